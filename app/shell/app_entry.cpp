@@ -1,0 +1,70 @@
+#include "shell/app_entry.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "embedding/engine.h"
+#include "shell/app_host.h"
+#include "shell/root_app.h"
+
+namespace quillmark {
+
+namespace {
+QPointer<RootApp>& root() {
+    static QPointer<RootApp> instance;
+    return instance;
+}
+}  // namespace
+
+int startApp(const embedding::AppStartInfo* info) {
+    if (!info) {
+        std::fprintf(stderr, "Quillmark: no start information\n");
+        return 1;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "Quillmark: the application library needs a widget application\n");
+        return 2;
+    }
+    if (root()) return 3;
+
+    // Bengali text named in the program's own family is drawn with the free Bengali family.
+    QFont::insertSubstitution(QStringLiteral("SolaimanLipi"), QStringLiteral("Noto Sans Bengali"));
+
+    AppHost& host = appHost();
+    host.messenger = info->messenger;
+    host.arguments = info->arguments;
+    host.assetsPath = info->assetsPath;
+
+    auto* app = new RootApp(info->view);
+    if (QWidget* view = info->view) {
+        QLayout* layout = view->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(view);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+        }
+        layout->addWidget(app);
+    }
+    root() = app;
+    app->mount();
+    return 0;
+}
+
+void stopApp() {
+    if (RootApp* app = root()) {
+        app->unmount();
+        delete app;
+    }
+    root().clear();
+    appHost() = AppHost();
+}
+
+RootApp* runningRootApp() {
+    return root();
+}
+
+}  // namespace quillmark

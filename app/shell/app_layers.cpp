@@ -1,0 +1,94 @@
+#include "shell/app_layers.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "framework/keys.h"
+#include "framework/motion.h"
+#include "framework/overlay_stack.h"
+
+namespace quillmark {
+
+namespace {
+
+// Adds the layer a slot builds, or an empty one when the slot is empty.
+void addSlotLayer(framework::OverlayStack* stack, const std::function<QWidget*(QWidget*)>& builder,
+                  const QString& key) {
+    QWidget* layer = builder ? builder(stack) : nullptr;
+    if (!layer) {
+        stack->addEmptyLayer(key);
+        return;
+    }
+    if (framework::keyOf(layer).isEmpty()) framework::setKey(layer, key);
+    // The layer itself says whether it takes input.
+    stack->addLayer(layer, !layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+}  // namespace
+
+AppLayers::AppLayers(QWidget* parent, QWidget* routeContent, const AppLayerSlots& layerSlots)
+    : QWidget(parent), host_(this) {
+    framework::setKey(this, QStringLiteral("app-layers"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    outer_ = new framework::OverlayStack(this);
+    layout->addWidget(outer_);
+
+    inner_ = new framework::OverlayStack(outer_);
+    framework::setKey(inner_, QStringLiteral("layer-routes"));
+    if (!routeContent) routeContent = new QWidget();
+    inner_->addLayer(routeContent, true);
+    addSlotLayer(inner_, layerSlots.toolSessionHost, QStringLiteral("layer-tool-sessions"));
+    outer_->addLayer(inner_, true);
+
+    addSlotLayer(outer_, layerSlots.startupVeil, QStringLiteral("layer-startup-veil"));
+    addSlotLayer(outer_, layerSlots.pageNoticeHost, QStringLiteral("layer-page-notices"));
+    addSlotLayer(outer_, layerSlots.focusRing, QStringLiteral("layer-focus-ring"));
+
+    if (layerSlots.captionFollower) {
+        if (QObject* follower = layerSlots.captionFollower(this)) {
+            if (!follower->parent()) follower->setParent(this);
+        }
+    }
+
+    if (framework::MotionSource* source = framework::motionSourceOf(parent)) {
+        motionListener_ = source->listen([this] { refreshMedia(); });
+    }
+    refreshMedia();
+}
+
+AppLayers::~AppLayers() = default;
+
+const framework::MediaSettings& AppLayers::media() const {
+    return host_.value();
+}
+
+void AppLayers::refreshMedia() {
+    // The window's own settings, as the platform gives them.
+    framework::MediaSettings media = framework::mediaSettingsOf(parentWidget());
+    media.size = QSizeF(size());
+    framework::MotionSource* source = framework::motionSourceOf(parentWidget());
+    const framework::MotionLevel level =
+        source ? source->motionLevel() : framework::MotionLevel::full;
+    media.disableAnimations = media.disableAnimations || level == framework::MotionLevel::off;
+    host_.setValue(media);
+}
+
+void AppLayers::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refreshMedia();
+}
+
+void AppLayers::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshMedia();
+}
+
+AppLayers* buildAppLayers(QWidget* context, QWidget* routeContent,
+                          const AppLayerSlots& layerSlots) {
+    return new AppLayers(context, routeContent, layerSlots);
+}
+
+}  // namespace quillmark

@@ -1,0 +1,147 @@
+#include "shell/common/number_text.h"
+
+#include <gmpxx.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace quillmark {
+namespace {
+
+// A finite non-zero double as 0.d1...dk x 10^n with the shortest digits that read back to it.
+struct ShortestDecimal {
+    bool negative = false;
+    std::string digits;
+    int n = 0;
+};
+
+ShortestDecimal shortestDecimal(double value) {
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    ShortestDecimal out;
+    const char* p = buffer;
+    const char* end = written.ptr;
+    if (p < end && *p == '-') {
+        out.negative = true;
+        ++p;
+    }
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.') out.digits.push_back(*p);
+    }
+    int exponent = 0;
+    if (p < end) {
+        ++p;  // 'e'
+        if (p < end && *p == '+') ++p;
+        std::from_chars(p, end, exponent);
+    }
+    while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
+    out.n = exponent + 1;
+    return out;
+}
+
+// The special values both text forms share; returns false for a finite non-zero value.
+bool specialText(double value, std::string& out) {
+    if (std::isnan(value)) {
+        out = "NaN";
+        return true;
+    }
+    if (std::isinf(value)) {
+        out = value > 0 ? "Infinity" : "-Infinity";
+        return true;
+    }
+    return false;
+}
+
+// The shared layout; `wholeSuffix` is appended to whole values written without a point.
+std::string layoutShortest(double value, const char* wholeSuffix) {
+    const ShortestDecimal d = shortestDecimal(value);
+    const int k = static_cast<int>(d.digits.size());
+    const int n = d.n;
+    std::string out = d.negative ? "-" : "";
+    if (k <= n && n <= 21) {
+        out += d.digits;
+        out.append(static_cast<std::size_t>(n - k), '0');
+        out += wholeSuffix;
+    } else if (0 < n && n <= 21) {
+        out += d.digits.substr(0, static_cast<std::size_t>(n));
+        out += '.';
+        out += d.digits.substr(static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-n), '0');
+        out += d.digits;
+    } else {
+        out += d.digits[0];
+        if (k > 1) {
+            out += '.';
+            out += d.digits.substr(1);
+        }
+        out += 'e';
+        out += n - 1 >= 0 ? '+' : '-';
+        out += std::to_string(std::abs(n - 1));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string jsNumberText(double value) {
+    std::string special;
+    if (specialText(value, special)) return special;
+    if (value == 0) return "0";
+    return layoutShortest(value, "");
+}
+
+std::string runtimeDoubleText(double value) {
+    std::string special;
+    if (specialText(value, special)) return special;
+    if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+    return layoutShortest(value, ".0");
+}
+
+std::string toStringAsFixed(double value, int fractionDigits) {
+    if (fractionDigits < 0 || fractionDigits > 20) {
+        throw std::out_of_range("fractionDigits must lie in 0..20, got " +
+                                std::to_string(fractionDigits));
+    }
+    std::string special;
+    if (specialText(value, special)) return special;
+    if (std::fabs(value) >= 1e21) return runtimeDoubleText(value);
+
+    // |value| = mantissa x 2^exponent exactly; scale by 10^digits and round the exact quotient.
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &binaryExponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const long exponent = binaryExponent - 53;
+
+    mpz_class scaled(static_cast<unsigned long>(mantissa));
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(fractionDigits));
+    scaled *= power;
+    if (exponent >= 0) {
+        mpz_mul_2exp(scaled.get_mpz_t(), scaled.get_mpz_t(), static_cast<mp_bitcnt_t>(exponent));
+    } else {
+        const auto shift = static_cast<mp_bitcnt_t>(-exponent);
+        // The remainder is at least half the divisor exactly when the bit below the cut is set.
+        const bool roundUp = mpz_tstbit(scaled.get_mpz_t(), shift - 1) != 0;
+        mpz_fdiv_q_2exp(scaled.get_mpz_t(), scaled.get_mpz_t(), shift);
+        if (roundUp) scaled += 1;
+    }
+
+    std::string digits = scaled.get_str();
+    const auto fractionLength = static_cast<std::size_t>(fractionDigits);
+    if (digits.size() <= fractionLength) digits.insert(0, fractionLength + 1 - digits.size(), '0');
+    std::string out = std::signbit(value) ? "-" : "";
+    out += digits.substr(0, digits.size() - fractionLength);
+    if (fractionLength > 0) {
+        out += '.';
+        out += digits.substr(digits.size() - fractionLength);
+    }
+    return out;
+}
+
+}  // namespace quillmark

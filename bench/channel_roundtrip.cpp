@@ -1,0 +1,101 @@
+// Round trip of one method call through the codec and the message hub: the native side sends a
+// 4 MiB byte list, the application side echoes it back, the native side decodes the answer.
+// Target: median under 5 ms.
+//
+// Each round trip makes four 4 MiB buffers (call, arguments, reply, result). With glibc's
+// default settings the freed buffers go back to the kernel at the end of every round trip and
+// the next one faults them in again, which on a machine with costly page faults (virtual
+// machines) outweighs the copying itself. The second run keeps freed memory in the heap
+// (mallopt), which is what a program moving large payloads over channels would configure, and
+// so measures the codec and hub alone. Both are reported; they run in this order.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "embedding/binary_messenger.h"
+#include "embedding/method_channel.h"
+
+using namespace quillmark::embedding;
+
+namespace {
+
+void BM_MethodChannelEcho4MiB(benchmark::State& state) {
+    MessageHub hub;
+    MethodChannel app(&hub.appSide(), "bench/echo");
+    MethodChannel native(&hub.platformSide(), "bench/echo");
+    app.setMethodCallHandler([](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+        result->success(call.arguments);
+    });
+
+    std::vector<uint8_t> payload(size_t{4} << 20);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i * 31);
+    const EncodableValue arguments(std::move(payload));
+
+    for (auto _ : state) {
+        bool done = false;
+        size_t echoedSize = 0;
+        native.invokeMethod(
+            "echo", arguments,
+            std::make_unique<MethodResultFunctions>(
+                [&](const EncodableValue& v) {
+                    echoedSize = v.as<std::vector<uint8_t>>().size();
+                    done = true;
+                },
+                [&](const std::string&, const std::string&, const EncodableValue*) { done = true; },
+                [&] { done = true; }));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        if (echoedSize != (size_t{4} << 20)) {
+            state.SkipWithError("the echo did not come back whole");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * (int64_t{4} << 20));
+}
+
+void BM_MethodChannelEcho4MiB_RetainedHeap(benchmark::State& state) {
+    static const bool tuned = [] {
+        // Large blocks from the heap rather than fresh mappings, and no trimming of the heap
+        // top below 256 MiB. Process-wide, hence this benchmark runs last.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)tuned;
+    BM_MethodChannelEcho4MiB(state);
+}
+
+double minimum(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_MethodChannelEcho4MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", minimum);
+BENCHMARK(BM_MethodChannelEcho4MiB_RetainedHeap)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", minimum);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

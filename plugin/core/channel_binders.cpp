@@ -1,0 +1,33 @@
+#include "plugin/core/channel_binders.h"
+
+#include "plugin/core/channel_registry.h"
+#include "plugin/core/method_table.h"
+
+namespace quillmark {
+
+// The window and updater channels are declared by their binders; their handlers are not part of
+// this build, so only the declarations are registered.
+void registerWindowMethods(ChannelRegistry& registry) {
+    registry.registerChannel(windowChannelSpec());
+}
+
+void registerUpdaterMethods(embedding::PluginRegistrar*, ChannelRegistry& registry,
+                            const ExecutorPools&) {
+    registry.registerChannel(updaterChannelSpec());
+}
+
+// Handlers not part of this build: nothing to bind.
+void registerAppDirMethods(ChannelRegistry&) {}
+void registerAuthStoreMethods(ChannelRegistry&) {}
+void registerAvatarMethods(ChannelRegistry&) {}
+void registerFileChooserMethods(embedding::PluginRegistrar*, ChannelRegistry&) {}
+void registerSaveLocationMethods(ChannelRegistry&) {}
+void registerProjectStorageMethods(embedding::PluginRegistrar*, ChannelRegistry&) {}
+void registerInspectPolygon(ChannelRegistry&) {}
+void registerShareMethods(ChannelRegistry&) {}
+void registerMapSourceMethods(ChannelRegistry&, const ExecutorPools&) {}
+void registerPdfRegionMethods(ChannelRegistry&, const ExecutorPools&) {}
+void registerPdfRender(ChannelRegistry&) {}
+void registerPrintPdf(ChannelRegistry&, const ExecutorPools&, const PlatformThreadQueue&) {}
+
+}  // namespace quillmark

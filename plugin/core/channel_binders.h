@@ -1,0 +1,35 @@
+#pragma once
+// Binders of the channels whose handlers live in their own areas, in the order in which the
+// plug-in runs them. A binder that is not part of this build binds nothing: its channel is still
+// declared, so its methods answer not-implemented.
+
+namespace quillmark {
+
+namespace embedding {
+class PluginRegistrar;
+}
+class ChannelRegistry;
+class PlatformThreadQueue;
+struct ExecutorPools;
+
+// Declares and registers "quillmark/window" itself.
+void registerWindowMethods(ChannelRegistry& registry);
+void registerAppDirMethods(ChannelRegistry& registry);
+void registerAuthStoreMethods(ChannelRegistry& registry);
+void registerAvatarMethods(ChannelRegistry& registry);
+void registerFileChooserMethods(embedding::PluginRegistrar* registrar, ChannelRegistry& registry);
+void registerSaveLocationMethods(ChannelRegistry& registry);
+void registerProjectStorageMethods(embedding::PluginRegistrar* registrar,
+                                   ChannelRegistry& registry);
+void registerInspectPolygon(ChannelRegistry& registry);
+// Declares and registers "quillmark/updater" itself.
+void registerUpdaterMethods(embedding::PluginRegistrar* registrar, ChannelRegistry& registry,
+                            const ExecutorPools& pools);
+void registerShareMethods(ChannelRegistry& registry);
+void registerMapSourceMethods(ChannelRegistry& registry, const ExecutorPools& pools);
+void registerPdfRegionMethods(ChannelRegistry& registry, const ExecutorPools& pools);
+void registerPdfRender(ChannelRegistry& registry);
+void registerPrintPdf(ChannelRegistry& registry, const ExecutorPools& pools,
+                      const PlatformThreadQueue& queue);
+
+}  // namespace quillmark

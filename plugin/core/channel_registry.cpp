@@ -1,0 +1,127 @@
+#include "plugin/core/channel_registry.h"
+
+#include <exception>
+#include <utility>
+
+#include "embedding/binary_messenger.h"
+#include "embedding/method_channel.h"
+
+namespace quillmark {
+
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+
+ChannelRegistry::ChannelRegistry(embedding::BinaryMessenger* messenger,
+                                 const PlatformThreadQueue& queue, const ExecutorPools& pools)
+    : messenger_(messenger),
+      queue_(queue),
+      pools_(pools),
+      alive_(std::make_shared<std::atomic<bool>>(true)) {}
+
+ChannelRegistry::~ChannelRegistry() {
+    alive_->store(false);
+    alive_.reset();
+    // The handlers stay installed in the messenger and find the flag cleared.
+    channels_.clear();
+}
+
+void ChannelRegistry::registerChannel(ChannelSpec spec) {
+    auto channel = std::make_unique<embedding::MethodChannel>(messenger_, spec.name);
+    std::string name = spec.name;
+    channel->setMethodCallHandler([this, name, alive = alive_](
+                                      const embedding::MethodCall& call,
+                                      std::unique_ptr<embedding::MethodResult> result) {
+        // After the registry's destruction has begun the call is dropped unanswered.
+        if (!alive->load()) return;
+        dispatchMethodCall(findMethodSpec(name, call.method), call.arguments, std::move(result));
+    });
+    channels_.insert_or_assign(name, Entry{std::move(spec), std::move(channel)});
+}
+
+MethodSpec* ChannelRegistry::findMutable(const std::string& channel, const std::string& method) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return nullptr;
+    for (MethodSpec& spec : it->second.spec.methods) {
+        if (spec.name == method) return &spec;
+    }
+    return nullptr;
+}
+
+const MethodSpec* ChannelRegistry::findMethodSpec(const std::string& channel,
+                                                  const std::string& method) const {
+    return const_cast<ChannelRegistry*>(this)->findMutable(channel, method);
+}
+
+bool ChannelRegistry::hasChannel(const std::string& channel) const {
+    return channels_.count(channel) != 0;
+}
+
+bool ChannelRegistry::bindValueHandler(const std::string& channel, const std::string& method,
+                                       ValueHandler handler) {
+    MethodSpec* spec = findMutable(channel, method);
+    if (spec == nullptr) return false;
+    spec->valueHandler = std::move(handler);
+    return true;
+}
+
+bool ChannelRegistry::bindReplyHandler(const std::string& channel, const std::string& method,
+                                       ReplyHandler handler) {
+    MethodSpec* spec = findMutable(channel, method);
+    if (spec == nullptr) return false;
+    spec->replyHandler = std::move(handler);
+    return true;
+}
+
+EncodableValue ChannelRegistry::describeChannels() const {
+    EncodableMap channels;
+    for (const auto& [name, entry] : channels_) {
+        EncodableMap methods;
+        for (const MethodSpec& spec : entry.spec.methods) {
+            methods.insert_or_assign(EncodableValue(spec.name), EncodableValue(spec.bound()));
+        }
+        channels.emplace(EncodableValue(name), EncodableValue(std::move(methods)));
+    }
+    return EncodableValue(std::move(channels));
+}
+
+Outcome runValueHandler(const ValueHandler& handler, const EncodableValue& arguments) {
+    try {
+        return handler(arguments);
+    } catch (const std::exception& e) {
+        return Outcome::failure(e.what());
+    } catch (...) {
+        return Outcome::failure("native error");
+    }
+}
+
+void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const EncodableValue& arguments,
+                                         std::unique_ptr<embedding::MethodResult> result) const {
+    if (spec == nullptr || !spec->bound()) {
+        result->notImplemented();
+        return;
+    }
+    Reply reply(
+        std::make_shared<Reply::State>(std::move(result), spec->failureCode, spec->badArgsCode),
+        queue_);
+    if (spec->replyHandler) {
+        try {
+            spec->replyHandler(arguments, reply);
+        } catch (const std::exception& e) {
+            reply.send(Outcome::failure(e.what()));
+        } catch (...) {
+            reply.send(Outcome::failure("native error"));
+        }
+        return;
+    }
+    ExecutorPool* pool = pools_.forExecutor(spec->executor);
+    if (pool == nullptr) {
+        reply.send(runValueHandler(spec->valueHandler, arguments));
+        return;
+    }
+    const bool queued = pool->post([handler = spec->valueHandler, arguments, reply] {
+        reply.send(runValueHandler(handler, arguments));
+    });
+    if (!queued) reply.send(Outcome::failure("shutting down"));
+}
+
+}  // namespace quillmark

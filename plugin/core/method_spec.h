@@ -1,0 +1,47 @@
+#pragma once
+// Declarations of channel methods: where each runs and which error codes its failures carry.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "embedding/encodable_value.h"
+#include "plugin/core/outcome.h"
+#include "plugin/core/reply.h"
+
+namespace quillmark {
+
+// Takes the call's argument value (null when the call has none) and returns the answer.
+using ValueHandler = std::function<Outcome(const embedding::EncodableValue& arguments)>;
+// Answers through the Reply, at once or later from any thread.
+using ReplyHandler = std::function<void(const embedding::EncodableValue& arguments, Reply reply)>;
+
+// Common error codes of the method table.
+inline constexpr const char* kNativeFileError = "native-file-error";
+inline constexpr const char* kBadArgsCode = "bad-args";
+
+struct MethodSpec {
+    std::string name;
+    int32_t executor = 0;  // see Executor; unknown numbers run inline
+    std::string failureCode;
+    std::string badArgsCode;
+    ValueHandler valueHandler;
+    ReplyHandler replyHandler;
+
+    bool bound() const {
+        return static_cast<bool>(valueHandler) || static_cast<bool>(replyHandler);
+    }
+};
+
+MethodSpec methodSpec(std::string name, int32_t executor, std::string failureCode,
+                      std::string badArgsCode);
+
+struct ChannelSpec {
+    std::string name;
+    std::vector<MethodSpec> methods;
+};
+
+using MethodTable = std::vector<ChannelSpec>;
+
+}  // namespace quillmark

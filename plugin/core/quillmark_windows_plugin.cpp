@@ -1,0 +1,55 @@
+#include "plugin/core/quillmark_windows_plugin.h"
+
+#include "plugin/core/channel_binders.h"
+#include "plugin/core/channel_registry.h"
+#include "plugin/core/diagnostics_channel.h"
+#include "plugin/core/method_table.h"
+#include "plugin/desktop/external_files.h"
+
+namespace quillmark {
+
+// No channel message can arrive while this runs: messages are delivered on this same thread,
+// which does not return to its event loop before the last binder has run.
+QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& registrar)
+    : queue_(), pools_(createExecutorPools()) {
+    updaterRegistrar_ = &registrar;
+    fileChooserRegistrar_ = &registrar;
+    projectFolderRegistrar_ = &registrar;
+    externalFiles_ = std::make_unique<ExternalFilesState>(registrar);
+    channels_ = std::make_unique<ChannelRegistry>(registrar.messenger(), queue_, pools_);
+
+    for (ChannelSpec& spec : buildMethodTable()) channels_->registerChannel(std::move(spec));
+
+    ChannelRegistry& registry = *channels_;
+    registerWindowMethods(registry);
+    registerAppDirMethods(registry);
+    registerAuthStoreMethods(registry);
+    registerAvatarMethods(registry);
+    registerFileChooserMethods(fileChooserRegistrar_, registry);
+    registerSaveLocationMethods(registry);
+    registerProjectStorageMethods(projectFolderRegistrar_, registry);
+    registerInspectPolygon(registry);
+    registerUpdaterMethods(updaterRegistrar_, registry, pools_);
+    registerShareMethods(registry);
+    registerTakePending(*externalFiles_, registry);
+    registerMapSourceMethods(registry, pools_);
+    registerPdfRegionMethods(registry, pools_);
+    registerPdfRender(registry);
+    registerPrintPdf(registry, pools_, queue_);
+
+    registry.registerChannel(diagnosticsChannelSpec());
+    registerExternalFilesTestHooks(*externalFiles_, registry, kDiagnosticsChannel);
+    bindPing(registry);
+    bindSurveyHaptic(registry);
+}
+
+QuillmarkWindowsPlugin::~QuillmarkWindowsPlugin() {
+    // From here on calls are dropped unanswered (the embedder warns for each).
+    channels_.reset();
+    externalFiles_.reset();
+    // Running tasks finish, queued ones are discarded; their calls stay unanswered.
+    pools_.stopAll();
+    // The queue goes last (it is the first member), discarding answers still queued.
+}
+
+}  // namespace quillmark

@@ -1,0 +1,67 @@
+// The built application library: loads with dlopen, exports its two entry points only, and
+// mounts the root element into the host widget it is given.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+#include "../framework/test_support.h"
+#include "embedding/engine.h"
+#include "framework/keys.h"
+
+using quillmark::framework::findByKey;
+using quillmark::testing::ensureApp;
+using quillmark::testing::pumpTurns;
+
+namespace {
+
+std::string libraryPath() {
+    const char* bin = std::getenv("QM_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/data/app.so";
+}
+
+}  // namespace
+
+TEST(AppLibrary, MountsTheRootIntoTheGivenView) {
+    ensureApp();
+    void* handle = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto main = reinterpret_cast<quillmark::embedding::AppEntryPoint>(
+        dlsym(handle, quillmark::embedding::kAppEntryPointSymbol));
+    auto shutdown = reinterpret_cast<quillmark::embedding::AppShutdown>(
+        dlsym(handle, quillmark::embedding::kAppShutdownSymbol));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(shutdown, nullptr);
+    // Internals stay inside the library.
+    EXPECT_EQ(dlsym(handle, "_ZN9quillmark12popRootRouteERKSt3any"), nullptr);
+    EXPECT_EQ(dlsym(handle, "_ZN9quillmark8startAppEPKNS_9embedding12AppStartInfoE"), nullptr);
+
+    auto view = std::make_unique<QWidget>();
+    view->resize(1024, 700);
+    quillmark::embedding::AppStartInfo info;
+    info.view = view.get();
+    info.arguments = {"--test"};
+    ASSERT_EQ(main(&info), 0);
+    view->show();
+    pumpTurns();
+
+    QWidget* navigator = findByKey<QWidget>(view.get(), "root-navigator");
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_STREQ(navigator->metaObject()->className(), "quillmark::framework::Navigator");
+    EXPECT_TRUE(navigator->isVisible());
+    auto* name = findByKey<QLabel>(view.get(), "app-home-title");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Quillmark");
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(findByKey<QWidget>(view.get(), "root-app")->size(), view->size());
+    // The program's family name draws with the free Bengali family.
+    EXPECT_EQ(QFont::substitute("SolaimanLipi").toLower(), "noto sans bengali");
+
+    shutdown();
+    pumpTurns();
+    EXPECT_EQ(findByKey<QWidget>(view.get(), "root-navigator"), nullptr);
+    // The library stays loaded: the event loop may still hold its queued work.
+}

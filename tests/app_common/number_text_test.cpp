@@ -1,0 +1,86 @@
+#include "shell/common/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace quillmark {
+namespace {
+
+struct DoubleCase {
+    double value;
+    const char* js;
+    const char* runtime;
+};
+
+class DoubleTextTest : public ::testing::TestWithParam<DoubleCase> {};
+
+TEST_P(DoubleTextTest, BothForms) {
+    const DoubleCase& c = GetParam();
+    EXPECT_EQ(jsNumberText(c.value), c.js);
+    EXPECT_EQ(runtimeDoubleText(c.value), c.runtime);
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DoubleTextTest,
+    ::testing::Values(
+        DoubleCase{2.0, "2", "2.0"}, DoubleCase{3.25, "3.25", "3.25"},
+        DoubleCase{0.1, "0.1", "0.1"}, DoubleCase{-7.5, "-7.5", "-7.5"},
+        DoubleCase{0.0, "0", "0.0"}, DoubleCase{-0.0, "0", "-0.0"},
+        DoubleCase{1e20, "100000000000000000000", "100000000000000000000.0"},
+        DoubleCase{123456789012345680000.0, "123456789012345680000", "123456789012345680000.0"},
+        DoubleCase{1e21, "1e+21", "1e+21"}, DoubleCase{1.5e21, "1.5e+21", "1.5e+21"},
+        DoubleCase{-1e21, "-1e+21", "-1e+21"}, DoubleCase{0.001, "0.001", "0.001"},
+        DoubleCase{0.000001, "0.000001", "0.000001"}, DoubleCase{1e-7, "1e-7", "1e-7"},
+        DoubleCase{1.5e-7, "1.5e-7", "1.5e-7"}, DoubleCase{-2.5e-8, "-2.5e-8", "-2.5e-8"},
+        DoubleCase{1e300, "1e+300", "1e+300"}, DoubleCase{5e-324, "5e-324", "5e-324"},
+        DoubleCase{1.7976931348623157e308, "1.7976931348623157e+308", "1.7976931348623157e+308"},
+        DoubleCase{0.30000000000000004, "0.30000000000000004", "0.30000000000000004"},
+        DoubleCase{123.456, "123.456", "123.456"}, DoubleCase{std::nan(""), "NaN", "NaN"},
+        DoubleCase{kInf, "Infinity", "Infinity"}, DoubleCase{-kInf, "-Infinity", "-Infinity"}));
+
+struct FixedCase {
+    double value;
+    int digits;
+    const char* text;
+};
+
+class FixedTextTest : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedTextTest, RoundsExactBinaryValue) {
+    const FixedCase& c = GetParam();
+    EXPECT_EQ(toStringAsFixed(c.value, c.digits), c.text) << c.value << " / " << c.digits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FixedTextTest,
+    ::testing::Values(
+        // Exact ties go away from zero (printf would give "2", "0.12", "-2").
+        FixedCase{2.5, 0, "3"}, FixedCase{0.5, 0, "1"}, FixedCase{1.5, 0, "2"},
+        FixedCase{0.125, 2, "0.13"}, FixedCase{-2.5, 0, "-3"}, FixedCase{-0.125, 2, "-0.13"},
+        FixedCase{0.375, 2, "0.38"},
+        // Not ties: the double lies below or above the decimal written in the source.
+        FixedCase{1.005, 2, "1.00"}, FixedCase{1.015, 2, "1.01"}, FixedCase{1.025, 2, "1.02"},
+        FixedCase{2.675, 2, "2.67"}, FixedCase{0.1, 20, "0.10000000000000000555"},
+        FixedCase{1.45, 1, "1.4"}, FixedCase{1.55, 1, "1.6"},
+        // Sign of values that round to zero is kept.
+        FixedCase{-0.00001, 4, "-0.0000"}, FixedCase{-0.0, 2, "-0.00"}, FixedCase{0.0, 0, "0"},
+        FixedCase{0.0, 3, "0.000"}, FixedCase{0.004, 2, "0.00"}, FixedCase{0.005, 2, "0.01"},
+        FixedCase{123.456, 0, "123"}, FixedCase{9.999, 2, "10.00"},
+        FixedCase{1e20, 2, "100000000000000000000.00"}, FixedCase{5e-324, 3, "0.000"},
+        FixedCase{1e21, 2, "1e+21"}, FixedCase{-1e21, 0, "-1e+21"},
+        FixedCase{std::nan(""), 2, "NaN"}, FixedCase{kInf, 2, "Infinity"},
+        FixedCase{-kInf, 2, "-Infinity"}));
+
+TEST(FixedTextTest, DigitsOutsideRangeFail) {
+    EXPECT_THROW(toStringAsFixed(1.0, -1), std::out_of_range);
+    EXPECT_THROW(toStringAsFixed(1.0, 21), std::out_of_range);
+    EXPECT_EQ(toStringAsFixed(1.0, 20), "1.00000000000000000000");
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,241 @@
+// The preferences file in the app data folder, the app-wide holder, and loading and saving.
+
+#include "shell/prefs/measure_preferences_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "shell/prefs/app_measure_preferences.h"
+#include "shell/prefs/atomic_file.h"
+
+namespace quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesFolder : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(temp_.isValid()); }
+
+    std::string folder() const { return temp_.path().toStdString(); }
+    std::string filePath() const { return folder() + "/tool-settings.json"; }
+
+    void put(const std::string& bytes) const {
+        std::ofstream out(filePath(), std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    std::string contents() const {
+        std::ifstream in(filePath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    QTemporaryDir temp_;
+};
+
+TEST_F(PreferencesFolder, PathIsTheFolderAndTheFileName) {
+    EXPECT_EQ(MeasurePreferencesFile("/data/app").path(), "/data/app/tool-settings.json");
+}
+
+TEST_F(PreferencesFolder, StoredFileRoundTripsByteForByte) {
+    // As a user's file looks after a few changes on the settings page.
+    const std::string stored =
+        R"({"primaryUnit":"কাঠা","decimals":2,"digits":"english","textScale":"large",)"
+        R"("liveResult":false,"showSteps":true,"copyEnglish":true,"measureMagnifier":false,)"
+        R"("measureCornerPinSize":"fixed","mapQuality":"fast","liveTools":true,"cutFineSound":false})";
+    put(stored);
+    const MeasurePreferencesFile file(folder());
+    const auto prefs = file.read();
+    ASSERT_TRUE(prefs.has_value());
+    EXPECT_EQ(prefs->primaryUnit, "কাঠা");
+    EXPECT_EQ(prefs->textScale, TextScalePref::large);
+    EXPECT_EQ(prefs->measureCornerPinSize, "fixed");
+    fs::remove(filePath());
+    ASSERT_TRUE(file.write(*prefs));
+    EXPECT_EQ(contents(), stored);
+}
+
+TEST_F(PreferencesFolder, MissingFileReadsAsNothing) {
+    EXPECT_EQ(MeasurePreferencesFile(folder()).read(), std::nullopt);
+    EXPECT_EQ(MeasurePreferencesFile(folder() + "/no-such-folder").read(), std::nullopt);
+}
+
+TEST_F(PreferencesFolder, UnusableFilesReadAsNothing) {
+    const std::vector<std::string> bad = {
+        "",
+        "{",
+        "not json",
+        R"({"decimals":2} trailing)",
+        "[1,2]",
+        "42",
+        "null",
+        R"({"decimals":"3"})",
+        R"({"liveTools":"no"})",
+        std::string(R"({"primaryUnit":")") + "\xff\xfe" + R"("})",  // not UTF-8
+    };
+    for (const std::string& bytes : bad) {
+        put(bytes);
+        EXPECT_EQ(MeasurePreferencesFile(folder()).read(), std::nullopt) << bytes;
+    }
+}
+
+TEST_F(PreferencesFolder, OutOfRangeDecimalsInTheFileReadAsTheDefault) {
+    put(R"({"decimals":99,"digits":"english"})");
+    const auto prefs = MeasurePreferencesFile(folder()).read();
+    ASSERT_TRUE(prefs.has_value());
+    EXPECT_EQ(prefs->decimals, 3);
+    EXPECT_EQ(prefs->digits, DigitStyle::english);  // the rest of the file still counts
+}
+
+TEST_F(PreferencesFolder, UnknownKeysAreDroppedOnTheNextSave) {
+    put(R"({"theme":"dark","decimals":4,"zzz":[1]})");
+    const MeasurePreferencesFile file(folder());
+    const auto prefs = file.read();
+    ASSERT_TRUE(prefs.has_value());
+    ASSERT_TRUE(file.write(prefs->copyWith({.showSteps = true})));
+    const auto json = nlohmann::ordered_json::parse(contents());
+    std::vector<std::string> keys;
+    for (const auto& item : json.items()) keys.push_back(item.key());
+    const std::vector<std::string> expected = {
+        "primaryUnit",          "decimals",   "digits",      "textScale",
+        "liveResult",           "showSteps",  "copyEnglish", "measureMagnifier",
+        "measureCornerPinSize", "mapQuality", "liveTools",   "cutFineSound"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(json["decimals"].dump(), "4");
+}
+
+TEST_F(PreferencesFolder, WriteReplacesTheFileAndLeavesNoTemporaryFiles) {
+    put("old content");
+    const MeasurePreferencesFile file(folder());
+    ASSERT_TRUE(file.write(MeasurePreferences().copyWith({.decimals = 2})));
+    ASSERT_TRUE(file.write(MeasurePreferences().copyWith({.decimals = 4})));
+    EXPECT_EQ(file.read()->decimals, 4);  // the later save wins
+    EXPECT_EQ(entries(), std::vector<std::string>{"tool-settings.json"});
+}
+
+TEST_F(PreferencesFolder, WriteCreatesAMissingFolder) {
+    const MeasurePreferencesFile file(folder() + "/fresh");
+    ASSERT_TRUE(file.write(MeasurePreferences()));
+    EXPECT_EQ(file.read(), MeasurePreferences());
+}
+
+TEST_F(PreferencesFolder, FailedWriteKeepsWhatWasThere) {
+    // The "folder" is a plain file: nothing can be written below it.
+    const std::string notAFolder = folder() + "/plain";
+    { std::ofstream(notAFolder) << "keep me"; }
+    EXPECT_FALSE(MeasurePreferencesFile(notAFolder).write(MeasurePreferences()));
+    std::ifstream in(notAFolder);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+
+    // The target name is taken by a folder: the rename fails and the temporary file goes away.
+    fs::create_directory(filePath());
+    EXPECT_FALSE(MeasurePreferencesFile(folder()).write(MeasurePreferences()));
+    EXPECT_TRUE(fs::is_directory(filePath()));
+    std::vector<std::string> names = entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"plain", "tool-settings.json"}));
+}
+
+TEST_F(PreferencesFolder, AtomicWriteStoresBytesExactly) {
+    const std::string bytes("a\0b\nশ", 8);
+    ASSERT_TRUE(writeFileAtomically(filePath(), bytes));
+    EXPECT_EQ(contents(), bytes);
+    EXPECT_FALSE(writeFileAtomically(folder() + "/", "x"));
+}
+
+TEST(MeasurePreferencesHolder, EverySetNotifiesEvenWithAnEqualRecord) {
+    MeasurePreferencesHolder holder;
+    int calls = 0;
+    const auto id = holder.addListener([&] { ++calls; });
+    holder.setValue(MeasurePreferences());
+    holder.setValue(MeasurePreferences());
+    EXPECT_EQ(calls, 2);
+    holder.removeListener(id);
+    holder.setValue(MeasurePreferences());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(holder.listenerCount(), 0u);
+}
+
+TEST(MeasurePreferencesHolder, ListenerRemovedDuringNotifyIsNotCalled) {
+    MeasurePreferencesHolder holder;
+    std::vector<int> order;
+    MeasurePreferencesHolder::ListenerId second = 0;
+    holder.addListener([&] {
+        order.push_back(1);
+        holder.removeListener(second);
+    });
+    second = holder.addListener([&] { order.push_back(2); });
+    holder.setValue(MeasurePreferences().copyWith({.decimals = 2}));
+    EXPECT_EQ(order, std::vector<int>{1});
+    EXPECT_EQ(holder.value().decimals, 2);
+}
+
+TEST_F(PreferencesFolder, SaveNotifiesBeforeWritingAndWritesTheWholeRecord) {
+    put(R"({"decimals":2})");
+    std::string seenOnDisk;
+    std::int64_t seenDecimals = -1;
+    auto& holder = appMeasurePreferences();
+    const auto id = holder.addListener([&] {
+        seenOnDisk = contents();
+        seenDecimals = holder.value().decimals;
+    });
+    const MeasurePreferences next = MeasurePreferences().copyWith({.decimals = 4});
+    saveMeasurePreferences(next, folder());
+    holder.removeListener(id);
+    EXPECT_EQ(seenDecimals, 4);
+    EXPECT_EQ(seenOnDisk, R"({"decimals":2})");
+    EXPECT_EQ(contents(), measurePreferencesText(next));
+}
+
+TEST_F(PreferencesFolder, FailedSaveStillChangesTheRecordInMemory) {
+    const std::string notAFolder = folder() + "/plain";
+    { std::ofstream(notAFolder) << "x"; }
+    const MeasurePreferences next = MeasurePreferences().copyWith({.primaryUnit = "একর"});
+    EXPECT_NO_THROW(saveMeasurePreferences(next, notAFolder));
+    EXPECT_EQ(appMeasurePreferences().value(), next);
+}
+
+TEST_F(PreferencesFolder, LoadRunsOncePerProcess) {
+    put(R"({"decimals":4,"liveTools":false})");
+    ASSERT_TRUE(loadMeasurePreferences(folder()));
+    EXPECT_EQ(appMeasurePreferences().value(),
+              MeasurePreferences().copyWith({.decimals = 4, .liveTools = false}));
+    // A second load (a rebuilt gate) reads nothing, even from a changed file.
+    put(R"({"decimals":2})");
+    EXPECT_FALSE(loadMeasurePreferences(folder()));
+    EXPECT_EQ(appMeasurePreferences().value().decimals, 4);
+}
+
+TEST(MeasurePreferencesLoad, BadFileKeepsTheHolderValue) {
+    // Runs the whole load path on a broken file in a process of its own, so the once-per-process
+    // flag is fresh.
+    EXPECT_EXIT(
+        {
+            QTemporaryDir temp;
+            const std::string folder = temp.path().toStdString();
+            std::ofstream(folder + "/tool-settings.json")
+                << R"({"decimals":"3","digits":"english"})";
+            const MeasurePreferences before = MeasurePreferences().copyWith({.showSteps = true});
+            appMeasurePreferences().setValue(before);
+            const bool loaded = loadMeasurePreferences(folder);
+            std::exit(!loaded && appMeasurePreferences().value() == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,214 @@
+#include "embedding/method_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "event_loop.h"
+#include "value_printer.h"
+
+namespace quillmark::embedding {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// What a MethodResult received, for checking after the event loop ran.
+struct Outcome {
+    enum class Kind { none, success, error, notImplemented } kind = Kind::none;
+    EncodableValue value;
+    std::string code;
+    std::string message;
+    bool hasDetails = false;
+    int answers = 0;
+};
+
+std::unique_ptr<MethodResult> recordInto(Outcome& out) {
+    return std::make_unique<MethodResultFunctions>(
+        [&out](const EncodableValue& v) {
+            out.kind = Outcome::Kind::success;
+            out.value = v;
+            ++out.answers;
+        },
+        [&out](const std::string& code, const std::string& message, const EncodableValue* details) {
+            out.kind = Outcome::Kind::error;
+            out.code = code;
+            out.message = message;
+            out.hasDetails = details != nullptr;
+            if (details != nullptr) out.value = *details;
+            ++out.answers;
+        },
+        [&out] {
+            out.kind = Outcome::Kind::notImplemented;
+            ++out.answers;
+        });
+}
+
+// Two sides joined by a hub on the real Qt event loop, with a channel of the same name on each.
+class MethodChannelTest : public testing::Test {
+  protected:
+    void SetUp() override { test::application(); }
+
+    bool waitFor(const Outcome& out) {
+        return test::pumpUntil([&out] { return out.kind != Outcome::Kind::none; });
+    }
+
+    MessageHub hub;
+    MethodChannel native{&hub.platformSide(), "test/echo"};
+    MethodChannel app{&hub.appSide(), "test/echo"};
+};
+
+void installTestHandler(MethodChannel& channel) {
+    channel.setMethodCallHandler([](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+        if (call.method == "echo") {
+            result->success(call.arguments);
+        } else if (call.method == "fail") {
+            result->error("E_TEST", "failed on purpose", &call.arguments);
+        } else if (call.method == "failBare") {
+            result->error("E_BARE");
+        } else if (call.method == "twice") {
+            result->success(EncodableValue(int32_t{1}));
+            result->success(EncodableValue(int32_t{2}));
+            result->error("E_LATE");
+            EXPECT_TRUE(result->answered());
+        } else if (call.method == "drop") {
+            // Dropped without an answer.
+        } else {
+            result->notImplemented();
+        }
+    });
+}
+
+TEST_F(MethodChannelTest, RoundTripBothWays) {
+    installTestHandler(app);
+    installTestHandler(native);
+    const EncodableValue arguments(
+        EncodableMap{{"name", "খতিয়ান"}, {"area", 12.5}, {"ids", std::vector<int64_t>{1, 2}}});
+    Outcome fromNative;
+    Outcome fromApp;
+    native.invokeMethod("echo", arguments, recordInto(fromNative));
+    app.invokeMethod("echo", EncodableValue("back"), recordInto(fromApp));
+    ASSERT_TRUE(waitFor(fromNative));
+    ASSERT_TRUE(waitFor(fromApp));
+    EXPECT_EQ(fromNative.kind, Outcome::Kind::success);
+    EXPECT_EQ(fromNative.value, arguments);
+    EXPECT_EQ(fromApp.kind, Outcome::Kind::success);
+    EXPECT_EQ(fromApp.value, EncodableValue("back"));
+}
+
+TEST_F(MethodChannelTest, ErrorsCarryCodeMessageAndDetails) {
+    installTestHandler(app);
+    Outcome withDetails;
+    Outcome bare;
+    native.invokeMethod("fail", EncodableValue(EncodableList{int32_t{4}}), recordInto(withDetails));
+    native.invokeMethod("failBare", EncodableValue(), recordInto(bare));
+    ASSERT_TRUE(waitFor(withDetails));
+    ASSERT_TRUE(waitFor(bare));
+    EXPECT_EQ(withDetails.kind, Outcome::Kind::error);
+    EXPECT_EQ(withDetails.code, "E_TEST");
+    EXPECT_EQ(withDetails.message, "failed on purpose");
+    ASSERT_TRUE(withDetails.hasDetails);
+    EXPECT_EQ(withDetails.value, EncodableValue(EncodableList{int32_t{4}}));
+    EXPECT_EQ(bare.kind, Outcome::Kind::error);
+    EXPECT_EQ(bare.code, "E_BARE");
+    EXPECT_EQ(bare.message, "");
+    EXPECT_FALSE(bare.hasDetails);
+}
+
+TEST_F(MethodChannelTest, NotImplementedWhenUnknownOrUnhandled) {
+    installTestHandler(app);
+    Outcome unknown;
+    native.invokeMethod("noSuchMethod", EncodableValue(), recordInto(unknown));
+    MethodChannel nobody(&hub.platformSide(), "test/nobody");
+    Outcome unhandled;
+    nobody.invokeMethod("echo", EncodableValue(), recordInto(unhandled));
+    ASSERT_TRUE(waitFor(unknown));
+    ASSERT_TRUE(waitFor(unhandled));
+    EXPECT_EQ(unknown.kind, Outcome::Kind::notImplemented);
+    EXPECT_EQ(unhandled.kind, Outcome::Kind::notImplemented);
+}
+
+TEST_F(MethodChannelTest, OnlyTheFirstAnswerCounts) {
+    installTestHandler(app);
+    Outcome out;
+    testing::internal::CaptureStderr();
+    native.invokeMethod("twice", EncodableValue(), recordInto(out));
+    ASSERT_TRUE(waitFor(out));
+    ASSERT_TRUE(test::drainQueuedTasks());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(out.answers, 1);
+    EXPECT_EQ(out.value, EncodableValue(int32_t{1}));
+}
+
+TEST_F(MethodChannelTest, UnansweredResultLogsTheLeakWarning) {
+    installTestHandler(app);
+    Outcome out;
+    testing::internal::CaptureStderr();
+    native.invokeMethod("drop", EncodableValue(), recordInto(out));
+    ASSERT_TRUE(test::drainQueuedTasks());
+    ASSERT_TRUE(test::drainQueuedTasks());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: Failed to respond to a message. This is a memory leak.\n");
+    EXPECT_EQ(out.kind, Outcome::Kind::none);
+}
+
+TEST_F(MethodChannelTest, UndecodableMessageIsAnsweredNotImplemented) {
+    int calls = 0;
+    app.setMethodCallHandler([&calls](const MethodCall&, std::unique_ptr<MethodResult> result) {
+        ++calls;
+        result->success();
+    });
+    std::optional<Bytes> reply;
+    testing::internal::CaptureStderr();
+    // A bare int32 is a valid message but not a method call.
+    hub.platformSide().send("test/echo", Bytes{3, 1, 0, 0, 0},
+                            [&reply](const Bytes& r) { reply = r; });
+    ASSERT_TRUE(test::pumpUntil([&reply] { return reply.has_value(); }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Unable to construct method call from message on channel test/echo\n");
+    EXPECT_TRUE(reply->empty());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(MethodChannelTest, MalformedReplyBecomesBadEnvelopeError) {
+    hub.appSide().setMessageHandler("test/echo", [](const Bytes&, BinaryReply reply) {
+        reply(Bytes{9, 9});
+    });
+    Outcome out;
+    native.invokeMethod("echo", EncodableValue(), recordInto(out));
+    ASSERT_TRUE(waitFor(out));
+    EXPECT_EQ(out.kind, Outcome::Kind::error);
+    EXPECT_EQ(out.code, "bad-envelope");
+}
+
+TEST_F(MethodChannelTest, CallWithoutResultStillReachesTheHandler) {
+    std::optional<MethodCall> seen;
+    app.setMethodCallHandler([&seen](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+        seen = call;
+        result->success();
+    });
+    native.invokeMethod("notify", EncodableValue(int32_t{3}));
+    ASSERT_TRUE(test::pumpUntil([&seen] { return seen.has_value(); }));
+    EXPECT_EQ(seen->method, "notify");
+    EXPECT_EQ(seen->arguments, EncodableValue(int32_t{3}));
+}
+
+TEST_F(MethodChannelTest, HandlerOutlivesTheChannelObjectAndCanBeRemoved) {
+    {
+        MethodChannel shortLived(&hub.appSide(), "test/short");
+        installTestHandler(shortLived);
+    }
+    MethodChannel caller(&hub.platformSide(), "test/short");
+    Outcome first;
+    caller.invokeMethod("echo", EncodableValue(true), recordInto(first));
+    ASSERT_TRUE(waitFor(first));
+    EXPECT_EQ(first.kind, Outcome::Kind::success);
+
+    MethodChannel(&hub.appSide(), "test/short").setMethodCallHandler(nullptr);
+    Outcome second;
+    caller.invokeMethod("echo", EncodableValue(true), recordInto(second));
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(second.kind, Outcome::Kind::notImplemented);
+}
+
+}  // namespace
+}  // namespace quillmark::embedding

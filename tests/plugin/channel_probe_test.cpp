@@ -1,0 +1,138 @@
+// Runs the built channel probe and checks the plug-in library's exports.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The folder of the built binaries; next to the tests' own folder when the variable is missing.
+QString binDir() {
+    const QString fromEnvironment = qEnvironmentVariable("QM_BIN_DIR");
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().absoluteFilePath("../bin");
+}
+
+struct ProbeRun {
+    int exitCode = -1;
+    std::vector<Json> lines;
+    std::string error;
+};
+
+ProbeRun runProbe(const QStringList& arguments) {
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    env.insert("XDG_DATA_HOME", home.path() + "/data");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(binDir() + "/channel_probe", arguments);
+    ProbeRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.error = "probe did not finish";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.error = process.readAllStandardError().toStdString();
+    std::istringstream out(process.readAllStandardOutput().toStdString());
+    for (std::string line; std::getline(out, line);) {
+        if (!line.empty()) run.lines.push_back(Json::parse(line));
+    }
+    return run;
+}
+
+TEST(ChannelProbe, PingThroughTheWorkerPool) {
+    ASSERT_TRUE(QFileInfo::exists(binDir() + "/channel_probe")) << binDir().toStdString();
+    const ProbeRun run =
+        runProbe({"--method=ping", R"(--args={"via": "worker", "echo": {"$bytes": "AQID"}})"});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    ASSERT_EQ(run.lines.size(), 1u);
+    const Json& ok = run.lines[0].at("ok");
+    EXPECT_EQ(ok.at("pong"), true);
+    EXPECT_EQ(ok.at("via"), "worker");
+    EXPECT_EQ(ok.at("echo"), Json({{"$bytes", "AQID"}}));
+    EXPECT_EQ(ok.at("ranOnPlatformThread"), false);
+    EXPECT_EQ(ok.at("threads").at("worker"), 1);
+    EXPECT_EQ(ok.at("channels").at("quillmark/windows").at("ping"), true);
+    EXPECT_EQ(ok.at("channels").at("quillmark/avatar").at("pickFromGallery"), false);
+}
+
+TEST(ChannelProbe, SeveralCallsInOrderWithEveryAnswerKind) {
+    const ProbeRun run = runProbe({R"(--calls=[
+        {"method": "ping", "args": {"via": "print"}},
+        {"channel": "quillmark/avatar", "method": "pickFromGallery"},
+        {"channel": "quillmark/native_files", "method": "surveyHaptic", "args": {"duration": 20}},
+        {"channel": "quillmark/external_files", "method": "takePending"}])"});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    ASSERT_EQ(run.lines.size(), 4u);
+    EXPECT_EQ(
+        run.lines[0],
+        Json::parse(
+            R"({"error": {"code": "bad-args", "message": "unknown executor: print", "details": null}})"));
+    EXPECT_EQ(run.lines[1], Json::parse(R"({"notImplemented": true})"));
+    EXPECT_EQ(run.lines[2], Json::parse(R"({"ok": null})"));
+    EXPECT_EQ(run.lines[3], Json::parse(R"({"ok": null})"));
+}
+
+TEST(ChannelProbe, FileArgumentsReachThePluginAsCommandLineFiles) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("plot.qmk"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const ProbeRun run =
+        runProbe({"--method=externalFilesState", file.fileName(), dir.filePath("missing.qmk")});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    ASSERT_EQ(run.lines.size(), 1u);
+    const Json& state = run.lines[0].at("ok");
+    EXPECT_EQ(state.at("pending"), 1);
+    EXPECT_EQ(state.at("attached"), false);
+    EXPECT_EQ(state.at("last").at("source"), "commandLine");
+    EXPECT_EQ(state.at("last").at("skipped"), 1);
+    ASSERT_EQ(state.at("last").at("accepted").size(), 1u);
+    EXPECT_TRUE(state.at("last").at("accepted")[0].get<std::string>().ends_with("/plot.qmk"));
+}
+
+TEST(ChannelProbe, BadUsageExitsWithTwo) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"--method"}, QStringList{"--method=ping", "--args={"},
+          QStringList{"--calls=[]"}, QStringList{"--bogus=1"},
+          QStringList{R"(--args={"$bytes": "!!"})", "--method=ping"}}) {
+        EXPECT_EQ(runProbe(args).exitCode, 2) << args.join(' ').toStdString();
+    }
+}
+
+TEST(PluginLibrary, ExportsOnlyTheRegistrationFunction) {
+    QProcess nm;
+    nm.start("nm", {"-D", "--defined-only", binDir() + "/libquillmark_windows_plugin.so"});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    std::set<std::string> ours;
+    std::istringstream out(nm.readAllStandardOutput().toStdString());
+    for (std::string line; std::getline(out, line);) {
+        std::istringstream fields(line);
+        std::string address, type, name;
+        fields >> address >> type >> name;
+        if (name.empty()) continue;
+        // Inline variables of the standard library may come along as unique symbols.
+        if (name.starts_with("_ZSt") || name.starts_with("_ZNSt") || name.starts_with("_ZNKSt"))
+            continue;
+        ours.insert(type + " " + name);
+    }
+    EXPECT_EQ(ours, (std::set<std::string>{"T QuillmarkWindowsPluginCApiRegisterWithRegistrar"}));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Test tool for the runner on a virtual X display.
+//   screen_grab grab <file.png> [x y w h]   saves the whole screen as PNG and prints
+//                                           "colours <n>": the distinct colours inside the
+//                                           rectangle (the whole screen without one)
+//   screen_grab close <window id>           asks the window to close as a window manager
+//                                           does (WM_DELETE_WINDOW)
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+int closeWindow(const char* idText) {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "screen_grab: no X display\n");
+        return 2;
+    }
+    const auto window = xcb_window_t(std::strtoul(idText, nullptr, 0));
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "close") == 0) return closeWindow(argv[2]);
+    if (argc < 3 || std::strcmp(argv[1], "grab") != 0) {
+        std::fprintf(stderr, "usage: screen_grab grab <file.png> [x y w h] | close <window>\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 2;
+    const QImage image = screen->grabWindow(0).toImage();
+    if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        std::fprintf(stderr, "screen_grab: cannot grab or save the screen\n");
+        return 2;
+    }
+    QRect area = image.rect();
+    if (argc >= 7) {
+        area = QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]))
+                   .intersected(image.rect());
+    }
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) colours.insert(image.pixel(x, y));
+    }
+    std::printf("colours %lld\n", static_cast<long long>(colours.size()));
+    return 0;
+}

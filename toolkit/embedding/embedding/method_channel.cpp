@@ -1,0 +1,140 @@
+#include "embedding/method_channel.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace quillmark::embedding {
+
+// ---- MethodResult ----
+
+void MethodResult::success(const EncodableValue& value) {
+    if (answered_) return;
+    answered_ = true;
+    onSuccess(value);
+}
+
+void MethodResult::error(const std::string& code, const std::string& message,
+                         const EncodableValue* details) {
+    if (answered_) return;
+    answered_ = true;
+    onError(code, message, details);
+}
+
+void MethodResult::notImplemented() {
+    if (answered_) return;
+    answered_ = true;
+    onNotImplemented();
+}
+
+// ---- MethodResultFunctions ----
+
+MethodResultFunctions::MethodResultFunctions(SuccessFn onSuccess, ErrorFn onError,
+                                             NotImplementedFn onNotImpl)
+    : success_(std::move(onSuccess)),
+      error_(std::move(onError)),
+      notImplemented_(std::move(onNotImpl)) {}
+
+void MethodResultFunctions::onSuccess(const EncodableValue& value) {
+    if (success_) success_(value);
+}
+
+void MethodResultFunctions::onError(const std::string& code, const std::string& message,
+                                    const EncodableValue* details) {
+    if (error_) error_(code, message, details);
+}
+
+void MethodResultFunctions::onNotImplemented() {
+    if (notImplemented_) notImplemented_();
+}
+
+// ---- MethodChannel ----
+
+namespace {
+
+// Answers a call received over a channel by encoding the outcome into the binary reply.
+// Destroyed unanswered, it drops the reply, which makes the messenger log its warning.
+class ReplyMethodResult final : public MethodResult {
+  public:
+    ReplyMethodResult(BinaryReply reply, const StandardMethodCodec* codec)
+        : reply_(std::move(reply)), codec_(codec) {}
+
+  protected:
+    void onSuccess(const EncodableValue& value) override {
+        reply_(codec_->encodeSuccessEnvelope(value));
+    }
+    void onError(const std::string& code, const std::string& message,
+                 const EncodableValue* details) override {
+        reply_(codec_->encodeErrorEnvelope(code, message, details));
+    }
+    void onNotImplemented() override { reply_({}); }
+
+  private:
+    BinaryReply reply_;
+    const StandardMethodCodec* codec_;
+};
+
+}  // namespace
+
+MethodChannel::MethodChannel(BinaryMessenger* messenger, std::string name,
+                             const StandardMethodCodec* codec)
+    : messenger_(messenger),
+      name_(std::move(name)),
+      codec_(codec != nullptr ? codec : &StandardMethodCodec::instance()) {}
+
+// The handler stays installed after the channel object goes: it captures nothing of the
+// channel, and a channel object is often only a short-lived way to reach the messenger.
+MethodChannel::~MethodChannel() = default;
+
+void MethodChannel::invokeMethod(const std::string& method, const EncodableValue& arguments,
+                                 std::unique_ptr<MethodResult> result) const {
+    auto message = codec_->encodeMethodCall(method, arguments);
+    if (!result) {
+        messenger_->send(name_, std::move(message));
+        return;
+    }
+    std::shared_ptr<MethodResult> shared(std::move(result));
+    const StandardMethodCodec* codec = codec_;
+    messenger_->send(name_, std::move(message), [shared, codec](const std::vector<uint8_t>& reply) {
+        auto response = codec->decodeResponseEnvelope(reply);
+        if (!response) {
+            shared->error("bad-envelope", "The reply could not be decoded.");
+            return;
+        }
+        switch (response->kind) {
+            case MethodResponse::Kind::success:
+                shared->success(response->value);
+                break;
+            case MethodResponse::Kind::error:
+                shared->error(response->code, response->message,
+                              response->value.isNull() ? nullptr : &response->value);
+                break;
+            case MethodResponse::Kind::notImplemented:
+                shared->notImplemented();
+                break;
+        }
+    });
+}
+
+void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
+    if (!handler) {
+        messenger_->setMessageHandler(name_, nullptr);
+        return;
+    }
+    const StandardMethodCodec* codec = codec_;
+    std::string name = name_;
+    messenger_->setMessageHandler(name_, [handler = std::move(handler), codec, name](
+                                             const std::vector<uint8_t>& message,
+                                             BinaryReply reply) {
+        auto call = codec->decodeMethodCall(message);
+        if (!call) {
+            std::fputs(
+                ("Unable to construct method call from message on channel " + name + "\n").c_str(),
+                stderr);
+            reply({});
+            return;
+        }
+        handler(*call, std::make_unique<ReplyMethodResult>(std::move(reply), codec));
+    });
+}
+
+}  // namespace quillmark::embedding

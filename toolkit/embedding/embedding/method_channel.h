@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "embedding/binary_messenger.h"
+#include "embedding/encodable_value.h"
+#include "embedding/standard_codec.h"
+
+namespace quillmark::embedding {
+
+// The answer to one method call. Exactly one of success, error or notImplemented should be
+// called; later calls are ignored. A result destroyed unanswered leaves the call unanswered,
+// and the messenger logs its warning.
+class MethodResult {
+  public:
+    virtual ~MethodResult() = default;
+    void success(const EncodableValue& value = EncodableValue());
+    void error(const std::string& code, const std::string& message = std::string(),
+               const EncodableValue* details = nullptr);
+    void notImplemented();
+    bool answered() const { return answered_; }
+
+  protected:
+    virtual void onSuccess(const EncodableValue& value) = 0;
+    virtual void onError(const std::string& code, const std::string& message,
+                         const EncodableValue* details) = 0;
+    virtual void onNotImplemented() = 0;
+
+  private:
+    bool answered_ = false;
+};
+
+// A result whose three outcomes are plain functions (any may be empty).
+class MethodResultFunctions : public MethodResult {
+  public:
+    using SuccessFn = std::function<void(const EncodableValue&)>;
+    using ErrorFn =
+        std::function<void(const std::string&, const std::string&, const EncodableValue*)>;
+    using NotImplementedFn = std::function<void()>;
+    MethodResultFunctions(SuccessFn onSuccess, ErrorFn onError, NotImplementedFn onNotImpl);
+
+  protected:
+    void onSuccess(const EncodableValue& value) override;
+    void onError(const std::string& code, const std::string& message,
+                 const EncodableValue* details) override;
+    void onNotImplemented() override;
+
+  private:
+    SuccessFn success_;
+    ErrorFn error_;
+    NotImplementedFn notImplemented_;
+};
+
+using MethodCallHandler =
+    std::function<void(const MethodCall& call, std::unique_ptr<MethodResult> result)>;
+
+class MethodChannel {
+  public:
+    MethodChannel(BinaryMessenger* messenger, std::string name,
+                  const StandardMethodCodec* codec = &StandardMethodCodec::instance());
+    ~MethodChannel();
+    MethodChannel(const MethodChannel&) = delete;
+    MethodChannel& operator=(const MethodChannel&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // Calls a method on the other side; `result` (may be null) gets the answer on the UI thread.
+    void invokeMethod(const std::string& method, const EncodableValue& arguments = EncodableValue(),
+                      std::unique_ptr<MethodResult> result = nullptr) const;
+
+    // Installs the handler for calls from the other side; an empty function removes it. The
+    // handler stays installed when this object is destroyed (it holds nothing of the channel);
+    // remove it explicitly, or let the engine's shutdown drop it.
+    // A message that does not decode as a method call is answered not-implemented after
+    // "Unable to construct method call from message on channel <name>" on standard error.
+    void setMethodCallHandler(MethodCallHandler handler);
+
+  private:
+    BinaryMessenger* messenger_;
+    std::string name_;
+    const StandardMethodCodec* codec_;
+};
+
+}  // namespace quillmark::embedding

@@ -1,0 +1,131 @@
+#pragma once
+// The standard message and method codecs, byte for byte as the UI toolkit documents them:
+// little-endian, one type byte per value, variable-length sizes (< 254 in one byte, 254 + u16,
+// 255 + u32) and typed lists aligned to their element size from the start of the message.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "embedding/encodable_value.h"
+
+namespace quillmark::embedding {
+
+// Cursor over an encoded message. Every read is bounds-checked; a failed read sets `failed`
+// and returns zeros, so decoding never reads outside the buffer.
+class ByteReader {
+  public:
+    explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
+    uint8_t readByte();
+    bool readBytes(uint8_t* out, size_t n);
+    // The next n bytes, in place (valid as long as the input); empty and failed if too few.
+    std::span<const uint8_t> readSpan(size_t n);
+    int32_t readInt32();
+    int64_t readInt64();
+    double readDouble();
+    // Reads a variable-length size; fails when it would exceed the remaining bytes / element size.
+    uint32_t readSize();
+    void readAlignment(size_t alignment);
+    size_t position() const { return pos_; }
+    size_t remaining() const { return data_.size() - pos_; }
+    bool failed() const { return failed_; }
+    void fail() { failed_ = true; }
+
+  private:
+    std::span<const uint8_t> data_;
+    size_t pos_ = 0;
+    bool failed_ = false;
+};
+
+class ByteWriter {
+  public:
+    explicit ByteWriter(std::vector<uint8_t>* out) : out_(out) {}
+    void writeByte(uint8_t b) { out_->push_back(b); }
+    void writeBytes(const uint8_t* data, size_t n) { out_->insert(out_->end(), data, data + n); }
+    void writeInt32(int32_t v);
+    void writeInt64(int64_t v);
+    void writeDouble(double v);
+    void writeSize(uint32_t size);
+    void writeAlignment(size_t alignment);
+
+  private:
+    std::vector<uint8_t>* out_;
+};
+
+// Extension point for custom values (type bytes 128 and above). The default writes none.
+class StandardCodecSerializer {
+  public:
+    virtual ~StandardCodecSerializer() = default;
+    static const StandardCodecSerializer& instance();
+
+    // Reads one value; returns nullopt and marks the reader failed on malformed input.
+    std::optional<EncodableValue> readValue(ByteReader& reader) const;
+    // Throws std::invalid_argument for a custom value this serializer cannot write.
+    void writeValue(const EncodableValue& value, ByteWriter& writer) const;
+
+  protected:
+    virtual std::optional<EncodableValue> readValueOfType(uint8_t type, ByteReader& reader,
+                                                          int depth) const;
+    virtual void writeCustomValue(const CustomEncodableValue& value, ByteWriter& writer) const;
+    // Reads one nested value; `depth` counts the containers around it. A custom type that holds
+    // values reads them with depth + 1 so the nesting limit still holds.
+    std::optional<EncodableValue> readValueAtDepth(ByteReader& reader, int depth) const;
+};
+
+// Nesting deeper than this is refused as malformed, so hostile input cannot exhaust the stack.
+inline constexpr int kMaxCodecDepth = 256;
+
+class StandardMessageCodec {
+  public:
+    static const StandardMessageCodec& instance(
+        const StandardCodecSerializer* serializer = nullptr);
+    explicit StandardMessageCodec(const StandardCodecSerializer* serializer);
+
+    std::vector<uint8_t> encodeMessage(const EncodableValue& value) const;
+    // nullopt for malformed input, including trailing bytes after the value.
+    std::optional<EncodableValue> decodeMessage(std::span<const uint8_t> bytes) const;
+
+    const StandardCodecSerializer& serializer() const { return *serializer_; }
+
+  private:
+    const StandardCodecSerializer* serializer_;
+};
+
+struct MethodCall {
+    std::string method;
+    EncodableValue arguments;  // null when the call carries none
+};
+
+// The outcome of decoding a reply envelope.
+struct MethodResponse {
+    enum class Kind { success, error, notImplemented } kind = Kind::notImplemented;
+    EncodableValue value;  // success value, or error details
+    std::string code;
+    std::string message;  // empty when the envelope held null
+};
+
+class StandardMethodCodec {
+  public:
+    static const StandardMethodCodec& instance(const StandardCodecSerializer* serializer = nullptr);
+    explicit StandardMethodCodec(const StandardCodecSerializer* serializer);
+
+    std::vector<uint8_t> encodeMethodCall(const MethodCall& call) const;
+    // The same without first copying the arguments into a MethodCall.
+    std::vector<uint8_t> encodeMethodCall(const std::string& method,
+                                          const EncodableValue& arguments) const;
+    // nullopt when the message is not a string method name followed by one value.
+    std::optional<MethodCall> decodeMethodCall(std::span<const uint8_t> bytes) const;
+
+    std::vector<uint8_t> encodeSuccessEnvelope(const EncodableValue& result) const;
+    std::vector<uint8_t> encodeErrorEnvelope(const std::string& code, const std::string& message,
+                                             const EncodableValue* details) const;
+    // Empty input means "not implemented"; malformed input gives nullopt.
+    std::optional<MethodResponse> decodeResponseEnvelope(std::span<const uint8_t> bytes) const;
+
+  private:
+    StandardMessageCodec messageCodec_;
+};
+
+}  // namespace quillmark::embedding

@@ -1,0 +1,71 @@
+#pragma once
+// Animation controllers: a value that runs between two bounds over a duration, on the UI thread.
+//
+// A controller with a host reads the host's media settings at the start of each run: when they
+// disable animations, the run completes at once (zero length).
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "framework/curves.h"
+#include "framework/future.h"
+#include "framework/listenable.h"
+
+class QObject;
+
+namespace quillmark::framework {
+
+enum class AnimationStatus { dismissed, forward, reverse, completed };
+
+class AnimationController : public ChangeNotifier {
+  public:
+    explicit AnimationController(std::chrono::milliseconds duration = std::chrono::milliseconds(0),
+                                 QObject* host = nullptr, double lowerBound = 0.0,
+                                 double upperBound = 1.0);
+    ~AnimationController() override;
+
+    std::chrono::milliseconds duration() const;
+    void setDuration(std::chrono::milliseconds duration);
+    // Duration of reverse runs; the forward duration when not set.
+    void setReverseDuration(std::optional<std::chrono::milliseconds> duration);
+
+    double value() const;
+    // Stops a run and jumps to `value` (clamped to the bounds).
+    void setValue(double value);
+    double lowerBound() const;
+    double upperBound() const;
+
+    AnimationStatus status() const;
+    bool isAnimating() const;
+
+    // Runs to the upper bound (from `from` when given). The future completes when the run ends,
+    // is stopped or is replaced by another run.
+    Future<void> forward(std::optional<double> from = std::nullopt);
+    // Runs to the lower bound.
+    Future<void> reverse(std::optional<double> from = std::nullopt);
+    // Runs to `target` over the given duration (else the remaining share of the duration).
+    Future<void> animateTo(double target,
+                           std::optional<std::chrono::milliseconds> duration = std::nullopt,
+                           Curve curve = Curves::linear);
+    // Runs between the bounds until stopped, back and forth when `reverse`.
+    void repeat(bool reverse = false);
+    void stop();
+
+    // Calls `listener` with every status change until the handle goes.
+    [[nodiscard]] ListenerHandle listenStatus(std::function<void(AnimationStatus)> listener);
+
+    // The duration a run of `wanted` length actually takes here (zero when animations are
+    // disabled at the host).
+    std::chrono::milliseconds effectiveDuration(std::chrono::milliseconds wanted) const;
+
+    void dispose() override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    friend struct Impl;
+};
+
+}  // namespace quillmark::framework

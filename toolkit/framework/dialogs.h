@@ -1,0 +1,126 @@
+#pragma once
+// Dialogs, bottom sheets and the adaptive sheet: modal surfaces that answer with the value they
+// are closed with (closeModal(widgetInside, value)); empty when dismissed.
+
+#include <QColor>
+#include <QMargins>
+#include <QString>
+#include <any>
+#include <chrono>
+#include <optional>
+
+#include "framework/curves.h"
+#include "framework/future.h"
+#include "framework/modal_route.h"
+#include "framework/theme.h"
+
+namespace quillmark::framework {
+
+struct DialogOptions {
+    bool barrierDismissible = true;
+    int maxWidth = 560;
+    int minWidth = 280;
+    // Kept free between the dialog and the window edges.
+    QMargins insetPadding{40, 24, 40, 24};
+    QMargins contentPadding{0, 0, 0, 0};
+    std::optional<QColor> barrierColor;  // the theme's barrier when not set
+    std::optional<QColor> background;    // the theme's dialog background when not set
+    std::optional<int> cornerRadius;     // the theme's dialog radius when not set
+    bool clipToShape = false;
+    QString key;  // key of the dialog surface
+    QString routeName;
+    // The outermost navigator instead of the nearest one.
+    bool useRootNavigator = false;
+    std::chrono::milliseconds transitionDuration{150};
+    Curve curve = Curves::easeOut;
+};
+
+class DialogRoute : public ModalRoute {
+  public:
+    DialogRoute(ContentBuilder builder, DialogOptions options, const ThemeData& theme);
+
+  protected:
+    QWidget* buildContent(QWidget* parent) override;
+    QRect contentGeometry(const QRect& area, QWidget* content) const override;
+
+  private:
+    ContentBuilder builder_;
+    DialogOptions options_;
+    QColor background_;
+    int radius_;
+};
+
+// Opens a centred dialog over the navigator of `context`. Fails (logic_error) without one.
+Future<std::any> showAppDialog(QWidget* context, ContentBuilder builder,
+                               DialogOptions options = DialogOptions());
+template <class T>
+Future<std::optional<T>> showAppDialogFor(QWidget* context, ContentBuilder builder,
+                                          DialogOptions options = DialogOptions()) {
+    return showAppDialog(context, std::move(builder), std::move(options))
+        .then([](const std::any& answer) -> std::optional<T> {
+            if (const T* v = std::any_cast<T>(&answer)) return *v;
+            return std::nullopt;
+        });
+}
+
+struct BottomSheetOptions {
+    bool dismissible = true;
+    // The sheet can be dragged down to close it.
+    bool draggable = true;
+    std::optional<bool> showDragHandle;  // the theme's choice when not set
+    // The sheet may take the whole height (for scrolling content); else at most 9/16 of it.
+    bool fullHeight = false;
+    int maxWidth = 640;
+    std::optional<QColor> barrierColor;
+    std::optional<QColor> background;
+    std::optional<int> topRadius;
+    QString key;
+    QString routeName;
+    bool useRootNavigator = false;
+    std::chrono::milliseconds transitionDuration{250};
+};
+
+class BottomSheetRoute : public ModalRoute {
+  public:
+    BottomSheetRoute(ContentBuilder builder, BottomSheetOptions options, const ThemeData& theme);
+
+    // Current downward drag of the sheet, in pixels.
+    void setDragOffset(int offset);
+    int dragOffset() const { return dragOffset_; }
+    bool draggable() const { return options_.draggable; }
+
+  protected:
+    QWidget* buildContent(QWidget* parent) override;
+    QRect contentGeometry(const QRect& area, QWidget* content) const override;
+    void applyContentTransition(QWidget* content, const QRect& settled, double progress) override;
+
+  private:
+    ContentBuilder builder_;
+    BottomSheetOptions options_;
+    QColor background_;
+    int radius_;
+    bool handle_;
+    int dragOffset_ = 0;
+};
+
+Future<std::any> showAppBottomSheet(QWidget* context, ContentBuilder builder,
+                                    BottomSheetOptions options = BottomSheetOptions());
+
+struct AdaptiveSheetOptions {
+    int maxWidth = 560;
+    bool dismissible = true;
+    bool draggable = true;
+    std::optional<bool> dragHandle;
+    bool fullHeight = false;
+    QString dialogKey;  // "adaptive-sheet-dialog" when empty
+    QString sheetKey;
+    std::optional<int> sheetTopRadius;
+    bool useRootNavigator = false;
+};
+
+// A bottom sheet on compact windows, a centred dialog elsewhere (32 from every window edge,
+// corners of 28, content padded 16 above and 4 below, at most the maximum width).
+Future<std::any> showAdaptiveSheet(QWidget* context, ContentBuilder builder,
+                                   AdaptiveSheetOptions options = AdaptiveSheetOptions());
+
+}  // namespace quillmark::framework

@@ -1,0 +1,248 @@
+#include "framework/message_host.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "framework/animation_controller.h"
+#include "framework/keys.h"
+#include "framework/page_transition.h"
+#include "framework/theme.h"
+#include "framework/timer.h"
+
+namespace quillmark::framework {
+
+namespace {
+
+const QColor kToastBackground(0x0F, 0x1B, 0x2D);
+const QColor kToastErrorBackground(0xDC, 0x26, 0x26);
+
+// One floating bar: rounded background, message, optional action.
+class BarWidget : public QWidget {
+  public:
+    BarWidget(const SnackBar& bar, const ThemeData& theme, QWidget* parent)
+        : QWidget(parent),
+          background_(bar.background.value_or(theme.snackBarBackground)),
+          radius_(bar.cornerRadius.value_or(theme.snackBarRadius)) {
+        setAttribute(Qt::WA_NoSystemBackground);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 14, 16, 14);
+        layout->setSpacing(8);
+        label_ = new QLabel(this);
+        label_->setWordWrap(true);
+        label_->setTextFormat(Qt::PlainText);
+        const QColor text = bar.textColor.value_or(theme.snackBarText);
+        QFont font(bar.fontFamily.isEmpty() ? theme.fontFamily : bar.fontFamily);
+        font.setPixelSize(bar.fontPixelSize);
+        font.setWeight(static_cast<QFont::Weight>(bar.fontWeight));
+        label_->setFont(font);
+        label_->setText(bar.message);
+        QPalette pal = label_->palette();
+        pal.setColor(QPalette::WindowText, text);
+        label_->setPalette(pal);
+        // The line height sets the bar's minimum height for one line.
+        label_->setMinimumHeight(static_cast<int>(bar.fontPixelSize * bar.lineHeight + 0.5));
+        setKey(label_, QStringLiteral("message-text"));
+        layout->addWidget(label_, 1);
+        if (!bar.actionLabel.isEmpty()) {
+            action_ = new QPushButton(bar.actionLabel, this);
+            action_->setFlat(true);
+            setKey(action_, QStringLiteral("message-action"));
+            layout->addWidget(action_, 0);
+        }
+        if (!bar.key.isEmpty()) setKey(this, bar.key);
+    }
+
+    QPushButton* action() const { return action_; }
+    QColor background() const { return background_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), radius_, radius_);
+        p.fillPath(path, background_);
+    }
+
+  private:
+    QColor background_;
+    int radius_;
+    QLabel* label_ = nullptr;
+    QPushButton* action_ = nullptr;
+};
+
+}  // namespace
+
+struct MessageHost::Pending {
+    SnackBar bar;
+    Promise<SnackBarClosedReason> promise;
+};
+
+MessageHost::MessageHost(QWidget* parent, MessageHostKey* key) : QWidget(parent), key_(key) {
+    if (key_) key_->attach(this);
+}
+
+MessageHost::~MessageHost() {
+    if (key_) key_->detach(this);
+    timer_.reset();
+    fade_.reset();
+    if (current_) current_->promise.complete(SnackBarClosedReason::remove);
+    for (auto& p : queue_) p->promise.complete(SnackBarClosedReason::remove);
+}
+
+MessageHost* MessageHost::maybeOf(const QWidget* widget) {
+    for (QObject* o = const_cast<QWidget*>(widget); o; o = o->parent()) {
+        if (auto* host = qobject_cast<MessageHost*>(o)) return host;
+    }
+    return nullptr;
+}
+
+void MessageHost::setContent(QWidget* content) {
+    if (content_ == content) return;
+    if (content_) content_->removeEventFilter(this);
+    content_ = content;
+    if (!content_) return;
+    content_->setParent(this);
+    content_->setGeometry(rect());
+    content_->installEventFilter(this);
+    content_->show();
+    content_->lower();
+}
+
+Future<SnackBarClosedReason> MessageHost::showSnackBar(SnackBar bar) {
+    auto pending = std::make_shared<Pending>();
+    pending->bar = std::move(bar);
+    queue_.push_back(pending);
+    if (!current_) showNext();
+    return pending->promise.future();
+}
+
+void MessageHost::showToast(const QString& message, bool error) {
+    hideCurrentSnackBar();
+    SnackBar bar;
+    bar.message = message;
+    bar.duration = std::chrono::milliseconds(1900);
+    bar.background = error ? kToastErrorBackground : kToastBackground;
+    bar.textColor = QColor(Qt::white);
+    bar.fontFamily = QStringLiteral("SolaimanLipi");
+    bar.fontPixelSize = 14;
+    bar.fontWeight = 600;
+    bar.lineHeight = 1.5;
+    bar.cornerRadius = 13;
+    bar.margins = QMargins(16, 0, 16, 20);
+    bar.key = QStringLiteral("app-toast");
+    showSnackBar(std::move(bar));
+}
+
+void MessageHost::hideCurrentSnackBar(SnackBarClosedReason reason) {
+    if (current_ && !closing_) closeCurrent(reason, true);
+}
+
+void MessageHost::removeCurrentSnackBar(SnackBarClosedReason reason) {
+    if (current_) closeCurrent(reason, false);
+}
+
+void MessageHost::clearSnackBars() {
+    auto queued = std::move(queue_);
+    queue_.clear();
+    for (auto& p : queued) p->promise.complete(SnackBarClosedReason::remove);
+    removeCurrentSnackBar();
+}
+
+QWidget* MessageHost::currentBar() const {
+    return bar_;
+}
+
+void MessageHost::showNext() {
+    if (current_ || queue_.empty()) return;
+    current_ = queue_.front();
+    queue_.pop_front();
+    closing_ = false;
+    auto* bar = new BarWidget(current_->bar, themeOf(this), this);
+    bar_ = bar;
+    if (QPushButton* action = bar->action()) {
+        connect(action, &QPushButton::clicked, this, [this] {
+            auto pending = current_;
+            closeCurrent(SnackBarClosedReason::action, true);
+            if (pending && pending->bar.onAction) pending->bar.onAction();
+        });
+    }
+    placeBar();
+    bar->show();
+    bar->raise();
+    fade_ = std::make_unique<AnimationController>(std::chrono::milliseconds(150), this);
+    QWidget* barWidget = bar;
+    auto* fade = fade_.get();
+    fade->addListener([barWidget, fade] { setPageOpacity(barWidget, fade->value()); });
+    setPageOpacity(barWidget, 0.0);
+    fade->forward(0.0);
+    timer_ = Timer::once(current_->bar.duration,
+                         [this] { hideCurrentSnackBar(SnackBarClosedReason::timeout); });
+}
+
+void MessageHost::closeCurrent(SnackBarClosedReason reason, bool animate) {
+    if (!current_) return;
+    timer_.reset();
+    auto pending = current_;
+    QPointer<QWidget> bar = bar_;
+    auto finish = [this, pending, bar, reason] {
+        if (current_ != pending) return;
+        current_.reset();
+        bar_ = nullptr;
+        closing_ = false;
+        fade_.reset();
+        if (bar) {
+            bar->hide();
+            bar->deleteLater();
+        }
+        pending->promise.complete(reason);
+        showNext();
+    };
+    if (!animate || !fade_ ||
+        fade_->effectiveDuration(std::chrono::milliseconds(150)).count() == 0) {
+        finish();
+        return;
+    }
+    closing_ = true;
+    QPointer<MessageHost> self = this;
+    fade_->reverse().then([self, finish] {
+        if (self) finish();
+    });
+}
+
+void MessageHost::placeBar() {
+    if (!bar_ || !current_) return;
+    const QMargins m = current_->bar.margins;
+    const int width = std::max(0, this->width() - m.left() - m.right());
+    const int height = bar_->heightForWidth(width);
+    bar_->setGeometry(m.left(), this->height() - m.bottom() - height, width, height);
+}
+
+QSize MessageHost::sizeHint() const {
+    return content_ ? content_->sizeHint() : QWidget::sizeHint();
+}
+
+void MessageHost::resizeEvent(QResizeEvent* event) {
+    if (content_) content_->setGeometry(QRect(QPoint(0, 0), event->size()));
+    placeBar();
+    QWidget::resizeEvent(event);
+}
+
+bool MessageHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
+void showToast(QWidget* context, const QString& message, bool error) {
+    if (MessageHost* host = MessageHost::maybeOf(context)) host->showToast(message, error);
+}
+
+}  // namespace quillmark::framework
