@@ -26,6 +26,7 @@ struct DialogOptions {
     std::optional<QColor> barrierColor;  // the theme's barrier when not set
     std::optional<QColor> background;    // the theme's dialog background when not set
     std::optional<int> cornerRadius;     // the theme's dialog radius when not set
+    int elevation = 0;                   // depth of the shadow under the dialog (0: none)
     bool clipToShape = false;
     QString key;  // key of the dialog surface
     QString routeName;
@@ -38,6 +39,9 @@ struct DialogOptions {
 class DialogRoute : public ModalRoute {
   public:
     DialogRoute(ContentBuilder builder, DialogOptions options, const ThemeData& theme);
+
+    int contentElevation() const override { return options_.elevation; }
+    int contentCornerRadius() const override { return radius_; }
 
   protected:
     QWidget* buildContent(QWidget* parent) override;

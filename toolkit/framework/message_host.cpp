@@ -126,7 +126,8 @@ Future<SnackBarClosedReason> MessageHost::showSnackBar(SnackBar bar) {
 }
 
 void MessageHost::showToast(const QString& message, bool error) {
-    hideCurrentSnackBar();
+    // A new toast takes the place of the one showing at once, without waiting for its fade.
+    if (current_) closeCurrent(SnackBarClosedReason::hide, false);
     SnackBar bar;
     bar.message = message;
     bar.duration = std::chrono::milliseconds(1900);

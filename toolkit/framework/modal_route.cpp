@@ -25,26 +25,60 @@ class ModalBarrierPage : public QWidget {
         if (content_) content_->installEventFilter(this);
     }
 
+    // The route is gone: the page only waits for its deletion and reacts to nothing.
+    void detachRoute() {
+        route_ = nullptr;
+        if (content_) content_->removeEventFilter(this);
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
-        QColor color = route_->barrierColor();
-        if (color.alpha() == 0) return;
-        color.setAlphaF(color.alphaF() *
-                        static_cast<float>(std::clamp(route_->progress(), 0.0, 1.0)));
+        if (!route_) return;
+        const double progress = std::clamp(route_->progress(), 0.0, 1.0);
         QPainter p(this);
-        p.fillRect(rect(), color);
+        QColor color = route_->barrierColor();
+        if (color.alpha() > 0) {
+            color.setAlphaF(color.alphaF() * static_cast<float>(progress));
+            p.fillRect(rect(), color);
+        }
+        if (content_ && route_->contentElevation() > 0) {
+            paintElevationShadow(p, content_->geometry(), route_->contentElevation(),
+                                 route_->contentCornerRadius(), progress);
+        }
+    }
+
+    // A shadow that darkens towards the content's edge: rings of growing size and falling
+    // strength, shifted down by half the elevation.
+    static void paintElevationShadow(QPainter& p, const QRect& content, int elevation, int radius,
+                                     double progress) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const int spread = elevation * 2;
+        const QRectF base = QRectF(content).translated(0, elevation / 2.0);
+        for (int i = spread; i >= 1; --i) {
+            const double strength = 0.16 * progress * (1.0 - static_cast<double>(i) / (spread + 1));
+            p.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(strength / spread * 3.0)));
+            const QRectF ring = base.adjusted(-i, -i, i, i);
+            p.drawRoundedRect(ring, radius + i, radius + i);
+        }
+        p.restore();
     }
 
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
         if (content_ && content_->geometry().contains(event->position().toPoint())) return;
-        if (route_->barrierDismissible() && route_->isCurrent()) route_->navigator()->maybePop();
+        if (route_ && route_->barrierDismissible() && route_->isCurrent()) {
+            route_->navigator()->maybePop();
+        }
     }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
     void wheelEvent(QWheelEvent* event) override { event->accept(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == content_ && event->type() == QEvent::LayoutRequest) route_->relayout();
+        if (route_ && watched == content_ && event->type() == QEvent::LayoutRequest) {
+            route_->relayout();
+        }
         return QWidget::eventFilter(watched, event);
     }
 
@@ -63,8 +97,13 @@ ModalRoute::ModalRoute(RouteSettings settings, QColor barrierColor, bool barrier
       duration_(duration),
       curve_(curve) {}
 
+ModalRoute::~ModalRoute() {
+    if (auto* page = static_cast<ModalBarrierPage*>(barrier_.data())) page->detachRoute();
+}
+
 QWidget* ModalRoute::buildPage(QWidget* parent) {
     auto* page = new ModalBarrierPage(this, parent);
+    barrier_ = page;
     content_ = buildContent(page);
     if (content_) {
         if (content_->parentWidget() != page) content_->setParent(page);

@@ -21,6 +21,8 @@ class ModalRoute : public Route {
   public:
     ModalRoute(RouteSettings settings, QColor barrierColor, bool barrierDismissible,
                std::chrono::milliseconds duration, Curve curve);
+    // The barrier page may outlive the route by a turn (it is deleted later): it is told.
+    ~ModalRoute() override;
 
     bool opaque() const override { return false; }
     bool barrierDismissible() const override { return dismissible_; }
@@ -33,6 +35,10 @@ class ModalRoute : public Route {
     double progress() const { return progress_; }
     // Places the content again (after its size hint changed).
     void relayout();
+    // Elevation of the content: the barrier draws a soft shadow of that depth under it (none
+    // at 0), following the content's rounded corners.
+    virtual int contentElevation() const { return 0; }
+    virtual int contentCornerRadius() const { return 0; }
 
   protected:
     virtual QWidget* buildContent(QWidget* parent) = 0;
@@ -50,6 +56,7 @@ class ModalRoute : public Route {
     std::chrono::milliseconds duration_;
     Curve curve_;
     QPointer<QWidget> content_;
+    QPointer<QWidget> barrier_;
     double progress_ = 1.0;
 };
 

@@ -1,0 +1,51 @@
+#include "shell/frame/app_logo.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QPixmapCache>
+
+#include "framework/background.h"
+#include "framework/media_settings.h"
+#include "shell/app_host.h"
+
+namespace quillmark {
+
+namespace {
+
+QString cacheKey(double devicePixelRatio) {
+    return QStringLiteral("quillmark:app-logo@%1").arg(devicePixelRatio);
+}
+
+}  // namespace
+
+QString assetFilePath(const QString& key) {
+    QString relative = key;
+    if (relative.startsWith(QStringLiteral("assets/"))) relative.remove(0, 7);
+    const QString base = QString::fromStdString(appHost().assetsPath);
+    if (base.isEmpty()) return relative;
+    return base + QLatin1Char('/') + relative;
+}
+
+framework::Future<bool> precacheAppLogo(const QObject* context) {
+    const double ratio = context ? framework::mediaSettingsOf(context).devicePixelRatio : 1.0;
+    if (cachedAppLogo(ratio)) return framework::readyFuture(true);
+    const QString path = assetFilePath(QString::fromLatin1(kAppLogoAsset));
+    return framework::runInBackground(path,
+                                      [](QString& file) {
+                                          QImageReader reader(file);
+                                          return reader.read();
+                                      })
+        .then([ratio](const QImage& image) {
+            if (image.isNull()) return false;
+            return QPixmapCache::insert(cacheKey(ratio), QPixmap::fromImage(image));
+        })
+        .catchError([](std::exception_ptr) { return false; });
+}
+
+std::optional<QPixmap> cachedAppLogo(double devicePixelRatio) {
+    QPixmap pixmap;
+    if (!QPixmapCache::find(cacheKey(devicePixelRatio), &pixmap)) return std::nullopt;
+    return pixmap;
+}
+
+}  // namespace quillmark

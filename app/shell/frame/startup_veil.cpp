@@ -1,0 +1,342 @@
+#include "shell/frame/startup_veil.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRadialGradient>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "framework/animation_controller.h"
+#include "framework/curves.h"
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "shell/app_observables.h"
+#include "shell/frame/app_logo.h"
+#include "shell/frame/motion_level.h"
+
+namespace quillmark {
+
+// ---- StartupVeilModel ----
+
+StartupVeilModel::StartupVeilModel(ArmTimer arm, framework::ValueNotifier<bool>* ready)
+    : arm_(std::move(arm)), ready_(ready ? ready : &appReady()) {}
+
+StartupVeilModel::~StartupVeilModel() = default;
+
+void StartupVeilModel::start() {
+    if (started_) return;
+    started_ = true;
+    minimumTimer_ = arm_(kMinimum, [this] {
+        minimumShown_ = true;
+        checkReady();
+    });
+    maximumTimer_ = arm_(kMaximum, [this] { hide(); });
+    readyListener_ = ready_->listen([this] { checkReady(); });
+}
+
+void StartupVeilModel::checkReady() {
+    if (minimumShown_ && ready_->value()) hide();
+}
+
+void StartupVeilModel::hide() {
+    if (fading_ || removed_) return;
+    fading_ = true;
+    notifyListeners();
+}
+
+void StartupVeilModel::markRemoved() {
+    if (removed_) return;
+    removed_ = true;
+    minimumTimer_.reset();
+    maximumTimer_.reset();
+    readyListener_.reset();
+    notifyListeners();
+}
+
+std::shared_ptr<StartupVeilModel> startupVeilModel() {
+    static auto model = std::make_shared<StartupVeilModel>();
+    return model;
+}
+
+// ---- drawing ----
+
+namespace {
+
+const QColor kVeilGreen(0x0B, 0x2B, 0x1F);
+
+// The logo from the image cache, or a drawn mark while it is not there.
+class VeilLogo : public QWidget {
+  public:
+    explicit VeilLogo(QWidget* parent) : QWidget(parent) {
+        framework::setKey(this, QStringLiteral("splash-logo"));
+        setFixedSize(96, 96);
+        precacheAppLogo(this).then([self = QPointer<VeilLogo>(this)](bool) {
+            if (self) self->update();
+        });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (auto logo = cachedAppLogo(framework::mediaSettingsOf(this).devicePixelRatio)) {
+            const QSize fitted = logo->size().scaled(size(), Qt::KeepAspectRatio);
+            const QRect target(
+                QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+            p.drawPixmap(target, *logo);
+            return;
+        }
+        const QRectF box = QRectF(rect()).adjusted(8, 8, -8, -8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 30));
+        p.drawRoundedRect(box, 22, 22);
+        QPen pen(Qt::white, 3);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        // A surveyed plot: a quadrilateral with one dividing line.
+        QPainterPath plot;
+        plot.moveTo(box.left() + 18, box.bottom() - 20);
+        plot.lineTo(box.left() + 24, box.top() + 20);
+        plot.lineTo(box.right() - 16, box.top() + 26);
+        plot.lineTo(box.right() - 22, box.bottom() - 16);
+        plot.closeSubpath();
+        p.drawPath(plot);
+        p.drawLine(QPointF(box.center().x() + 2, box.top() + 23),
+                   QPointF(box.center().x() - 2, box.bottom() - 18));
+    }
+};
+
+// A turning arc; it stands still where animations are off.
+class VeilSpinner : public QWidget {
+  public:
+    explicit VeilSpinner(QWidget* parent)
+        : QWidget(parent), turn_(std::chrono::milliseconds(1000), this) {
+        framework::setKey(this, QStringLiteral("splash-progress"));
+        setFixedSize(28, 28);
+        listener_ = turn_.listen([this] { update(); });
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (motionLevelOf(this) != MotionLevel::off) turn_.repeat();
+    }
+    void hideEvent(QHideEvent* event) override {
+        turn_.stop();
+        QWidget::hideEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 40), 3));
+        const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
+        p.drawEllipse(box);
+        QPen arc(Qt::white, 3);
+        arc.setCapStyle(Qt::RoundCap);
+        p.setPen(arc);
+        const int start = static_cast<int>(90 * 16 - turn_.value() * 360 * 16);
+        p.drawArc(box, start, 100 * 16);
+    }
+
+  private:
+    framework::AnimationController turn_;
+    framework::ListenerHandle listener_;
+};
+
+QLabel* veilChip(const QString& text, QWidget* parent) {
+    auto* chip = new QLabel(text, parent);
+    chip->setAlignment(Qt::AlignCenter);
+    chip->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: rgba(255,255,255,0.10);"
+        " border: 1px solid rgba(255,255,255,0.22); border-radius: 14px; padding: 4px 14px;"
+        " font-family: 'SolaimanLipi'; font-size: 14px; }"));
+    return chip;
+}
+
+QWidget* buildVeilContent(QWidget* parent) {
+    auto* content = new QWidget(parent);
+    framework::setKey(content, QStringLiteral("splash-content"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(18);
+    column->addWidget(new VeilLogo(content), 0, Qt::AlignHCenter);
+
+    auto* tagline = new QLabel(QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"), content);
+    framework::setKey(tagline, QStringLiteral("splash-tagline"));
+    tagline->setAlignment(Qt::AlignCenter);
+    tagline->setWordWrap(true);
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(22);
+    font.setBold(true);
+    tagline->setFont(font);
+    QPalette palette = tagline->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    tagline->setPalette(palette);
+    column->addWidget(tagline);
+
+    auto* chips = new QWidget(content);
+    framework::setKey(chips, QStringLiteral("splash-chips"));
+    auto* row = new QHBoxLayout(chips);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    for (const char* text : {"মাপ", "নকশা", "ভাগবণ্টন", "রিপোর্ট"}) {
+        row->addWidget(veilChip(QString::fromUtf8(text), chips));
+    }
+    row->addStretch(1);
+    column->addWidget(chips);
+    column->addSpacing(6);
+    column->addWidget(new VeilSpinner(content), 0, Qt::AlignHCenter);
+    return content;
+}
+
+}  // namespace
+
+// ---- StartupVeil ----
+
+StartupVeil::StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
+    framework::setKey(this, QStringLiteral("startup-veil"));
+    if (model_->removed()) {
+        // The veil runs once per process: later it is an empty box.
+        becomeEmpty();
+        return;
+    }
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(28, 32, 28, 32);
+    outer->addStretch(1);
+    content_ = buildVeilContent(this);
+    outer->addWidget(content_);
+    outer->addStretch(1);
+
+    entrance_ =
+        std::make_unique<framework::AnimationController>(std::chrono::milliseconds(620), this);
+    entranceListener_ = entrance_->listen([this] { applyEntrance(); });
+    if (motionLevelOf(parent ? static_cast<QObject*>(parent) : this) == MotionLevel::full) {
+        auto* effect = new QGraphicsOpacityEffect(content_);
+        effect->setOpacity(0);
+        content_->setGraphicsEffect(effect);
+        entrance_->forward(0.0);
+    } else {
+        entrance_->setValue(1.0);
+    }
+
+    modelListener_ = model_->listen([this] { follow(); });
+    model_->start();
+    follow();
+}
+
+StartupVeil::~StartupVeil() = default;
+
+double StartupVeil::opacity() const {
+    if (model_->removed()) return 0;
+    return fade_ ? 1.0 - framework::Curves::easeOut.transform(fade_->value()) : 1.0;
+}
+
+double StartupVeil::entrance() const {
+    return entrance_ ? framework::Curves::easeOutCubic.transform(entrance_->value()) : 1.0;
+}
+
+void StartupVeil::applyEntrance() {
+    if (!content_) return;
+    const double t = entrance();
+    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect())) {
+        effect->setOpacity(t);
+        if (t >= 1.0) content_->setGraphicsEffect(nullptr);
+    }
+    // The content rises 10 pixels into place.
+    content_->setContentsMargins(0, static_cast<int>(std::lround(10 * (1 - t))), 0, 0);
+    update();
+}
+
+void StartupVeil::follow() {
+    if (model_->removed()) {
+        becomeEmpty();
+    } else if (model_->fading()) {
+        startFade();
+    }
+}
+
+void StartupVeil::startFade() {
+    if (fadeStarted_) return;
+    fadeStarted_ = true;
+    // Once fading, the screen below takes the pointer.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // The entrance is long over by now; settle it so that only one opacity effect is in use.
+    if (entrance_) {
+        entrance_->stop();
+        entrance_->setValue(1.0);
+    }
+    auto* effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(1.0);
+    setGraphicsEffect(effect);
+    const auto length = motionDuration(this, std::chrono::milliseconds(300));
+    fade_ = std::make_unique<framework::AnimationController>(length, this);
+    fadeListener_ = fade_->listen([this] {
+        if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) {
+            e->setOpacity(1.0 - framework::Curves::easeOut.transform(fade_->value()));
+        }
+    });
+    fade_->forward(0.0).then([self = QPointer<StartupVeil>(this)] {
+        if (self && self->model_->fading()) self->model_->markRemoved();
+    });
+}
+
+void StartupVeil::becomeEmpty() {
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setGraphicsEffect(nullptr);
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+        content_ = nullptr;
+    }
+    fadeListener_.reset();
+    entranceListener_.reset();
+    update();
+}
+
+void StartupVeil::paintEvent(QPaintEvent*) {
+    if (model_->removed()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
+    p.fillRect(area, kVeilGreen);
+    // Centred at (0, −0.3) in alignment coordinates, radius 1.05 of the shorter side.
+    const double shortest = std::min(area.width(), area.height());
+    const QPointF centre(area.center().x(), area.center().y() - 0.3 * area.height() / 2);
+    QRadialGradient gradient(centre, 1.05 * shortest);
+    gradient.setSpread(QGradient::PadSpread);
+    gradient.setColorAt(0.0, QColor(0x17, 0x57, 0x3D));
+    gradient.setColorAt(0.62, QColor(0x0B, 0x2B, 0x1F));
+    gradient.setColorAt(1.0, QColor(0x06, 0x1A, 0x12));
+    p.fillRect(area, gradient);
+
+    // The decorative glow behind the content follows its entrance.
+    const QSizeF glowSize(310, 390);
+    QColor inner(0xB4, 0xD8, 0xBD);
+    inner.setAlphaF(static_cast<float>(0.16 * entrance()));
+    QColor outer = inner;
+    outer.setAlpha(0);
+    const QPointF middle = area.center();
+    QRadialGradient glow(middle, glowSize.height() / 2);
+    glow.setColorAt(0.0, inner);
+    glow.setColorAt(1.0, outer);
+    p.save();
+    p.translate(middle);
+    p.scale(glowSize.width() / glowSize.height(), 1.0);
+    p.translate(-middle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(middle, glowSize.height() / 2, glowSize.height() / 2);
+    p.restore();
+}
+
+}  // namespace quillmark

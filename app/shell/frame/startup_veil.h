@@ -1,0 +1,92 @@
+#pragma once
+// The start-up veil: a branded picture over the whole window until the first real screen is
+// ready, shown at least 1.1 s and at most 8 s, then faded out; it runs once per process.
+
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "framework/listenable.h"
+#include "framework/subscription.h"
+#include "shell/frame/arm_timer.h"
+
+namespace quillmark {
+
+namespace framework {
+class AnimationController;
+}
+
+// What the veil decides, apart from its drawing.
+class StartupVeilModel : public framework::ChangeNotifier {
+  public:
+    static constexpr std::chrono::milliseconds kMinimum{1100};
+    static constexpr std::chrono::milliseconds kMaximum{8000};
+
+    // Follows `ready` (the app-ready flag when null).
+    explicit StartupVeilModel(ArmTimer arm = uiThreadTimers(),
+                              framework::ValueNotifier<bool>* ready = nullptr);
+    ~StartupVeilModel() override;
+
+    // Arms the two timers and starts following the ready flag; once.
+    void start();
+    bool started() const { return started_; }
+    bool minimumShown() const { return minimumShown_; }
+    bool fading() const { return fading_; }
+    bool removed() const { return removed_; }
+
+    // Asks the veil to go: it starts fading unless it already is or is gone.
+    void hide();
+    // The fade-out has ended.
+    void markRemoved();
+
+  private:
+    void checkReady();
+
+    ArmTimer arm_;
+    framework::ValueNotifier<bool>* ready_;
+    bool started_ = false;
+    bool minimumShown_ = false;
+    bool fading_ = false;
+    bool removed_ = false;
+    framework::Subscription minimumTimer_;
+    framework::Subscription maximumTimer_;
+    framework::ListenerHandle readyListener_;
+};
+
+// The process's one veil run.
+std::shared_ptr<StartupVeilModel> startupVeilModel();
+
+class StartupVeil : public QWidget {
+    Q_OBJECT
+  public:
+    explicit StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* parent = nullptr);
+    ~StartupVeil() override;
+
+    StartupVeilModel& model() const { return *model_; }
+    // The veil's own opacity (1 until it fades) and its content's entrance progress (0 to 1).
+    double opacity() const;
+    double entrance() const;
+    // True while the veil takes pointer input.
+    bool blocksInput() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void follow();
+    void startFade();
+    void becomeEmpty();
+    void applyEntrance();
+
+    std::shared_ptr<StartupVeilModel> model_;
+    framework::ListenerHandle modelListener_;
+    std::unique_ptr<framework::AnimationController> fade_;
+    std::unique_ptr<framework::AnimationController> entrance_;
+    framework::ListenerHandle fadeListener_;
+    framework::ListenerHandle entranceListener_;
+    QWidget* content_ = nullptr;
+    bool fadeStarted_ = false;
+};
+
+}  // namespace quillmark

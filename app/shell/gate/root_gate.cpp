@@ -1,0 +1,232 @@
+#include "shell/gate/root_gate.h"
+
+#include <QVBoxLayout>
+
+#include "framework/keys.h"
+#include "shell/gate/notification_offer.h"
+#include "shell/gate/sign_out_hook.h"
+#include "shell/gate/update_sheet.h"
+#include "shell/services/app_connections_service.h"
+#include "shell/services/future_steps.h"
+#include "shell/services/map_hub_service.h"
+#include "shell/services/push_registration.h"
+#include "shell/services/release_status.h"
+#include "shell/services/service_timers.h"
+#include "shell/services/session_service.h"
+#include "shell/services/update_check.h"
+
+namespace quillmark {
+
+namespace {
+
+// Runs one step; a step that throws does not keep the following ones from running (each
+// service handles and reports its own failures).
+template <class F>
+void attempt(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qWarning("A start-up step of the root gate failed: %s", e.what());
+    } catch (...) {
+        qWarning("A start-up step of the root gate failed");
+    }
+}
+
+}  // namespace
+
+RootGateState::RootGateState(RootGateEnvironment environment)
+    : env_(withAppDefaults(std::move(environment))) {}
+
+RootGateState::~RootGateState() = default;
+
+void RootGateState::initState() {
+    keep(env_.observeLifecycle([this](framework::AppLifecycleState state) {
+        if (mounted()) onLifecycleChanged(state);
+    }));
+    signOutHook().set(this, [this] { return signOutAndRebuild(); });
+    keep(env_.releaseWarning->listen([this] {
+        if (mounted() && env_.showReleaseWarningIfDue) env_.showReleaseWarningIfDue(screen());
+    }));
+    attempt([this] { env_.appConnections->load(true); });
+    attempt([this] { env_.loadMeasurePreferences(); });
+    // The window is drawn before the stored session is read.
+    afterThisFrame([this] { runStartup(); });
+}
+
+void RootGateState::build() {
+    if (shell_) {
+        // The shell reads what changed (the session after a sign-out) when told to update.
+        if (auto* page = qobject_cast<framework::Screen*>(shell_)) page->configurationChanged();
+        return;
+    }
+    auto signOut = guarded([this] { signOutAndRebuild(); });
+    shell_ = env_.shellBuilder(screen(), [signOut]() mutable { signOut(); });
+    if (!shell_) return;
+    QLayout* layout = screen()->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(screen());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    layout->addWidget(shell_);
+}
+
+void RootGateState::dispose() {
+    cancelRefreshTimer();
+    signOutHook().clearIf(this);
+}
+
+void RootGateState::runStartup() {
+    if (startupRan_) return;
+    startupRan_ = true;
+    cancelRefreshTimer();
+    reloadSession();
+    offerNotifications();
+    attempt([this] {
+        env_.appConnections->load(true);
+        env_.appConnections->restartRefreshTimer();
+    });
+    attempt([this] {
+        env_.mapHub->loadConfig();
+        env_.mapHub->restartMaintenanceTimer();
+    });
+    refreshTimer_ = env_.timers->periodic(
+        std::chrono::duration_cast<std::chrono::milliseconds>(kUpdateCheckPeriod),
+        guarded([this] { runUpdateCheck(); }));
+    runUpdateCheck();
+}
+
+void RootGateState::cancelRefreshTimer() {
+    if (!refreshTimer_) return;
+    refreshTimer_->cancel();
+    refreshTimer_.reset();
+}
+
+bool RootGateState::refreshTimerActive() const {
+    return refreshTimer_ && refreshTimer_->isActive();
+}
+
+void RootGateState::reloadSession() {
+    framework::Future<std::optional<AuthSession>> loaded;
+    try {
+        loaded = env_.session->loadAuthSession();
+    } catch (...) {
+        loaded = framework::readyFuture(std::optional<AuthSession>());
+    }
+    loaded.onComplete(guarded([this](const framework::Future<std::optional<AuthSession>>& done) {
+        // A failed load counts as no session.
+        std::optional<AuthSession> session;
+        if (!done.hasError()) session = done.value();
+        attempt([&] { env_.push->onSessionChanged(session); });
+    }));
+}
+
+void RootGateState::offerNotifications() {
+    if (offerRunning_) return;
+    offerRunning_ = true;
+    afterThisFrame([this] {
+        PushRegistration* push = env_.push;
+        framework::Future<void> prepared =
+            afterEither(push->ready(), [push] { return push->refreshPermission(); });
+        prepared.onComplete(guarded([this, push](const framework::Future<void>&) {
+            if (!mounted() || !push->available() || push->permissionGranted() ||
+                push->offerShown()) {
+                offerRunning_ = false;
+                return;
+            }
+            push->markOfferShown().onComplete(guarded([this, push](const framework::Future<void>&) {
+                showNotificationOffer(screen()).onComplete(
+                    guarded([this, push](const framework::Future<bool>& answer) {
+                        const bool accepted = !answer.hasError() && answer.value();
+                        if (!accepted) {
+                            offerRunning_ = false;
+                            return;
+                        }
+                        push->allow().onComplete(guarded(
+                            [this](const framework::Future<void>&) { offerRunning_ = false; }));
+                    }));
+            }));
+        }));
+    });
+}
+
+void RootGateState::runUpdateCheck() {
+    if (updateCheckRunning_) return;
+    updateCheckRunning_ = true;
+    framework::Future<std::optional<UpdateCheckResult>> check;
+    try {
+        check = env_.updates->checkForUpdate();
+    } catch (...) {
+        updateCheckRunning_ = false;
+        return;
+    }
+    check.onComplete(
+        guarded([this](const framework::Future<std::optional<UpdateCheckResult>>& done) {
+            std::optional<UpdateCheckResult> answer;
+            if (!done.hasError()) answer = done.value();
+            // A failed or empty answer shows nothing.
+            if (!answer || !mounted() || (!answer->mandatory && !answer->available)) {
+                updateCheckRunning_ = false;
+                return;
+            }
+            framework::Future<void> sheet;
+            try {
+                sheet = showUpdateSheet(screen(), promptEntryOf(*answer), answer->mandatory,
+                                        answer->windowsEntry);
+            } catch (const std::exception& e) {
+                qWarning("The update sheet could not be shown: %s", e.what());
+                updateCheckRunning_ = false;
+                return;
+            }
+            sheet.onComplete(
+                guarded([this](const framework::Future<void>&) { updateCheckRunning_ = false; }));
+        }));
+}
+
+void RootGateState::onLifecycleChanged(framework::AppLifecycleState state) {
+    switch (state) {
+        case framework::AppLifecycleState::hidden:
+        case framework::AppLifecycleState::paused:
+            attempt([this] { env_.mapHub->pause(); });
+            return;
+        case framework::AppLifecycleState::resumed:
+            attempt([this] { env_.push->refreshPermission(); });
+            attempt([this] { env_.releaseStatus->checkReleaseStatus(); });
+            attempt([this] { env_.appConnections->load(false); });
+            attempt([this] {
+                env_.mapHub->loadConfig();
+                env_.mapHub->restartMaintenanceTimer();
+            });
+            reloadSession();
+            runUpdateCheck();
+            return;
+        case framework::AppLifecycleState::inactive:
+            return;
+    }
+}
+
+framework::Future<void> RootGateState::signOutAndRebuild() {
+    framework::Promise<void> done;
+    auto cancelTimer = guarded([this] { cancelRefreshTimer(); });
+    framework::Future<void> signedOut;
+    try {
+        signedOut = env_.session->signOut([cancelTimer]() mutable { cancelTimer(); });
+    } catch (...) {
+        signedOut = framework::readyFuture();
+    }
+    auto rebuild = guarded([this] { markNeedsRebuild(); });
+    signedOut.onComplete([done, rebuild](const framework::Future<void>&) mutable {
+        rebuild();
+        done.complete();
+    });
+    return done.future();
+}
+
+RootGate::RootGate(QWidget* parent) : RootGate(rootGateEnvironment(), parent) {}
+
+RootGate::RootGate(RootGateEnvironment environment, QWidget* parent)
+    : framework::Screen(std::make_unique<RootGateState>(std::move(environment)), parent) {
+    framework::setKey(this, QStringLiteral("root-gate"));
+}
+
+}  // namespace quillmark

@@ -1,0 +1,74 @@
+#pragma once
+// The root gate: the home of the app frame. It shows the app shell, runs the app-wide start-up
+// once after its first frame (stored session, notification offer, app connections with their
+// hourly timer, map hub, the 30-minute update-check timer and one update check), follows the
+// application lifecycle, and owns the app-wide sign-out hook.
+
+#include <QPointer>
+#include <memory>
+
+#include "framework/app_lifecycle.h"
+#include "framework/future.h"
+#include "framework/screen.h"
+#include "shell/gate/root_gate_environment.h"
+
+namespace quillmark {
+
+class ServiceTimer;
+
+class RootGateState : public framework::ScreenState {
+  public:
+    static constexpr std::chrono::seconds kUpdateCheckPeriod{1800};
+
+    explicit RootGateState(RootGateEnvironment environment);
+    ~RootGateState() override;
+
+    // Signs the user out through the session service and waits for it; then, while the gate is
+    // still mounted, rebuilds it. The timers stay stopped until the next start-up.
+    framework::Future<void> signOutAndRebuild();
+    // Asks for the newest Windows build and shows the update sheet when one is due; refused
+    // while a check runs.
+    void runUpdateCheck();
+    // The push-permission offer (never shown where push messages are not available); refused
+    // while one runs.
+    void offerNotifications();
+    void onLifecycleChanged(framework::AppLifecycleState state);
+    // Cancels the 30-minute update-check timer when one is set.
+    void cancelRefreshTimer();
+
+    bool refreshTimerActive() const;
+    bool updateCheckRunning() const { return updateCheckRunning_; }
+    bool notificationOfferRunning() const { return offerRunning_; }
+    bool startupRan() const { return startupRan_; }
+    // The page the gate shows.
+    QWidget* shell() const { return shell_; }
+    const RootGateEnvironment& environment() const { return env_; }
+
+  protected:
+    void initState() override;
+    void build() override;
+    void dispose() override;
+
+  private:
+    void runStartup();
+    void reloadSession();
+
+    RootGateEnvironment env_;
+    std::unique_ptr<ServiceTimer> refreshTimer_;
+    bool updateCheckRunning_ = false;
+    bool offerRunning_ = false;
+    bool startupRan_ = false;
+    QPointer<QWidget> shell_;
+};
+
+class RootGate : public framework::Screen {
+    Q_OBJECT
+  public:
+    // With the process-wide environment.
+    explicit RootGate(QWidget* parent = nullptr);
+    explicit RootGate(RootGateEnvironment environment, QWidget* parent = nullptr);
+
+    RootGateState* gateState() const { return stateAs<RootGateState>(); }
+};
+
+}  // namespace quillmark

@@ -1,0 +1,155 @@
+#include "shell/kits/community_inbox_button.h"
+
+#include <QGridLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+
+#include "framework/keys.h"
+#include "framework/theme.h"
+#include "shell/kits/kit_icons.h"
+#include "shell/kits/kit_style.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr int kSquare = 48;
+constexpr int kOutside = 4;
+
+// The small unread badge: a red pill with the count.
+class CountBadgeView : public QWidget {
+  public:
+    explicit CountBadgeView(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        framework::setKey(this, QStringLiteral("community-inbox-badge"));
+    }
+    void setCount(int count) {
+        text_ = count > 99 ? QStringLiteral("99+") : QString::number(count);
+        const QFontMetrics metrics(kit::kitFont(10, 700));
+        setFixedSize(std::max(18, metrics.horizontalAdvance(text_) + 10), 18);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        p.fillPath(pill, kit::kError);
+        p.setFont(kit::kitFont(10, 700));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+  private:
+    QString text_;
+};
+
+// The square icon button in the palette's colours.
+class SquareIconButton : public QToolButton {
+  public:
+    explicit SquareIconButton(QWidget* parent) : QToolButton(parent) {
+        setFixedSize(kSquare, kSquare);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const framework::AppPalette& pal = framework::themeOf(this).palette;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        p.fillPath(shape, isDown() ? pal.raisedSurface : pal.cardSurface);
+        p.setPen(QPen(hasFocus() ? pal.accentGreen : pal.border, 1));
+        p.drawPath(shape);
+        const int icon = 22;
+        p.drawPixmap((width() - icon) / 2, (height() - icon) / 2,
+                     kit::tintedIcon(kit::glyphIcon(kit::KitGlyph::forum), icon, pal.ink,
+                                     devicePixelRatioF()));
+    }
+};
+
+}  // namespace
+
+CommunityInboxLinks& communityInboxLinks() {
+    static CommunityInboxLinks links;
+    return links;
+}
+
+QString inboxTooltip(int count) {
+    if (count < 1) return QStringLiteral("বার্তা");
+    return QStringLiteral("বার্তা (") + QString::number(count) + QStringLiteral(")");
+}
+
+CommunityInboxButton::CommunityInboxButton(bool iconOnly, QWidget* parent)
+    : QWidget(parent), iconOnly_(iconOnly) {
+    auto* layout = new QGridLayout(this);
+    // Room for the badge outside the button's top right corner.
+    layout->setContentsMargins(0, kOutside, kOutside, 0);
+    if (iconOnly_) {
+        button_ = new SquareIconButton(this);
+    } else {
+        auto* push = new QPushButton(QStringLiteral("বার্তা"), this);
+        push->setFont(kit::kitFont(14, 600));
+        push->setIcon(kit::glyphIcon(kit::KitGlyph::forum));
+        push->setIconSize(QSize(18, 18));
+        push->setCursor(Qt::PointingHandCursor);
+        push->setFlat(true);
+        button_ = push;
+    }
+    framework::setKey(button_, QStringLiteral("community-inbox"));
+    layout->addWidget(button_, 0, 0);
+    badge_ = new CountBadgeView(this);
+    connect(button_, &QAbstractButton::clicked, this, [this] { open(); });
+    if (framework::ValueNotifier<int>* counter = communityInboxLinks().unreadMessages) {
+        countListener_ = counter->listen([this] { refresh(); });
+    }
+    refresh();
+}
+
+CommunityInboxButton::~CommunityInboxButton() = default;
+
+int CommunityInboxButton::unreadCount() const {
+    framework::ValueNotifier<int>* counter = communityInboxLinks().unreadMessages;
+    return counter ? counter->value() : 0;
+}
+
+void CommunityInboxButton::refresh() {
+    const int count = unreadCount();
+    if (iconOnly_) button_->setToolTip(inboxTooltip(count));
+    auto* badge = static_cast<CountBadgeView*>(badge_);
+    badge->setVisible(count > 0);
+    if (count > 0) {
+        badge->setCount(count);
+        placeBadge();
+    }
+}
+
+void CommunityInboxButton::placeBadge() {
+    // The button keeps 4 pixels free above and to its right: the badge's top right corner
+    // sits there, 4 pixels outside the button's.
+    badge_->move(width() - badge_->width(), 0);
+    badge_->raise();
+}
+
+void CommunityInboxButton::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeBadge();
+}
+
+void CommunityInboxButton::open() {
+    CommunityInboxLinks& links = communityInboxLinks();
+    if (!links.openInbox) return;
+    auto refreshCounts = links.refreshUnreadCounts;
+    links.openInbox(this).onComplete([refreshCounts](const auto&) {
+        if (refreshCounts) refreshCounts();
+    });
+}
+
+}  // namespace quillmark

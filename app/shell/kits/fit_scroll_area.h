@@ -1,0 +1,23 @@
+#pragma once
+// A scroll area that asks for the full height of its content (so a dialog or sheet grows with
+// it) and scrolls only when its place is smaller. Frameless and transparent.
+
+#include <QScrollArea>
+
+namespace quillmark::kit {
+
+class FitScrollArea : public QScrollArea {
+    Q_OBJECT
+  public:
+    explicit FitScrollArea(QWidget* content, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace quillmark::kit

@@ -1,0 +1,40 @@
+#include "shell/kits/kit_style.h"
+
+#include <QPalette>
+#include <QWidget>
+#include <algorithm>
+
+#include "shell/frame/app_style.h"
+
+namespace quillmark::kit {
+
+QFont kitFont(double pixelSize, int weight) {
+    return bengaliTextStyle(pixelSize, std::nullopt, kDefaultText, weight).font();
+}
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+    return color;
+}
+
+QString cssColor(const QColor& color) {
+    if (color.alpha() == 255) return color.name(QColor::HexRgb).toUpper();
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    if (!widget) return;
+    QPalette pal = widget->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::WindowText, color);
+        pal.setColor(group, QPalette::Text, color);
+        pal.setColor(group, QPalette::ButtonText, color);
+    }
+    widget->setPalette(pal);
+}
+
+}  // namespace quillmark::kit

@@ -1,0 +1,20 @@
+#include "shell/kits/platform_feedback.h"
+
+namespace quillmark {
+
+namespace {
+std::function<void()>& handler() {
+    static std::function<void()> h;
+    return h;
+}
+}  // namespace
+
+void selectionClickFeedback() {
+    if (auto h = handler()) h();
+}
+
+void setSelectionClickHandler(std::function<void()> h) {
+    handler() = std::move(h);
+}
+
+}  // namespace quillmark

@@ -1,0 +1,104 @@
+#pragma once
+// The buttons of the tool pages: the square icon button, the wide primary button with its glow,
+// the white secondary button, and the copy button of the result cards.
+
+#include <QIcon>
+#include <optional>
+
+#include "shell/panels/pressable_card.h"
+
+namespace quillmark {
+
+// A 42 × 42 white square with a hairline border holding a 19-pixel icon (in the colour, else
+// ink), with a tooltip.
+class ToolIconButton : public PressableCard {
+    Q_OBJECT
+  public:
+    ToolIconButton(const QIcon& icon, Callback onTap, const QString& tooltip,
+                   std::optional<QColor> colour = std::nullopt, QWidget* parent = nullptr);
+
+    QColor iconColour() const;
+    void setIcon(const QIcon& icon);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QIcon icon_;
+    std::optional<QColor> colour_;
+};
+
+// A 54-pixel-high filled button as wide as its place; enabled exactly when it has an on-tap:
+// filled with its colour and glowing (the colour at 32 %, blur 20, 8 pixels down), else grey
+// without glow. The change animates over 180 ms.
+class ToolPrimaryButton : public PressableCard {
+    Q_OBJECT
+  public:
+    ToolPrimaryButton(const QString& label, const QIcon& icon, Callback onTap,
+                      const QColor& colour = kitColor(kitcolor::accent), QWidget* parent = nullptr);
+    ~ToolPrimaryButton() override;
+
+    QString label() const { return label_; }
+    void setLabel(const QString& label);
+    void setColour(const QColor& colour);
+    // Enables (with an on-tap) or disables (without) the button.
+    void setAction(Callback onTap);
+
+    // The fill and the glow's opacity drawn now.
+    QColor fillColour() const;
+    double glowOpacity() const;
+
+    QSize sizeHint() const override;
+    void refreshLook() override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void retarget();
+    QString label_;
+    QIcon icon_;
+    QColor colour_;
+    std::unique_ptr<framework::ImplicitValue<QColor>> fill_;
+    std::unique_ptr<framework::ImplicitValue<double>> glow_;
+    framework::ListenerHandle fillTick_, glowTick_;
+    QWidget* glowLayer_ = nullptr;
+};
+
+// A 50-pixel-high white button with a hairline border, as wide as its icon and label.
+class ToolSecondaryButton : public PressableCard {
+    Q_OBJECT
+  public:
+    ToolSecondaryButton(const QString& label, const QIcon& icon, Callback onTap,
+                        const QColor& colour = kitColor(kitcolor::accent),
+                        QWidget* parent = nullptr);
+
+    QString label() const { return label_; }
+    QSize sizeHint() const override;
+    void refreshLook() override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString label_;
+    QIcon icon_;
+    QColor colour_;
+};
+
+// An icon button with a copy icon and the tooltip "কপি করুন": a tap puts the copy text on the
+// clipboard unchanged and shows the toast "কপি হয়েছে — " with the text's digits as shown digits.
+class CopyButton : public ToolIconButton {
+    Q_OBJECT
+  public:
+    explicit CopyButton(const QString& copyText, QWidget* parent = nullptr);
+
+    QString copyText() const { return copyText_; }
+    void setCopyText(const QString& text) { copyText_ = text; }
+
+  private:
+    void copy();
+    QString copyText_;
+};
+
+}  // namespace quillmark

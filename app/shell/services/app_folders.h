@@ -1,0 +1,29 @@
+#pragma once
+// The app's own folders, as the native side names them, and the free space of a disk.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "framework/future.h"
+#include "shell/services/native_call.h"
+
+namespace quillmark {
+
+// Answers a folder path without a trailing separator, or nothing when it cannot be had.
+using FolderResolver = std::function<framework::Future<std::optional<std::string>>()>;
+
+// The app's private data folder ("getFilesDir" on "quillmark/app_dir"); a path once found is kept
+// for the rest of the process, a failure is asked again next time.
+FolderResolver nativeAppDataFolder(NativeCall native);
+// The app's local, not backed-up folder ("getNoBackupFilesDir" on "quillmark/app_dir").
+FolderResolver nativeNoBackupFolder(NativeCall native);
+
+// A resolver that always answers `path` (for a folder chosen by the caller).
+FolderResolver fixedFolder(std::string path);
+
+// Bytes free to this user on the disk that holds `path`; nothing on failure.
+std::optional<std::int64_t> freeDiskBytes(const std::string& path);
+
+}  // namespace quillmark

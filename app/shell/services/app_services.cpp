@@ -1,0 +1,204 @@
+#include "shell/services/app_services.h"
+
+#include <cstdlib>
+
+#include "shell/prefs/app_measure_preferences.h"
+#include "shell/services/app_connections_service.h"
+#include "shell/services/auth_server.h"
+#include "shell/services/http_client.h"
+#include "shell/services/map_hub_remote.h"
+#include "shell/services/map_hub_service.h"
+#include "shell/services/push_messaging.h"
+#include "shell/services/push_registration.h"
+#include "shell/services/release_status.h"
+#include "shell/services/rest_clients.h"
+#include "shell/services/service_endpoints.h"
+#include "shell/services/service_timers.h"
+#include "shell/services/session_service.h"
+#include "shell/services/tile_cache.h"
+#include "shell/services/tool_session_manager.h"
+#include "shell/services/update_check.h"
+#include "shell/services/user_lists_reset.h"
+
+namespace quillmark {
+
+std::string serviceAddress(std::string_view host, std::string_view path) {
+    std::string address(host);
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    address += path;
+    return address;
+}
+
+AppServiceSeams& appServiceSeams() {
+    static auto* seams = [] {
+        auto* s = new AppServiceSeams();
+        if (const char* host = std::getenv("QUILLMARK_SERVICE_HOST")) s->webHost = host;
+        s->tileServiceOrigin = "https://static-map-tiles-api.arcgis.com";
+        return s;
+    }();
+    return *seams;
+}
+
+namespace {
+
+NativeCall seamNative() {
+    const AppServiceSeams& s = appServiceSeams();
+    return s.native ? s.native : hostNativeCall();
+}
+
+Clock seamClock() {
+    const AppServiceSeams& s = appServiceSeams();
+    return s.clock ? s.clock : Clock(systemNow);
+}
+
+TimerFactory* seamTimers() {
+    const AppServiceSeams& s = appServiceSeams();
+    return s.timers ? s.timers : &uiTimers();
+}
+
+std::shared_ptr<HttpClient> seamHttp() {
+    AppServiceSeams& s = appServiceSeams();
+    if (!s.http) s.http = std::make_shared<UnavailableHttpClient>();
+    return s.http;
+}
+
+}  // namespace
+
+FolderResolver appDataFolderResolver() {
+    static FolderResolver fallback = nativeAppDataFolder(seamNative());
+    const AppServiceSeams& s = appServiceSeams();
+    return s.appDataFolder ? s.appDataFolder : fallback;
+}
+
+FolderResolver noBackupFolderResolver() {
+    static FolderResolver fallback = nativeNoBackupFolder(seamNative());
+    const AppServiceSeams& s = appServiceSeams();
+    return s.noBackupFolder ? s.noBackupFolder : fallback;
+}
+
+SessionLoader appSessionLoader() {
+    return [] { return sessionService().loadAuthSession(); };
+}
+
+SimpleRestClient& simpleRestClient() {
+    static auto* client =
+        new SimpleRestClient(serviceAddress(appServiceSeams().webHost, kMainNamespacePath));
+    return *client;
+}
+
+CommunityRestClient& communityRestClient() {
+    static auto* client = [] {
+        CommunityRestClient::Collaborators c;
+        c.communityBase = serviceAddress(appServiceSeams().webHost, kCommunityPath);
+        c.directoryBase = serviceAddress(appServiceSeams().webHost, kDirectoryPath);
+        c.http = seamHttp();
+        c.loadSession = appSessionLoader();
+        c.clock = seamClock();
+        return new CommunityRestClient(std::move(c));
+    }();
+    return *client;
+}
+
+AppConnectionsService& appConnectionsService() {
+    static auto* service = [] {
+        AppConnectionsService::Collaborators c;
+        c.endpoint = serviceAddress(appServiceSeams().webHost, kAppConnectionsPath);
+        c.http = seamHttp();
+        c.appDataFolder = appDataFolderResolver();
+        c.loadSession = appSessionLoader();
+        c.clock = seamClock();
+        c.timers = seamTimers();
+        return new AppConnectionsService(std::move(c));
+    }();
+    return *service;
+}
+
+PushRegistration& pushRegistration() {
+    static auto* registration = [] {
+        PushRegistration::Collaborators c;
+        c.platform = appServiceSeams().pushMessaging;
+        c.appDataFolder = appDataFolderResolver();
+        c.timers = seamTimers();
+        return new PushRegistration(std::move(c));
+    }();
+    return *registration;
+}
+
+TileCache& tileCache() {
+    static auto* cache = [] {
+        TileCache::Collaborators c;
+        c.noBackupFolder = noBackupFolderResolver();
+        c.clock = seamClock();
+        c.timers = seamTimers();
+        return new TileCache(std::move(c));
+    }();
+    return *cache;
+}
+
+MapHubService& mapHubService() {
+    static auto* service = [] {
+        MapHubService::Collaborators c;
+        c.endpoint = serviceAddress(appServiceSeams().webHost, kMapHubPath);
+        c.platform = "windows";
+        c.clock = seamClock();
+        c.loadSession = appSessionLoader();
+        c.noBackupFolder = noBackupFolderResolver();
+        c.freeDiskBytes = freeDiskBytes;
+        c.tileCache = &tileCache();
+        c.remote = appServiceSeams().mapHubRemote;
+        c.timers = seamTimers();
+        c.initialConfig = MapHubConfig::defaults(appServiceSeams().tileServiceOrigin);
+        return new MapHubService(std::move(c));
+    }();
+    return *service;
+}
+
+ToolSessionManager& toolSessionManager() {
+    static auto* manager = new ToolSessionManager();
+    return *manager;
+}
+
+SessionService& sessionService() {
+    static auto* service = [] {
+        SessionService::Collaborators c;
+        c.native = seamNative();
+        c.clock = seamClock();
+        c.authServer = appServiceSeams().authServer;
+        // These ask this service for the session only when they run, so building them here
+        // makes no cycle.
+        c.appConnections = &appConnectionsService();
+        c.mapHub = &mapHubService();
+        c.push = &pushRegistration();
+        c.userLists = appServiceSeams().userLists;
+        if (!c.userLists)
+            c.userLists = std::make_shared<UserListFilesReset>(appDataFolderResolver());
+        c.toolSessions = &toolSessionManager();
+        return new SessionService(std::move(c));
+    }();
+    return *service;
+}
+
+UpdateChecker& updateChecker() {
+    AppServiceSeams& s = appServiceSeams();
+    if (!s.updates) s.updates = std::make_shared<UnavailableUpdateChecker>();
+    return *s.updates;
+}
+
+ReleaseStatusChecker& releaseStatusChecker() {
+    AppServiceSeams& s = appServiceSeams();
+    if (!s.releaseStatus) s.releaseStatus = std::make_shared<UnavailableReleaseStatusChecker>();
+    return *s.releaseStatus;
+}
+
+framework::Future<void> loadMeasurePreferences() {
+    static bool attempted = false;
+    if (attempted) return framework::readyFuture();
+    attempted = true;
+    return appDataFolderResolver()()
+        .then([](const std::optional<std::string>& folder) {
+            if (folder) loadMeasurePreferences(std::string_view(*folder));
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+}  // namespace quillmark

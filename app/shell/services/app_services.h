@@ -1,0 +1,83 @@
+#pragma once
+// The app-wide service objects: one of each per process, created on first use from the seams
+// below and never destroyed (sign-out resets their per-user state instead).
+//
+// The seams are filled before the first service is used: the service-client layer supplies the
+// network client and the session requests, the map and updates layers their requests, the local
+// lists their reset. An empty seam takes its default, which cannot reach the service.
+
+#include <memory>
+#include <string>
+
+#include "framework/future.h"
+#include "shell/services/app_folders.h"
+#include "shell/services/auth_session.h"
+#include "shell/services/clock.h"
+#include "shell/services/native_call.h"
+
+namespace quillmark {
+
+class AppConnectionsService;
+class AuthServer;
+class CommunityRestClient;
+class HttpClient;
+class MapHubRemote;
+class MapHubService;
+class PushMessagingPlatform;
+class PushRegistration;
+class ReleaseStatusChecker;
+class SessionService;
+class SimpleRestClient;
+class TileCache;
+class TimerFactory;
+class ToolSessionManager;
+class UpdateChecker;
+class UserListsReset;
+
+struct AppServiceSeams {
+    // The service's web host: scheme and host, no trailing slash. Starts from the environment
+    // variable QUILLMARK_SERVICE_HOST when set.
+    std::string webHost;
+    // Scheme and host of the public basemap tile service of the default map configuration.
+    std::string tileServiceOrigin;
+    std::shared_ptr<HttpClient> http;
+    std::shared_ptr<AuthServer> authServer;
+    std::shared_ptr<MapHubRemote> mapHubRemote;
+    std::shared_ptr<PushMessagingPlatform> pushMessaging;
+    std::shared_ptr<UserListsReset> userLists;
+    std::shared_ptr<UpdateChecker> updates;
+    std::shared_ptr<ReleaseStatusChecker> releaseStatus;
+    FolderResolver appDataFolder;
+    FolderResolver noBackupFolder;
+    NativeCall native;
+    Clock clock;
+    TimerFactory* timers = nullptr;
+};
+
+// The process-wide seams.
+AppServiceSeams& appServiceSeams();
+
+// The process-wide services, each created on first use.
+SimpleRestClient& simpleRestClient();
+CommunityRestClient& communityRestClient();
+AppConnectionsService& appConnectionsService();
+PushRegistration& pushRegistration();
+MapHubService& mapHubService();
+TileCache& tileCache();
+ToolSessionManager& toolSessionManager();
+SessionService& sessionService();
+UpdateChecker& updateChecker();
+ReleaseStatusChecker& releaseStatusChecker();
+
+// The stored session, through the session service.
+SessionLoader appSessionLoader();
+// The app data folder and the no-backup folder of the seams (native ones by default).
+FolderResolver appDataFolderResolver();
+FolderResolver noBackupFolderResolver();
+
+// Loads the stored measuring preferences into their app-wide holder, at most once per process
+// (the flag is set before the first attempt); every failure is swallowed and the holder keeps
+// its value.
+framework::Future<void> loadMeasurePreferences();
+
+}  // namespace quillmark

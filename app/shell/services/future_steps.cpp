@@ -1,0 +1,29 @@
+#include "shell/services/future_steps.h"
+
+namespace quillmark {
+
+framework::Future<void> afterEither(framework::Future<void> previous,
+                                    std::function<framework::Future<void>()> step) {
+    framework::Promise<void> done;
+    previous.onComplete([done, step = std::move(step)](const framework::Future<void>&) {
+        framework::Future<void> next;
+        try {
+            next = step ? step() : framework::readyFuture();
+        } catch (...) {
+            done.complete();
+            return;
+        }
+        if (!next.valid()) {
+            done.complete();
+            return;
+        }
+        next.onComplete([done](const framework::Future<void>&) { done.complete(); });
+    });
+    return done.future();
+}
+
+framework::Future<void> ignoringFailure(framework::Future<void> work) {
+    return work.catchError([](std::exception_ptr) {});
+}
+
+}  // namespace quillmark

@@ -1,0 +1,68 @@
+#pragma once
+// The map hub endpoint's two requests that the service's maintenance makes: the configuration
+// and the usage upload. The map subsystem installs the network form; the default cannot reach
+// the service.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+#include "shell/services/auth_session.h"
+#include "shell/services/map_hub_config.h"
+
+namespace quillmark {
+
+struct MapHubConfigAnswer {
+    enum class Kind {
+        // A configuration was read.
+        config,
+        // The endpoint does not exist (404): the hub is not available.
+        notFound,
+        // No usable answer (no connection, time-out, other status).
+        failed,
+    };
+    Kind kind = Kind::failed;
+    MapHubConfig config;
+};
+
+struct MapUsageEvent {
+    std::string type;
+    // UTC, ISO 8601 with milliseconds and "Z".
+    std::string at;
+
+    bool operator==(const MapUsageEvent&) const = default;
+};
+
+struct MapUsageReport {
+    std::string platform;
+    // Per provider: {network, cache}.
+    std::map<MapProvider, std::array<std::int64_t, 2>> counts;
+    std::vector<MapUsageEvent> events;
+};
+
+class MapHubRemote {
+  public:
+    virtual ~MapHubRemote() = default;
+    // Never fails.
+    virtual framework::Future<MapHubConfigAnswer> fetchConfig(const std::string& endpoint) = 0;
+    // True when the service took the report. Never fails.
+    virtual framework::Future<bool> uploadUsage(const std::string& endpoint,
+                                                const MapUsageReport& report,
+                                                const AuthSession& session) = 0;
+};
+
+class UnavailableMapHubRemote final : public MapHubRemote {
+  public:
+    framework::Future<MapHubConfigAnswer> fetchConfig(const std::string&) override {
+        return framework::readyFuture(MapHubConfigAnswer());
+    }
+    framework::Future<bool> uploadUsage(const std::string&, const MapUsageReport&,
+                                        const AuthSession&) override {
+        return framework::readyFuture(false);
+    }
+};
+
+}  // namespace quillmark

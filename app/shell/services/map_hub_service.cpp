@@ -1,0 +1,170 @@
+#include "shell/services/map_hub_service.h"
+
+#include <algorithm>
+
+#include "shell/services/service_files.h"
+#include "shell/services/service_timers.h"
+#include "shell/services/tile_cache.h"
+
+namespace quillmark {
+
+MapHubService::MapHubService(Collaborators collaborators)
+    : c_(std::move(collaborators)), config_(c_.initialConfig) {
+    if (!c_.clock) c_.clock = systemNow;
+    if (!c_.remote) c_.remote = std::make_shared<UnavailableMapHubRemote>();
+    if (!c_.timers) c_.timers = &uiTimers();
+}
+
+MapHubService::~MapHubService() = default;
+
+bool MapHubService::maintenanceTimerActive() const {
+    return maintenanceTimer_ && maintenanceTimer_->isActive();
+}
+
+bool MapHubService::configLoadInProgress() const {
+    return configLoad_ && !configLoad_->isCompleted();
+}
+
+framework::Future<void> MapHubService::loadConfig() {
+    if (configLoadInProgress()) return *configLoad_;
+    const std::uint64_t id = ++configLoadCount_;
+    framework::Future<void> task =
+        c_.remote->fetchConfig(c_.endpoint)
+            .then([this](const MapHubConfigAnswer& answer) {
+                switch (answer.kind) {
+                    case MapHubConfigAnswer::Kind::config: {
+                        const int previousPoll = config_.value().pollSeconds;
+                        hubAvailable_ = true;
+                        config_.setValue(answer.config);
+                        // A new poll interval takes effect on a running timer at once.
+                        if (maintenanceTimerActive() && answer.config.pollSeconds != previousPoll) {
+                            restartMaintenanceTimer();
+                        }
+                        break;
+                    }
+                    case MapHubConfigAnswer::Kind::notFound:
+                        hubAvailable_ = false;
+                        break;
+                    case MapHubConfigAnswer::Kind::failed:
+                        return;
+                }
+                chooseProvider();
+            })
+            .catchError([](std::exception_ptr) {});
+    configLoad_ = task;
+    task.onComplete([this, id](const framework::Future<void>&) {
+        if (configLoadCount_ == id) configLoad_.reset();
+    });
+    return task;
+}
+
+void MapHubService::stopMaintenanceTimer() {
+    if (!maintenanceTimer_) return;
+    maintenanceTimer_->cancel();
+    maintenanceTimer_.reset();
+}
+
+void MapHubService::restartMaintenanceTimer() {
+    stopMaintenanceTimer();
+    if (c_.tileCache) c_.tileCache->sweep();
+    const auto period = std::chrono::seconds(std::max(1, config_.value().pollSeconds));
+    maintenanceTimer_ =
+        c_.timers->periodic(std::chrono::duration_cast<std::chrono::milliseconds>(period), [this] {
+            loadConfig();
+            uploadUsage();
+        });
+}
+
+framework::Future<void> MapHubService::uploadUsage() {
+    if (!hubAvailable_ || (counts_.empty() && events_.empty())) return framework::readyFuture();
+    framework::Future<std::optional<AuthSession>> session =
+        c_.loadSession ? c_.loadSession() : framework::readyFuture(std::optional<AuthSession>());
+    return session.catchError([](std::exception_ptr) { return std::optional<AuthSession>(); })
+        .then([this](const std::optional<AuthSession>& s) -> framework::Future<void> {
+            if (!s || (counts_.empty() && events_.empty())) return framework::readyFuture();
+            MapUsageReport report;
+            report.platform = c_.platform;
+            for (const auto& [provider, pair] : counts_) {
+                report.counts[provider] = {pair.size() > 0 ? pair[0] : 0,
+                                           pair.size() > 1 ? pair[1] : 0};
+            }
+            report.events = events_;
+            // Emptied before sending: what is counted meanwhile stays apart.
+            counts_.clear();
+            events_.clear();
+            return c_.remote->uploadUsage(c_.endpoint, report, *s)
+                .catchError([](std::exception_ptr) { return false; })
+                .then([this, report](bool taken) {
+                    if (taken) return;
+                    for (const auto& [provider, sent] : report.counts) {
+                        std::vector<std::int64_t>& now = counts_[provider];
+                        now.resize(2, 0);
+                        now[0] += sent[0];
+                        now[1] += sent[1];
+                    }
+                    events_.insert(events_.begin(), report.events.begin(), report.events.end());
+                });
+        });
+}
+
+bool MapHubService::providerPasses(MapProvider provider, const TileProviderPolicy& policy,
+                                   SystemTime now) const {
+    const MapHubConfig& config = config_.value();
+    switch (provider) {
+        case MapProvider::google:
+            return config.googleEnabled && !policy.googleKey.empty() &&
+                   (!policy.googleBlockedUntil || now >= *policy.googleBlockedUntil) &&
+                   googleNetworkTiles_ < policy.googleAllowance;
+        case MapProvider::arcgis:
+            return config.arcgisEnabled && !policy.arcgisKey.empty() && !arcgisRefused_ &&
+                   arcgisNetworkTiles_ < policy.arcgisAllowance;
+        case MapProvider::none:
+            return false;
+    }
+    return false;
+}
+
+void MapHubService::chooseProvider() {
+    // Without the hub the Google tiles are used without a lease.
+    if (!hubAvailable_) {
+        activeProvider_.setValue(MapProvider::google);
+        return;
+    }
+    const SystemTime now = c_.clock();
+    const std::optional<TileProviderPolicy>& policy = policy_.value();
+    if (!policy || now >= policy->expires) {
+        activeProvider_.setValue(MapProvider::none);
+        return;
+    }
+    std::vector<MapProvider> candidates{policy->provider};
+    for (MapProvider p : config_.value().providerOrder) candidates.push_back(p);
+    for (MapProvider p : candidates) {
+        if (p != MapProvider::none && providerPasses(p, *policy, now)) {
+            activeProvider_.setValue(p);
+            return;
+        }
+    }
+    activeProvider_.setValue(MapProvider::none);
+}
+
+void MapHubService::pause() {
+    stopMaintenanceTimer();
+    uploadUsage();
+    if (TileCache* cache = c_.tileCache) {
+        cache->sweep().onComplete([cache](const framework::Future<int>&) { cache->saveIndex(); });
+    }
+}
+
+void MapHubService::reset() {
+    stopMaintenanceTimer();
+    counts_.clear();
+    events_.clear();
+    policy_.setValue(std::nullopt);
+    chooseProvider();
+}
+
+void MapHubService::recordGoogleMinuteQuota() {
+    events_.push_back({"google_429_minute", utcIsoText(c_.clock())});
+}
+
+}  // namespace quillmark

@@ -1,0 +1,107 @@
+#pragma once
+// The app-wide map hub service, as far as the app frame drives it: the configuration refresh
+// (shared between overlapping callers), the maintenance timer at the configured poll interval,
+// the usage upload, the choice of the active provider, and the pause and reset that the
+// application lifecycle and sign-out ask for.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+#include "framework/listenable.h"
+#include "shell/services/app_folders.h"
+#include "shell/services/auth_session.h"
+#include "shell/services/clock.h"
+#include "shell/services/map_hub_config.h"
+#include "shell/services/map_hub_remote.h"
+
+namespace quillmark {
+
+class ServiceTimer;
+class TileCache;
+class TimerFactory;
+
+class MapHubService {
+  public:
+    struct Collaborators {
+        std::string endpoint;
+        std::string platform = "windows";
+        Clock clock;
+        SessionLoader loadSession;
+        FolderResolver noBackupFolder;
+        std::function<std::optional<std::int64_t>(const std::string&)> freeDiskBytes;
+        TileCache* tileCache = nullptr;
+        std::shared_ptr<MapHubRemote> remote;
+        TimerFactory* timers = nullptr;
+        // The configuration before the first successful fetch.
+        MapHubConfig initialConfig;
+    };
+
+    explicit MapHubService(Collaborators collaborators);
+    virtual ~MapHubService();
+    MapHubService(const MapHubService&) = delete;
+    MapHubService& operator=(const MapHubService&) = delete;
+
+    // Refreshes the configuration from the service; callers that come while a load runs share
+    // it. A fetched configuration makes the hub available, a missing endpoint unavailable.
+    virtual framework::Future<void> loadConfig();
+    // Cancels the maintenance timer, starts one tile cache sweep, and starts a periodic timer at
+    // the configuration's poll interval whose ticks refresh the configuration and upload usage.
+    virtual void restartMaintenanceTimer();
+    // Uploads the pending usage counts and events; a failed upload keeps them for the next one.
+    virtual framework::Future<void> uploadUsage();
+    // Sets the active provider from the configuration and the tile provider policy.
+    virtual void chooseProvider();
+    // Cancels the maintenance timer, starts the usage upload, and sweeps the tile cache, then
+    // saves its index. Nothing is awaited.
+    virtual void pause();
+    // Sign-out: cancels the maintenance timer, drops the usage counts and events, forgets the
+    // policy and chooses the provider again.
+    virtual void reset();
+
+    // A minute quota answer of the Google tiles: recorded as a usage event.
+    void recordGoogleMinuteQuota();
+
+    const std::string& endpoint() const { return c_.endpoint; }
+    const std::string& platform() const { return c_.platform; }
+    TileCache* tileCache() const { return c_.tileCache; }
+    framework::ValueNotifier<MapHubConfig>& config() { return config_; }
+    framework::ValueNotifier<std::optional<TileProviderPolicy>>& policy() { return policy_; }
+    framework::ValueNotifier<MapProvider>& activeProvider() { return activeProvider_; }
+    // Per provider: {network, cache}.
+    const std::map<MapProvider, std::vector<std::int64_t>>& usageCounts() const { return counts_; }
+    const std::vector<MapUsageEvent>& usageEvents() const { return events_; }
+    bool hubAvailable() const { return hubAvailable_; }
+    bool arcgisRefused() const { return arcgisRefused_; }
+    std::int64_t googleNetworkTiles() const { return googleNetworkTiles_; }
+    std::int64_t arcgisNetworkTiles() const { return arcgisNetworkTiles_; }
+    bool maintenanceTimerActive() const;
+    bool configLoadInProgress() const;
+
+  private:
+    void stopMaintenanceTimer();
+    bool providerPasses(MapProvider provider, const TileProviderPolicy& policy,
+                        SystemTime now) const;
+
+    Collaborators c_;
+    framework::ValueNotifier<MapHubConfig> config_;
+    framework::ValueNotifier<std::optional<TileProviderPolicy>> policy_;
+    framework::ValueNotifier<MapProvider> activeProvider_{MapProvider::google};
+    std::map<MapProvider, std::vector<std::int64_t>> counts_;
+    std::vector<MapUsageEvent> events_;
+    bool hubAvailable_ = false;
+    bool arcgisRefused_ = false;
+    std::int64_t googleNetworkTiles_ = 0;
+    std::int64_t arcgisNetworkTiles_ = 0;
+    std::unique_ptr<ServiceTimer> maintenanceTimer_;
+    std::optional<framework::Future<void>> configLoad_;
+    std::uint64_t configLoadCount_ = 0;
+};
+
+}  // namespace quillmark

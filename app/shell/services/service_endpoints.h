@@ -1,0 +1,19 @@
+#pragma once
+// Where the app-wide services reach the maker's web service: the service's web host (a setting)
+// followed by a fixed path.
+
+#include <string>
+#include <string_view>
+
+namespace quillmark {
+
+inline constexpr std::string_view kMainNamespacePath = "/wp-json/quillmark/v1";
+inline constexpr std::string_view kCommunityPath = "/wp-json/quillmark-community/v1";
+inline constexpr std::string_view kDirectoryPath = "/wp-json/quillmark-directory/v1";
+inline constexpr std::string_view kAppConnectionsPath = "/wp-json/quillmark/v1/app-connections";
+inline constexpr std::string_view kMapHubPath = "/wp-json/quillmark/v1/map-hub";
+
+// `host` (scheme and host, a trailing slash dropped) followed by `path`.
+std::string serviceAddress(std::string_view host, std::string_view path);
+
+}  // namespace quillmark

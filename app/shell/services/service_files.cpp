@@ -1,0 +1,35 @@
+#include "shell/services/service_files.h"
+
+#include <QDateTime>
+#include <QString>
+#include <fstream>
+#include <sstream>
+
+namespace quillmark {
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+std::string localIsoText(SystemTime time) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(epochMillis(time), Qt::LocalTime);
+    return local.toString(Qt::ISODateWithMs).toStdString();
+}
+
+std::optional<SystemTime> parseIsoDateTime(const std::string& text) {
+    const QDateTime parsed = QDateTime::fromString(QString::fromStdString(text), Qt::ISODateWithMs);
+    if (!parsed.isValid()) return std::nullopt;
+    return fromEpochMillis(parsed.toMSecsSinceEpoch());
+}
+
+std::string utcIsoText(SystemTime time) {
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(epochMillis(time), Qt::UTC);
+    return utc.toString(Qt::ISODateWithMs).toStdString();
+}
+
+}  // namespace quillmark

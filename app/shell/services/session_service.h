@@ -1,0 +1,74 @@
+#pragma once
+// The login session: loading it from the native session store (expiry check and token renewal),
+// saving and clearing it, the stored avatar, and the complete sign-out of the application.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/future.h"
+#include "shell/services/auth_session.h"
+#include "shell/services/clock.h"
+#include "shell/services/native_call.h"
+
+namespace quillmark {
+
+class AppConnectionsService;
+class AuthServer;
+class MapHubService;
+class PushRegistration;
+class ToolSessionManager;
+class UserListsReset;
+
+class SessionService {
+  public:
+    // Every save moves the stored expiry this far ahead.
+    static constexpr std::chrono::milliseconds kSessionLifetime{2'592'000'000};
+
+    struct Collaborators {
+        NativeCall native;
+        Clock clock;
+        std::shared_ptr<AuthServer> authServer;
+        // Reset at sign-out, in the order of the sequence; any may be missing.
+        AppConnectionsService* appConnections = nullptr;
+        MapHubService* mapHub = nullptr;
+        PushRegistration* push = nullptr;
+        std::shared_ptr<UserListsReset> userLists;
+        ToolSessionManager* toolSessions = nullptr;
+    };
+
+    explicit SessionService(Collaborators collaborators);
+    virtual ~SessionService();
+    SessionService(const SessionService&) = delete;
+    SessionService& operator=(const SessionService&) = delete;
+
+    // The stored session, or none: none when the store is missing, fails or holds nothing or a
+    // malformed record; an expired one is cleared. With a refresh token the access token is
+    // renewed first (and the renewed session saved); a failed renewal keeps the stored one.
+    virtual framework::Future<std::optional<AuthSession>> loadAuthSession();
+    // Saves the session with an expiry 30 days ahead; failures are ignored.
+    framework::Future<void> saveAuthSession(const AuthSession& session);
+    // Ends the session on the service when a refresh token is stored, then deletes it locally.
+    // Never fails.
+    framework::Future<void> clearAuthSession();
+    // Stores a new avatar address in the saved session.
+    framework::Future<void> updateAvatarUrl(const std::string& address);
+    // Removes the stored avatar picture.
+    framework::Future<void> removeLocalAvatar();
+
+    // The sign-out of the application, each step after the previous one, failures ignored:
+    // `cancelGateTimer` (the root gate's update-check timer, when given), the app connections
+    // refresh timer, the map hub reset, no session for the push registration, the logout, the
+    // stored avatar, the mouza favourites, the pinned tools, the recent tools, and all tool
+    // sessions.
+    virtual framework::Future<void> signOut(std::function<void()> cancelGateTimer = {});
+
+    SessionLoader loader();
+
+  private:
+    Collaborators c_;
+};
+
+}  // namespace quillmark

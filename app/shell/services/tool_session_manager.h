@@ -1,0 +1,61 @@
+#pragma once
+// The running tool sessions of the tool tabs: their list, the active one, the next session id,
+// the multi-tool mode and the minimise counter. The tool tabs open, show and switch sessions;
+// the app frame and sign-out remove them.
+
+#include <QImage>
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+#include "framework/listenable.h"
+#include "shell/services/clock.h"
+
+namespace quillmark {
+
+struct ToolSession {
+    int id = 0;
+    std::string slug;
+    SystemTime lastActiveAt;
+    // The value the session's result completes with when it is removed.
+    std::any resultValue;
+    framework::Promise<std::any> result;
+    // The picture kept of the session's page while it is not shown.
+    std::optional<QImage> keptPicture;
+};
+
+class ToolSessionManager : public framework::ChangeNotifier {
+  public:
+    ToolSessionManager();
+    ~ToolSessionManager() override;
+
+    // Adds a session for `slug` with the next id at the end of the list. Notifies nobody.
+    std::shared_ptr<ToolSession> addSession(std::string slug);
+    // Removes the session; when it was the active one no session is active any more; releases
+    // its kept picture and completes its result with its result value when not completed yet.
+    // Notifies nobody.
+    void removeSession(const std::shared_ptr<ToolSession>& session);
+    // Removes every session in list order, clears the active session and notifies.
+    void closeAll();
+
+    const std::vector<std::shared_ptr<ToolSession>>& sessions() const { return sessions_; }
+    std::optional<int> activeSessionId() const { return activeId_; }
+    void setActiveSessionId(std::optional<int> id) { activeId_ = id; }
+    int nextSessionId() const { return nextId_; }
+    bool multiToolMode() const { return multiToolMode_; }
+    void setMultiToolMode(bool on) { multiToolMode_ = on; }
+    // Counts the times a session was sent to the background.
+    framework::ValueNotifier<int>& minimiseCount() { return minimiseCount_; }
+
+  private:
+    std::vector<std::shared_ptr<ToolSession>> sessions_;
+    std::optional<int> activeId_;
+    int nextId_ = 1;
+    bool multiToolMode_ = false;
+    framework::ValueNotifier<int> minimiseCount_{0};
+};
+
+}  // namespace quillmark

@@ -1,0 +1,108 @@
+#include "shell/settings/release_control_restore.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "embedding/encodable_value.h"
+#include "shell/services/app_services.h"
+#include "shell/services/native_call.h"
+#include "shell/services/release_status.h"
+#include "shell/settings/platform_wording.h"
+#include "shell/settings/update_action_reader.h"
+
+namespace quillmark {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<std::int64_t> integerOf(const std::string& text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+framework::Future<std::optional<InstalledPackage>> installedPackageInfo() {
+    return callNative("quillmark_plugins/package_info", "getAll")
+        .then([](const NativeReply& answer) -> std::optional<InstalledPackage> {
+            if (!answer) return std::nullopt;
+            const embedding::EncodableValue* name =
+                embedding::findStringKey(*answer, "packageName");
+            const embedding::EncodableValue* build =
+                embedding::findStringKey(*answer, "buildNumber");
+            if (!name || !name->is<std::string>() || !build || !build->is<std::string>()) {
+                return std::nullopt;
+            }
+            return InstalledPackage{name->as<std::string>(), build->as<std::string>()};
+        });
+}
+
+bool applyStoredReleaseControl(const std::string& fileText, const InstalledPackage& installed) {
+    const Json value = Json::parse(fileText, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded() || !value.is_object()) return false;
+    const std::optional<std::int64_t> installedBuild = integerOf(installed.buildNumber);
+    if (!installedBuild) return false;
+
+    auto package = value.find("package");
+    auto build = value.find("build");
+    auto enabled = value.find("enabled");
+    if (package == value.end() || !package->is_string() ||
+        package->get<std::string>() != installed.packageName) {
+        return false;
+    }
+    if (build == value.end() || !build->is_number_integer()) return false;
+    const std::int64_t storedBuild = build->is_number_unsigned()
+                                         ? static_cast<std::int64_t>(build->get<std::uint64_t>())
+                                         : build->get<std::int64_t>();
+    if (storedBuild != *installedBuild) return false;
+    if (enabled == value.end() || !enabled->is_boolean() || enabled->get<bool>()) return false;
+
+    ReleaseControl control;
+    control.build = storedBuild;
+    auto message = value.find("message");
+    if (message == value.end() || message->is_null()) {
+        control.message = PlatformWording::disabledVersionText();
+    } else if (message->is_string()) {
+        control.message = message->get<std::string>();
+    } else {
+        return false;  // a message of another type: the file is not ours to trust
+    }
+    if (auto card = value.find("card"); card != value.end()) control.card = readUpdateAction(*card);
+    releaseControlHolder().setValue(control);
+    return true;
+}
+
+framework::Future<void> restoreReleaseControl() {
+    return installedPackageInfo()
+        .then([](const std::optional<InstalledPackage>& installed) {
+            if (!installed) return framework::readyFuture();
+            const InstalledPackage package = *installed;
+            FolderResolver folder = appDataFolderResolver();
+            if (!folder) return framework::readyFuture();
+            return folder().then([package](const std::optional<std::string>& path) {
+                if (!path) return;
+                const std::optional<std::string> text = readFile(*path + releaseControlFile);
+                if (text) applyStoredReleaseControl(*text, package);
+            });
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+}  // namespace quillmark

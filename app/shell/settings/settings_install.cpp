@@ -1,0 +1,36 @@
+#include "shell/settings/settings_install.h"
+
+#include "shell/root_app_services.h"
+#include "shell/services/app_services.h"
+#include "shell/services/release_status.h"
+#include "shell/services/user_lists_reset.h"
+#include "shell/settings/local_lists.h"
+#include "shell/settings/release_polling.h"
+
+namespace quillmark {
+
+namespace {
+
+class LocalListsReset final : public UserListsReset {
+  public:
+    framework::Future<void> resetMouzaFavorites() override {
+        return quillmark::resetMouzaFavorites();
+    }
+    framework::Future<void> resetPinnedTools() override { return quillmark::resetPinnedTools(); }
+    framework::Future<void> resetRecentTools() override { return quillmark::resetRecentTools(); }
+};
+
+}  // namespace
+
+void installReleaseStatusPolling(RootAppServices& services) {
+    AppReleaseStatusPolling& polling = appReleaseStatusPolling();
+    // The checker is looked up at each tick, so one installed later by the updates layer is used.
+    polling.setCheck([] { releaseStatusChecker().checkReleaseStatus(); });
+    services.releasePolling = &polling;
+}
+
+std::shared_ptr<UserListsReset> localListsReset() {
+    return std::make_shared<LocalListsReset>();
+}
+
+}  // namespace quillmark

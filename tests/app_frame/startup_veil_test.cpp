@@ -1,0 +1,145 @@
+// The start-up veil: at least 1.1 s, at most 8 s, gone as soon as the first screen is ready after
+// that; it takes the pointer until it fades, and runs once per process.
+#include "shell/frame/startup_veil.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "../framework/test_support.h"
+#include "fake_timers.h"
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+using quillmark::testing::ensureApp;
+using quillmark::testing::FakeTimers;
+using quillmark::testing::pumpUntil;
+
+class StartupVeilTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ensureApp(); }
+    void TearDown() override { framework::setPlatformDisableAnimations(false); }
+
+    std::shared_ptr<StartupVeilModel> model() {
+        return std::make_shared<StartupVeilModel>(timers.arm(), &ready);
+    }
+
+    FakeTimers timers;
+    framework::ValueNotifier<bool> ready{false};
+};
+
+TEST_F(StartupVeilTest, ReadyAtStartStillShowsForTheMinimum) {
+    ready.setValue(true);
+    auto veil = model();
+    veil->start();
+    timers.advance(1099ms);
+    EXPECT_FALSE(veil->minimumShown());
+    EXPECT_FALSE(veil->fading());
+    timers.advance(1ms);
+    EXPECT_TRUE(veil->minimumShown());
+    EXPECT_TRUE(veil->fading());
+}
+
+TEST_F(StartupVeilTest, NeverReadyFadesAtTheMaximum) {
+    auto veil = model();
+    veil->start();
+    timers.advance(7999ms);
+    EXPECT_TRUE(veil->minimumShown());
+    EXPECT_FALSE(veil->fading());
+    timers.advance(1ms);
+    EXPECT_TRUE(veil->fading());
+}
+
+TEST_F(StartupVeilTest, LeavesWhenReadyAfterTheMinimum) {
+    struct Case {
+        std::chrono::milliseconds readyAt;
+        std::chrono::milliseconds fadesAt;
+    };
+    for (const Case& c : {Case{500ms, 1100ms}, Case{1100ms, 1100ms}, Case{3000ms, 3000ms},
+                          Case{7999ms, 7999ms}, Case{9000ms, 8000ms}}) {
+        FakeTimers clock;
+        framework::ValueNotifier<bool> flag{false};
+        StartupVeilModel veil(clock.arm(), &flag);
+        std::optional<std::chrono::milliseconds> fadedAt;
+        auto listener = veil.listen([&] {
+            if (veil.fading() && !fadedAt) fadedAt = clock.now();
+        });
+        veil.start();
+        clock.advance(c.readyAt);
+        flag.setValue(true);
+        clock.advance(10000ms);
+        ASSERT_TRUE(fadedAt.has_value()) << c.readyAt.count();
+        EXPECT_EQ(*fadedAt, c.fadesAt) << c.readyAt.count();
+    }
+}
+
+TEST_F(StartupVeilTest, FadeOnlyOnceAndRemovalStopsTheTimers) {
+    auto veil = model();
+    int notified = 0;
+    auto listener = veil->listen([&] { ++notified; });
+    veil->start();
+    veil->start();  // once
+    EXPECT_EQ(timers.armed(), 2);
+    veil->hide();
+    veil->hide();
+    EXPECT_EQ(notified, 1);
+    veil->markRemoved();
+    EXPECT_TRUE(veil->removed());
+    EXPECT_EQ(timers.armed(), 0);
+    veil->hide();
+    EXPECT_EQ(notified, 2);
+}
+
+TEST_F(StartupVeilTest, VeilBlocksInputUntilItFadesThenBecomesEmpty) {
+    auto veilModel = model();
+    QWidget window;
+    window.resize(800, 600);
+    auto* veil = new StartupVeil(veilModel, &window);
+    veil->resize(window.size());
+    window.show();
+    EXPECT_TRUE(veilModel->started());
+    EXPECT_TRUE(veil->blocksInput());
+    EXPECT_DOUBLE_EQ(veil->opacity(), 1.0);
+
+    // The branded content, by its keys.
+    auto* tagline = framework::findByKey<QLabel>(veil, QStringLiteral("splash-tagline"));
+    ASSERT_NE(tagline, nullptr);
+    EXPECT_EQ(tagline->text(), QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"));
+    EXPECT_TRUE(tagline->font().bold());
+    QStringList chips;
+    for (QLabel* chip :
+         framework::findByKey(veil, QStringLiteral("splash-chips"))->findChildren<QLabel*>()) {
+        chips << chip->text();
+    }
+    EXPECT_EQ(chips, (QStringList{QStringLiteral("মাপ"), QStringLiteral("নকশা"),
+                                  QStringLiteral("ভাগবণ্টন"), QStringLiteral("রিপোর্ট")}));
+
+    ready.setValue(true);
+    timers.advance(1100ms);
+    EXPECT_TRUE(veilModel->fading());
+    // Fading: the screen below takes the pointer at once.
+    EXPECT_FALSE(veil->blocksInput());
+    ASSERT_TRUE(pumpUntil([&] { return veilModel->removed(); }, 3000));
+    EXPECT_DOUBLE_EQ(veil->opacity(), 0.0);
+    EXPECT_EQ(framework::findByKey(veil, QStringLiteral("splash-tagline")), nullptr);
+
+    // A veil built after the run is an empty box from the start.
+    auto* later = new StartupVeil(veilModel, &window);
+    EXPECT_FALSE(later->blocksInput());
+    EXPECT_EQ(framework::findByKey(later, QStringLiteral("splash-content")), nullptr);
+}
+
+TEST_F(StartupVeilTest, WithoutAnimationsTheFadeEndsAtOnce) {
+    framework::setPlatformDisableAnimations(true);
+    auto veilModel = model();
+    QWidget window;
+    auto* veil = new StartupVeil(veilModel, &window);
+    window.show();
+    // The content is shown at once, without its entrance.
+    EXPECT_DOUBLE_EQ(veil->entrance(), 1.0);
+    timers.advance(8000ms);
+    ASSERT_TRUE(pumpUntil([&] { return veilModel->removed(); }, 1000));
+}

@@ -1,0 +1,245 @@
+// The update sheet the gate shows after a check, the notification offer, and the backdrop blur.
+#include "shell/gate/update_sheet.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "framework/navigator.h"
+#include "gate_fixture.h"
+#include "shell/app_keys.h"
+#include "shell/gate/backdrop_blur.h"
+#include "shell/services/push_messaging.h"
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+using framework::findByKey;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+namespace {
+
+UpdateCheckResult updateResult(bool mandatory) {
+    UpdateCheckResult r;
+    r.available = true;
+    r.mandatory = mandatory;
+    WindowsUpdateEntry w;
+    w.versionName = "3.1.0";
+    w.versionCode = 310;
+    w.mandatory = mandatory;
+    w.changelog = "নতুন টুল";
+    r.windowsEntry = w;
+    return r;
+}
+
+class OfferPlatform final : public PushMessagingPlatform {
+  public:
+    bool available() const override { return true; }
+    framework::Future<bool> permissionGranted() override { return framework::readyFuture(granted); }
+    framework::Future<bool> requestPermission() override {
+        ++requests;
+        granted = true;
+        return framework::readyFuture(true);
+    }
+    framework::Future<void> unregisterDevice(const AuthSession&) override {
+        return framework::readyFuture();
+    }
+    framework::Future<void> deleteToken() override { return framework::readyFuture(); }
+    framework::Future<void> syncRegistration(const std::optional<AuthSession>&) override {
+        return framework::readyFuture();
+    }
+    bool granted = false;
+    int requests = 0;
+};
+
+}  // namespace
+
+class UpdateSheetTest : public quillmark::testing::RootGateFixture {
+  protected:
+    framework::Navigator* navigator() const { return rootNavigatorKey().currentState(); }
+    QWidget* sheet() const { return findByKey<QWidget>(view.get(), "update-sheet"); }
+    QWidget* barrier() const { return findByKey<QWidget>(view.get(), "update-sheet-barrier"); }
+    QWidget* body() const { return findByKey<QWidget>(view.get(), "update-offer-body"); }
+    UpdateSheetRoute* route() const {
+        return navigator() ? dynamic_cast<UpdateSheetRoute*>(navigator()->currentRoute()) : nullptr;
+    }
+    void tapOutside() {
+        QTest::mouseClick(barrier(), Qt::LeftButton, {}, QPoint(10, 10));
+        pumpTurns();
+    }
+};
+
+TEST_F(UpdateSheetTest, RequiredUpdateShowsABlockingSheetThatATapOutsideDoesNotClose) {
+    updates->answer = updateResult(true);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr && route() != nullptr; }));
+    EXPECT_EQ(route()->settings().name, "/update");
+    EXPECT_TRUE(route()->offer().blocking);
+    EXPECT_EQ(route()->offer().appEntry.version, "3.1.0") << "the Windows entry is offered";
+    ASSERT_TRUE(route()->offer().windowsEntry.has_value());
+    EXPECT_EQ(route()->offer().windowsEntry->versionCode, 310);
+    EXPECT_FALSE(route()->barrierDismissible());
+    EXPECT_TRUE(barrier()->accessibleName().isEmpty()) << "no barrier label";
+    EXPECT_EQ(findByKey<QWidget>(view.get(), "update-offer-close"), nullptr);
+
+    tapOutside();
+    EXPECT_NE(route(), nullptr) << "a tap outside does not close the blocking sheet";
+    EXPECT_TRUE(gateState()->updateCheckRunning()) << "the check waits for the sheet";
+
+    navigator()->pop();
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+}
+
+TEST_F(UpdateSheetTest, OptionalUpdateShowsASheetThatATapOutsideCloses) {
+    updates->answer = updateResult(false);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return route() != nullptr; }));
+    EXPECT_FALSE(route()->offer().blocking);
+    EXPECT_TRUE(route()->barrierDismissible());
+    EXPECT_EQ(barrier()->accessibleName(), "বন্ধ করুন");
+
+    tapOutside();
+    ASSERT_TRUE(pumpUntil([&] { return route() == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+}
+
+TEST_F(UpdateSheetTest, NoUpdateShowsNothing) {
+    UpdateCheckResult current;
+    current.available = false;
+    updates->answer = current;
+    configure(native.call());
+    start();
+    settle();
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+    EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(UpdateSheetTest, SheetSitsAtTheBottomCentreAtMostFiveHundredSixtyWide) {
+    updates->answer = updateResult(false);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return route() != nullptr && body() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return !navigator()->isTransitioning(); }));
+    EXPECT_EQ(route()->transitionDuration(), 320ms);
+    EXPECT_DOUBLE_EQ(route()->easedProgress(), 1.0);
+    EXPECT_EQ(sheet()->size(), navigator()->size()) << "the sheet fills the window";
+    const QRect b = body()->geometry();
+    EXPECT_EQ(b.width(), 560);
+    EXPECT_EQ(b.left(), (sheet()->width() - 560) / 2);
+    EXPECT_EQ(b.bottom(), sheet()->height() - 1);
+    EXPECT_EQ(findByKey<QLabel>(body(), "update-offer-version")->text(), "Quillmark 3.1.0");
+
+    view->resize(500, 600);
+    navigator()->resize(500, 600);
+    pumpTurns();
+    EXPECT_EQ(body()->width(), 500) << "narrower windows give the body their width";
+}
+
+TEST_F(UpdateSheetTest, TheUpdatesLayerSuppliesTheOffersBody) {
+    UpdateOffer seen;
+    updateOfferBodyBuilder() = [&](QWidget* parent, const UpdateOffer& offer) -> QWidget* {
+        seen = offer;
+        auto* w = new QLabel("offer", parent);
+        framework::setKey(w, "custom-offer");
+        w->setMinimumHeight(200);
+        return w;
+    };
+    updates->answer = updateResult(true);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return findByKey<QWidget>(view.get(), "custom-offer"); }));
+    EXPECT_TRUE(seen.blocking);
+    EXPECT_EQ(seen.appEntry.version, "3.1.0");
+    updateOfferBodyBuilder() = nullptr;
+    navigator()->pop();
+    pumpTurns();
+}
+
+TEST_F(UpdateSheetTest, SheetEasesOutWhileOpeningAndInWhileClosing) {
+    framework::setPlatformDisableAnimations(false);
+    updates->answer = updateResult(false);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return route() != nullptr; }));
+    UpdateSheetRoute* opening = route();
+    ASSERT_TRUE(pumpUntil([&] { return opening->easedProgress() > 0.0; }));
+    // On the way in the eased value runs ahead of the linear one (ease-out), on the way out it
+    // lags behind (ease-in).
+    const double in = opening->easedProgress();
+    EXPECT_GE(in, opening->progress());
+    ASSERT_TRUE(pumpUntil([&] { return !navigator()->isTransitioning(); }, 3000));
+    auto sheetRoute = navigator()->currentRoute();
+    navigator()->pop();
+    ASSERT_TRUE(pumpUntil([&] { return opening->easedProgress() < 1.0; }));
+    EXPECT_LE(opening->easedProgress(), opening->progress());
+    (void)sheetRoute;
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }, 3000));
+}
+
+TEST_F(UpdateSheetTest, OfferShowsOnceWherePushIsAvailableAndAllowingAsksPermission) {
+    auto platform = std::make_shared<OfferPlatform>();
+    usePushPlatform(platform);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return findByKey<QWidget>(view.get(), "push-offer-dialog"); }));
+    EXPECT_EQ(findByKey<QLabel>(view.get(), "push-offer-title")->text(),
+              "ফোনে নোটিফিকেশন চালু করবেন?");
+    EXPECT_EQ(findByKey<QLabel>(view.get(), "push-offer-text")->text(),
+              "Quillmark-এর প্রকাশিত নোটিশ ফোনের notification bar-এ পেতে পারেন। চালু করলে "
+              "Android-এর অনুমতির popup খুলবে। Popup নোটিশের পছন্দ আলাদা থাকবে।");
+    EXPECT_EQ(findByKey<QPushButton>(view.get(), "push-offer-later")->text(), "এখন নয়");
+    auto* allow = findByKey<QPushButton>(view.get(), "push-offer-allow");
+    EXPECT_EQ(allow->text(), "অনুমতি দিন");
+    EXPECT_TRUE(push->offerShown()) << "marked as shown before it is answered";
+    EXPECT_TRUE(gateState()->notificationOfferRunning());
+    gateState()->offerNotifications();
+
+    QTest::mouseClick(allow, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->notificationOfferRunning(); }));
+    EXPECT_EQ(count("push.allow"), 1);
+    EXPECT_EQ(platform->requests, 1);
+    EXPECT_TRUE(push->consent());
+    EXPECT_EQ(findByKey<QWidget>(view.get(), "push-offer-dialog"), nullptr);
+
+    gateState()->offerNotifications();
+    pumpTurns(10);
+    EXPECT_EQ(findByKey<QWidget>(view.get(), "push-offer-dialog"), nullptr)
+        << "the offer shows once";
+}
+
+TEST_F(UpdateSheetTest, DecliningTheOfferAsksNothing) {
+    auto platform = std::make_shared<OfferPlatform>();
+    usePushPlatform(platform);
+    configure(native.call());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return findByKey<QWidget>(view.get(), "push-offer-later"); }));
+    QTest::mouseClick(findByKey<QPushButton>(view.get(), "push-offer-later"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->notificationOfferRunning(); }));
+    EXPECT_EQ(count("push.allow"), 0);
+    EXPECT_EQ(platform->requests, 0);
+    EXPECT_FALSE(push->consent());
+}
+
+TEST(BackdropBlurTest, SpreadsLightEvenlyAndKeepsFlatAreasFlat) {
+    QImage flat(40, 30, QImage::Format_ARGB32_Premultiplied);
+    flat.fill(QColor(90, 120, 150));
+    const QImage flatBlurred = gaussianBlurred(flat, 6.0);
+    EXPECT_EQ(flatBlurred.size(), flat.size());
+    EXPECT_EQ(flatBlurred.pixelColor(0, 0), QColor(90, 120, 150));
+    EXPECT_EQ(flatBlurred.pixelColor(20, 15), QColor(90, 120, 150));
+
+    QImage dot(41, 41, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::black);
+    dot.setPixelColor(20, 20, Qt::white);
+    const QImage spread = gaussianBlurred(dot, 2.0);
+    EXPECT_LT(spread.pixelColor(20, 20).red(), 255);
+    EXPECT_GT(spread.pixelColor(22, 20).red(), 0);
+    EXPECT_EQ(spread.pixelColor(22, 20).red(), spread.pixelColor(18, 20).red()) << "symmetric";
+    EXPECT_EQ(spread.pixelColor(20, 22).red(), spread.pixelColor(22, 20).red());
+    EXPECT_GT(spread.pixelColor(21, 20).red(), spread.pixelColor(22, 20).red());
+
+    const QImage half = backdropBlurred(flat, 6.0);
+    EXPECT_EQ(half.size(), QSize(20, 15));
+}

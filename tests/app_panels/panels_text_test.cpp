@@ -1,0 +1,142 @@
+// The texts of the kits that need no window: grouped result numbers, typed numbers, share legend
+// values, saved-project times and the delete confirmation.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "shell/panels/grouped_number_text.h"
+#include "shell/panels/number_entry.h"
+#include "shell/panels/saved_projects.h"
+#include "shell/panels/share_bar.h"
+#include "shell/panels/tool_cards.h"
+#include "shell/prefs/app_measure_preferences.h"
+
+using namespace quillmark;
+
+namespace {
+
+// Leaves the app-wide preferences at their defaults after a test that changed them.
+struct DefaultPreferences {
+    ~DefaultPreferences() { appMeasurePreferences().setValue(MeasurePreferences()); }
+};
+
+}  // namespace
+
+struct GroupedCase {
+    int decimals;
+    double value;
+    const char* expected;
+};
+
+class GroupedNumberTest : public ::testing::TestWithParam<GroupedCase> {};
+
+TEST_P(GroupedNumberTest, WritesFixedDecimalsWithGroupsAndBengaliDigits) {
+    const GroupedCase& c = GetParam();
+    EXPECT_EQ(formatGroupedBengali(c.decimals, c.value), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GroupedNumberTest,
+    ::testing::Values(GroupedCase{2, 12345.678, "১২,৩৪৫.৬৮"}, GroupedCase{3, -0.5, "-০.৫০০"},
+                      GroupedCase{0, 1234567.0, "১,২৩৪,৫৬৭"}, GroupedCase{0, 999.0, "৯৯৯"},
+                      GroupedCase{1, -1234.25, "-১,২৩৪.৩"}, GroupedCase{2, 0.125, "০.১৩"},
+                      GroupedCase{2, -0.001, "-০.০০"}, GroupedCase{2, 100000.0, "১০০,০০০.০০"},
+                      GroupedCase{2, std::numeric_limits<double>::quiet_NaN(), "—"},
+                      GroupedCase{2, std::numeric_limits<double>::infinity(), "—"},
+                      GroupedCase{2, -std::numeric_limits<double>::infinity(), "—"}));
+
+struct TypedCase {
+    const char* typed;
+    std::optional<double> value;
+};
+
+class NumberInputValueTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(NumberInputValueTest, ReadsBengaliAndLatinDigitsAndTheDanda) {
+    const TypedCase& c = GetParam();
+    EXPECT_EQ(numberInputValue(QString::fromUtf8(c.typed)), c.value) << c.typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberInputValueTest,
+                         ::testing::Values(TypedCase{"১২।৫", 12.5}, TypedCase{"১২.৫", 12.5},
+                                           TypedCase{"12.5", 12.5}, TypedCase{" 3 ", 3.0},
+                                           TypedCase{"১,২৩৪", 1234.0}, TypedCase{"", std::nullopt},
+                                           TypedCase{"  ", std::nullopt},
+                                           TypedCase{"১২.৫.১", std::nullopt}, TypedCase{"-২", -2.0},
+                                           TypedCase{"abc", std::nullopt}));
+
+TEST(SharePercentTextTest, TwoDecimalsInBengaliDigitsAndPercent) {
+    EXPECT_EQ(sharePercentText(12.5), QStringLiteral("১২.৫০%"));
+    EXPECT_EQ(sharePercentText(0.0), QStringLiteral("০.০০%"));
+    EXPECT_EQ(sharePercentText(1.005), QStringLiteral("১.০০%"));  // the double lies below 1.005
+    EXPECT_EQ(sharePercentText(0.125), QStringLiteral("০.১৩%"));  // an exact tie rounds up
+    EXPECT_EQ(sharePercentText(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NaN%"));
+    EXPECT_EQ(shareMoreText(2), QStringLiteral("… আরও ২টি"));
+}
+
+TEST(SharePercentTextTest, EnglishDigitPreferenceShowsLatinDigits) {
+    DefaultPreferences reset;
+    appMeasurePreferences().setValue(
+        MeasurePreferences().copyWith({.digits = DigitStyle::english}));
+    EXPECT_EQ(sharePercentText(12.5), QStringLiteral("12.50%"));
+    EXPECT_EQ(QString::fromStdString(formatGroupedBengali(2, 12345.678)),
+              QStringLiteral("১২,৩৪৫.৬৮"));  // the grouped text itself is always Bengali
+}
+
+TEST(ShareRingTest, PartsShareTheTurnClockwiseFromTwelve) {
+    const std::vector<SharePart> parts = {{Qt::red, "a", 25}, {Qt::blue, "b", 75}};
+    const auto arcs = shareRingArcs(parts);
+    ASSERT_EQ(arcs.size(), 2u);
+    EXPECT_DOUBLE_EQ(arcs[0].start, -std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(arcs[0].sweep, std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(arcs[1].start, 0.0);
+    EXPECT_DOUBLE_EQ(arcs[1].sweep, 1.5 * std::numbers::pi);
+    EXPECT_EQ(arcs[1].colour, QColor(Qt::blue));
+}
+
+TEST(ShareRingTest, NoTotalMeansTheEmptyRing) {
+    EXPECT_TRUE(shareRingArcs({{Qt::red, "a", 0}, {Qt::blue, "b", 0}}).empty());
+    EXPECT_TRUE(shareRingArcs({{Qt::red, "a", -5}}).empty());
+    EXPECT_TRUE(shareRingArcs({}).empty());
+}
+
+TEST(SavedProjectTextTest, SaveTimeIsDayShortMonthYearAndClock) {
+    const QDateTime time(QDate(2026, 3, 5), QTime(9, 7));
+    EXPECT_EQ(savedProjectTimeText(time), QStringLiteral("৫ মার্চ ২০২৬, ০৯:০৭"));
+    EXPECT_EQ(savedProjectTimeText(QDateTime(QDate(2025, 12, 31), QTime(23, 59))),
+              QStringLiteral("৩১ ডিসে ২০২৫, ২৩:৫৯"));
+    EXPECT_EQ(savedProjectTimeText(QDateTime(QDate(2024, 2, 1), QTime(0, 0))),
+              QStringLiteral("১ ফেব্রু ২০২৪, ০০:০০"));
+}
+
+TEST(SavedProjectTextTest, SecondLineJoinsWhatIsKnown) {
+    SavedProjectItem item{"uri:a", "জমি", QDateTime(QDate(2026, 3, 5), QTime(9, 7)), "৩ প্লট"};
+    EXPECT_EQ(savedProjectSecondLine(item), QStringLiteral("৫ মার্চ ২০২৬, ০৯:০৭ · ৩ প্লট"));
+    item.detail.reset();
+    EXPECT_EQ(savedProjectSecondLine(item), QStringLiteral("৫ মার্চ ২০২৬, ০৯:০৭"));
+    item.savedAt.reset();
+    item.detail = QStringLiteral("খসড়া");
+    EXPECT_EQ(savedProjectSecondLine(item), QStringLiteral("খসড়া"));
+    item.detail.reset();
+    EXPECT_EQ(savedProjectSecondLine(item), QString());
+}
+
+TEST(SavedProjectTextTest, DeleteConfirmationForOneAndForSeveral) {
+    const SavedProjectItem one{"uri:1", "দাগ ১২", std::nullopt, std::nullopt};
+    const SavedProjectItem two{"uri:2", "দাগ ১৩", std::nullopt, std::nullopt};
+    EXPECT_EQ(deleteConfirmTitle(1), QStringLiteral("প্রজেক্টটি মুছবেন?"));
+    EXPECT_EQ(deleteConfirmText({one}),
+              QStringLiteral("“দাগ ১২” কম্পিউটার থেকে স্থায়ীভাবে মুছে যাবে।"));
+    EXPECT_EQ(deleteConfirmTitle(2), QStringLiteral("২টি প্রজেক্ট মুছবেন?"));
+    EXPECT_EQ(deleteConfirmText({one, two}),
+              QStringLiteral("বাছাই করা প্রজেক্টগুলো কম্পিউটার থেকে স্থায়ীভাবে মুছে যাবে।"));
+}
+
+TEST(FieldLabelTest, OnlyLatinLettersBecomeCapitals) {
+    EXPECT_EQ(latinCapitals(QStringLiteral("Area (sq ft) জমি")),
+              QStringLiteral("AREA (SQ FT) জমি"));
+    EXPECT_EQ(latinCapitals(QStringLiteral("বাহু a")), QStringLiteral("বাহু A"));
+}

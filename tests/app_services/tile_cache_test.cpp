@@ -1,0 +1,142 @@
+// The disk tile cache's parameters, its sweep of long-expired tiles and its index write.
+#include "shell/services/tile_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "../framework/test_support.h"
+#include "service_fakes.h"
+#include "shell/services/service_files.h"
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+using quillmark::testing::FakeClock;
+using quillmark::testing::ManualTimers;
+using quillmark::testing::pumpUntil;
+
+namespace {
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+class TileCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quillmark::testing::ensureCoreApp();
+        ASSERT_TRUE(dir.isValid());
+        TileCache::Collaborators c;
+        c.noBackupFolder = fixedFolder(dir.path().toStdString());
+        c.clock = clock.clock();
+        c.timers = &timers;
+        cache = std::make_unique<TileCache>(std::move(c));
+        folder = dir.path().toStdString() + "/map-tiles";
+    }
+    void tileFile(const std::string& space, const std::string& name) {
+        QDir().mkpath(QString::fromStdString(folder + "/" + space));
+        writeText(folder + "/" + space + "/" + name, "tile");
+    }
+    bool exists(const std::string& relative) const {
+        return QFile::exists(QString::fromStdString(folder + "/" + relative));
+    }
+    std::int64_t ms(std::chrono::milliseconds offset) const {
+        return epochMillis(clock.now) + offset.count();
+    }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    ManualTimers timers;
+    std::unique_ptr<TileCache> cache;
+    std::string folder;
+};
+
+TEST_F(TileCacheTest, StartsWithItsParametersAndNothingInIt) {
+    EXPECT_EQ(TileCache::kKeptZoom, 10);
+    EXPECT_EQ(TileCache::kCountedUses, 32);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(TileCache::kUseBonus), 6h);
+    EXPECT_EQ(TileCache::kIndexWriteDelay, 20s);
+    EXPECT_EQ(cache->budget(), 314'572'800);
+    EXPECT_EQ(cache->totalBytes(), 0);
+    EXPECT_TRUE(cache->entries().empty());
+    EXPECT_TRUE(cache->regions().empty());
+    EXPECT_FALSE(cache->evicting());
+    EXPECT_FALSE(cache->indexChanged());
+}
+
+TEST_F(TileCacheTest, SweepRemovesOnlyTilesExpiredMoreThanThreeDaysAgo) {
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::int64_t threshold = ms(-72h);
+    writeText(folder + "/index.json",
+              R"({"v":1,"pins":[{"id":"a","space":"arcgis-imagery","min":12,"max":18,"n":23.9,)"
+              R"("s":23.7,"e":90.5,"w":90.3}],"tiles":{)"
+              R"("arcgis-imagery/16/1/2":[100,5,2,)" +
+                  std::to_string(threshold - 1) + "]," + R"("arcgis-imagery/16/1/3":[200,6,1,)" +
+                  std::to_string(threshold) + "]," +
+                  R"("google-satellite-bn-BD/12/3/4":[50,7,1]}})");
+    tileFile("arcgis-imagery", "16_1_2.tile");
+    tileFile("arcgis-imagery", "16_1_3.tile");
+    tileFile("google-satellite-bn-BD", "12_3_4.tile");
+
+    auto swept = cache->sweep();
+    ASSERT_TRUE(pumpUntil([&] { return swept.isCompleted(); }));
+    EXPECT_EQ(swept.value(), 1);
+    EXPECT_FALSE(exists("arcgis-imagery/16_1_2.tile"));
+    EXPECT_TRUE(exists("arcgis-imagery/16_1_3.tile")) << "exactly three days is kept";
+    EXPECT_TRUE(exists("google-satellite-bn-BD/12_3_4.tile")) << "no expiry is never swept";
+    EXPECT_EQ(cache->totalBytes(), 250);
+    EXPECT_FALSE(cache->indexChanged());
+    EXPECT_FALSE(cache->indexWriteScheduled()) << "the sweep wrote the index itself";
+
+    ASSERT_TRUE(pumpUntil([&] { return !exists("index.json.part"); }));
+    const auto text = readWholeFile(folder + "/index.json");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text,
+              R"({"v":1,"pins":[{"id":"a","space":"arcgis-imagery","min":12,"max":18,"n":23.9,)"
+              R"("s":23.7,"e":90.5,"w":90.3}],"tiles":{"arcgis-imagery/16/1/3":[200,6,1,)" +
+                  std::to_string(threshold) + R"(],"google-satellite-bn-BD/12/3/4":[50,7,1,0]}})");
+}
+
+TEST_F(TileCacheTest, SweepWithNothingExpiredWritesNothing) {
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string index =
+        R"({"v":1,"tiles":{"arcgis-labels/11/2/2":[10,1,0,)" + std::to_string(ms(1h)) + "]}}";
+    writeText(folder + "/index.json", index);
+    auto swept = cache->sweep();
+    ASSERT_TRUE(pumpUntil([&] { return swept.isCompleted(); }));
+    EXPECT_EQ(swept.value(), 0);
+    EXPECT_EQ(readWholeFile(folder + "/index.json"), index);
+    EXPECT_EQ(cache->entries().size(), 1u);
+}
+
+TEST_F(TileCacheTest, ChangesAreWrittenOnceTwentySecondsAfterTheFirst) {
+    cache->markChanged();
+    cache->markChanged();
+    EXPECT_EQ(timers.createdCount(20s), 1);
+    EXPECT_TRUE(cache->indexWriteScheduled());
+    EXPECT_EQ(timers.fire(20s), 1);
+    ASSERT_TRUE(pumpUntil([&] { return exists("index.json"); }));
+    EXPECT_EQ(readWholeFile(folder + "/index.json"), R"({"v":1,"pins":[],"tiles":{}})");
+    EXPECT_FALSE(cache->indexChanged());
+
+    std::remove((folder + "/index.json").c_str());
+    auto unchanged = cache->saveIndex();
+    ASSERT_TRUE(pumpUntil([&] { return unchanged.isCompleted(); }));
+    quillmark::testing::pumpTurns();
+    EXPECT_FALSE(exists("index.json")) << "an unchanged index is not written";
+}
+
+TEST_F(TileCacheTest, UnreadableIndexLeavesTheCacheEmpty) {
+    QDir().mkpath(QString::fromStdString(folder));
+    writeText(folder + "/index.json", R"({"v":1,"pins":5,"tiles":{"a/1/1/1":[1,1,1,1]}})");
+    auto swept = cache->sweep();
+    ASSERT_TRUE(pumpUntil([&] { return swept.isCompleted(); }));
+    EXPECT_EQ(swept.value(), 0);
+    EXPECT_TRUE(cache->entries().empty());
+}
