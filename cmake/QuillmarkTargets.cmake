@@ -3,6 +3,12 @@ function(qm_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
   if(QUILLMARK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC 12's optimiser reports these from inlined standard-library code (std::string
+      # assignment and the like) where no fault exists; they stay warnings, not errors.
+      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=stringop-overflow
+                                               -Wno-error=array-bounds -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 
