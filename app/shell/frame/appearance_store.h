@@ -13,6 +13,7 @@
 #include "framework/future.h"
 #include "framework/theme.h"
 #include "shell/frame/preference_files.h"
+#include "shell/frame/stored_word.h"
 #include "shell/root_app_services.h"
 
 class QObject;
@@ -27,10 +28,7 @@ framework::ThemeMode themeModeByName(std::string_view name, framework::ThemeMode
 class AppearanceStore : public AppearanceSource {
   public:
     // Where the word is kept; empty functions: nothing stored, saves dropped.
-    struct Storage {
-        std::function<framework::Future<std::optional<std::string>>()> read;
-        std::function<framework::Future<void>(std::string)> write;
-    };
+    using Storage = StoredWord;
 
     explicit AppearanceStore(Storage storage = {});
     ~AppearanceStore() override;

@@ -14,52 +14,22 @@
 
 namespace quillmark {
 
-struct FrameTimingSource::State {
-    std::vector<std::pair<std::uint64_t, Callback>> callbacks;
-    std::uint64_t nextId = 1;
-    FrameTimingSource* owner = nullptr;
-};
+FrameTimingSource::FrameTimingSource()
+    : callbacks_([this] { startMeasuring(); }, [this] { stopMeasuring(); }) {}
 
-FrameTimingSource::FrameTimingSource() : state_(std::make_shared<State>()) {
-    state_->owner = this;
-}
-
-FrameTimingSource::~FrameTimingSource() {
-    state_->owner = nullptr;
-}
+FrameTimingSource::~FrameTimingSource() = default;
 
 framework::Subscription FrameTimingSource::addTimingsCallback(Callback callback) {
-    if (!callback) return {};
-    const std::uint64_t id = state_->nextId++;
-    const bool first = state_->callbacks.empty();
-    state_->callbacks.emplace_back(id, std::move(callback));
-    if (first) startMeasuring();
-    std::weak_ptr<State> weak = state_;
-    return framework::Subscription([weak, id] {
-        auto state = weak.lock();
-        if (!state) return;
-        auto& list = state->callbacks;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [id](const auto& entry) { return entry.first == id; }),
-                   list.end());
-        if (list.empty() && state->owner) state->owner->stopMeasuring();
-    });
+    return callbacks_.add(std::move(callback));
 }
 
 bool FrameTimingSource::hasCallbacks() const {
-    return !state_->callbacks.empty();
+    return !callbacks_.empty();
 }
 
 void FrameTimingSource::report(const std::vector<FrameTiming>& batch) {
     if (batch.empty()) return;
-    // A copy: a callback may remove itself or others.
-    auto callbacks = state_->callbacks;
-    for (auto& [id, callback] : callbacks) {
-        const bool stillRegistered =
-            std::any_of(state_->callbacks.begin(), state_->callbacks.end(),
-                        [id = id](const auto& entry) { return entry.first == id; });
-        if (stillRegistered) callback(batch);
-    }
+    callbacks_.call(batch);
 }
 
 // ---- QtFrameTimings ----

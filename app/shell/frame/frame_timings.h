@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/subscription.h"
+#include "shell/frame/watched_callbacks.h"
 
 namespace quillmark {
 
@@ -49,8 +50,7 @@ class FrameTimingSource {
     virtual void stopMeasuring() {}
 
   private:
-    struct State;
-    std::shared_ptr<State> state_;
+    WatchedCallbacks<const std::vector<FrameTiming>&> callbacks_;
 };
 
 // Measures the frames of the program's windows on the UI thread: a frame is a window's update

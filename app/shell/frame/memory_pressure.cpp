@@ -54,50 +54,21 @@ bool memoryIsShort(const MemoryCounts& counts) {
 
 // ---- MemoryPressureSource ----
 
-struct MemoryPressureSource::State {
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> callbacks;
-    std::uint64_t nextId = 1;
-    MemoryPressureSource* owner = nullptr;
-};
+MemoryPressureSource::MemoryPressureSource()
+    : callbacks_([this] { startWatching(); }, [this] { stopWatching(); }) {}
 
-MemoryPressureSource::MemoryPressureSource() : state_(std::make_shared<State>()) {
-    state_->owner = this;
-}
-
-MemoryPressureSource::~MemoryPressureSource() {
-    state_->owner = nullptr;
-}
+MemoryPressureSource::~MemoryPressureSource() = default;
 
 framework::Subscription MemoryPressureSource::onPressure(std::function<void()> callback) {
-    if (!callback) return {};
-    const std::uint64_t id = state_->nextId++;
-    const bool first = state_->callbacks.empty();
-    state_->callbacks.emplace_back(id, std::move(callback));
-    if (first) startWatching();
-    std::weak_ptr<State> weak = state_;
-    return framework::Subscription([weak, id] {
-        auto state = weak.lock();
-        if (!state) return;
-        auto& list = state->callbacks;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [id](const auto& entry) { return entry.first == id; }),
-                   list.end());
-        if (list.empty() && state->owner) state->owner->stopWatching();
-    });
+    return callbacks_.add(std::move(callback));
 }
 
 bool MemoryPressureSource::hasCallbacks() const {
-    return !state_->callbacks.empty();
+    return !callbacks_.empty();
 }
 
 void MemoryPressureSource::report() {
-    auto callbacks = state_->callbacks;
-    for (auto& [id, callback] : callbacks) {
-        const bool stillRegistered =
-            std::any_of(state_->callbacks.begin(), state_->callbacks.end(),
-                        [id = id](const auto& entry) { return entry.first == id; });
-        if (stillRegistered) callback();
-    }
+    callbacks_.call();
 }
 
 // ---- MemInfoPressurePoller ----

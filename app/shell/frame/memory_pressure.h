@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "framework/subscription.h"
+#include "shell/frame/watched_callbacks.h"
 
 namespace quillmark {
 
@@ -42,8 +43,7 @@ class MemoryPressureSource {
     virtual void stopWatching() {}
 
   private:
-    struct State;
-    std::shared_ptr<State> state_;
+    WatchedCallbacks<> callbacks_;
 };
 
 // Reads /proc/meminfo every `period` while anyone listens; reports when memory turns short (once

@@ -6,17 +6,6 @@
 
 namespace quillmark {
 
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 MotionSettings::MotionSettings(Storage storage, Environment environment)
     : storage_(std::move(storage)), environment_(std::move(environment)) {
     graceUntil_ = now();
@@ -96,26 +85,14 @@ void MotionSettings::detach() {
 
 framework::Future<void> MotionSettings::load() {
     const std::uint64_t started = generation_;
-    framework::Future<std::optional<std::string>> read;
-    try {
-        read =
-            storage_.read ? storage_.read() : framework::readyFuture(std::optional<std::string>());
-    } catch (...) {
-        return framework::readyFuture();
-    }
-    std::weak_ptr<bool> alive = alive_;
-    return read
-        .then([this, alive, started](const std::optional<std::string>& text) {
-            if (alive.expired()) return;
-            // A choice made while reading wins.
-            if (generation_ == started) {
-                preference_ =
-                    text ? enumByName<MotionPreference>(trimmed(*text), MotionPreference::automatic)
-                         : MotionPreference::automatic;
-            }
-            notifySafely();
-        })
-        .catchError([](std::exception_ptr) {});
+    return loadStoredWord(storage_, alive_, [this, started](std::optional<std::string_view> word) {
+        // A choice made while reading wins.
+        if (generation_ == started) {
+            preference_ = word ? enumByName<MotionPreference>(*word, MotionPreference::automatic)
+                               : MotionPreference::automatic;
+        }
+        notifySafely();
+    });
 }
 
 framework::Future<void> MotionSettings::choose(MotionPreference preference) {
@@ -123,17 +100,7 @@ framework::Future<void> MotionSettings::choose(MotionPreference preference) {
     preference_ = preference;
     clearCounters();
     notifySafely();
-    auto write = storage_.write;
-    const std::string name(enumName(preference));
-    saveChain_ = saveChain_.then([write, name]() -> framework::Future<void> {
-        if (!write) return framework::readyFuture();
-        try {
-            return write(name).catchError([](std::exception_ptr) {});
-        } catch (...) {
-            return framework::readyFuture();
-        }
-    });
-    return saveChain_;
+    return queueStoredWordSave(saveChain_, storage_, std::string(enumName(preference)));
 }
 
 void MotionSettings::notifySafely() {
@@ -211,12 +178,7 @@ void MotionSettings::measureFrame(std::int64_t buildMicros, std::int64_t rasterM
 }
 
 MotionSettings::Storage motionPreferenceFile(AppFolderSource folder) {
-    MotionSettings::Storage storage;
-    storage.read = [folder] { return readPreferenceText(folder, "/motion-preference.txt"); };
-    storage.write = [folder](std::string text) {
-        return writePreferenceText(folder, "/motion-preference.txt", std::move(text));
-    };
-    return storage;
+    return storedWordFile(std::move(folder), "/motion-preference.txt");
 }
 
 MotionSettings& motionSettings() {

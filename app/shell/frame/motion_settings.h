@@ -17,6 +17,7 @@
 #include "shell/enums/frame_enums.h"
 #include "shell/frame/frame_timings.h"
 #include "shell/frame/preference_files.h"
+#include "shell/frame/stored_word.h"
 #include "shell/root_app_services.h"
 
 namespace quillmark {
@@ -34,10 +35,7 @@ class MotionSettings : public MotionSettingsSource {
 
     // Where the preference is kept: read answers the stored text (none when nothing is stored),
     // write stores a text. Empty functions: nothing stored, writes dropped.
-    struct Storage {
-        std::function<framework::Future<std::optional<std::string>>()> read;
-        std::function<framework::Future<void>(std::string)> write;
-    };
+    using Storage = StoredWord;
 
     // What the settings observe while attached; null sources are not observed.
     struct Environment {

@@ -1,11 +1,12 @@
 #pragma once
-// A text of the kits: wraps at word boundaries, keeps a line height (a multiple of the font
-// size), stops after a number of lines with an ellipsis, and reports its height for a width.
+// The kits' text label: the panels' KitText (wrapping, line limit with an ellipsis, line height,
+// height for a width) styled from one look value, the way the kits describe their texts.
 
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QWidget>
+
+#include "shell/panels/kit_text.h"
 
 namespace quillmark::kit {
 
@@ -19,13 +20,11 @@ struct TextLook {
     bool underline = false;
 };
 
-class KitLabel : public QWidget {
+class KitLabel : public KitText {
     Q_OBJECT
   public:
     explicit KitLabel(const QString& text, TextLook look = TextLook(), QWidget* parent = nullptr);
 
-    QString text() const { return text_; }
-    void setText(const QString& text);
     const TextLook& look() const { return look_; }
     void setLook(const TextLook& look);
     void setColor(const QColor& color);
@@ -35,24 +34,14 @@ class KitLabel : public QWidget {
     int lineCountFor(int width) const;
     // True when the text does not fit the line limit at the current width.
     bool isElided() const;
-    // The height of one line.
-    int lineSpacing() const;
     // The font the text is drawn with.
     QFont textFont() const;
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
 
   private:
-    struct Laid;
-    Laid layoutFor(int width) const;
+    void applyLook();
 
-    QString text_;
     TextLook look_;
 };
 

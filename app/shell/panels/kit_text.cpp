@@ -76,21 +76,34 @@ double KitText::lineAdvance() const {
 }
 
 QStringList KitText::linesAt(int width) const {
-    if (text_.isEmpty()) return {};
-    if (shrink_) return {text_};
+    return layoutAt(width).lines;
+}
+
+bool KitText::isElidedAt(int width) const {
+    return layoutAt(width).elided;
+}
+
+KitText::Laid KitText::layoutAt(int width) const {
+    Laid laid;
+    if (text_.isEmpty()) return laid;
+    if (shrink_) {
+        laid.lines = {text_};
+        return laid;
+    }
     const QFontMetricsF metrics(font());
     const QString source = layoutText(text_);
     QTextLayout layout(source, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    QStringList lines;
+    QStringList& lines = laid.lines;
     layout.beginLayout();
     const double lineWidth = std::max(1, width);
     // A text that fits its width as measured stays on one line whatever the shaper rounds.
     if (maxLines_ != 1 && !source.contains(QChar::LineSeparator) &&
         metrics.horizontalAdvance(source) <= lineWidth) {
-        return {source};
+        lines = {source};
+        return laid;
     }
     while (true) {
         QTextLine line = layout.createLine();
@@ -103,6 +116,7 @@ QStringList KitText::linesAt(int width) const {
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
             if (more || metrics.horizontalAdvance(rest) > lineWidth) {
                 rest = metrics.elidedText(rest.trimmed(), Qt::ElideRight, lineWidth);
+                laid.elided = true;
             }
             lines.append(rest);
             break;
@@ -112,7 +126,7 @@ QStringList KitText::linesAt(int width) const {
         lines.append(part);
     }
     layout.endLayout();
-    return lines;
+    return laid;
 }
 
 double KitText::fitScale() const {

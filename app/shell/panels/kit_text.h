@@ -31,6 +31,8 @@ class KitText : public QWidget {
 
     // The lines as drawn at `width` (after the line limit and the ellipsis).
     QStringList linesAt(int width) const;
+    // True when the text at `width` does not fit its line limit and ends with an ellipsis.
+    bool isElidedAt(int width) const;
     // The font scale a shrink-to-fit text is drawn with at its current width (1: not shrunk).
     double fitScale() const;
 
@@ -43,6 +45,11 @@ class KitText : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    struct Laid {
+        QStringList lines;
+        bool elided = false;
+    };
+    Laid layoutAt(int width) const;
     double lineAdvance() const;
     QString text_;
     QColor colour_ = Qt::black;

@@ -7,6 +7,7 @@
 
 #include "framework/text_field.h"
 #include "framework/tween.h"
+#include "shell/panels/fill_shape.h"
 #include "shell/panels/kit_decoration.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
@@ -179,30 +180,6 @@ void NumberInputField::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-class BadgeBox : public QWidget {
-  public:
-    BadgeBox(std::function<QColor()> fill, QWidget* parent) : QWidget(parent), fill_(fill) {
-        setFixedSize(34, 34);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_());
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-
-  private:
-    std::function<QColor()> fill_;
-};
-
-}  // namespace
-
 BadgedInputRow::BadgedInputRow(TextController* controller, Options options, QWidget* parent)
     : KitWidget(parent), options_(std::move(options)) {
     activeness_ = std::make_unique<framework::ImplicitValue<double>>(
@@ -211,7 +188,8 @@ BadgedInputRow::BadgedInputRow(TextController* controller, Options options, QWid
     row->setContentsMargins(0, 10, 0, options_.isLast ? 10 : 11);
     row->setSpacing(12);
 
-    badge_ = new BadgeBox([this] { return badgeFill(); }, this);
+    badge_ = new FillShape(
+        QSize(34, 34), 10, [this] { return badgeFill(); }, this);
     badge_->setObjectName(QStringLiteral("input-badge"));
     auto* badgeLayout = new QVBoxLayout(badge_);
     badgeLayout->setContentsMargins(2, 0, 2, 0);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "shell/panels/fill_shape.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/pressable_card.h"
@@ -146,37 +147,14 @@ CountStepper::CountStepper(int value, int maximum, IntChanged onChange, bool ena
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-class Dot : public QWidget {
-  public:
-    Dot(std::function<QColor()> colour, QWidget* parent) : QWidget(parent), colour_(colour) {
-        setFixedSize(10, 10);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour_());
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-  private:
-    std::function<QColor()> colour_;
-};
-
-}  // namespace
-
 StepperRow::StepperRow(const QString& label, const QString& subtitle, int value, int maximum,
                        IntChanged onChange, bool isLast, QWidget* parent)
     : KitWidget(parent), value_(value), onChange_(std::move(onChange)), isLast_(isLast) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 10, 0, isLast_ ? 10 : 11);
     row->setSpacing(12);
-    dot_ = new Dot([this] { return dotColour(); }, this);
+    dot_ = new FillShape(
+        QSize(10, 10), 5, [this] { return dotColour(); }, this);
     dot_->setObjectName(QStringLiteral("stepper-row-dot"));
     row->addWidget(dot_, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
