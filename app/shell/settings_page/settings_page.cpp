@@ -1,0 +1,314 @@
+#include "shell/settings_page/settings_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <any>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "framework/message_host.h"
+#include "framework/navigator.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/common/bengali_text.h"
+#include "shell/enums/enum_names.h"
+#include "shell/frame/app_style.h"
+#include "shell/frame/appearance_store.h"
+#include "shell/frame/motion_settings.h"
+#include "shell/kits/how_to_sheet.h"
+#include "shell/kits/settings_section.h"
+#include "shell/kits/two_pane_layout.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/panels/tool_page.h"
+#include "shell/prefs/app_measure_preferences.h"
+#include "shell/prefs/measure_preferences_file.h"
+#include "shell/prefs/result_units.h"
+#include "shell/services/app_services.h"
+#include "shell/settings_page/motion_chooser.h"
+#include "shell/settings_page/settings_rows.h"
+
+namespace quillmark {
+
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString bengaliNumberText(std::int64_t value) {
+    return qs(formatBengaliDigits(value));
+}
+
+constexpr framework::ThemeMode kModes[] = {framework::ThemeMode::system,
+                                           framework::ThemeMode::light, framework::ThemeMode::dark};
+
+QString modeLabel(framework::ThemeMode mode) {
+    switch (mode) {
+        case framework::ThemeMode::system:
+            return QStringLiteral("Windows অনুযায়ী");
+        case framework::ThemeMode::light:
+            return QStringLiteral("লাইট");
+        case framework::ThemeMode::dark:
+            return QStringLiteral("ডার্ক");
+    }
+    return {};
+}
+
+constexpr TextScalePref kTextScales[] = {TextScalePref::normal, TextScalePref::large,
+                                         TextScalePref::xlarge};
+constexpr DigitStyle kDigitStyles[] = {DigitStyle::bengali, DigitStyle::english};
+constexpr MapQuality kMapQualities[] = {MapQuality::full, MapQuality::fast};
+
+QString mapQualityNote(MapQuality quality) {
+    return qs(dataOf(quality).description) + QStringLiteral("। নতুন ম্যাপ খোলার সময় এটা খাটবে।");
+}
+
+QWidget* appearanceCard(ChipChoice** choiceOut, AppearanceStore& store) {
+    auto* inner = new QWidget();
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* title = new QLabel(QStringLiteral("অ্যাপের রং"), inner);
+    title->setFont(bengaliTextStyle(15, std::nullopt, paletteOf(inner).ink, 700).font());
+    column->addWidget(title);
+    QStringList labels;
+    for (auto mode : kModes) labels << modeLabel(mode);
+    AppearanceStore* target = &store;
+    auto* choice = new ChipChoice(
+        labels, modeLabel(store.mode()),
+        [target](const QString& text) {
+            for (auto mode : kModes)
+                if (modeLabel(mode) == text) target->set(mode);
+        },
+        QStringLiteral("appearance-chip-"), inner);
+    for (std::size_t i = 0; i < std::size(kModes); ++i)
+        choice->chip(static_cast<int>(i))
+            ->setObjectName(QStringLiteral("appearance-") + qs(themeModeValueName(kModes[i])));
+    column->addWidget(choice);
+    *choiceOut = choice;
+    auto* card = new SettingsSection(inner, QMargins(16, 14, 16, 14));
+    card->setObjectName(QStringLiteral("settings-appearance"));
+    return card;
+}
+
+}  // namespace
+
+SettingsPageSlots& settingsPageSlots() {
+    static SettingsPageSlots instance;
+    return instance;
+}
+
+SettingsPage::SettingsPage(SettingsPageEnvironment environment, QWidget* parent)
+    : QWidget(parent), env_(std::move(environment)) {
+    setObjectName(QStringLiteral("settings-page"));
+    buildBody();
+    prefsListener_ = appMeasurePreferences().addListener([this] { refresh(); });
+    appearanceListener_ = appearance().listen([this] { refresh(); });
+}
+
+SettingsPage::~SettingsPage() {
+    *alive_ = false;
+    appMeasurePreferences().removeListener(prefsListener_);
+}
+
+AppearanceStore& SettingsPage::appearance() const {
+    return env_.appearance ? *env_.appearance : appearanceStoreOf(this);
+}
+
+MotionSettings& SettingsPage::motion() const {
+    return env_.motion ? *env_.motion : motionSettings();
+}
+
+void SettingsPage::buildBody() {
+    const MeasurePreferences& prefs = appMeasurePreferences().value();
+    auto change = [this](MeasurePreferencesChanges changes) {
+        store(appMeasurePreferences().value().copyWith(changes));
+    };
+
+    // Start list: appearance, motion, save location, maps.
+    std::vector<QWidget*> start;
+    start.push_back(settingsSectionTitle(QStringLiteral("অ্যাপের গতি ও অ্যানিমেশন")));
+    start.push_back(appearanceCard(&appearanceChoice_, appearance()));
+    motionChooser_ = new MotionChooser(motion());
+    start.push_back(motionChooser_);
+    start.push_back(settingsSectionTitle(QStringLiteral("ফাইল সেভ")));
+    if (settingsPageSlots().saveLocationCard)
+        if (QWidget* block = settingsPageSlots().saveLocationCard()) start.push_back(block);
+    start.push_back(settingsSectionTitle(QStringLiteral("ম্যাপ")));
+    {
+        QStringList labels;
+        for (auto quality : kMapQualities) labels << qs(dataOf(quality).label);
+        mapQuality_ = new SettingsChoiceRow(
+            QStringLiteral("ম্যাপের মান"), QString(), labels, qs(dataOf(prefs.mapQuality).label),
+            [change](const QString& text) {
+                for (auto quality : kMapQualities)
+                    if (qs(dataOf(quality).label) == text) change({.mapQuality = quality});
+            },
+            QStringLiteral("settings-map-quality"));
+        for (std::size_t i = 0; i < std::size(kMapQualities); ++i)
+            mapQuality_->choice()
+                ->chip(static_cast<int>(i))
+                ->setObjectName(QStringLiteral("map-quality-") + qs(enumName(kMapQualities[i])));
+        mapQualityNote_ = new QLabel(mapQualityNote(prefs.mapQuality), mapQuality_->choice());
+        mapQualityNote_->setObjectName(QStringLiteral("map-quality-note"));
+        mapQualityNote_->setWordWrap(true);
+        mapQualityNote_->setFont(bengaliTextStyle(13).font());
+        if (auto* column =
+                qobject_cast<QVBoxLayout*>(mapQuality_->choice()->parentWidget()->layout()))
+            column->addWidget(mapQualityNote_);
+        start.push_back(mapQuality_);
+    }
+    if (settingsPageSlots().mapCacheCard)
+        if (QWidget* card = settingsPageSlots().mapCacheCard()) start.push_back(card);
+
+    // End list: results, reading, calculation and copies, reset.
+    std::vector<QWidget*> end;
+    end.push_back(settingsSectionTitle(QStringLiteral("ফলাফল")));
+    QStringList units;
+    for (const ResultUnit& unit : resultUnits()) units << qs(unit.name);
+    unit_ = new SettingsChoiceRow(
+        QStringLiteral("জমির একক"), QStringLiteral("ফলাফলে সবার আগে কোন এককে দেখাবে"), units,
+        QString::fromStdString(prefs.primaryUnit),
+        [change](const QString& text) { change({.primaryUnit = text.toStdString()}); },
+        QStringLiteral("settings-unit"));
+    end.push_back(unit_);
+    decimals_ = new SettingsChoiceRow(
+        QStringLiteral("দশমিকের পর কত ঘর"),
+        QStringLiteral("যেমন ") + bengaliNumberText(2) + QStringLiteral(" ঘর হলে ৫.২৫, ") +
+            bengaliNumberText(3) + QStringLiteral(" ঘর হলে ৫.২৪৬"),
+        {QStringLiteral("২"), QStringLiteral("৩"), QStringLiteral("৪")},
+        bengaliNumberText(prefs.decimals),
+        [change](const QString& text) {
+            const std::optional<double> value = parseBengaliDecimal(text.toStdString());
+            if (!value || !std::isfinite(*value)) return;
+            const auto decimals = static_cast<std::int64_t>(*value);
+            if (decimals < 2 || decimals > 4) return;
+            change({.decimals = decimals});
+        },
+        QStringLiteral("settings-decimals"));
+    end.push_back(decimals_);
+    steps_ = new SettingsSwitchRow(
+        QStringLiteral("হিসাবের ধাপ খোলা রাখুন"),
+        QStringLiteral("\"হিসাব কীভাবে হলো\" অংশটি নিজে থেকেই খোলা থাকবে"), prefs.showSteps,
+        [change](bool value) { change({.showSteps = value}); }, QStringLiteral("settings-steps"));
+    end.push_back(steps_);
+    end.push_back(settingsSectionTitle(QStringLiteral("দেখতে ও পড়তে")));
+    QStringList scales;
+    for (auto scale : kTextScales) scales << qs(dataOf(scale).label);
+    textScale_ = new SettingsChoiceRow(
+        QStringLiteral("লেখার আকার"), QStringLiteral("চোখে কম দেখলে বড় করে নিন"), scales,
+        qs(dataOf(prefs.textScale).label),
+        [change](const QString& text) {
+            for (auto scale : kTextScales)
+                if (qs(dataOf(scale).label) == text) change({.textScale = scale});
+        },
+        QStringLiteral("settings-text-size"));
+    end.push_back(textScale_);
+    QStringList digitLabels;
+    for (auto style : kDigitStyles) digitLabels << qs(dataOf(style).label);
+    digits_ = new SettingsChoiceRow(
+        QStringLiteral("সংখ্যা দেখাবে"), QStringLiteral("পর্দায় সংখ্যাগুলো কোন ভাষায় দেখবেন"),
+        digitLabels, qs(dataOf(prefs.digits).label),
+        [change](const QString& text) {
+            for (auto style : kDigitStyles)
+                if (qs(dataOf(style).label) == text) change({.digits = style});
+        },
+        QStringLiteral("settings-digits"));
+    end.push_back(digits_);
+    end.push_back(settingsSectionTitle(QStringLiteral("হিসাব ও কপি")));
+    liveResult_ = new SettingsSwitchRow(
+        QStringLiteral("লেখার সাথে সাথে হিসাব"),
+        QStringLiteral("বন্ধ রাখলে বাটনে চাপ দিলে তবেই ফল আসবে"), prefs.liveResult,
+        [change](bool value) { change({.liveResult = value}); },
+        QStringLiteral("settings-live-result"));
+    end.push_back(liveResult_);
+    copyEnglish_ = new SettingsSwitchRow(
+        QStringLiteral("ইংরেজি সংখ্যা কপি হবে"),
+        QStringLiteral("সরকারি ফরমে ইংরেজি সংখ্যাই বসাতে হয়"), prefs.copyEnglish,
+        [change](bool value) { change({.copyEnglish = value}); },
+        QStringLiteral("settings-copy-english"));
+    end.push_back(copyEnglish_);
+    auto* reset = new ToolSecondaryButton(
+        QStringLiteral("সব সেটিংস আগের মতো করে দিন"), QIcon(), [this] { resetAll(); },
+        QColor::fromRgb(kSettingsIndigo));
+    reset->setObjectName(QStringLiteral("settings-reset"));
+    end.push_back(reset);
+
+    QWidget* body = nullptr;
+    if (isWideWindow(this) || (parentWidget() && isWideWindow(parentWidget()))) {
+        body = new TwoPaneLayout(pagePaddedList(start, QStringLiteral("settings-pane-start")),
+                                 pagePaddedList(end, QStringLiteral("settings-pane-end")));
+    } else {
+        std::vector<QWidget*> all = start;
+        all.insert(all.end(), end.begin(), end.end());
+        auto* list = new ToolPageList(all, false);
+        list->setObjectName(QStringLiteral("settings-list"));
+        list->column()->setMaximumWidth(640);
+        body = list;
+    }
+
+    ToolPageConfig config;
+    config.title = QStringLiteral("অ্যাপ ও টুলের সেটিংস");
+    config.body = body;
+    config.onHelp = [this] {
+        showHowToSheet(this,
+                       {QStringLiteral("এখানে যা ঠিক করবেন, সেটি সব টুলে একসাথে কাজ করবে।"),
+                        QStringLiteral("লেখা ছোট মনে হলে \"লেখার আকার\" বড় করে নিন।"),
+                        QStringLiteral("ফরমে বসানোর জন্য ইংরেজি সংখ্যা কপি হওয়াই ভালো — তাই "
+                                       "সেটিই চালু আছে।")},
+                       QStringLiteral("এই সেটিংস কী করে"));
+    };
+    page_ = new ToolPage(std::move(config), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+}
+
+void SettingsPage::refresh() {
+    const MeasurePreferences& prefs = appMeasurePreferences().value();
+    appearanceChoice_->setSelectedText(modeLabel(appearance().mode()));
+    motionChooser_->refresh();
+    mapQuality_->setSelectedText(qs(dataOf(prefs.mapQuality).label));
+    mapQualityNote_->setText(mapQualityNote(prefs.mapQuality));
+    unit_->setSelectedText(QString::fromStdString(prefs.primaryUnit));
+    decimals_->setSelectedText(bengaliNumberText(prefs.decimals));
+    steps_->setValue(prefs.showSteps);
+    textScale_->setSelectedText(qs(dataOf(prefs.textScale).label));
+    digits_->setSelectedText(qs(dataOf(prefs.digits).label));
+    liveResult_->setValue(prefs.liveResult);
+    copyEnglish_->setValue(prefs.copyEnglish);
+}
+
+void SettingsPage::store(const MeasurePreferences& prefs) {
+    appMeasurePreferences().setValue(prefs);
+    FolderResolver folder = env_.appFolder ? env_.appFolder : appDataFolderResolver();
+    folder()
+        .then([](const std::optional<std::string>& path) {
+            // The record in force now is written, never an older one that a later change
+            // replaced while the folder was being looked up.
+            if (path) MeasurePreferencesFile(*path).write(appMeasurePreferences().value());
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+void SettingsPage::resetAll() {
+    MeasurePreferences defaults;
+    defaults.liveTools = false;
+    store(defaults);
+    motion().choose(MotionPreference::automatic);
+    appearance().set(framework::ThemeMode::system);
+    framework::showToast(this, QStringLiteral("সেটিংস আগের মতো হয়ে গেছে"));
+}
+
+framework::Future<void> openSettingsPage(QWidget* context, SettingsPageEnvironment environment) {
+    framework::Navigator* navigator = framework::Navigator::maybeOf(context);
+    if (!navigator) return framework::readyFuture();
+    return navigator
+        ->push(std::make_shared<framework::PageRoute>(
+            [environment](QWidget* parent) { return new SettingsPage(environment, parent); },
+            framework::RouteSettings{QStringLiteral("/settings"), {}}))
+        .then([](const std::any&) {});
+}
+
+}  // namespace quillmark
