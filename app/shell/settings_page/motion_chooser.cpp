@@ -26,16 +26,7 @@ QString labelOf(MotionPreference preference) {
 }
 
 QLabel* cardText(const QString& text, bool bold, bool muted, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    const auto& palette = paletteOf(parent);
-    const TextStyle style = bengaliTextStyle(
-        bold ? 15 : 13, std::nullopt, muted ? palette.mutedText : palette.ink, bold ? 700 : 400);
-    label->setFont(style.font());
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, style.colour);
-    label->setPalette(p);
-    label->setWordWrap(true);
-    return label;
+    return settingsTextLabel(text, bold ? 15 : 13, bold ? 700 : 400, muted, parent);
 }
 
 }  // namespace

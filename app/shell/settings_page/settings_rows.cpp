@@ -13,9 +13,8 @@
 
 namespace quillmark {
 
-namespace {
-
-QLabel* textLabel(const QString& text, double size, int weight, bool muted, QWidget* parent) {
+QLabel* settingsTextLabel(const QString& text, double size, int weight, bool muted,
+                          QWidget* parent) {
     auto* label = new QLabel(text, parent);
     const auto& palette = paletteOf(parent);
     TextStyle style =
@@ -28,10 +27,8 @@ QLabel* textLabel(const QString& text, double size, int weight, bool muted, QWid
     return label;
 }
 
-}  // namespace
-
 QLabel* settingsSectionTitle(const QString& text, QWidget* parent) {
-    QLabel* label = textLabel(text, 16, 700, false, parent);
+    QLabel* label = settingsTextLabel(text, 16, 700, false, parent);
     label->setContentsMargins(4, 18, 4, 6);
     return label;
 }
@@ -108,8 +105,8 @@ SettingsChoiceRow::SettingsChoiceRow(const QString& title, const QString& subtit
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(textLabel(title, 15, 700, false, inner));
-    if (!subtitle.isEmpty()) column->addWidget(textLabel(subtitle, 13, 400, true, inner));
+    column->addWidget(settingsTextLabel(title, 15, 700, false, inner));
+    if (!subtitle.isEmpty()) column->addWidget(settingsTextLabel(subtitle, 13, 400, true, inner));
     choice_ = new ChipChoice(std::move(options), selected, std::move(onSelect), key + "-", inner);
     column->addWidget(choice_);
     auto* card = new SettingsSection(inner, QMargins(16, 14, 16, 14), {}, this);
@@ -129,8 +126,8 @@ SettingsSwitchRow::SettingsSwitchRow(const QString& title, const QString& subtit
     row->setSpacing(12);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
-    texts->addWidget(textLabel(title, 15, 700, false, inner));
-    if (!subtitle.isEmpty()) texts->addWidget(textLabel(subtitle, 13, 400, true, inner));
+    texts->addWidget(settingsTextLabel(title, 15, 700, false, inner));
+    if (!subtitle.isEmpty()) texts->addWidget(settingsTextLabel(subtitle, 13, 400, true, inner));
     row->addLayout(texts, 1);
     auto toggle = [this](bool) {
         if (onChange_) onChange_(!value_);

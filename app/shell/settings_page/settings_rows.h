@@ -21,6 +21,9 @@ class SettingsSection;
 inline constexpr unsigned kSettingsIndigo = 0x4F46E5;
 
 // A bold title in the ink colour, with more space above than below.
+// A wrapping Bengali text label in the palette's ink, or its muted text colour.
+QLabel* settingsTextLabel(const QString& text, double size, int weight, bool muted,
+                          QWidget* parent = nullptr);
 QLabel* settingsSectionTitle(const QString& text, QWidget* parent = nullptr);
 
 // One pill chip, at least 48 pixels high.

@@ -42,10 +42,9 @@ int closeWindow(const char* idText) {
     event.type = atom(connection, "WM_PROTOCOLS");
     event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_generic_error_t* error =
-        xcb_request_check(connection, xcb_send_event_checked(connection, 0, window,
-                                                             XCB_EVENT_MASK_NO_EVENT,
-                                                             reinterpret_cast<const char*>(&event)));
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&event)));
     const int result = error ? 1 : 0;
     if (error) std::fprintf(stderr, "screen_grab: close failed (X error %d)\n", error->error_code);
     std::free(error);
