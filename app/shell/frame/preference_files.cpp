@@ -8,10 +8,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "embedding/method_channel.h"
 #include "framework/background.h"
-#include "shell/app_host.h"
 #include "shell/prefs/atomic_file.h"
+#include "shell/services/app_services.h"
 
 namespace quillmark {
 
@@ -20,38 +19,13 @@ AppFolderSource fixedAppFolder(std::string folder) {
 }
 
 AppFolderSource channelAppFolder() {
+    // One lookup of the app data folder for the whole program: the services' resolver asks the
+    // native side and keeps the answer; here an unknown folder becomes a failure.
     return [] {
-        static std::optional<std::string> cached;
-        if (cached) return framework::readyFuture(*cached);
-        framework::Promise<std::string> promise;
-        embedding::BinaryMessenger* messenger = appHost().messenger;
-        if (!messenger) {
-            promise.completeError(std::make_exception_ptr(
-                std::runtime_error("no native side for quillmark/app_dir")));
-            return promise.future();
-        }
-        embedding::MethodChannel channel(messenger, "quillmark/app_dir");
-        auto fail = [promise](const std::string& text) {
-            promise.completeError(std::make_exception_ptr(std::runtime_error(text)));
-        };
-        channel.invokeMethod(
-            "getFilesDir", embedding::EncodableValue(),
-            std::make_unique<embedding::MethodResultFunctions>(
-                [promise, fail](const embedding::EncodableValue& value) {
-                    const auto* path = value.getIf<std::string>();
-                    if (!path) {
-                        fail("quillmark/app_dir.getFilesDir returned null");
-                        return;
-                    }
-                    std::string folder = *path;
-                    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-                    cached = folder;
-                    promise.complete(folder);
-                },
-                [fail](const std::string& code, const std::string& message,
-                       const embedding::EncodableValue*) { fail(code + ": " + message); },
-                [fail] { fail("quillmark/app_dir.getFilesDir is not available"); }));
-        return promise.future();
+        return appDataFolderResolver()().then([](const std::optional<std::string>& folder) {
+            if (!folder) throw std::runtime_error("the app data folder is not available");
+            return *folder;
+        });
     };
 }
 

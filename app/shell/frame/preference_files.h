@@ -16,9 +16,8 @@ using AppFolderSource = std::function<framework::Future<std::string>()>;
 // A fixed folder (tests, and callers that know it already).
 AppFolderSource fixedAppFolder(std::string folder);
 
-// Asks the native side for the app data folder once per process ("getFilesDir" on
-// "quillmark/app_dir") and keeps the answer; a null answer fails with
-// "quillmark/app_dir.getFilesDir returned null", and a failed ask is tried again next time.
+// The program's app data folder ("getFilesDir" on "quillmark/app_dir", kept once found); fails
+// while it is not known, and is asked again next time.
 AppFolderSource channelAppFolder();
 
 // The text of `fileName` (which begins with "/") in the folder: none when the file does not
