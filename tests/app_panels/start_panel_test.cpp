@@ -108,6 +108,20 @@ std::vector<QWidget*> rowsOf(QWidget* panel) {
     return rows;
 }
 
+// The row at an index once the list has laid it out and shown it: a rebuilt list shows its new
+// rows one event turn later, so a slow machine can look between the two.
+QWidget* rowAt(QWidget* panel, std::size_t index) {
+    pumpUntil([&] { return rowsOf(panel).size() > index; }, 2000);
+    const auto rows = rowsOf(panel);
+    return index < rows.size() ? rows[index] : nullptr;
+}
+
+bool tapRow(QWidget* panel, std::size_t index) {
+    QWidget* row = rowAt(panel, index);
+    if (row) tap(row);
+    return row != nullptr;
+}
+
 class StartPanelTest : public ::testing::Test {
   protected:
     StartPanel* show(std::shared_ptr<MemoryProjects> source, StartPanelConfig config = {}) {
@@ -357,9 +371,9 @@ TEST_F(StartPanelTest, SelectAllBoxIsMixedThenAllThenNone) {
     auto* panel = show(source);
     findByKey<PanelButton>(panel, "saved-projects-select")->click();
     settle();
-    tap(rowsOf(panel)[0]);
+    ASSERT_TRUE(tapRow(panel, 0));
     settle();
-    tap(rowsOf(panel)[2]);
+    ASSERT_TRUE(tapRow(panel, 2));
     settle();
     EXPECT_TRUE(opened.empty());  // taps while selecting do not open
     auto* all = findByKey<QCheckBox>(panel, "saved-projects-all");
@@ -391,14 +405,17 @@ TEST_F(StartPanelTest, SelectAllBoxIsMixedThenAllThenNone) {
 TEST_F(StartPanelTest, SecondaryClickStartsSelectingWithThatProject) {
     auto source = std::make_shared<MemoryProjects>(projectsNamed(3));
     auto* panel = show(source);
-    QWidget* second = rowsOf(panel)[1];
+    QWidget* second = rowAt(panel, 1);
+    ASSERT_NE(second, nullptr);
     QTest::mouseClick(second, Qt::RightButton, Qt::NoModifier, second->rect().center());
     settle();
     EXPECT_TRUE(state(panel).selecting());
     EXPECT_EQ(state(panel).selection(), (std::set<QString>{"file:///projects/p2.qmk"}));
     EXPECT_TRUE(opened.empty());
     // The row's own box does what a tap does.
-    auto* check = findByKey<QCheckBox>(rowsOf(panel)[1], "saved-project-check");
+    QWidget* row = rowAt(panel, 1);
+    ASSERT_NE(row, nullptr);
+    auto* check = findByKey<QCheckBox>(row, "saved-project-check");
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->isChecked());
     check->click();
@@ -409,10 +426,12 @@ TEST_F(StartPanelTest, SecondaryClickStartsSelectingWithThatProject) {
 TEST_F(StartPanelTest, LongPressStartsSelectingWithoutOpening) {
     auto source = std::make_shared<MemoryProjects>(projectsNamed(2));
     auto* panel = show(source);
-    QWidget* first = rowsOf(panel)[0];
+    QWidget* first = rowAt(panel, 0);
+    ASSERT_NE(first, nullptr);
     QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return state(panel).selecting(); }, 3000));
-    QWidget* again = rowsOf(panel)[0];
+    QWidget* again = rowAt(panel, 0);
+    ASSERT_NE(again, nullptr);
     QTest::mouseRelease(again, Qt::LeftButton, Qt::NoModifier, again->rect().center());
     settle();
     EXPECT_TRUE(opened.empty());
@@ -426,7 +445,7 @@ TEST_F(StartPanelTest, DeletingThreeWithOneFailureReportsItAndReloads) {
     findByKey<PanelButton>(panel, "saved-projects-select")->click();
     settle();
     for (int i : {3, 0, 2}) {
-        tap(rowsOf(panel)[static_cast<std::size_t>(i)]);
+        ASSERT_TRUE(tapRow(panel, static_cast<std::size_t>(i)));
         settle();
     }
     const int listsBefore = source->listCalls;
@@ -454,7 +473,8 @@ TEST_F(StartPanelTest, DeletingThreeWithOneFailureReportsItAndReloads) {
 TEST_F(StartPanelTest, DeletingOneNamesItAndReportsSuccess) {
     auto source = std::make_shared<MemoryProjects>(projectsNamed(2));
     auto* panel = show(source);
-    QWidget* second = rowsOf(panel)[1];
+    QWidget* second = rowAt(panel, 1);
+    ASSERT_NE(second, nullptr);
     QTest::mouseClick(second, Qt::RightButton, Qt::NoModifier, second->rect().center());
     settle();
     findByKey<PanelButton>(panel, "saved-projects-delete")->click();
@@ -472,7 +492,8 @@ TEST_F(StartPanelTest, DeletingOneNamesItAndReportsSuccess) {
 TEST_F(StartPanelTest, CancellingTheConfirmationDeletesNothing) {
     auto source = std::make_shared<MemoryProjects>(projectsNamed(2));
     auto* panel = show(source);
-    QWidget* first = rowsOf(panel)[0];
+    QWidget* first = rowAt(panel, 0);
+    ASSERT_NE(first, nullptr);
     QTest::mouseClick(first, Qt::RightButton, Qt::NoModifier, first->rect().center());
     settle();
     findByKey<PanelButton>(panel, "saved-projects-delete")->click();
@@ -515,9 +536,9 @@ TEST_F(StartPanelTest, AReloadDropsSelectedProjectsThatAreGone) {
     auto* panel = show(source);
     findByKey<PanelButton>(panel, "saved-projects-select")->click();
     settle();
-    tap(rowsOf(panel)[0]);
+    ASSERT_TRUE(tapRow(panel, 0));
     settle();
-    tap(rowsOf(panel)[1]);
+    ASSERT_TRUE(tapRow(panel, 1));
     settle();
     source->items.erase(source->items.begin());
     StartPanelConfig config = panel->config();
