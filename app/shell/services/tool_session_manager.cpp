@@ -11,7 +11,8 @@ std::shared_ptr<ToolSession> ToolSessionManager::addSession(std::string slug) {
     auto session = std::make_shared<ToolSession>();
     session->id = nextId_++;
     session->slug = std::move(slug);
-    session->lastActiveAt = systemNow();
+    session->openedAt = systemNow();
+    session->lastActiveAt = session->openedAt;
     sessions_.push_back(session);
     return session;
 }

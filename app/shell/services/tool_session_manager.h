@@ -4,6 +4,9 @@
 // the app frame and sign-out remove them.
 
 #include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
 #include <any>
 #include <memory>
 #include <optional>
@@ -12,13 +15,31 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "framework/navigator.h"
 #include "shell/services/clock.h"
+#include "shell/services/screen_builder.h"
 
 namespace quillmark {
 
+// One running tool of the tool tabs, with its own navigator.
 struct ToolSession {
     int id = 0;
     std::string slug;
+    // Builds the tool's screen (inside the tool scope and theme) on the session's navigator.
+    ScreenBuilder screenBuilder;
+    // The session that opened this one, if any.
+    std::optional<int> openerId;
+    // The smallest number from 0 not used by another running session of the same slug; tools
+    // use it to keep the work of two running copies apart.
+    int number = 0;
+    // The session's own navigator.
+    std::shared_ptr<framework::NavigatorKey> navigatorKey =
+        std::make_shared<framework::NavigatorKey>();
+    // The widget pictures are taken of while the session is not in front.
+    QPointer<QWidget> boundary;
+    // A title the tool may publish (such as the open project's name); none at start.
+    framework::ValueNotifier<std::optional<QString>> title{std::nullopt};
+    SystemTime openedAt;
     SystemTime lastActiveAt;
     // The value the session's result completes with when it is removed.
     std::any resultValue;
