@@ -2,16 +2,65 @@
 
 #include "embedding/engine.h"
 #include "shell/app_entry.h"
+#include "shell/caption/window_frame.h"
+#include "shell/catalogue/all_tools_screen.h"
+#include "shell/catalogue/help_card.h"
+#include "shell/catalogue/tool_search_panel.h"
+#include "shell/catalogue/tool_video_guide.h"
 #include "shell/frame/frame_services.h"
 #include "shell/gate/install_root_gate.h"
 #include "shell/gate/root_gate_environment.h"
+#include "shell/home/install_home_shell.h"
+#include "shell/home/main_navigation_shell.h"
+#include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/install_app_kits.h"
+#include "shell/launcher/release_disabled_overlay.h"
 #include "shell/root_app_services.h"
 #include "shell/services/app_services.h"
 #include "shell/settings/release_warning.h"
 #include "shell/settings/settings_install.h"
+#include "shell/settings_page/settings_page.h"
+#include "shell/storage/storage_install.h"
+#include "shell/tabs/desktop_shell_frame.h"
+#include "shell/tabs/running_tools_panel.h"
+#include "shell/tabs/tool_session_host.h"
 
 #define QUILLMARK_APP_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using namespace quillmark;
+
+// The home shell, its pages and the tool tabs: each area offers its piece, joined here.
+void installHomeAndTabs(RootAppServices& services) {
+    services.layers.toolSessionHost = &buildToolSessionHost;
+    services.layers.contentFrame = [](QWidget* content) {
+        return wrapInDesktopShellFrame(content);
+    };
+    services.layers.releaseOverlay = &buildReleaseDisabledOverlay;
+    services.layers.windowFrame = [](QWidget* layers) -> QWidget* {
+        return wrapInWindowFrame(layers);
+    };
+    setLiveToolsSaver([](const MeasurePreferences& prefs) { storeMeasurePreferences(prefs); });
+
+    MainShellPages& pages = mainShellPages();
+    pages.toolsPage = &buildAllToolsScreen;
+    pages.openToolSearch = &openToolSearch;
+    pages.openRunningToolsPanel = [](QWidget* context) {
+        return openRunningToolsPanel(context).then([](const std::any&) {});
+    };
+    pages.openGettingStarted = [](QWidget* context) { return openHelpCard(context); };
+    pages.openSettings = [](QWidget* context) { return openSettingsPage(context); };
+    pages.home.hero = &buildSurveySlidesHeroSlot;
+    pages.home.community = &buildCommunityPreviewSlot;
+    pages.home.openGettingStarted = [](QWidget* context) { openHelpCard(context); };
+
+    installHomeShell(rootGateEnvironment());
+    installAppTheme(services);
+    installToolVideoGuide();
+}
+
+}  // namespace
 
 QUILLMARK_APP_EXPORT int quillmarkAppMain(const quillmark::embedding::AppStartInfo* info) {
     quillmark::RootAppServices& services = quillmark::rootAppServices();
@@ -19,8 +68,10 @@ QUILLMARK_APP_EXPORT int quillmarkAppMain(const quillmark::embedding::AppStartIn
     quillmark::installAppKits(services);
     quillmark::installRootGate(services);
     quillmark::installReleaseStatusPolling(services);
+    quillmark::storage::installStorage(quillmark::appServiceSeams());
     quillmark::appServiceSeams().userLists = quillmark::localListsReset();
     quillmark::rootGateEnvironment().showReleaseWarningIfDue = &quillmark::showReleaseWarningIfDue;
+    installHomeAndTabs(services);
     return quillmark::startApp(info);
 }
 

@@ -34,18 +34,28 @@ AppLayers::AppLayers(QWidget* parent, QWidget* routeContent, const AppLayerSlots
     layout->setSpacing(0);
 
     outer_ = new framework::OverlayStack(this);
-    layout->addWidget(outer_);
 
     inner_ = new framework::OverlayStack(outer_);
     framework::setKey(inner_, QStringLiteral("layer-routes"));
     if (!routeContent) routeContent = new QWidget();
     inner_->addLayer(routeContent, true);
     addSlotLayer(inner_, layerSlots.toolSessionHost, QStringLiteral("layer-tool-sessions"));
-    outer_->addLayer(inner_, true);
+    QWidget* content = inner_;
+    if (layerSlots.contentFrame) {
+        if (QWidget* framed = layerSlots.contentFrame(inner_)) content = framed;
+    }
+    outer_->addLayer(content, true);
 
+    addSlotLayer(outer_, layerSlots.releaseOverlay, QStringLiteral("layer-release-overlay"));
     addSlotLayer(outer_, layerSlots.startupVeil, QStringLiteral("layer-startup-veil"));
     addSlotLayer(outer_, layerSlots.pageNoticeHost, QStringLiteral("layer-page-notices"));
     addSlotLayer(outer_, layerSlots.focusRing, QStringLiteral("layer-focus-ring"));
+
+    QWidget* placed = outer_;
+    if (layerSlots.windowFrame) {
+        if (QWidget* framed = layerSlots.windowFrame(outer_)) placed = framed;
+    }
+    layout->addWidget(placed);
 
     if (layerSlots.captionFollower) {
         if (QObject* follower = layerSlots.captionFollower(this)) {

@@ -22,6 +22,14 @@ namespace quillmark {
 // leaves an empty layer that paints nothing and lets input through.
 struct AppLayerSlots {
     std::function<QWidget*(QWidget* parent)> toolSessionHost;
+    // Wraps the routes and the tool sessions together (the desktop tab band and the window's
+    // keyboard shortcuts); answers the widget to place instead of `content`.
+    std::function<QWidget*(QWidget* content)> contentFrame;
+    // Wraps every layer in the window's own frame (the title bar with the caption buttons);
+    // answers the widget to place instead of `layers`.
+    std::function<QWidget*(QWidget* layers)> windowFrame;
+    // Covers the routes and the tools while the service has disabled this build.
+    std::function<QWidget*(QWidget* parent)> releaseOverlay;
     // Keeps the window caption in the theme's colours; an object owned by the layers.
     std::function<QObject*(QWidget* layers)> captionFollower;
     std::function<QWidget*(QWidget* parent)> startupVeil;

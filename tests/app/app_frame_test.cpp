@@ -133,13 +133,15 @@ TEST_F(RootAppTest, FrameHasItsKeysLayersAndHome) {
     EXPECT_EQ(name->text(), "Quillmark");
     EXPECT_TRUE(name->isVisible());
 
-    // Bottom to top: the routes with the tool sessions above them, veil, notices, focus ring.
+    // Bottom to top: the routes with the tool sessions above them, the release overlay, veil,
+    // notices, focus ring.
     framework::OverlayStack* layers = frame()->appLayers()->layers();
-    ASSERT_EQ(layers->layerCount(), 4);
+    ASSERT_EQ(layers->layerCount(), 5);
     EXPECT_EQ(layers->layerAt(0)->objectName(), "layer-routes");
-    EXPECT_EQ(layers->layerAt(1)->objectName(), "layer-startup-veil");
-    EXPECT_EQ(layers->layerAt(2)->objectName(), "layer-page-notices");
-    EXPECT_EQ(layers->layerAt(3)->objectName(), "layer-focus-ring");
+    EXPECT_EQ(layers->layerAt(1)->objectName(), "layer-release-overlay");
+    EXPECT_EQ(layers->layerAt(2)->objectName(), "layer-startup-veil");
+    EXPECT_EQ(layers->layerAt(3)->objectName(), "layer-page-notices");
+    EXPECT_EQ(layers->layerAt(4)->objectName(), "layer-focus-ring");
     framework::OverlayStack* routes = frame()->appLayers()->routeStack();
     ASSERT_EQ(routes->layerCount(), 2);
     EXPECT_EQ(routes->layerAt(0), navigator);

@@ -15,6 +15,7 @@
 using quillmark::framework::findByKey;
 using quillmark::testing::ensureApp;
 using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
 
 namespace {
 
@@ -52,10 +53,14 @@ TEST(AppLibrary, MountsTheRootIntoTheGivenView) {
     ASSERT_NE(navigator, nullptr);
     EXPECT_STREQ(navigator->metaObject()->className(), "quillmark::framework::Navigator");
     EXPECT_TRUE(navigator->isVisible());
-    auto* name = findByKey<QLabel>(view.get(), "app-home-title");
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->text(), "Quillmark");
-    EXPECT_TRUE(name->isVisible());
+    // The root gate hands over to the home shell once its start-up steps ran: the catalogue's
+    // tools show as home tiles.
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* tile = findByKey<QWidget>(view.get(), "home-tool-measure-primer-easy");
+        return tile && tile->isVisible();
+    }));
+    EXPECT_NE(findByKey<QWidget>(view.get(), "main-navigation-shell"), nullptr);
+    EXPECT_NE(findByKey<QWidget>(view.get(), "home-tool-surveyor-memo"), nullptr);
     EXPECT_EQ(findByKey<QWidget>(view.get(), "root-app")->size(), view->size());
     // The program's family name draws with the free Bengali family.
     EXPECT_EQ(QFont::substitute("SolaimanLipi").toLower(), "noto sans bengali");

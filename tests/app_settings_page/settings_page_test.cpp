@@ -17,6 +17,7 @@
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "framework/theme.h"
 #include "shell/frame/appearance_store.h"
 #include "shell/frame/motion_settings.h"
 #include "shell/kits/kit_label.h"
@@ -51,6 +52,7 @@ class SettingsPageTest : public ::testing::Test {
         open(600, 800);
     }
     void TearDown() override {
+        theme.reset();
         window.reset();
         pumpTurns();
         appMeasurePreferences().setValue(MeasurePreferences{});
@@ -59,8 +61,11 @@ class SettingsPageTest : public ::testing::Test {
     void open(int w, int h) {
         window.reset();
         pumpTurns();
+        theme.reset();
         window = std::make_unique<QWidget>();
         window->resize(w, h);
+        theme = std::make_unique<framework::ThemeHost>(
+            window.get(), framework::ThemeData::fromPalette(framework::Brightness::light));
         media = std::make_unique<framework::MediaSettingsHost>(
             window.get(), framework::MediaSettings{QSizeF(w, h), 1.0, false});
         host = new framework::MessageHost(window.get(), &hostKey);
@@ -108,6 +113,7 @@ class SettingsPageTest : public ::testing::Test {
     std::string folder;
     std::unique_ptr<AppearanceStore> appearance;
     std::unique_ptr<MotionSettings> motion;
+    std::unique_ptr<framework::ThemeHost> theme;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<framework::MediaSettingsHost> media;
     framework::MessageHostKey hostKey;
@@ -267,6 +273,60 @@ TEST_F(SettingsPageTest, ResetRestoresEverythingWithMultiToolOff) {
     for (auto* label : host->currentBar()->findChildren<QLabel*>())
         if (label->text() == QStringLiteral("সেটিংস আগের মতো হয়ে গেছে")) ++toasts;
     EXPECT_EQ(toasts, 1);
+}
+
+TEST_F(SettingsPageTest, TextsAndChipsFollowAThemeSwitchWhileOpen) {
+    std::vector<SettingsText*> titles, muted;
+    for (auto* text : page->findChildren<SettingsText*>()) {
+        if (text->text() == QStringLiteral("ফলাফল") || text->text() == QStringLiteral("অ্যাপের রং"))
+            titles.push_back(text);
+        if (text->text() == QStringLiteral("চোখে কম দেখলে বড় করে নিন")) muted.push_back(text);
+    }
+    ASSERT_EQ(titles.size(), 2u);
+    ASSERT_EQ(muted.size(), 1u);
+    for (auto* text : titles) EXPECT_EQ(text->textColour(), framework::AppPalette::light().ink);
+    theme->setData(framework::ThemeData::fromPalette(framework::Brightness::dark));
+    pumpTurns();
+    for (auto* text : titles) EXPECT_EQ(text->textColour(), framework::AppPalette::dark().ink);
+    EXPECT_EQ(muted[0]->textColour(), framework::AppPalette::dark().mutedText);
+    EXPECT_EQ(chip("settings-digits-1")->fillColour(), framework::AppPalette::dark().raisedSurface);
+}
+
+TEST_F(SettingsPageTest, InstalledBlocksTakeTheirPlacesAndMissingOnesLeaveNoGap) {
+    const SettingsPageSlots saved = settingsPageSlots();
+    auto titleY = [this](const QString& text) {
+        for (auto* label : page->findChildren<SettingsText*>())
+            if (label->text() == text) return label->mapTo(page, QPoint(0, 0)).y();
+        ADD_FAILURE() << text.toStdString();
+        return -1;
+    };
+    settingsPageSlots().saveLocationCard = [] {
+        auto* block = new QLabel(QStringLiteral("save location"));
+        block->setObjectName(QStringLiteral("test-save-location"));
+        return block;
+    };
+    settingsPageSlots().mapCacheCard = [] {
+        auto* block = new QLabel(QStringLiteral("map cache"));
+        block->setObjectName(QStringLiteral("test-map-cache"));
+        return block;
+    };
+    open(600, 2400);
+    auto* saveLocation = find("test-save-location");
+    auto* mapCache = find("test-map-cache");
+    ASSERT_TRUE(saveLocation && mapCache);
+    const int saveY = saveLocation->mapTo(page, QPoint(0, 0)).y();
+    EXPECT_GT(saveY, titleY(QStringLiteral("ফাইল সেভ")));
+    EXPECT_LT(saveY, titleY(QStringLiteral("ম্যাপ")));
+    EXPECT_GT(mapCache->mapTo(page, QPoint(0, 0)).y(),
+              find("settings-map-quality")->mapTo(page, QPoint(0, 0)).y());
+    EXPECT_LT(mapCache->mapTo(page, QPoint(0, 0)).y(), titleY(QStringLiteral("ফলাফল")));
+
+    // Without the blocks the sections still stand, with nothing in their place.
+    settingsPageSlots() = SettingsPageSlots{};
+    open(600, 2400);
+    EXPECT_EQ(page->findChild<QWidget*>("test-save-location"), nullptr);
+    EXPECT_GT(titleY(QStringLiteral("ম্যাপ")), titleY(QStringLiteral("ফাইল সেভ")));
+    settingsPageSlots() = saved;
 }
 
 TEST_F(SettingsPageTest, LayoutFollowsTheWindowWidth) {

@@ -19,11 +19,9 @@ QString cacheKey(double devicePixelRatio) {
 }  // namespace
 
 QString assetFilePath(const QString& key) {
-    QString relative = key;
-    if (relative.startsWith(QStringLiteral("assets/"))) relative.remove(0, 7);
     const QString base = QString::fromStdString(appHost().assetsPath);
-    if (base.isEmpty()) return relative;
-    return base + QLatin1Char('/') + relative;
+    if (base.isEmpty()) return key;
+    return base + QLatin1Char('/') + key;
 }
 
 framework::Future<bool> precacheAppLogo(const QObject* context) {

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <array>
 
+#include "shell/common/bengali_qstring.h"
 #include "shell/panels/kit_style.h"
 
 namespace quillmark {
@@ -23,7 +24,10 @@ bool sameStorage(const std::shared_ptr<SavedProjectSource>& a,
     return a->sameStorageAs(*b);
 }
 
-QString savedProjectTimeText(const QDateTime& time) {
+namespace {
+
+// The date and time with Latin digits; the callers choose the digits shown.
+QString dateTimeText(const QDateTime& time) {
     static const std::array<const char*, 12> months = {
         "জানু", "ফেব্রু", "মার্চ", "এপ্রি", "মে", "জুন", "জুলা", "আগ", "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
     if (!time.isValid()) return {};
@@ -36,7 +40,17 @@ QString savedProjectTimeText(const QDateTime& time) {
             .arg(date.year())
             .arg(clock.hour(), 2, 10, QLatin1Char('0'))
             .arg(clock.minute(), 2, 10, QLatin1Char('0'));
-    return kitNumberText(text);
+    return text;
+}
+
+}  // namespace
+
+QString savedProjectTimeText(const QDateTime& time) {
+    return kitNumberText(dateTimeText(time));
+}
+
+QString formatBengaliDateTime(const QDateTime& time) {
+    return formatBengaliDigits(dateTimeText(time));
 }
 
 QString savedProjectSecondLine(const SavedProjectItem& project) {

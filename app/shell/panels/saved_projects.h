@@ -65,6 +65,8 @@ framework::Future<T> withTimeLimit(framework::Future<T> future, std::chrono::mil
 // "৫ মার্চ ২০২৬, ০৯:০৭": day, short month name, year, ", ", hour and minute (two digits each,
 // 24-hour clock), in shown digits.
 QString savedProjectTimeText(const QDateTime& time);
+// The same text always in Bengali digits ("৫ মার্চ ২০২৬, ০৯:০৭").
+QString formatBengaliDateTime(const QDateTime& time);
 // The second line of a project row: the save time (when known) and the detail (when present),
 // joined with " · ".
 QString savedProjectSecondLine(const SavedProjectItem& project);

@@ -237,7 +237,9 @@ class SavedProjectRow : public PanelTapCard {
 
 // A message in the body: the icon centred above the text, and a button below when given.
 QWidget* messageRow(QWidget* parent, KitGlyph glyph, const QString& text,
-                    const QString& buttonLabel, std::function<void()> onButton) {
+                    const QString& buttonLabel, std::function<void()> onButton,
+                    PanelButton::Kind kind = PanelButton::Kind::filled,
+                    const QString& buttonKey = QStringLiteral("saved-projects-choose-folder")) {
     const PanelPalette& palette = panelPaletteOf(parent);
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("saved-projects-message"));
@@ -250,10 +252,13 @@ QWidget* messageRow(QWidget* parent, KitGlyph glyph, const QString& text,
     label->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(label);
     if (!buttonLabel.isEmpty()) {
-        auto* button = new PanelButton(PanelButton::Kind::filled, buttonLabel, QIcon(),
-                                       std::move(onButton), row);
-        button->setObjectName(QStringLiteral("saved-projects-choose-folder"));
-        button->setColours(Qt::white, green());
+        auto* button = new PanelButton(kind, buttonLabel, QIcon(), std::move(onButton), row);
+        button->setObjectName(buttonKey);
+        if (kind == PanelButton::Kind::filled) {
+            button->setColours(Qt::white, green());
+        } else {
+            button->setColours(green());
+        }
         button->setButtonHeight(38);
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
@@ -330,6 +335,19 @@ struct DeletionRun : std::enable_shared_from_this<DeletionRun> {
 };
 
 }  // namespace
+
+QWidget* makeSavedProjectRow(const SavedProjectItem& entry, bool selectionMode, bool selected,
+                             std::function<void()> onTap, std::function<void()> onLongPress,
+                             QWidget* parent) {
+    return new SavedProjectRow(entry, selectionMode, selected, std::move(onTap),
+                               std::move(onLongPress), parent);
+}
+
+QWidget* makeSavedProjectsEmptyState(QWidget* parent, KitGlyph icon, const QString& text,
+                                     const QString& buttonLabel, std::function<void()> onButton) {
+    return messageRow(parent, icon, text, buttonLabel, std::move(onButton), PanelButton::Kind::text,
+                      QStringLiteral("saved-projects-folder"));
+}
 
 // ---------------------------------------------------------------------------------------------
 

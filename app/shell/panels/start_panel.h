@@ -16,6 +16,7 @@
 
 #include "framework/future.h"
 #include "framework/screen.h"
+#include "shell/panels/kit_glyphs.h"
 #include "shell/panels/saved_projects.h"
 
 class QScrollArea;
@@ -112,6 +113,20 @@ class StartPanel : public framework::Screen {
   private:
     StartPanelConfig config_;
 };
+
+// One saved project in a list ("saved-project-" + name): a tap runs on-tap; a long press or a
+// secondary click runs on-long-press; a selected row is tinted. In selection mode it leads with
+// a check box (whose change runs on-tap) and has no chevron; otherwise a document icon box and a
+// trailing chevron. The second line joins the save time and the detail that exist with " · ".
+QWidget* makeSavedProjectRow(const SavedProjectItem& entry, bool selectionMode, bool selected,
+                             std::function<void()> onTap, std::function<void()> onLongPress,
+                             QWidget* parent = nullptr);
+
+// The message where a list has nothing to show: the icon and the centred text, and, when a
+// button label is given, a text button ("saved-projects-folder") that runs on-button.
+QWidget* makeSavedProjectsEmptyState(QWidget* parent, KitGlyph icon, const QString& text,
+                                     const QString& buttonLabel = QString(),
+                                     std::function<void()> onButton = nullptr);
 
 // Loads the panel's list: asks the storage whether a folder is needed, then lists the projects,
 // each answer within the panel's time limit. When the panel is still shown it takes the result:

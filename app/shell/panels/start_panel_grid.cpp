@@ -480,4 +480,23 @@ void StartPanelRecentItem::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()), 14, 14);
 }
 
+// ---- StartPanelBox ----
+
+StartPanelBox::StartPanelBox(QWidget* child, int innerMargin, QWidget* parent)
+    : KitWidget(parent), child_(child) {
+    setObjectName(QStringLiteral("start-panel-box"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(innerMargin, innerMargin, innerMargin, innerMargin);
+    if (child_) column->addWidget(child_);
+}
+
+void StartPanelBox::paintEvent(QPaintEvent*) {
+    const PanelPalette& palette = panelPaletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette.cardBorder, 1));
+    painter.setBrush(palette.cardSurface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
 }  // namespace quillmark

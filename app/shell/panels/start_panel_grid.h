@@ -144,6 +144,21 @@ class StartPanelAction : public PanelTapCard {
     QLabel* arrow_ = nullptr;
 };
 
+// A bordered box for any other content of a start page: 16-pixel corners, the palette's card
+// surface and card border, the inner margin around its child.
+class StartPanelBox : public KitWidget {
+    Q_OBJECT
+  public:
+    explicit StartPanelBox(QWidget* child, int innerMargin = 12, QWidget* parent = nullptr);
+    QWidget* child() const { return child_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QWidget* child_;
+};
+
 // A green-tinted row that offers to continue earlier work: the icon box, the title over the
 // subtitle, a filled button with the action label ("saved-projects-restore") that calls on-open,
 // and, when on-remove is given, a close button ("বাদ দিন") that calls it.

@@ -1,5 +1,6 @@
 #include "shell/panels/tool_header_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -9,21 +10,98 @@
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
+#include "shell/services/app_services.h"
+#include "shell/services/tool_session_manager.h"
+#include "shell/tools/tool_scope.h"
 
 namespace quillmark {
+
+ToolHeaderGuideBuilder& toolHeaderGuideBuilder() {
+    static auto* builder = new ToolHeaderGuideBuilder();
+    return *builder;
+}
+
+std::function<void(QWidget* bar)>& toolHeaderMinimiseAction() {
+    static auto* action = new std::function<void(QWidget*)>([](QWidget*) {
+        ToolSessionManager& manager = toolSessionManager();
+        const std::optional<int> active = manager.activeSessionId();
+        if (!active) return;
+        for (const auto& session : manager.sessions()) {
+            if (session->id == *active) session->lastActiveAt = std::chrono::system_clock::now();
+        }
+        manager.setActiveSessionId(std::nullopt);
+        manager.minimiseCount().setValue(manager.minimiseCount().value() + 1);
+        manager.notifyListeners();
+    });
+    return *action;
+}
+
+QString toolHeaderMinimiseTooltip() {
+    return QStringLiteral("মিনিমাইজ · কাজ চালু থাকবে, নিচের \"ট্যাব\" থেকে ফিরে আসুন");
+}
+
+ToolHeaderBarStyle ToolHeaderBarStyle::standard() {
+    ToolHeaderBarStyle style;
+    style.ink = QColor(0x0F, 0x1B, 0x2D);
+    style.secondary = QColor(0x4A, 0x5A, 0x70);
+    style.surface = Qt::white;
+    style.border = QColor(0xE0, 0xE3, 0xDE);
+    style.buttonSize = 40;
+    style.cornerRadius = 12;
+    style.iconSize = 20;
+    return style;
+}
+
+ToolHeaderBarStyle ToolHeaderBarStyle::quiet() {
+    ToolHeaderBarStyle style = standard();
+    style.ink = QColor(0x4A, 0x5A, 0x70);
+    style.secondary = QColor(0x8B, 0x98, 0xAC);
+    return style;
+}
+
+ToolHeaderBarStyle ToolHeaderBarStyle::onDark() {
+    ToolHeaderBarStyle style = standard();
+    style.ink = Qt::white;
+    style.secondary = QColor(255, 255, 255, 204);
+    style.surface = QColor(255, 255, 255, 38);
+    style.border = QColor(255, 255, 255, 64);
+    return style;
+}
+
+ToolHeaderBarStyle ToolHeaderBarStyle::large() {
+    ToolHeaderBarStyle style = standard();
+    style.buttonSize = 42;
+    style.cornerRadius = 13;
+    style.iconSize = 19;
+    return style;
+}
+
+int ToolHeaderBar::trailingLimitFor(int availableWidth) {
+    // Inside a sideways-scrolling parent the width is unbounded: keep the row to 400.
+    if (availableWidth <= 0 || availableWidth >= QWIDGETSIZE_MAX / 2) return 400;
+    return static_cast<int>(availableWidth * 0.56);
+}
 
 ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     : KitWidget(parent), config_(std::move(config)) {
     if (config_.height) setFixedHeight(*config_.height);
     auto* row = new QHBoxLayout(this);
+    row_ = row;
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
 
+    // The back group: the back button, and inside a tool session the minimise button 6 later.
+    backGroup_ = new QWidget(this);
+    backGroup_->setObjectName(QStringLiteral("tool-header-back-group"));
+    auto* backRow = new QHBoxLayout(backGroup_);
+    backRow->setContentsMargins(0, 0, 0, 0);
+    backRow->setSpacing(6);
     back_ = new ToolIconButton(
         glyphIcon(KitGlyph::back), [this] { goBack(); }, config_.backTooltip, config_.style.ink,
         this);
     back_->setObjectName(QStringLiteral("tool-header-back"));
-    row->addWidget(back_, 0, Qt::AlignVCenter);
+    backRow->addWidget(back_, 0, Qt::AlignVCenter);
+    row->addWidget(backGroup_, 0, Qt::AlignVCenter);
     if (config_.leading) row->addWidget(config_.leading, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout();
@@ -42,12 +120,14 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     actions_ = new QWidget(this);
     actions_->setObjectName(QStringLiteral("tool-header-actions"));
     auto* actionRow = new QHBoxLayout(actions_);
+    actionRow_ = actionRow;
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
     for (QWidget* action : config_.trailing) {
         if (action) actionRow->addWidget(action, 0, Qt::AlignVCenter);
     }
     row->addWidget(actions_, 0, Qt::AlignVCenter);
+    actions_->setVisible(!config_.trailing.empty());
 
     if (!config_.menuEntries.empty() || config_.menuAction) {
         more_ = new ToolIconButton(glyphIcon(KitGlyph::more), nullptr, config_.menuTooltip,
@@ -94,6 +174,37 @@ void ToolHeaderBar::goBack() {
     }
 }
 
+bool ToolHeaderBar::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show ||
+        event->type() == QEvent::Polish) {
+        attachToSurroundings();
+    }
+    return KitWidget::event(event);
+}
+
+void ToolHeaderBar::attachToSurroundings() {
+    if (attached_ || !parentWidget()) return;
+    const std::shared_ptr<ToolSession> session = hostingToolSession(this);
+    const std::string slug = toolSlugOf(this);
+    if (!session && slug.empty()) return;
+    if (session && !minimise_) {
+        minimise_ = new ToolIconButton(
+            glyphIcon(KitGlyph::expandMore), [this] { toolHeaderMinimiseAction()(this); },
+            toolHeaderMinimiseTooltip(), config_.style.ink, backGroup_);
+        minimise_->setObjectName(QStringLiteral("tool-header-minimize"));
+        minimise_->setAccessibleName(toolHeaderMinimiseTooltip());
+        backGroup_->layout()->addWidget(minimise_);
+    }
+    if (!slug.empty() && !guide_ && toolHeaderGuideBuilder()) {
+        guide_ = toolHeaderGuideBuilder()(actions_, slug, config_.style);
+        if (guide_) {
+            actionRow_->addWidget(guide_, 0, Qt::AlignVCenter);
+            actions_->setVisible(true);
+        }
+    }
+    attached_ = true;
+}
+
 void ToolHeaderBar::refreshLook() {
     if (!title_) return;
     title_->setTextFont(kitFont(this, config_.titleSize, config_.titleWeight));
@@ -104,7 +215,7 @@ void ToolHeaderBar::refreshLook() {
 
 void ToolHeaderBar::resizeEvent(QResizeEvent* event) {
     // The trailing actions take at most 56 % of the bar.
-    actions_->setMaximumWidth(std::max(0, static_cast<int>(width() * 0.56)));
+    actions_->setMaximumWidth(std::max(0, trailingLimitFor(width())));
     KitWidget::resizeEvent(event);
 }
 

@@ -6,10 +6,13 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/popup_menu.h"
 #include "shell/panels/kit_style.h"
+
+class QHBoxLayout;
 
 namespace quillmark {
 
@@ -23,6 +26,14 @@ struct ToolHeaderBarStyle {
     int buttonSize = 42;
     int cornerRadius = 13;
     int iconSize = 19;
+    QColor border = QColor(0xE0, 0xE3, 0xDE);
+
+    // The looks the tools use: standard, quiet (the sketch and map tools), on a dark page,
+    // and large (the calculator pages, as the defaults above).
+    static ToolHeaderBarStyle standard();
+    static ToolHeaderBarStyle quiet();
+    static ToolHeaderBarStyle onDark();
+    static ToolHeaderBarStyle large();
 };
 
 struct ToolHeaderBarConfig {
@@ -47,6 +58,19 @@ struct ToolHeaderBarConfig {
     std::optional<int> height;
 };
 
+// Builds the element the bar appends after the trailing actions inside a tool (the tool's video
+// guide button) for the tool's slug, in the bar's style. Empty: nothing is appended.
+using ToolHeaderGuideBuilder =
+    std::function<QWidget*(QWidget* parent, const std::string& slug, const ToolHeaderBarStyle&)>;
+ToolHeaderGuideBuilder& toolHeaderGuideBuilder();
+
+// Sends the running tool to the background and shows the home screen (the tool tabs may
+// replace it; the default makes no session active and counts one minimise).
+std::function<void(QWidget* bar)>& toolHeaderMinimiseAction();
+
+// The minimise button's tooltip.
+QString toolHeaderMinimiseTooltip();
+
 class ToolHeaderBar : public KitWidget {
     Q_OBJECT
   public:
@@ -60,17 +84,32 @@ class ToolHeaderBar : public KitWidget {
     ToolIconButton* moreButton() const { return more_; }
     // The trailing actions in their order.
     const std::vector<QWidget*>& trailing() const { return config_.trailing; }
+    // The minimise button ("tool-header-minimize"), present only inside a tool session.
+    ToolIconButton* minimiseButton() const { return minimise_; }
+    // The guide element appended inside a tool, or null.
+    QWidget* guideButton() const { return guide_; }
+    // The greatest width of the trailing row for an available width (400 when unbounded).
+    static int trailingLimitFor(int availableWidth);
 
     void refreshLook() override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void goBack();
+    // Adds what depends on where the bar stands (session and tool scope) once it is placed.
+    void attachToSurroundings();
     ToolHeaderBarConfig config_;
     ToolIconButton* back_ = nullptr;
     ToolIconButton* more_ = nullptr;
+    ToolIconButton* minimise_ = nullptr;
+    QWidget* backGroup_ = nullptr;
+    QWidget* guide_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    QHBoxLayout* actionRow_ = nullptr;
+    bool attached_ = false;
     KitText* title_ = nullptr;
     KitText* subtitle_ = nullptr;
     QWidget* actions_ = nullptr;

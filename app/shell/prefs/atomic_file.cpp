@@ -4,24 +4,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
-#include <vector>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 
 namespace quillmark {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
+[[noreturn]] void failStep(int error, const std::string& what) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& tempPath) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return false;
+            failStep(errno, "cannot write " + tempPath);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced is not an error.
@@ -32,32 +41,126 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+struct Job {
+    std::string path;
+    std::string bytes;
+    FileWriteDone done;
+};
+
+struct PathQueue {
+    std::deque<Job> jobs;
+};
+
+// Queues of the targets that have writes pending. Never destroyed: a writer thread may still be
+// finishing while the process exits.
+struct Queues {
+    std::mutex mutex;
+    std::unordered_map<std::string, PathQueue> byPath;
+};
+
+Queues& queues() {
+    static auto* all = new Queues;
+    return *all;
+}
+
+// One target's key: the same file named two ways shares one queue.
+std::string queueKey(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    return absolute.lexically_normal().string();
+}
+
+void drain(const std::string& key) {
+    Queues& all = queues();
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(all.mutex);
+            auto it = all.byPath.find(key);
+            if (it == all.byPath.end()) return;
+            if (it->second.jobs.empty()) {
+                all.byPath.erase(it);
+                return;
+            }
+            job = std::move(it->second.jobs.front());
+            it->second.jobs.pop_front();
+        }
+        std::exception_ptr error;
+        try {
+            replaceFileWhole(job.path, job.bytes);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (job.done) job.done(error);
+    }
+}
+
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+void replaceFileWhole(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target(path);
-    if (!target.has_filename()) return false;
+    if (!target.has_filename()) failStep(EISDIR, "not a file path: " + path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return false;
+    std::error_code folderError;
+    std::filesystem::create_directories(folder, folderError);
+    if (folderError) {
+        throw std::system_error(folderError, "cannot create the folder " + folder.string());
+    }
 
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tempName.data(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempName.data());
-        return false;
+    // The temporary file sits beside the target so that the rename never crosses volumes. A
+    // stale one left by an interrupted write is simply overwritten.
+    const std::string tempPath = path + ".tmp";
+    const int fd =
+        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) failStep(errno, "cannot create " + tempPath);
+    try {
+        writeAll(fd, bytes, tempPath);
+        if (::fsync(fd) != 0) failStep(errno, "cannot flush " + tempPath);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        failStep(error, "cannot close " + tempPath);
+    }
+    // rename replaces an existing target in one step: there is no moment without the file.
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        failStep(error, "cannot replace " + path);
     }
     syncFolder(folder);
-    return true;
+}
+
+void queueFileWrite(std::string path, std::string bytes, FileWriteDone done) {
+    const std::string key = queueKey(path);
+    Queues& all = queues();
+    bool startWriter = false;
+    {
+        std::lock_guard lock(all.mutex);
+        auto [it, created] = all.byPath.try_emplace(key);
+        it->second.jobs.push_back(Job{std::move(path), std::move(bytes), std::move(done)});
+        startWriter = created;
+    }
+    if (!startWriter) return;  // the target's writer takes it after the writes before it
+    try {
+        std::thread([key] { drain(key); }).detach();
+    } catch (const std::system_error&) {
+        drain(key);  // no thread to be had: write here and now
+    }
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    auto outcome = std::make_shared<std::promise<bool>>();
+    std::future<bool> finished = outcome->get_future();
+    queueFileWrite(path, std::string(bytes),
+                   [outcome](std::exception_ptr error) { outcome->set_value(!error); });
+    return finished.get();
 }
 
 }  // namespace quillmark

@@ -1,15 +1,33 @@
 #pragma once
 
-// Whole-file writes that never leave a half-written file behind.
+// Whole-file writes that never leave a half-written file behind, and the one write queue per
+// target path through which every such write of the program runs.
 
+#include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace quillmark {
 
-/// Writes `bytes` to a new temporary file in the target's folder, flushes it to disk and renames
-/// it over `path`, so readers see either the old content or the new, never a mix. Creates the
-/// folder when it is missing. Returns false (leaving any existing file untouched) on failure.
+/// Replaces the content of `path` with `bytes` now, on the calling thread: creates the missing
+/// folders, writes `path` + ".tmp", flushes it to the disk and renames it over `path`, so a reader
+/// (or a crash) sees either the old content or the new, never a mix and never no file. Throws
+/// std::system_error naming the step that failed; the target then keeps its old content.
+/// Callers should go through the queue below instead, so two writes of one target never share
+/// the temporary file.
+void replaceFileWhole(const std::string& path, std::string_view bytes);
+
+/// Called on a writer thread once a queued write has finished: null on success, else the error.
+using FileWriteDone = std::function<void(std::exception_ptr error)>;
+
+/// Queues a whole-file write of `path`. Writes of one target run one at a time, in the order they
+/// were queued, so the newest queued content is what stays in the file; writes of different
+/// targets run side by side. `done` (may be empty) runs on the writer thread and must not throw.
+void queueFileWrite(std::string path, std::string bytes, FileWriteDone done);
+
+/// Queues the write and waits for it. Returns false (leaving any existing file untouched) on
+/// failure.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace quillmark

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "shell/prefs/app_measure_preferences.h"
+#include "shell/prefs/measure_preferences_file.h"
 #include "shell/services/app_connections_service.h"
 #include "shell/services/auth_server.h"
 #include "shell/services/http_client.h"
@@ -197,6 +198,19 @@ framework::Future<void> loadMeasurePreferences() {
     return appDataFolderResolver()()
         .then([](const std::optional<std::string>& folder) {
             if (folder) loadMeasurePreferences(std::string_view(*folder));
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+framework::Future<void> storeMeasurePreferences(const MeasurePreferences& prefs,
+                                                FolderResolver appFolder) {
+    appMeasurePreferences().setValue(prefs);
+    FolderResolver folder = appFolder ? std::move(appFolder) : appDataFolderResolver();
+    return folder()
+        .then([](const std::optional<std::string>& path) {
+            // The record in force now is written, never an older one that a later change
+            // replaced while the folder was being looked up.
+            if (path) MeasurePreferencesFile(*path).write(appMeasurePreferences().value());
         })
         .catchError([](std::exception_ptr) {});
 }

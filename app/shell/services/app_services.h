@@ -17,6 +17,7 @@
 
 namespace quillmark {
 
+struct MeasurePreferences;
 class AppConnectionsService;
 class AuthServer;
 class CommunityRestClient;
@@ -79,5 +80,12 @@ FolderResolver noBackupFolderResolver();
 // (the flag is set before the first attempt); every failure is swallowed and the holder keeps
 // its value.
 framework::Future<void> loadMeasurePreferences();
+
+// Puts `prefs` in force at once, then writes them to the preferences file in the app folder
+// (`appFolder`, the app-wide one when empty). The record written is the one in force when the
+// folder is known, so quick successive changes never leave an older one on disk. Write
+// failures are ignored: the new record stays in effect.
+framework::Future<void> storeMeasurePreferences(const MeasurePreferences& prefs,
+                                                FolderResolver appFolder = {});
 
 }  // namespace quillmark

@@ -62,6 +62,36 @@ class ToolSessionManager : public framework::ChangeNotifier {
     // Removes every session in list order, clears the active session and notifies.
     void closeAll();
 
+    // The first session with `id`; null when the id is none or matches no running session.
+    std::shared_ptr<ToolSession> sessionById(std::optional<int> id) const;
+    // The sessions of `slug`, in list order.
+    std::vector<std::shared_ptr<ToolSession>> sessionsOfSlug(const std::string& slug) const;
+    // The session of `slug` used last (latest lastActiveAt; the earlier one in the list on equal
+    // times); null when none runs.
+    std::shared_ptr<ToolSession> latestSessionOfSlug(const std::string& slug) const;
+    // The session in front, or null.
+    std::shared_ptr<ToolSession> activeSession() const { return sessionById(activeId_); }
+
+    // Brings a running session to front: stamps its lastActiveAt, makes it active and notifies.
+    // Nothing for a session that no longer runs.
+    void activate(const std::shared_ptr<ToolSession>& session);
+    // Closes a running session (its result completes); when it was in front, its opener comes to
+    // front when it still runs, else none is in front. Notifies.
+    void closeSession(const std::shared_ptr<ToolSession>& session);
+    // Back for the session in front: pops inside its navigator when it can (the tool's own pop
+    // guards may refuse), else closes the session. Nothing when no session is in front.
+    void closeActive();
+    // Keeps the session in front and the most recently used other one; removes the rest.
+    // Notifies when it removed any; answers how many it removed.
+    int trimBackgroundSessions();
+    // Sends the session in front to the background: stamps its lastActiveAt, clears the active
+    // id, counts the minimise and notifies. Nothing when no session is in front.
+    void minimiseActiveSession();
+
+    // The time source of the lastActiveAt stamps (the system clock by default).
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    SystemTime now() const { return clock_ ? clock_() : systemNow(); }
+
     const std::vector<std::shared_ptr<ToolSession>>& sessions() const { return sessions_; }
     std::optional<int> activeSessionId() const { return activeId_; }
     void setActiveSessionId(std::optional<int> id) { activeId_ = id; }
@@ -77,6 +107,7 @@ class ToolSessionManager : public framework::ChangeNotifier {
     int nextId_ = 1;
     bool multiToolMode_ = false;
     framework::ValueNotifier<int> minimiseCount_{0};
+    Clock clock_;
 };
 
 }  // namespace quillmark

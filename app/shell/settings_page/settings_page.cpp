@@ -69,9 +69,7 @@ QWidget* appearanceCard(ChipChoice** choiceOut, AppearanceStore& store) {
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* title = new QLabel(QStringLiteral("অ্যাপের রং"), inner);
-    title->setFont(bengaliTextStyle(15, std::nullopt, paletteOf(inner).ink, 700).font());
-    column->addWidget(title);
+    column->addWidget(settingsTextLabel(QStringLiteral("অ্যাপের রং"), 15, 700, false, inner));
     QStringList labels;
     for (auto mode : kModes) labels << modeLabel(mode);
     AppearanceStore* target = &store;
@@ -281,15 +279,7 @@ void SettingsPage::refresh() {
 }
 
 void SettingsPage::store(const MeasurePreferences& prefs) {
-    appMeasurePreferences().setValue(prefs);
-    FolderResolver folder = env_.appFolder ? env_.appFolder : appDataFolderResolver();
-    folder()
-        .then([](const std::optional<std::string>& path) {
-            // The record in force now is written, never an older one that a later change
-            // replaced while the folder was being looked up.
-            if (path) MeasurePreferencesFile(*path).write(appMeasurePreferences().value());
-        })
-        .catchError([](std::exception_ptr) {});
+    storeMeasurePreferences(prefs, env_.appFolder);
 }
 
 void SettingsPage::resetAll() {

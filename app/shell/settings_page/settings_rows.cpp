@@ -1,30 +1,95 @@
 #include "shell/settings_page/settings_rows.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <chrono>
+#include <cmath>
 
 #include "framework/keys.h"
+#include "framework/theme.h"
 #include "shell/frame/app_style.h"
+#include "shell/frame/motion_level.h"
 #include "shell/kits/settings_section.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/choices.h"
 
 namespace quillmark {
 
+namespace {
+
+QColor mix(const QColor& from, const QColor& to, double t) {
+    auto channel = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
+}
+
+// Watches one widget for theme changes and keeps a listener on the theme host above it.
+class ThemeFollower : public QObject {
+  public:
+    ThemeFollower(QWidget* widget, std::function<void()> apply)
+        : QObject(widget), widget_(widget), apply_(std::move(apply)) {
+        widget->installEventFilter(this);
+        attach();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_) {
+            switch (event->type()) {
+                case QEvent::Show:
+                case QEvent::ParentChange:
+                case QEvent::PaletteChange:
+                    attach();
+                    break;
+                default:
+                    break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void attach() {
+        framework::ThemeHost* host = framework::themeHostOf(widget_);
+        listener_ = host ? host->listen([this] { apply_(); }) : framework::ListenerHandle();
+        apply_();
+    }
+
+    QWidget* widget_;
+    std::function<void()> apply_;
+    framework::ListenerHandle listener_;
+};
+
+}  // namespace
+
+void followThemeChanges(QWidget* widget, std::function<void()> apply) {
+    if (widget && apply) new ThemeFollower(widget, std::move(apply));
+}
+
+SettingsText::SettingsText(const QString& text, double size, int weight, bool muted,
+                           QWidget* parent)
+    : QLabel(text, parent), muted_(muted) {
+    setFont(bengaliTextStyle(size, std::nullopt, QColor(), weight).font());
+    setWordWrap(true);
+    followThemeChanges(this, [this] { followTheme(); });
+}
+
+void SettingsText::followTheme() {
+    const auto& palette = paletteOf(this);
+    const QColor colour = muted_ ? palette.mutedText : palette.ink;
+    if (this->palette().color(QPalette::WindowText) == colour) return;
+    QPalette p = this->palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
 QLabel* settingsTextLabel(const QString& text, double size, int weight, bool muted,
                           QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    const auto& palette = paletteOf(parent);
-    TextStyle style =
-        bengaliTextStyle(size, std::nullopt, muted ? palette.mutedText : palette.ink, weight);
-    label->setFont(style.font());
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, style.colour);
-    label->setPalette(p);
-    label->setWordWrap(true);
-    return label;
+    return new SettingsText(text, size, weight, muted, parent);
 }
 
 QLabel* settingsSectionTitle(const QString& text, QWidget* parent) {
@@ -40,10 +105,42 @@ SettingsChip::SettingsChip(const QString& text, QWidget* parent) : QAbstractButt
     setMinimumHeight(48);
 }
 
+SettingsChip::~SettingsChip() = default;
+
 void SettingsChip::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
-    update();
+    const double target = selected ? 1.0 : 0.0;
+    using std::chrono::milliseconds;
+    // A chip that is not shown yet starts in its final look.
+    const milliseconds length =
+        isVisible() ? motionDuration(this, milliseconds(180), milliseconds(120)) : milliseconds(0);
+    lastTransitionMs_ = static_cast<int>(length.count());
+    if (animation_) animation_->stop();
+    if (length.count() <= 0) {
+        amount_ = target;
+        update();
+        return;
+    }
+    if (!animation_) {
+        animation_ = new QVariantAnimation(this);
+        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            amount_ = v.toDouble();
+            update();
+        });
+    }
+    animation_->setStartValue(amount_);
+    animation_->setEndValue(target);
+    animation_->setDuration(lastTransitionMs_);
+    animation_->start();
+}
+
+QColor SettingsChip::fillColour() const {
+    return mix(paletteOf(this).raisedSurface, QColor::fromRgb(kSettingsIndigo), amount_);
+}
+
+QColor SettingsChip::textColour() const {
+    return mix(paletteOf(this).ink, QColor(Qt::white), amount_);
 }
 
 QSize SettingsChip::sizeHint() const {
@@ -55,17 +152,17 @@ void SettingsChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto& palette = paletteOf(this);
-    const QColor fill = selected_ ? QColor::fromRgb(kSettingsIndigo) : palette.raisedSurface;
-    const QColor ink = selected_ ? QColor(Qt::white) : palette.ink;
     const QRectF box = QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5);
     QPainterPath pill;
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(pill, fill);
-    if (!selected_) {
-        painter.setPen(QPen(palette.border, 1));
+    painter.fillPath(pill, fillColour());
+    if (amount_ < 1.0) {
+        QColor border = palette.border;
+        border.setAlphaF(border.alphaF() * (1.0 - amount_));
+        painter.setPen(QPen(border, 1));
         painter.drawPath(pill);
     }
-    painter.setPen(ink);
+    painter.setPen(textColour());
     painter.setFont(font());
     painter.drawText(box, Qt::AlignCenter, text());
 }

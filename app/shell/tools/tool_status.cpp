@@ -76,4 +76,12 @@ std::vector<ToolCatalogEntry> visibleCatalogEntries(const ToolStatusService& ser
     return out;
 }
 
+std::optional<ToolStatusBadge> toolStatusBadgeOf(const std::optional<ToolStatus>& status) {
+    if (!status) return std::nullopt;
+    if (status->maintenance) return ToolStatusBadge::maintenance;
+    if (!status->enabled || status->hidden || status->removed) return std::nullopt;
+    if (status->isNew) return ToolStatusBadge::isNew;
+    return std::nullopt;
+}
+
 }  // namespace quillmark

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
+#include "shell/enums/home_enums.h"
 #include "shell/tools/tool_catalog.h"
 
 namespace quillmark {
@@ -54,5 +55,10 @@ std::optional<ToolStatus> toolStatusFor(const ToolStatusService& service, const 
 // in the given order.
 std::vector<ToolCatalogEntry> visibleCatalogEntries(const ToolStatusService& service,
                                                     const std::vector<ToolCatalogEntry>& entries);
+
+// The chip a tool shows for its status record: maintenance first (also for a tool switched
+// off, hidden or removed), none for a tool switched off, hidden or removed, then new; none
+// without a record.
+std::optional<ToolStatusBadge> toolStatusBadgeOf(const std::optional<ToolStatus>& status);
 
 }  // namespace quillmark

@@ -1,0 +1,412 @@
+#include "shell/catalogue/catalogue_widgets.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "framework/theme.h"
+#include "shell/catalogue/catalogue_glyphs.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/icons/tool_badges.h"
+
+namespace quillmark {
+
+namespace {
+
+QFont catalogueFont(double size, int weight) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+void setLabelColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+bool isActivationKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+           event->key() == Qt::Key_Space;
+}
+
+const QColor kAccentStart(0x2E, 0x7D, 0x32);
+const QColor kAccentEnd(0x1B, 0x5E, 0x20);
+
+}  // namespace
+
+QLabel* catalogueLabel(const QString& text, double size, int weight, const QColor& colour,
+                       QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(catalogueFont(size, weight));
+    label->setTextFormat(Qt::PlainText);
+    setLabelColour(label, colour);
+    return label;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------------------------
+
+CatalogueToolCard::CatalogueToolCard(const ToolCatalogEntry& entry,
+                                     std::optional<ToolStatusBadge> badge,
+                                     std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), entry_(entry), onTap_(std::move(onTap)) {
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(entry.title + QStringLiteral(", ") + entry.subtitle);
+    setToolTip(entry.title);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 12);
+    column->setSpacing(0);
+    auto* badgeView = new ToolIconBadge(entry, 56, this);
+    badgeView->setFixedSize(56, 56);
+    column->addWidget(badgeView, 0, Qt::AlignLeft);
+    column->addSpacing(10);
+    auto* title = catalogueLabel(entry.title, 15, 700, palette.ink, this);
+    framework::setKey(title, QStringLiteral("catalogue-card-title"));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    column->addSpacing(3);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    title_ = title;
+    auto* subtitle = catalogueLabel(entry.subtitle, 11, 400, palette.mutedText, this);
+    framework::setKey(subtitle, QStringLiteral("catalogue-card-subtitle"));
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    subtitle->setToolTip(entry.subtitle);
+    subtitle_ = subtitle;
+    column->addWidget(subtitle);
+    column->addStretch(1);
+    auto* bottom = new QHBoxLayout();
+    bottom->setSpacing(4);
+    if (badge) {
+        bottom->addWidget(new ToolStatusChip(*badge, this));
+        bottom->addStretch(1);
+    } else {
+        auto* open = catalogueLabel(QStringLiteral("খুলুন"), 11, 700, palette.accentGreen, this);
+        framework::setKey(open, QStringLiteral("catalogue-card-open"));
+        bottom->addWidget(open);
+        bottom->addStretch(1);
+        bottom->addWidget(
+            new CatalogueGlyphView(CatalogueGlyph::arrowForward, 15, palette.accentGreen, this));
+    }
+    column->addLayout(bottom);
+    setMinimumSize(120, 120);
+}
+
+void CatalogueToolCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // One line with an ellipsis; a card too short for it keeps badge, title and action.
+    const QFontMetrics metrics(subtitle_->font());
+    subtitle_->setText(
+        metrics.elidedText(entry_.subtitle, Qt::ElideRight, std::max(0, width() - 28)));
+    subtitle_->setVisible(height() >= 170);
+}
+
+void CatalogueToolCard::activate() {
+    if (onTap_) onTap_();
+}
+
+void CatalogueToolCard::paintEvent(QPaintEvent*) {
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor surface = palette.cardSurface;
+    if (pressed_) {
+        surface = surface.darker(106);
+    } else if (hovered_) {
+        surface = surface.darker(102);
+    }
+    painter.setPen(QPen(hasFocus() ? palette.accentGreen : palette.border, 1));
+    painter.setBrush(surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+}
+
+void CatalogueToolCard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+    }
+}
+
+void CatalogueToolCard::mouseReleaseEvent(QMouseEvent* event) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    update();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->pos())) {
+        activate();
+    }
+}
+
+void CatalogueToolCard::keyPressEvent(QKeyEvent* event) {
+    if (isActivationKey(event)) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CatalogueToolCard::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void CatalogueToolCard::leaveEvent(QEvent*) {
+    hovered_ = false;
+    pressed_ = false;
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CatalogueGroupHeader::CatalogueGroupHeader(const QString& title, int count, const QString& unit,
+                                           QWidget* parent)
+    : QWidget(parent) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    title_ = catalogueLabel(title, 17, 800, theme.palette.ink, this);
+    framework::setKey(title_, QStringLiteral("catalogue-group-title"));
+    row->addWidget(title_, 1);
+    pill_ = catalogueLabel(QString::number(count) + QLatin1Char(' ') + unit, 12, 700, theme.primary,
+                           this);
+    framework::setKey(pill_, QStringLiteral("catalogue-group-count"));
+    pill_->setContentsMargins(10, 4, 10, 4);
+    QColor tint = theme.primary;
+    tint.setAlphaF(0.1);
+    pill_->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 11px;")
+                             .arg(tint.name(QColor::HexArgb)));
+    row->addWidget(pill_, 0, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QString CatalogueGroupHeader::title() const {
+    return title_->text();
+}
+
+QString CatalogueGroupHeader::pillText() const {
+    return pill_->text();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CatalogueCategoryTile::CatalogueCategoryTile(const ToolIcon& icon, const QString& label, int count,
+                                             bool selected, std::function<void()> onTap,
+                                             QWidget* parent)
+    : QWidget(parent), selected_(selected), labelText_(label), onTap_(std::move(onTap)) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    const QColor ink = selected ? QColor(Qt::white) : theme.palette.ink;
+    const QColor iconColour = selected ? QColor(Qt::white) : theme.primary;
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    auto* glyph = new ToolGlyph(std::string(), icon, 20, iconColour, iconColour, this);
+    glyph->setFixedSize(20, 20);
+    row->addWidget(glyph);
+    label_ = catalogueLabel(label, 13.5, 700, ink, this);
+    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    framework::setKey(label_, QStringLiteral("category-tile-label"));
+    row->addWidget(label_, 1);
+    count_ = catalogueLabel(formatBengaliDigits(QString::number(count)), 12.5, 700,
+                            selected ? QColor(Qt::white) : theme.palette.mutedText, this);
+    framework::setKey(count_, QStringLiteral("category-tile-count"));
+    row->addWidget(count_);
+}
+
+QString CatalogueCategoryTile::countText() const {
+    return count_->text();
+}
+
+void CatalogueCategoryTile::activate() {
+    if (onTap_) onTap_();
+}
+
+void CatalogueCategoryTile::elideLabel() {
+    const QFontMetrics metrics(label_->font());
+    label_->setText(metrics.elidedText(labelText_, Qt::ElideRight, std::max(0, label_->width())));
+}
+
+void CatalogueCategoryTile::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    elideLabel();
+}
+
+void CatalogueCategoryTile::paintEvent(QPaintEvent*) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (selected_) {
+        QLinearGradient gradient(box.topLeft(), box.topRight());
+        gradient.setColorAt(0, kAccentStart);
+        gradient.setColorAt(1, kAccentEnd);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+    } else {
+        painter.setPen(QPen(hasFocus() ? theme.primary : theme.palette.border, 1));
+        painter.setBrush(theme.palette.cardSurface);
+    }
+    painter.drawRoundedRect(box, 14, 14);
+}
+
+void CatalogueCategoryTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos())) activate();
+}
+
+void CatalogueCategoryTile::keyPressEvent(QKeyEvent* event) {
+    if (isActivationKey(event)) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CatalogueFilterChip::CatalogueFilterChip(const ToolIcon& icon, const QString& label, bool selected,
+                                         std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), selected_(selected), onTap_(std::move(onTap)) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(13, 9, 13, 9);
+    row->setSpacing(6);
+    const QColor iconColour = selected ? QColor(Qt::white) : theme.primary;
+    auto* glyph = new ToolGlyph(std::string(), icon, 16, iconColour, iconColour, this);
+    glyph->setFixedSize(16, 16);
+    row->addWidget(glyph);
+    label_ =
+        catalogueLabel(label, 12.5, 700, selected ? QColor(Qt::white) : theme.palette.ink, this);
+    row->addWidget(label_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString CatalogueFilterChip::label() const {
+    return label_->text();
+}
+
+void CatalogueFilterChip::activate() {
+    if (onTap_) onTap_();
+}
+
+void CatalogueFilterChip::paintEvent(QPaintEvent*) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (selected_) {
+        QLinearGradient gradient(box.topLeft(), box.topRight());
+        gradient.setColorAt(0, kAccentStart);
+        gradient.setColorAt(1, kAccentEnd);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+    } else {
+        painter.setPen(QPen(hasFocus() ? theme.primary : theme.palette.border, 1));
+        painter.setBrush(theme.palette.cardSurface);
+    }
+    painter.drawRoundedRect(box, 12, 12);
+}
+
+void CatalogueFilterChip::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos())) activate();
+}
+
+void CatalogueFilterChip::keyPressEvent(QKeyEvent* event) {
+    if (isActivationKey(event)) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SquareGrid::SquareGrid(int maxCell, int columns, int spacing, QWidget* parent)
+    : QWidget(parent), maxCell_(maxCell), columns_(columns), spacing_(spacing) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+SquareGrid* SquareGrid::withMaxCell(int maxCell, int spacing, QWidget* parent) {
+    return new SquareGrid(std::max(1, maxCell), 0, spacing, parent);
+}
+
+SquareGrid* SquareGrid::withColumns(int columns, int spacing, QWidget* parent) {
+    return new SquareGrid(0, std::max(1, columns), spacing, parent);
+}
+
+void SquareGrid::addCell(QWidget* cell) {
+    cell->setParent(this);
+    cells_.push_back(cell);
+    cell->show();
+    updateGeometry();
+    place();
+}
+
+void SquareGrid::setColumns(int columns) {
+    columns_ = std::max(1, columns);
+    maxCell_ = 0;
+    updateGeometry();
+    place();
+}
+
+int SquareGrid::columnsFor(int width) const {
+    if (columns_ > 0) return columns_;
+    // As few columns as keep every cell within the maximum.
+    const int columns =
+        static_cast<int>(std::ceil(static_cast<double>(width + spacing_) / (maxCell_ + spacing_)));
+    return std::max(1, columns);
+}
+
+int SquareGrid::heightForWidth(int width) const {
+    if (cells_.empty()) return 0;
+    const int columns = columnsFor(width);
+    const double cell = std::max(0.0, (width - spacing_ * (columns - 1.0)) / columns);
+    const int rows = static_cast<int>((cells_.size() + columns - 1) / columns);
+    return static_cast<int>(std::ceil(rows * cell + (rows - 1) * spacing_));
+}
+
+QSize SquareGrid::sizeHint() const {
+    const int width = 600;
+    return {width, heightForWidth(width)};
+}
+
+QSize SquareGrid::minimumSizeHint() const {
+    return {0, 0};
+}
+
+void SquareGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void SquareGrid::place() {
+    if (cells_.empty()) return;
+    const int columns = columnsFor(width());
+    const double cell = std::max(0.0, (width() - spacing_ * (columns - 1.0)) / columns);
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const int row = static_cast<int>(i) / columns;
+        const int column = static_cast<int>(i) % columns;
+        const double x = column * (cell + spacing_);
+        const double y = row * (cell + spacing_);
+        cells_[i]->setGeometry(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                               static_cast<int>(std::floor(cell)),
+                               static_cast<int>(std::floor(cell)));
+    }
+}
+
+}  // namespace quillmark

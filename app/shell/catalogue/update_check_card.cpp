@@ -1,0 +1,448 @@
+#include "shell/catalogue/update_check_card.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "framework/keys.h"
+#include "framework/message_host.h"
+#include "framework/theme.h"
+#include "framework/timer.h"
+#include "shell/catalogue/catalogue_glyphs.h"
+#include "shell/catalogue/catalogue_widgets.h"
+#include "shell/common/bengali_dates.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/gate/update_sheet.h"
+#include "shell/services/app_services.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr std::chrono::milliseconds kResetDelay{3000};
+constexpr std::chrono::milliseconds kMessageDuration{4000};
+
+QColor accentFor(home::CheckState status, const framework::ThemeData& theme) {
+    switch (status) {
+        case home::CheckState::upToDate:
+            return QColor(0x43, 0xA0, 0x47);
+        case home::CheckState::failed:
+            return theme.error;
+        case home::CheckState::idle:
+        case home::CheckState::checking:
+            break;
+    }
+    return theme.primary;
+}
+
+QString bengaliDateText(const QDateTime& time) {
+    return QString::fromStdString(formatBengaliDate(time));
+}
+
+// The release note of an offer: its date in Bengali when the text reads as one, else the text
+// itself with Bengali digits.
+QString releaseText(const QString& text) {
+    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+    if (!date.isValid()) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (day.isValid()) date = QDateTime(day, QTime(0, 0));
+    }
+    if (date.isValid()) return bengaliDateText(date);
+    return formatBengaliDigits(text);
+}
+
+}  // namespace
+
+// The 52 × 52 badge: a diagonal gradient of the state's accent with the state's white glyph.
+class UpdateStatusBadge : public QWidget {
+  public:
+    explicit UpdateStatusBadge(QWidget* parent) : QWidget(parent) {
+        setFixedSize(52, 52);
+        glyph_ = new CatalogueGlyphView(CatalogueGlyph::systemUpdate, 24, Qt::white, this);
+        glyph_->move(14, 14);
+    }
+    void setState(home::CheckState state, const QColor& accent) {
+        state_ = state;
+        accent_ = accent;
+        switch (state) {
+            case home::CheckState::idle:
+                glyph_->setGlyph(CatalogueGlyph::systemUpdate);
+                break;
+            case home::CheckState::checking:
+                glyph_->setGlyph(CatalogueGlyph::refresh);
+                break;
+            case home::CheckState::upToDate:
+                glyph_->setGlyph(CatalogueGlyph::checkCircle);
+                break;
+            case home::CheckState::failed:
+                glyph_->setGlyph(CatalogueGlyph::errorOutline);
+                break;
+        }
+        if (state != home::CheckState::checking) glyph_->setRotation(0);
+        update();
+    }
+    void setSpin(double degrees) { glyph_->setRotation(degrees); }
+    CatalogueGlyph glyph() const { return glyph_->glyph(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        QLinearGradient gradient(box.topLeft(), box.bottomRight());
+        QColor light = accent_;
+        light.setRedF(light.redF() + (1 - light.redF()) * 0.45);
+        light.setGreenF(light.greenF() + (1 - light.greenF()) * 0.45);
+        light.setBlueF(light.blueF() + (1 - light.blueF()) * 0.45);
+        gradient.setColorAt(0, light);
+        gradient.setColorAt(1, accent_);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(box, 17, 17);
+        QColor halo(Qt::white);
+        halo.setAlphaF(state_ == home::CheckState::idle ? 0.15 : 0.22);
+        painter.setBrush(halo);
+        const double side = state_ == home::CheckState::idle ? 52 : 48;
+        painter.drawEllipse(box.center(), side / 2, side / 2);
+    }
+
+  private:
+    CatalogueGlyphView* glyph_;
+    home::CheckState state_ = home::CheckState::idle;
+    QColor accent_ = QColor(0x23, 0x4E, 0x43);
+};
+
+UpdateCardEnvironment& updateCardEnvironment() {
+    static auto* environment = new UpdateCardEnvironment();
+    return *environment;
+}
+
+UpdateOffer updateOfferOf(const UpdateCheckResult& result) {
+    UpdateOffer offer;
+    offer.appEntry = promptEntryOf(result);
+    offer.blocking = result.mandatory;
+    offer.windowsEntry = result.windowsEntry;
+    return offer;
+}
+
+namespace {
+
+UpdateCardEnvironment withDefaults(UpdateCardEnvironment env) {
+    const UpdateCardEnvironment& shared = updateCardEnvironment();
+    if (!env.loadVersionInfo) env.loadVersionInfo = shared.loadVersionInfo;
+    if (!env.checkForUpdate) env.checkForUpdate = shared.checkForUpdate;
+    if (!env.lastCheckTime) env.lastCheckTime = shared.lastCheckTime;
+    if (!env.showUpdateDialog) env.showUpdateDialog = shared.showUpdateDialog;
+    if (!env.startTimer) env.startTimer = shared.startTimer;
+    if (!env.showMessage) env.showMessage = shared.showMessage;
+    if (!env.loadVersionInfo) {
+        env.loadVersionInfo = [] {
+            AppVersionInfo info;
+            const QString version = QCoreApplication::applicationVersion();
+            if (!version.isEmpty()) info.versionText = version;
+            return framework::readyFuture(info);
+        };
+    }
+    if (!env.checkForUpdate) env.checkForUpdate = [] { return updateChecker().checkForUpdate(); };
+    if (!env.lastCheckTime) {
+        env.lastCheckTime = [] { return framework::readyFuture(std::optional<QDateTime>()); };
+    }
+    if (!env.showUpdateDialog) {
+        env.showUpdateDialog = [](QWidget* context, const UpdateOffer& offer) {
+            return showUpdateSheet(context, offer.appEntry, offer.blocking, offer.windowsEntry);
+        };
+    }
+    if (!env.startTimer) {
+        env.startTimer = [](std::chrono::milliseconds delay, std::function<void()> callback) {
+            std::shared_ptr<framework::Timer> timer =
+                framework::Timer::once(delay, std::move(callback));
+            return std::function<void()>([timer] { timer->cancel(); });
+        };
+    }
+    if (!env.showMessage) {
+        env.showMessage = [](QWidget* context, const QString& message) {
+            framework::MessageHost* host = framework::MessageHost::maybeOf(context);
+            if (!host) return;
+            host->hideCurrentSnackBar();
+            framework::SnackBar bar;
+            bar.message = message;
+            bar.duration = kMessageDuration;
+            host->showSnackBar(std::move(bar));
+        };
+    }
+    return env;
+}
+
+}  // namespace
+
+UpdateCheckCard::UpdateCheckCard(QWidget* parent)
+    : UpdateCheckCard(UpdateCardEnvironment(), parent) {}
+
+UpdateCheckCard::UpdateCheckCard(UpdateCardEnvironment environment, QWidget* parent)
+    : QWidget(parent), env_(withDefaults(std::move(environment))) {
+    framework::setKey(this, QStringLiteral("update-check-card"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    build();
+    refresh();
+    std::weak_ptr<bool> alive = alive_;
+    QPointer<UpdateCheckCard> self(this);
+    env_.loadVersionInfo().then([alive, self](const AppVersionInfo& info) {
+        if (alive.expired() || !self) return;
+        self->versionText_ = info.versionText;
+        if (info.lastCheck) self->lastCheck_ = info.lastCheck;
+        self->refresh();
+    });
+}
+
+UpdateCheckCard::~UpdateCheckCard() {
+    *alive_ = false;
+    cancelReset();
+}
+
+void UpdateCheckCard::build() {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(14);
+    badge_ = new UpdateStatusBadge(this);
+    framework::setKey(badge_, QStringLiteral("update-check-badge"));
+    row->addWidget(badge_);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(3);
+    title_ = catalogueLabel(QString(), 15, 700, theme.palette.ink, this);
+    framework::setKey(title_, QStringLiteral("update-check-title"));
+    subtitle_ = catalogueLabel(QString(), 12, 400, theme.palette.mutedText, this);
+    framework::setKey(subtitle_, QStringLiteral("update-check-subtitle"));
+    subtitle_->setWordWrap(true);
+    texts->addWidget(title_);
+    texts->addWidget(subtitle_);
+    row->addLayout(texts, 1);
+    arrow_ =
+        new CatalogueGlyphView(CatalogueGlyph::arrowForward, 14, theme.palette.mutedText, this);
+    row->addWidget(arrow_, 0, Qt::AlignVCenter);
+    newPill_ = catalogueLabel(QStringLiteral("নতুন"), 10, 700, QColor(0xE7, 0xC5, 0x6B), this);
+    framework::setKey(newPill_, QStringLiteral("update-check-new-pill"));
+    newPill_->setContentsMargins(8, 2, 8, 2);
+    newPill_->setStyleSheet(
+        QStringLiteral("background-color: #0F1B2D; border-radius: 8px; color: #E7C56B;"));
+    row->addWidget(newPill_, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+
+    column->addSpacing(12);
+    auto* installedRow = new QHBoxLayout();
+    installedRow->setSpacing(8);
+    installedRow->addWidget(
+        catalogueLabel(QStringLiteral("বর্তমান সংস্করণ"), 12, 600, theme.palette.mutedText, this));
+    installed_ = catalogueLabel(QString(), 12, 700, theme.palette.ink, this);
+    framework::setKey(installed_, QStringLiteral("update-version-installed"));
+    installedRow->addWidget(installed_);
+    installedRow->addStretch(1);
+    checkedAt_ = catalogueLabel(QString(), 11, 400, theme.palette.mutedText, this);
+    framework::setKey(checkedAt_, QStringLiteral("update-version-checked"));
+    installedRow->addWidget(checkedAt_);
+    column->addLayout(installedRow);
+
+    newRow_ = new QWidget(this);
+    framework::setKey(newRow_, QStringLiteral("update-version-new-row"));
+    auto* newLayout = new QHBoxLayout(newRow_);
+    newLayout->setContentsMargins(8, 6, 8, 6);
+    newLayout->setSpacing(8);
+    newLayout->addWidget(
+        catalogueLabel(QStringLiteral("নতুন সংস্করণ"), 12, 600, theme.palette.mutedText, newRow_));
+    newVersion_ = catalogueLabel(QString(), 12, 700, theme.palette.ink, newRow_);
+    framework::setKey(newVersion_, QStringLiteral("update-version-new"));
+    newLayout->addWidget(newVersion_);
+    newLayout->addStretch(1);
+    released_ = catalogueLabel(QString(), 11, 400, theme.palette.mutedText, newRow_);
+    framework::setKey(released_, QStringLiteral("update-version-released"));
+    newLayout->addWidget(released_);
+    column->addSpacing(8);
+    column->addWidget(newRow_);
+
+    spinner_ = new QVariantAnimation(this);
+    spinner_->setStartValue(0.0);
+    spinner_->setEndValue(360.0);
+    spinner_->setDuration(900);
+    spinner_->setLoopCount(-1);
+    connect(spinner_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { badge_->setSpin(value.toDouble()); });
+}
+
+QString UpdateCheckCard::titleFor(home::CheckState status, bool hasOffer) {
+    switch (status) {
+        case home::CheckState::failed:
+            return QStringLiteral("চেক করা যায়নি");
+        case home::CheckState::upToDate:
+            return QStringLiteral("অ্যাপ আপডেটেড");
+        case home::CheckState::checking:
+            return QStringLiteral("চেক করা হচ্ছে...");
+        case home::CheckState::idle:
+            break;
+    }
+    return hasOffer ? QStringLiteral("নতুন সংস্করণ পাওয়া গেছে") : QStringLiteral("আপডেট চেক করুন");
+}
+
+QString UpdateCheckCard::subtitleFor(home::CheckState status, bool hasOffer) {
+    switch (status) {
+        case home::CheckState::failed:
+            return QStringLiteral("ক্লিক করে আবার চেষ্টা করুন");
+        case home::CheckState::upToDate:
+            return QStringLiteral("কোনো নতুন সংস্করণ নেই");
+        case home::CheckState::checking:
+            return QStringLiteral("সার্ভারে নতুন সংস্করণ খুঁজছে");
+        case home::CheckState::idle:
+            break;
+    }
+    return hasOffer ? QStringLiteral("ক্লিক করে আপডেট করুন")
+                    : QStringLiteral("নতুন সংস্করণ আছে কিনা দেখুন");
+}
+
+QString UpdateCheckCard::titleText() const {
+    return title_->text();
+}
+
+QString UpdateCheckCard::subtitleText() const {
+    return subtitle_->text();
+}
+
+QString UpdateCheckCard::installedVersionText() const {
+    return installed_->text();
+}
+
+void UpdateCheckCard::refresh() {
+    const bool hasOffer = offer_.has_value();
+    title_->setText(titleFor(status_, hasOffer));
+    subtitle_->setText(subtitleFor(status_, hasOffer));
+    badge_->setState(status_, accentFor(status_, framework::themeOf(this)));
+    arrow_->setVisible(!hasOffer);
+    newPill_->setVisible(hasOffer);
+    installed_->setText(versionText_ ? formatBengaliDigits(*versionText_) : QStringLiteral("—"));
+    checkedAt_->setText(lastCheck_ ? QStringLiteral("চেক ") + bengaliDateText(*lastCheck_)
+                                   : QString());
+    newRow_->setVisible(hasOffer);
+    if (hasOffer) {
+        newVersion_->setText(formatBengaliDigits(QString::fromStdString(offer_->appEntry.version)));
+        released_->setText(QStringLiteral("প্রকাশ ") +
+                           releaseText(QString::fromStdString(offer_->appEntry.updatedDate)));
+    }
+    setAccessibleName(title_->text() + QStringLiteral(", ") + subtitle_->text());
+    update();
+}
+
+void UpdateCheckCard::cancelReset() {
+    if (cancelReset_) {
+        auto cancel = std::move(cancelReset_);
+        cancelReset_ = nullptr;
+        cancel();
+    }
+}
+
+void UpdateCheckCard::setSpinning(bool spinning) {
+    if (spinning) {
+        spinner_->start();
+    } else {
+        spinner_->stop();
+        badge_->setSpin(0);
+    }
+}
+
+void UpdateCheckCard::showOutcome(home::CheckState status, const QString& message) {
+    status_ = status;
+    refresh();
+    env_.showMessage(this, message);
+    cancelReset();
+    std::weak_ptr<bool> alive = alive_;
+    QPointer<UpdateCheckCard> self(this);
+    cancelReset_ = env_.startTimer(kResetDelay, [alive, self] {
+        if (alive.expired() || !self) return;
+        self->cancelReset_ = nullptr;
+        self->status_ = home::CheckState::idle;
+        self->refresh();
+    });
+}
+
+framework::Future<void> UpdateCheckCard::checkNow() {
+    if (status_ == home::CheckState::checking) return framework::readyFuture();
+    cancelReset();
+    status_ = home::CheckState::checking;
+    refresh();
+    setSpinning(true);
+
+    framework::Promise<void> done;
+    std::weak_ptr<bool> alive = alive_;
+    QPointer<UpdateCheckCard> self(this);
+    auto shown = [alive, self] { return !alive.expired() && self; };
+    env_.checkForUpdate()
+        .catchError([](std::exception_ptr) { return std::optional<UpdateCheckResult>(); })
+        .then([shown, self, done](const std::optional<UpdateCheckResult>& result) {
+            if (!shown()) {
+                done.complete();
+                return;
+            }
+            self->env_.lastCheckTime()
+                .catchError([](std::exception_ptr) { return std::optional<QDateTime>(); })
+                .then([shown, self, done, result](const std::optional<QDateTime>& checkedAt) {
+                    if (!shown()) {
+                        done.complete();
+                        return;
+                    }
+                    self->lastCheck_ = checkedAt;
+                    self->setSpinning(false);
+                    if (!result) {
+                        self->showOutcome(home::CheckState::failed,
+                                          QStringLiteral("সংযোগে সমস্যা হয়েছে, পরে আবার চেষ্টা করুন"));
+                        done.complete();
+                        return;
+                    }
+                    if (result->available) {
+                        self->offer_ = updateOfferOf(*result);
+                        self->status_ = home::CheckState::idle;
+                        self->refresh();
+                        self->env_.showUpdateDialog(self, *self->offer_).whenComplete([done] {
+                            done.complete();
+                        });
+                        return;
+                    }
+                    self->offer_.reset();
+                    self->showOutcome(home::CheckState::upToDate,
+                                      QStringLiteral("আপনি সর্বশেষ সংস্করণ ব্যবহার করছেন"));
+                    done.complete();
+                });
+        });
+    return done.future();
+}
+
+void UpdateCheckCard::paintEvent(QPaintEvent*) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor frost(Qt::white);
+    frost.setAlphaF(theme.brightness == framework::Brightness::dark ? 0.08 : 0.55);
+    painter.setPen(QPen(hasFocus() ? theme.primary : theme.palette.border, 1));
+    painter.setBrush(frost);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+}
+
+void UpdateCheckCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos())) checkNow();
+}
+
+void UpdateCheckCard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        checkNow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace quillmark

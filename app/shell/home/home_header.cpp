@@ -1,0 +1,306 @@
+#include "shell/home/home_header.h"
+
+#include <QBoxLayout>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTime>
+#include <algorithm>
+
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "shell/frame/app_logo.h"
+#include "shell/frame/app_style.h"
+#include "shell/frame/appearance_toggle.h"
+#include "shell/home/home_icons.h"
+#include "shell/home/home_layout.h"
+
+namespace quillmark {
+
+namespace {
+
+std::function<int()>& hourSource() {
+    static std::function<int()> source;
+    return source;
+}
+
+QPixmap logoPixmap(const QWidget* widget) {
+    const double dpr = widget->devicePixelRatioF();
+    if (auto cached = cachedAppLogo(dpr)) return *cached;
+    static QPixmap fromFile;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        fromFile.load(assetFilePath(QString::fromLatin1(kAppLogoAsset)));
+    }
+    return fromFile;
+}
+
+void paintLogoTile(QPainter& p, const QRectF& tile, const QPixmap& logo) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QColor glow(0x2E, 0x7D, 0x32);
+    glow.setAlphaF(0.18f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawRoundedRect(tile.adjusted(-1.5, -1.5, 1.5, 1.5), 13.5, 13.5);
+    QColor border(0x4C, 0xAF, 0x50);
+    border.setAlphaF(0.35f);
+    p.setPen(QPen(border, 1));
+    p.setBrush(QColor(0x0E, 0x24, 0x17));
+    p.drawRoundedRect(tile, 12, 12);
+    if (!logo.isNull()) {
+        const QRectF inner = tile.adjusted(5, 5, -5, -5);
+        QSizeF size = logo.size() / logo.devicePixelRatio();
+        size.scale(inner.size(), Qt::KeepAspectRatio);
+        const QRectF target(inner.center().x() - size.width() / 2,
+                            inner.center().y() - size.height() / 2, size.width(), size.height());
+        p.drawPixmap(target, logo, QRectF(logo.rect()));
+    } else {
+        // Without the image the tile carries the initial, never an empty square.
+        QFont font(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(static_cast<int>(tile.height() * 0.5));
+        font.setWeight(QFont::Black);
+        p.setFont(font);
+        p.setPen(QColor(0xE4, 0xCB, 0x94));
+        p.drawText(tile, Qt::AlignCenter, QStringLiteral("Q"));
+    }
+}
+
+QFont uiFont(double size, int weight) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(static_cast<int>(size + 0.5));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+}  // namespace
+
+void setHomeHourSource(std::function<int()> source) {
+    hourSource() = std::move(source);
+}
+
+int homeCurrentHour() {
+    if (hourSource()) return hourSource()();
+    return QTime::currentTime().hour();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeBrandMark::HomeBrandMark(QWidget* parent) : QWidget(parent) {
+    framework::setKey(this, QStringLiteral("home-brand-mark"));
+    setFixedSize(40, 40);
+    setAccessibleName(QStringLiteral("Quillmark"));
+}
+
+void HomeBrandMark::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintLogoTile(p, QRectF(0.5, 0.5, 39, 39), logoPixmap(this));
+}
+
+BrandWordmark::BrandWordmark(QWidget* parent) : QWidget(parent) {
+    framework::setKey(this, QStringLiteral("brand-wordmark"));
+    setAccessibleName(QStringLiteral("Quillmark"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(44);
+}
+
+QSize BrandWordmark::sizeHint() const {
+    return {150, 44};
+}
+
+void BrandWordmark::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont font = uiFont(19, 800);
+    const double natural =
+        40 + 10 + QFontMetricsF(font).horizontalAdvance(QStringLiteral("Quillmark"));
+    const double factor = std::min(1.0, width() / natural);
+    p.scale(factor, factor);
+    paintLogoTile(p, QRectF(0.5, 2.5, 39, 39), logoPixmap(this));
+    p.setFont(font);
+    p.setPen(paletteOf(this).ink);
+    p.drawText(QRectF(50, 0, natural, 44), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Quillmark"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ProfileAvatarButton::ProfileAvatarButton(const QString& photo, std::function<void()> onPressed,
+                                         QWidget* parent)
+    : QAbstractButton(parent) {
+    framework::setKey(this, QStringLiteral("home-avatar"));
+    setToolTip(QStringLiteral("আপনার প্রোফাইল"));
+    setAccessibleName(QStringLiteral("আপনার প্রোফাইল"));
+    setFixedSize(48, 48);
+    setCursor(Qt::PointingHandCursor);
+    if (!photo.isEmpty()) {
+        QString path = photo;
+        if (path.startsWith(QStringLiteral("file://"))) path = QUrl(photo).toLocalFile();
+        // Only pictures on this computer are shown here; a photo that cannot be read falls back
+        // to the person glyph.
+        if (QFile::exists(path)) photo_.load(path);
+    }
+    connect(this, &QAbstractButton::clicked, this, [cb = std::move(onPressed)] {
+        if (cb) cb();
+    });
+}
+
+void ProfileAvatarButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& palette = paletteOf(this);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(palette.border, 1));
+    p.setBrush(palette.cardSurface);
+    p.drawRoundedRect(box, 16, 16);
+    if (!photo_.isNull()) {
+        QPainterPath clip;
+        clip.addRoundedRect(box.adjusted(1, 1, -1, -1), 15, 15);
+        p.setClipPath(clip);
+        const QPixmap scaled = photo_.scaled(
+            size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        p.drawPixmap(rect(), scaled,
+                     QRect((scaled.width() - width() * devicePixelRatioF()) / 2,
+                           (scaled.height() - height() * devicePixelRatioF()) / 2,
+                           width() * devicePixelRatioF(), height() * devicePixelRatioF()));
+        return;
+    }
+    paintHomeIcon(p, HomeIcon::person, QRectF(12, 12, 24, 24), palette.ink);
+}
+
+NoticeBellFrame::NoticeBellFrame(QWidget* bell, QWidget* parent) : QWidget(parent) {
+    framework::setKey(this, QStringLiteral("home-notice-bell"));
+    setFixedSize(48, 48);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bell, 0, Qt::AlignCenter);
+}
+
+void NoticeBellFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& palette = paletteOf(this);
+    p.setPen(QPen(palette.border, 1));
+    p.setBrush(palette.cardSurface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeHeader::HomeHeader(QString displayName, QString photo, std::function<void()> onAvatar,
+                       HomeHeaderSlots pieces, QWidget* parent)
+    : QWidget(parent), displayName_(std::move(displayName)) {
+    framework::setKey(this, QStringLiteral("home-header"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+
+    firstRow_ = new QHBoxLayout;
+    firstRow_->setSpacing(0);
+    wordmark_ = new BrandWordmark(this);
+    brandMark_ = new HomeBrandMark(this);
+    firstRow_->addWidget(wordmark_, 1);
+    firstRow_->addWidget(brandMark_, 0);
+    firstRow_->addStretch(0);
+    firstRow_->addSpacing(10);
+    if (pieces.helpline) helpline_ = pieces.helpline(this);
+    if (helpline_) {
+        framework::setKey(helpline_, helpline_->objectName().isEmpty()
+                                         ? QStringLiteral("home-helpline")
+                                         : helpline_->objectName());
+    }
+    QList<QWidget*> buttons;
+    if (pieces.messages) {
+        if (QWidget* messages = pieces.messages(this)) buttons << messages;
+    }
+    if (pieces.noticeBell) {
+        if (QWidget* bell = pieces.noticeBell(nullptr)) buttons << new NoticeBellFrame(bell, this);
+    }
+    auto* toggle = new AppearanceToggleButton(this);
+    buttons << toggle;
+    buttons << new ProfileAvatarButton(photo, std::move(onAvatar), this);
+    // The helpline's place in the first row is index 4 (after brand, mark, stretch, gap).
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (i > 0) firstRow_->addSpacing(6);
+        firstRow_->addWidget(buttons[i]);
+    }
+    column_->addLayout(firstRow_);
+    column_->addSpacing(10);
+
+    greetingRow_ = new QHBoxLayout;
+    greetingRow_->setSpacing(0);
+    dot_ = new QWidget(this);
+    dot_->setFixedSize(6, 6);
+    dot_->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;")
+                            .arg(paletteOf(parent ? parent : this).gold.name()));
+    greeting_ = new QLabel(this);
+    framework::setKey(greeting_, QStringLiteral("home-greeting"));
+    greeting_->setFont(
+        uiFont(12.5 * std::min(1.5, framework::mediaSettingsOf(this).textScale), 600));
+    QPalette pal = greeting_->palette();
+    pal.setColor(QPalette::WindowText, paletteOf(parent ? parent : this).mutedText);
+    greeting_->setPalette(pal);
+    greeting_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    greetingRow_->addWidget(dot_, 0, Qt::AlignVCenter);
+    greetingRow_->addSpacing(8);
+    greetingRow_->addWidget(greeting_, 1);
+    column_->addLayout(greetingRow_);
+    arrange(parent ? parent->width() : 1024);
+}
+
+QString HomeHeader::greetingText() const {
+    return greeting_->property("fullText").toString();
+}
+
+void HomeHeader::refreshGreeting() {
+    const QString greeting = greetingLine(homeCurrentHour(), displayName_);
+    const QString full = headerGreetingText(greeting, wordmarkFits_);
+    greeting_->setToolTip(full);
+    const QFontMetrics metrics(greeting_->font());
+    greeting_->setText(full);
+    if (greeting_->width() > 0 && metrics.horizontalAdvance(full) > greeting_->width()) {
+        greeting_->setText(metrics.elidedText(full, Qt::ElideRight, greeting_->width()));
+    }
+    greeting_->setProperty("fullText", full);
+}
+
+void HomeHeader::arrange(int width) {
+    const double textScale = framework::mediaSettingsOf(this).textScale;
+    const bool wordmark = headerWordmarkFits(width, textScale);
+    const bool helpline = headerHelplineFits(width, textScale);
+    if (arranged_ && wordmark == wordmarkFits_ && helpline == helplineFits_) {
+        refreshGreeting();
+        return;
+    }
+    arranged_ = true;
+    wordmarkFits_ = wordmark;
+    helplineFits_ = helpline;
+    wordmark_->setVisible(wordmark);
+    brandMark_->setVisible(!wordmark);
+    firstRow_->setStretch(2, wordmark ? 0 : 1);
+    if (helpline_) {
+        firstRow_->removeWidget(helpline_);
+        greetingRow_->removeWidget(helpline_);
+        if (helpline) {
+            firstRow_->insertWidget(4, helpline_);
+        } else {
+            greetingRow_->addSpacing(0);
+            greetingRow_->addWidget(helpline_);
+        }
+    }
+    // 10 under the first row when the helpline sits in it, else 4.
+    if (auto* gap = column_->itemAt(1)->spacerItem()) {
+        gap->changeSize(0, helpline ? 10 : 4, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column_->invalidate();
+    }
+    refreshGreeting();
+}
+
+void HomeHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(width());
+}
+
+}  // namespace quillmark

@@ -1,0 +1,454 @@
+#include "shell/home/home_screen.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "shell/frame/app_style.h"
+#include "shell/frame/motion_elements.h"
+#include "shell/frame/window_class.h"
+#include "shell/home/home_icons.h"
+#include "shell/home/home_layout.h"
+#include "shell/home/home_tool_grid.h"
+#include "shell/launcher/tool_launcher.h"
+#include "shell/settings/local_lists.h"
+#include "shell/tools/tool_status.h"
+
+namespace quillmark {
+
+namespace {
+
+QFont uiFont(double size, int weight) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(static_cast<int>(size + 0.5));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+struct TabLook {
+    const char* key;
+    HomeIcon icon;
+    const char* label;
+};
+
+TabLook lookOf(HomeTab tab) {
+    switch (tab) {
+        case HomeTab::pinned:
+            return {"home-tools-pinned", HomeIcon::pinOutlined, "পিন টুলস"};
+        case HomeTab::tutorials:
+            return {"home-tools-tutorials", HomeIcon::playCircle, "ব্যবহারবিধি"};
+        case HomeTab::all:
+            break;
+    }
+    return {"home-tools-all", HomeIcon::gridView, "সকল টুলস"};
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(pal);
+}
+
+// One segment of the section bar.
+class SectionSegment : public QAbstractButton {
+  public:
+    SectionSegment(HomeTab tab, QWidget* parent) : QAbstractButton(parent), tab_(tab) {
+        const TabLook look = lookOf(tab);
+        framework::setKey(this, QString::fromLatin1(look.key));
+        setText(QString::fromUtf8(look.label));
+        setAccessibleName(text());
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setShowsLabel(bool shows) {
+        showsLabel_ = shows;
+        setToolTip(shows ? QString() : text());
+        update();
+    }
+    bool showsLabel() const { return showsLabel_; }
+    QSize sizeHint() const override { return {110, 48}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& palette = paletteOf(this);
+        const bool selected = isChecked();
+        if (selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette.cardSurface);
+            p.drawRoundedRect(QRectF(rect()), 12, 12);
+        }
+        const QColor colour = selected ? palette.ink : palette.mutedText;
+        const QFont font = uiFont(13.5 * framework::mediaSettingsOf(this).textScale, 700);
+        const QFontMetricsF metrics(font);
+        const double inner = width() - 12;
+        QString label = showsLabel_ ? text() : QString();
+        double labelWidth = label.isEmpty() ? 0 : metrics.horizontalAdvance(label);
+        const double room = inner - 19 - (label.isEmpty() ? 0 : 6);
+        if (labelWidth > room) {
+            label = metrics.elidedText(label, Qt::ElideRight, std::max(0.0, room));
+            labelWidth = metrics.horizontalAdvance(label);
+        }
+        const double total = 19 + (label.isEmpty() ? 0 : 6 + labelWidth);
+        const double x = (width() - total) / 2;
+        paintHomeIcon(p, lookOf(tab_).icon, QRectF(x, (height() - 19) / 2.0, 19, 19), colour);
+        if (!label.isEmpty()) {
+            p.setFont(font);
+            p.setPen(colour);
+            p.drawText(QRectF(x + 25, 0, labelWidth + 1, height()), Qt::AlignVCenter, label);
+        }
+    }
+
+  private:
+    HomeTab tab_;
+    bool showsLabel_ = true;
+};
+
+// The empty state of the tool sections.
+QWidget* buildEmptyPinnedState(QWidget* parent, std::function<void()> showAll) {
+    auto* box = new QWidget(parent);
+    framework::setKey(box, QStringLiteral("home-pinned-empty"));
+    const auto& palette = paletteOf(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 24, 0, 12);
+    column->setSpacing(0);
+    column->addWidget(new HomeIconView(HomeIcon::pinOutlined, 28, palette.mutedText, box), 0,
+                      Qt::AlignHCenter);
+    column->addSpacing(10);
+    auto* title = new QLabel(QStringLiteral("এখনও পিন টুল নেই"), box);
+    title->setFont(uiFont(15, 700));
+    title->setAlignment(Qt::AlignCenter);
+    setTextColour(title, palette.ink);
+    column->addWidget(title);
+    column->addSpacing(6);
+    auto* hint = new QLabel(QStringLiteral("পছন্দের টুলের পিন চিহ্ন চাপুন।"), box);
+    hint->setFont(uiFont(13, 400));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    setTextColour(hint, palette.mutedText);
+    column->addWidget(hint);
+    auto* all = new QPushButton(QStringLiteral("সকল টুলস দেখুন"), box);
+    framework::setKey(all, QStringLiteral("home-pinned-show-all"));
+    all->setFlat(true);
+    all->setFont(uiFont(14, 700));
+    all->setCursor(Qt::PointingHandCursor);
+    setTextColour(all, palette.accentGreen);
+    QObject::connect(all, &QPushButton::clicked, box, [showAll = std::move(showAll)] {
+        if (showAll) showAll();
+    });
+    column->addWidget(all, 0, Qt::AlignHCenter);
+    return box;
+}
+
+// A plain note standing where a piece of this build is missing.
+QWidget* buildUnavailableNote(QWidget* parent, const QString& key, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    framework::setKey(label, key);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(uiFont(13, 500));
+    label->setMinimumHeight(96);
+    setTextColour(label, paletteOf(parent).mutedText);
+    return label;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+HomeSectionBar::HomeSectionBar(std::function<void(HomeTab)> onSelect, QWidget* parent)
+    : QWidget(parent), onSelect_(std::move(onSelect)) {
+    framework::setKey(this, QStringLiteral("home-tool-tabs"));
+    for (HomeTab tab : enumValues<HomeTab>()) {
+        auto* segment = new SectionSegment(tab, this);
+        segment->setChecked(tab == selected_);
+        connect(segment, &QAbstractButton::clicked, this, [this, tab] {
+            setSelected(tab);
+            if (onSelect_) onSelect_(tab);
+        });
+        segments_.push_back(segment);
+    }
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(48 + 8);
+}
+
+QSize HomeSectionBar::sizeHint() const {
+    return {360, 56};
+}
+
+void HomeSectionBar::setSelected(HomeTab tab) {
+    selected_ = tab;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        segments_[i]->setChecked(static_cast<HomeTab>(i) == tab);
+    }
+    place();
+}
+
+bool HomeSectionBar::isNarrow() const {
+    return isSectionBarNarrow(width(), framework::mediaSettingsOf(this).textScale);
+}
+
+QAbstractButton* HomeSectionBar::segment(HomeTab tab) const {
+    return segments_.at(static_cast<std::size_t>(tab));
+}
+
+void HomeSectionBar::place() {
+    const bool narrow = isNarrow();
+    const double inner = width() - 8;
+    // Narrow: the selected segment is twice as wide as each other one.
+    double unit = inner / 3;
+    if (narrow) unit = inner / 4;
+    double x = 4;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        auto* segment = static_cast<SectionSegment*>(segments_[i]);
+        const bool selected = static_cast<HomeTab>(i) == selected_;
+        const double w = narrow && selected ? 2 * unit : unit;
+        segment->setGeometry(static_cast<int>(x), 4, static_cast<int>(w), height() - 8);
+        segment->setShowsLabel(!narrow || selected);
+        x += w;
+    }
+}
+
+void HomeSectionBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void HomeSectionBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(paletteOf(this).raisedSurface);
+    p.drawRoundedRect(QRectF(rect()), 16, 16);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeScreen::HomeScreen(HomeScreenInputs inputs, HomeScreenSlots pieces, QWidget* parent)
+    : QScrollArea(parent), inputs_(std::move(inputs)), slots_(std::move(pieces)) {
+    framework::setKey(this, QStringLiteral("home-workspace"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!slots_.statuses) slots_.statuses = &toolStatusService();
+    if (!slots_.openTool) {
+        slots_.openTool = [](QWidget* context, const ToolCatalogEntry& entry) {
+            launchToolFromCatalog(context, entry);
+        };
+    }
+    if (!slots_.togglePin) slots_.togglePin = [](const std::string& slug) { toggleToolPin(slug); };
+    if (!slots_.loadPins) slots_.loadPins = [] { loadToolFavourites(); };
+    isActiveTab_.setValue(inputs_.isActiveTab);
+    for (const auto& group : toolCatalog()) {
+        for (const auto& entry : group.entries) catalogue_.push_back(entry);
+    }
+    buildContent();
+    // The grid shows the pins known now and rebuilds when the stored ones arrive.
+    slots_.loadPins();
+}
+
+HomeScreen::~HomeScreen() = default;
+
+void HomeScreen::buildContent() {
+    content_ = new QWidget;
+    framework::setKey(content_, QStringLiteral("home-content"));
+    content_->setAutoFillBackground(false);
+    column_ = new QVBoxLayout(content_);
+    column_->setSpacing(0);
+
+    header_ = new HomeHeader(inputs_.displayName, inputs_.avatarAddress, inputs_.headerAction,
+                             slots_.header, content_);
+    column_->addWidget(header_);
+    if (slots_.hero) {
+        hero_ = slots_.hero(content_, isActiveTab_,
+                            [this](const std::string& slug) { openSlide(slug); });
+    }
+    if (hero_) {
+        column_->addSpacing(24);
+        column_->addWidget(hero_);
+    }
+    column_->addSpacing(16);
+    bar_ = new HomeSectionBar([this](HomeTab tab) { selectSection(tab); }, content_);
+    column_->addWidget(bar_);
+    column_->addSpacing(12);
+
+    HomeGridActions actions;
+    actions.open = [this](const ToolCatalogEntry& entry) { slots_.openTool(this, entry); };
+    actions.togglePin = [this](const std::string& slug) { slots_.togglePin(slug); };
+    grid_ = new HomeToolGrid(catalogue_, false, actions, *slots_.statuses, content_);
+    grid_->setOnRebuilt([this] { refreshBody(); });
+    column_->addWidget(grid_);
+    emptyState_ = buildEmptyPinnedState(content_, [this] { selectSection(HomeTab::all); });
+    column_->addWidget(emptyState_);
+    if (slots_.tutorials) tutorials_ = slots_.tutorials(content_);
+    if (!tutorials_) {
+        tutorials_ = buildUnavailableNote(content_, QStringLiteral("home-tutorials"),
+                                          QStringLiteral("ব্যবহারবিধি এই সংস্করণে নেই।"));
+    }
+    framework::setKey(tutorials_, QStringLiteral("home-tutorials"));
+    column_->addWidget(tutorials_);
+
+    if (slots_.community) community_ = slots_.community(content_, isActiveTab_);
+    if (community_) {
+        framework::setKey(community_, QStringLiteral("home-community"));
+        column_->addSpacing(24);
+        column_->addWidget(community_);
+        column_->addSpacing(12);
+    } else {
+        column_->addSpacing(24);
+    }
+
+    auto* howTo = new QPushButton(QStringLiteral("কাজ শুরু করা সহজ"), content_);
+    framework::setKey(howTo, QStringLiteral("home-how-to"));
+    howTo->setFont(uiFont(15, 700));
+    howTo->setMinimumHeight(48);
+    howTo->setCursor(Qt::PointingHandCursor);
+    {
+        const auto& palette = paletteOf(this);
+        QPixmap icon(40, 40);
+        icon.fill(Qt::transparent);
+        icon.setDevicePixelRatio(2);
+        QPainter p(&icon);
+        paintHomeIcon(p, HomeIcon::helpOutline, QRectF(0, 0, 20, 20), palette.accentGreen);
+        p.end();
+        howTo->setIcon(QIcon(icon));
+        howTo->setIconSize(QSize(20, 20));
+        howTo->setStyleSheet(
+            QStringLiteral("QPushButton{border:1px solid #E0E3DE;border-radius:16px;"
+                           "padding:0 18px;color:%1;background:transparent;}"
+                           "QPushButton:hover{background:rgba(46,125,50,0.06);}")
+                .arg(palette.ink.name()));
+    }
+    connect(howTo, &QPushButton::clicked, this, [this] {
+        if (slots_.openGettingStarted) slots_.openGettingStarted(this);
+    });
+    howTo->setEnabled(static_cast<bool>(slots_.openGettingStarted));
+    howTo_ = howTo;
+    column_->addSpacing(4);
+    column_->addWidget(howTo, 0, Qt::AlignHCenter);
+    column_->addSpacing(20);
+
+    auto* tagline = new QLabel(QString::fromUtf8(kHomeTagline), content_);
+    framework::setKey(tagline, QStringLiteral("home-tagline"));
+    tagline->setAlignment(Qt::AlignCenter);
+    tagline->setFont(uiFont(12, 400));
+    setTextColour(tagline, paletteOf(this).mutedText);
+    tagline_ = tagline;
+    column_->addWidget(tagline);
+    column_->addStretch(1);
+    setWidget(content_);
+    applyMargins();
+    refreshBody();
+}
+
+bool HomeScreen::showsEmptyPinnedState() const {
+    return section_ != HomeTab::tutorials && grid_->isEmpty();
+}
+
+void HomeScreen::refreshBody() {
+    if (!grid_ || !emptyState_ || !tutorials_) return;
+    const bool tutorials = section_ == HomeTab::tutorials;
+    grid_->setVisible(!tutorials && !grid_->isEmpty());
+    emptyState_->setVisible(!tutorials && grid_->isEmpty());
+    tutorials_->setVisible(tutorials);
+}
+
+void HomeScreen::selectSection(HomeTab tab) {
+    section_ = tab;
+    bar_->setSelected(tab);
+    if (tab != HomeTab::tutorials) grid_->setPinnedOnly(tab == HomeTab::pinned);
+    refreshBody();
+}
+
+void HomeScreen::setInputs(const HomeScreenInputs& inputs) {
+    const bool headerChanged =
+        inputs.displayName != inputs_.displayName || inputs.avatarAddress != inputs_.avatarAddress;
+    inputs_ = inputs;
+    isActiveTab_.setValue(inputs.isActiveTab);
+    if (headerChanged) {
+        auto* fresh = new HomeHeader(inputs_.displayName, inputs_.avatarAddress,
+                                     inputs_.headerAction, slots_.header, content_);
+        column_->replaceWidget(header_, fresh);
+        header_->deleteLater();
+        header_ = fresh;
+        fresh->show();
+    }
+}
+
+bool HomeScreen::pullToRefresh() {
+    if (section_ != HomeTab::tutorials) return false;
+    if (slots_.refreshTutorials) slots_.refreshTutorials();
+    return true;
+}
+
+void HomeScreen::openSlide(const std::string& slug) {
+    for (const auto& entry : catalogue_) {
+        if (entry.slug == slug) {
+            slots_.openTool(this, entry);
+            return;
+        }
+    }
+}
+
+void HomeScreen::applyMargins() {
+    if (!column_) return;
+    const AppWindowClass windowClass = windowClassOf(this);
+    const double width = viewport()->width() > 0 ? viewport()->width() : this->width();
+    const int side = static_cast<int>(contentSidePadding(windowClass, width).value_or(20));
+    const bool compact = windowClass == AppWindowClass::compact;
+    column_->setContentsMargins(side, compact ? 14 : 24, side, compact ? 128 : 32);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    applyMargins();
+}
+
+void HomeScreen::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    applyMargins();
+    if (!dependenciesRead_) {
+        dependenciesRead_ = true;
+        startEntrance();
+    }
+}
+
+void HomeScreen::startEntrance() {
+    entrance_ = HomeEntrance::maybeStart(this);
+    if (!entrance_) return;
+    entranceSub_ = entrance_->listen([this] { applyEntrance(); });
+    applyEntrance();
+}
+
+void HomeScreen::applyEntrance() {
+    if (!entrance_) return;
+    const int last = HomeEntrance::kItems - 1;
+    const std::vector<std::pair<QWidget*, int>> slotted = {
+        {header_, 0}, {hero_, 1}, {bar_, 2}, {grid_, 3}, {community_, last}, {howTo_, last}};
+    const bool done = !entrance_->isAnimating();
+    for (const auto& [widget, slot] : slotted) {
+        if (!widget) continue;
+        if (done) {
+            widget->setGraphicsEffect(nullptr);
+            continue;
+        }
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(widget);
+            widget->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(entrance_->itemOpacity(slot));
+    }
+    if (done) entranceSub_.reset();
+}
+
+}  // namespace quillmark

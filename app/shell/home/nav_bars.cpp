@@ -1,0 +1,322 @@
+#include "shell/home/nav_bars.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "framework/curves.h"
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "framework/motion.h"
+#include "shell/frame/app_style.h"
+#include "shell/home/home_layout.h"
+#include "shell/icons/shell_glyphs.h"
+
+namespace quillmark {
+
+namespace {
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+double clampedTextScale(const QWidget* widget) {
+    return std::clamp(framework::mediaSettingsOf(widget).textScale, 1.0, 1.3);
+}
+
+QFont labelFont(double pixelSize, double t) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(std::max(1, static_cast<int>(pixelSize + 0.5)));
+    font.setWeight(static_cast<QFont::Weight>(500 + static_cast<int>(300 * t)));
+    return font;
+}
+
+// Draws text on one line in `box`, scaled down to fit or cut with an ellipsis.
+void drawLabel(QPainter& p, const QRectF& box, const QString& text, QFont font, bool scaleDown,
+               Qt::Alignment align) {
+    QFontMetricsF metrics(font);
+    QString shown = text;
+    if (metrics.horizontalAdvance(text) > box.width()) {
+        if (scaleDown) {
+            const double factor = box.width() / metrics.horizontalAdvance(text);
+            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
+        } else {
+            shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+        }
+    }
+    p.setFont(font);
+    p.drawText(box, align | Qt::TextSingleLine, shown);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TabCountBadge::TabCountBadge(framework::ChangeNotifier* source, std::function<int()> count,
+                             QWidget* parent)
+    : QWidget(parent), count_(std::move(count)) {
+    framework::setKey(this, QStringLiteral("dock-tabs-badge"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (source) sub_ = source->listen([this] { refresh(); });
+    refresh();
+}
+
+void TabCountBadge::refresh() {
+    const int n = count_ ? count_() : 0;
+    text_ = tabBadgeText(n);
+    setVisible(n >= 1);
+    setAccessibleName(n >= 1 ? tabBadgeAccessibleLabel(n) : QString());
+    setToolTip(QString());
+    adjustSize();
+    update();
+}
+
+QSize TabCountBadge::sizeHint() const {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(10);
+    font.setWeight(QFont::ExtraBold);
+    const int w = std::max(17, QFontMetrics(font).horizontalAdvance(text_) + 9);
+    return {w, 17};
+}
+
+void TabCountBadge::paintEvent(QPaintEvent*) {
+    if (text_.isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    p.setPen(QPen(paletteOf(this).cardSurface, 1.5));
+    p.setBrush(QColor(0xE7, 0xC5, 0x6B));
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(10);
+    font.setWeight(QFont::ExtraBold);
+    p.setFont(font);
+    p.setPen(QColor(0x4A, 0x33, 0x0B));
+    p.drawText(box, Qt::AlignCenter, text_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+NavItem::NavItem(const NavDestination& destination, NavItemForm form, QWidget* parent)
+    : QAbstractButton(parent),
+      destination_(destination),
+      form_(form),
+      selected_(destination.selected) {
+    framework::setKey(this, destination.key);
+    setCursor(Qt::PointingHandCursor);
+    setText(destination.label);
+    setAccessibleName(destination.label);
+    setCheckable(false);
+    if (form == NavItemForm::dock) setToolTip(destination.label);
+    progress_ = std::make_unique<framework::ImplicitValue<double>>(
+        selected_ ? 1.0 : 0.0, std::chrono::milliseconds(280), framework::Curves::easeOutCubic,
+        this);
+    progressSub_ = progress_->listen([this] { update(); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (destination_.action) destination_.action();
+    });
+    if (destination.badgeSource || destination.badgeCount) {
+        badge_ = new TabCountBadge(destination.badgeSource, destination.badgeCount, this);
+        placeBadge();
+    }
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+NavItem::~NavItem() {
+    progressSub_.reset();
+    if (progress_) progress_->dispose();
+}
+
+void NavItem::setSelectedDestination(bool selected) {
+    if (selected == selected_) return;
+    selected_ = selected;
+    const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(280),
+                                                      std::chrono::milliseconds(110));
+    progress_->setDuration(duration);
+    if (duration.count() == 0) {
+        progress_->jumpTo(selected ? 1.0 : 0.0);
+    } else {
+        progress_->setTarget(selected ? 1.0 : 0.0);
+    }
+    update();
+}
+
+double NavItem::selectionProgress() const {
+    return progress_->value();
+}
+
+QSize NavItem::sizeHint() const {
+    const double s = clampedTextScale(this);
+    switch (form_) {
+        case NavItemForm::dock:
+            return {56, static_cast<int>(bottomDockHeight(s)) - 8};
+        case NavItemForm::railMedium:
+            return {88, static_cast<int>(8 + 32 + 4 + 12 * 1.3 * s + 8)};
+        case NavItemForm::railWide:
+            return {216, std::max(48, static_cast<int>(14 * 1.3 * s + 20))};
+    }
+    return {56, 56};
+}
+
+namespace {
+// The glyph pill of dock and medium rail items, centred horizontally at the top of `area`.
+QRectF pillRect(NavItemForm form, const QRectF& area, double t) {
+    if (form == NavItemForm::dock) {
+        const double w = 40 + 6 * t;
+        return {area.center().x() - w / 2, area.top() + 6, w, 30};
+    }
+    const double w = 52 + 4 * t;
+    return {area.center().x() - w / 2, area.top() + 8, w, 32};
+}
+}  // namespace
+
+void NavItem::placeBadge() {
+    if (!badge_) return;
+    badge_->adjustSize();
+    const double t = 1.0;
+    QPointF glyphTopRight;
+    if (form_ == NavItemForm::railWide) {
+        const double gy = (height() - 24) / 2.0;
+        glyphTopRight = QPointF(16 + 24, gy);
+        glyphTopRight += QPointF(6, -9);
+    } else {
+        const QRectF pill = pillRect(form_, QRectF(rect()), t);
+        const double side = form_ == NavItemForm::dock ? 23 : 24;
+        const QRectF glyph(pill.center().x() - side / 2, pill.center().y() - side / 2, side, side);
+        glyphTopRight =
+            glyph.topRight() + (form_ == NavItemForm::dock ? QPointF(5, -7) : QPointF(6, -9));
+    }
+    badge_->move(static_cast<int>(glyphTopRight.x() - badge_->width() / 2.0),
+                 std::max(0, static_cast<int>(glyphTopRight.y())));
+    badge_->raise();
+}
+
+void NavItem::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    placeBadge();
+}
+
+void NavItem::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& palette = paletteOf(this);
+    const bool dark = palette == framework::AppPalette::dark();
+    const double t = progress_->value();
+    const QColor accent = palette.accentGreen;
+    const QColor accentText = dark ? palette.ink : QColor(0x10, 0x3D, 0x32);
+    const QColor line = mix(palette.mutedText, Qt::white, t);
+    const QColor glyphAccent = mix(palette.gold, QColor(0xE4, 0xCB, 0x94), t);
+    const QRectF area(rect());
+    QColor fill = accent;
+    fill.setAlphaF(static_cast<float>(t));
+
+    if (isDown() || underMouse()) {
+        QColor overlay = accent;
+        overlay.setAlphaF(isDown() ? 0.10f : 0.06f);
+        if (form_ != NavItemForm::dock || isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(overlay);
+            p.drawRoundedRect(area.adjusted(2, 2, -2, -2), 16, 16);
+        }
+    }
+
+    if (form_ == NavItemForm::railWide) {
+        const QRectF row = area.adjusted(8, 0, -8, 0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(row, 16, 16);
+        const QRectF glyph(row.left() + 8, row.center().y() - 12, 24, 24);
+        paintNavGlyph(p, destination_.glyph, glyph, line, glyphAccent);
+        p.setPen(mix(palette.ink, Qt::white, t));
+        const QRectF label(glyph.right() + 12, row.top(), row.right() - glyph.right() - 20,
+                           row.height());
+        drawLabel(p, label, destination_.label, labelFont(14 * clampedTextScale(this), t), false,
+                  Qt::AlignLeft | Qt::AlignVCenter);
+        return;
+    }
+    const QRectF pill = pillRect(form_, area, t);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    const double side = form_ == NavItemForm::dock ? 23 : 24;
+    const QRectF glyph(pill.center().x() - side / 2, pill.center().y() - side / 2, side, side);
+    paintNavGlyph(p, destination_.glyph, glyph, line, glyphAccent);
+    p.setPen(mix(palette.mutedText, accentText, t));
+    const double size = (form_ == NavItemForm::dock ? 10.5 : 12) * clampedTextScale(this);
+    const double gap = form_ == NavItemForm::dock ? 3 : 4;
+    const QRectF label(area.left() + 2, pill.bottom() + gap, area.width() - 4, size * 1.4);
+    drawLabel(p, label, destination_.label, labelFont(size, t), true,
+              Qt::AlignHCenter | Qt::AlignTop);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void NavBar::setDestinations(const std::vector<NavDestination>& destinations) {
+    for (std::size_t i = 0; i < items_.size() && i < destinations.size(); ++i) {
+        items_[i]->setSelectedDestination(destinations[i].selected);
+    }
+}
+
+BottomDock::BottomDock(const std::vector<NavDestination>& destinations, QWidget* parent)
+    : NavBar(parent) {
+    framework::setKey(this, QStringLiteral("desk-dock"));
+    setAccessibleName(QStringLiteral("নিচের নেভিগেশন"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(0);
+    for (const auto& destination : destinations) {
+        auto* item = new NavItem(destination, NavItemForm::dock, this);
+        row->addWidget(item, 1);
+        items_.push_back(item);
+    }
+    setFixedHeight(static_cast<int>(bottomDockHeight(clampedTextScale(this))));
+}
+
+QSize BottomDock::sizeHint() const {
+    return {360, static_cast<int>(bottomDockHeight(clampedTextScale(this)))};
+}
+
+void BottomDock::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& palette = paletteOf(this);
+    const bool full = framework::motionLevelOf(this) == framework::MotionLevel::full;
+    QColor surface = palette.cardSurface;
+    // A real backdrop blur is drawn by the shell behind the dock when motion is full; the dock
+    // itself lets 12 % of it through then, and is opaque otherwise.
+    if (full) surface.setAlphaF(0.88f);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(palette.border, 1));
+    p.setBrush(surface);
+    p.drawRoundedRect(box, 26, 26);
+}
+
+SideRail::SideRail(const std::vector<NavDestination>& destinations, bool wide, QWidget* parent)
+    : NavBar(parent), wide_(wide) {
+    framework::setKey(this, QStringLiteral("desk-rail"));
+    setAccessibleName(QStringLiteral("বাঁ পাশের নেভিগেশন"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(wide ? 8 : 4, 16, wide ? 8 : 4, 16);
+    column->setSpacing(4);
+    for (const auto& destination : destinations) {
+        auto* item =
+            new NavItem(destination, wide ? NavItemForm::railWide : NavItemForm::railMedium, this);
+        column->addWidget(item);
+        items_.push_back(item);
+    }
+    column->addStretch(1);
+}
+
+void SideRail::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const auto& palette = paletteOf(this);
+    p.fillRect(rect(), palette.cardSurface);
+    p.fillRect(QRect(width() - 1, 0, 1, height()), palette.border);
+}
+
+}  // namespace quillmark

@@ -1,0 +1,101 @@
+#pragma once
+// The two navigation bars of the home shell over the same destinations: the floating
+// `BottomDock` of compact windows and the `SideRail` (narrow on medium windows, wide from
+// expanded), with the `TabCountBadge` on the tabs destination.
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "framework/listenable.h"
+#include "framework/tween.h"
+#include "shell/home/nav_destinations.h"
+
+namespace quillmark {
+
+// The count of running tool sessions on the tabs destination (hidden below 1).
+class TabCountBadge : public QWidget {
+    Q_OBJECT
+  public:
+    TabCountBadge(framework::ChangeNotifier* source, std::function<int()> count,
+                  QWidget* parent = nullptr);
+    QString text() const { return text_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void refresh();
+    std::function<int()> count_;
+    QString text_;
+    framework::ListenerHandle sub_;
+};
+
+enum class NavItemForm { dock, railMedium, railWide };
+
+// One destination: glyph pill (or row), label, badge; animates towards its selected look.
+class NavItem : public QAbstractButton {
+    Q_OBJECT
+  public:
+    NavItem(const NavDestination& destination, NavItemForm form, QWidget* parent = nullptr);
+    ~NavItem() override;
+    bool isSelectedDestination() const { return selected_; }
+    void setSelectedDestination(bool selected);
+    // The selection progress drawn now (0 not selected, 1 selected).
+    double selectionProgress() const;
+    TabCountBadge* badge() const { return badge_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void placeBadge();
+    NavDestination destination_;
+    NavItemForm form_;
+    bool selected_;
+    std::unique_ptr<framework::ImplicitValue<double>> progress_;
+    framework::ListenerHandle progressSub_;
+    TabCountBadge* badge_ = nullptr;
+};
+
+// Common base: builds one item per destination and can refresh the selection.
+class NavBar : public QWidget {
+    Q_OBJECT
+  public:
+    using QWidget::QWidget;
+    // Updates which destination shows selected (same order as given at construction).
+    void setDestinations(const std::vector<NavDestination>& destinations);
+    const std::vector<NavItem*>& items() const { return items_; }
+
+  protected:
+    std::vector<NavItem*> items_;
+};
+
+class BottomDock : public NavBar {
+    Q_OBJECT
+  public:
+    explicit BottomDock(const std::vector<NavDestination>& destinations, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class SideRail : public NavBar {
+    Q_OBJECT
+  public:
+    SideRail(const std::vector<NavDestination>& destinations, bool wide, QWidget* parent = nullptr);
+    bool isWide() const { return wide_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool wide_;
+};
+
+}  // namespace quillmark

@@ -1,0 +1,307 @@
+#include "shell/home_panels/project_tabs.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "framework/keys.h"
+#include "framework/theme.h"
+#include "shell/home_panels/hero_controls.h"
+#include "shell/launcher/tool_launcher.h"
+#include "shell/services/tool_session_manager.h"
+#include "shell/tools/tool_scope.h"
+
+namespace quillmark {
+
+namespace {
+
+const QColor kGreen(0x10, 0x3D, 0x32);
+
+ProjectTabOperations& installedOperations() {
+    static ProjectTabOperations operations;
+    return operations;
+}
+
+void closeTabThroughNavigator(const std::shared_ptr<ToolSession>& session,
+                              ToolSessionManager& manager) {
+    manager.activate(session);
+    // After the next frame, so that the session's page is in front when its pop guards ask.
+    std::weak_ptr<ToolSession> weak = session;
+    QTimer::singleShot(0, [weak, &manager] {
+        const auto live = weak.lock();
+        if (!live || manager.activeSessionId() != live->id) return;
+        manager.closeActive();
+    });
+}
+
+QColor lineColour(bool dark) {
+    return dark ? QColor(255, 255, 255, 36) : QColor(0xE0, 0xE3, 0xDE);
+}
+
+// Listens to the manager for as long as the widget lives.
+framework::ListenerHandle follow(ToolSessionManager& manager, QWidget* widget,
+                                 std::function<void()> rebuild) {
+    QPointer<QWidget> guard(widget);
+    return manager.listen([guard, rebuild] {
+        if (guard) rebuild();
+    });
+}
+
+}  // namespace
+
+ProjectTabOperations projectTabOperations() {
+    ProjectTabOperations operations = installedOperations();
+    if (!operations.activate) {
+        operations.activate = [](const std::shared_ptr<ToolSession>& session,
+                                 ToolSessionManager& manager) { manager.activate(session); };
+    }
+    if (!operations.closeTab) operations.closeTab = closeTabThroughNavigator;
+    if (!operations.openSession) operations.openSession = openSession;
+    return operations;
+}
+
+void installProjectTabOperations(ProjectTabOperations operations) {
+    installedOperations() = std::move(operations);
+}
+
+QString projectTabText(const ToolSession& session, int position, const QString& label) {
+    if (const auto& title = session.title.value(); title && !title->isEmpty()) return *title;
+    return label + QStringLiteral(" ") + QString::number(position + 1);
+}
+
+void openProjectTab(QWidget* context, ScreenBuilder newProjectBuilder,
+                    ToolSessionManager& manager) {
+    const std::shared_ptr<ToolSession> session = hostingToolSession(context);
+    if (!session) return;
+    std::string scopeSlug = toolSlugOf(context);
+    if (scopeSlug.empty()) scopeSlug = session->slug;
+    const framework::ThemeData theme = framework::themeOf(context);
+    ScreenBuilder builder = [theme, scopeSlug, newProjectBuilder](QWidget* parent) -> QWidget* {
+        auto* holder = new QWidget(parent);
+        framework::overrideTheme(holder, theme);
+        provideToolSlug(holder, scopeSlug);
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (newProjectBuilder) {
+            if (QWidget* screen = newProjectBuilder(holder)) column->addWidget(screen);
+        }
+        return holder;
+    };
+    const ProjectTabOperations operations = projectTabOperations();
+    if (!operations.openSession) return;
+    // Not awaited: the new session comes to front by itself.
+    operations.openSession(session, std::move(builder), session->slug, manager);
+}
+
+// ---- ToolProjectTab ----
+
+ToolProjectTab::ToolProjectTab(std::shared_ptr<ToolSession> session, int position, bool selected,
+                               bool dark, QString label, ToolSessionManager& manager,
+                               QWidget* parent)
+    : QWidget(parent),
+      session_(std::move(session)),
+      position_(position),
+      selected_(selected),
+      dark_(dark),
+      label_(std::move(label)),
+      manager_(manager) {
+    framework::setKey(this, QStringLiteral("tool-project-tab-%1").arg(position));
+    setCursor(Qt::PointingHandCursor);
+    const QColor ink = selected_ ? (dark_ ? QColor(Qt::white) : kGreen)
+                                 : (dark_ ? QColor(0x94, 0xA3, 0xB8) : QColor(0x4A, 0x5A, 0x70));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 0, 0);
+    row->setSpacing(0);
+    text_ = new QLabel(this);
+    framework::setKey(text_, QStringLiteral("tool-project-tab-label-%1").arg(position));
+    text_->setMaximumWidth(130);
+    text_->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt; font-weight: %2;")
+                             .arg(ink.name())
+                             .arg(selected_ ? 800 : 600));
+    row->addWidget(text_);
+    auto* close = new HeroIconButton(HeroGlyph::close, QStringLiteral("বন্ধ করুন"), this);
+    framework::setKey(close, QStringLiteral("tool-project-tab-close-%1").arg(position));
+    close->setGlyphSize(14);
+    close->setFixedSize(26, 26);
+    close->setColours(ink, Qt::transparent);
+    QObject::connect(close, &QAbstractButton::clicked, this, [this] {
+        const auto operations = projectTabOperations();
+        operations.closeTab(session_, manager_);
+    });
+    row->addWidget(close);
+    titleListener_ = session_->title.listen([this] { refreshText(); });
+    refreshText();
+}
+
+QString ToolProjectTab::text() const {
+    return projectTabText(*session_, position_, label_);
+}
+
+void ToolProjectTab::refreshText() {
+    const QString full = projectTabText(*session_, position_, label_);
+    text_->setToolTip(full);
+    text_->setText(text_->fontMetrics().elidedText(full, Qt::ElideRight, 130));
+}
+
+void ToolProjectTab::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    // The selected tab does not react.
+    if (selected_) return;
+    projectTabOperations().activate(session_, manager_);
+}
+
+void ToolProjectTab::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (selected_) {
+        p.setPen(QPen(dark_ ? QColor(0x3B, 0x82, 0xF6) : kGreen, 1));
+        p.setBrush(dark_ ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white));
+        p.drawRoundedRect(box, 9, 9);
+    }
+}
+
+// ---- ToolProjectTabStrip ----
+
+ToolProjectTabStrip::ToolProjectTabStrip(ScreenBuilder newProjectBuilder, bool dark, QString label,
+                                         ToolSessionManager& manager, QWidget* parent)
+    : QWidget(parent),
+      builder_(std::move(newProjectBuilder)),
+      dark_(dark),
+      label_(std::move(label)),
+      manager_(manager) {
+    managerListener_ = follow(manager_, this, [this] { rebuild(); });
+    rebuild();
+}
+
+std::vector<ToolProjectTab*> ToolProjectTabStrip::tabs() const {
+    std::vector<ToolProjectTab*> found;
+    if (!bar_) return found;
+    for (int i = 0;; ++i) {
+        auto* tab = framework::findByKey<ToolProjectTab>(
+            bar_, QStringLiteral("tool-project-tab-%1").arg(i));
+        if (!tab) break;
+        found.push_back(tab);
+    }
+    return found;
+}
+
+void ToolProjectTabStrip::rebuild() {
+    if (bar_) {
+        bar_->hide();
+        bar_->deleteLater();
+        bar_ = nullptr;
+    }
+    if (!layout()) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+    }
+    const std::shared_ptr<ToolSession> hosting = hostingToolSession(this);
+    const auto sessions = hosting ? manager_.sessionsOfSlug(hosting->slug)
+                                  : std::vector<std::shared_ptr<ToolSession>>{};
+    if (sessions.size() < 2) {
+        // Takes no space.
+        setFixedHeight(0);
+        return;
+    }
+    setFixedHeight(40);
+    bar_ = new QWidget(this);
+    framework::setKey(bar_, QStringLiteral("tool-project-tabs"));
+    auto* outer = new QHBoxLayout(bar_);
+    outer->setContentsMargins(0, 0, 0, 1);
+    auto* scroll = new QScrollArea(bar_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* content = new QWidget(scroll);
+    row_ = new QHBoxLayout(content);
+    row_->setContentsMargins(8, 5, 8, 5);
+    row_->setSpacing(6);
+    for (std::size_t j = 0; j < sessions.size(); ++j) {
+        row_->addWidget(new ToolProjectTab(sessions[j], static_cast<int>(j),
+                                           sessions[j]->id == hosting->id, dark_, label_, manager_,
+                                           content));
+    }
+    auto* add = new HeroIconButton(HeroGlyph::plus, QStringLiteral("নতুন প্রজেক্ট ট্যাব"), content);
+    framework::setKey(add, QStringLiteral("tool-project-tab-new"));
+    add->setFixedWidth(34);
+    add->setGlyphSize(18);
+    add->setColours(dark_ ? QColor(255, 255, 255, 179) : kGreen, Qt::transparent);
+    QObject::connect(add, &QAbstractButton::clicked, this,
+                     [this] { openProjectTab(this, builder_, manager_); });
+    row_->addWidget(add);
+    row_->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    layout()->addWidget(bar_);
+    bar_->show();
+}
+
+bool ToolProjectTabStrip::event(QEvent* event) {
+    // The hosting session is found through the parents: look again when they change.
+    if (event->type() == QEvent::ParentChange) rebuild();
+    return QWidget::event(event);
+}
+
+void ToolProjectTabStrip::paintEvent(QPaintEvent*) {
+    if (!bar_) return;
+    QPainter p(this);
+    p.fillRect(rect(), dark_ ? QColor(0x0B, 0x12, 0x20) : QColor(0xF4, 0xF6, 0xF2));
+    p.fillRect(QRect(0, height() - 1, width(), 1), lineColour(dark_));
+}
+
+// ---- NewProjectTabAction ----
+
+NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool dark,
+                                         ToolSessionManager& manager, QWidget* parent)
+    : QWidget(parent), builder_(std::move(newProjectBuilder)), dark_(dark), manager_(manager) {
+    button_ =
+        new HeroIconButton(HeroGlyph::plus, QStringLiteral("নতুন ট্যাবে আরেকটি প্রজেক্ট খুলুন"), this);
+    framework::setKey(button_, QStringLiteral("tool-header-new-tab"));
+    button_->setColours(dark_ ? QColor(Qt::white) : kGreen, Qt::transparent);
+    button_->setGeometry(3, 3, 40, 40);
+    QObject::connect(button_, &QAbstractButton::clicked, this,
+                     [this] { openProjectTab(this, builder_, manager_); });
+    badge_ = new QLabel(this);
+    framework::setKey(badge_, QStringLiteral("tool-header-new-tab-badge"));
+    badge_->setStyleSheet(
+        QStringLiteral("background: #E4CB94; color: #103D32; border-radius: 8px;"
+                       " padding: 1px 5px; font-size: 10pt; font-weight: 900;"));
+    managerListener_ = follow(manager_, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void NewProjectTabAction::rebuild() {
+    const std::shared_ptr<ToolSession> hosting = hostingToolSession(this);
+    count_ = hosting ? static_cast<int>(manager_.sessionsOfSlug(hosting->slug).size()) : 0;
+    if (!hosting) {
+        // Takes no space outside a tool session.
+        button_->hide();
+        badge_->hide();
+        setFixedSize(0, 0);
+        return;
+    }
+    setFixedSize(46, 46);
+    button_->show();
+    badge_->setText(QString::number(count_));
+    badge_->adjustSize();
+    badge_->move(width() - badge_->width(), 0);
+    badge_->setVisible(count_ > 1);
+    badge_->raise();
+}
+
+bool NewProjectTabAction::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) rebuild();
+    return QWidget::event(event);
+}
+
+}  // namespace quillmark

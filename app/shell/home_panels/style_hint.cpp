@@ -1,0 +1,195 @@
+#include "shell/home_panels/style_hint.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QVBoxLayout>
+#include <fstream>
+#include <sstream>
+
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "framework/motion.h"
+#include "shell/frame/motion_level.h"
+#include "shell/prefs/atomic_file.h"
+#include "shell/services/app_services.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr std::chrono::microseconds kHintSpan{259'199'999'999};
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+QDateTime toLocal(SystemTime moment) {
+    return QDateTime::fromMSecsSinceEpoch(epochMillis(moment));
+}
+
+}  // namespace
+
+std::string styleHintFilePath(const std::string& folder, const std::string& hintId) {
+    return folder + "/measure-style-hint-" + hintId + ".txt";
+}
+
+std::string styleHintMomentText(SystemTime moment) {
+    return toLocal(moment).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+}
+
+bool checkMeasureStyleHint(const std::string& path, SystemTime now) {
+    try {
+        const std::optional<std::string> text = readWholeFile(path);
+        if (text && *text == "seen") return false;
+        SystemTime first = now;
+        if (text) {
+            const QDateTime parsed = QDateTime::fromString(
+                QString::fromUtf8(QByteArray::fromStdString(*text)).trimmed(), Qt::ISODateWithMs);
+            if (!parsed.isValid()) return false;
+            first = fromEpochMillis(parsed.toMSecsSinceEpoch());
+        }
+        if (now < first) return false;
+        if (std::chrono::duration_cast<std::chrono::microseconds>(now - first) > kHintSpan) {
+            return false;
+        }
+        // A moment that cannot be kept would show the hint again on every opening for ever.
+        if (!text && !writeFileAtomically(path, styleHintMomentText(now))) return false;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void markStyleHintSeen(const std::string& path) {
+    try {
+        writeFileAtomically(path, "seen");
+    } catch (...) {
+    }
+}
+
+StyleHintPulse::StyleHintPulse(std::string hintId, QWidget* child, Options options, QWidget* parent)
+    : QWidget(parent),
+      hintId_(std::move(hintId)),
+      child_(child),
+      options_(std::move(options)),
+      pulse_(std::chrono::milliseconds(1000), this) {
+    framework::setKey(this,
+                      QStringLiteral("measure-style-hint-") + QString::fromStdString(hintId_));
+    if (!options_.appFolder) options_.appFolder = appDataFolderResolver();
+    if (!options_.clock) options_.clock = systemNow;
+    if (!options_.timers) options_.timers = uiThreadTimers();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (child_) {
+        child_->setParent(this);
+        column->addWidget(child_);
+        effect_ = new QGraphicsOpacityEffect(child_);
+        effect_->setOpacity(1.0);
+        child_->setGraphicsEffect(effect_);
+        child_->installEventFilter(this);
+    }
+    pulseListener_ = pulse_.listen([this] { applyOpacity(); });
+    if (framework::MotionSource* motion = framework::motionSourceOf(this)) {
+        motionListener_ = motion->listen([this] { refreshPulse(); });
+    }
+    if (framework::MediaSettingsHost* media = framework::mediaSettingsHostOf(this)) {
+        mediaListener_ = media->listen([this] { refreshPulse(); });
+    }
+    load();
+}
+
+StyleHintPulse::~StyleHintPulse() {
+    disposed_ = true;
+    *alive_ = false;
+    stopTimer_ = framework::Subscription();
+    pulse_.stop();
+}
+
+void StyleHintPulse::load() {
+    if (!options_.appFolder) return;
+    std::weak_ptr<bool> alive = alive_;
+    framework::Future<std::optional<std::string>> folder;
+    try {
+        folder = options_.appFolder();
+    } catch (...) {
+        return;
+    }
+    folder.onComplete([this, alive](const framework::Future<std::optional<std::string>>& f) {
+        const auto live = alive.lock();
+        if (!live || !*live) return;
+        if (f.hasError() || !f.value() || f.value()->empty()) return;
+        hintFile_ = styleHintFilePath(*f.value(), hintId_);
+        if (finished_) return;
+        if (!checkMeasureStyleHint(*hintFile_, options_.clock())) return;
+        if (disposed_ || finished_) return;
+        showing_ = true;
+        refreshPulse();
+    });
+}
+
+bool StyleHintPulse::pulsing() const {
+    return pulse_.isAnimating();
+}
+
+double StyleHintPulse::childOpacity() const {
+    return 1.0 - 0.28 * pulse_.value();
+}
+
+void StyleHintPulse::applyOpacity() {
+    if (effect_) effect_->setOpacity(childOpacity());
+}
+
+void StyleHintPulse::refreshPulse() {
+    const bool allowed = motionLevelOf(this) != MotionLevel::off &&
+                         !framework::mediaSettingsOf(this).disableAnimations;
+    if (showing_ && !finished_ && allowed) {
+        if (!pulse_.isAnimating()) pulse_.repeat(true);
+        if (!stopTimer_.active()) {
+            stopTimer_ = options_.timers(kPulseLength, [this] {
+                stopTimer_.release();
+                if (disposed_) return;
+                finished_ = true;
+                pulse_.stop();
+                pulse_.setValue(0);
+                applyOpacity();
+            });
+        }
+    } else {
+        pulse_.stop();
+        pulse_.setValue(0);
+    }
+    applyOpacity();
+}
+
+void StyleHintPulse::press() {
+    if (finished_ && !showing_) return;
+    finished_ = true;
+    stopTimer_ = framework::Subscription();
+    pulse_.stop();
+    pulse_.setValue(0);
+    applyOpacity();
+    if (hintFile_) markStyleHintSeen(*hintFile_);
+}
+
+bool StyleHintPulse::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == child_ && event->type() == QEvent::MouseButtonPress) press();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StyleHintPulse::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshPulse();
+}
+
+void StyleHintPulse::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    refreshPulse();
+}
+
+}  // namespace quillmark

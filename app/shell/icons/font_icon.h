@@ -1,0 +1,36 @@
+#pragma once
+// The catalogue's font icons: glyphs of the Material Icons font, loaded from the system's font
+// folders. Where the font or the glyph is missing a neutral rounded-square mark is drawn, so a
+// tool never shows an empty square.
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+#include "shell/tools/tool_catalog.h"
+
+class QPainter;
+
+namespace quillmark {
+
+// The font family of the Material Icons font: loaded on first use from the installed fonts or
+// the font file; empty when it is not installed.
+QString materialIconsFamily();
+// Uses `family` from now on (empty: behave as if the font were missing).
+void setMaterialIconsFamily(const QString& family);
+
+// The glyph name that shows `icon` in the font (drawn as one ligature): the icon's own name
+// without a style suffix, else the name chosen for its code point; none when the font does not
+// carry either or is missing.
+std::optional<QString> materialIconText(const ToolIcon& icon);
+
+// Paints `icon` in `colour`, sized to `box`; draws the neutral mark when the font cannot show
+// it. Answers whether the font's glyph was drawn.
+bool paintFontIcon(QPainter& painter, const ToolIcon& icon, const QRectF& box,
+                   const QColor& colour);
+
+// The neutral mark: a rounded square outline with a dot, in `colour`.
+void paintNeutralIconMark(QPainter& painter, const QRectF& box, const QColor& colour);
+
+}  // namespace quillmark

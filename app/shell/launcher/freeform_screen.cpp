@@ -1,0 +1,137 @@
+#include "shell/launcher/freeform_screen.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "framework/frame_scheduler.h"
+#include "framework/keys.h"
+#include "framework/scope.h"
+
+namespace quillmark {
+
+namespace {
+
+FreeformWorkspacePreparer& preparerSlot() {
+    static FreeformWorkspacePreparer preparer;
+    return preparer;
+}
+
+bool isTextInput(const QWidget* widget) {
+    if (!widget) return false;
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) {
+        return true;
+    }
+    if (auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    return false;
+}
+
+}  // namespace
+
+void setFreeformWorkspacePreparer(FreeformWorkspacePreparer preparer) {
+    preparerSlot() = std::move(preparer);
+}
+
+bool routeFreeformKey(FreeformPageWorkspace* workspace, const QWidget* focused, QKeyEvent* event) {
+    if (!workspace || !event) return false;
+    // Typing in a field never triggers workspace keys.
+    if (isTextInput(focused)) return false;
+    if (FreeformPageWorkspace::KeyHandler own = workspace->ownKeyHandler()) {
+        if (own(event)) return true;
+    }
+    for (const FreeformPageWorkspace::KeyHandler& handler : workspace->keyHandlers()) {
+        if (handler && handler(event)) return true;
+    }
+    return false;
+}
+
+FreeformScreen::FreeformScreen(std::any openingArgument, QWidget* parent)
+    : QWidget(parent), openingArgument_(std::move(openingArgument)) {
+    framework::setKey(this, QStringLiteral("freeform-screen"));
+    setAutoFillBackground(true);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, QColor(0xF4, 0xF6, 0xF2));
+    setPalette(page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Preparing: a centred busy indicator, no keyboard area.
+    auto* progress = new QProgressBar(this);
+    framework::setKey(progress, QStringLiteral("freeform-preparing"));
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(160);
+    layout->addStretch(1);
+    layout->addWidget(progress, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    body_ = progress;
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FreeformScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!started_) {
+        started_ = true;
+        prepare();
+    }
+}
+
+void FreeformScreen::prepare() {
+    if (!preparerSlot()) return;
+    QPointer<FreeformScreen> self(this);
+    preparerSlot()().onComplete(
+        [self](const framework::Future<std::shared_ptr<FreeformPageWorkspace>>& ready) {
+            // The page may have been closed while the store opened.
+            if (!self || ready.hasError() || !ready.value()) return;
+            self->workspace_ = ready.value();
+            self->prepared_ = true;
+            self->showWorkspace();
+        });
+}
+
+void FreeformScreen::showWorkspace() {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    // Keyboard area: the page takes focus once shown and passes keys to the workspace.
+    setFocusPolicy(Qt::StrongFocus);
+    // Everything under the page finds the workspace.
+    framework::provide<FreeformPageWorkspace>(this, workspace_.get());
+    changes_ = workspace_->changes().listen([this] { rebuildView(); });
+    rebuildView();
+    workspace_->applyOpeningArgument(openingArgument_);
+    setFocus(Qt::OtherFocusReason);
+    if (!afterFrameScheduled_) {
+        afterFrameScheduled_ = true;
+        QPointer<FreeformScreen> self(this);
+        framework::afterThisFrame([self] {
+            if (self && self->workspace_) self->workspace_->afterFirstFrame();
+        });
+    }
+}
+
+void FreeformScreen::rebuildView() {
+    if (!workspace_) return;
+    delete body_;
+    body_ = workspace_->buildView(this);
+    if (body_) layout()->addWidget(body_);
+}
+
+void FreeformScreen::keyPressEvent(QKeyEvent* event) {
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == this) focused = nullptr;
+    if (routeFreeformKey(workspace_.get(), focused, event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace quillmark

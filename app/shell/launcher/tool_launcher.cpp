@@ -1,0 +1,275 @@
+#include "shell/launcher/tool_launcher.h"
+
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "framework/keys.h"
+#include "framework/navigator.h"
+#include "framework/screen.h"
+#include "framework/theme.h"
+#include "shell/launcher/catalog_placeholder_screen.h"
+#include "shell/launcher/launcher_dialogs.h"
+#include "shell/launcher/tool_route_page.h"
+#include "shell/prefs/app_measure_preferences.h"
+#include "shell/root_app_services.h"
+#include "shell/services/app_services.h"
+#include "shell/services/release_status.h"
+#include "shell/services/tool_session_manager.h"
+#include "shell/settings/local_lists.h"
+#include "shell/tools/tool_registry.h"
+#include "shell/tools/tool_scope.h"
+#include "shell/tools/tool_status.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr const char* kMouzaMapSlug = "mouza-map";
+
+ScreenBuilder& mouzaMapArchiveSlot() {
+    static ScreenBuilder builder;
+    return builder;
+}
+
+// A context is mounted while it exists and no screen at or above it has been taken down.
+bool contextMounted(const QWidget* context) {
+    if (!context) return false;
+    for (const QWidget* w = context; w; w = w->parentWidget()) {
+        if (auto* screen = qobject_cast<const framework::Screen*>(w)) {
+            if (!screen->isMounted()) return false;
+        }
+    }
+    return true;
+}
+
+framework::Future<void> nothingShown() {
+    return framework::readyFuture();
+}
+
+const ToolRegistry*& registryOverride() {
+    static const ToolRegistry* registry = nullptr;
+    return registry;
+}
+
+const ToolRegistry& launcherRegistry() {
+    return registryOverride() ? *registryOverride() : toolRegistry();
+}
+
+bool releaseDisabled() {
+    return releaseControlHolder().value().has_value();
+}
+
+// Tool screens always use the light app theme, also while the app shows the dark one.
+framework::ThemeData lightToolTheme() {
+    const auto& build = rootAppServices().buildTheme;
+    return build ? build(framework::Brightness::light)
+                 : framework::ThemeData::fromPalette(framework::Brightness::light);
+}
+
+// The tool's screen inside a scope that gives it the slug (and the light theme when `themed`).
+ScreenBuilder scopedToolScreen(const std::string& slug, ScreenBuilder builder, bool themed) {
+    return [slug, builder = std::move(builder), themed](QWidget* context) -> QWidget* {
+        auto* scope = new QWidget(context);
+        framework::setKey(scope, QStringLiteral("tool-scope"));
+        auto* layout = new QVBoxLayout(scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        provideToolSlug(scope, slug);
+        if (themed) framework::overrideTheme(scope, lightToolTheme());
+        if (QWidget* screen = builder(scope)) {
+            if (screen->parentWidget() != scope) screen->setParent(scope);
+            layout->addWidget(screen);
+        }
+        return scope;
+    };
+}
+
+framework::Future<std::any> nothingOpened() {
+    return framework::readyFuture(std::any());
+}
+
+// A registry row without a builder is a tool whose screen is not part of this build; such a tool
+// is refused like a switched-off one rather than shown as a blank page. The archive behind the
+// "mouza-map" entry counts the same until it is filled in.
+bool screenMissing(const std::string& slug) {
+    if (slug == kMouzaMapSlug) return !mouzaMapArchiveSlot();
+    const ToolRegistry& registry = launcherRegistry();
+    return registry.contains(slug) && !registry.builderFor(slug);
+}
+
+// The running session of `slug` used last (by lastActiveAt; on equal times the earlier one).
+std::shared_ptr<ToolSession> latestSessionOf(const ToolSessionManager& manager,
+                                             const std::string& slug) {
+    std::shared_ptr<ToolSession> latest;
+    for (const auto& session : manager.sessions()) {
+        if (session->slug != slug) continue;
+        if (!latest || session->lastActiveAt > latest->lastActiveAt) latest = session;
+    }
+    return latest;
+}
+
+void switchToSession(ToolSessionManager& manager, const std::shared_ptr<ToolSession>& session) {
+    session->lastActiveAt = systemNow();
+    manager.setActiveSessionId(session->id);
+    manager.notifyListeners();
+}
+
+}  // namespace
+
+std::string toolRouteName(const std::string& slug) {
+    return "/tool/" + slug;
+}
+
+void setLauncherToolRegistry(const ToolRegistry* registry) {
+    registryOverride() = registry;
+}
+
+void setMouzaMapArchiveBuilder(ScreenBuilder builder) {
+    mouzaMapArchiveSlot() = std::move(builder);
+}
+
+const ScreenBuilder& mouzaMapArchiveBuilder() {
+    return mouzaMapArchiveSlot();
+}
+
+framework::Future<std::any> openTool(QWidget* context, const std::string& slug,
+                                     ScreenBuilder builder, bool themed) {
+    if (releaseDisabled()) {
+        if (contextMounted(context)) (void)showReleaseControlNotice(context);
+        return nothingOpened();
+    }
+    // Nothing to show: never a blank page.
+    if (!builder || !contextMounted(context)) return nothingOpened();
+    ScreenBuilder screen = scopedToolScreen(slug, std::move(builder), themed);
+
+    ToolSessionManager& manager = toolSessionManager();
+    if (manager.multiToolMode() && appMeasurePreferences().value().liveTools) {
+        return openSession(hostingToolSession(context), std::move(screen), slug, manager);
+    }
+
+    framework::Navigator* navigator = framework::Navigator::maybeOf(context);
+    if (!navigator) return nothingOpened();
+    framework::RouteSettings settings;
+    settings.name = QString::fromStdString(toolRouteName(slug));
+    auto route = std::make_shared<framework::PageRoute>(
+        [slug, screen = std::move(screen)](QWidget* parent) -> QWidget* {
+            return new ToolRoutePage(slug, screen, parent);
+        },
+        std::move(settings));
+    return navigator->push(std::move(route));
+}
+
+framework::Future<std::any> openSession(const std::shared_ptr<ToolSession>& opener,
+                                        ScreenBuilder builder, const std::string& slug,
+                                        ToolSessionManager& manager) {
+    const std::optional<int> openerId =
+        opener ? std::optional<int>(opener->id) : std::optional<int>();
+
+    // Make room: the new session is not counted yet, so up to six run once it is added. The
+    // session in front and the one opening this tool are never closed for it; when only they are
+    // left the new session opens anyway.
+    while (static_cast<int>(manager.sessions().size()) >= kMaxToolSessions) {
+        std::shared_ptr<ToolSession> oldest;
+        for (const auto& session : manager.sessions()) {
+            if (session->id == manager.activeSessionId() || session->id == openerId) continue;
+            if (!oldest || session->lastActiveAt < oldest->lastActiveAt) oldest = session;
+        }
+        if (!oldest) break;
+        manager.removeSession(oldest);
+    }
+
+    std::set<int> taken;
+    for (const auto& session : manager.sessions()) {
+        if (session->slug == slug) taken.insert(session->number);
+    }
+    int number = 0;
+    while (taken.count(number)) ++number;
+
+    std::shared_ptr<ToolSession> session = manager.addSession(slug);
+    session->screenBuilder = std::move(builder);
+    session->openerId = openerId;
+    session->number = number;
+    manager.setActiveSessionId(session->id);
+    manager.notifyListeners();
+    return session->result.future();
+}
+
+framework::Future<void> launchToolFromCatalog(QWidget* context, const ToolCatalogEntry& entry) {
+    if (releaseDisabled()) {
+        return contextMounted(context) ? showReleaseControlNotice(context) : nothingShown();
+    }
+
+    const std::string& slug = entry.slug;
+    ToolStatusService& statuses = toolStatusService();
+    if (!isToolAvailable(statuses, slug)) {
+        if (!contextMounted(context)) return nothingShown();
+        const std::optional<ToolStatus> status = toolStatusFor(statuses, slug);
+        return showToolUnavailableDialog(context, entry, status && status->maintenance);
+    }
+    if (screenMissing(slug)) {
+        return contextMounted(context) ? showToolUnavailableDialog(context, entry, false)
+                                       : nothingShown();
+    }
+
+    // Recorded before the switch below, so switching to a running tool also moves it to the top
+    // of the recent list. Not awaited; its file failures never reach the launcher.
+    (void)recordToolOpened(slug);
+
+    ToolSessionManager& manager = toolSessionManager();
+    if (manager.multiToolMode()) {
+        if (std::shared_ptr<ToolSession> running = latestSessionOf(manager, slug)) {
+            switchToSession(manager, running);
+            return framework::readyFuture();
+        }
+    }
+
+    if (ScreenBuilder builder = launcherRegistry().builderFor(slug)) {
+        if (contextMounted(context)) (void)openTool(context, slug, std::move(builder));
+        return framework::readyFuture();
+    }
+    if (slug == kMouzaMapSlug) {
+        // The archive keeps the app's current theme.
+        if (contextMounted(context)) (void)openTool(context, slug, mouzaMapArchiveSlot(), false);
+        return framework::readyFuture();
+    }
+    if (contextMounted(context)) {
+        if (framework::Navigator* navigator = framework::Navigator::maybeOf(context)) {
+            // A plain page: no route name, never a tool session.
+            (void)navigator->push(
+                std::make_shared<framework::PageRoute>([entry](QWidget* parent) -> QWidget* {
+                    return new CatalogPlaceholderScreen(entry, parent);
+                }));
+        }
+    }
+    return framework::readyFuture();
+}
+
+framework::Future<std::any> openToolWithPayload(QWidget* context, const std::string& slug,
+                                                ScreenBuilder builder,
+                                                const std::optional<std::string>& statusSlug) {
+    if (releaseDisabled()) {
+        if (!contextMounted(context)) return nothingOpened();
+        return showReleaseControlNotice(context).then([] { return std::any(); });
+    }
+
+    const std::string gate = statusSlug.value_or(slug);
+    if (!isToolAvailable(toolStatusService(), gate)) {
+        // Refused with the gating tool's own dialog (the sender's, for a hand-off that names it).
+        std::optional<ToolCatalogEntry> entry = findCatalogEntry(gate);
+        if (!entry || !contextMounted(context)) return nothingOpened();
+        return launchToolFromCatalog(context, *entry).then([] { return std::any(); });
+    }
+
+    if (!builder || screenMissing(slug)) {
+        std::optional<ToolCatalogEntry> entry = findCatalogEntry(slug);
+        if (!entry || !contextMounted(context)) return nothingOpened();
+        return showToolUnavailableDialog(context, *entry, false).then([] { return std::any(); });
+    }
+
+    (void)recordToolOpened(slug);
+    if (!contextMounted(context)) return nothingOpened();
+    return openTool(context, slug, std::move(builder));
+}
+
+}  // namespace quillmark

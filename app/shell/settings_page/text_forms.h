@@ -1,0 +1,42 @@
+#pragma once
+// Text forms of small shared records and the messages of the sheet tools' transfer and fitting
+// problems, and the value tests that painters use to decide whether to paint again.
+
+#include <QColor>
+#include <QRectF>
+#include <string>
+#include <vector>
+
+#include "shell/enums/sheet_tool_enums.h"
+
+namespace quillmark {
+
+// The message shown for a problem of sending maps from the Rescaler to Primer Measure.
+std::string rescTransferProblemMessage(RescTransferProblem problem);
+// The message shown for a control-point fitting error.
+std::string rescAlignErrorMessage(RescAlignError error);
+
+// "title: value".
+std::string titledValueText(const std::string& title, const std::string& value);
+// "label (detail)".
+std::string labelledDetailText(const std::string& label, const std::string& detail);
+// "tile(left,top,right,bottom → columns×rows)".
+std::string tileGridText(long long left, long long top, long long right, long long bottom,
+                         long long columns, long long rows);
+// "#rrggbb" in lower-case hexadecimal digits; the alpha is not part of it.
+std::string rgbColourText(const QColor& colour);
+
+// Repaint tests: a real number counts as changed when it differs, and always when either side
+// is not a number; a list when its length or any element changed.
+bool numberChanged(double before, double now);
+bool numbersChanged(const std::vector<double>& before, const std::vector<double>& now);
+
+// The highlight drawn around a control: its rectangle and corner radius. Equal when both
+// rectangles and both radii are equal; a not-a-number anywhere is never equal.
+struct HighlightShape {
+    QRectF rect;
+    double radius = 12;
+    bool operator==(const HighlightShape& other) const;
+};
+
+}  // namespace quillmark

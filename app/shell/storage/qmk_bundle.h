@@ -1,0 +1,54 @@
+#pragma once
+// The QMK project bundle (".qmk"): a ZIP holding "sources/" + name per source file, then
+// "document.json" (the measuring document) and "manifest.json" (format "quillmark-project",
+// schema 1). Writing and reading are pure byte-to-value work; the reader takes bytes from
+// anywhere and refuses what it cannot trust with the Bengali message the user sees.
+
+#include <chrono>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillmark::storage {
+
+inline constexpr std::uint64_t kQmkMaxBundleBytes = 134'217'728;    // the whole file
+inline constexpr std::uint64_t kQmkMaxDocumentBytes = 167'772'160;  // "document.json"
+inline constexpr std::uint64_t kQmkMaxManifestBytes = 65'536;       // "manifest.json"
+inline constexpr std::uint64_t kQmkMaxTotalBytes = 536'870'912;     // all entries unpacked
+inline constexpr std::size_t kQmkMaxSourceFiles = 1'000;
+inline constexpr std::size_t kQmkMaxEntries = 1'002;
+
+struct QmkBundle {
+    nlohmann::ordered_json manifest;
+    nlohmann::ordered_json document;
+};
+
+using QmkSourceFiles = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+// A relative path of non-empty parts, none "." or "..", without "\", ":" or a NUL byte.
+bool isSafeBundlePath(std::string_view path);
+// "^[a-z][a-z0-9-]{0,79}$".
+bool isValidToolSlug(std::string_view slug);
+
+// Packs a measuring document. `savedAt` is the time written into the manifest (now when none).
+// Throws StorageFormatError with the Bengali message of the first check that fails.
+std::vector<std::uint8_t> writeMeasureBundle(
+    const nlohmann::ordered_json& document, const std::string& projectId,
+    const std::string& projectName, const QmkSourceFiles& sources = {},
+    std::optional<std::chrono::system_clock::time_point> savedAt = std::nullopt);
+
+// Unpacks and checks a bundle. Counts, names and declared sizes are checked before anything is
+// inflated, and no entry is inflated past its declared size. Throws StorageFormatError with the
+// Bengali message of the first check that fails, or ZipFormatError for a damaged archive.
+QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes);
+
+// The UTC time as the manifest writes it: "2026-03-01T08:15:30.123456Z" (the microseconds only
+// when not zero).
+std::string bundleTimeText(std::chrono::system_clock::time_point time);
+
+}  // namespace quillmark::storage

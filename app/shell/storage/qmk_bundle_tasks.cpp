@@ -1,0 +1,40 @@
+#include "shell/storage/qmk_bundle_tasks.h"
+
+#include <utility>
+
+#include "framework/background.h"
+#include "shell/storage/legacy_qme.h"
+
+namespace quillmark::storage {
+
+namespace {
+struct EncodeJob {
+    nlohmann::ordered_json document;
+    std::string projectId;
+    std::string projectName;
+};
+}  // namespace
+
+framework::Future<std::vector<std::uint8_t>> encodeQmkBundle(nlohmann::ordered_json document,
+                                                             std::string projectId,
+                                                             std::string projectName) {
+    return framework::runInBackground(
+        EncodeJob{std::move(document), std::move(projectId), std::move(projectName)},
+        [](EncodeJob& job) {
+            return writeMeasureBundle(job.document, job.projectId, job.projectName);
+        });
+}
+
+framework::Future<QmkBundle> readQmkBundle(std::vector<std::uint8_t> bytes) {
+    return framework::runInBackground(std::move(bytes), [](std::vector<std::uint8_t>& input) {
+        return readQmkBundleBytes(input);
+    });
+}
+
+framework::Future<nlohmann::ordered_json> importLegacyQme(std::vector<std::uint8_t> bytes) {
+    return framework::runInBackground(std::move(bytes), [](std::vector<std::uint8_t>& input) {
+        return importLegacyQmeBytes(input);
+    });
+}
+
+}  // namespace quillmark::storage

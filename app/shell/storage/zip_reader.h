@@ -1,0 +1,60 @@
+#pragma once
+// A small reader of ZIP archives held in memory (stored and Deflate entries), written for input
+// that nobody vouches for: the central directory is read and checked without inflating anything,
+// and an entry is only unpacked up to its declared size, which the caller checks against its own
+// limits first. Plain C++ over zlib.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillmark::storage {
+
+// The archive is damaged or uses what this reader does not take (encryption, ZIP64, methods other
+// than stored and Deflate, spanning).
+class ZipFormatError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ZipEntry {
+    std::string name;  // as stored; folder entries end in "/"
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;
+    std::uint32_t crc32 = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;  // the declared uncompressed size
+    std::uint64_t dataOffset = 0;
+
+    bool isFolder() const { return !name.empty() && name.back() == '/'; }
+};
+
+class ZipReader {
+  public:
+    // Reads the central directory of `archive` (which must outlive the reader). Refuses archives
+    // with more than `maxEntries` entries before reading any of them.
+    ZipReader(std::span<const std::uint8_t> archive, std::size_t maxEntries);
+
+    const std::vector<ZipEntry>& entries() const { return entries_; }
+
+    // Unpacks the entry whole; throws ZipFormatError when its data is damaged, when it unpacks
+    // to more or fewer bytes than declared, or when the CRC-32 does not match.
+    std::vector<std::uint8_t> read(const ZipEntry& entry) const;
+
+    // Unpacks and checks the entry as `read` does without keeping its bytes (for entries whose
+    // content is checked but not needed).
+    void verify(const ZipEntry& entry) const;
+
+  private:
+    void unpack(const ZipEntry& entry,
+                const std::function<void(const std::uint8_t*, std::size_t)>& sink) const;
+
+    std::span<const std::uint8_t> archive_;
+    std::vector<ZipEntry> entries_;
+};
+
+}  // namespace quillmark::storage

@@ -1,0 +1,109 @@
+#pragma once
+// The row of tabs over the running tool sessions: a fixed home tab, then one tab per session in
+// opening order. Switches between tools, returns home and closes a tool.
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/listenable.h"
+#include "framework/tween.h"
+#include "shell/tools/tool_catalog.h"
+
+class QLabel;
+class QToolButton;
+class QHBoxLayout;
+
+namespace quillmark {
+
+class ToolSessionManager;
+struct ToolSession;
+
+// The title a tool goes by: its catalogue title, else the known names of tools outside the
+// catalogue, else "এই টুল".
+QString toolTitleForSlug(const std::string& slug);
+// The slug's catalogue entry, or a fallback with its title, the handyman icon and dark green.
+ToolCatalogEntry catalogEntryOrFallback(const std::string& slug);
+
+// One tab: glyph, label and, for a session tab, a close button.
+class DesktopTab : public QAbstractButton {
+    Q_OBJECT
+  public:
+    // `glyph` is placed at the start of the tab (the tab takes it); `onClose` adds the close
+    // button keyed `closeKey`.
+    DesktopTab(const QString& key, QWidget* glyph, std::function<void(bool selected)> recolour,
+               std::function<void()> onTap, std::function<void()> onClose, const QString& closeKey,
+               QWidget* parent = nullptr);
+
+    // With `animate`, the fill changes over the motion level's duration (at once at light or
+    // off motion).
+    void setSelected(bool selected, bool animate = false);
+    bool isSelected() const { return selected_; }
+    // How far the selected fill is drawn (0 none, 1 full).
+    double fillAmount() const { return fill_->value(); }
+    void setLabel(const QString& label, const QString& tooltip);
+    QString label() const;
+    QToolButton* closeButton() const { return close_; }
+
+    static constexpr int kHeight = 40;
+    static constexpr int kRadius = 12;
+    static constexpr int kLabelMaxWidth = 168;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    void restyle();
+
+    bool selected_ = false;
+    bool hovered_ = false;
+    QLabel* label_;
+    QToolButton* close_ = nullptr;
+    std::function<void(bool)> recolour_;
+    QString fullLabel_;
+    std::unique_ptr<framework::ImplicitValue<double>> fill_;
+    framework::ListenerHandle fillListener_;
+};
+
+class DesktopTabStrip : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kBandHeight = 49;
+
+    explicit DesktopTabStrip(ToolSessionManager& manager, QWidget* parent = nullptr);
+    ~DesktopTabStrip() override;
+
+    // The tabs in order (home first).
+    const std::vector<QPointer<DesktopTab>>& tabs() const { return tabs_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void rebuild();
+    DesktopTab* buildSessionTab(const std::shared_ptr<ToolSession>& session);
+
+    ToolSessionManager& manager_;
+    framework::ListenerHandle managerListener_;
+    QWidget* row_;
+    QHBoxLayout* rowLayout_;
+    QPointer<DesktopTab> home_;
+    // Session tabs stay as long as their session runs, so a change touches only what changed.
+    struct SessionTab {
+        QPointer<DesktopTab> tab;
+        framework::ListenerHandle titleListener;
+    };
+    std::map<int, SessionTab> sessionTabs_;
+    std::vector<QPointer<DesktopTab>> tabs_;
+};
+
+}  // namespace quillmark

@@ -1,0 +1,369 @@
+#include "shell/tabs/running_tools_panel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "framework/theme.h"
+#include "shell/common/bengali_dates.h"
+#include "shell/common/bengali_text.h"
+#include "shell/icons/tool_badges.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/press_scale_tile.h"
+#include "shell/services/app_services.h"
+#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/desktop_tab_strip.h"
+#include "shell/tabs/tab_commands.h"
+
+namespace quillmark {
+
+namespace {
+
+const QColor kDarkGreen(0x10, 0x3D, 0x32);
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+LiveToolsSaver& saverSlot() {
+    static auto* saver = new LiveToolsSaver();
+    return *saver;
+}
+
+QDateTime toDateTime(SystemTime time) {
+    return QDateTime::fromMSecsSinceEpoch(epochMillis(time));
+}
+
+// The session's picture, covering its area and aligned to the top centre.
+class PictureView : public QWidget {
+  public:
+    PictureView(QImage picture, QWidget* parent) : QWidget(parent), picture_(std::move(picture)) {
+        setMinimumHeight(60);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (picture_.isNull() || width() <= 0 || height() <= 0) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double scale =
+            std::max(double(width()) / picture_.width(), double(height()) / picture_.height());
+        const QSizeF drawn(picture_.width() * scale, picture_.height() * scale);
+        painter.setClipRect(rect());
+        painter.drawImage(QRectF(QPointF((width() - drawn.width()) / 2.0, 0), drawn), picture_);
+    }
+
+  private:
+    QImage picture_;
+};
+
+// A grid cell whose height follows its width (width : height = 0.82).
+class CardCell : public QWidget {
+  public:
+    using QWidget::QWidget;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(width / 0.82); }
+    QSize sizeHint() const override { return QSize(164, 200); }
+};
+
+}  // namespace
+
+QString relativeStartText(const QDateTime& time, const QDateTime& now) {
+    const qint64 seconds = time.secsTo(now);
+    const qint64 minutes = seconds < 0 ? 0 : seconds / 60;
+    const qint64 hours = minutes / 60;
+    if (minutes < 1) return QStringLiteral("এখনই");
+    if (minutes < 60) return qs(bengaliDigitsOf(minutes)) + QStringLiteral(" মিনিট আগে");
+    if (hours < 24) return qs(bengaliDigitsOf(hours)) + QStringLiteral(" ঘণ্টা আগে");
+    return qs(formatBengaliDate(time));
+}
+
+void setLiveToolsSaver(LiveToolsSaver saver) {
+    saverSlot() = std::move(saver);
+}
+
+framework::Future<void> setLiveTools(QWidget* context, bool value, ToolSessionManager& manager) {
+    const auto save = [value] {
+        MeasurePreferencesChanges changes;
+        changes.liveTools = value;
+        const MeasurePreferences next = appMeasurePreferences().value().copyWith(changes);
+        if (saverSlot()) {
+            saverSlot()(next);
+        } else {
+            appMeasurePreferences().setValue(next);
+        }
+    };
+    const std::size_t n = manager.sessions().size();
+    if (value || n == 0) {
+        save();
+        return framework::readyFuture();
+    }
+    const QString text = QStringLiteral("চালু ") + qs(bengaliDigitsOf(static_cast<long long>(n))) +
+                         QStringLiteral("টি টুল বন্ধ হবে। প্রতিটির কাজ অটো-সেভ হয়ে থাকবে।");
+    ToolSessionManager* m = &manager;
+    return showLightThemedDialog(
+               context,
+               [text](QWidget* parent) -> QWidget* {
+                   auto* body = new QWidget(parent);
+                   framework::setKey(body, QStringLiteral("tabs-live-off-dialog"));
+                   auto* column = new QVBoxLayout(body);
+                   column->setContentsMargins(24, 20, 24, 16);
+                   column->addWidget(dialogTitle(QStringLiteral("মিনিমাইজ বন্ধ করবেন?")));
+                   QWidget* message = dialogText(text);
+                   framework::setKey(message, QStringLiteral("tabs-live-off-text"));
+                   column->addWidget(message);
+                   auto* row = new QHBoxLayout();
+                   row->addStretch(1);
+                   row->addWidget(dialogAnswerButton(QStringLiteral("না"), false));
+                   QPushButton* yes = dialogAnswerButton(QStringLiteral("বন্ধ করুন"), true,
+                                                         DialogButtonKind::filled);
+                   framework::setKey(yes, QStringLiteral("tabs-live-off-confirm"));
+                   row->addWidget(yes);
+                   column->addLayout(row);
+                   return body;
+               })
+        .then([m, save](const std::any& answer) {
+            const bool* confirmed = std::any_cast<bool>(&answer);
+            if (!confirmed || !*confirmed) {
+                // Nothing changes; the switch shows the stored choice again.
+                appMeasurePreferences().setValue(appMeasurePreferences().value());
+                return;
+            }
+            m->closeAll();
+            save();
+        });
+}
+
+RunningToolsPanel::RunningToolsPanel(QWidget* parent, ToolSessionManager* manager)
+    : QWidget(parent), manager_(manager ? *manager : toolSessionManager()) {
+    framework::setKey(this, QStringLiteral("running-tools-panel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 8, 20, 16);
+    column->setSpacing(12);
+
+    // Header: icon box, title and the count line.
+    auto* header = new QHBoxLayout();
+    auto* iconBox = new QLabel(QStringLiteral("▤"), this);
+    iconBox->setFixedSize(40, 40);
+    iconBox->setAlignment(Qt::AlignCenter);
+    iconBox->setStyleSheet(
+        QStringLiteral("background: #103D32; color: white; border-radius: 12px; font-size: 18px;"));
+    header->addWidget(iconBox);
+    auto* titles = new QVBoxLayout();
+    auto* title = new QLabel(QStringLiteral("খোলা ট্যাব"), this);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    titles->addWidget(title);
+    count_ = new QLabel(this);
+    framework::setKey(count_, QStringLiteral("tabs-running-count"));
+    titles->addWidget(count_);
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+
+    // The live-tools switch card.
+    liveCard_ = new QWidget(this);
+    framework::setKey(liveCard_, QStringLiteral("tabs-live-card"));
+    auto* liveRow = new QHBoxLayout(liveCard_);
+    liveRow->setContentsMargins(14, 10, 14, 10);
+    auto* liveText = new QVBoxLayout();
+    auto* liveTitle = new QLabel(QStringLiteral("একসাথে কয়েকটি টুল (মিনিমাইজ)"), liveCard_);
+    QFont liveFont = liveTitle->font();
+    liveFont.setBold(true);
+    liveTitle->setFont(liveFont);
+    liveText->addWidget(liveTitle);
+    auto* liveHint = new QLabel(
+        QStringLiteral("টুল মিনিমাইজ করে হোমে যান, পরে ছবি দেখে ঠিক সেখান থেকে ফিরুন · বেশি RAM "
+                       "লাগে, কম RAM-এর কম্পিউটারে বন্ধ রাখুন"),
+        liveCard_);
+    liveHint->setWordWrap(true);
+    liveText->addWidget(liveHint);
+    liveRow->addLayout(liveText, 1);
+    liveSwitch_ = new QCheckBox(liveCard_);
+    framework::setKey(liveSwitch_, QStringLiteral("tabs-live-switch"));
+    liveRow->addWidget(liveSwitch_);
+    connect(liveSwitch_, &QCheckBox::clicked, this,
+            [this](bool on) { setLiveTools(this, on, manager_); });
+    column->addWidget(liveCard_);
+
+    body_ = new QWidget(this);
+    bodyLayout_ = new QVBoxLayout(body_);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(body_, 1);
+
+    managerListener_ = manager_.listen([this] { rebuild(); });
+    prefsListener_ = appMeasurePreferences().addListener([this] { rebuild(); });
+    rebuild();
+}
+
+RunningToolsPanel::~RunningToolsPanel() {
+    appMeasurePreferences().removeListener(prefsListener_);
+}
+
+void RunningToolsPanel::rebuild() {
+    const auto sessions = manager_.sessions();
+    const bool live = appMeasurePreferences().value().liveTools;
+    const std::size_t n = sessions.size();
+    count_->setText(n > 0 ? qs(bengaliDigitsOf(static_cast<long long>(n))) +
+                                QStringLiteral("টি টুল চালু · যেখানে রেখেছিলেন সেখান থেকেই")
+                          : QStringLiteral("কোনো টুল চালু নেই"));
+    {
+        const QSignalBlocker block(liveSwitch_);
+        liveSwitch_->setChecked(live);
+    }
+    liveCard_->setStyleSheet(
+        QStringLiteral("#tabs-live-card { border: 1px solid %1; border-radius: 14px; }")
+            .arg(live ? kDarkGreen.name() : QStringLiteral("#E0E3DE")));
+
+    titleListeners_.clear();
+    while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+
+    if (sessions.empty()) {
+        auto* empty = new QWidget(body_);
+        framework::setKey(empty, QStringLiteral("tabs-empty"));
+        auto* col = new QVBoxLayout(empty);
+        col->setAlignment(Qt::AlignCenter);
+        auto* icon = new QLabel(QStringLiteral("▭"), empty);
+        icon->setAlignment(Qt::AlignCenter);
+        col->addWidget(icon);
+        auto* none = new QLabel(QStringLiteral("কোনো ট্যাব খোলা নেই"), empty);
+        none->setAlignment(Qt::AlignCenter);
+        col->addWidget(none);
+        auto* hint = new QLabel(
+            live ? QStringLiteral("টুলের উপরের ⌄ (মিনিমাইজ) চাপলে টুলটি এখানে চালু থাকবে")
+                 : QStringLiteral("উপরের সুইচ চালু করলে টুল মিনিমাইজ করে এখান থেকে ফিরে আসা যাবে"),
+            empty);
+        framework::setKey(hint, QStringLiteral("tabs-empty-hint"));
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setWordWrap(true);
+        col->addWidget(hint);
+        bodyLayout_->addWidget(empty);
+        return;
+    }
+
+    auto* scroll = new QScrollArea(body_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QScreen* screen = this->screen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 800;
+    scroll->setMaximumHeight(int(screenHeight * 0.62));
+    auto* grid = new QWidget();
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    const int columns =
+        framework::windowClassOf(this) == framework::AppWindowClass::compact ? 2 : 3;
+    for (int i = 0; i < static_cast<int>(n); ++i) {
+        layout->addWidget(buildCard(sessions[static_cast<std::size_t>(i)]), i / columns,
+                          i % columns);
+    }
+    for (int c = 0; c < columns; ++c) layout->setColumnStretch(c, 1);
+    layout->setRowStretch(static_cast<int>((n + columns - 1) / columns), 1);
+    scroll->setWidget(grid);
+    bodyLayout_->addWidget(scroll);
+}
+
+QWidget* RunningToolsPanel::buildCard(const std::shared_ptr<ToolSession>& session) {
+    const ToolCatalogEntry entry = catalogEntryOrFallback(session->slug);
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("tabs-running-card"));
+    content->setStyleSheet(
+        QStringLiteral("#tabs-running-card { border: 1px solid #E0E3DE; border-radius: 16px; }"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+    if (session->keptPicture && !session->keptPicture->isNull()) {
+        auto* picture = new PictureView(*session->keptPicture, content);
+        framework::setKey(picture, QStringLiteral("tabs-running-picture-%1").arg(session->id));
+        column->addWidget(picture, 1);
+    } else {
+        auto* holder = new QWidget(content);
+        auto* centred = new QVBoxLayout(holder);
+        centred->setAlignment(Qt::AlignCenter);
+        auto* badge = new ToolIconBadge(entry, 52, holder);
+        framework::setKey(badge, QStringLiteral("tabs-running-badge-%1").arg(session->id));
+        centred->addWidget(badge, 0, Qt::AlignCenter);
+        column->addWidget(holder, 1);
+    }
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(new ToolIconBadge(entry, 26, content));
+    auto* texts = new QVBoxLayout();
+    auto* title = new QLabel(entry.title, content);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    texts->addWidget(title);
+    auto* sub = new QLabel(content);
+    framework::setKey(sub, QStringLiteral("tabs-running-subtitle-%1").arg(session->id));
+    texts->addWidget(sub);
+    bottom->addLayout(texts, 1);
+    const QDateTime started = toDateTime(session->openedAt);
+    auto subtitle = [sub, started](const std::optional<QString>& name) {
+        sub->setText(name && !name->isEmpty()
+                         ? *name
+                         : relativeStartText(started, QDateTime::currentDateTime()));
+    };
+    subtitle(session->title.value());
+    std::weak_ptr<ToolSession> weak = session;
+    QPointer<QLabel> guarded = sub;
+    titleListeners_.push_back(session->title.listen([guarded, weak, subtitle] {
+        auto s = weak.lock();
+        if (guarded && s) subtitle(s->title.value());
+    }));
+    auto* close = new QToolButton(content);
+    framework::setKey(close, QStringLiteral("tabs-close-%1").arg(session->id));
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(QStringLiteral("টুল বন্ধ করুন"));
+    close->setAutoRaise(true);
+    ToolSessionManager* manager = &manager_;
+    connect(close, &QToolButton::clicked, this, [this, manager, weak] {
+        framework::closeModal(this);
+        if (auto s = weak.lock()) closeSessionTab(*manager, s);
+    });
+    bottom->addWidget(close);
+    column->addLayout(bottom);
+
+    auto* tile = new PressScaleTile(content, [this, manager, weak] {
+        framework::closeModal(this);
+        if (auto s = weak.lock()) manager->activate(s);
+    });
+    framework::setKey(tile, QStringLiteral("tabs-running-%1").arg(session->id));
+    // The grid cell keeps the card's proportions (width : height = 0.82).
+    auto* cell = new CardCell();
+    cell->setMinimumHeight(150);
+    auto* cellLayout = new QVBoxLayout(cell);
+    cellLayout->setContentsMargins(0, 0, 0, 0);
+    cellLayout->addWidget(tile);
+    return cell;
+}
+
+framework::Future<std::any> openRunningToolsPanel(QWidget* context, ToolSessionManager* manager) {
+    framework::AdaptiveSheetOptions options;
+    options.maxWidth = 720;
+    options.dialogKey = QStringLiteral("tabs-panel");
+    options.sheetKey = QStringLiteral("tabs-panel");
+    options.sheetTopRadius = 28;
+    return framework::showAdaptiveSheet(
+        context, [manager](QWidget* parent) { return new RunningToolsPanel(parent, manager); },
+        options);
+}
+
+}  // namespace quillmark

@@ -1,0 +1,92 @@
+#pragma once
+// The layer above every route of the root navigator that draws the running tool sessions: one
+// layer per session ("tool-session-<id>") with its own navigator, the session in front on top,
+// a short entrance when a minimised session comes back, pictures of sessions for the
+// running-tools panel, and the closing of sessions whose tool the service withdraws.
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "framework/animation_controller.h"
+#include "framework/listenable.h"
+#include "framework/navigator.h"
+
+namespace quillmark {
+
+class ToolSessionManager;
+class ToolStatusService;
+struct ToolSession;
+
+class ToolSessionHost : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kSwitchMillis = 240;
+    static constexpr int kRecentlyLeftMillis = 480;
+    static constexpr int kPictureWidth = 360;
+
+    // Defaults: the process-wide manager, tool status and root navigator key.
+    explicit ToolSessionHost(QWidget* parent = nullptr, ToolSessionManager* manager = nullptr,
+                             ToolStatusService* status = nullptr,
+                             framework::NavigatorKey* rootKey = nullptr);
+    ~ToolSessionHost() override;
+
+    std::optional<int> shownId() const { return shownId_; }
+    std::optional<int> recentlyLeftId() const { return recentlyLeftId_; }
+    framework::AnimationController& switchController() { return *switchController_; }
+    // The route kept on the root navigator while a session is in front, or null.
+    framework::Route* placeholderRoute() const { return placeholder_.get(); }
+    // The layer of a session, or null.
+    QWidget* layerOf(int sessionId) const;
+    // The navigator of a session's layer, or null.
+    framework::Navigator* navigatorOf(int sessionId) const;
+    // Takes a picture of the session's content now (what a switch away from it does).
+    void takePicture(const std::shared_ptr<ToolSession>& session);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    struct SessionLayer;
+    class SessionObserver;
+
+    void managerChanged();
+    void statusChanged();
+    void rebuild();
+    void ensureLayer(const std::shared_ptr<ToolSession>& session);
+    void placeLayers();
+    void applyEntrance();
+    void showPlaceholder();
+    void removePlaceholder();
+    void setRecentlyLeft(std::optional<int> id);
+    void leaveTool(int sessionId, std::chrono::milliseconds popLength);
+    void afterPop(int sessionId, std::chrono::milliseconds popLength);
+
+    ToolSessionManager* manager_;
+    ToolStatusService* status_;
+    framework::NavigatorKey* rootKey_;
+    std::unique_ptr<framework::AnimationController> switchController_;
+    framework::ListenerHandle switchListener_;
+    framework::ListenerHandle managerListener_;
+    framework::ListenerHandle statusListener_;
+    std::optional<int> shownId_;
+    std::shared_ptr<framework::Route> placeholder_;
+    framework::Subscription placeholderGuard_;
+    framework::Subscription placeholderRefused_;
+    std::map<int, std::unique_ptr<SessionLayer>> layers_;
+    std::set<int> closingIds_;
+    std::optional<int> recentlyLeftId_;
+    QTimer recentlyLeftTimer_;
+    // Bumped by each exit run so that an older run's end does nothing.
+    int exitGeneration_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The builder for the app layers' tool-session slot.
+QWidget* buildToolSessionHost(QWidget* parent);
+
+}  // namespace quillmark

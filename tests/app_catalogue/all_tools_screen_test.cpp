@@ -1,0 +1,207 @@
+// The all-tools page on narrow and wide windows: groups with their count pills, cards with
+// status chips, filter chips and side-pane tiles, the search, the empty state and opening a tool.
+
+#include "shell/catalogue/all_tools_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "../app_panels/kit_test_support.h"
+#include "catalogue_fixture.h"
+#include "shell/catalogue/catalogue_widgets.h"
+#include "shell/catalogue/search_field.h"
+
+namespace quillmark {
+namespace {
+
+using testing::KitWindow;
+using testing::pumpTurns;
+using testing::statusWith;
+using testing::tap;
+
+struct PageFixture {
+    explicit PageFixture(bool wide) : window(QSize(wide ? 1200 : 700, 800)) {
+        AllToolsEnvironment env;
+        env.isWide = [wide](const QWidget*) { return wide; };
+        env.status = &status;
+        env.catalogue = &testing::fixtureCatalogue();
+        env.openTool = [this](QWidget*, const ToolCatalogEntry& entry) {
+            opened.push_back(entry.slug);
+        };
+        env.updateCard.checkForUpdate = [] {
+            return framework::Future<std::optional<UpdateCheckResult>>();
+        };
+        env.updateCard.loadVersionInfo = [] { return framework::readyFuture(AppVersionInfo{}); };
+        screen = window.place(new AllToolsScreen(nullptr, env), true);
+    }
+
+    std::vector<QString> groupHeaders() const {
+        std::vector<QString> texts;
+        for (auto* header : screen->findChildren<CatalogueGroupHeader*>()) {
+            if (header->isVisibleTo(screen)) {
+                texts.push_back(header->title() + QStringLiteral(" | ") + header->pillText());
+            }
+        }
+        return texts;
+    }
+
+    std::vector<std::string> cardSlugs() const {
+        std::vector<std::string> slugs;
+        for (auto* card : screen->findChildren<CatalogueToolCard*>()) {
+            if (card->isVisibleTo(screen)) slugs.push_back(card->entry().slug);
+        }
+        return slugs;
+    }
+
+    template <class W>
+    W* visible(const QString& key) const {
+        for (W* widget : framework::findAllByKey<W>(screen, key)) {
+            if (widget->isVisibleTo(screen)) return widget;
+        }
+        return nullptr;
+    }
+
+    void type(const QString& text) {
+        screen->searchField()->lineEdit()->setText(text);
+        pumpTurns();
+    }
+
+    ToolStatusService status;
+    KitWindow window;
+    AllToolsScreen* screen = nullptr;
+    std::vector<std::string> opened;
+};
+
+TEST(AllToolsScreen, NarrowPageShowsGroupsWithLatinCountPillsAndStatusChips) {
+    PageFixture page(false);
+    page.status.setStatuses({
+        {"print-pdf", statusWith(false, true, std::nullopt)},
+        {"share-calc", statusWith(true, false, std::nullopt)},
+    });
+    pumpTurns();
+    EXPECT_FALSE(page.screen->usesWideLayout());
+    EXPECT_EQ(page.groupHeaders(), (std::vector<QString>{QStringLiteral("মাপজোখ | 3 টি"),
+                                                         QStringLiteral("ম্যাপ | 2 টি")}));
+    EXPECT_EQ(page.cardSlugs(), (std::vector<std::string>{"land-measure", "print-pdf", "partition",
+                                                          "map-splice", "map-export"}));
+    auto* maintenanceCard = page.visible<CatalogueToolCard>("tools-card-print-pdf");
+    ASSERT_NE(maintenanceCard, nullptr);
+    auto* chip = framework::findByKey<ToolStatusChip>(maintenanceCard, "tool-status-maintenance");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->text(), QStringLiteral("রক্ষণাবেক্ষণ"));
+    EXPECT_EQ(framework::findByKey<QLabel>(maintenanceCard, "catalogue-card-open"), nullptr);
+    auto* plainCard = page.visible<CatalogueToolCard>("tools-card-land-measure");
+    ASSERT_NE(plainCard, nullptr);
+    auto* open = framework::findByKey<QLabel>(plainCard, "catalogue-card-open");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("খুলুন"));
+    // Every group gets a chip, even one whose tools are all hidden.
+    EXPECT_NE(page.visible<CatalogueFilterChip>(QStringLiteral("tools-chip-ক্যালকুলেটর")), nullptr);
+    EXPECT_NE(page.visible<UpdateCheckCard>("update-check-card"), nullptr);
+}
+
+TEST(AllToolsScreen, OrderedStatusShowsOneGroupAndAChipShowsItsGroupAlone) {
+    PageFixture page(false);
+    page.status.setStatuses({{"map-export", statusWith(false, false, 0)}});
+    pumpTurns();
+    EXPECT_EQ(page.groupHeaders(), (std::vector<QString>{QStringLiteral("সকল টুলস | 6 টি")}));
+    EXPECT_EQ(page.cardSlugs().front(), "map-export");
+
+    tap(page.visible<CatalogueFilterChip>(QStringLiteral("tools-chip-ম্যাপ")));
+    EXPECT_EQ(page.screen->category(), QStringLiteral("ম্যাপ"));
+    EXPECT_EQ(page.groupHeaders(), (std::vector<QString>{QStringLiteral("ম্যাপ | 2 টি")}));
+    EXPECT_EQ(page.cardSlugs(), (std::vector<std::string>{"map-export", "map-splice"}));
+    EXPECT_TRUE(page.visible<CatalogueFilterChip>(QStringLiteral("tools-chip-ম্যাপ"))->isSelected());
+    EXPECT_FALSE(page.visible<CatalogueFilterChip>("tools-chip-all")->isSelected());
+
+    // Tapping the selected chip clears the category.
+    tap(page.visible<CatalogueFilterChip>(QStringLiteral("tools-chip-ম্যাপ")));
+    EXPECT_FALSE(page.screen->category().has_value());
+    EXPECT_TRUE(page.visible<CatalogueFilterChip>("tools-chip-all")->isSelected());
+}
+
+TEST(AllToolsScreen, EmptyStateClearsQueryAndCategory) {
+    PageFixture page(false);
+    page.status.setStatuses({{"share-calc", statusWith(true, false, std::nullopt)}});
+    pumpTurns();
+    tap(page.visible<CatalogueFilterChip>(QStringLiteral("tools-chip-ক্যালকুলেটর")));
+    ASSERT_NE(page.visible<QWidget>("tools-empty"), nullptr);
+    page.type(QStringLiteral("ম্যাপ"));
+    auto* clear = page.visible<QPushButton>("tools-clear-filters");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), QStringLiteral("ফিল্টার মুছুন"));
+    clear->click();
+    pumpTurns();
+    EXPECT_TRUE(page.screen->query().isEmpty());
+    EXPECT_TRUE(page.screen->searchField()->text().isEmpty());
+    EXPECT_FALSE(page.screen->category().has_value());
+    EXPECT_EQ(page.visible<QWidget>("tools-empty"), nullptr);
+    EXPECT_EQ(page.cardSlugs().size(), 5u);
+}
+
+TEST(AllToolsScreen, QueryLeavesOnlyMatchingGroupsWithTheirOwnCounts) {
+    PageFixture page(false);
+    page.type(QStringLiteral("  pdf "));
+    EXPECT_EQ(page.groupHeaders(), (std::vector<QString>{QStringLiteral("মাপজোখ | 1 টি"),
+                                                         QStringLiteral("ম্যাপ | 1 টি")}));
+    auto* clear = page.screen->searchField()->clearButton();
+    EXPECT_TRUE(clear->isVisibleTo(page.screen));
+    EXPECT_EQ(clear->toolTip(), QStringLiteral("লেখা মুছুন"));
+    clear->click();
+    pumpTurns();
+    EXPECT_EQ(page.cardSlugs().size(), 6u);
+    EXPECT_FALSE(clear->isVisibleTo(page.screen));
+}
+
+TEST(AllToolsScreen, WideSidePaneCountsInBengaliDigitsAndKeepsTheSelectedTile) {
+    PageFixture page(true);
+    page.status.setStatuses({{"share-calc", statusWith(true, false, std::nullopt)}});
+    pumpTurns();
+    EXPECT_TRUE(page.screen->usesWideLayout());
+    EXPECT_NE(page.visible<QWidget>("tools-category-pane"), nullptr);
+    EXPECT_NE(page.visible<QWidget>("tools-grid-pane"), nullptr);
+    auto* all = page.visible<CatalogueCategoryTile>("tools-category-all");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->label(), QStringLiteral("সব"));
+    EXPECT_EQ(all->countText(), QStringLiteral("৫"));
+    EXPECT_TRUE(all->isSelected());
+    EXPECT_EQ(page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ক্যালকুলেটর")),
+              nullptr);
+    auto* maps = page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ম্যাপ"));
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(maps->countText(), QStringLiteral("২"));
+
+    tap(maps);
+    EXPECT_EQ(page.screen->category(), QStringLiteral("ম্যাপ"));
+    // Tapping the selected tile keeps it selected.
+    tap(page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ম্যাপ")));
+    EXPECT_EQ(page.screen->category(), QStringLiteral("ম্যাপ"));
+    EXPECT_TRUE(
+        page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ম্যাপ"))->isSelected());
+    EXPECT_EQ(page.groupHeaders(), (std::vector<QString>{QStringLiteral("ম্যাপ | 2 টি")}));
+}
+
+TEST(AllToolsScreen, TappingACardOpensItsTool) {
+    PageFixture page(false);
+    auto* card = page.visible<CatalogueToolCard>("tools-card-map-splice");
+    ASSERT_NE(card, nullptr);
+    tap(card);
+    EXPECT_EQ(page.opened, (std::vector<std::string>{"map-splice"}));
+}
+
+TEST(SquareGrid, KeepsCellsSquareAndAtMostTheMaximumWide) {
+    struct Case {
+        int width;
+        int columns;
+    };
+    for (const Case c : {Case{190, 1}, Case{392, 2}, Case{393, 3}, Case{800, 5}}) {
+        std::unique_ptr<SquareGrid> grid(SquareGrid::withMaxCell(190, 12));
+        EXPECT_EQ(grid->columnsFor(c.width), c.columns) << c.width;
+    }
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,232 @@
+// The update check card: its states and texts, the outcome messages, the return to idle after
+// 3 s (driven by an injected timer), one check at a time, and no outcome after it is gone.
+
+#include "shell/catalogue/update_check_card.h"
+
+#include <gtest/gtest.h>
+
+#include "../app_panels/kit_test_support.h"
+
+namespace quillmark {
+namespace {
+
+using testing::KitWindow;
+using testing::pumpTurns;
+using testing::tap;
+
+// Scripted outside world of the card: the checker answers when the test says so.
+struct FakeUpdateWorld {
+    int checks = 0;
+    std::optional<framework::Promise<std::optional<UpdateCheckResult>>> pendingCheck;
+    std::vector<QString> messages;
+    std::vector<UpdateOffer> dialogs;
+    std::vector<std::chrono::milliseconds> timerDelays;
+    std::function<void()> timerCallback;
+    int cancelled = 0;
+    std::optional<QDateTime> recordedCheck = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+
+    UpdateCardEnvironment environment() {
+        UpdateCardEnvironment env;
+        env.loadVersionInfo = [] {
+            return framework::readyFuture(AppVersionInfo{QStringLiteral("2.4.1 (57)"), {}});
+        };
+        env.checkForUpdate = [this] {
+            ++checks;
+            pendingCheck.emplace();
+            return pendingCheck->future();
+        };
+        env.lastCheckTime = [this] { return framework::readyFuture(recordedCheck); };
+        env.showUpdateDialog = [this](QWidget*, const UpdateOffer& offer) {
+            dialogs.push_back(offer);
+            return framework::readyFuture();
+        };
+        env.startTimer = [this](std::chrono::milliseconds delay, std::function<void()> callback) {
+            timerDelays.push_back(delay);
+            timerCallback = std::move(callback);
+            return std::function<void()>([this] {
+                ++cancelled;
+                timerCallback = nullptr;
+            });
+        };
+        env.showMessage = [this](QWidget*, const QString& message) { messages.push_back(message); };
+        return env;
+    }
+
+    void answer(std::optional<UpdateCheckResult> result) {
+        pendingCheck->complete(std::move(result));
+        pumpTurns(8);
+    }
+
+    void fireTimer() {
+        auto callback = std::move(timerCallback);
+        timerCallback = nullptr;
+        ASSERT_TRUE(callback);
+        callback();
+    }
+};
+
+UpdateCheckResult noUpdate() {
+    return UpdateCheckResult{};
+}
+
+UpdateCheckResult updateFound(bool mandatory) {
+    UpdateCheckResult result;
+    result.available = true;
+    result.mandatory = mandatory;
+    WindowsUpdateEntry entry;
+    entry.versionName = "2.5.0";
+    entry.versionCode = 60;
+    entry.mandatory = mandatory;
+    entry.updatedDate = "2026-04-01";
+    result.windowsEntry = entry;
+    return result;
+}
+
+TEST(UpdateCheckCard, TitlesAndSubtitlesFollowTheState) {
+    using home::CheckState;
+    struct Case {
+        CheckState state;
+        bool offer;
+        const char* title;
+        const char* subtitle;
+    };
+    const std::vector<Case> cases{
+        {CheckState::idle, false, "আপডেট চেক করুন", "নতুন সংস্করণ আছে কিনা দেখুন"},
+        {CheckState::idle, true, "নতুন সংস্করণ পাওয়া গেছে", "ক্লিক করে আপডেট করুন"},
+        {CheckState::checking, true, "চেক করা হচ্ছে...", "সার্ভারে নতুন সংস্করণ খুঁজছে"},
+        {CheckState::upToDate, false, "অ্যাপ আপডেটেড", "কোনো নতুন সংস্করণ নেই"},
+        {CheckState::failed, false, "চেক করা যায়নি", "ক্লিক করে আবার চেষ্টা করুন"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UpdateCheckCard::titleFor(c.state, c.offer), QString::fromUtf8(c.title));
+        EXPECT_EQ(UpdateCheckCard::subtitleFor(c.state, c.offer), QString::fromUtf8(c.subtitle));
+    }
+}
+
+TEST(UpdateCheckCard, UpToDateShowsItsMessageAndReturnsToIdleAfterThreeSeconds) {
+    // The world outlives the window: the card cancels its timer through it when destroyed.
+    FakeUpdateWorld world;
+    KitWindow window;
+    auto* card = window.place(new UpdateCheckCard(world.environment(), nullptr));
+    EXPECT_EQ(card->titleText(), QStringLiteral("আপডেট চেক করুন"));
+    EXPECT_EQ(card->installedVersionText(), QStringLiteral("২.৪.১ (৫৭)"));
+
+    tap(card);
+    EXPECT_EQ(card->status(), home::CheckState::checking);
+    EXPECT_EQ(card->titleText(), QStringLiteral("চেক করা হচ্ছে..."));
+    world.answer(noUpdate());
+
+    EXPECT_EQ(card->status(), home::CheckState::upToDate);
+    EXPECT_EQ(card->titleText(), QStringLiteral("অ্যাপ আপডেটেড"));
+    EXPECT_EQ(card->subtitleText(), QStringLiteral("কোনো নতুন সংস্করণ নেই"));
+    EXPECT_EQ(world.messages,
+              (std::vector<QString>{QStringLiteral("আপনি সর্বশেষ সংস্করণ ব্যবহার করছেন")}));
+    EXPECT_EQ(card->lastCheck(), world.recordedCheck);
+    ASSERT_EQ(world.timerDelays.size(), 1u);
+    EXPECT_EQ(world.timerDelays[0], std::chrono::milliseconds(3000));
+    EXPECT_TRUE(world.dialogs.empty());
+
+    world.fireTimer();
+    EXPECT_EQ(card->status(), home::CheckState::idle);
+    EXPECT_EQ(card->titleText(), QStringLiteral("আপডেট চেক করুন"));
+}
+
+TEST(UpdateCheckCard, NoAnswerFailsWithTheConnectionMessage) {
+    // The world outlives the window: the card cancels its timer through it when destroyed.
+    FakeUpdateWorld world;
+    KitWindow window;
+    auto* card = window.place(new UpdateCheckCard(world.environment(), nullptr));
+    card->checkNow();
+    world.answer(std::nullopt);
+    EXPECT_EQ(card->status(), home::CheckState::failed);
+    EXPECT_EQ(card->titleText(), QStringLiteral("চেক করা যায়নি"));
+    EXPECT_EQ(card->subtitleText(), QStringLiteral("ক্লিক করে আবার চেষ্টা করুন"));
+    EXPECT_EQ(world.messages,
+              (std::vector<QString>{QStringLiteral("সংযোগে সমস্যা হয়েছে, পরে আবার চেষ্টা করুন")}));
+    world.fireTimer();
+    EXPECT_EQ(card->status(), home::CheckState::idle);
+}
+
+TEST(UpdateCheckCard, AFoundUpdateIsOfferedAndKeepsItsTitle) {
+    // The world outlives the window: the card cancels its timer through it when destroyed.
+    FakeUpdateWorld world;
+    KitWindow window;
+    auto* card = window.place(new UpdateCheckCard(world.environment(), nullptr));
+    card->checkNow();
+    world.answer(updateFound(true));
+    EXPECT_EQ(card->status(), home::CheckState::idle);
+    EXPECT_EQ(card->titleText(), QStringLiteral("নতুন সংস্করণ পাওয়া গেছে"));
+    EXPECT_EQ(card->subtitleText(), QStringLiteral("ক্লিক করে আপডেট করুন"));
+    ASSERT_EQ(world.dialogs.size(), 1u);
+    EXPECT_TRUE(world.dialogs[0].blocking);
+    ASSERT_TRUE(world.dialogs[0].windowsEntry);
+    EXPECT_EQ(world.dialogs[0].windowsEntry->versionName, "2.5.0");
+    EXPECT_TRUE(world.messages.empty());
+    EXPECT_TRUE(world.timerDelays.empty());
+    auto* pill = framework::findByKey<QLabel>(card, "update-check-new-pill");
+    ASSERT_NE(pill, nullptr);
+    EXPECT_TRUE(pill->isVisibleTo(card));
+    auto* version = framework::findByKey<QLabel>(card, "update-version-new");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("২.৫.০"));
+
+    // A later check that finds none clears the offer.
+    card->checkNow();
+    world.answer(noUpdate());
+    EXPECT_EQ(card->status(), home::CheckState::upToDate);
+    EXPECT_FALSE(card->updateOffer().has_value());
+    EXPECT_FALSE(pill->isVisibleTo(card));
+}
+
+TEST(UpdateCheckCard, TwoQuickPressesRunOneCheck) {
+    // The world outlives the window: the card cancels its timer through it when destroyed.
+    FakeUpdateWorld world;
+    KitWindow window;
+    auto* card = window.place(new UpdateCheckCard(world.environment(), nullptr));
+    tap(card);
+    tap(card);
+    EXPECT_EQ(world.checks, 1);
+    world.answer(noUpdate());
+    EXPECT_EQ(world.messages.size(), 1u);
+}
+
+TEST(UpdateCheckCard, APressDuringAnOutcomeCancelsTheReturnToIdleAndChecksAgain) {
+    // The world outlives the window: the card cancels its timer through it when destroyed.
+    FakeUpdateWorld world;
+    KitWindow window;
+    auto* card = window.place(new UpdateCheckCard(world.environment(), nullptr));
+    card->checkNow();
+    world.answer(noUpdate());
+    ASSERT_TRUE(world.timerCallback);
+    card->checkNow();
+    EXPECT_EQ(world.cancelled, 1);
+    EXPECT_EQ(world.checks, 2);
+    EXPECT_EQ(card->status(), home::CheckState::checking);
+}
+
+TEST(UpdateCheckCard, ACardGoneDuringTheCheckShowsNoMessageAndNoDialog) {
+    // The world outlives the window: the card cancels its timer through it when destroyed.
+    FakeUpdateWorld world;
+    KitWindow window;
+    auto* card = window.place(new UpdateCheckCard(world.environment(), nullptr));
+    auto done = card->checkNow();
+    delete card;
+    world.answer(updateFound(false));
+    EXPECT_TRUE(world.messages.empty());
+    EXPECT_TRUE(world.dialogs.empty());
+    EXPECT_TRUE(done.isCompleted());
+}
+
+TEST(UpdateCheckCard, AnUnreadableVersionShowsADash) {
+    // The world outlives the window: the card cancels its timer through it when destroyed.
+    FakeUpdateWorld world;
+    KitWindow window;
+    UpdateCardEnvironment env = world.environment();
+    env.loadVersionInfo = [] { return framework::readyFuture(AppVersionInfo{}); };
+    auto* card = window.place(new UpdateCheckCard(env, nullptr));
+    pumpTurns();
+    EXPECT_EQ(card->installedVersionText(), QStringLiteral("—"));
+}
+
+}  // namespace
+}  // namespace quillmark

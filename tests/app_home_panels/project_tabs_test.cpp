@@ -1,0 +1,176 @@
+// Project tabs inside a tool: the strip and the new-tab action appear only inside a tool session
+// with two or more sessions of its slug; opening, switching, closing and renumbering through the
+// session manager; the scope and theme around a new project's screen.
+#include "shell/home_panels/project_tabs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+#include "shell/services/tool_session_manager.h"
+#include "shell/tools/tool_scope.h"
+
+using namespace quillmark;
+using quillmark::testing::ensureApp;
+using quillmark::testing::pumpTurns;
+
+namespace {
+
+class ProjectTabsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ensureApp();
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        new QVBoxLayout(window.get());
+        ProjectTabOperations operations;
+        // Stands in for the launcher: a new session of the slug after the opener, in front.
+        operations.openSession = [this](const std::shared_ptr<ToolSession>& opener,
+                                        ScreenBuilder builder, const std::string& slug,
+                                        ToolSessionManager& m) {
+            auto session = m.addSession(slug);
+            session->openerId = opener ? std::optional<int>(opener->id) : std::nullopt;
+            session->screenBuilder = std::move(builder);
+            m.setActiveSessionId(session->id);
+            m.notifyListeners();
+            opened.push_back(session);
+            return framework::Future<std::any>(session->result.future());
+        };
+        installProjectTabOperations(operations);
+    }
+    void TearDown() override {
+        window.reset();
+        installProjectTabOperations({});
+        pumpTurns();
+    }
+    // A holder standing for the content of `session` (what the tool tabs put around it).
+    QWidget* holderFor(const std::shared_ptr<ToolSession>& session) {
+        auto* holder = new QWidget(window.get());
+        new QVBoxLayout(holder);
+        provideToolSession(holder, session);
+        provideToolSlug(holder, session->slug);
+        window->layout()->addWidget(holder);
+        return holder;
+    }
+    ToolProjectTabStrip* stripIn(QWidget* holder) {
+        auto* strip =
+            new ToolProjectTabStrip(builder(), false, QStringLiteral("প্রজেক্ট"), manager, holder);
+        holder->layout()->addWidget(strip);
+        return strip;
+    }
+    ScreenBuilder builder() {
+        return [](QWidget* parent) -> QWidget* {
+            auto* screen = new QLabel(QStringLiteral("নতুন"), parent);
+            screen->setObjectName(QStringLiteral("fresh-project"));
+            return screen;
+        };
+    }
+    std::vector<QString> texts(ToolProjectTabStrip* strip) {
+        std::vector<QString> out;
+        for (auto* tab : strip->tabs()) out.push_back(tab->text());
+        return out;
+    }
+
+    ToolSessionManager manager;
+    std::unique_ptr<QWidget> window;
+    std::vector<std::shared_ptr<ToolSession>> opened;
+};
+
+TEST_F(ProjectTabsTest, OutsideASessionNeitherStripNorActionTakesSpace) {
+    auto* strip =
+        new ToolProjectTabStrip(builder(), false, QStringLiteral("প্রজেক্ট"), manager, window.get());
+    auto* action = new NewProjectTabAction(builder(), false, manager, window.get());
+    manager.addSession("measure-primer");
+    manager.notifyListeners();
+    EXPECT_EQ(strip->height(), 0);
+    EXPECT_TRUE(strip->tabs().empty());
+    EXPECT_EQ(action->size(), QSize(0, 0));
+    EXPECT_EQ(action->count(), 0);
+}
+
+TEST_F(ProjectTabsTest, OpeningASecondProjectShowsTheStripAndBadge) {
+    auto first = manager.addSession("measure-primer");
+    manager.addSession("freeform");  // another tool's session is no tab of this strip
+    manager.setActiveSessionId(first->id);
+    QWidget* holder = holderFor(first);
+    auto* strip = stripIn(holder);
+    auto* action = new NewProjectTabAction(builder(), false, manager, holder);
+    window->show();
+    EXPECT_EQ(strip->height(), 0);
+    EXPECT_EQ(action->count(), 1);
+    auto* badge = framework::findByKey<QLabel>(action, QStringLiteral("tool-header-new-tab-badge"));
+    EXPECT_FALSE(badge->isVisible());
+
+    framework::findByKey<QAbstractButton>(action, QStringLiteral("tool-header-new-tab"))->click();
+    ASSERT_EQ(opened.size(), 1u);
+    const auto second = opened.front();
+    EXPECT_EQ(second->slug, "measure-primer");
+    EXPECT_EQ(second->openerId, first->id);
+    EXPECT_EQ(manager.activeSessionId(), second->id);
+    EXPECT_EQ(strip->height(), 40);
+    EXPECT_EQ(texts(strip),
+              (std::vector<QString>{QStringLiteral("প্রজেক্ট 1"), QStringLiteral("প্রজেক্ট 2")}));
+    EXPECT_EQ(action->count(), 2);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), QStringLiteral("2"));
+
+    // The new session's own strip marks its own tab.
+    auto* secondStrip = stripIn(holderFor(second));
+    ASSERT_EQ(secondStrip->tabs().size(), 2u);
+    EXPECT_FALSE(secondStrip->tabs()[0]->selected());
+    EXPECT_TRUE(secondStrip->tabs()[1]->selected());
+
+    // The new project's screen stands in the tool's scope.
+    QWidget* built = second->screenBuilder(window.get());
+    auto* fresh = framework::findByKey<QWidget>(built, QStringLiteral("fresh-project"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(toolSlugOf(fresh), "measure-primer");
+}
+
+TEST_F(ProjectTabsTest, PressingTabsSwitchesAndTheSelectedOneIgnoresIt) {
+    auto a = manager.addSession("measure-primer");
+    auto b = manager.addSession("measure-primer");
+    manager.setActiveSessionId(a->id);
+    auto* strip = stripIn(holderFor(a));
+    window->show();
+    ASSERT_EQ(strip->tabs().size(), 2u);
+    QTest::mouseClick(strip->tabs()[0], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(manager.activeSessionId(), a->id);
+    QTest::mouseClick(strip->tabs()[1], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(manager.activeSessionId(), b->id);
+}
+
+TEST_F(ProjectTabsTest, ClosingTheFirstRenumbersDefaultLabelsAndKeepsTitles) {
+    auto a = manager.addSession("measure-primer");
+    auto b = manager.addSession("measure-primer");
+    auto c = manager.addSession("measure-primer");
+    manager.setActiveSessionId(c->id);
+    b->title.setValue(QStringLiteral("দাগ ১২"));
+    auto* strip = stripIn(holderFor(c));
+    window->show();
+    EXPECT_EQ(texts(strip),
+              (std::vector<QString>{QStringLiteral("প্রজেক্ট 1"), QStringLiteral("দাগ ১২"),
+                                    QStringLiteral("প্রজেক্ট 3")}));
+    // The close button of the first tab: it comes to front, then closes after the frame.
+    framework::findByKey<QAbstractButton>(strip, QStringLiteral("tool-project-tab-close-0"))
+        ->click();
+    EXPECT_EQ(manager.activeSessionId(), a->id);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return manager.sessions().size() == 2; }));
+    pumpTurns(2);
+    EXPECT_EQ(texts(strip),
+              (std::vector<QString>{QStringLiteral("দাগ ১২"), QStringLiteral("প্রজেক্ট 2")}));
+    // A title published later shows at once.
+    c->title.setValue(QStringLiteral("মৌজা নকশা"));
+    EXPECT_EQ(strip->tabs()[1]->text(), QStringLiteral("মৌজা নকশা"));
+    // Back to one session: the strip takes no space again.
+    manager.closeSession(b);
+    pumpTurns(2);
+    EXPECT_EQ(strip->height(), 0);
+}
+
+}  // namespace

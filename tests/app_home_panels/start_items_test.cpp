@@ -1,0 +1,142 @@
+// The start-page items: a saved-project row's texts, its selection mode and its long press by
+// secondary click; the empty state's button; the date-time text in Bengali digits; the bordered
+// box of a start page in both palettes.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+#include "shell/panels/kit_text.h"
+#include "shell/panels/panel_buttons.h"
+#include "shell/panels/start_panel.h"
+#include "shell/panels/start_panel_grid.h"
+
+using namespace quillmark;
+using quillmark::testing::ensureApp;
+using quillmark::testing::pumpTurns;
+
+namespace {
+
+QString kitTextOf(QWidget* root, const QString& key) {
+    auto* text = framework::findByKey<KitText>(root, key);
+    return text ? text->text() : QStringLiteral("<none>");
+}
+
+TEST(FormatBengaliDateTimeTest, PadsHourAndMinuteAndUsesShortMonths) {
+    struct Case {
+        QDateTime time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 3, 5), QTime(9, 7)), "৫ মার্চ ২০২৬, ০৯:০৭"},
+        {QDateTime(QDate(2025, 12, 31), QTime(23, 59)), "৩১ ডিসে ২০২৫, ২৩:৫৯"},
+        {QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "২৯ ফেব্রু ২০২৪, ০০:০০"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatBengaliDateTime(c.time), QString::fromUtf8(c.text));
+    EXPECT_TRUE(formatBengaliDateTime(QDateTime()).isEmpty());
+}
+
+class StartItemsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ensureApp();
+        window = std::make_unique<QWidget>();
+        window->resize(480, 400);
+        new QVBoxLayout(window.get());
+    }
+    QWidget* place(QWidget* w) {
+        window->layout()->addWidget(w);
+        window->show();
+        pumpTurns(2);
+        return w;
+    }
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(StartItemsTest, RowSecondLineJoinsOnlyWhatExists) {
+    struct Case {
+        std::optional<QDateTime> savedAt;
+        std::optional<QString> detail;
+        const char* second;  // null: no second line
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, nullptr},
+        {std::nullopt, QStringLiteral("৩টি প্লট"), "৩টি প্লট"},
+        {QDateTime(QDate(2026, 3, 5), QTime(9, 7)), QStringLiteral("৩টি প্লট"),
+         "৫ মার্চ ২০২৬, ০৯:০৭ · ৩টি প্লট"},
+    };
+    for (const Case& c : cases) {
+        SavedProjectItem entry{QStringLiteral("uri"), QStringLiteral("মৌজা-১২"), c.savedAt,
+                               c.detail};
+        auto* row = place(makeSavedProjectRow(entry, false, false, nullptr, nullptr));
+        EXPECT_EQ(row->objectName(), QStringLiteral("saved-project-মৌজা-১২"));
+        EXPECT_EQ(kitTextOf(row, QStringLiteral("saved-project-name")), QStringLiteral("মৌজা-১২"));
+        const QString second = kitTextOf(row, QStringLiteral("saved-project-detail"));
+        if (c.second) {
+            EXPECT_EQ(second, QString::fromUtf8(c.second));
+        } else {
+            EXPECT_EQ(second, QStringLiteral("<none>"));
+        }
+        delete row;
+    }
+}
+
+TEST_F(StartItemsTest, SelectionModeShowsCheckBoxAndRightClickActsAsLongPress) {
+    int taps = 0, longPresses = 0;
+    SavedProjectItem entry{QStringLiteral("uri"), QStringLiteral("প্লট"), std::nullopt,
+                           std::nullopt};
+    auto* selecting = place(makeSavedProjectRow(
+        entry, true, true, [&] { ++taps; }, [&] { ++longPresses; }));
+    EXPECT_NE(framework::findByKey<QWidget>(selecting, QStringLiteral("saved-project-check")),
+              nullptr);
+    delete selecting;
+
+    auto* row = place(makeSavedProjectRow(
+        entry, false, false, [&] { ++taps; }, [&] { ++longPresses; }));
+    EXPECT_EQ(framework::findByKey<QWidget>(row, QStringLiteral("saved-project-check")), nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_EQ(taps, 1);
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(40, 10));
+    QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(40, 10));
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(StartItemsTest, EmptyStateButtonOnlyWithALabel) {
+    int pressed = 0;
+    auto* withButton = place(
+        makeSavedProjectsEmptyState(nullptr, KitGlyph::folder, QStringLiteral("কোনো প্রজেক্ট নেই"),
+                                    QStringLiteral("ফোল্ডার বেছে নিন"), [&] { ++pressed; }));
+    auto* button =
+        framework::findByKey<PanelButton>(withButton, QStringLiteral("saved-projects-folder"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("ফোল্ডার বেছে নিন"));
+    EXPECT_EQ(kitTextOf(withButton, QStringLiteral("saved-projects-message-text")),
+              QStringLiteral("কোনো প্রজেক্ট নেই"));
+    button->click();
+    EXPECT_EQ(pressed, 1);
+    auto* plain = place(
+        makeSavedProjectsEmptyState(nullptr, KitGlyph::box, QStringLiteral("কোনো প্রজেক্ট নেই")));
+    EXPECT_EQ(framework::findByKey<QWidget>(plain, QStringLiteral("saved-projects-folder")),
+              nullptr);
+}
+
+TEST_F(StartItemsTest, StartPanelBoxHoldsItsChildInsideTheMargin) {
+    auto* child = new QLabel(QStringLiteral("মানচিত্রের মান"));
+    auto* grid = new StartPanelGrid({}, true, 620);
+    place(grid);
+    auto* box = new StartPanelBox(child);
+    grid->addChild(box);
+    pumpTurns(3);
+    EXPECT_EQ(box->child(), child);
+    EXPECT_EQ(child->parentWidget(), box);
+    EXPECT_EQ(child->geometry().topLeft(), QPoint(12, 12));
+    EXPECT_EQ(panelPaletteOf(box).cardSurface, PanelPalette::dark().cardSurface);
+}
+
+}  // namespace

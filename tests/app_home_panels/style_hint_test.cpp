@@ -1,0 +1,181 @@
+// The measuring style hint: its file over days (first showing, two and four days later, "seen",
+// unreadable and future moments), and the wrapper's pulse, stop timer and press.
+#include "shell/home_panels/style_hint.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "../app_frame/fake_timers.h"
+#include "../framework/test_support.h"
+#include "framework/scope.h"
+#include "shell/frame/motion_settings.h"
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+using quillmark::testing::ensureApp;
+using quillmark::testing::FakeTimers;
+using quillmark::testing::pumpTurns;
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return "<missing>";
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+SystemTime at(const char* iso) {
+    return fromEpochMillis(
+        QDateTime::fromString(QString::fromUtf8(iso), Qt::ISODate).toMSecsSinceEpoch());
+}
+
+class StyleHintFileTest : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    std::string path() const { return styleHintFilePath(dir.path().toStdString(), "advance"); }
+};
+
+TEST_F(StyleHintFileTest, FileNameCarriesTheHintId) {
+    EXPECT_EQ(styleHintFilePath("/data", "easy"), "/data/measure-style-hint-easy.txt");
+}
+
+TEST_F(StyleHintFileTest, FirstShowingWritesTheMomentAndLaterDaysDecide) {
+    const SystemTime first = at("2026-03-05T09:07:00");
+    ASSERT_TRUE(checkMeasureStyleHint(path(), first));
+    EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000");
+
+    struct Case {
+        const char* now;
+        bool on;
+    };
+    const Case cases[] = {
+        {"2026-03-07T09:07:00", true},   // two days later
+        {"2026-03-08T09:06:59", true},   // just under three days
+        {"2026-03-08T09:07:00", false},  // three days
+        {"2026-03-09T09:07:00", false},  // four days
+        {"2026-03-05T09:06:00", false},  // before the first showing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(checkMeasureStyleHint(path(), at(c.now)), c.on) << c.now;
+        // A later check never rewrites the first moment.
+        EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000") << c.now;
+    }
+}
+
+TEST_F(StyleHintFileTest, SeenAndUnreadableTextsKeepTheHintOff) {
+    for (const char* text : {"seen", "not a date", ""}) {
+        writeText(path(), text);
+        EXPECT_FALSE(checkMeasureStyleHint(path(), at("2026-03-05T09:07:00"))) << text;
+        EXPECT_EQ(readText(path()), text);
+    }
+}
+
+TEST_F(StyleHintFileTest, UnwritableFolderLeavesItOff) {
+    // A plain file where the folder should be: the first moment cannot be kept.
+    const std::string blocker = dir.path().toStdString() + "/blocker";
+    writeText(blocker, "x");
+    EXPECT_FALSE(
+        checkMeasureStyleHint(styleHintFilePath(blocker, "easy"), at("2026-03-05T09:07:00")));
+}
+
+class StyleHintPulseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ensureApp();
+        window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        framework::provide<framework::MotionSource>(window.get(), &motion);
+        motion.choose(MotionPreference::full);
+        pumpTurns(2);
+    }
+
+    StyleHintPulse* wrap(SystemTime now) {
+        StyleHintPulse::Options options;
+        const std::string folder = dir.path().toStdString();
+        options.appFolder = [folder] {
+            return framework::readyFuture<std::optional<std::string>>(folder);
+        };
+        options.clock = [now] { return now; };
+        options.timers = timers.arm();
+        button = new QLabel(QStringLiteral("স্টাইল"));
+        auto* hint = new StyleHintPulse("advance", button, options, window.get());
+        window->show();
+        pumpTurns(2);
+        return hint;
+    }
+    std::string path() const { return styleHintFilePath(dir.path().toStdString(), "advance"); }
+
+    MotionSettings::Environment quiet() {
+        MotionSettings::Environment env;
+        env.followLifecycle = false;
+        return env;
+    }
+
+    QTemporaryDir dir;
+    FakeTimers timers;
+    MotionSettings motion{{}, quiet()};
+    std::unique_ptr<QWidget> window;
+    QLabel* button = nullptr;
+};
+
+TEST_F(StyleHintPulseTest, FirstOpeningPulsesForSixSeconds) {
+    auto* hint = wrap(at("2026-03-05T09:07:00"));
+    EXPECT_EQ(hint->objectName(), QStringLiteral("measure-style-hint-advance"));
+    EXPECT_TRUE(hint->showing());
+    EXPECT_TRUE(hint->pulsing());
+    EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000");
+    timers.advance(5999ms);
+    EXPECT_TRUE(hint->pulsing());
+    timers.advance(1ms);
+    EXPECT_FALSE(hint->pulsing());
+    EXPECT_TRUE(hint->finished());
+    EXPECT_DOUBLE_EQ(hint->childOpacity(), 1.0);
+    // The pulse is over for this opening only: the file still holds the moment.
+    EXPECT_EQ(readText(path()), "2026-03-05T09:07:00.000");
+}
+
+TEST_F(StyleHintPulseTest, PressStopsThePulseAndWritesSeen) {
+    auto* hint = wrap(at("2026-03-05T09:07:00"));
+    ASSERT_TRUE(hint->pulsing());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(hint->pulsing());
+    EXPECT_EQ(timers.armed(), 0);
+    EXPECT_EQ(readText(path()), "seen");
+    // A later opening never pulses.
+    delete hint;
+    auto* again = wrap(at("2026-03-05T10:00:00"));
+    EXPECT_FALSE(again->showing());
+    EXPECT_FALSE(again->pulsing());
+}
+
+TEST_F(StyleHintPulseTest, FourDaysLaterItStaysStill) {
+    writeText(path(), "2026-03-01T09:07:00.000");
+    auto* hint = wrap(at("2026-03-05T09:07:00"));
+    EXPECT_FALSE(hint->showing());
+    EXPECT_FALSE(hint->pulsing());
+    EXPECT_EQ(timers.armed(), 0);
+}
+
+TEST_F(StyleHintPulseTest, MotionOffNeverPulsesButPressStillWritesSeen) {
+    motion.choose(MotionPreference::off);
+    pumpTurns(2);
+    auto* hint = wrap(at("2026-03-05T09:07:00"));
+    EXPECT_TRUE(hint->showing());
+    EXPECT_FALSE(hint->pulsing());
+    EXPECT_EQ(timers.armed(), 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(readText(path()), "seen");
+}
+
+}  // namespace

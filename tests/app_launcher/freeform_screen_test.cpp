@@ -1,0 +1,153 @@
+// The Freeform page frame: preparing then hosting the workspace view, rebuilding on change,
+// the opening argument and after-frame work, and the key routing order.
+#include "shell/launcher/freeform_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+#include "framework/scope.h"
+
+using namespace quillmark;
+using namespace quillmark::testing;
+
+namespace {
+
+class FakeWorkspace : public FreeformPageWorkspace {
+  public:
+    framework::ChangeNotifier& changes() override { return changes_; }
+    QWidget* buildView(QWidget* parent) override {
+        ++builds;
+        auto* view = new QWidget(parent);
+        framework::setKey(view, QStringLiteral("workspace-view"));
+        auto* field = new QLineEdit(view);
+        framework::setKey(field, QStringLiteral("workspace-field"));
+        field->move(0, 0);
+        return view;
+    }
+    KeyHandler ownKeyHandler() override {
+        if (!ownAnswers) return {};
+        return [this](QKeyEvent* e) {
+            log.push_back("own:" + std::to_string(e->key()));
+            return *ownAnswers;
+        };
+    }
+    std::vector<KeyHandler> keyHandlers() override {
+        return {[this](QKeyEvent*) {
+                    log.push_back("first");
+                    return firstAnswers;
+                },
+                [this](QKeyEvent*) {
+                    log.push_back("second");
+                    return true;
+                }};
+    }
+    void applyOpeningArgument(const std::any& argument) override {
+        if (const auto* text = std::any_cast<std::string>(&argument)) opened = *text;
+    }
+    void afterFirstFrame() override { ++afterFrames; }
+
+    framework::ChangeNotifier changes_;
+    std::optional<bool> ownAnswers;
+    bool firstAnswers = false;
+    std::vector<std::string> log;
+    std::string opened;
+    int builds = 0;
+    int afterFrames = 0;
+};
+
+class FreeformScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ensureApp();
+        workspace = std::make_shared<FakeWorkspace>();
+        setFreeformWorkspacePreparer([this] { return gate.future(); });
+    }
+    void TearDown() override { setFreeformWorkspacePreparer(nullptr); }
+
+    std::shared_ptr<FakeWorkspace> workspace;
+    framework::Promise<std::shared_ptr<FreeformPageWorkspace>> gate;
+};
+
+}  // namespace
+
+TEST_F(FreeformScreenTest, ShowsProgressUntilTheWorkspaceIsReadyThenItsView) {
+    FreeformScreen screen(std::any(std::string("plot-handoff")));
+    screen.resize(600, 400);
+    screen.show();
+    pumpTurns();
+    EXPECT_NE(framework::findByKey(&screen, "freeform-preparing"), nullptr);
+    EXPECT_FALSE(screen.prepared());
+    // A key before the workspace exists does nothing.
+    QTest::keyClick(&screen, Qt::Key_Delete);
+    EXPECT_TRUE(workspace->log.empty());
+
+    gate.complete(std::static_pointer_cast<FreeformPageWorkspace>(workspace));
+    ASSERT_TRUE(pumpUntil([&] { return workspace->afterFrames == 1; }));
+    EXPECT_TRUE(screen.prepared());
+    EXPECT_EQ(framework::findByKey(&screen, "freeform-preparing"), nullptr);
+    EXPECT_NE(framework::findByKey(&screen, "workspace-view"), nullptr);
+    EXPECT_EQ(workspace->opened, "plot-handoff");
+    QWidget* view = framework::findByKey<QWidget>(&screen, "workspace-view");
+    EXPECT_EQ(framework::Scope<FreeformPageWorkspace>::maybeOf(view), workspace.get());
+
+    workspace->changes_.notifyListeners();
+    pumpTurns();
+    EXPECT_EQ(workspace->builds, 2);
+    EXPECT_EQ(framework::findAllByKey(&screen, "workspace-view").size(), 1);
+    pumpTurns();
+    EXPECT_EQ(workspace->afterFrames, 1);
+}
+
+struct RouteCase {
+    const char* name;
+    std::optional<bool> own;
+    bool first;
+    bool handled;
+    std::vector<std::string> log;
+};
+
+TEST_F(FreeformScreenTest, KeysGoToTheOwnHandlerFirstThenTheRegisteredOnesInOrder) {
+    const std::vector<RouteCase> cases = {
+        {"own handles", true, false, true, {"own:65"}},
+        {"own declines", false, true, true, {"own:65", "first"}},
+        {"no own handler", std::nullopt, false, true, {"first", "second"}},
+    };
+    for (const RouteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace->log.clear();
+        workspace->ownAnswers = c.own;
+        workspace->firstAnswers = c.first;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        EXPECT_EQ(routeFreeformKey(workspace.get(), nullptr, &key), c.handled);
+        EXPECT_EQ(workspace->log, c.log);
+    }
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_FALSE(routeFreeformKey(nullptr, nullptr, &key));
+}
+
+TEST_F(FreeformScreenTest, TypingInATextFieldNeverRunsWorkspaceKeys) {
+    FreeformScreen screen;
+    screen.resize(600, 400);
+    screen.show();
+    gate.complete(std::static_pointer_cast<FreeformPageWorkspace>(workspace));
+    ASSERT_TRUE(pumpUntil([&] { return screen.prepared(); }));
+    auto* field = framework::findByKey<QLineEdit>(&screen, "workspace-field");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_D);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(workspace->log.empty());
+    QKeyEvent d(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
+    EXPECT_FALSE(routeFreeformKey(workspace.get(), field, &d));
+    EXPECT_TRUE(workspace->log.empty());
+    // With the page itself focused the key reaches the workspace.
+    screen.setFocus();
+    QTest::keyClick(&screen, Qt::Key_D);
+    EXPECT_EQ(workspace->log, (std::vector<std::string>{"first", "second"}));
+}

@@ -1,0 +1,108 @@
+// Older measuring projects, as JSON text or zipped, become current project maps; everything else
+// is refused with its message.
+#include "shell/storage/legacy_qme.h"
+
+#include <set>
+
+#include "shell/common/json_text.h"
+#include "shell/storage/project_id.h"
+#include "shell/storage/qmk_bundle_tasks.h"
+#include "storage_test_support.h"
+#include "zip_fixture.h"
+
+using namespace quillmark;
+using namespace quillmark::testing;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::string convert(const Bytes& bytes) {
+    try {
+        return encodeJsonText(storage::importLegacyQmeBytes(
+            bytes, [] { return std::string("feedfacefeedfacefeedfacefeedface"); }));
+    } catch (const storage::StorageFormatError& error) {
+        return error.what();
+    }
+}
+
+const char* kOld =
+    R"({"serverId":12,"version":"qme-v2","projectName":"পুরনো","qmkProjectId":"old","plots":[{"a":1.0}],"projectKey":"k","nativeProjectUri":"file:///x","serverProjectId":"s","feetPerPixel":0.5})";
+const char* kConverted =
+    R"({"version":"qmk-measure-v1","projectName":"পুরনো","plots":[{"a":1}],"feetPerPixel":0.5,"nativeLegacyFormat":"qme-v2","qmkProjectId":"feedfacefeedfacefeedfacefeedface"})";
+
+TEST(LegacyQme, ConvertsJsonTextAndZippedProjects) {
+    EXPECT_EQ(convert(bytesOf(kOld)), kConverted);
+    EXPECT_EQ(
+        convert(buildZip({{"images/", "", false}, {"map.png", "png"}, {"Project.QME", kOld}})),
+        kConverted);
+    EXPECT_EQ(convert(buildZip({{"a.qme", kOld, false}})), kConverted);
+}
+
+TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
+    std::vector<FixtureEntry> crowded;
+    for (int i = 0; i < 1003; ++i) crowded.push_back({"f" + std::to_string(i), "x"});
+    struct Case {
+        const char* name;
+        Bytes input;
+        std::string expected;
+    };
+    const Case table[] = {
+        {"two project entries", buildZip({{"a.qme", kOld}, {"b.qme", kOld}}),
+         "পুরনো প্রজেক্টে অতিরিক্ত ফাইল"},
+        {"too many entries", buildZip(crowded), "পুরনো প্রজেক্টে অতিরিক্ত ফাইল"},
+        {"no project entry", buildZip({{"a.json", kOld}}), "পুরনো প্রজেক্ট ফাইল পাওয়া যায়নি"},
+        {"damaged checksum", buildZip({{"a.qme", kOld, true, std::nullopt, 99u}}),
+         "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত"},
+        {"entry larger than declared", buildZip({{"a.qme", kOld, true, 10u}}),
+         "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত"},
+        {"declared above the limit, refused before inflating",
+         buildZip({{"a.qme", kOld, true, 200'000'000u}}), "পুরনো প্রজেক্ট অতিরিক্ত বড়"},
+        {"cut-off ZIP", Bytes{'P', 'K', 3, 4, 1, 2}, "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত"},
+        {"not JSON", bytesOf("qme-v2 plots"), "অবৈধ পুরনো প্রজেক্ট"},
+        {"JSON list", bytesOf("[]"), "অবৈধ পুরনো প্রজেক্ট"},
+        {"bad UTF-8", bytesOf("{\"version\":\"qme\",\"plots\":[],\"n\":\"\xed\xa0\x80\"}"),
+         "অবৈধ পুরনো প্রজেক্ট"},
+        {"current version", bytesOf(R"({"version":"qmk-measure-v1","plots":[]})"),
+         "এই পুরনো প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+        {"no version", bytesOf(R"({"plots":[]})"), "এই পুরনো প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+        {"plots not a list", bytesOf(R"({"version":"qme","plots":{}})"), "পুরনো প্রজেক্টে নকশা নেই"},
+        {"image as number", bytesOf(R"({"version":"qme-v1","imageDataUrl":1})"),
+         "পুরনো প্রজেক্টে নকশা নেই"},
+        {"only lines", bytesOf(R"({"version":"qme","savedLines":[]})"),
+         R"({"version":"qmk-measure-v1","savedLines":[],"nativeLegacyFormat":"qme","qmkProjectId":"feedfacefeedfacefeedfacefeedface"})"},
+        {"only map layers", bytesOf(R"({"version":"qme-v1","mapLayersData":[]})"),
+         R"({"version":"qmk-measure-v1","mapLayersData":[],"nativeLegacyFormat":"qme-v1","qmkProjectId":"feedfacefeedfacefeedfacefeedface"})"},
+        {"only an image", bytesOf(R"({"imageDataUrl":"data:,","version":"qme"})"),
+         R"({"imageDataUrl":"data:,","version":"qmk-measure-v1","nativeLegacyFormat":"qme","qmkProjectId":"feedfacefeedfacefeedfacefeedface"})"},
+    };
+    for (const Case& c : table) EXPECT_EQ(convert(c.input), c.expected) << c.name;
+}
+
+TEST(LegacyQme, NewProjectIdsAreFreshLowercaseHex) {
+    std::set<std::string> ids;
+    for (int i = 0; i < 50; ++i) {
+        const std::string id = storage::newProjectId();
+        ASSERT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 50u);
+}
+
+TEST(LegacyQme, ConvertsOnAWorkerWithANewId) {
+    ensureCoreApp();
+    auto converted = settle(storage::importLegacyQme(bytesOf(kOld)));
+    ASSERT_FALSE(converted.hasError()) << errorText(converted);
+    const std::string id = converted.value()["qmkProjectId"].get<std::string>();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_NE(id, "old");
+    auto refused = settle(storage::importLegacyQme(bytesOf("[]")));
+    EXPECT_TRUE(failedWith<storage::StorageFormatError>(refused));
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// The QMK project bundle: what the writer packs, and every refusal of the reader, including the
+// archives that lie about their sizes.
+#include "shell/storage/qmk_bundle.h"
+
+#include <sys/mman.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "shell/common/json_text.h"
+#include "shell/storage/qmk_bundle_tasks.h"
+#include "shell/storage/zip_reader.h"
+#include "storage_test_support.h"
+#include "zip_fixture.h"
+
+using namespace quillmark;
+using namespace quillmark::testing;
+using nlohmann::ordered_json;
+using storage::QmkSourceFiles;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// 2026-03-01 08:15:30.123456 UTC
+const auto kSavedAt =
+    std::chrono::system_clock::time_point(std::chrono::microseconds(1772352930123456));
+
+ordered_json sampleDocument() {
+    return ordered_json::parse(
+        R"({"version":"qmk-measure-v1","projectName":"দাগ ১২","feetPerPixel":2.0,"plots":[{"name":"ক","points":[[1,2.5],[3,-4]]}],"settings":{"qmkProjectId":"0123456789abcdef0123456789abcdef"}})");
+}
+
+std::vector<std::string> entryNames(const Bytes& zip) {
+    std::vector<std::string> names;
+    const storage::ZipReader reader(zip, 0xFFFF);
+    for (const auto& entry : reader.entries()) names.push_back(entry.name);
+    return names;
+}
+
+std::string entryText(const Bytes& zip, const std::string& name) {
+    const storage::ZipReader reader(zip, 0xFFFF);
+    for (const auto& entry : reader.entries()) {
+        if (entry.name == name) {
+            const Bytes bytes = reader.read(entry);
+            return std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return "<missing>";
+}
+
+template <class F>
+std::string refusal(F&& action) {
+    try {
+        action();
+    } catch (const storage::StorageFormatError& error) {
+        return error.what();
+    } catch (const storage::ZipFormatError& error) {
+        return std::string("zip: ") + error.what();
+    }
+    return "accepted";
+}
+
+TEST(QmkBundleWriter, PacksDocumentThenManifestWithExactText) {
+    const Bytes zip = storage::writeMeasureBundle(
+        sampleDocument(), "0123456789abcdef0123456789abcdef", "  দাগ ১২ \n", {}, kSavedAt);
+    EXPECT_EQ(entryNames(zip), (std::vector<std::string>{"document.json", "manifest.json"}));
+    EXPECT_EQ(
+        entryText(zip, "document.json"),
+        R"({"version":"qmk-measure-v1","projectName":"দাগ ১২","feetPerPixel":2,"plots":[{"name":"ক","points":[[1,2.5],[3,-4]]}],"settings":{"qmkProjectId":"0123456789abcdef0123456789abcdef"}})");
+    EXPECT_EQ(
+        entryText(zip, "manifest.json"),
+        R"({"format":"quillmark-project","schemaVersion":1,"projectId":"0123456789abcdef0123456789abcdef","toolSlug":"measure-primer","projectName":"দাগ ১২","savedAt":"2026-03-01T08:15:30.123456Z","documentPath":"document.json","sourcePaths":[]})");
+    const storage::ZipReader reader(zip, 0xFFFF);
+    for (const auto& entry : reader.entries()) {
+        EXPECT_EQ(entry.method, 8) << entry.name << " is stored with Deflate";
+    }
+
+    const storage::QmkBundle bundle = storage::readQmkBundleBytes(zip);
+    EXPECT_EQ(encodeJsonText(bundle.document), entryText(zip, "document.json"));
+    EXPECT_EQ(encodeJsonText(bundle.manifest), entryText(zip, "manifest.json"));
+}
+
+TEST(QmkBundleWriter, SourcesComeFirstInTheGivenOrder) {
+    const QmkSourceFiles sources{{"map-2.png", Bytes{0x89, 'P', 'N', 'G'}},
+                                 {"scans/a.tif", Bytes(3000, 7)}};
+    const Bytes zip =
+        storage::writeMeasureBundle(ordered_json::object(), "id", "p", sources, kSavedAt);
+    EXPECT_EQ(entryNames(zip), (std::vector<std::string>{"sources/map-2.png", "sources/scans/a.tif",
+                                                         "document.json", "manifest.json"}));
+    const auto manifest = ordered_json::parse(entryText(zip, "manifest.json"));
+    EXPECT_EQ(manifest["sourcePaths"].dump(), R"(["sources/map-2.png","sources/scans/a.tif"])");
+    EXPECT_EQ(entryText(zip, "sources/scans/a.tif"), std::string(3000, '\7'));
+    EXPECT_EQ(refusal([&] { storage::readQmkBundleBytes(zip); }), "accepted");
+}
+
+TEST(QmkBundleWriter, RefusesBadIdentityAndSourcesBeforePacking) {
+    QmkSourceFiles tooMany;
+    for (int i = 0; i <= 1000; ++i) tooMany.push_back({"s" + std::to_string(i), Bytes{1}});
+    QmkSourceFiles thousand(tooMany.begin(), tooMany.end() - 1);
+    struct Case {
+        const char* name;
+        std::string projectName;
+        QmkSourceFiles sources;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"blank name", " \t\n ", {}, "অবৈধ প্রজেক্ট পরিচয়"},
+        {"unsafe source", "p", {{"../escape.png", Bytes{1}}}, "অবৈধ সোর্স ফাইলের নাম"},
+        {"backslash source", "p", {{"a\\b.png", Bytes{1}}}, "অবৈধ সোর্স ফাইলের নাম"},
+        {"1001 sources", "p", tooMany, "অতিরিক্ত সোর্স ফাইল"},
+        {"1000 sources", "p", thousand, "accepted"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusal([&] {
+                      storage::writeMeasureBundle(ordered_json::object(), "id", c.projectName,
+                                                  c.sources, kSavedAt);
+                  }),
+                  c.expected)
+            << c.name;
+    }
+}
+
+TEST(QmkBundleWriter, SavedAtIsUtcWithMicrosecondsOnlyWhenPresent) {
+    using std::chrono::microseconds;
+    using Time = std::chrono::system_clock::time_point;
+    EXPECT_EQ(storage::bundleTimeText(Time(microseconds(1772352930123456))),
+              "2026-03-01T08:15:30.123456Z");
+    EXPECT_EQ(storage::bundleTimeText(Time(microseconds(1772352930120000))),
+              "2026-03-01T08:15:30.120Z");
+    EXPECT_EQ(storage::bundleTimeText(Time(microseconds(0))), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(storage::bundleTimeText(Time(microseconds(951782400000001))),
+              "2000-02-29T00:00:00.000001Z");
+}
+
+TEST(BundlePaths, SafePathsAndToolSlugs) {
+    const std::pair<std::string, bool> paths[] = {
+        {"sources/map.png", true},
+        {"document.json", true},
+        {"a/b/c", true},
+        {"", false},
+        {"/abs", false},
+        {"sources/../x", false},
+        {"sources/./x", false},
+        {"sources//x", false},
+        {"sources/", false},
+        {"a\\b", false},
+        {"C:x", false},
+        {"..", false},
+        {".", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const auto& [path, safe] : paths) EXPECT_EQ(storage::isSafeBundlePath(path), safe) << path;
+
+    const std::pair<std::string, bool> slugs[] = {
+        {"measure-primer", true},
+        {"a", true},
+        {"a" + std::string(79, 'b'), true},
+        {"a" + std::string(80, 'b'), false},
+        {"1tool", false},
+        {"Measure", false},
+        {"measure_primer", false},
+        {"", false},
+        {"-a", false},
+        {"a-1", true},
+    };
+    for (const auto& [slug, valid] : slugs)
+        EXPECT_EQ(storage::isValidToolSlug(slug), valid) << slug;
+}
+
+// The entries of a sound bundle, as text; cases change one thing each.
+const char* kManifest =
+    R"({"format":"quillmark-project","schemaVersion":1,"projectId":"p1","toolSlug":"measure-primer","projectName":"x","savedAt":"2026-01-01T00:00:00.000Z","documentPath":"document.json","sourcePaths":[]})";
+const char* kDocument = R"({"version":"qmk-measure-v1"})";
+
+std::string manifestWith(const std::string& key, const std::string& valueJson) {
+    auto manifest = ordered_json::parse(kManifest);
+    if (valueJson.empty()) {
+        manifest.erase(key);
+    } else {
+        manifest[key] = ordered_json::parse(valueJson);
+    }
+    return manifest.dump();
+}
+
+TEST(QmkBundleReader, RefusesEachFaultWithItsMessage) {
+    using E = FixtureEntry;
+    const std::string bigManifest =
+        std::string(kManifest).insert(1, std::string(65537 - std::string(kManifest).size(), ' '));
+    const std::string fullManifest =
+        std::string(kManifest).insert(1, std::string(65536 - std::string(kManifest).size(), ' '));
+    std::vector<E> tooMany{{"manifest.json", kManifest}, {"document.json", kDocument}};
+    for (int i = 0; i < 1001; ++i) tooMany.push_back({"sources/" + std::to_string(i), "x"});
+    std::vector<E> mostAllowed(tooMany.begin(), tooMany.end() - 1);
+
+    struct Case {
+        const char* name;
+        std::vector<E> entries;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"sound bundle", {{"document.json", kDocument}, {"manifest.json", kManifest}}, "accepted"},
+        {"stored entries and a folder entry",
+         {{"sources/", "", false},
+          {"manifest.json", kManifest, false},
+          {"document.json", kDocument, false}},
+         "accepted"},
+        {"manifest of exactly 64 KiB",
+         {{"manifest.json", fullManifest}, {"document.json", kDocument}},
+         "accepted"},
+        {"1002 entries", mostAllowed, "accepted"},
+        {"1003 entries", tooMany, "অতিরিক্ত প্রজেক্ট ফাইল"},
+        {"two documents",
+         {{"document.json", kDocument}, {"document.json", kDocument}, {"manifest.json", kManifest}},
+         "অবৈধ বা একাধিক একই ফাইল"},
+        {"dot-dot entry",
+         {{"../evil.json", "x"}, {"manifest.json", kManifest}},
+         "অবৈধ বা একাধিক একই ফাইল"},
+        {"absolute entry",
+         {{"/etc/x", "x"}, {"manifest.json", kManifest}},
+         "অবৈধ বা একাধিক একই ফাইল"},
+        {"backslash entry",
+         {{"sources\\x", "x"}, {"manifest.json", kManifest}},
+         "অবৈধ বা একাধিক একই ফাইল"},
+        {"declared sizes above 512 MiB are refused before inflating",
+         {{"sources/a", "tiny", true, 300'000'000u},
+          {"sources/b", "tiny", true, 300'000'000u},
+          {"manifest.json", kManifest}},
+         "প্রজেক্ট অতিরিক্ত বড়"},
+        {"no manifest", {{"document.json", kDocument}}, "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
+        {"manifest above 64 KiB",
+         {{"manifest.json", bigManifest}, {"document.json", kDocument}},
+         "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
+        {"manifest not UTF-8", {{"manifest.json", "{\"a\":\"\xff\"}"}}, "অবৈধ প্রজেক্ট ডেটা"},
+        {"manifest with overlong UTF-8",
+         {{"manifest.json", "{\"a\":\"\xc0\xaf\"}"}},
+         "অবৈধ প্রজেক্ট ডেটা"},
+        {"manifest with byte-order mark",
+         {{"manifest.json", std::string("\xEF\xBB\xBF") + kManifest}},
+         "অবৈধ প্রজেক্ট ডেটা"},
+        {"manifest a list", {{"manifest.json", "[1]"}}, "অবৈধ প্রজেক্ট ডেটা"},
+        {"manifest not JSON", {{"manifest.json", "{format:1}"}}, "অবৈধ প্রজেক্ট ডেটা"},
+        {"other format",
+         {{"manifest.json", manifestWith("format", "\"quillmark-mapsplice\"")}},
+         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+        {"schema 2",
+         {{"manifest.json", manifestWith("schemaVersion", "2")}},
+         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+        {"schema as text",
+         {{"manifest.json", manifestWith("schemaVersion", "\"1\"")}},
+         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+        {"schema 1.0",
+         {{"manifest.json", manifestWith("schemaVersion", "1.0")}, {"document.json", kDocument}},
+         "accepted"},
+        {"capital slug",
+         {{"manifest.json", manifestWith("toolSlug", "\"Measure\"")}},
+         "অবৈধ প্রজেক্ট পরিচয়"},
+        {"no project name",
+         {{"manifest.json", manifestWith("projectName", "")}},
+         "অবৈধ প্রজেক্ট পরিচয়"},
+        {"numeric project id",
+         {{"manifest.json", manifestWith("projectId", "12")}},
+         "অবৈধ প্রজেক্ট পরিচয়"},
+        {"other document path",
+         {{"manifest.json", manifestWith("documentPath", "\"doc.json\"")}},
+         "অবৈধ প্রজেক্ট পরিচয়"},
+        {"no source list",
+         {{"manifest.json", manifestWith("sourcePaths", "")}},
+         "অবৈধ সোর্স তালিকা"},
+        {"source list an object",
+         {{"manifest.json", manifestWith("sourcePaths", "{}")}},
+         "অবৈধ সোর্স তালিকা"},
+        {"source outside sources/",
+         {{"manifest.json", manifestWith("sourcePaths", R"(["maps/a"])")}, {"maps/a", "x"}},
+         "অবৈধ সোর্স তালিকা"},
+        {"unsafe source path",
+         {{"manifest.json", manifestWith("sourcePaths", R"(["sources/../a"])")}},
+         "অবৈধ সোর্স তালিকা"},
+        {"source listed twice",
+         {{"manifest.json", manifestWith("sourcePaths", R"(["sources/a","sources/a"])")},
+          {"sources/a", "x"}},
+         "অবৈধ সোর্স তালিকা"},
+        {"source not a text",
+         {{"manifest.json", manifestWith("sourcePaths", "[1]")}},
+         "অবৈধ সোর্স তালিকা"},
+        {"listed source missing",
+         {{"manifest.json", manifestWith("sourcePaths", R"(["sources/a"])")}},
+         "মূল সোর্স পাওয়া যায়নি"},
+        {"listed source present",
+         {{"manifest.json", manifestWith("sourcePaths", R"(["sources/a"])")},
+          {"sources/a", "x"},
+          {"document.json", kDocument}},
+         "accepted"},
+        {"no document", {{"manifest.json", kManifest}}, "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
+        {"document a list",
+         {{"manifest.json", kManifest}, {"document.json", "[]"}},
+         "অবৈধ প্রজেক্ট ডেটা"},
+        {"damaged checksum",
+         {{"manifest.json", kManifest}, {"document.json", kDocument, true, std::nullopt, 1234u}},
+         "zip: ZIP archive is damaged: CRC-32 mismatch in document.json"},
+        {"entry larger than declared",
+         {{"manifest.json", kManifest}, {"document.json", kDocument, true, 5u}},
+         "zip: ZIP entry unpacks to more than its declared size"},
+        {"entry smaller than declared",
+         {{"manifest.json", kManifest}, {"document.json", kDocument, true, 5000u}},
+         "zip: ZIP entry unpacks to fewer bytes than declared"},
+    };
+    for (const Case& c : cases) {
+        const Bytes zip = buildZip(c.entries);
+        EXPECT_EQ(refusal([&] { storage::readQmkBundleBytes(zip); }), c.expected) << c.name;
+    }
+}
+
+TEST(QmkBundleReader, RefusesWhatIsNoZipBeforeReadingIt) {
+    const std::pair<Bytes, std::string> inputs[] = {
+        {Bytes{'P', 'K', 3}, "QMK প্রজেক্ট ফাইল নয়"},
+        {Bytes{}, "QMK প্রজেক্ট ফাইল নয়"},
+        {Bytes{'{', '"', 'a', '"', '}'}, "QMK প্রজেক্ট ফাইল নয়"},
+        {Bytes{'P', 'K', 3, 4, 0, 0, 0}, "zip: ZIP archive is damaged: no end record"},
+    };
+    for (const auto& [bytes, expected] : inputs) {
+        EXPECT_EQ(refusal([&] { storage::readQmkBundleBytes(bytes); }), expected);
+    }
+    Bytes sound = buildZip({{"document.json", kDocument}, {"manifest.json", kManifest}});
+    sound.resize(sound.size() - 30);  // the end record cut off
+    EXPECT_EQ(refusal([&] { storage::readQmkBundleBytes(sound); }),
+              "zip: ZIP archive is damaged: no end record");
+
+    // A file above 128 MiB is refused on its size alone: none of its pages is ever touched.
+    const std::size_t huge = 134'217'729;
+    void* pages = ::mmap(nullptr, huge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    const std::span<const std::uint8_t> bigInput(static_cast<const std::uint8_t*>(pages), huge);
+    EXPECT_EQ(refusal([&] { storage::readQmkBundleBytes(bigInput); }), "প্রজেক্ট ফাইল অতিরিক্ত বড়");
+    ::munmap(pages, huge);
+}
+
+TEST(QmkBundleTasks, RunOnAWorkerAndCarryRefusalsBack) {
+    ensureCoreApp();
+    auto encoded = settle(storage::encodeQmkBundle(sampleDocument(), "ab", "নকশা"));
+    ASSERT_FALSE(encoded.hasError()) << errorText(encoded);
+    auto read = settle(storage::readQmkBundle(encoded.value()));
+    ASSERT_FALSE(read.hasError()) << errorText(read);
+    EXPECT_EQ(read.value().document, sampleDocument());
+    EXPECT_EQ(read.value().manifest["projectName"], "নকশা");
+    EXPECT_EQ(read.value().manifest["projectId"], "ab");
+
+    auto blank = settle(storage::encodeQmkBundle(sampleDocument(), "ab", "  "));
+    EXPECT_TRUE(failedWith<storage::StorageFormatError>(blank));
+    EXPECT_EQ(errorText(blank), "অবৈধ প্রজেক্ট পরিচয়");
+    auto notQmk = settle(storage::readQmkBundle(Bytes{'P', 'K', 1}));
+    EXPECT_EQ(errorText(notQmk), "QMK প্রজেক্ট ফাইল নয়");
+}
+
+}  // namespace

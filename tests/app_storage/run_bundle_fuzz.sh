@@ -1,0 +1,72 @@
+#!/bin/sh
+# Builds the fuzzer of the QMK bundle reader and the older projects' converter with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) straight from the reader's sources and runs it for a fixed time,
+# seeded with small bundles written by the seed maker.
+# Usage: run_bundle_fuzz.sh <source folder> <work folder> [seconds]
+# Exit 0: no crash. Exit 77: no suitable clang here (the test is skipped).
+set -eu
+
+src=$1
+work=$2
+seconds=${3:-20}
+
+cxx=""
+for candidate in ${QM_FUZZ_CXX:-} clang++ clang++-19 clang++-18 clang++-17 clang++-16 clang++-15 clang++-14; do
+    if command -v "$candidate" >/dev/null 2>&1; then
+        cxx=$candidate
+        break
+    fi
+done
+if [ -z "$cxx" ]; then
+    echo "bundle fuzz: SKIPPED, clang++ not found (libFuzzer needs clang)"
+    exit 77
+fi
+
+mkdir -p "$work/corpus" "$work/seeds"
+probe_src="$work/probe.cpp"
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe_src"
+if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe_src" -o "$work/probe" -lz >"$work/probe.log" 2>&1; then
+    echo "bundle fuzz: SKIPPED, $cxx cannot link libFuzzer with the sanitizers (see $work/probe.log)"
+    exit 77
+fi
+
+storage="$src/app/shell/storage"
+sources="$src/tests/app_storage/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp $storage/zip_reader.cpp
+    $storage/json_bytes.cpp $storage/legacy_qme.cpp $storage/project_id.cpp"
+headers="$storage/qmk_bundle.h $storage/zip_reader.h $storage/storage_errors.h $storage/json_bytes.h
+    $storage/legacy_qme.h $storage/project_id.h"
+binary="$work/bundle_fuzz"
+rebuild=1
+if [ -x "$binary" ]; then
+    rebuild=0
+    for f in $sources $headers; do
+        if [ "$f" -nt "$binary" ]; then rebuild=1; fi
+    done
+fi
+if [ "$rebuild" = 1 ]; then
+    echo "bundle fuzz: building with $cxx"
+    # shellcheck disable=SC2086
+    "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$src/app" $sources -lz -o "$binary.tmp"
+    mv "$binary.tmp" "$binary"
+fi
+
+# Seeds: a sound bundle, one with sources, and damaged variants, made with the zip tool when it
+# is here (the fuzzer also starts from nothing).
+if command -v zip >/dev/null 2>&1 && [ ! -f "$work/seeds/sound.qmk" ]; then
+    tree="$work/seed-tree"
+    rm -rf "$tree"
+    mkdir -p "$tree/sources"
+    printf '{"version":"qmk-measure-v1","plots":[]}' >"$tree/document.json"
+    printf '{"format":"quillmark-project","schemaVersion":1,"projectId":"p","toolSlug":"measure-primer","projectName":"x","savedAt":"2026-01-01T00:00:00Z","documentPath":"document.json","sourcePaths":["sources/a"]}' >"$tree/manifest.json"
+    printf 'source bytes' >"$tree/sources/a"
+    (cd "$tree" && zip -q -r "$work/seeds/sound.qmk" sources/a document.json manifest.json)
+    (cd "$tree" && zip -q -0 "$work/seeds/stored.qmk" document.json manifest.json)
+    printf '{"version":"qme-v2","plots":[],"serverId":3}' >"$tree/old.qme"
+    cp "$tree/old.qme" "$work/seeds/old.qme"
+    (cd "$tree" && zip -q "$work/seeds/old.zip" old.qme)
+fi
+
+echo "bundle fuzz: running for $seconds s"
+exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$work/seeds"

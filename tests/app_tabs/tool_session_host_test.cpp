@@ -1,0 +1,222 @@
+// The tool session host: one layer and navigator per session, the tool page pushed inside it,
+// back handling, closing to the opener, the entrance when a minimised tool returns, pictures,
+// and sessions closed when their tool is withdrawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/dialogs.h"
+#include "framework/modal_route.h"
+#include "shell/app_route_observer.h"
+#include "shell/tabs/tab_commands.h"
+#include "tabs_fixture.h"
+
+using namespace quillmark;
+using namespace quillmark::tabs_test;
+
+namespace {
+
+// Records the lowest value the switch controller reaches from now on.
+struct SwitchWatch {
+    explicit SwitchWatch(ToolSessionHost* host) {
+        listening = host->switchController().listen(
+            [this, host] { lowest = std::min(lowest, host->switchController().value()); });
+    }
+    double lowest = 1.0;
+    framework::ListenerHandle listening;
+};
+
+bool placeholderUp(HostWindow& w) {
+    return w.host->placeholderRoute() && w.host->placeholderRoute()->isActive() &&
+           w.root->currentRoute() == w.host->placeholderRoute();
+}
+
+}  // namespace
+
+TEST(ToolSessionHostTest, OpensTheToolPageInsideTheSessionsOwnNavigator) {
+    HostWindow w;
+    EXPECT_TRUE(w.manager.multiToolMode());
+    EXPECT_FALSE(w.host->isVisible());
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+
+    QWidget* layer = framework::findByKey<QWidget>(w.host, QStringLiteral("tool-session-1"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(layer->size(), w.host->size());
+    framework::Navigator* nav = a->navigatorKey->currentState();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(layer->isAncestorOf(nav));
+    // A blank base route under the tool's page.
+    ASSERT_EQ(nav->routeCount(), 2);
+    EXPECT_EQ(nav->routes().front()->settings().name, QStringLiteral("/"));
+    EXPECT_EQ(nav->currentRoute()->settings().name, QStringLiteral("/tool/tetrawise"));
+    QWidget* page = w.toolPageOf(a);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(w.host->shownId(), a->id);
+    EXPECT_TRUE(placeholderUp(w));
+}
+
+TEST(ToolSessionHostTest, ClosingTheFrontToolBringsItsOpenerBackWithoutTheEntrance) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    auto b = openFakeSession(w.manager, "hand-sketch", a->id);
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(b); }));
+    // A new session shows with its opener kept behind it for a moment.
+    EXPECT_EQ(w.host->recentlyLeftId(), a->id);
+    EXPECT_TRUE(w.host->layerOf(a->id)->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return !w.host->recentlyLeftId().has_value(); }));
+    EXPECT_FALSE(w.host->layerOf(a->id)->isVisible());
+
+    SwitchWatch watch(w.host);
+    b->navigatorKey->currentState()->pop(std::any(std::string("saved")));
+    ASSERT_TRUE(pumpUntil([&] { return !w.manager.sessionById(b->id); }));
+    EXPECT_EQ(w.manager.activeSessionId(), a->id);
+    ASSERT_TRUE(pumpUntil([&] { return w.host->shownId() == a->id; }));
+    ASSERT_TRUE(b->result.future().isCompleted());
+    EXPECT_EQ(std::any_cast<std::string>(b->result.future().value()), "saved");
+    EXPECT_EQ(framework::findByKey<QWidget>(w.host, QStringLiteral("tool-session-2")), nullptr);
+    EXPECT_TRUE(placeholderUp(w));
+    pumpTurns(10);
+    EXPECT_EQ(watch.lowest, 1.0);
+
+    // Without a running opener the home screen comes back.
+    a->navigatorKey->currentState()->pop();
+    ASSERT_TRUE(pumpUntil([&] { return w.manager.sessions().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !w.host->shownId().has_value(); }));
+    EXPECT_EQ(w.root->currentRoute()->settings().name, QStringLiteral("/"));
+    EXPECT_EQ(w.host->placeholderRoute(), nullptr);
+    EXPECT_FALSE(w.host->isVisible());
+}
+
+TEST(ToolSessionHostTest, BackPopsInsideTheSessionFirstThenClosesIt) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    framework::Navigator* nav = a->navigatorKey->currentState();
+    auto inner = std::make_shared<framework::PageRoute>(
+        [](QWidget* parent) { return new QWidget(parent); },
+        framework::RouteSettings{QStringLiteral("/inner"), {}});
+    nav->push(inner);
+    ASSERT_TRUE(pumpUntil([&] { return !nav->isTransitioning(); }));
+
+    const int changesBefore = routeChangeCount().value();
+    goBackInApp();
+    EXPECT_FALSE(inner->isActive());
+    pumpTurns(10);
+    // A pop inside a session counts as a route change of the app.
+    EXPECT_EQ(routeChangeCount().value(), changesBefore + 1);
+    EXPECT_EQ(w.manager.activeSessionId(), a->id);
+    EXPECT_TRUE(placeholderUp(w));
+
+    ASSERT_TRUE(pumpUntil([&] { return !nav->isTransitioning(); }));
+    goBackInApp();
+    ASSERT_TRUE(pumpUntil([&] { return w.manager.sessions().empty(); }));
+    EXPECT_TRUE(a->result.future().isCompleted());
+}
+
+TEST(ToolSessionHostTest, ClosingADialogOfTheToolKeepsTheSession) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    QWidget* page = w.toolPageOf(a);
+    ASSERT_NE(page, nullptr);
+    QPointer<QWidget> inside;
+    auto answer = framework::showAppDialog(page, [&](QWidget* parent) {
+        inside = new QWidget(parent);
+        inside->setMinimumSize(100, 60);
+        return inside.data();
+    });
+    ASSERT_TRUE(pumpUntil([&] { return !inside.isNull(); }));
+    // The dialog went on the session's navigator, not the root one.
+    EXPECT_EQ(a->navigatorKey->currentState()->routeCount(), 3);
+    framework::closeModal(inside, std::any(1));
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+    pumpTurns(20);
+    EXPECT_EQ(w.manager.activeSessionId(), a->id);
+    EXPECT_EQ(w.manager.sessions().size(), 1u);
+    EXPECT_TRUE(w.toolPageShown(a));
+}
+
+TEST(ToolSessionHostTest, AMinimisedToolReturnsWithTheEntranceADirectSwitchHasNone) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    auto b = openFakeSession(w.manager, "hand-sketch");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(b); }));
+
+    {
+        SwitchWatch watch(w.host);
+        w.manager.activate(a);
+        pumpTurns(10);
+        EXPECT_EQ(w.host->shownId(), a->id);
+        EXPECT_EQ(watch.lowest, 1.0);
+    }
+
+    QPointer<QWidget> pageBefore = w.toolPageOf(a);
+    ASSERT_FALSE(pageBefore.isNull());
+    showHomeTab(w.manager);
+    EXPECT_EQ(w.manager.minimiseCount().value(), 1);
+    EXPECT_EQ(w.host->placeholderRoute(), nullptr);
+    // The exit runs, then the home screen is alone.
+    ASSERT_TRUE(pumpUntil([&] { return !w.host->shownId().has_value(); }));
+    EXPECT_EQ(w.host->switchController().value(), 1.0);
+    ASSERT_TRUE(a->keptPicture.has_value());
+    EXPECT_LE(a->keptPicture->width(), ToolSessionHost::kPictureWidth);
+    EXPECT_GT(a->keptPicture->width(), 0);
+
+    SwitchWatch watch(w.host);
+    w.manager.activate(a);
+    EXPECT_EQ(w.host->shownId(), a->id);
+    EXPECT_LT(w.host->switchController().value(), 0.2);
+    ASSERT_TRUE(pumpUntil([&] { return w.host->switchController().value() >= 1.0; }));
+    EXPECT_LT(watch.lowest, 0.2);
+    EXPECT_TRUE(placeholderUp(w));
+    // The session's state was kept: the same page, not a new one.
+    EXPECT_EQ(w.toolPageOf(a), pageBefore.data());
+    EXPECT_EQ(w.manager.sessions().size(), 2u);
+}
+
+TEST(ToolSessionHostTest, AWithdrawnToolClosesAfterTheNextFrameAndCompletesItsResult) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    auto b = openFakeSession(w.manager, "hand-sketch");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(b) && w.toolPageShown(a); }));
+    a->resultValue = std::string("autosaved");
+
+    ToolStatus maintenance;
+    maintenance.maintenance = true;
+    w.status.setStatuses({{"tetrawise", maintenance}});
+    // Not in the same turn: after the next frame.
+    EXPECT_NE(w.manager.sessionById(a->id), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !w.manager.sessionById(a->id); }));
+    ASSERT_TRUE(a->result.future().isCompleted());
+    EXPECT_EQ(std::any_cast<std::string>(a->result.future().value()), "autosaved");
+    EXPECT_EQ(w.manager.activeSessionId(), b->id);
+    EXPECT_NE(w.manager.sessionById(b->id), nullptr);
+}
+
+TEST(ToolSessionHostTest, AToolWithoutAScreenNeverShowsAnEmptyPage) {
+    HostWindow w;
+    auto s = w.manager.addSession("mouza-map");
+    w.manager.activate(s);
+    ASSERT_TRUE(pumpUntil([&] { return w.manager.sessions().empty(); }));
+    EXPECT_TRUE(s->result.future().isCompleted());
+    ASSERT_TRUE(pumpUntil([&] { return !w.host->shownId().has_value(); }));
+    EXPECT_EQ(w.host->placeholderRoute(), nullptr);
+}
+
+TEST(ToolSessionHostTest, SignOutClosingEverySessionEmptiesTheLayer) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    auto b = openFakeSession(w.manager, "hand-sketch", a->id);
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(b); }));
+    w.manager.closeAll();
+    ASSERT_TRUE(pumpUntil([&] { return !w.host->shownId().has_value(); }));
+    pumpTurns(4);
+    EXPECT_EQ(framework::findByKey<QWidget>(w.host, QStringLiteral("tool-session-1")), nullptr);
+    EXPECT_EQ(framework::findByKey<QWidget>(w.host, QStringLiteral("tool-session-2")), nullptr);
+    EXPECT_EQ(w.root->currentRoute()->settings().name, QStringLiteral("/"));
+}
