@@ -10,6 +10,7 @@
 #include "shell/frame/frame_services.h"
 #include "shell/gate/install_root_gate.h"
 #include "shell/gate/root_gate_environment.h"
+#include "shell/handoffs/external_file_router.h"
 #include "shell/home/install_home_shell.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home_panels/home_panel_slots.h"
@@ -17,6 +18,9 @@
 #include "shell/launcher/release_disabled_overlay.h"
 #include "shell/root_app_services.h"
 #include "shell/services/app_services.h"
+#include "shell/services/measure_defaults_service.h"
+#include "shell/services/service_client.h"
+#include "shell/services/tool_status_records.h"
 #include "shell/settings/release_warning.h"
 #include "shell/settings/settings_install.h"
 #include "shell/settings_page/settings_page.h"
@@ -24,6 +28,9 @@
 #include "shell/tabs/desktop_shell_frame.h"
 #include "shell/tabs/running_tools_panel.h"
 #include "shell/tabs/tool_session_host.h"
+#include "shell/tools/tool_status_feed.h"
+#include "shell/workfolders/install_workfolders.h"
+#include "shell/workfolders/storage_setup_dialog.h"
 
 #define QUILLMARK_APP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -55,6 +62,11 @@ void installHomeAndTabs(RootAppServices& services) {
     pages.home.community = &buildCommunityPreviewSlot;
     pages.home.openGettingStarted = [](QWidget* context) { openHelpCard(context); };
 
+    pages.checkStorageSetup = [](QWidget* context) {
+        return workfolders::ensureStorageSetup(context);
+    };
+    workfolders::installWorkfolders();
+    installExternalFileRouting();
     installHomeShell(rootGateEnvironment());
     installAppTheme(services);
     installToolVideoGuide();
@@ -69,6 +81,12 @@ QUILLMARK_APP_EXPORT int quillmarkAppMain(const quillmark::embedding::AppStartIn
     quillmark::installRootGate(services);
     quillmark::installReleaseStatusPolling(services);
     quillmark::storage::installStorage(quillmark::appServiceSeams());
+    quillmark::installServiceClient(quillmark::appServiceSeams());
+    quillmark::installToolStatusFeed();
+    quillmark::rootGateEnvironment().refreshServerRecords = [] {
+        quillmark::toolStatusRecords().load();
+        quillmark::measureDefaultsService().load();
+    };
     quillmark::appServiceSeams().userLists = quillmark::localListsReset();
     quillmark::rootGateEnvironment().showReleaseWarningIfDue = &quillmark::showReleaseWarningIfDue;
     installHomeAndTabs(services);

@@ -5,22 +5,14 @@
 
 namespace quillmark {
 
-// The window and updater channels are declared by their binders; their handlers are not part of
-// this build, so only the declarations are registered.
-void registerWindowMethods(ChannelRegistry& registry) {
-    registry.registerChannel(windowChannelSpec());
-}
-
+// The updater channel is declared by its binder; its handlers are not part of this build, so
+// only the declaration is registered.
 void registerUpdaterMethods(embedding::PluginRegistrar*, ChannelRegistry& registry,
                             const ExecutorPools&) {
     registry.registerChannel(updaterChannelSpec());
 }
 
 // Handlers not part of this build: nothing to bind.
-void registerAppDirMethods(ChannelRegistry&) {}
-void registerAuthStoreMethods(ChannelRegistry&) {}
-void registerAvatarMethods(ChannelRegistry&) {}
-void registerFileChooserMethods(embedding::PluginRegistrar*, ChannelRegistry&) {}
 void registerSaveLocationMethods(ChannelRegistry&) {}
 void registerProjectStorageMethods(embedding::PluginRegistrar*, ChannelRegistry&) {}
 void registerInspectPolygon(ChannelRegistry&) {}

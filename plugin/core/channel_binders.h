@@ -9,11 +9,12 @@ namespace embedding {
 class PluginRegistrar;
 }
 class ChannelRegistry;
+class MainWindowState;
 class PlatformThreadQueue;
 struct ExecutorPools;
 
 // Declares and registers "quillmark/window" itself.
-void registerWindowMethods(ChannelRegistry& registry);
+void registerWindowMethods(MainWindowState& state, ChannelRegistry& registry);
 void registerAppDirMethods(ChannelRegistry& registry);
 void registerAuthStoreMethods(ChannelRegistry& registry);
 void registerAvatarMethods(ChannelRegistry& registry);

@@ -5,6 +5,8 @@
 #include "plugin/core/diagnostics_channel.h"
 #include "plugin/core/method_table.h"
 #include "plugin/desktop/external_files.h"
+#include "plugin/desktop/main_window_channel.h"
+#include "plugin/files/file_chooser.h"
 
 namespace quillmark {
 
@@ -15,13 +17,14 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     updaterRegistrar_ = &registrar;
     fileChooserRegistrar_ = &registrar;
     projectFolderRegistrar_ = &registrar;
+    mainWindow_ = std::make_unique<MainWindowState>(registrar);
     externalFiles_ = std::make_unique<ExternalFilesState>(registrar);
     channels_ = std::make_unique<ChannelRegistry>(registrar.messenger(), queue_, pools_);
 
     for (ChannelSpec& spec : buildMethodTable()) channels_->registerChannel(std::move(spec));
 
     ChannelRegistry& registry = *channels_;
-    registerWindowMethods(registry);
+    registerWindowMethods(*mainWindow_, registry);
     registerAppDirMethods(registry);
     registerAuthStoreMethods(registry);
     registerAvatarMethods(registry);
@@ -38,6 +41,7 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     registerPrintPdf(registry, pools_, queue_);
 
     registry.registerChannel(diagnosticsChannelSpec());
+    registerFileDialogTestMethods(registry);
     registerExternalFilesTestHooks(*externalFiles_, registry, kDiagnosticsChannel);
     bindPing(registry);
     bindSurveyHaptic(registry);
@@ -47,6 +51,7 @@ QuillmarkWindowsPlugin::~QuillmarkWindowsPlugin() {
     // From here on calls are dropped unanswered (the embedder warns for each).
     channels_.reset();
     externalFiles_.reset();
+    mainWindow_.reset();
     // Running tasks finish, queued ones are discarded; their calls stay unanswered.
     pools_.stopAll();
     // The queue goes last (it is the first member), discarding answers still queued.

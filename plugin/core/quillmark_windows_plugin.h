@@ -13,6 +13,7 @@ namespace quillmark {
 
 class ChannelRegistry;
 class ExternalFilesState;
+class MainWindowState;
 
 class QuillmarkWindowsPlugin : public embedding::Plugin {
   public:
@@ -33,6 +34,7 @@ class QuillmarkWindowsPlugin : public embedding::Plugin {
     embedding::PluginRegistrar* updaterRegistrar_ = nullptr;
     embedding::PluginRegistrar* fileChooserRegistrar_ = nullptr;
     embedding::PluginRegistrar* projectFolderRegistrar_ = nullptr;
+    std::unique_ptr<MainWindowState> mainWindow_;
     std::unique_ptr<ExternalFilesState> externalFiles_;
     std::unique_ptr<ChannelRegistry> channels_;
 };

@@ -300,4 +300,20 @@ TEST_F(RootGateTest, EveryReleaseWarningChangeReachesTheWarningDialog) {
     EXPECT_EQ(count("release.warning"), 2);
 }
 
+TEST_F(RootGateTest, ServerRecordsRefreshAfterTheAppConnectionsAtStartAndOnResume) {
+    configure(native.call());
+    rootGateEnvironment().refreshServerRecords = [this] { log.push_back("serverRecords"); };
+    start();
+    EXPECT_EQ(count("serverRecords"), 0) << "nothing runs before the first frame";
+    settle();
+    ASSERT_EQ(count("serverRecords"), 1);
+    EXPECT_GT(indexOf("serverRecords"), indexOf("appConnections.restartRefreshTimer"));
+    EXPECT_LT(indexOf("serverRecords"), indexOf("mapHub.loadConfig"));
+
+    log.clear();
+    lifecycle.moveTo(AppLifecycleState::resumed);
+    EXPECT_EQ(count("serverRecords"), 1);
+    EXPECT_EQ(indexOf("serverRecords"), indexOf("appConnections.load") + 1);
+}
+
 #include "root_gate_test.moc"

@@ -143,8 +143,8 @@ TEST_F(CommunityPreviewTest, DefaultLoadsOverTheUnavailableClientEndInSamples) {
 TEST_F(CommunityPreviewTest, RouteNotEnabledShowsComingSoonWithoutRetry) {
     auto loads = offline();
     loads.loadReviewPreview = [] {
-        return failWith<CustomerReviewPage>(
-            std::make_exception_ptr(CommunityRestError("no route", "rest_no_route", 404)));
+        return failWith<CustomerReviewPage>(std::make_exception_ptr(
+            CommunityRestError("no route", 404, "", "rest_no_route", false)));
     };
     auto* preview = make(loads);
     EXPECT_TRUE(preview->reviewsComingSoon());
@@ -283,13 +283,13 @@ TEST_F(CommunityPreviewTest, HelpfulMarkSettlesOrUndoesByTheAnswer) {
         {"route not enabled",
          [] {
              return failWith<HelpfulAnswer>(
-                 std::make_exception_ptr(CommunityRestError("x", "rest_no_route", 404)));
+                 std::make_exception_ptr(CommunityRestError("x", 404, "", "rest_no_route", false)));
          },
          false, 3, "উপকারী চিহ্ন দেওয়ার সুবিধা শীঘ্রই আসছে"},
         {"service error",
          [] {
-             return failWith<HelpfulAnswer>(
-                 std::make_exception_ptr(CommunityRestError("সীমা পেরিয়েছে", "limit", 429)));
+             return failWith<HelpfulAnswer>(std::make_exception_ptr(
+                 CommunityRestError("সীমা পেরিয়েছে", 429, "", "limit", false)));
          },
          false, 3, "উপকারী বলা যায়নি — সীমা পেরিয়েছে"},
         {"offline",

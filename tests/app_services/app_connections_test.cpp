@@ -2,6 +2,7 @@
 // shared fetch and the hourly refresh timer.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -78,9 +79,8 @@ TEST_F(AppConnectionsTest, RequestCarriesPlatformTimeAcceptAndTheSessionsAuthori
     const HttpRequest& r = http->requests[0];
     EXPECT_EQ(r.method, "GET");
     EXPECT_EQ(r.url, kEndpoint);
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(clock.now.time_since_epoch()).count();
-    EXPECT_EQ(r.query, (HttpFields{{"platform", "windows"}, {"t", std::to_string(seconds)}}));
+    // The clock reads 1,750,000,000,000 ms since the epoch.
+    EXPECT_EQ(r.query, (HttpFields{{"platform", "windows"}, {"t", "1750000000000"}}));
     EXPECT_EQ(r.headers,
               (HttpFields{{"Accept", "application/json"}, {"Authorization", "Bearer tok"}}));
     EXPECT_EQ(r.timeout, 15s);
@@ -155,6 +155,9 @@ TEST_F(AppConnectionsTest, UsableAnswerIsPublishedAndCached) {
 
     const auto text = readWholeFile(cachePath());
     ASSERT_TRUE(text.has_value());
+    // It holds a client secret: readable by the user only.
+    EXPECT_EQ(QFile::permissions(QString::fromStdString(cachePath())) & 0x0077,
+              QFileDevice::Permissions());
     const auto cache = nlohmann::ordered_json::parse(*text);
     ASSERT_EQ(cache.size(), 2u);
     EXPECT_EQ(cache.begin().key(), "fetched_at");

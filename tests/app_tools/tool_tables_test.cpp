@@ -4,11 +4,13 @@
 #include <QWidget>
 #include <set>
 
+#include "shell/services/service_client.h"
 #include "shell/services/tool_session_manager.h"
 #include "shell/tools/tool_catalog.h"
 #include "shell/tools/tool_registry.h"
 #include "shell/tools/tool_scope.h"
 #include "shell/tools/tool_status.h"
+#include "shell/tools/tool_status_feed.h"
 
 using namespace quillmark;
 
@@ -178,6 +180,27 @@ TEST(ToolScopeTest, SlugAndSessionReachEverythingBelow) {
     EXPECT_EQ(autosaveKeySuffix(inner), "");
     session->number = 1;
     EXPECT_EQ(autosaveKeySuffix(inner), "-tab2");
+}
+
+TEST(ToolStatusFeedTest, ServerRecordsReplaceTheStatusesAndTheCatalogueIsTheBuiltInOne) {
+    installToolStatusFeed();
+    ToolStatusHooks& hooks = toolStatusHooks();
+    ASSERT_TRUE(hooks.publish);
+    ASSERT_TRUE(hooks.catalogue);
+    hooks.publish(nlohmann::ordered_json::parse(
+        R"({"tetrawise":{"enabled":true,"maintenance":true},"map-splice":{"hidden":true},"x":3})"));
+    EXPECT_FALSE(isToolAvailable(toolStatusService(), "tetrawise"));
+    EXPECT_FALSE(isToolAvailable(toolStatusService(), "map-splice"));
+    EXPECT_TRUE(toolStatusService().statuses().count("x") == 0) << "a record that is no object";
+    hooks.publish(nlohmann::ordered_json::object());
+    EXPECT_TRUE(toolStatusService().statuses().empty());
+    EXPECT_TRUE(isToolAvailable(toolStatusService(), "tetrawise"));
+
+    const auto catalogue = hooks.catalogue();
+    ASSERT_EQ(catalogue.size(), 25u);
+    EXPECT_EQ(catalogue.front().slug, "measure-primer-easy");
+    EXPECT_EQ(catalogue.front().title, "মৌজা ম্যাপ পরিমাপ (সহজ)");
+    EXPECT_EQ(catalogue.back().slug, "surveyor-memo");
 }
 
 int main(int argc, char** argv) {

@@ -14,18 +14,12 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/home/home_style.h"
 #include "shell/icons/tool_badges.h"
 
 namespace quillmark {
 
 namespace {
-
-QFont catalogueFont(double size, int weight) {
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
 
 void setLabelColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
@@ -41,12 +35,32 @@ bool isActivationKey(const QKeyEvent* event) {
 const QColor kAccentStart(0x2E, 0x7D, 0x32);
 const QColor kAccentEnd(0x1B, 0x5E, 0x20);
 
+// The background of a tile or chip that can be selected: the accent gradient when selected,
+// else the card surface with a border (in the primary colour while it has the focus).
+void paintSelectablePill(QWidget* widget, bool selected, double radius) {
+    const framework::ThemeData& theme = framework::themeOf(widget);
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (selected) {
+        QLinearGradient gradient(box.topLeft(), box.topRight());
+        gradient.setColorAt(0, kAccentStart);
+        gradient.setColorAt(1, kAccentEnd);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+    } else {
+        painter.setPen(QPen(widget->hasFocus() ? theme.primary : theme.palette.border, 1));
+        painter.setBrush(theme.palette.cardSurface);
+    }
+    painter.drawRoundedRect(box, radius, radius);
+}
+
 }  // namespace
 
 QLabel* catalogueLabel(const QString& text, double size, int weight, const QColor& colour,
                        QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setFont(catalogueFont(size, weight));
+    label->setFont(homeFont(size, weight));
     label->setTextFormat(Qt::PlainText);
     setLabelColour(label, colour);
     return label;
@@ -243,21 +257,7 @@ void CatalogueCategoryTile::resizeEvent(QResizeEvent* event) {
 }
 
 void CatalogueCategoryTile::paintEvent(QPaintEvent*) {
-    const framework::ThemeData& theme = framework::themeOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (selected_) {
-        QLinearGradient gradient(box.topLeft(), box.topRight());
-        gradient.setColorAt(0, kAccentStart);
-        gradient.setColorAt(1, kAccentEnd);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-    } else {
-        painter.setPen(QPen(hasFocus() ? theme.primary : theme.palette.border, 1));
-        painter.setBrush(theme.palette.cardSurface);
-    }
-    painter.drawRoundedRect(box, 14, 14);
+    paintSelectablePill(this, selected_, 14);
 }
 
 void CatalogueCategoryTile::mouseReleaseEvent(QMouseEvent* event) {
@@ -303,21 +303,7 @@ void CatalogueFilterChip::activate() {
 }
 
 void CatalogueFilterChip::paintEvent(QPaintEvent*) {
-    const framework::ThemeData& theme = framework::themeOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (selected_) {
-        QLinearGradient gradient(box.topLeft(), box.topRight());
-        gradient.setColorAt(0, kAccentStart);
-        gradient.setColorAt(1, kAccentEnd);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-    } else {
-        painter.setPen(QPen(hasFocus() ? theme.primary : theme.palette.border, 1));
-        painter.setBrush(theme.palette.cardSurface);
-    }
-    painter.drawRoundedRect(box, 12, 12);
+    paintSelectablePill(this, selected_, 12);
 }
 
 void CatalogueFilterChip::mouseReleaseEvent(QMouseEvent* event) {

@@ -4,6 +4,18 @@
 
 namespace quillmark {
 
+QString appearanceModeLabel(framework::ThemeMode mode) {
+    switch (mode) {
+        case framework::ThemeMode::system:
+            return QStringLiteral("Windows অনুযায়ী");
+        case framework::ThemeMode::light:
+            return QStringLiteral("লাইট");
+        case framework::ThemeMode::dark:
+            return QStringLiteral("ডার্ক");
+    }
+    return {};
+}
+
 std::string_view themeModeValueName(framework::ThemeMode mode) {
     switch (mode) {
         case framework::ThemeMode::system:

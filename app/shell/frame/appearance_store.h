@@ -3,6 +3,7 @@
 // stored as one word in "appearance.txt" and applied at once: the root element rebuilds with the
 // new theme mode when the store notifies.
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,11 @@
 class QObject;
 
 namespace quillmark {
+
+// The three appearance choices in the order the choosers list them, and their labels.
+inline constexpr framework::ThemeMode kAppearanceModes[] = {
+    framework::ThemeMode::system, framework::ThemeMode::light, framework::ThemeMode::dark};
+QString appearanceModeLabel(framework::ThemeMode mode);
 
 // "system", "light", "dark".
 std::string_view themeModeValueName(framework::ThemeMode mode);

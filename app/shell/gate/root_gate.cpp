@@ -86,6 +86,7 @@ void RootGateState::runStartup() {
         env_.appConnections->load(true);
         env_.appConnections->restartRefreshTimer();
     });
+    if (env_.refreshServerRecords) attempt([this] { env_.refreshServerRecords(); });
     attempt([this] {
         env_.mapHub->loadConfig();
         env_.mapHub->restartMaintenanceTimer();
@@ -193,6 +194,7 @@ void RootGateState::onLifecycleChanged(framework::AppLifecycleState state) {
             attempt([this] { env_.push->refreshPermission(); });
             attempt([this] { env_.releaseStatus->checkReleaseStatus(); });
             attempt([this] { env_.appConnections->load(false); });
+            if (env_.refreshServerRecords) attempt([this] { env_.refreshServerRecords(); });
             attempt([this] {
                 env_.mapHub->loadConfig();
                 env_.mapHub->restartMaintenanceTimer();

@@ -41,6 +41,9 @@ struct RootGateEnvironment {
     std::function<framework::Future<void>()> loadMeasurePreferences;
     TimerFactory* timers = nullptr;
     LifecycleObservation observeLifecycle;
+    // Refreshes the server records that follow the app connections (tool statuses, measuring
+    // display defaults): at start-up and on every resume. Nothing when empty.
+    std::function<void()> refreshServerRecords;
     // The app shell. Until it exists the gate shows the program-name page.
     ShellBuilder shellBuilder;
     // Runs on every change of the release warning, with the gate's widget (the release warning

@@ -15,6 +15,7 @@
 #include "shell/frame/appearance_toggle.h"
 #include "shell/home/home_icons.h"
 #include "shell/home/home_layout.h"
+#include "shell/home/home_style.h"
 
 namespace quillmark {
 
@@ -68,13 +69,6 @@ void paintLogoTile(QPainter& p, const QRectF& tile, const QPixmap& logo) {
     }
 }
 
-QFont uiFont(double size, int weight) {
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(static_cast<int>(size + 0.5));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 }  // namespace
 
 void setHomeHourSource(std::function<int()> source) {
@@ -113,7 +107,7 @@ QSize BrandWordmark::sizeHint() const {
 void BrandWordmark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont font = uiFont(19, 800);
+    const QFont font = homeFont(19, 800);
     const double natural =
         40 + 10 + QFontMetricsF(font).horizontalAdvance(QStringLiteral("Quillmark"));
     const double factor = std::min(1.0, width() / natural);
@@ -238,7 +232,7 @@ HomeHeader::HomeHeader(QString displayName, QString photo, std::function<void()>
     greeting_ = new QLabel(this);
     framework::setKey(greeting_, QStringLiteral("home-greeting"));
     greeting_->setFont(
-        uiFont(12.5 * std::min(1.5, framework::mediaSettingsOf(this).textScale), 600));
+        homeFont(12.5 * std::min(1.5, framework::mediaSettingsOf(this).textScale), 600));
     QPalette pal = greeting_->palette();
     pal.setColor(QPalette::WindowText, paletteOf(parent ? parent : this).mutedText);
     greeting_->setPalette(pal);

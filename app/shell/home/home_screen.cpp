@@ -16,6 +16,7 @@
 #include "shell/frame/window_class.h"
 #include "shell/home/home_icons.h"
 #include "shell/home/home_layout.h"
+#include "shell/home/home_style.h"
 #include "shell/home/home_tool_grid.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/settings/local_lists.h"
@@ -24,13 +25,6 @@
 namespace quillmark {
 
 namespace {
-
-QFont uiFont(double size, int weight) {
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(static_cast<int>(size + 0.5));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
 
 struct TabLook {
     const char* key;
@@ -88,7 +82,7 @@ class SectionSegment : public QAbstractButton {
             p.drawRoundedRect(QRectF(rect()), 12, 12);
         }
         const QColor colour = selected ? palette.ink : palette.mutedText;
-        const QFont font = uiFont(13.5 * framework::mediaSettingsOf(this).textScale, 700);
+        const QFont font = homeFont(13.5 * framework::mediaSettingsOf(this).textScale, 700);
         const QFontMetricsF metrics(font);
         const double inner = width() - 12;
         QString label = showsLabel_ ? text() : QString();
@@ -125,13 +119,13 @@ QWidget* buildEmptyPinnedState(QWidget* parent, std::function<void()> showAll) {
                       Qt::AlignHCenter);
     column->addSpacing(10);
     auto* title = new QLabel(QStringLiteral("এখনও পিন টুল নেই"), box);
-    title->setFont(uiFont(15, 700));
+    title->setFont(homeFont(15, 700));
     title->setAlignment(Qt::AlignCenter);
     setTextColour(title, palette.ink);
     column->addWidget(title);
     column->addSpacing(6);
     auto* hint = new QLabel(QStringLiteral("পছন্দের টুলের পিন চিহ্ন চাপুন।"), box);
-    hint->setFont(uiFont(13, 400));
+    hint->setFont(homeFont(13, 400));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     setTextColour(hint, palette.mutedText);
@@ -139,7 +133,7 @@ QWidget* buildEmptyPinnedState(QWidget* parent, std::function<void()> showAll) {
     auto* all = new QPushButton(QStringLiteral("সকল টুলস দেখুন"), box);
     framework::setKey(all, QStringLiteral("home-pinned-show-all"));
     all->setFlat(true);
-    all->setFont(uiFont(14, 700));
+    all->setFont(homeFont(14, 700));
     all->setCursor(Qt::PointingHandCursor);
     setTextColour(all, palette.accentGreen);
     QObject::connect(all, &QPushButton::clicked, box, [showAll = std::move(showAll)] {
@@ -155,7 +149,7 @@ QWidget* buildUnavailableNote(QWidget* parent, const QString& key, const QString
     framework::setKey(label, key);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setFont(uiFont(13, 500));
+    label->setFont(homeFont(13, 500));
     label->setMinimumHeight(96);
     setTextColour(label, paletteOf(parent).mutedText);
     return label;
@@ -309,7 +303,7 @@ void HomeScreen::buildContent() {
 
     auto* howTo = new QPushButton(QStringLiteral("কাজ শুরু করা সহজ"), content_);
     framework::setKey(howTo, QStringLiteral("home-how-to"));
-    howTo->setFont(uiFont(15, 700));
+    howTo->setFont(homeFont(15, 700));
     howTo->setMinimumHeight(48);
     howTo->setCursor(Qt::PointingHandCursor);
     {
@@ -340,7 +334,7 @@ void HomeScreen::buildContent() {
     auto* tagline = new QLabel(QString::fromUtf8(kHomeTagline), content_);
     framework::setKey(tagline, QStringLiteral("home-tagline"));
     tagline->setAlignment(Qt::AlignCenter);
-    tagline->setFont(uiFont(12, 400));
+    tagline->setFont(homeFont(12, 400));
     setTextColour(tagline, paletteOf(this).mutedText);
     tagline_ = tagline;
     column_->addWidget(tagline);

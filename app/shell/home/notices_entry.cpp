@@ -8,22 +8,16 @@
 #include "framework/keys.h"
 #include "shell/frame/app_style.h"
 #include "shell/home/home_icons.h"
+#include "shell/home/home_style.h"
 
 namespace quillmark {
 
 namespace {
 
-QFont uiFont(double size, int weight) {
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(static_cast<int>(size + 0.5));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 QLabel* textLabel(const QString& text, double size, int weight, const QColor& colour,
                   QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setFont(uiFont(size, weight));
+    label->setFont(homeFont(size, weight));
     label->setWordWrap(true);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
@@ -100,7 +94,7 @@ DesktopNoticesSection::DesktopNoticesSection(std::function<void()> openNotificat
     column->addWidget(info);
     auto* button = new QPushButton(QStringLiteral("Windows-এর notification Settings খুলুন"), this);
     framework::setKey(button, QStringLiteral("notification-settings"));
-    button->setFont(uiFont(15, 700));
+    button->setFont(homeFont(15, 700));
     button->setMinimumHeight(48);
     connect(button, &QPushButton::clicked, this, [open = std::move(openNotificationSettings)] {
         if (open) open();

@@ -9,19 +9,13 @@
 #include "shell/frame/app_style.h"
 #include "shell/home/elided_text.h"
 #include "shell/home/home_icons.h"
+#include "shell/home/home_style.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/press_scale_tile.h"
 
 namespace quillmark {
 
 namespace {
-
-QFont homeFont(double pixelSize, int weight) {
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(static_cast<int>(pixelSize + 0.5));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
 
 struct ChipLook {
     QString text;

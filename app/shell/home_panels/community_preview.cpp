@@ -388,7 +388,7 @@ void CommunityPreview::loadReviews() {
             try {
                 std::rethrow_exception(f.error());
             } catch (const CommunityRestError& error) {
-                reviewsComingSoon_ = error.routeNotEnabled();
+                reviewsComingSoon_ = communityRouteNotEnabled(error);
             } catch (...) {
             }
         } else {
@@ -501,7 +501,7 @@ void CommunityPreview::markHelpful(long long id) {
         try {
             std::rethrow_exception(f.error());
         } catch (const CommunityRestError& error) {
-            message = error.routeNotEnabled()
+            message = communityRouteNotEnabled(error)
                           ? QStringLiteral("উপকারী চিহ্ন দেওয়ার সুবিধা শীঘ্রই আসছে")
                           : QStringLiteral("উপকারী বলা যায়নি — ") + QString::fromUtf8(error.what());
         } catch (...) {

@@ -39,7 +39,8 @@ std::shared_ptr<HttpClient> httpClient() {
         }
     } catch (...) {
     }
-    if (response.status >= 400) throw CommunityRestError(offlineMessage(), code, response.status);
+    if (response.status >= 400)
+        throw CommunityRestError(offlineMessage(), response.status, std::string(), code, false);
     throw std::runtime_error("community answers are read by the community layer");
 }
 
@@ -51,7 +52,7 @@ framework::Future<std::vector<ExpertProfile>> defaultExpertShowcase() {
             failFor(response);
         } catch (const CommunityRestError& error) {
             // A showcase route that is not enabled means no showcase.
-            if (error.routeNotEnabled()) return std::vector<ExpertProfile>{};
+            if (communityRouteNotEnabled(error)) return std::vector<ExpertProfile>{};
             throw;
         }
     });
@@ -180,6 +181,10 @@ CommunityPreviewLoads communityPreviewLoads() {
 
 void installCommunityPreviewLoads(CommunityPreviewLoads loads) {
     installedLoads() = std::move(loads);
+}
+
+bool communityRouteNotEnabled(const CommunityRestError& error) {
+    return error.code == "rest_no_route" || (error.status == 404 && error.code.empty());
 }
 
 }  // namespace quillmark

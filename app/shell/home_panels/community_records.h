@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "shell/services/service_errors.h"
 
 namespace quillmark {
 
@@ -50,22 +51,9 @@ struct SampleExpert {
     int jobs = 0;
 };
 
-// An error answered by the community service: its code and HTTP status.
-class CommunityRestError : public std::runtime_error {
-  public:
-    CommunityRestError(const std::string& message, std::string code, int status)
-        : std::runtime_error(message), code_(std::move(code)), status_(status) {}
-    const std::string& code() const { return code_; }
-    int status() const { return status_; }
-    // The route is not enabled on the service: code "rest_no_route", or 404 without a code.
-    bool routeNotEnabled() const {
-        return code_ == "rest_no_route" || (status_ == 404 && code_.empty());
-    }
-
-  private:
-    std::string code_;
-    int status_;
-};
+// Whether the community service answered that the route is not enabled: code "rest_no_route",
+// or 404 without a code.
+bool communityRouteNotEnabled(const CommunityRestError& error);
 
 // The five fixed five-star reviews (ids −1 to −5, status "verified", marked as samples); their
 // average is 5.0 and their count 5.

@@ -13,21 +13,13 @@
 #include "shell/frame/motion_level.h"
 #include "shell/prefs/atomic_file.h"
 #include "shell/services/app_services.h"
+#include "shell/services/service_files.h"
 
 namespace quillmark {
 
 namespace {
 
 constexpr std::chrono::microseconds kHintSpan{259'199'999'999};
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
 
 QDateTime toLocal(SystemTime moment) {
     return QDateTime::fromMSecsSinceEpoch(epochMillis(moment));

@@ -1,5 +1,6 @@
 #include "shell/services/app_connections_service.h"
 
+#include <QFile>
 #include <nlohmann/json.hpp>
 
 #include "shell/prefs/atomic_file.h"
@@ -72,9 +73,8 @@ framework::Future<void> AppConnectionsService::request(const std::optional<AuthS
     HttpRequest req;
     req.method = "GET";
     req.url = c_.endpoint;
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(c_.clock().time_since_epoch()).count();
-    req.query = {{"platform", "windows"}, {"t", std::to_string(seconds)}};
+    // "t": milliseconds since the epoch, so that no cache between us and the service answers.
+    req.query = {{"platform", "windows"}, {"t", std::to_string(epochMillis(c_.clock()))}};
     req.headers = {{"Accept", "application/json"}};
     if (signedIn) req.headers.emplace_back("Authorization", session->authHeader);
     req.timeout = kRequestLimit;
@@ -98,7 +98,13 @@ framework::Future<void> AppConnectionsService::writeCache() {
     cache["fetched_at"] = localIsoText(lastFetch_.value_or(c_.clock()));
     cache["connections"] = appConnectionsToJson(value_.value());
     return c_.appDataFolder().then([text = cache.dump()](const std::optional<std::string>& folder) {
-        if (folder) writeFileAtomically(*folder + kCacheFile, text);
+        if (!folder) return;
+        // The file holds a client secret and a key: readable by this user only.
+        const std::string path = *folder + kCacheFile;
+        if (writeFileAtomically(path, text)) {
+            QFile::setPermissions(QString::fromStdString(path),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The two session requests to the maker's web service: renewing the access token and ending the
-// session. The service-client layer installs the real one; the default cannot reach the service.
+// session.
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,30 @@ class UnavailableAuthServer final : public AuthServer {
         return framework::readyFuture(std::optional<std::string>());
     }
     framework::Future<void> logout(const std::string&) override { return framework::readyFuture(); }
+};
+
+class ClientHeaders;
+class HttpClient;
+
+// The requests over HTTP: form posts of "refresh_token" to "auth/refresh" and "auth/logout" of
+// the main namespace, with the installation and common headers, each on a fresh connection.
+class HttpAuthServer final : public AuthServer {
+  public:
+    static constexpr std::chrono::seconds kRefreshLimit{15};
+    static constexpr std::chrono::seconds kLogoutLimit{5};
+
+    // `mainNamespace` ends with "/wp-json/quillmark/v1/"; `headers` outlives the server.
+    HttpAuthServer(std::string mainNamespace, ClientHeaders* headers,
+                   std::shared_ptr<HttpClient> http = {});
+
+    framework::Future<std::optional<std::string>> refreshAccessToken(
+        const std::string& refreshToken) override;
+    framework::Future<void> logout(const std::string& refreshToken) override;
+
+  private:
+    std::string mainNamespace_;
+    ClientHeaders* headers_;
+    std::shared_ptr<HttpClient> http_;
 };
 
 }  // namespace quillmark

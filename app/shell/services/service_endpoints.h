@@ -12,8 +12,16 @@ inline constexpr std::string_view kCommunityPath = "/wp-json/quillmark-community
 inline constexpr std::string_view kDirectoryPath = "/wp-json/quillmark-directory/v1";
 inline constexpr std::string_view kAppConnectionsPath = "/wp-json/quillmark/v1/app-connections";
 inline constexpr std::string_view kMapHubPath = "/wp-json/quillmark/v1/map-hub";
+inline constexpr std::string_view kUserProfilePath = "/wp-json/wp/v2/users/me";
 
 // `host` (scheme and host, a trailing slash dropped) followed by `path`.
 std::string serviceAddress(std::string_view host, std::string_view path);
+
+// The main namespace with its trailing slash: host + "/wp-json/quillmark/v1/".
+std::string mainNamespaceOf(std::string_view host);
+// host + "/wp-json/quillmark/v1/" + `path` (given without a leading slash, e.g. "auth/refresh").
+std::string serviceEndpointOf(std::string_view host, std::string_view path);
+// The same for the web host of the app-wide settings.
+std::string serviceEndpoint(std::string_view path);
 
 }  // namespace quillmark

@@ -1,5 +1,7 @@
 #include "shell/services/session_service.h"
 
+#include <filesystem>
+
 #include "embedding/encodable_value.h"
 #include "shell/services/app_connections_service.h"
 #include "shell/services/auth_server.h"
@@ -130,6 +132,20 @@ framework::Future<void> SessionService::updateAvatarUrl(const std::string& addre
 framework::Future<void> SessionService::removeLocalAvatar() {
     return ignoringFailure(c_.native("quillmark/avatar", "removeAvatar", EncodableValue())
                                .then([](const NativeReply&) {}));
+}
+
+framework::Future<std::optional<std::string>> SessionService::localAvatarFile() {
+    return c_.native("quillmark/avatar", "getAvatarPath", EncodableValue())
+        .then([](const NativeReply& reply) -> std::optional<std::string> {
+            if (!reply || !reply->is<std::string>() || reply->as<std::string>().empty()) {
+                return std::nullopt;
+            }
+            std::error_code error;
+            const std::string& path = reply->as<std::string>();
+            if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+            return path;
+        })
+        .catchError([](std::exception_ptr) { return std::optional<std::string>(); });
 }
 
 framework::Future<void> SessionService::signOut(std::function<void()> cancelGateTimer) {

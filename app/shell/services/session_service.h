@@ -57,6 +57,8 @@ class SessionService {
     framework::Future<void> updateAvatarUrl(const std::string& address);
     // Removes the stored avatar picture.
     framework::Future<void> removeLocalAvatar();
+    // The stored avatar picture's path when the native side names one and a file is there.
+    framework::Future<std::optional<std::string>> localAvatarFile();
 
     // The sign-out of the application, each step after the previous one, failures ignored:
     // `cancelGateTimer` (the root gate's update-check timer, when given), the app connections

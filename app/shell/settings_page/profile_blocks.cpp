@@ -20,21 +20,6 @@ namespace quillmark {
 
 namespace {
 
-constexpr framework::ThemeMode kModes[] = {framework::ThemeMode::system,
-                                           framework::ThemeMode::light, framework::ThemeMode::dark};
-
-QString modeText(framework::ThemeMode mode) {
-    switch (mode) {
-        case framework::ThemeMode::system:
-            return QStringLiteral("Windows অনুযায়ী");
-        case framework::ThemeMode::light:
-            return QStringLiteral("লাইট");
-        case framework::ThemeMode::dark:
-            return QStringLiteral("ডার্ক");
-    }
-    return {};
-}
-
 QString modeKey(framework::ThemeMode mode) {
     switch (mode) {
         case framework::ThemeMode::system:
@@ -192,9 +177,9 @@ AppearanceCard::AppearanceCard(QWidget* parent, AppearanceStore* store)
     column->addLayout(head);
     auto* chips = new QHBoxLayout();
     chips->setSpacing(8);
-    for (std::size_t i = 0; i < std::size(kModes); ++i) {
-        const framework::ThemeMode mode = kModes[i];
-        auto* chip = new AppearanceChip(modeText(mode), this);
+    for (std::size_t i = 0; i < std::size(kAppearanceModes); ++i) {
+        const framework::ThemeMode mode = kAppearanceModes[i];
+        auto* chip = new AppearanceChip(appearanceModeLabel(mode), this);
         framework::setKey(chip, modeKey(mode));
         connect(chip, &QAbstractButton::clicked, this, [this, mode] { this->store().set(mode); });
         chips->addWidget(chip, 1);
@@ -221,14 +206,15 @@ void AppearanceCard::attach() {
 }
 
 AppearanceChip* AppearanceCard::chip(framework::ThemeMode mode) const {
-    for (std::size_t i = 0; i < std::size(kModes); ++i)
-        if (kModes[i] == mode) return chips_[i];
+    for (std::size_t i = 0; i < std::size(kAppearanceModes); ++i)
+        if (kAppearanceModes[i] == mode) return chips_[i];
     return nullptr;
 }
 
 void AppearanceCard::refresh() {
     const framework::ThemeMode mode = store().mode();
-    for (std::size_t i = 0; i < std::size(kModes); ++i) chips_[i]->setSelected(kModes[i] == mode);
+    for (std::size_t i = 0; i < std::size(kAppearanceModes); ++i)
+        chips_[i]->setSelected(kAppearanceModes[i] == mode);
     if (auto* icon = findChild<SettingsGlyph*>(QStringLiteral("appearance-card-icon")))
         icon->setColour(paletteOf(this).ink);
 }

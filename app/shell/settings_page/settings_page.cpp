@@ -40,21 +40,6 @@ QString bengaliNumberText(std::int64_t value) {
     return qs(formatBengaliDigits(value));
 }
 
-constexpr framework::ThemeMode kModes[] = {framework::ThemeMode::system,
-                                           framework::ThemeMode::light, framework::ThemeMode::dark};
-
-QString modeLabel(framework::ThemeMode mode) {
-    switch (mode) {
-        case framework::ThemeMode::system:
-            return QStringLiteral("Windows অনুযায়ী");
-        case framework::ThemeMode::light:
-            return QStringLiteral("লাইট");
-        case framework::ThemeMode::dark:
-            return QStringLiteral("ডার্ক");
-    }
-    return {};
-}
-
 constexpr TextScalePref kTextScales[] = {TextScalePref::normal, TextScalePref::large,
                                          TextScalePref::xlarge};
 constexpr DigitStyle kDigitStyles[] = {DigitStyle::bengali, DigitStyle::english};
@@ -71,18 +56,19 @@ QWidget* appearanceCard(ChipChoice** choiceOut, AppearanceStore& store) {
     column->setSpacing(8);
     column->addWidget(settingsTextLabel(QStringLiteral("অ্যাপের রং"), 15, 700, false, inner));
     QStringList labels;
-    for (auto mode : kModes) labels << modeLabel(mode);
+    for (auto mode : kAppearanceModes) labels << appearanceModeLabel(mode);
     AppearanceStore* target = &store;
     auto* choice = new ChipChoice(
-        labels, modeLabel(store.mode()),
+        labels, appearanceModeLabel(store.mode()),
         [target](const QString& text) {
-            for (auto mode : kModes)
-                if (modeLabel(mode) == text) target->set(mode);
+            for (auto mode : kAppearanceModes)
+                if (appearanceModeLabel(mode) == text) target->set(mode);
         },
         QStringLiteral("appearance-chip-"), inner);
-    for (std::size_t i = 0; i < std::size(kModes); ++i)
+    for (std::size_t i = 0; i < std::size(kAppearanceModes); ++i)
         choice->chip(static_cast<int>(i))
-            ->setObjectName(QStringLiteral("appearance-") + qs(themeModeValueName(kModes[i])));
+            ->setObjectName(QStringLiteral("appearance-") +
+                            qs(themeModeValueName(kAppearanceModes[i])));
     column->addWidget(choice);
     *choiceOut = choice;
     auto* card = new SettingsSection(inner, QMargins(16, 14, 16, 14));
@@ -265,7 +251,7 @@ void SettingsPage::buildBody() {
 
 void SettingsPage::refresh() {
     const MeasurePreferences& prefs = appMeasurePreferences().value();
-    appearanceChoice_->setSelectedText(modeLabel(appearance().mode()));
+    appearanceChoice_->setSelectedText(appearanceModeLabel(appearance().mode()));
     motionChooser_->refresh();
     mapQuality_->setSelectedText(qs(dataOf(prefs.mapQuality).label));
     mapQualityNote_->setText(mapQualityNote(prefs.mapQuality));

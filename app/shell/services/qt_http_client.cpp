@@ -1,0 +1,124 @@
+#include "shell/services/qt_http_client.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace quillmark {
+
+namespace {
+
+QByteArray percent(const std::string& text) {
+    return QUrl::toPercentEncoding(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string formEncode(const HttpFields& fields) {
+    QByteArray out;
+    for (const auto& [name, value] : fields) {
+        if (!out.isEmpty()) out += '&';
+        out += percent(name);
+        out += '=';
+        out += percent(value);
+    }
+    return out.toStdString();
+}
+
+std::string headerValue(const HttpFields& headers, std::string_view name) {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) return value;
+    }
+    return std::string();
+}
+
+QtHttpClient::QtHttpClient(Connection connection) : connection_(connection) {}
+
+QtHttpClient::~QtHttpClient() = default;
+
+framework::Future<HttpResponse> QtHttpClient::send(HttpRequest request) {
+    framework::Promise<HttpResponse> promise;
+    QUrl url(QString::fromStdString(request.url), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        HttpResponse failed;
+        failed.failure = HttpFailure::offline;
+        failed.failureMessage = offlineMessage();
+        promise.complete(std::move(failed));
+        return promise.future();
+    }
+    if (!request.query.empty()) {
+        url.setQuery(QString::fromLatin1(formEncode(request.query)), QUrl::StrictMode);
+    }
+
+    QNetworkAccessManager* manager = nullptr;
+    if (connection_ == Connection::persistent) {
+        if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
+        manager = manager_.get();
+    } else {
+        // One manager per exchange: its connection goes away with it.
+        manager = new QNetworkAccessManager();
+    }
+
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    for (const auto& [name, value] : request.headers) {
+        req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    }
+    if (connection_ == Connection::fresh) req.setRawHeader("Connection", "close");
+
+    const QByteArray body = QByteArray::fromStdString(request.body);
+    QNetworkReply* reply = nullptr;
+    if (request.method == "GET") {
+        reply = manager->get(req);
+    } else if (request.method == "POST") {
+        reply = manager->post(req, body);
+    } else {
+        reply = manager->sendCustomRequest(req, QByteArray::fromStdString(request.method), body);
+    }
+
+    auto timedOut = std::make_shared<bool>(false);
+    auto* limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    limit->start(request.timeout);
+
+    const bool ownsManager = connection_ == Connection::fresh;
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [reply, promise, timedOut, manager, ownsManager] {
+            HttpResponse response;
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!*timedOut && status.isValid() && status.toInt() > 0) {
+                response.status = status.toInt();
+                for (const auto& [name, value] : reply->rawHeaderPairs()) {
+                    response.headers.emplace_back(name.toStdString(), value.toStdString());
+                }
+                response.body = reply->readAll().toStdString();
+            } else {
+                response.failure = *timedOut ? HttpFailure::timeout : HttpFailure::offline;
+                response.failureMessage = offlineMessage();
+            }
+            reply->deleteLater();
+            if (ownsManager) manager->deleteLater();
+            promise.complete(std::move(response));
+        });
+    return promise.future();
+}
+
+}  // namespace quillmark

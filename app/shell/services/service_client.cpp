@@ -1,0 +1,93 @@
+#include "shell/services/service_client.h"
+
+#include "shell/services/account_service.h"
+#include "shell/services/app_services.h"
+#include "shell/services/auth_server.h"
+#include "shell/services/client_headers.h"
+#include "shell/services/measure_defaults_service.h"
+#include "shell/services/qt_http_client.h"
+#include "shell/services/service_endpoints.h"
+#include "shell/services/session_service.h"
+
+namespace quillmark {
+
+namespace {
+
+NativeCall seamNative() {
+    const AppServiceSeams& s = appServiceSeams();
+    return s.native ? s.native : hostNativeCall();
+}
+
+}  // namespace
+
+ClientHeaders& clientHeaders() {
+    static auto* headers = [] {
+        ClientHeaders::Collaborators c;
+        c.packageInfo = nativePackageInfo(seamNative());
+        c.installationId = storedInstallationId(appDataFolderResolver());
+        return new ClientHeaders(std::move(c));
+    }();
+    return *headers;
+}
+
+AccountService& accountService() {
+    static auto* service = [] {
+        AccountService::Collaborators c;
+        c.webHost = appServiceSeams().webHost;
+        c.headers = &clientHeaders();
+        c.saveSession = [](const AuthSession& s) { return sessionService().saveAuthSession(s); };
+        auto server = appServiceSeams().authServer;
+        c.refreshAccessToken = [server](const std::string& token) {
+            if (!server) return framework::readyFuture(std::optional<std::string>());
+            return server->refreshAccessToken(token);
+        };
+        return new AccountService(std::move(c));
+    }();
+    return *service;
+}
+
+ToolStatusHooks& toolStatusHooks() {
+    static ToolStatusHooks hooks;
+    return hooks;
+}
+
+ToolStatusRecords& toolStatusRecords() {
+    static auto* records = [] {
+        const AppServiceSeams& s = appServiceSeams();
+        ToolStatusRecords::Collaborators c;
+        c.webHost = s.webHost;
+        c.http = s.http;
+        c.appDataFolder = appDataFolderResolver();
+        c.loadSession = appSessionLoader();
+        c.clock = s.clock;
+        c.catalogue = toolStatusHooks().catalogue;
+        c.publish = toolStatusHooks().publish;
+        return new ToolStatusRecords(std::move(c));
+    }();
+    return *records;
+}
+
+MeasureDefaultsService& measureDefaultsService() {
+    static auto* service = [] {
+        const AppServiceSeams& s = appServiceSeams();
+        MeasureDefaultsService::Collaborators c;
+        c.webHost = s.webHost;
+        c.http = s.http;
+        c.appDataFolder = appDataFolderResolver();
+        c.clock = s.clock;
+        return new MeasureDefaultsService(std::move(c));
+    }();
+    return *service;
+}
+
+void installServiceClient(AppServiceSeams& seams) {
+    if (!seams.http) {
+        seams.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::persistent);
+    }
+    if (!seams.authServer) {
+        seams.authServer =
+            std::make_shared<HttpAuthServer>(mainNamespaceOf(seams.webHost), &clientHeaders());
+    }
+}
+
+}  // namespace quillmark

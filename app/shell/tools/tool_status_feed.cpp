@@ -1,0 +1,33 @@
+#include "shell/tools/tool_status_feed.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/services/service_client.h"
+#include "shell/tools/tool_catalog.h"
+#include "shell/tools/tool_status.h"
+
+namespace quillmark {
+
+void installToolStatusFeed() {
+    ToolStatusHooks& hooks = toolStatusHooks();
+    hooks.publish = [](const nlohmann::ordered_json& tools) {
+        std::map<std::string, ToolStatus> statuses;
+        if (tools.is_object()) {
+            for (const auto& [slug, record] : tools.items()) {
+                if (auto status = parseToolStatus(record.dump())) statuses[slug] = *status;
+            }
+        }
+        toolStatusService().setStatuses(std::move(statuses));
+    };
+    hooks.catalogue = [] {
+        std::vector<ToolStatusRecords::CatalogueEntry> entries;
+        for (const auto& entry : allCatalogEntries()) {
+            entries.push_back({entry.slug, entry.title.toStdString()});
+        }
+        return entries;
+    };
+}
+
+}  // namespace quillmark

@@ -1,0 +1,84 @@
+#include "shell/workfolders/autosave_chain.h"
+
+#include "framework/timer.h"
+
+namespace quillmark::workfolders {
+
+AutosaveChain::AutosaveChain(AutosaveOptions options, SnapshotSource snapshot)
+    : options_(options), snapshot_(std::move(snapshot)) {
+    if (options_.period) {
+        periodTimer_ = framework::Timer::periodic(*options_.period, [this] { saveNow(); });
+    }
+}
+
+AutosaveChain::~AutosaveChain() {
+    if (debounceTimer_) debounceTimer_->cancel();
+    if (periodTimer_) periodTimer_->cancel();
+}
+
+bool AutosaveChain::debouncing() const {
+    return debounceTimer_ && debounceTimer_->isActive();
+}
+
+void AutosaveChain::changed() {
+    if (closed_ || !options_.debounce) return;
+    if (debounceTimer_) debounceTimer_->cancel();
+    debounceTimer_ = framework::Timer::once(*options_.debounce, [this] { saveNow(); });
+}
+
+framework::Future<void> AutosaveChain::saveNow(bool skipFingerprint) {
+    if (debounceTimer_) debounceTimer_->cancel();
+    std::optional<AutosaveSnapshot> snapshot;
+    try {
+        snapshot = snapshot_ ? snapshot_() : std::nullopt;
+    } catch (...) {
+        snapshot.reset();  // a state that cannot be written is not saved, and nothing is shown
+    }
+    if (!snapshot || !snapshot->write) return state_->pending;
+    if (snapshot->fingerprint && !skipFingerprint && snapshot->fingerprint == state_->fingerprint)
+        return state_->pending;
+    // The fingerprint counts from the moment the save is queued.
+    if (snapshot->fingerprint) state_->fingerprint = snapshot->fingerprint;
+
+    std::weak_ptr<State> weak = state_;
+    const bool forget = options_.forgetFingerprintOnFailure;
+    auto write = [weak, forget, write = snapshot->write,
+                  fingerprint = snapshot->fingerprint]() -> framework::Future<void> {
+        if (auto state = weak.lock()) ++state->writes;
+        framework::Future<void> written;
+        try {
+            written = write();
+        } catch (...) {
+            written = framework::Future<void>::failed(std::current_exception());
+        }
+        return written.catchError([weak, forget, fingerprint](std::exception_ptr) {
+            auto state = weak.lock();
+            if (forget && state && state->fingerprint == fingerprint) state->fingerprint.reset();
+        });
+    };
+    framework::Future<void> next;
+    if (options_.chained) {
+        // Runs after the pending save, which never fails (its errors are caught above).
+        next = state_->pending.then(write);
+    } else {
+        next = write();
+    }
+    state_->pending = next;
+    return next;
+}
+
+void AutosaveChain::lifecycleChanged(framework::AppLifecycleState state, bool skipFingerprint) {
+    if (closed_ || state == framework::AppLifecycleState::resumed) return;
+    saveNow(skipFingerprint);
+}
+
+framework::Future<void> AutosaveChain::close(bool skipFingerprint) {
+    if (closed_) return state_->pending;
+    if (debounceTimer_) debounceTimer_->cancel();
+    if (periodTimer_) periodTimer_->cancel();
+    framework::Future<void> last = saveNow(skipFingerprint);
+    closed_ = true;
+    return last;
+}
+
+}  // namespace quillmark::workfolders

@@ -1,0 +1,5 @@
+# Libraries of the desktop services: OpenSSL for sealing the session file, libsecret for keeping
+# its key in the desktop's Secret Service.
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+pkg_check_modules(QM_LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+target_link_libraries(qm_plugin_core PRIVATE OpenSSL::Crypto PkgConfig::QM_LIBSECRET)

@@ -1,0 +1,150 @@
+// The autosave chain: debounced saves, one pending save at a time, fingerprints and failures.
+#include "shell/workfolders/autosave_chain.h"
+
+#include <stdexcept>
+
+#include "../app_storage/storage_test_support.h"
+
+using namespace quillmark;
+using namespace quillmark::testing;
+using namespace quillmark::workfolders;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A writer whose writes finish when the test says so, and that records their order.
+struct ManualWriter {
+    std::vector<std::string> started;
+    std::vector<framework::Promise<void>> open;
+    std::string state = "a";
+
+    AutosaveChain::SnapshotSource source(bool withFingerprint = true) {
+        return [this, withFingerprint]() -> std::optional<AutosaveSnapshot> {
+            const std::string text = state;
+            return AutosaveSnapshot{withFingerprint ? std::optional(text) : std::nullopt,
+                                    [this, text] {
+                                        started.push_back(text);
+                                        open.emplace_back();
+                                        return open.back().future();
+                                    }};
+        };
+    }
+};
+
+class AutosaveChainTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ensureCoreApp(); }
+    ManualWriter writer;
+};
+
+}  // namespace
+
+TEST_F(AutosaveChainTest, ChangesWithinTheDebounceTimeWriteOnce) {
+    AutosaveChain chain({.debounce = 80ms}, writer.source(false));
+    for (int i = 0; i < 5; ++i) {
+        writer.state = "v" + std::to_string(i);
+        chain.changed();
+        pumpTurns(1);
+    }
+    EXPECT_TRUE(chain.debouncing());
+    EXPECT_TRUE(writer.started.empty());
+    ASSERT_TRUE(pumpUntil([&] { return !writer.started.empty(); }, 3000));
+    pumpUntil([] { return false; }, 200);  // no second write follows
+    EXPECT_EQ(writer.started, std::vector<std::string>{"v4"});
+}
+
+TEST_F(AutosaveChainTest, ASaveQueuedDuringAnotherStartsAfterItEvenWhenItFails) {
+    AutosaveChain chain({}, writer.source(false));
+    writer.state = "first";
+    auto first = chain.saveNow();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 1; }));
+    writer.state = "second";
+    auto second = chain.saveNow();
+    writer.state = "third";
+    auto third = chain.saveNow();
+    pumpTurns();
+    EXPECT_EQ(writer.started.size(), 1u) << "a save started before the pending one finished";
+    writer.open[0].completeError(std::make_exception_ptr(std::runtime_error("disk full")));
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 2; }));
+    EXPECT_EQ(writer.started[1], "second");
+    writer.open[1].complete();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 3; }));
+    writer.open[2].complete();
+    settle(third);
+    // A failed save is not an error of the chain: nothing is shown to anyone.
+    EXPECT_FALSE(first.hasError());
+    EXPECT_EQ(writer.started, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(AutosaveChainTest, FingerprintsSkipEqualStatesAndAFailureForgetsThemWhenAsked) {
+    for (const bool forget : {true, false}) {
+        SCOPED_TRACE(forget ? "forgets" : "keeps");
+        ManualWriter local;
+        AutosaveChain chain({.forgetFingerprintOnFailure = forget}, local.source(true));
+        local.state = "{\"n\":1}";
+        chain.saveNow();
+        ASSERT_TRUE(pumpUntil([&] { return local.started.size() == 1; }));
+        // The fingerprint counts from the queueing: the same state is not queued again.
+        chain.saveNow();
+        local.open[0].completeError(std::make_exception_ptr(std::runtime_error("locked")));
+        settle(chain.pending());
+        EXPECT_EQ(local.started.size(), 1u);
+        chain.saveNow();
+        pumpTurns();
+        EXPECT_EQ(local.started.size(), forget ? 2u : 1u);
+        if (forget) local.open[1].complete();
+        // A forced write goes through whatever the fingerprint.
+        auto forced = chain.saveNow(true);
+        ASSERT_TRUE(pumpUntil([&] { return local.started.size() == (forget ? 3u : 2u); }));
+        local.open.back().complete();
+        settle(forced);
+    }
+}
+
+TEST_F(AutosaveChainTest, ClosingCancelsTheTimerAndQueuesTheClosingSave) {
+    AutosaveChain chain({.debounce = 60ms, .period = 40ms}, writer.source(false));
+    chain.changed();
+    writer.state = "closing";
+    auto closing = chain.close();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 1; }));
+    writer.open[0].complete();
+    settle(closing);
+    pumpUntil([] { return false; }, 250);  // neither timer fires after the close
+    EXPECT_EQ(writer.started, std::vector<std::string>{"closing"});
+    chain.changed();
+    chain.lifecycleChanged(framework::AppLifecycleState::paused);
+    pumpUntil([] { return false; }, 120);
+    EXPECT_EQ(writer.started.size(), 1u);
+}
+
+TEST_F(AutosaveChainTest, LeavingTheResumedStateSavesAndNothingToSaveWritesNothing) {
+    AutosaveChain chain({}, writer.source(false));
+    chain.lifecycleChanged(framework::AppLifecycleState::resumed);
+    pumpTurns();
+    EXPECT_TRUE(writer.started.empty());
+    chain.lifecycleChanged(framework::AppLifecycleState::hidden);
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 1; }));
+    writer.open[0].complete();
+
+    AutosaveChain noFolder({}, [] { return std::optional<AutosaveSnapshot>(); });
+    settle(noFolder.saveNow());
+    EXPECT_EQ(noFolder.writesStarted(), 0);
+}
+
+TEST_F(AutosaveChainTest, PeriodicSavesRunWhileOpen) {
+    int writes = 0;
+    int version = 0;
+    AutosaveChain chain({.period = 30ms}, [&]() -> std::optional<AutosaveSnapshot> {
+        return AutosaveSnapshot{std::to_string(version), [&] {
+                                    ++writes;
+                                    return framework::readyFuture();
+                                }};
+    });
+    ASSERT_TRUE(pumpUntil([&] { return writes == 1; }, 3000));
+    // An unchanged state is not written again by the timer.
+    pumpUntil([] { return false; }, 150);
+    EXPECT_EQ(writes, 1);
+    ++version;
+    ASSERT_TRUE(pumpUntil([&] { return writes == 2; }, 3000));
+    settle(chain.close());
+}

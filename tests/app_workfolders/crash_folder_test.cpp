@@ -1,0 +1,75 @@
+// A process that saves a tool work folder in a loop is killed at random moments; after every kill
+// the record parses, and every source it names is on disk with the content of that record or a
+// later one (old sources are removed only after a newer record is in place).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "../app_storage/storage_test_support.h"
+
+extern char** environ;
+
+using namespace quillmark::testing;
+
+TEST(CrashDuringFolderSave, KilledSaverLeavesARecordWithAllItsSources) {
+    TemporaryHome home;
+    const std::string folder = home.path() + "/mapsplice/autosave";
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> delayMicros(0, 30000);
+    long long lastSeq = 0;
+    const auto started = std::chrono::steady_clock::now();
+    int rounds = 0;
+    for (; rounds < 120; ++rounds) {
+        if (rounds >= 40 && std::chrono::steady_clock::now() - started > std::chrono::seconds(8)) {
+            break;
+        }
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        std::string program = QM_CRASH_FOLDER_WRITER;
+        std::string argument = folder;
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        char ready = 0;
+        const bool saving = ::read(pipeFds[0], &ready, 1) == 1;
+        ::close(pipeFds[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(saving) << "the saver did not start (round " << rounds << ")";
+
+        const std::string text = readWhole(folder + "/project.json");
+        if (text.empty() && lastSeq == 0) continue;  // killed before its first record
+        const auto record = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(record.is_object()) << "torn record in round " << rounds << ": " << text;
+        const long long seq = record["seq"].get<long long>();
+        EXPECT_GE(seq, std::max(lastSeq, 1LL)) << "the record went back to an older one";
+        for (const auto& path : record["sources"]) {
+            const std::string file = folder + "/" + path.get<std::string>();
+            ASSERT_TRUE(std::filesystem::exists(file))
+                << "record " << seq << " names a missing source " << path;
+            // The source holds its record's content or a later save's.
+            const std::string content = readWhole(file);
+            const auto of = content.rfind(" of ");
+            ASSERT_NE(of, std::string::npos) << content;
+            EXPECT_GE(std::stoll(content.substr(of + 4)), seq) << content;
+        }
+        lastSeq = seq;
+    }
+    EXPECT_GT(lastSeq, 0) << "no record was ever written in " << rounds << " rounds";
+}

@@ -1,0 +1,58 @@
+#!/bin/sh
+# Builds the project document fuzzer with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) straight from the sources and runs it for a fixed time over the
+# seed corpus.
+# Usage: run_document_fuzz.sh <source folder> <work folder> [seconds]
+# Exit 0: no crash. Exit 77: no suitable clang here (the test is skipped).
+set -eu
+
+src=$1
+work=$2
+seconds=${3:-30}
+
+cxx=""
+for candidate in ${QM_FUZZ_CXX:-} clang++ clang++-19 clang++-18 clang++-17 clang++-16 clang++-15 clang++-14; do
+    if command -v "$candidate" >/dev/null 2>&1; then
+        cxx=$candidate
+        break
+    fi
+done
+if [ -z "$cxx" ]; then
+    echo "document fuzz: SKIPPED, clang++ not found (libFuzzer needs clang)"
+    exit 77
+fi
+
+mkdir -p "$work/corpus"
+probe_src="$work/probe.cpp"
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe_src"
+if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe_src" -o "$work/probe" >"$work/probe.log" 2>&1; then
+    echo "document fuzz: SKIPPED, $cxx cannot link libFuzzer with the sanitizers (see $work/probe.log)"
+    exit 77
+fi
+
+doc="$src/app/freeform/document"
+common="$src/app/shell/common"
+sources="$src/tests/freeform_document/fuzz/document_fuzz.cpp $doc/json_field_reader.cpp $doc/boundary_records.cpp
+$doc/annotation_records.cpp $doc/plot_records.cpp $doc/id_generator.cpp $doc/project_document.cpp
+$doc/project_decoding.cpp $doc/workspace_settings.cpp $common/json_text.cpp $common/number_text.cpp
+$src/app/shell/enums/freeform_enums.cpp"
+binary="$work/document_fuzz"
+rebuild=1
+if [ -x "$binary" ]; then
+    rebuild=0
+    for f in $sources "$doc"/*.h "$common/json_text.h" "$common/number_text.h"; do
+        if [ "$f" -nt "$binary" ]; then rebuild=1; fi
+    done
+fi
+if [ "$rebuild" = 1 ]; then
+    echo "document fuzz: building with $cxx"
+    # shellcheck disable=SC2086
+    "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$src/app" $sources -lgmpxx -lgmp -o "$binary.tmp"
+    mv "$binary.tmp" "$binary"
+fi
+
+# Inputs stay small: the shared JSON copy and text writers recurse once per nesting level.
+echo "document fuzz: running for $seconds s"
+exec "$binary" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$work/" "$work/corpus" "$src/tests/freeform_document/fuzz/corpus"
