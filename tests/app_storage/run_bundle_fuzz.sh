@@ -10,25 +10,9 @@ src=$1
 work=$2
 seconds=${3:-20}
 
-cxx=""
-for candidate in ${QM_FUZZ_CXX:-} clang++ clang++-19 clang++-18 clang++-17 clang++-16 clang++-15 clang++-14; do
-    if command -v "$candidate" >/dev/null 2>&1; then
-        cxx=$candidate
-        break
-    fi
-done
-if [ -z "$cxx" ]; then
-    echo "bundle fuzz: SKIPPED, clang++ not found (libFuzzer needs clang)"
-    exit 77
-fi
-
+. "$(dirname "$0")/../fuzz/fuzz_common.sh"
+find_fuzz_cxx bundle "$work" -lz
 mkdir -p "$work/corpus" "$work/seeds"
-probe_src="$work/probe.cpp"
-printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe_src"
-if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe_src" -o "$work/probe" -lz >"$work/probe.log" 2>&1; then
-    echo "bundle fuzz: SKIPPED, $cxx cannot link libFuzzer with the sanitizers (see $work/probe.log)"
-    exit 77
-fi
 
 storage="$src/app/shell/storage"
 sources="$src/tests/app_storage/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp $storage/zip_reader.cpp
@@ -36,14 +20,8 @@ sources="$src/tests/app_storage/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp $
 headers="$storage/qmk_bundle.h $storage/zip_reader.h $storage/storage_errors.h $storage/json_bytes.h
     $storage/legacy_qme.h $storage/project_id.h"
 binary="$work/bundle_fuzz"
-rebuild=1
-if [ -x "$binary" ]; then
-    rebuild=0
-    for f in $sources $headers; do
-        if [ "$f" -nt "$binary" ]; then rebuild=1; fi
-    done
-fi
-if [ "$rebuild" = 1 ]; then
+# shellcheck disable=SC2086
+if fuzz_needs_rebuild "$binary" $sources $headers; then
     echo "bundle fuzz: building with $cxx"
     # shellcheck disable=SC2086
     "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

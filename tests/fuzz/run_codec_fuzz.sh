@@ -9,37 +9,15 @@ src=$1
 work=$2
 seconds=${3:-30}
 
-cxx=""
-for candidate in ${QM_FUZZ_CXX:-} clang++ clang++-19 clang++-18 clang++-17 clang++-16 clang++-15 clang++-14; do
-    if command -v "$candidate" >/dev/null 2>&1; then
-        cxx=$candidate
-        break
-    fi
-done
-if [ -z "$cxx" ]; then
-    echo "codec fuzz: SKIPPED, clang++ not found (libFuzzer needs clang)"
-    exit 77
-fi
-
+. "$(dirname "$0")/fuzz_common.sh"
+find_fuzz_cxx codec "$work"
 mkdir -p "$work/corpus"
-probe_src="$work/probe.cpp"
-printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe_src"
-if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe_src" -o "$work/probe" >"$work/probe.log" 2>&1; then
-    echo "codec fuzz: SKIPPED, $cxx cannot link libFuzzer with the sanitizers (see $work/probe.log)"
-    exit 77
-fi
 
 codec="$src/toolkit/embedding/embedding"
 sources="$src/tests/fuzz/codec_fuzz.cpp $codec/encodable_value.cpp $codec/standard_codec.cpp"
 binary="$work/codec_fuzz"
-rebuild=1
-if [ -x "$binary" ]; then
-    rebuild=0
-    for f in $sources "$codec/encodable_value.h" "$codec/standard_codec.h"; do
-        if [ "$f" -nt "$binary" ]; then rebuild=1; fi
-    done
-fi
-if [ "$rebuild" = 1 ]; then
+# shellcheck disable=SC2086
+if fuzz_needs_rebuild "$binary" $sources "$codec/encodable_value.h" "$codec/standard_codec.h"; then
     echo "codec fuzz: building with $cxx"
     # shellcheck disable=SC2086
     "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/prefs/atomic_file.h"
+#include "shell/services/future_steps.h"
 #include "shell/services/http_client.h"
 #include "shell/services/service_files.h"
 #include "shell/services/service_timers.h"
@@ -24,15 +25,7 @@ bool AppConnectionsService::refreshTimerActive() const {
 }
 
 framework::Future<void> AppConnectionsService::load(bool force) {
-    if (running_ && !running_->isCompleted()) return *running_;
-    const std::uint64_t id = ++loadCount_;
-    framework::Future<void> task = fetch(force).catchError([](std::exception_ptr) {});
-    running_ = task;
-    // Forgotten when it ends, so that the next caller starts a new one.
-    task.onComplete([this, id](const framework::Future<void>&) {
-        if (loadCount_ == id) running_.reset();
-    });
-    return task;
+    return run_.run([&] { return fetch(force); });
 }
 
 framework::Future<void> AppConnectionsService::fetch(bool force) {

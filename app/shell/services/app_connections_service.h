@@ -15,6 +15,7 @@
 #include "shell/services/app_folders.h"
 #include "shell/services/auth_session.h"
 #include "shell/services/clock.h"
+#include "shell/services/future_steps.h"
 
 namespace quillmark {
 
@@ -56,7 +57,7 @@ class AppConnectionsService {
     framework::ValueNotifier<AppConnections>& value() { return value_; }
     bool loadedFromCache() const { return loadedFromCache_; }
     std::optional<SystemTime> lastFetch() const { return lastFetch_; }
-    bool fetchInProgress() const { return running_.has_value(); }
+    bool fetchInProgress() const { return run_.running(); }
     bool refreshTimerActive() const;
 
   private:
@@ -69,8 +70,7 @@ class AppConnectionsService {
     framework::ValueNotifier<AppConnections> value_;
     bool loadedFromCache_ = false;
     std::optional<SystemTime> lastFetch_;
-    std::uint64_t loadCount_ = 0;
-    std::optional<framework::Future<void>> running_;
+    SharedRun run_;
     std::unique_ptr<ServiceTimer> refreshTimer_;
 };
 

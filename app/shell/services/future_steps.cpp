@@ -26,4 +26,16 @@ framework::Future<void> ignoringFailure(framework::Future<void> work) {
     return work.catchError([](std::exception_ptr) {});
 }
 
+framework::Future<void> SharedRun::run(const std::function<framework::Future<void>()>& start) {
+    if (running_ && !running_->isCompleted()) return *running_;
+    const std::uint64_t id = ++runs_;
+    framework::Future<void> task = ignoringFailure(start());
+    running_ = task;
+    // Forgotten when it ends, so that the next caller starts a new one.
+    task.onComplete([this, id](const framework::Future<void>&) {
+        if (runs_ == id) running_.reset();
+    });
+    return task;
+}
+
 }  // namespace quillmark

@@ -1,7 +1,9 @@
 #pragma once
 // Chaining service steps whose failures are ignored.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "framework/future.h"
 
@@ -14,5 +16,17 @@ framework::Future<void> afterEither(framework::Future<void> previous,
 
 // The same future with its failure dropped.
 framework::Future<void> ignoringFailure(framework::Future<void> work);
+
+// One run of a refresh at a time: a caller that comes while a run is under way shares it; once
+// it ends, the next caller starts a new one. Failures of a run are dropped.
+class SharedRun {
+  public:
+    framework::Future<void> run(const std::function<framework::Future<void>()>& start);
+    bool running() const { return running_.has_value(); }
+
+  private:
+    std::optional<framework::Future<void>> running_;
+    std::uint64_t runs_ = 0;
+};
 
 }  // namespace quillmark

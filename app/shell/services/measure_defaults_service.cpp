@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "shell/prefs/atomic_file.h"
+#include "shell/services/future_steps.h"
 #include "shell/services/http_client.h"
 #include "shell/services/qt_http_client.h"
 #include "shell/services/service_endpoints.h"
@@ -116,14 +117,7 @@ MeasureDefaultsService::MeasureDefaultsService(Collaborators collaborators)
 MeasureDefaultsService::~MeasureDefaultsService() = default;
 
 framework::Future<void> MeasureDefaultsService::load() {
-    if (running_ && !running_->isCompleted()) return *running_;
-    const std::uint64_t id = ++runs_;
-    framework::Future<void> task = refresh().catchError([](std::exception_ptr) {});
-    running_ = task;
-    task.onComplete([this, id](const framework::Future<void>&) {
-        if (runs_ == id) running_.reset();
-    });
-    return task;
+    return run_.run([&] { return refresh(); });
 }
 
 void MeasureDefaultsService::restoreSeedState(const std::string& folder) {

@@ -14,6 +14,7 @@
 #include "framework/listenable.h"
 #include "shell/services/app_folders.h"
 #include "shell/services/clock.h"
+#include "shell/services/future_steps.h"
 
 namespace quillmark {
 
@@ -89,8 +90,7 @@ class MeasureDefaultsService {
     DefaultsSeedState state_ = DefaultsSeedState::existing;
     std::optional<SystemTime> lastFetch_;
     bool cacheRead_ = false;
-    std::optional<framework::Future<void>> running_;
-    std::uint64_t runs_ = 0;
+    SharedRun run_;
 };
 
 }  // namespace quillmark

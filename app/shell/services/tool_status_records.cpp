@@ -1,6 +1,7 @@
 #include "shell/services/tool_status_records.h"
 
 #include "shell/prefs/atomic_file.h"
+#include "shell/services/future_steps.h"
 #include "shell/services/http_client.h"
 #include "shell/services/qt_http_client.h"
 #include "shell/services/service_endpoints.h"
@@ -49,14 +50,7 @@ ToolStatusRecords::ToolStatusRecords(Collaborators collaborators) : c_(std::move
 ToolStatusRecords::~ToolStatusRecords() = default;
 
 framework::Future<void> ToolStatusRecords::load() {
-    if (running_ && !running_->isCompleted()) return *running_;
-    const std::uint64_t id = ++runs_;
-    framework::Future<void> task = refresh().catchError([](std::exception_ptr) {});
-    running_ = task;
-    task.onComplete([this, id](const framework::Future<void>&) {
-        if (runs_ == id) running_.reset();
-    });
-    return task;
+    return run_.run([&] { return refresh(); });
 }
 
 framework::Future<void> ToolStatusRecords::loadCache() {

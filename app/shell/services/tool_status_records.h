@@ -18,6 +18,7 @@
 #include "shell/services/app_folders.h"
 #include "shell/services/auth_session.h"
 #include "shell/services/clock.h"
+#include "shell/services/future_steps.h"
 
 namespace quillmark {
 
@@ -79,8 +80,7 @@ class ToolStatusRecords {
     nlohmann::ordered_json tools_ = nlohmann::ordered_json::object();
     std::optional<SystemTime> lastFetch_;
     bool cacheRead_ = false;
-    std::optional<framework::Future<void>> running_;
-    std::uint64_t runs_ = 0;
+    SharedRun run_;
     bool uploadDone_ = false;
     bool uploadRunning_ = false;
 };
