@@ -13,8 +13,6 @@ void registerUpdaterMethods(embedding::PluginRegistrar*, ChannelRegistry& regist
 }
 
 // Handlers not part of this build: nothing to bind.
-void registerSaveLocationMethods(ChannelRegistry&) {}
-void registerProjectStorageMethods(embedding::PluginRegistrar*, ChannelRegistry&) {}
 void registerInspectPolygon(ChannelRegistry&) {}
 void registerShareMethods(ChannelRegistry&) {}
 void registerMapSourceMethods(ChannelRegistry&, const ExecutorPools&) {}

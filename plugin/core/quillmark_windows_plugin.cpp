@@ -6,6 +6,8 @@
 #include "plugin/core/method_table.h"
 #include "plugin/desktop/external_files.h"
 #include "plugin/desktop/main_window_channel.h"
+#include "plugin/desktop/save_locations.h"
+#include "plugin/desktop/storage_setup.h"
 #include "plugin/files/file_chooser.h"
 
 namespace quillmark {
@@ -42,6 +44,8 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
 
     registry.registerChannel(diagnosticsChannelSpec());
     registerFileDialogTestMethods(registry);
+    registerExplorerTestHooks(registry);
+    registerFolderDialogTestMethods(registry);
     registerExternalFilesTestHooks(*externalFiles_, registry, kDiagnosticsChannel);
     bindPing(registry);
     bindSurveyHaptic(registry);

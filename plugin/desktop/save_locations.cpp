@@ -1,0 +1,236 @@
+#include "plugin/desktop/save_locations.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+#include <QUrl>
+#include <mutex>
+
+#include "plugin/core/channel_arguments.h"
+#include "plugin/core/channel_binders.h"
+#include "plugin/core/channel_registry.h"
+#include "plugin/core/diagnostics_channel.h"
+#include "plugin/desktop/session_sealing.h"
+#include "plugin/desktop/storage_setup.h"
+#include "plugin/files/app_folders.h"
+#include "plugin/files/file_paths.h"
+#include "plugin/files/file_primitives.h"
+#include "plugin/files/file_writing.h"
+
+namespace quillmark {
+
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+
+namespace {
+
+constexpr const char* kSaveModeKey = "SaveMode";
+
+QString toQString(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QSettings nativeSettings() {
+    return QSettings(QString::fromStdString(nativeSettingsPath()), QSettings::IniFormat);
+}
+
+// Explorer state: touched on the UI thread only; the lock keeps stray callers safe anyway.
+struct ExplorerState {
+    std::mutex mutex;
+    bool dryRun = false;
+    EncodableValue last;
+};
+
+ExplorerState& explorerState() {
+    static ExplorerState state;
+    return state;
+}
+
+bool isBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+std::optional<std::u16string> uriArgumentPath(const EncodableMap* map, const char* key) {
+    const std::optional<std::string> uri = optionalStringArgument(map, key);
+    if (!uri || uri->empty()) return std::nullopt;
+    return fileUriToPath(*uri);
+}
+
+EncodableValue saveLocationInfo() {
+    const std::string mode = readSaveMode();
+    const std::optional<std::u16string> storage = readProjectFolderSetting();
+    const std::u16string path = mode == kSaveModeFolder && storage
+                                    ? friendlyPath(*storage) + u"/Exports"
+                                    : downloadsSaveLabel();
+    return buildResultMap({
+        {"mode", EncodableValue(mode)},
+        {"granted", EncodableValue(storage.has_value())},
+        {"folder", storage ? EncodableValue(wideToUtf8(friendlyPath(*storage))) : EncodableValue()},
+        {"path", EncodableValue(wideToUtf8(path))},
+    });
+}
+
+}  // namespace
+
+std::string readSaveMode() {
+    const std::optional<std::u16string> stored = readNativeTextSetting(kSaveModeKey);
+    return stored && *stored == u"folder" ? kSaveModeFolder : kSaveModeDownloads;
+}
+
+std::optional<std::u16string> downloadsSaveFolder() {
+    const std::u16string downloads = knownFolderPath(KnownFolder::downloads);
+    if (downloads.empty()) return std::nullopt;
+    return fullPath(downloads + u"/Quillmark");
+}
+
+std::u16string downloadsSaveLabel() {
+    const std::optional<std::u16string> folder = downloadsSaveFolder();
+    return folder ? friendlyPath(*folder) : u"Downloads/Quillmark";
+}
+
+Outcome saveBytesToFolder(const std::u16string& folder, const std::u16string& name,
+                          const std::vector<uint8_t>& bytes, const std::string& kind,
+                          bool fellBack) {
+    const std::u16string target = fullPath(folder);
+    if (!ensureDirectoryTree(target)) {
+        return Outcome::failure("Cannot create folder " + wideToUtf8(target));
+    }
+    const std::optional<std::u16string> finalName = writeIntoFolder(target, name, bytes);
+    if (!finalName) return Outcome::failure("Cannot write " + wideToUtf8(target + u"/" + name));
+    const std::u16string saved = target + u"/" + *finalName;
+    return Outcome::success(buildResultMap({
+        {"path", EncodableValue(wideToUtf8(friendlyPath(target) + u"/" + *finalName))},
+        {"name", EncodableValue(wideToUtf8(*finalName))},
+        {"uri", EncodableValue(pathToFileUri(saved))},
+        {"folderUri", EncodableValue(pathToFileUri(target))},
+        {"kind", EncodableValue(kind)},
+        {"fellBack", EncodableValue(fellBack)},
+    }));
+}
+
+Outcome handleSaveToDownloads(const EncodableValue& arguments) {
+    const EncodableMap* map = asArgumentMap(arguments);
+    const std::vector<uint8_t>* bytes = bytesArgument(map, "bytes");
+    const std::optional<std::string> fileName = optionalStringArgument(map, "filename");
+    if (!bytes || !fileName || isBlank(*fileName)) {
+        return Outcome::badArgs("bytes and filename are required");
+    }
+    const std::u16string wideName = utf8ToWide(*fileName);
+    const std::string mode = readSaveMode();
+    if (mode == kSaveModeFolder) {
+        if (const std::optional<std::u16string> storage = readProjectFolderSetting()) {
+            return saveBytesToFolder(*storage + u"/Exports",
+                                     sanitizeFileName(wideName, u"quillmark-file"), *bytes,
+                                     kSaveModeFolder, false);
+        }
+    }
+    const std::optional<std::u16string> downloads = downloadsSaveFolder();
+    if (!downloads) return Outcome::failure("Downloads folder unavailable");
+    return saveBytesToFolder(*downloads, sanitizeFileName(wideName, u"mouza-map"), *bytes,
+                             kSaveModeDownloads, mode == kSaveModeFolder);
+}
+
+Outcome handleSaveLocationStatus(const EncodableValue&) {
+    return Outcome::success(saveLocationInfo());
+}
+
+Outcome handleSetSaveLocation(const EncodableValue& arguments) {
+    const std::optional<std::string> mode =
+        optionalStringArgument(asArgumentMap(arguments), "mode");
+    if (!mode) return Outcome::failure("mode required");
+    if (*mode != kSaveModeDownloads && *mode != kSaveModeFolder) {
+        return Outcome::failure("Unknown save mode");
+    }
+    if (*mode == kSaveModeFolder && !readProjectFolderSetting()) {
+        return Outcome::failure("আগে একটি Quillmark ফোল্ডার বেছে নিন");
+    }
+    QSettings settings = nativeSettings();
+    settings.setValue(kSaveModeKey, QString::fromStdString(*mode));
+    settings.sync();
+    if (settings.status() != QSettings::NoError) return Outcome::failure("Cannot store save mode");
+    return Outcome::success(saveLocationInfo());
+}
+
+Outcome handleOpenSavedLocation(const EncodableValue& arguments) {
+    {
+        ExplorerState& state = explorerState();
+        std::lock_guard lock(state.mutex);
+        state.last = EncodableValue();
+    }
+    const EncodableMap* map = asArgumentMap(arguments);
+    const std::optional<std::u16string> folderPath = uriArgumentPath(map, "folderUri");
+    const std::optional<std::u16string> filePath = uriArgumentPath(map, "fileUri");
+    const std::string kind = optionalStringArgument(map, "kind").value_or("");
+    const bool fileExists = filePath && QFileInfo::exists(toQString(*filePath)) &&
+                            !QFileInfo(toQString(*filePath)).isDir();
+
+    if (kind != "file") {
+        if (fileExists && openInExplorer("select", *filePath)) return Outcome::success("folder");
+        if (folderPath && QFileInfo(toQString(*folderPath)).isDir() &&
+            openInExplorer("folder", *folderPath)) {
+            return Outcome::success("folder");
+        }
+        if (kind == "downloads") {
+            const std::optional<std::u16string> downloads = downloadsSaveFolder();
+            if (downloads && ensureDirectoryTree(*downloads) &&
+                openInExplorer("folder", *downloads)) {
+                return Outcome::success("downloads");
+            }
+        }
+    }
+    if (fileExists && openInExplorer("file", *filePath)) return Outcome::success("file");
+    return Outcome::success("none");
+}
+
+bool openInExplorer(const std::string& action, const std::u16string& path) {
+    {
+        ExplorerState& state = explorerState();
+        std::lock_guard lock(state.mutex);
+        state.last = buildResultMap({
+            {"action", EncodableValue(action)},
+            {"path", EncodableValue(wideToUtf8(path))},
+        });
+        if (state.dryRun) return true;
+    }
+    // The desktop's file manager offers no portable way to select one item, so "select" opens
+    // the folder that holds it.
+    const std::u16string target = action == "select" ? parentDirectory(path) : path;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(target)));
+}
+
+void setExplorerDryRun(bool dryRun) {
+    ExplorerState& state = explorerState();
+    std::lock_guard lock(state.mutex);
+    state.dryRun = dryRun;
+    state.last = EncodableValue();
+}
+
+EncodableValue lastExplorerRequest() {
+    ExplorerState& state = explorerState();
+    std::lock_guard lock(state.mutex);
+    return state.last;
+}
+
+void registerSaveLocationMethods(ChannelRegistry& registry) {
+    registry.bindValueHandler(kAppDirChannel, "saveToDownloads", handleSaveToDownloads);
+    registry.bindValueHandler(kNativeFilesChannel, "saveLocationStatus", handleSaveLocationStatus);
+    registry.bindValueHandler(kNativeFilesChannel, "setSaveLocation", handleSetSaveLocation);
+    registry.bindValueHandler(kNativeFilesChannel, "openSavedLocation", handleOpenSavedLocation);
+}
+
+void registerExplorerTestHooks(ChannelRegistry& registry) {
+    registry.bindValueHandler(kDiagnosticsChannel, "explorerTestMode",
+                              [](const EncodableValue& arguments) {
+                                  const std::optional<bool> dryRun =
+                                      optionalBoolArgument(asArgumentMap(arguments), "dryRun");
+                                  if (!dryRun) return Outcome::badArgs("dryRun is required");
+                                  setExplorerDryRun(*dryRun);
+                                  return Outcome::success();
+                              });
+    registry.bindValueHandler(kDiagnosticsChannel, "lastExplorerOpen", [](const EncodableValue&) {
+        return Outcome::success(lastExplorerRequest());
+    });
+}
+
+}  // namespace quillmark
