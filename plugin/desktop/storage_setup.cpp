@@ -54,11 +54,6 @@ bool equalsIgnoringCase(const std::u16string& a, const std::u16string& b) {
     return true;
 }
 
-std::u16string joinPath(const std::u16string& folder, const std::u16string& name) {
-    if (!folder.empty() && folder.back() == u'/') return folder + name;
-    return folder + u"/" + name;
-}
-
 EncodableValue storageFolderReply(const std::u16string& folder) {
     return buildResultMap({
         {"uri", EncodableValue(pathToFileUri(folder))},
@@ -285,13 +280,7 @@ Outcome handleRequestProjectFolder(StorageSetupState& state,
         result.status = 1;
     }
 
-    std::u16string seenTitle;
-    bool typed = false;
-    {
-        std::lock_guard lock(drive->mutex);
-        seenTitle = drive->seenTitle;
-        typed = drive->typed;
-    }
+    const auto [seenTitle, typed] = drive->seen();
     state.report = buildResultMap({
         {"shown", EncodableValue(shown)},
         {"title", EncodableValue(wideToUtf8(kPickerTitle))},

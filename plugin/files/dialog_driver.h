@@ -20,6 +20,16 @@ struct DialogDriveState {
     std::u16string seenTitle;
     // True once the driver has put its text into the file-name field.
     bool typed = false;
+
+    struct Seen {
+        std::u16string title;
+        bool typed = false;
+    };
+    // What the driver saw and did, read under the lock.
+    Seen seen() {
+        std::lock_guard lock(mutex);
+        return {seenTitle, typed};
+    }
 };
 
 // Timing of the driver, in milliseconds.

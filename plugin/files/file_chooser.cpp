@@ -194,13 +194,7 @@ Outcome handlePickFiles(FileChooserState& state, const embedding::PluginRegistra
         result.status = 1;
     }
 
-    std::u16string seenTitle;
-    bool typed = false;
-    {
-        std::lock_guard lock(drive->mutex);
-        seenTitle = drive->seenTitle;
-        typed = drive->typed;
-    }
+    const auto [seenTitle, typed] = drive->seen();
 
     EncodableList uris;
     if (result.status == 0) {

@@ -243,4 +243,9 @@ std::u16string sanitizeFileName(const std::u16string& name, const std::u16string
     return out;
 }
 
+std::u16string joinPath(const std::u16string& folder, const std::u16string& name) {
+    if (!folder.empty() && folder.back() == u'/') return folder + name;
+    return folder + u"/" + name;
+}
+
 }  // namespace quillmark

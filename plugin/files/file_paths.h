@@ -31,6 +31,8 @@ std::optional<std::u16string> fileUriToPath(std::string_view text);
 
 // The folder of fullPath(path); the root's parent is the root.
 std::u16string parentDirectory(const std::u16string& path);
+// `name` inside `folder`, with one "/" between them.
+std::u16string joinPath(const std::u16string& folder, const std::u16string& name);
 // The text after the last "/"; the whole text without one; empty when it ends with one.
 std::u16string baseName(const std::u16string& path);
 // fullPath of both equal. File names differ by letter case here, so the comparison is exact.

@@ -23,11 +23,6 @@ void pauseBeforeRetry() {
     std::this_thread::sleep_for(std::chrono::milliseconds(kFileRetryPauseMs));
 }
 
-std::u16string joinPath(const std::u16string& folder, const std::u16string& name) {
-    if (!folder.empty() && folder.back() == u'/') return folder + name;
-    return folder + u"/" + name;
-}
-
 // rename(2) that fails with EEXIST instead of replacing. Falls back to link and unlink on file
 // systems without the no-replace flag.
 int renameNoReplace(const std::string& from, const std::string& to) {

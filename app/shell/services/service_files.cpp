@@ -2,12 +2,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace quillmark {
 
 std::optional<std::string> readWholeFile(const std::string& path) {
+    // Only regular files: a folder reads as nothing and a pipe could block the reader.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;

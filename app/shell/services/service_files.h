@@ -8,7 +8,7 @@
 
 namespace quillmark {
 
-// The whole file, or none when it cannot be read.
+// The whole file, or none when it is not a regular file or cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // A local date-time as ISO 8601 text without a zone ("2025-03-01T10:20:30.123").

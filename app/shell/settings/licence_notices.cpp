@@ -9,6 +9,7 @@
 
 #include "framework/background.h"
 #include "shell/app_host.h"
+#include "shell/services/service_files.h"
 
 // The library versions come from the build (pkg-config of the libraries actually linked).
 #ifndef QM_GEOS_VERSION
@@ -50,23 +51,13 @@ AssetTextReader& currentReader() {
     return *reader;
 }
 
-std::optional<std::string> readFileText(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
-}
-
 // The reader to use for one collection, taken on the UI thread.
 AssetTextReader readerForCollection() {
     if (currentReader()) return currentReader();
     const std::string root = appHost().assetsPath;
     return [root](const std::string& key) -> std::optional<std::string> {
         if (root.empty()) return std::nullopt;
-        return readFileText(root + "/" + key);
+        return readWholeFile(root + "/" + key);
     };
 }
 

@@ -11,6 +11,7 @@
 #include "shell/common/json_text.h"
 #include "shell/prefs/atomic_file.h"
 #include "shell/services/app_services.h"
+#include "shell/services/service_files.h"
 
 namespace quillmark {
 
@@ -62,13 +63,9 @@ framework::Future<std::optional<std::string>> appFolder() {
 
 // The file's JSON value; none when it is missing, unreadable or not JSON.
 std::optional<Json> readJsonFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const std::optional<std::string> text = readWholeFile(path);
+    if (!text) return std::nullopt;
+    Json value = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
 }

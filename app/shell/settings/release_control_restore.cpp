@@ -10,6 +10,7 @@
 #include "shell/services/app_services.h"
 #include "shell/services/native_call.h"
 #include "shell/services/release_status.h"
+#include "shell/services/service_files.h"
 #include "shell/settings/platform_wording.h"
 #include "shell/settings/update_action_reader.h"
 
@@ -25,16 +26,6 @@ std::optional<std::int64_t> integerOf(const std::string& text) {
     auto [ptr, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
     return value;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
 }
 
 }  // namespace
@@ -98,7 +89,7 @@ framework::Future<void> restoreReleaseControl() {
             if (!folder) return framework::readyFuture();
             return folder().then([package](const std::optional<std::string>& path) {
                 if (!path) return;
-                const std::optional<std::string> text = readFile(*path + releaseControlFile);
+                const std::optional<std::string> text = readWholeFile(*path + releaseControlFile);
                 if (text) applyStoredReleaseControl(*text, package);
             });
         })
