@@ -11,52 +11,22 @@
 #include <set>
 #include <sstream>
 
+#include "probe_runner.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The folder of the built binaries; next to the tests' own folder when the variable is missing.
-QString binDir() {
-    const QString fromEnvironment = qEnvironmentVariable("QM_BIN_DIR");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().absoluteFilePath("../bin");
-}
-
-struct ProbeRun {
-    int exitCode = -1;
-    std::vector<Json> lines;
-    std::string error;
-};
+using quillmark::testing::ProbeRun;
 
 ProbeRun runProbe(const QStringList& arguments) {
     QTemporaryDir home;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_RUNTIME_DIR", home.path());
-    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-    env.insert("XDG_DATA_HOME", home.path() + "/data");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(binDir() + "/channel_probe", arguments);
-    ProbeRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.error = "probe did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.error = process.readAllStandardError().toStdString();
-    std::istringstream out(process.readAllStandardOutput().toStdString());
-    for (std::string line; std::getline(out, line);) {
-        if (!line.empty()) run.lines.push_back(Json::parse(line));
-    }
-    return run;
+    return quillmark::testing::runChannelProbe(home.path(), arguments);
 }
 
 TEST(ChannelProbe, PingThroughTheWorkerPool) {
-    ASSERT_TRUE(QFileInfo::exists(binDir() + "/channel_probe")) << binDir().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(quillmark::testing::probeBinDir() + "/channel_probe"))
+        << quillmark::testing::probeBinDir().toStdString();
     const ProbeRun run =
         runProbe({"--method=ping", R"(--args={"via": "worker", "echo": {"$bytes": "AQID"}})"});
     ASSERT_EQ(run.exitCode, 0) << run.error;
@@ -117,7 +87,8 @@ TEST(ChannelProbe, BadUsageExitsWithTwo) {
 
 TEST(PluginLibrary, ExportsOnlyTheRegistrationFunction) {
     QProcess nm;
-    nm.start("nm", {"-D", "--defined-only", binDir() + "/libquillmark_windows_plugin.so"});
+    nm.start("nm", {"-D", "--defined-only",
+                    quillmark::testing::probeBinDir() + "/libquillmark_windows_plugin.so"});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     std::set<std::string> ours;

@@ -9,42 +9,24 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "../plugin/probe_runner.h"
 
 namespace {
 
 using Json = nlohmann::json;  // key order does not matter in these answers
 
-QString binDir() {
-    const QString fromEnvironment = qEnvironmentVariable("QM_BIN_DIR");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().absoluteFilePath("../bin");
-}
-
-// Runs one probe process with `calls`; the answers, one per call, or an empty list on failure.
 std::vector<Json> runProbe(const QTemporaryDir& home, const Json& calls, std::string* error) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_RUNTIME_DIR", home.path());
-    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-    env.insert("XDG_DATA_HOME", home.path() + "/data");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(binDir() + "/channel_probe", {QString::fromStdString("--calls=" + calls.dump())});
-    std::vector<Json> lines;
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished();
-        *error = process.readAllStandardError().toStdString();
-        return lines;
+    // No session bus: the key falls back to the user's key file.
+    QProcessEnvironment extra;
+    extra.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
+    const quillmark::testing::ProbeRun run =
+        quillmark::testing::runChannelProbe(home.path(), nlohmann::ordered_json(calls), extra);
+    if (!run.succeeded()) {
+        *error = run.error;
+        return {};
     }
-    std::istringstream out(process.readAllStandardOutput().toStdString());
-    for (std::string line; std::getline(out, line);) {
-        if (!line.empty()) lines.push_back(Json::parse(line));
-    }
-    return lines;
+    return std::vector<Json>(run.lines.begin(), run.lines.end());
 }
 
 TEST(DesktopProbe, SessionSurvivesTheProcessAndAvatarIsFound) {

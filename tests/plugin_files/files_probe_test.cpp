@@ -8,49 +8,17 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "../plugin/probe_runner.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString binDir() {
-    const QString fromEnvironment = qEnvironmentVariable("QM_BIN_DIR");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().absoluteFilePath("../bin");
-}
+using quillmark::testing::ProbeRun;
 
-struct ProbeRun {
-    int exitCode = -1;
-    std::vector<Json> lines;
-    std::string error;
-};
-
-// Runs the probe with HOME and the data folder inside `home`.
 ProbeRun runProbe(const QString& home, const Json& calls) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_RUNTIME_DIR", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(binDir() + "/channel_probe", {QString::fromStdString("--calls=" + calls.dump())});
-    ProbeRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.error = "probe did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.error = process.readAllStandardError().toStdString();
-    std::istringstream out(process.readAllStandardOutput().toStdString());
-    for (std::string line; std::getline(out, line);) {
-        if (!line.empty()) run.lines.push_back(Json::parse(line));
-    }
-    return run;
+    return quillmark::testing::runChannelProbe(home, calls);
 }
 
 TEST(FilesProbe, AppFoldersFreeSpaceAndReadingAFile) {

@@ -8,46 +8,19 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "../plugin/probe_runner.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString binDir() {
-    const QString fromEnvironment = qEnvironmentVariable("QM_BIN_DIR");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().absoluteFilePath("../bin");
-}
-
-// Runs the probe with every user folder inside `home`; one parsed answer per call.
 std::vector<Json> runProbe(const QString& home, const Json& calls, std::string& error) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_RUNTIME_DIR", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_DOWNLOAD_DIR", home + "/Downloads");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(binDir() + "/channel_probe", {QString::fromStdString("--calls=" + calls.dump())});
-    std::vector<Json> lines;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        error = "probe did not finish";
-        return lines;
-    }
-    error = process.readAllStandardError().toStdString();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        error = "probe failed: " + error;
-    }
-    std::istringstream out(process.readAllStandardOutput().toStdString());
-    for (std::string line; std::getline(out, line);) {
-        if (!line.empty()) lines.push_back(Json::parse(line));
-    }
-    return lines;
+    QProcessEnvironment extra;
+    extra.insert("XDG_DOWNLOAD_DIR", home + "/Downloads");
+    quillmark::testing::ProbeRun run = quillmark::testing::runChannelProbe(home, calls, extra);
+    error = run.succeeded() ? run.error : "probe failed: " + run.error;
+    return run.lines;
 }
 
 TEST(SaveLocationsProbe, SavesTwiceWithoutReplacingAndReportsTheMode) {
