@@ -8,7 +8,7 @@
 #include "shell/storage/legacy_qme.h"
 #include "shell/storage/qmk_bundle.h"
 #include "shell/storage/storage_errors.h"
-#include "shell/storage/zip_reader.h"
+#include "shell/common/zip_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -9,7 +9,7 @@
 
 #include "shell/common/json_text.h"
 #include "shell/storage/qmk_bundle_tasks.h"
-#include "shell/storage/zip_reader.h"
+#include "shell/common/zip_reader.h"
 #include "storage_test_support.h"
 #include "zip_fixture.h"
 

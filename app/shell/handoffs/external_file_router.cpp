@@ -18,7 +18,7 @@
 #include "shell/storage/native_method.h"
 #include "shell/storage/qmk_bundle_tasks.h"
 #include "shell/storage/storage_errors.h"
-#include "shell/storage/zip_reader.h"
+#include "shell/common/zip_reader.h"
 
 namespace quillmark {
 

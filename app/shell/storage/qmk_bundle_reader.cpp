@@ -5,7 +5,7 @@
 #include "shell/storage/json_bytes.h"
 #include "shell/storage/qmk_bundle.h"
 #include "shell/storage/storage_errors.h"
-#include "shell/storage/zip_reader.h"
+#include "shell/common/zip_reader.h"
 
 namespace quillmark::storage {
 

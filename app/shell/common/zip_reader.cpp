@@ -1,4 +1,4 @@
-#include "shell/storage/zip_reader.h"
+#include "shell/common/zip_reader.h"
 
 #include <zlib.h>
 
