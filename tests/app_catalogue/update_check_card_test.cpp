@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "../app_panels/kit_test_support.h"
+#include "shell/catalogue/update_card_pieces.h"
 
 namespace quillmark {
 namespace {
@@ -163,12 +166,17 @@ TEST(UpdateCheckCard, AFoundUpdateIsOfferedAndKeepsItsTitle) {
     EXPECT_EQ(world.dialogs[0].windowsEntry->versionName, "2.5.0");
     EXPECT_TRUE(world.messages.empty());
     EXPECT_TRUE(world.timerDelays.empty());
-    auto* pill = framework::findByKey<QLabel>(card, "update-check-new-pill");
+    auto* pill = framework::findByKey<QWidget>(card, "update-check-new-pill");
     ASSERT_NE(pill, nullptr);
     EXPECT_TRUE(pill->isVisibleTo(card));
     auto* version = framework::findByKey<QLabel>(card, "update-version-new");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QStringLiteral("২.৫.০"));
+    // The offered version slides open once it is found.
+    auto* rows = dynamic_cast<UpdateVersionRows*>(
+        framework::findByKey<QWidget>(card, "update-version-rows"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows->reveal() == 1.0; }, 3000));
 
     // A later check that finds none clears the offer.
     card->checkNow();

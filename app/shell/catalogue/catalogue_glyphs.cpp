@@ -113,6 +113,23 @@ void paintCatalogueGlyph(QPainter& painter, CatalogueGlyph glyph, const QRectF& 
             line(12, 14, 12, 21);
             break;
         }
+        case CatalogueGlyph::phone:
+            painter.drawRoundedRect(QRectF(at(box, 7, 2), at(box, 17, 22)), 2 * unit, 2 * unit);
+            line(10.5, 18.5, 13.5, 18.5);
+            break;
+        case CatalogueGlyph::rocket: {
+            QPainterPath body;
+            body.moveTo(at(box, 12, 2));
+            body.cubicTo(at(box, 16.5, 5), at(box, 16, 12), at(box, 15, 16));
+            body.lineTo(at(box, 9, 16));
+            body.cubicTo(at(box, 8, 12), at(box, 7.5, 5), at(box, 12, 2));
+            painter.drawPath(body);
+            circle(12, 9, 1.6);
+            line(9, 13, 6, 17);
+            line(15, 13, 18, 17);
+            line(12, 18, 12, 22);
+            break;
+        }
     }
     painter.restore();
 }

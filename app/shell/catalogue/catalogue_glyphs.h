@@ -24,6 +24,8 @@ enum class CatalogueGlyph {
     supportAgent,
     pin,
     pinFilled,
+    phone,
+    rocket,
 };
 
 // Draws the glyph filling `box` in `colour`.

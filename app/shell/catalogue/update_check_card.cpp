@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "framework/animation_controller.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/theme.h"
 #include "framework/timer.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
-#include "shell/common/bengali_dates.h"
-#include "shell/common/bengali_qstring.h"
+#include "shell/catalogue/update_card_pieces.h"
 #include "shell/gate/update_sheet.h"
 #include "shell/services/app_services.h"
 
@@ -41,82 +41,7 @@ QColor accentFor(home::CheckState status, const framework::ThemeData& theme) {
     return theme.primary;
 }
 
-QString bengaliDateText(const QDateTime& time) {
-    return QString::fromStdString(formatBengaliDate(time));
-}
-
-// The release note of an offer: its date in Bengali when the text reads as one, else the text
-// itself with Bengali digits.
-QString releaseText(const QString& text) {
-    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
-    if (!date.isValid()) {
-        const QDate day = QDate::fromString(text, Qt::ISODate);
-        if (day.isValid()) date = QDateTime(day, QTime(0, 0));
-    }
-    if (date.isValid()) return bengaliDateText(date);
-    return formatBengaliDigits(text);
-}
-
 }  // namespace
-
-// The 52 × 52 badge: a diagonal gradient of the state's accent with the state's white glyph.
-class UpdateStatusBadge : public QWidget {
-  public:
-    explicit UpdateStatusBadge(QWidget* parent) : QWidget(parent) {
-        setFixedSize(52, 52);
-        glyph_ = new CatalogueGlyphView(CatalogueGlyph::systemUpdate, 24, Qt::white, this);
-        glyph_->move(14, 14);
-    }
-    void setState(home::CheckState state, const QColor& accent) {
-        state_ = state;
-        accent_ = accent;
-        switch (state) {
-            case home::CheckState::idle:
-                glyph_->setGlyph(CatalogueGlyph::systemUpdate);
-                break;
-            case home::CheckState::checking:
-                glyph_->setGlyph(CatalogueGlyph::refresh);
-                break;
-            case home::CheckState::upToDate:
-                glyph_->setGlyph(CatalogueGlyph::checkCircle);
-                break;
-            case home::CheckState::failed:
-                glyph_->setGlyph(CatalogueGlyph::errorOutline);
-                break;
-        }
-        if (state != home::CheckState::checking) glyph_->setRotation(0);
-        update();
-    }
-    void setSpin(double degrees) { glyph_->setRotation(degrees); }
-    CatalogueGlyph glyph() const { return glyph_->glyph(); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        QLinearGradient gradient(box.topLeft(), box.bottomRight());
-        QColor light = accent_;
-        light.setRedF(light.redF() + (1 - light.redF()) * 0.45);
-        light.setGreenF(light.greenF() + (1 - light.greenF()) * 0.45);
-        light.setBlueF(light.blueF() + (1 - light.blueF()) * 0.45);
-        gradient.setColorAt(0, light);
-        gradient.setColorAt(1, accent_);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawRoundedRect(box, 17, 17);
-        QColor halo(Qt::white);
-        halo.setAlphaF(state_ == home::CheckState::idle ? 0.15 : 0.22);
-        painter.setBrush(halo);
-        const double side = state_ == home::CheckState::idle ? 52 : 48;
-        painter.drawEllipse(box.center(), side / 2, side / 2);
-    }
-
-  private:
-    CatalogueGlyphView* glyph_;
-    home::CheckState state_ = home::CheckState::idle;
-    QColor accent_ = QColor(0x23, 0x4E, 0x43);
-};
 
 UpdateCardEnvironment& updateCardEnvironment() {
     static auto* environment = new UpdateCardEnvironment();
@@ -229,52 +154,31 @@ void UpdateCheckCard::build() {
     arrow_ =
         new CatalogueGlyphView(CatalogueGlyph::arrowForward, 14, theme.palette.mutedText, this);
     row->addWidget(arrow_, 0, Qt::AlignVCenter);
-    newPill_ = catalogueLabel(QStringLiteral("নতুন"), 10, 700, QColor(0xE7, 0xC5, 0x6B), this);
-    framework::setKey(newPill_, QStringLiteral("update-check-new-pill"));
-    newPill_->setContentsMargins(8, 2, 8, 2);
-    newPill_->setStyleSheet(
-        QStringLiteral("background-color: #0F1B2D; border-radius: 8px; color: #E7C56B;"));
-    row->addWidget(newPill_, 0, Qt::AlignVCenter);
+    newBadge_ = new UpdateNewBadge(this);
+    row->addWidget(newBadge_, 0, Qt::AlignVCenter);
     column->addLayout(row);
 
-    column->addSpacing(12);
-    auto* installedRow = new QHBoxLayout();
-    installedRow->setSpacing(8);
-    installedRow->addWidget(
-        catalogueLabel(QStringLiteral("বর্তমান সংস্করণ"), 12, 600, theme.palette.mutedText, this));
-    installed_ = catalogueLabel(QString(), 12, 700, theme.palette.ink, this);
-    framework::setKey(installed_, QStringLiteral("update-version-installed"));
-    installedRow->addWidget(installed_);
-    installedRow->addStretch(1);
-    checkedAt_ = catalogueLabel(QString(), 11, 400, theme.palette.mutedText, this);
-    framework::setKey(checkedAt_, QStringLiteral("update-version-checked"));
-    installedRow->addWidget(checkedAt_);
-    column->addLayout(installedRow);
+    rows_ = new UpdateVersionRows(this);
+    column->addWidget(rows_);
 
-    newRow_ = new QWidget(this);
-    framework::setKey(newRow_, QStringLiteral("update-version-new-row"));
-    auto* newLayout = new QHBoxLayout(newRow_);
-    newLayout->setContentsMargins(8, 6, 8, 6);
-    newLayout->setSpacing(8);
-    newLayout->addWidget(
-        catalogueLabel(QStringLiteral("নতুন সংস্করণ"), 12, 600, theme.palette.mutedText, newRow_));
-    newVersion_ = catalogueLabel(QString(), 12, 700, theme.palette.ink, newRow_);
-    framework::setKey(newVersion_, QStringLiteral("update-version-new"));
-    newLayout->addWidget(newVersion_);
-    newLayout->addStretch(1);
-    released_ = catalogueLabel(QString(), 11, 400, theme.palette.mutedText, newRow_);
-    framework::setKey(released_, QStringLiteral("update-version-released"));
-    newLayout->addWidget(released_);
-    column->addSpacing(8);
-    column->addWidget(newRow_);
-
+    // The four animations of the card: the idle halo breathes back and forth, the refresh mark
+    // turns while a check runs, the success mark pops in, and a found version slides open.
+    glow_ = std::make_unique<framework::AnimationController>(std::chrono::milliseconds(2000), this);
+    glowListener_ = glow_->listen([this] { badge_->setPulse(glow_->value()); });
+    glow_->repeat(true);
+    success_ =
+        std::make_unique<framework::AnimationController>(std::chrono::milliseconds(550), this);
+    successListener_ = success_->listen([this] { badge_->setPop(success_->value()); });
+    success_->setValue(1);
+    found_ = std::make_unique<framework::AnimationController>(std::chrono::milliseconds(320), this);
+    foundListener_ = found_->listen([this] { rows_->setReveal(found_->value()); });
     spinner_ = new QVariantAnimation(this);
     spinner_->setStartValue(0.0);
     spinner_->setEndValue(360.0);
     spinner_->setDuration(900);
     spinner_->setLoopCount(-1);
     connect(spinner_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { badge_->setSpin(value.toDouble()); });
+            [this](const QVariant& value) { badge_->setSpin(value.toDouble() / 360.0); });
 }
 
 QString UpdateCheckCard::titleFor(home::CheckState status, bool hasOffer) {
@@ -315,24 +219,24 @@ QString UpdateCheckCard::subtitleText() const {
 }
 
 QString UpdateCheckCard::installedVersionText() const {
-    return installed_->text();
+    auto* value = framework::findByKey<QLabel>(rows_, "update-version-installed");
+    return value ? value->text() : QString();
 }
 
 void UpdateCheckCard::refresh() {
     const bool hasOffer = offer_.has_value();
     title_->setText(titleFor(status_, hasOffer));
     subtitle_->setText(subtitleFor(status_, hasOffer));
-    badge_->setState(status_, accentFor(status_, framework::themeOf(this)));
+    badge_->setPhase(status_);
+    badge_->setAccent(accentFor(status_, framework::themeOf(this)));
     arrow_->setVisible(!hasOffer);
-    newPill_->setVisible(hasOffer);
-    installed_->setText(versionText_ ? formatBengaliDigits(*versionText_) : QStringLiteral("—"));
-    checkedAt_->setText(lastCheck_ ? QStringLiteral("চেক ") + bengaliDateText(*lastCheck_)
-                                   : QString());
-    newRow_->setVisible(hasOffer);
+    newBadge_->setVisible(hasOffer);
+    rows_->setInstalled(versionText_, lastCheck_);
     if (hasOffer) {
-        newVersion_->setText(formatBengaliDigits(QString::fromStdString(offer_->appEntry.version)));
-        released_->setText(QStringLiteral("প্রকাশ ") +
-                           releaseText(QString::fromStdString(offer_->appEntry.updatedDate)));
+        rows_->setOffer(QString::fromStdString(offer_->appEntry.version),
+                        QString::fromStdString(offer_->appEntry.updatedDate));
+    } else {
+        rows_->setOffer(std::nullopt, QString());
     }
     setAccessibleName(title_->text() + QStringLiteral(", ") + subtitle_->text());
     update();
@@ -358,6 +262,7 @@ void UpdateCheckCard::setSpinning(bool spinning) {
 void UpdateCheckCard::showOutcome(home::CheckState status, const QString& message) {
     status_ = status;
     refresh();
+    if (status == home::CheckState::upToDate) success_->forward(0.0);
     env_.showMessage(this, message);
     cancelReset();
     std::weak_ptr<bool> alive = alive_;
@@ -404,15 +309,18 @@ framework::Future<void> UpdateCheckCard::checkNow() {
                         return;
                     }
                     if (result->available) {
+                        const bool wasKnown = self->offer_.has_value();
                         self->offer_ = updateOfferOf(*result);
                         self->status_ = home::CheckState::idle;
                         self->refresh();
+                        if (!wasKnown) self->found_->forward(0.0);
                         self->env_.showUpdateDialog(self, *self->offer_).whenComplete([done] {
                             done.complete();
                         });
                         return;
                     }
                     self->offer_.reset();
+                    self->found_->setValue(0);
                     self->showOutcome(home::CheckState::upToDate,
                                       QStringLiteral("আপনি সর্বশেষ সংস্করণ ব্যবহার করছেন"));
                     done.complete();

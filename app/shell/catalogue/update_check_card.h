@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "framework/future.h"
+#include "framework/listenable.h"
 #include "shell/enums/home_enums.h"
 #include "shell/services/update_check.h"
 
@@ -21,7 +22,12 @@ class QVariantAnimation;
 namespace quillmark {
 
 class CatalogueGlyphView;
+class UpdateNewBadge;
 class UpdateStatusBadge;
+class UpdateVersionRows;
+namespace framework {
+class AnimationController;
+}
 
 // The installed version text ("<version> (<build>)") and the last check time, either of which
 // may be unknown.
@@ -100,13 +106,15 @@ class UpdateCheckCard : public QWidget {
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     CatalogueGlyphView* arrow_ = nullptr;
-    QLabel* newPill_ = nullptr;
-    QLabel* installed_ = nullptr;
-    QLabel* checkedAt_ = nullptr;
-    QWidget* newRow_ = nullptr;
-    QLabel* newVersion_ = nullptr;
-    QLabel* released_ = nullptr;
+    UpdateNewBadge* newBadge_ = nullptr;
+    UpdateVersionRows* rows_ = nullptr;
     QVariantAnimation* spinner_ = nullptr;
+    std::unique_ptr<framework::AnimationController> glow_;
+    std::unique_ptr<framework::AnimationController> success_;
+    std::unique_ptr<framework::AnimationController> found_;
+    framework::ListenerHandle glowListener_;
+    framework::ListenerHandle successListener_;
+    framework::ListenerHandle foundListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
