@@ -14,6 +14,7 @@
 #include "shell/kits/appear_transition.h"
 #include "shell/kits/community_inbox_button.h"
 #include "shell/kits/hover_scope.h"
+#include "shell/kits/hover_tap_area.h"
 #include "shell/kits/ink_overlay.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_label.h"
@@ -134,6 +135,47 @@ TEST_F(TilesTest, HoverScopePublishesItsFlagBelowIt) {
     EXPECT_FALSE(isHoveredAt(outside));
     // The cursor is left as the child sets it.
     EXPECT_FALSE(scope->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(TilesTest, HoverTapAreaTintsOnHoverAndActivatesFromTheKeyboard) {
+    int taps = 0;
+    auto* area = place(new HoverTapArea(
+                           tileBody(), [&] { ++taps; }, 12),
+                       QRect(20, 20, 160, 90));
+    auto* idle = place(new HoverTapArea(tileBody(), nullptr, 12), QRect(20, 200, 160, 90));
+    pumpTurns();
+    hover(area, false);
+    hover(idle, false);
+
+    hover(area, true);
+    EXPECT_TRUE(area->showsTint());
+    hover(area, false);
+    EXPECT_FALSE(area->showsTint());
+    EXPECT_EQ(area->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(area->cursor().shape(), Qt::PointingHandCursor);
+    QTest::keyClick(area, Qt::Key_Return);
+    QTest::keyClick(area, Qt::Key_Space);
+    QTest::mouseClick(area->child(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(taps, 3);
+
+    // Without a tap action: no tint, no focus, no activation, the cursor of what lies below.
+    hover(idle, true);
+    EXPECT_TRUE(idle->isHovered());
+    EXPECT_FALSE(idle->showsTint());
+    EXPECT_EQ(idle->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(idle->testAttribute(Qt::WA_SetCursor));
+    QTest::keyClick(idle, Qt::Key_Return);
+    EXPECT_EQ(taps, 3);
+}
+
+TEST_F(TilesTest, HoverTapAreaTintFollowsTheThemeBrightness) {
+    auto* light = place(new HoverTapArea(tileBody(), [] {}), QRect(20, 20, 160, 90));
+    framework::overrideTheme(light,
+                             framework::ThemeData::fromPalette(framework::Brightness::light));
+    EXPECT_EQ(light->tintColour(), QColor(0x10, 0x3D, 0x32));
+    auto* dark = place(new HoverTapArea(tileBody(), [] {}), QRect(20, 200, 160, 90));
+    framework::overrideTheme(dark, framework::ThemeData::fromPalette(framework::Brightness::dark));
+    EXPECT_EQ(dark->tintColour(), QColor(0x2B, 0x6B, 0x55));
 }
 
 TEST_F(TilesTest, AppearTransitionStaggersAtFullMotion) {
