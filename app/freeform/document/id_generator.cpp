@@ -70,4 +70,8 @@ std::string newObjectId(IdGenerator& generator, const std::string& prefix) {
            randomBase36(generator.random(), 6);
 }
 
+std::string newFreeformProjectId(IdGenerator& generator) {
+    return generator.prefixedId("project");
+}
+
 }  // namespace quillmark::freeform

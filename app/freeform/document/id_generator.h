@@ -39,5 +39,7 @@ std::string randomBase36(std::mt19937_64& random, int n);
 std::string toBase36(std::int64_t value);
 // prefix + "_" + base-36 epoch milliseconds + "_" + 6 random base-36 characters.
 std::string newObjectId(IdGenerator& generator, const std::string& prefix);
+// A Freeform project's id: "project-" followed by a version-4 UUID text.
+std::string newFreeformProjectId(IdGenerator& generator);
 
 }  // namespace quillmark::freeform

@@ -92,14 +92,9 @@ ProjectDocument readProjectDocument(const Json& value) {
     d.projectId = r.text("projectId").value_or("");
     d.activeRootPlotId = r.text("activeRootPlotId").value_or("");
     if (d.activeRootPlotId.empty()) d.activeRootPlotId = "root-1";
-    for (const char* key : {"mapDocuments", "mouzaPlots"}) {
-        auto& target = std::string(key) == "mapDocuments" ? d.mapDocuments : d.mouzaPlots;
-        if (const Json* list = r.list(key)) {
-            for (const auto& item : *list) {
-                if (item.is_object()) target.push_back(deepCopyJson(item));
-            }
-        }
-    }
+    d.mapDocuments = readRecordList<MapLayer>(
+        r.list("mapDocuments"), [](const Json& item) { return MapLayer::fromJson(item); });
+    d.mouzaPlots = readRecordList<MouzaPlot>(r.list("mouzaPlots"), &MouzaPlot::fromJson);
     d.selectedMouzaPlotIds = readTextList(r.list("selectedMouzaPlotIds"));
     d.activeMouzaPlotId = r.text("activeMouzaPlotId");
     d.mouzaTraceMode = r.flag("mouzaTraceMode");
@@ -149,10 +144,8 @@ Json projectDocumentToJson(const ProjectDocument& d) {
     o["schemaVersion"] = d.schemaVersion;
     o["projectId"] = d.projectId;
     o["activeRootPlotId"] = d.activeRootPlotId;
-    o["mapDocuments"] = Json::array();
-    for (const auto& m : d.mapDocuments) o["mapDocuments"].push_back(deepCopyJson(m));
-    o["mouzaPlots"] = Json::array();
-    for (const auto& m : d.mouzaPlots) o["mouzaPlots"].push_back(deepCopyJson(m));
+    o["mapDocuments"] = recordListJson(d.mapDocuments);
+    o["mouzaPlots"] = recordListJson(d.mouzaPlots);
     o["selectedMouzaPlotIds"] = textListJson(d.selectedMouzaPlotIds);
     o["activeMouzaPlotId"] = optionalText(d.activeMouzaPlotId);
     if (d.mouzaTraceMode) o["mouzaTraceMode"] = *d.mouzaTraceMode;
@@ -225,7 +218,7 @@ bool ProjectDocument::hasWork() const {
 
 ProjectDocument newProjectDocument(IdGenerator& ids) {
     ProjectDocument d;
-    d.projectId = ids.prefixedId("project");
+    d.projectId = newFreeformProjectId(ids);
     d.view = ViewState{};
     d.currentTriangulationIndex = 0;
     d.inputUnit = "ftin";

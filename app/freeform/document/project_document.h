@@ -13,6 +13,8 @@
 #include "freeform/document/boundary_records.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/json_field_reader.h"
+#include "freeform/document/map_layer_records.h"
+#include "freeform/document/mouza_records.h"
 #include "freeform/document/plot_records.h"
 #include "shell/enums/freeform_enums.h"
 
@@ -58,9 +60,8 @@ struct ProjectDocument {
     std::int64_t schemaVersion = kProjectSchemaVersion;
     std::string projectId;
     std::string activeRootPlotId = "root-1";
-    // Map layers and mouza plots travel as their stored objects (object items only).
-    std::vector<Json> mapDocuments;
-    std::vector<Json> mouzaPlots;
+    std::vector<MapLayer> mapDocuments;
+    std::vector<MouzaPlot> mouzaPlots;
     std::vector<std::string> selectedMouzaPlotIds;
     std::optional<std::string> activeMouzaPlotId;
     std::optional<bool> mouzaTraceMode;

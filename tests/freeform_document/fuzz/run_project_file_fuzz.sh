@@ -1,0 +1,39 @@
+#!/bin/sh
+# Builds the project-file fuzzer with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) straight from the sources and runs it for a fixed time over the
+# seed corpus.
+# Usage: run_project_file_fuzz.sh <source folder> <work folder> [seconds]
+# Exit 0: no crash. Exit 77: no suitable clang here (the test is skipped).
+set -eu
+
+src=$1
+work=$2
+seconds=${3:-30}
+
+. "$(dirname "$0")/../../fuzz/fuzz_common.sh"
+find_fuzz_cxx project-file "$work"
+mkdir -p "$work/corpus"
+
+doc="$src/app/freeform/document"
+common="$src/app/shell/common"
+sources="$src/tests/freeform_document/fuzz/project_file_fuzz.cpp $doc/project_file.cpp
+$doc/json_field_reader.cpp $doc/boundary_records.cpp $doc/annotation_records.cpp $doc/plot_records.cpp
+$doc/map_layer_records.cpp $doc/mouza_records.cpp $doc/id_generator.cpp $doc/project_document.cpp
+$doc/project_decoding.cpp $common/json_text.cpp $common/number_text.cpp $common/zip_reader.cpp
+$src/app/shell/enums/freeform_enums.cpp"
+binary="$work/project_file_fuzz"
+# shellcheck disable=SC2086
+if fuzz_needs_rebuild "$binary" $sources "$doc"/*.h "$common/json_text.h" "$common/number_text.h" \
+    "$common/zip_reader.h"; then
+    echo "project-file fuzz: building with $cxx"
+    # shellcheck disable=SC2086
+    "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$src/app" $sources -lgmpxx -lgmp -lz -o "$binary.tmp"
+    mv "$binary.tmp" "$binary"
+fi
+
+# New inputs go to the work corpus (first folder); the committed seeds are only read.
+echo "project-file fuzz: running for $seconds s"
+exec "$binary" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" \
+    "$src/tests/freeform_document/fuzz/project_file_corpus"
