@@ -1,0 +1,123 @@
+#pragma once
+// Where the Freeform divider keeps what outlives a workspace: the autosave entry of the open
+// project, the index of saved projects (project_index.h) and small JSON entries such as the
+// workspace settings ("quillmark_settings"). `FileProjectStore` keeps one file per key in the
+// app data folder's "freeform" folder; `MemoryProjectStore` keeps everything in memory when
+// that folder cannot be had.
+//
+// Documents enter the store only as drawing-only copies: scanned maps never reach the autosave
+// or the index.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+#include "freeform/document/json_field_reader.h"
+
+namespace quillmark::freeform {
+
+inline constexpr const char* kAutosaveKey = "quillmark_autosave_v1";
+inline constexpr const char* kSettingsKey = "quillmark_settings";
+
+// The autosave entry read back.
+struct AutosaveEntry {
+    std::int64_t savedAt = 0;  // epoch ms; 0 when the stored value is not a number
+    Json data;
+};
+
+class ProjectStore : public std::enable_shared_from_this<ProjectStore> {
+  public:
+    using Clock = std::function<std::int64_t()>;  // epoch milliseconds
+
+    virtual ~ProjectStore();
+
+    // The stored text of `key`, or none. A file that exists but cannot be read throws.
+    virtual std::optional<std::string> readText(const std::string& key) = 0;
+    // Stores `text` under `key` (whole, replacing what was there); a failed write fails the
+    // future.
+    virtual framework::Future<void> writeText(const std::string& key, const std::string& text) = 0;
+
+    // The JSON value stored under `key`; none when absent, empty or not valid JSON.
+    std::optional<Json> readJson(const std::string& key);
+
+    // Writes the autosave entry {"savedAt", "data"} of the drawing-only copy of `written` (a
+    // written project document) and offers the document to the index. Without `force` a state
+    // equal to the last one saved writes nothing and answers false. A failed write of the entry
+    // fails the future (the caller flags the failed save); a failed index write does not.
+    framework::Future<bool> saveAutosave(const Json& written, bool force, std::int64_t savedAtMs,
+                                         const std::string& title);
+    std::optional<AutosaveEntry> readAutosave();
+    // Removes the autosave entry and forgets the last saved text.
+    void clearAutosave();
+    // Lets the next autosave of this exact text be skipped (a restored project is not written
+    // again until it changes).
+    void rememberRestoredText(const Json& written);
+
+    const std::string& lastAutosaveText() const { return lastAutosaveText_; }
+    const std::optional<std::string>& lastAutosaveTitle() const { return lastAutosaveTitle_; }
+    std::int64_t lastAutosaveAt() const { return lastAutosaveAt_; }
+    // When the index was last written by an automatic save (shared with the index operations).
+    const std::shared_ptr<std::int64_t>& lastIndexWrite() const { return lastIndexWrite_; }
+
+  protected:
+    virtual void deleteAutosaveEntry() = 0;
+
+  private:
+    std::string lastAutosaveText_;
+    std::optional<std::string> lastAutosaveTitle_;
+    std::int64_t lastAutosaveAt_ = 0;
+    std::shared_ptr<std::int64_t> lastIndexWrite_ = std::make_shared<std::int64_t>(0);
+};
+
+class MemoryProjectStore : public ProjectStore {
+  public:
+    MemoryProjectStore();
+
+    std::optional<std::string> readText(const std::string& key) override;
+    framework::Future<void> writeText(const std::string& key, const std::string& text) override;
+
+    Clock clock;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::vector<unsigned char>> bytes;
+    // When set, every write fails with this message (for callers that must survive failures).
+    std::optional<std::string> failWrites;
+    int autosaveWrites = 0;
+
+  protected:
+    void deleteAutosaveEntry() override;
+};
+
+class FileProjectStore : public ProjectStore {
+  public:
+    // `folder`: the Freeform work folder; created on the first write.
+    explicit FileProjectStore(std::string folder);
+
+    const std::string& folder() const { return folder_; }
+    // The file that holds `key`: the escaped key + ".json" in the folder; every byte outside
+    // A-Z, a-z, 0-9, ".", "_", "-" is written as %XX.
+    std::string fileFor(const std::string& key) const;
+
+    std::optional<std::string> readText(const std::string& key) override;
+    framework::Future<void> writeText(const std::string& key, const std::string& text) override;
+
+  protected:
+    void deleteAutosaveEntry() override;
+
+  private:
+    std::string folder_;
+};
+
+// The store of the Freeform screen: on disk in "<app data>/freeform" when the app data folder
+// answers, else in memory for this run.
+framework::Future<std::shared_ptr<ProjectStore>> openProjectStore(
+    framework::Future<std::string> appDataFolder);
+
+// Parses stored text as JSON (keys in order); none for empty or invalid text.
+std::optional<Json> parseStoredJson(const std::string& text);
+
+}  // namespace quillmark::freeform

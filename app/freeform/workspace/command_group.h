@@ -1,0 +1,51 @@
+#pragma once
+// Feature modules of the Freeform workspace. A `CommandGroup` contributes canvas layers, tools,
+// actions, priority items, header actions and commands once, when the workspace is built, and
+// hears the workspace's lifecycle through its hooks. A `CanvasTool` is one canvas mode.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "freeform/workspace/workspace_types.h"
+#include "shell/enums/freeform_enums.h"
+
+namespace quillmark::freeform {
+
+class CanvasTool {
+  public:
+    virtual ~CanvasTool();
+    virtual std::string id() const = 0;
+    virtual std::set<FreeformWorkflow> allowedPhases() const = 0;
+    bool allowedIn(FreeformWorkflow phase) const { return allowedPhases().count(phase) != 0; }
+    virtual void activate(FreeformWorkspace& workspace);
+    virtual void deactivate(FreeformWorkspace& workspace);
+    // Answers true when the tool handled the key; others may handle it otherwise.
+    virtual bool handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event);
+};
+
+class CommandGroup {
+  public:
+    virtual ~CommandGroup();
+
+    virtual std::vector<CanvasLayer> canvasLayers();
+    virtual std::vector<std::shared_ptr<CanvasTool>> tools();
+    virtual std::vector<ToolAction> actions();
+    virtual std::vector<PriorityItem> priorityItems();
+    virtual std::vector<HeaderAction> headerActions();
+    // In registration order; a later entry (or group) with the same id replaces an earlier one.
+    virtual std::vector<std::pair<std::string, CommandHandler>> commands();
+
+    virtual void attached(FreeformWorkspace& workspace);
+    virtual void changed(FreeformWorkspace& workspace);
+    virtual void phaseChanged(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
+                              FreeformWorkflow newPhase);
+    virtual void documentLoaded(FreeformWorkspace& workspace);
+    virtual void detached(FreeformWorkspace& workspace);
+};
+
+using CommandGroupList = std::vector<std::shared_ptr<CommandGroup>>;
+
+}  // namespace quillmark::freeform

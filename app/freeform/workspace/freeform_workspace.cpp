@@ -1,0 +1,521 @@
+#include "freeform/workspace/freeform_workspace.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+
+#include "framework/timer.h"
+#include "freeform/workspace/workflow_phase.h"
+#include "freeform/workspace/workspace_attachments.h"
+#include "freeform/workspace/workspace_settings_store.h"
+#include "shell/workfolders/autosave_chain.h"
+
+namespace quillmark {
+
+using namespace freeform;
+
+namespace {
+
+std::int64_t systemMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+IdGenerator makeIds(const FreeformWorkspaceOptions& options) {
+    if (!options.idSeed && !options.clock) return IdGenerator();
+    const std::uint64_t seed = options.idSeed ? *options.idSeed : std::random_device{}();
+    auto clock = options.clock ? options.clock : std::function<std::int64_t()>(systemMilliseconds);
+    return IdGenerator(seed, [clock] { return clock() * 1000; });
+}
+
+// A zoom stored with a project is usable when it is a number above 0.
+double usableZoom(double value) {
+    return std::isfinite(value) && value > 0 ? value : 1;
+}
+double usablePan(double value) {
+    return std::isfinite(value) ? value : 0;
+}
+
+bool isAnnotationCommandTool(const std::string& id) {
+    return id == "cad-line" || id == "cad-boundary" || id == "dimension" || id == "annot-edit";
+}
+
+}  // namespace
+
+FreeformWorkspace::FreeformWorkspace(CommandGroupList groups, std::shared_ptr<ProjectStore> store,
+                                     FreeformWorkspaceOptions options)
+    : options_(std::move(options)),
+      store_(std::move(store)),
+      ids_(makeIds(options_)),
+      groups_(std::move(groups)),
+      tabs_(ids_) {
+    if (!options_.clock) options_.clock = systemMilliseconds;
+    {
+        IdGenerator documentIds(ids_.random()(),
+                                [clock = options_.clock] { return clock() * 1000; });
+        document_ = newProjectDocument(documentIds);
+    }
+    phase_ = resolveWorkspacePhase(document_);
+    if (document_.view) {
+        zoom_ = usableZoom(document_.view->zoom);
+        panX_ = usablePan(document_.view->panX);
+        panY_ = usablePan(document_.view->panY);
+        referenceZoom_ = usableZoom(document_.view->annotationReferenceZoom);
+    }
+
+    std::weak_ptr<bool> alive = alive_;
+    autosave_ = std::make_unique<workfolders::AutosaveChain>(
+        workfolders::AutosaveOptions{.debounce = options_.autosaveDelay},
+        [this, alive]() -> std::optional<workfolders::AutosaveSnapshot> {
+            if (alive.expired()) return std::nullopt;
+            AutosaveRequest request =
+                takeAutosaveRequest().value_or(AutosaveRequest{false, nullptr});
+            if (!request.result) request.result = std::make_shared<framework::Promise<bool>>();
+            if (disposed_) {
+                request.result->complete(false);
+                return std::nullopt;
+            }
+            Json written;
+            std::string title;
+            try {
+                written = projectDocumentToJson(captureDocument());
+                title = activeProjectTitle();
+            } catch (...) {
+                lastSaveFailed_ = true;
+                notifyListeners();
+                request.result->complete(false);
+                return std::nullopt;
+            }
+            auto store = store_;
+            auto write = [this, alive, store, request, written = std::move(written),
+                          title = std::move(title)]() -> framework::Future<void> {
+                if (alive.expired() || disposed_) {
+                    request.result->complete(false);
+                    return framework::readyFuture();
+                }
+                const std::int64_t savedAt = now();
+                framework::Future<bool> saved;
+                try {
+                    saved = store->saveAutosave(written, request.force, savedAt, title);
+                } catch (...) {
+                    saved = framework::Future<bool>::failed(std::current_exception());
+                }
+                return saved
+                    .then([this, alive, request, savedAt](bool ok) {
+                        if (!alive.expired()) {
+                            if (ok || request.force) {
+                                lastSavedAt_ = savedAt;
+                                lastSaveFailed_ = false;
+                            }
+                            if (!disposed_) notifyListeners();
+                        }
+                        request.result->complete(ok);
+                    })
+                    .catchError([this, alive, request](std::exception_ptr) {
+                        if (!alive.expired()) {
+                            lastSaveFailed_ = true;
+                            if (!disposed_) notifyListeners();
+                        }
+                        request.result->complete(false);
+                    });
+            };
+            return workfolders::AutosaveSnapshot{std::nullopt, std::move(write)};
+        });
+
+    collectContributions();
+    for (const auto& group : groups_) group->attached(*this);
+    ensureToolForPhase();
+}
+
+FreeformWorkspace::~FreeformWorkspace() {
+    if (!disposed_) FreeformWorkspace::dispose();
+}
+
+void FreeformWorkspace::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    autosave_.reset();
+    if (autosaveRequest_) {
+        autosaveRequest_->result->complete(false);
+        autosaveRequest_.reset();
+    }
+    toastTimers_.clear();
+    for (const auto& group : groups_) group->detached(*this);
+    repaint_.dispose();
+    ChangeNotifier::dispose();
+}
+
+std::int64_t FreeformWorkspace::now() const {
+    return options_.clock();
+}
+
+void FreeformWorkspace::collectContributions() {
+    for (const auto& group : groups_) {
+        for (auto& layer : group->canvasLayers()) layers_.push_back(std::move(layer));
+        for (auto& tool : group->tools()) {
+            if (tool) tools_[tool->id()] = std::move(tool);
+        }
+        for (auto& action : group->actions()) actions_.push_back(std::move(action));
+        for (auto& item : group->priorityItems()) priorityItems_.push_back(std::move(item));
+        for (auto& action : group->headerActions()) headerActions_.push_back(std::move(action));
+        for (auto& [id, handler] : group->commands()) commands_[id] = std::move(handler);
+    }
+    std::stable_sort(layers_.begin(), layers_.end(),
+                     [](const auto& a, const auto& b) { return a.order < b.order; });
+    std::stable_sort(priorityItems_.begin(), priorityItems_.end(),
+                     [](const auto& a, const auto& b) { return a.priority < b.priority; });
+    std::stable_sort(headerActions_.begin(), headerActions_.end(),
+                     [](const auto& a, const auto& b) { return a.order < b.order; });
+}
+
+CanvasTool* FreeformWorkspace::toolFor(const std::optional<std::string>& id) const {
+    if (!id) return nullptr;
+    const auto found = tools_.find(*id);
+    return found == tools_.end() ? nullptr : found->second.get();
+}
+
+// --- editing ---
+
+void FreeformWorkspace::applyChange(const std::function<void(ProjectDocument&)>& edit,
+                                    bool pushUndo) {
+    if (pushUndo) this->pushUndo();
+    try {
+        edit(document_);
+    } catch (...) {
+        // The edit may have stopped half-way. With a snapshot, the document goes back to where
+        // it was before the edit; either way a change is counted, so that no value cached for
+        // the old revision is served for this document. The edit's own error reaches the caller.
+        const std::exception_ptr error = std::current_exception();
+        try {
+            if (pushUndo) {
+                restoreSnapshot(std::move(*undo_.popUndo()));
+            } else {
+                markChanged();
+            }
+        } catch (...) {
+            // Nothing more can be done; the caller sees the edit's error.
+        }
+        std::rethrow_exception(error);
+    }
+    markChanged();
+}
+
+void FreeformWorkspace::markChanged() {
+    ++revision_;
+    for (const auto& group : groups_) group->changed(*this);
+    scheduleAutosave();
+    notifyListeners();
+}
+
+void FreeformWorkspace::scheduleAutosave() {
+    if (disposed_ || !autosave_) return;
+    if (!document_.hasWork() && tabs_.tabs().empty()) return;
+    autosave_->changed();
+}
+
+bool FreeformWorkspace::autosavePending() const {
+    return autosave_ && autosave_->debouncing();
+}
+
+std::optional<AutosaveRequest> FreeformWorkspace::takeAutosaveRequest() {
+    auto request = std::move(autosaveRequest_);
+    autosaveRequest_.reset();
+    return request;
+}
+
+framework::Future<bool> FreeformWorkspace::autosaveNow(bool force) {
+    if (disposed_ || !autosave_) return framework::readyFuture(false);
+    auto result = std::make_shared<framework::Promise<bool>>();
+    autosaveRequest_ = AutosaveRequest{force, result};
+    autosave_->saveNow(true);
+    if (auto unused = takeAutosaveRequest()) unused->result->complete(false);
+    return result->future();
+}
+
+// --- undo ---
+
+void FreeformWorkspace::pushUndo() {
+    undo_.pushEdit(UndoSnapshot::take(*this));
+}
+
+void FreeformWorkspace::undo() {
+    if (!undo_.canUndo()) return;
+    undo_.pushRedo(UndoSnapshot::take(*this));
+    restoreSnapshot(std::move(*undo_.popUndo()));
+}
+
+void FreeformWorkspace::redo() {
+    if (!undo_.canRedo()) return;
+    undo_.pushUndo(UndoSnapshot::take(*this));
+    restoreSnapshot(std::move(*undo_.popRedo()));
+}
+
+void FreeformWorkspace::restoreSnapshot(UndoSnapshot snapshot) {
+    activeSubPlotIdx_ = snapshot.activeSubPlotIdx;
+    restoreSnapshotFields(document_, std::move(snapshot));
+    const Phase restored = resolveWorkspacePhase(document_);
+    // A running calculation is not interrupted by an undo.
+    if (restored != phase_ && phase_ != Phase::calculating) {
+        const Phase old = phase_;
+        phase_ = restored;
+        ensureToolForPhase();
+        runPhaseHooks(old, restored);
+    }
+    markChanged();
+}
+
+// --- loading, capture, tabs ---
+
+void FreeformWorkspace::loadDocument(ProjectDocument document, std::optional<Phase> phase) {
+    const Phase old = phase_;
+    document_ = std::move(document);
+    undo_.clear();
+    editingShape_ = false;
+    activeSubPlotIdx_ = -1;
+    selection_ = CanvasSelection::none();
+    if (!document_.view) {
+        zoom_ = 1;
+        panX_ = 0;
+        panY_ = 0;
+        referenceZoom_ = 1;
+    } else {
+        zoom_ = usableZoom(document_.view->zoom);
+        panX_ = usablePan(document_.view->panX);
+        panY_ = usablePan(document_.view->panY);
+        referenceZoom_ = usableZoom(document_.view->annotationReferenceZoom);
+    }
+    applyDocumentDisplaySettings();
+    phase_ = phase ? *phase : resolveWorkspacePhase(document_);
+    changeTool(nullptr);
+    ensureToolForPhase();
+    // The reserved "ext" key would feed document extensions; none exists, so nothing reads it.
+    for (const auto& group : groups_) {
+        group->documentLoaded(*this);
+        group->phaseChanged(*this, old, phase_);
+    }
+    if (!document_.view && !document_.points.empty()) {
+        if (viewportSize_.width > 0 && viewportSize_.height > 0) {
+            fitToContent();
+        } else {
+            fitPending_ = true;
+        }
+    }
+    markChanged();
+    repaint_.notifyListeners();
+}
+
+ProjectDocument& FreeformWorkspace::captureDocument() {
+    captureViewAndPhase(document_, ViewState{zoom_, panX_, panY_, referenceZoom_, Json::object()},
+                        phase_);
+    return document_;
+}
+
+std::string FreeformWorkspace::activeProjectTitle() const {
+    const ProjectTab* tab = tabs_.active();
+    return tab ? tab->title : std::string(kUntitledProjectTitle);
+}
+
+void FreeformWorkspace::openProjectTab(const std::string& title) {
+    const bool hasWork = document_.hasWork();
+    std::optional<Json> snapshot;
+    if (hasWork || tabs_.active()) snapshot = projectDocumentToJson(captureDocument());
+    tabs_.open(title, hasWork, std::move(snapshot));
+}
+
+void FreeformWorkspace::renameActiveTab(const std::string& name) {
+    ProjectTab* tab = tabs_.active();
+    if (!tab) return;
+    tab->title = name;
+    notifyListeners();
+}
+
+// --- phases and tools ---
+
+void FreeformWorkspace::runPhaseHooks(Phase oldPhase, Phase newPhase) {
+    for (const auto& group : groups_) group->phaseChanged(*this, oldPhase, newPhase);
+}
+
+void FreeformWorkspace::setPhase(Phase phase, bool fit) {
+    if (phase == phase_ && !fit) return;
+    const Phase old = phase_;
+    phase_ = phase;
+    if (phase != Phase::calculating) document_.workflowState = storedWorkflowState(phase);
+    ensureToolForPhase();
+    if (fit) fitToContent();
+    runPhaseHooks(old, phase);
+    ++revision_;
+    scheduleAutosave();
+    notifyListeners();
+}
+
+std::optional<std::string> FreeformWorkspace::drawingDefaultTool() const {
+    const std::string mode = document_.drawingMode.value_or("");
+    if (mode == "draw" || mode == "move" || mode == "curve") return mode;
+    return std::string("draw");
+}
+
+void FreeformWorkspace::changeTool(std::shared_ptr<CanvasTool> tool) {
+    if (tool == activeTool_) return;
+    std::shared_ptr<CanvasTool> old = std::move(activeTool_);
+    activeTool_.reset();
+    if (old) old->deactivate(*this);
+    activeTool_ = std::move(tool);
+    if (activeTool_) activeTool_->activate(*this);
+}
+
+void FreeformWorkspace::ensureToolForPhase() {
+    if (activeTool_ && activeTool_->allowedIn(phase_)) return;
+    std::optional<std::string> id;
+    if (phase_ == Phase::drawing) {
+        id = drawingDefaultTool();
+        if (!tools_.count(*id)) id = "draw";
+    } else if (phase_ == Phase::inputting) {
+        id = "measure-input";
+    }
+    std::shared_ptr<CanvasTool> tool;
+    if (id) {
+        const auto found = tools_.find(*id);
+        if (found != tools_.end()) tool = found->second;
+    }
+    if (tool && !tool->allowedIn(phase_)) {
+        changeTool(nullptr);
+        return;
+    }
+    changeTool(std::move(tool));
+}
+
+void FreeformWorkspace::setToolMode(const std::optional<std::string>& id) {
+    std::shared_ptr<CanvasTool> tool;
+    if (id) {
+        const auto found = tools_.find(*id);
+        if (found != tools_.end()) tool = found->second;
+    }
+    if (tool == activeTool_) return;
+    changeTool(std::move(tool));
+    notifyListeners();
+}
+
+void FreeformWorkspace::selectToolRemembering(const std::string& id) {
+    const std::optional<std::string> activeId =
+        activeTool_ ? std::optional<std::string>(activeTool_->id()) : std::nullopt;
+    std::optional<std::string>& returnTool = workspaceUiStateOf(*this).returnTool;
+    if (!activeId) {
+        returnTool.reset();
+    } else if (!isAnnotationCommandTool(*activeId)) {
+        returnTool = activeId;
+    }
+    if (activeId == id) {
+        refreshSelection();
+    } else {
+        setToolMode(id);
+    }
+}
+
+void FreeformWorkspace::restoreTool() {
+    std::optional<std::string>& returnTool = workspaceUiStateOf(*this).returnTool;
+    const std::optional<std::string> remembered = std::move(returnTool);
+    returnTool.reset();
+    if (remembered) {
+        CanvasTool* tool = toolFor(remembered);
+        if (tool && tool->allowedIn(phase_)) {
+            setToolMode(remembered);
+            refreshSelection();
+            return;
+        }
+    }
+    std::optional<std::string> fallback;
+    switch (phase_) {
+        case Phase::drawing:
+            fallback = drawingDefaultTool();
+            break;
+        case Phase::inputting:
+            fallback = "measure-input";
+            break;
+        case Phase::result:
+            fallback = "annot-edit";
+            break;
+        default:
+            break;
+    }
+    CanvasTool* tool = toolFor(fallback);
+    if (!tool || !tool->allowedIn(phase_)) fallback.reset();
+    setToolMode(fallback);
+    refreshSelection();
+}
+
+const std::optional<std::string>& FreeformWorkspace::rememberedReturnTool() {
+    return workspaceUiStateOf(*this).returnTool;
+}
+
+bool FreeformWorkspace::handleToolKey(const CanvasKeyEvent& event) {
+    return activeTool_ && activeTool_->handleKey(*this, event);
+}
+
+framework::Future<bool> FreeformWorkspace::runCommand(const std::string& id, QWidget* context,
+                                                      const std::any& argument) {
+    const auto found = commands_.find(id);
+    if (found == commands_.end()) return framework::readyFuture(false);
+    // A copy: the handler may outlive a change of the map's entry (it never changes, but the
+    // handler object is called while the workspace may notify and rebuild screens).
+    const CommandHandler handler = found->second;
+    return handler(context, *this, argument).then([] { return true; });
+}
+
+void FreeformWorkspace::setSelection(CanvasSelection selection) {
+    selection_ = std::move(selection);
+    notifyListeners();
+}
+
+void FreeformWorkspace::refreshSelection() {
+    setSelection(selection_);
+}
+
+void FreeformWorkspace::clearSelection() {
+    setSelection(CanvasSelection::none());
+}
+
+// --- toasts ---
+
+void FreeformWorkspace::showToast(const std::string& text, ToastKind kind) {
+    if (disposed_ || text.empty()) return;
+    const int id = ++toastCounter_;
+    toasts_.push_back(WorkspaceToast{id, text, kind, false});
+    notifyListeners();
+    toastTimers_[id] = framework::Timer::once(options_.toastLifetime, [this, id] {
+        for (auto& toast : toasts_) {
+            if (toast.id == id) toast.dismissed = true;
+        }
+        if (!disposed_) notifyListeners();
+        toastTimers_[id] =
+            framework::Timer::once(options_.toastFade, [this, id] { finishToast(id); });
+    });
+}
+
+void FreeformWorkspace::finishToast(int id) {
+    std::erase_if(toasts_, [id](const WorkspaceToast& toast) { return toast.id == id; });
+    if (!disposed_) notifyListeners();
+    // The timer that runs this is destroyed last; the timer class allows that from its callback.
+    toastTimers_.erase(id);
+}
+
+}  // namespace quillmark
+
+namespace quillmark::freeform {
+
+std::unique_ptr<FreeformWorkspace> openFreeformWorkspace(CommandGroupList groups,
+                                                         std::shared_ptr<ProjectStore> store,
+                                                         FreeformWorkspaceOptions options) {
+    WorkspaceSettings settings = loadWorkspaceSettings(*store);
+    auto workspace = std::make_unique<FreeformWorkspace>(std::move(groups), std::move(store),
+                                                         std::move(options));
+    workspace->setInitialSettings(std::move(settings));
+    return workspace;
+}
+
+WorkspaceUiState& workspaceUiStateOf(FreeformWorkspace& workspace) {
+    return workspace.attachment<WorkspaceUiState>(kAnnotationsAttachment);
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,292 @@
+#pragma once
+// The controller of one open Freeform divider. Every screen element, canvas tool, command handler
+// and wizard step reads and edits the project through it. It owns the open document, the
+// settings, the workflow phase and active tool, the selection, the canvas view, the revision
+// counter (the one cache key of every derived Freeform value), the undo history, the project
+// tabs, the toasts, the autosave and the registries the feature modules fill once at
+// construction. It notifies its listeners after every change the screens show; `repaint()` is a
+// second notifier for changes that only need the canvas redrawn.
+//
+// Everything runs on the UI thread. Delayed work (autosave, toast removal) checks `isDisposed()`.
+
+#include <any>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/future.h"
+#include "framework/listenable.h"
+#include "freeform/document/id_generator.h"
+#include "freeform/document/project_document.h"
+#include "freeform/document/workspace_settings.h"
+#include "freeform/workspace/command_group.h"
+#include "freeform/store/project_store.h"
+#include "freeform/workspace/project_tabs.h"
+#include "freeform/workspace/undo_history.h"
+#include "freeform/workspace/workspace_types.h"
+
+namespace quillmark::framework {
+class Timer;
+}
+namespace quillmark::workfolders {
+class AutosaveChain;
+}
+
+namespace quillmark {
+
+namespace freeform {
+// A save asked for by `autosaveNow`, waiting for the autosave chain to take it.
+struct AutosaveRequest {
+    bool force = false;
+    std::shared_ptr<framework::Promise<bool>> result;
+};
+}  // namespace freeform
+
+// How a workspace is built beyond its groups and store; tests shorten the delays and fix the ids.
+struct FreeformWorkspaceOptions {
+    std::chrono::milliseconds autosaveDelay{1500};
+    std::chrono::milliseconds calculationPause{500};
+    std::chrono::milliseconds toastLifetime{2500};
+    std::chrono::milliseconds toastFade{300};
+    // Epoch milliseconds; the system clock when empty.
+    std::function<std::int64_t()> clock;
+    // Seed of the id generator; a random seed when empty.
+    std::optional<std::uint64_t> idSeed;
+};
+
+class FreeformWorkspace : public framework::ChangeNotifier {
+  public:
+    using Phase = FreeformWorkflow;
+    // The outline of a boundary with curved sides, for the fit to content: (workspace, corner
+    // points, whether they are the exact shape) -> sampled outline. Installed by the geometry
+    // layer; without it the corners alone bound the content.
+    using OutlineSource = std::function<std::vector<freeform::CanvasPoint>(
+        const FreeformWorkspace&, const std::vector<freeform::CanvasPoint>&, bool measured)>;
+
+    FreeformWorkspace(freeform::CommandGroupList groups,
+                      std::shared_ptr<freeform::ProjectStore> store,
+                      FreeformWorkspaceOptions options = {});
+    ~FreeformWorkspace() override;
+
+    // Tears the workspace down: no autosave, toast or delayed action runs afterwards.
+    void dispose() override;
+    bool isDisposed() const { return disposed_; }
+
+    // --- fields ---
+    freeform::ProjectStore& store() const { return *store_; }
+    freeform::IdGenerator& ids() { return ids_; }
+    std::int64_t now() const;
+    const freeform::CommandGroupList& groups() const { return groups_; }
+    std::chrono::milliseconds autosaveDelay() const { return options_.autosaveDelay; }
+    std::chrono::milliseconds calculationPause() const { return options_.calculationPause; }
+    std::chrono::milliseconds toastLifetime() const { return options_.toastLifetime; }
+    freeform::ProjectDocument& document() { return document_; }
+    const freeform::ProjectDocument& document() const { return document_; }
+    const freeform::UndoHistory& undoHistory() const { return undo_; }
+    freeform::ProjectTabs& tabs() { return tabs_; }
+    const freeform::ProjectTabs& tabs() const { return tabs_; }
+    const freeform::WorkspaceSettings& settings() const { return settings_; }
+    // Direct access for the few writers that store the settings themselves afterwards.
+    freeform::WorkspaceSettings& mutableSettings() { return settings_; }
+    int activeSubPlotIdx() const { return activeSubPlotIdx_; }
+    void setActiveSubPlotIdx(int index) { activeSubPlotIdx_ = index; }
+    bool editingShape() const { return editingShape_; }
+    void setEditingShape(bool editing) { editingShape_ = editing; }
+    std::int64_t revision() const { return revision_; }
+    Phase phase() const { return phase_; }
+    freeform::CanvasTool* activeTool() const { return activeTool_.get(); }
+    const freeform::CanvasSelection& selection() const { return selection_; }
+    const std::vector<freeform::WorkspaceToast>& toasts() const { return toasts_; }
+    std::optional<std::int64_t> lastSavedAt() const { return lastSavedAt_; }
+    bool lastSaveFailed() const { return lastSaveFailed_; }
+    framework::ChangeNotifier& repaint() { return repaint_; }
+
+    // --- registries (fixed after construction) ---
+    const std::vector<freeform::CanvasLayer>& layers() const { return layers_; }
+    const std::map<std::string, std::shared_ptr<freeform::CanvasTool>>& tools() const {
+        return tools_;
+    }
+    const std::vector<freeform::ToolAction>& actions() const { return actions_; }
+    const std::vector<freeform::PriorityItem>& priorityItems() const { return priorityItems_; }
+    const std::vector<freeform::HeaderAction>& headerActions() const { return headerActions_; }
+    bool hasCommand(const std::string& id) const { return commands_.count(id) != 0; }
+    freeform::CanvasTool* toolFor(const std::optional<std::string>& id) const;
+
+    // --- editing ---
+    // One undoable edit: the snapshot is taken first (unless `pushUndo` is false), then `edit`
+    // changes the document in place, then the change is counted. An edit that throws is taken
+    // back through its snapshot (when it has one) and still counts a change, so no value cached
+    // for the half-edited document survives; the exception reaches the caller.
+    void applyChange(const std::function<void(freeform::ProjectDocument&)>& edit,
+                     bool pushUndo = true);
+    // Revision + 1, every group's change hook, autosave scheduled, listeners notified.
+    void markChanged();
+    void scheduleAutosave();
+    bool autosavePending() const;
+    // Saves now (the pending timer is cancelled); completes with whether the store wrote it.
+    framework::Future<bool> autosaveNow(bool force = false);
+
+    // --- undo ---
+    void pushUndo();
+    bool canUndo() const { return undo_.canUndo(); }
+    bool canRedo() const { return undo_.canRedo(); }
+    void undo();
+    void redo();
+    // Puts a snapshot's state back (document fields, active sub-plot, phase) and counts a change.
+    void restoreSnapshot(freeform::UndoSnapshot snapshot);
+
+    // --- loading, capture, tabs ---
+    void loadDocument(freeform::ProjectDocument document,
+                      std::optional<Phase> phase = std::nullopt);
+    // Writes the view and phase into the document and answers it (the same object).
+    freeform::ProjectDocument& captureDocument();
+    // The active tab's title, or the untitled title without an active tab.
+    std::string activeProjectTitle() const;
+    void openProjectTab(const std::string& title);
+    void renameActiveTab(const std::string& name);
+
+    // --- phases, tools, commands, selection ---
+    void setPhase(Phase phase, bool fit = false);
+    void ensureToolForPhase();
+    void setToolMode(const std::optional<std::string>& id);
+    void selectToolRemembering(const std::string& id);
+    void restoreTool();
+    // The tool an annotation command returns to (kept in the annotations attachment).
+    const std::optional<std::string>& rememberedReturnTool();
+    // Hands a key to the active tool; true when it handled the key.
+    bool handleToolKey(const freeform::CanvasKeyEvent& event);
+    // False without a handler; otherwise completes (true) when the handler has. A handler's
+    // exception reaches the caller (thrown, or carried by the future).
+    framework::Future<bool> runCommand(const std::string& id, QWidget* context = nullptr,
+                                       const std::any& argument = {});
+    void setSelection(freeform::CanvasSelection selection);
+    void refreshSelection();
+    void clearSelection();
+
+    // --- toasts ---
+    void showToast(const std::string& text, ToastKind kind = ToastKind::info);
+    void showSuccess(const std::string& text) { showToast(text, ToastKind::success); }
+    void showError(const std::string& text) { showToast(text, ToastKind::error); }
+
+    // --- view ---
+    double zoom() const { return zoom_; }
+    double panX() const { return panX_; }
+    double panY() const { return panY_; }
+    double referenceZoom() const { return referenceZoom_; }
+    freeform::ViewportSize viewportSize() const { return viewportSize_; }
+    freeform::EdgeInsets viewportInsets() const { return viewportInsets_; }
+    bool fitPending() const { return fitPending_; }
+    void setView(double zoom, double panX, double panY);
+    // The canvas reports its size; a pending fit runs once the size is known.
+    void setViewportSize(freeform::ViewportSize size);
+    void setViewportInsets(freeform::EdgeInsets insets);
+    void zoomToRect(const freeform::CanvasRect& rect, const freeform::EdgeInsets& margin);
+    void fitToContent();
+    std::optional<freeform::CanvasRect> contentBounds() const;
+    bool isCompactViewport() const;
+    // The phase is result or partition and the exact points are usable.
+    bool usesExactShape() const;
+    void setOutlineSource(OutlineSource source) { outlineSource_ = std::move(source); }
+
+    // --- derived values ---
+    // A value computed from the workspace, rebuilt when the revision differs from the one it was
+    // computed for (the revision is the one cache key of every derived Freeform value).
+    template <typename T, typename Build>
+    const T& derivedValue(const std::string& key, Build&& build) {
+        DerivedSlot& slot = derived_[key];
+        if (slot.revision != revision_ || !slot.value.has_value()) {
+            slot.value = T(std::forward<Build>(build)());
+            slot.revision = revision_;
+        }
+        return *std::any_cast<T>(&slot.value);
+    }
+
+    // --- attachments ---
+    // The side record `name` of type T, created (value-initialised) on first use.
+    template <typename T>
+    T& attachment(const std::string& name) {
+        std::any& slot = attachments_[name];
+        if (!slot.has_value()) slot = std::make_shared<T>();
+        return **std::any_cast<std::shared_ptr<T>>(&slot);
+    }
+
+    // --- settings ---
+    void updateSettings(const std::function<void(freeform::WorkspaceSettings&)>& change);
+    void syncDisplaySettingsToDocument();
+    void applyDocumentDisplaySettings();
+    // Replaces the settings wholesale (the start-up read of the stored settings); no revision.
+    void setInitialSettings(freeform::WorkspaceSettings settings) {
+        settings_ = std::move(settings);
+    }
+
+  private:
+    void collectContributions();
+    void changeTool(std::shared_ptr<freeform::CanvasTool> tool);
+    void setPhaseQuietly(Phase phase);
+    std::optional<std::string> drawingDefaultTool() const;
+    void runPhaseHooks(Phase oldPhase, Phase newPhase);
+    void finishToast(int id);
+    std::optional<freeform::AutosaveRequest> takeAutosaveRequest();
+
+    struct DerivedSlot {
+        std::any value;
+        std::int64_t revision = -1;
+    };
+
+    FreeformWorkspaceOptions options_;
+    std::shared_ptr<freeform::ProjectStore> store_;
+    freeform::IdGenerator ids_;
+    freeform::CommandGroupList groups_;
+    freeform::ProjectDocument document_;
+    freeform::UndoHistory undo_;
+    freeform::ProjectTabs tabs_;
+    freeform::WorkspaceSettings settings_;
+    int activeSubPlotIdx_ = -1;
+    bool editingShape_ = false;
+    bool disposed_ = false;
+    std::int64_t revision_ = 0;
+    std::vector<freeform::CanvasLayer> layers_;
+    std::map<std::string, std::shared_ptr<freeform::CanvasTool>> tools_;
+    std::vector<freeform::ToolAction> actions_;
+    std::vector<freeform::PriorityItem> priorityItems_;
+    std::vector<freeform::HeaderAction> headerActions_;
+    std::map<std::string, freeform::CommandHandler> commands_;
+    Phase phase_ = Phase::start;
+    std::shared_ptr<freeform::CanvasTool> activeTool_;
+    freeform::CanvasSelection selection_;
+    double zoom_ = 1;
+    double panX_ = 0;
+    double panY_ = 0;
+    double referenceZoom_ = 1;
+    freeform::ViewportSize viewportSize_;
+    freeform::EdgeInsets viewportInsets_;
+    framework::ChangeNotifier repaint_;
+    std::vector<freeform::WorkspaceToast> toasts_;
+    std::map<int, std::unique_ptr<framework::Timer>> toastTimers_;
+    int toastCounter_ = 0;
+    std::unique_ptr<workfolders::AutosaveChain> autosave_;
+    std::optional<freeform::AutosaveRequest> autosaveRequest_;
+    std::optional<std::int64_t> lastSavedAt_;
+    bool lastSaveFailed_ = false;
+    bool fitPending_ = false;
+    OutlineSource outlineSource_;
+    std::map<std::string, DerivedSlot> derived_;
+    std::map<std::string, std::any> attachments_;
+    // Outlives the workspace for saves and timers still under way.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quillmark
+
+namespace quillmark::freeform {
+// Builds a workspace with the settings stored in `store` (the defaults when none are readable).
+std::unique_ptr<FreeformWorkspace> openFreeformWorkspace(CommandGroupList groups,
+                                                         std::shared_ptr<ProjectStore> store,
+                                                         FreeformWorkspaceOptions options = {});
+}  // namespace quillmark::freeform

@@ -1,0 +1,45 @@
+#pragma once
+// The project tabs of one Freeform workspace: each open project keeps its title and, while it is
+// not the active one, the written document it will resume with.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "freeform/document/id_generator.h"
+#include "freeform/document/json_field_reader.h"
+
+namespace quillmark::freeform {
+
+// Title of work that has not been named.
+extern const char* const kUntitledProjectTitle;
+
+struct ProjectTab {
+    std::string id;
+    std::string title;
+    std::optional<Json> snapshot;
+};
+
+class ProjectTabs {
+  public:
+    explicit ProjectTabs(IdGenerator& ids) : ids_(&ids) {}
+
+    const std::vector<ProjectTab>& tabs() const { return tabs_; }
+    const std::optional<std::string>& activeId() const { return activeId_; }
+    ProjectTab* active();
+    const ProjectTab* active() const;
+
+    // Keeps the current work in the active tab (creating an untitled one when none is active)
+    // when a tab is active or there is work; otherwise drops every tab. Then opens a new active
+    // tab with `title` and answers it.
+    ProjectTab& open(const std::string& title, bool hasWork, std::optional<Json> snapshot);
+    // "tab_" + epoch milliseconds + "_" + 4 random base-36 characters.
+    std::string newTabId();
+
+  private:
+    IdGenerator* ids_;
+    std::vector<ProjectTab> tabs_;
+    std::optional<std::string> activeId_;
+};
+
+}  // namespace quillmark::freeform

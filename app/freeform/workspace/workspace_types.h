@@ -1,0 +1,114 @@
+#pragma once
+// Small value types of the Freeform workspace: the canvas selection, toasts, view rectangles and
+// insets, and the contributions a feature module hands to the workspace.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "framework/future.h"
+#include "shell/enums/freeform_enums.h"
+
+class QWidget;
+class QPainter;
+
+namespace quillmark {
+class FreeformWorkspace;
+}
+
+namespace quillmark::freeform {
+
+// What is selected on the canvas; the empty selection has kind "none".
+struct CanvasSelection {
+    std::string kind = "none";  // none, vertex, subplot-vertex, cad-vertex, dimension, text, ...
+    std::optional<std::string> id;
+    std::optional<int> index;
+
+    static CanvasSelection none() { return {}; }
+    bool isNone() const { return kind == "none"; }
+    bool operator==(const CanvasSelection&) const = default;
+};
+
+struct WorkspaceToast {
+    int id = 0;
+    std::string text;
+    ToastKind kind = ToastKind::info;
+    bool dismissed = false;
+};
+
+// A rectangle in canvas units (feet of the drawing).
+struct CanvasRect {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    bool operator==(const CanvasRect&) const = default;
+};
+
+// Pixels on each side of the canvas (covered by panels, or kept free around a fit).
+struct EdgeInsets {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    static EdgeInsets all(double v) { return {v, v, v, v}; }
+    bool operator==(const EdgeInsets&) const = default;
+};
+
+struct ViewportSize {
+    double width = 0;
+    double height = 0;
+    bool operator==(const ViewportSize&) const = default;
+};
+
+struct CanvasPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const CanvasPoint&) const = default;
+};
+
+// A key event as the canvas hands it to the active tool (key: the toolkit's key code).
+struct CanvasKeyEvent {
+    int key = 0;
+    bool down = true;
+};
+
+// Runs a feature by id: (context widget, workspace, optional argument) -> completion.
+using CommandHandler = std::function<framework::Future<void>(
+    QWidget* context, FreeformWorkspace& workspace, const std::any& argument)>;
+
+struct CanvasLayer {
+    double order = 0;
+    std::function<bool(const FreeformWorkspace&)> visible;
+    std::function<void(QPainter&, const FreeformWorkspace&)> paint;
+    std::string id;
+};
+
+struct ToolAction {
+    std::string id;
+    std::string placement;
+    std::function<bool(const FreeformWorkspace&)> available;
+    std::function<framework::Future<void>(QWidget*, FreeformWorkspace&)> run;
+};
+
+// One entry of the priority-ordered contribution list; the screen decides what it shows.
+struct PriorityItem {
+    int priority = 0;
+    std::string id;
+    std::any payload;
+};
+
+struct HeaderAction {
+    std::string id;
+    double order = 0;
+    std::string label;
+    std::string icon;
+    std::string shortText;
+    std::optional<std::uint32_t> colour;  // 0xAARRGGBB
+    bool disabled = false;
+    std::function<framework::Future<void>(QWidget*, FreeformWorkspace&)> action;
+};
+
+}  // namespace quillmark::freeform
