@@ -1,0 +1,610 @@
+#include "freeform/measure/shape_solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "freeform/document/area_format.h"
+#include "freeform/measure/measurement_keys.h"
+#include "freeform/measure/plan_internal.h"
+
+namespace quillmark::freeform {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool missingOrZero(double v) {
+    return std::isnan(v) || v == 0;
+}
+
+// The input under the segment key of corners i and j; 0 when absent or NaN.
+double lengthBetween(const MeasurementInputs& inputs, int n, int i, int j) {
+    const double v = detail::valueIn(inputs, segmentKey(n, i, j));
+    return std::isnan(v) ? 0 : v;
+}
+
+PlanePoint rotated(PlanePoint p, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+double direction(PlanePoint from, PlanePoint to) {
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+double heron(double x, double y, double z) {
+    const double s = (x + y + z) / 2;
+    return std::sqrt(std::max(0.0, s * (s - x) * (s - y) * (s - z)));
+}
+
+double brahmaguptaDiagonal(double s0, double s1, double s2, double s3) {
+    return std::sqrt(
+        std::max(0.0, (s0 * s2 + s1 * s3) * (s0 * s3 + s1 * s2) / (s0 * s1 + s2 * s3)));
+}
+
+// The start vector of the least-squares solvers: corners 2 ... n-1 of the drawing, in a frame
+// with corner 0 at the origin and the first side on +x, scaled so the first side is `first`.
+std::vector<double> drawnStartVector(std::span<const PlanePoint> drawn, double first) {
+    std::vector<double> x;
+    if (drawn.size() < 2) return x;
+    double f = pointDistance(drawn[0], drawn[1]);
+    if (f == 0) f = 1;
+    const double phi = direction(drawn[0], drawn[1]);
+    for (std::size_t j = 2; j < drawn.size(); ++j) {
+        const PlanePoint p =
+            rotated({drawn[j].x - drawn[0].x, drawn[j].y - drawn[0].y}, -phi) * (first / f);
+        x.push_back(p.x);
+        x.push_back(p.y);
+    }
+    return x;
+}
+
+std::vector<PlanePoint> pointsOfVector(const std::vector<double>& x, double first, int n) {
+    std::vector<PlanePoint> p;
+    if (n >= 1) p.push_back({0, 0});
+    if (n >= 2) p.push_back({first, 0});
+    for (int j = 2; j < n; ++j) {
+        p.push_back({x[static_cast<std::size_t>(2 * (j - 2))],
+                     x[static_cast<std::size_t>(2 * (j - 2) + 1)]});
+    }
+    return p;
+}
+
+bool allFinite(const std::vector<PlanePoint>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](const PlanePoint& p) { return p.isFinite(); });
+}
+
+// An insertion-ordered set of constraints keyed by their corner pair.
+class ConstraintList {
+  public:
+    void add(int i, int j, double length, const char* kind, int n) {
+        if (i < 0 || j < 0 || i >= n || j >= n || i == j || !(length > 0)) return;
+        const int first = std::min(i, j);
+        const int second = std::max(i, j);
+        const auto key = std::make_pair(first, second);
+        const auto it = index_.find(key);
+        if (it == index_.end()) {
+            index_[key] = items_.size();
+            items_.push_back({first, second, length, kind});
+            return;
+        }
+        LengthConstraint& existing = items_[it->second];
+        if (existing.kind == "measured") return;
+        existing = {first, second, length, kind};
+    }
+    const std::vector<LengthConstraint>& items() const { return items_; }
+
+  private:
+    std::vector<LengthConstraint> items_;
+    std::map<std::pair<int, int>, std::size_t> index_;
+};
+
+}  // namespace
+
+SolverOptions SolverOptions::forAngles(double meanSide) {
+    return {70, std::max(meanSide * 1e-5, 1e-6), 1e-5, 0.35 * meanSide, 1e-14, 1e-15};
+}
+
+SolverOptions SolverOptions::forSections(double meanConstraintLength) {
+    return {120,   std::max(meanConstraintLength * 1e-6, 1e-7),
+            1e-7,  std::max(0.25 * meanConstraintLength, 1.0),
+            1e-16, 1e-16};
+}
+
+std::optional<std::vector<double>> solveLinearSystem(std::vector<std::vector<double>> a,
+                                                     std::vector<double> b) {
+    const std::size_t n = b.size();
+    // Rows of [A | b].
+    for (std::size_t r = 0; r < n; ++r) a[r].push_back(b[r]);
+    for (std::size_t j = 0; j < n; ++j) {
+        std::size_t pivotRow = j;
+        double largest = std::fabs(a[j][j]);
+        for (std::size_t r = j + 1; r < n; ++r) {
+            if (std::fabs(a[r][j]) > largest) {
+                largest = std::fabs(a[r][j]);
+                pivotRow = r;
+            }
+        }
+        if (largest < 1e-12) return std::nullopt;
+        std::swap(a[j], a[pivotRow]);
+        const double pivot = a[j][j];
+        for (std::size_t c = j; c <= n; ++c) a[j][c] /= pivot;
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == j) continue;
+            const double factor = a[r][j];
+            for (std::size_t c = j; c <= n; ++c) a[r][c] -= factor * a[j][c];
+        }
+    }
+    std::vector<double> x(n);
+    for (std::size_t r = 0; r < n; ++r) x[r] = a[r][n];
+    return x;
+}
+
+std::vector<double> solveLeastSquares(std::vector<double> x, const ResidualFunction& residuals,
+                                      const SolverOptions& options) {
+    double previousCost = std::numeric_limits<double>::infinity();
+    const std::size_t unknowns = x.size();
+    for (int k = 0; k < options.maxIterations; ++k) {
+        const std::vector<double> r = residuals(x);
+        double cost = 0;
+        for (double v : r) cost += v * v;
+        if (cost < options.costTolerance) break;
+        if (std::fabs(previousCost - cost) < options.improvementTolerance) break;
+        // Forward-difference Jacobian, column by column.
+        std::vector<std::vector<double>> jacobian(unknowns);
+        for (std::size_t l = 0; l < unknowns; ++l) {
+            std::vector<double> shifted = x;
+            shifted[l] += options.differenceStep;
+            const std::vector<double> rs = residuals(shifted);
+            jacobian[l].resize(r.size());
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                jacobian[l][i] = (rs[i] - r[i]) / options.differenceStep;
+            }
+        }
+        std::vector<std::vector<double>> a(unknowns, std::vector<double>(unknowns, 0));
+        std::vector<double> b(unknowns, 0);
+        for (std::size_t p = 0; p < unknowns; ++p) {
+            for (std::size_t q = 0; q < unknowns; ++q) {
+                double sum = 0;
+                for (std::size_t i = 0; i < r.size(); ++i) sum += jacobian[p][i] * jacobian[q][i];
+                a[p][q] = sum;
+            }
+            a[p][p] += options.damping;
+            double sum = 0;
+            for (std::size_t i = 0; i < r.size(); ++i) sum += jacobian[p][i] * r[i];
+            b[p] = -sum;
+        }
+        auto delta = solveLinearSystem(std::move(a), std::move(b));
+        if (!delta) break;
+        const double norm = scaledNorm(*delta);
+        if (norm > options.maxStepLength) {
+            const double scale = options.maxStepLength / norm;
+            for (double& d : *delta) d *= scale;
+        }
+        for (std::size_t l = 0; l < unknowns; ++l) x[l] += (*delta)[l];
+        previousCost = cost;
+    }
+    return x;
+}
+
+PlanePoint circleIntersection(PlanePoint a, PlanePoint b, bool leftSide, double ra, double rb) {
+    const double d = pointDistance(a, b);
+    if (d == 0) return a;
+    if (d > ra + rb) {
+        const double scale = (d + 1e-5) / (ra + rb);
+        ra *= scale;
+        rb *= scale;
+    } else if (d < std::fabs(ra - rb)) {
+        if (ra > rb)
+            ra = d + rb + 1e-5;
+        else
+            rb = d + ra + 1e-5;
+    }
+    const double t = (ra * ra - rb * rb + d * d) / (2 * d);
+    const double radicand = ra * ra - t * t;
+    const double h = (radicand > 0 || std::isnan(radicand)) ? std::sqrt(radicand) : 0;
+    const PlanePoint u{(b.x - a.x) / d, (b.y - a.y) / d};
+    const PlanePoint v{-u.y, u.x};
+    const PlanePoint p = a + u * t + v * h;
+    const PlanePoint q = a + u * t - v * h;
+    if (leftSide) return orientation(a, b, p) >= 0 ? p : q;
+    return orientation(a, b, p) < 0 ? p : q;
+}
+
+SolvedPoints alignToDrawing(std::span<const PlanePoint> drawn, SolvedPoints solved) {
+    if (solved.size() < 2 || drawn.size() < 2 || !solved[0] || !solved[1]) return solved;
+    const double theta = direction(drawn[0], drawn[1]) - direction(*solved[0], *solved[1]);
+    const PlanePoint origin = *solved[0];
+    for (auto& p : solved) {
+        if (p) p = origin + rotated(*p - origin, theta);
+    }
+    return solved;
+}
+
+std::pair<double, double> diagonalRange(double s0, double s1, double s2, double s3) {
+    // A side that is not a number gives an empty range, never a range of the other sides.
+    if (std::isnan(s0) || std::isnan(s1) || std::isnan(s2) || std::isnan(s3)) return {kNaN, kNaN};
+    return {std::max(std::fabs(s0 - s1), std::fabs(s2 - s3)) + 1e-7,
+            std::min(s0 + s1, s2 + s3) - 1e-7};
+}
+
+bool segmentsCross(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d) {
+    const auto opposite = [](double u, double v) {
+        return (u > 1e-7 && v < -1e-7) || (u < -1e-7 && v > 1e-7);
+    };
+    return opposite(orientation(a, b, c), orientation(a, b, d)) &&
+           opposite(orientation(c, d, a), orientation(c, d, b));
+}
+
+bool isSimplePolygon(std::span<const PlanePoint> points) {
+    const std::size_t n = points.size();
+    if (n < 3) return false;
+    for (const auto& p : points) {
+        if (!p.isFinite()) return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (j == i + 1 || (i == 0 && j == n - 1)) continue;  // neighbouring edges
+            if (segmentsCross(points[i], points[(i + 1) % n], points[j], points[(j + 1) % n])) {
+                return false;
+            }
+        }
+    }
+    return std::fabs(signedPolygonArea(points)) > 0.1;
+}
+
+// ---- The plan's solvers ----
+
+SolvedPoints MeasurementPlan::solveByTriangles() const {
+    const int n = pointCount();
+    const auto& drawn = fields_.points;
+    const auto& in = fields_.inputs;
+    SolvedPoints p(static_cast<std::size_t>(n));
+    if (n < 2) return p;
+    double first = input(sideKey(0));
+    if (missingOrZero(first)) first = 10;
+    p[0] = PlanePoint{0, 0};
+    p[1] = PlanePoint{first, 0};
+    int placed = 2;
+    const auto triangles = activeTriangles();
+    for (int pass = 0; pass < 2 * n && placed < n; ++pass) {
+        for (const auto& triangle : triangles) {
+            std::vector<int> done, open;
+            bool inRange = true;
+            for (int v : triangle) {
+                if (v < 0 || v >= n)
+                    inRange = false;
+                else
+                    (p[static_cast<std::size_t>(v)] ? done : open).push_back(v);
+            }
+            if (!inRange || done.size() != 2 || open.size() != 1) continue;
+            const int g = done[0], l = done[1], m = open[0];
+            double rg = lengthBetween(in, n, g, m);
+            double rl = lengthBetween(in, n, l, m);
+            if (rg == 0) rg = 10;
+            if (rl == 0) rl = 10;
+            const PlanePoint pg = *p[static_cast<std::size_t>(g)];
+            const PlanePoint pl = *p[static_cast<std::size_t>(l)];
+            const PlanePoint left = circleIntersection(pg, pl, true, rg, rl);
+            const PlanePoint right = circleIntersection(pg, pl, false, rg, rl);
+            const auto sign = [](double v) { return v >= 0 ? 1 : -1; };
+            const int s = sign(orientation(drawn[static_cast<std::size_t>(g)],
+                                           drawn[static_cast<std::size_t>(l)],
+                                           drawn[static_cast<std::size_t>(m)]));
+            PlanePoint chosen = sign(orientation(pg, pl, left)) == s ? left : right;
+            if (std::isnan(chosen.x)) chosen = drawn[static_cast<std::size_t>(m)];
+            p[static_cast<std::size_t>(m)] = chosen;
+            ++placed;
+        }
+    }
+    return p;
+}
+
+std::vector<PlanePoint> MeasurementPlan::solveFourSides(MeasurementMethod method) const {
+    const auto& drawn = fields_.points;
+    if (drawn.size() != 4) return drawn;
+    const double s0 = input(sideKey(0)), s1 = input(sideKey(1));
+    const double s2 = input(sideKey(2)), s3 = input(sideKey(3));
+    const auto [lo, hi] = diagonalRange(s0, s1, s2, s3);
+    if (!(lo < hi)) return drawn;
+    double d = 0;
+    if (method == MeasurementMethod::average) {
+        const double perimeter =
+            pointDistance(drawn[0], drawn[1]) + pointDistance(drawn[1], drawn[2]) +
+            pointDistance(drawn[2], drawn[3]) + pointDistance(drawn[3], drawn[0]);
+        d = pointDistance(drawn[0], drawn[2]) * (s0 + s1 + s2 + s3) / std::max(perimeter, 1e-9);
+    } else {
+        d = brahmaguptaDiagonal(s0, s1, s2, s3);
+    }
+    d = std::clamp(d, lo, hi);
+    const double sigma1 = orientation(drawn[0], drawn[2], drawn[1]) >= 0 ? 1 : -1;
+    double sigma3 = orientation(drawn[0], drawn[2], drawn[3]) >= 0 ? 1 : -1;
+    if (sigma3 == sigma1) sigma3 = -sigma1;
+    const double u = (s0 * s0 - s1 * s1 + d * d) / (2 * d);
+    const double w = (s3 * s3 - s2 * s2 + d * d) / (2 * d);
+    const std::vector<PlanePoint> local = {
+        {0, 0},
+        {u, sigma1 * std::sqrt(std::max(0.0, s0 * s0 - u * u))},
+        {d, 0},
+        {w, sigma3 * std::sqrt(std::max(0.0, s3 * s3 - w * w))},
+    };
+    const double phi = direction(drawn[0], drawn[2]);
+    std::vector<PlanePoint> out;
+    for (const auto& p : local) out.push_back(drawn[0] + rotated(p, phi));
+    return out;
+}
+
+AngleSolution MeasurementPlan::solveByAngles() const {
+    const int n = pointCount();
+    const auto& drawn = fields_.points;
+    double first = input(sideKey(0));
+    if (std::isnan(first)) first = 0;
+    if (first == 0) first = 10;
+    first = std::max(first, 0.001);
+    const std::vector<double> start = drawnStartVector(drawn, first);
+    const std::vector<int> corners = anglePatternCorners();
+
+    double meanSide = 0;
+    for (int j = 0; j < n; ++j) {
+        const double s = input(sideKey(j));
+        meanSide += missingOrZero(s) ? first : s;
+    }
+    if (n > 0) meanSide /= n;
+
+    std::vector<double> targets;
+    for (const int c : corners) {
+        double target = input(angleInputKey(c));
+        if (missingOrZero(target)) {
+            target = interiorAngleAt(drawn, c).value_or(90);
+            if (missingOrZero(target)) target = 90;
+        }
+        targets.push_back(target);
+    }
+    const ResidualFunction residuals = [&](const std::vector<double>& x) {
+        const auto p = pointsOfVector(x, first, n);
+        std::vector<double> r;
+        for (int j = 1; j < n; ++j) {
+            const double current = pointDistance(p[static_cast<std::size_t>(j)],
+                                                 p[static_cast<std::size_t>((j + 1) % n)]);
+            const double side = input(sideKey(j));
+            const double target = missingOrZero(side) ? current : side;
+            r.push_back((current - target) / meanSide);
+        }
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            double current = interiorAngleAt(p, corners[k]).value_or(0);
+            if (missingOrZero(current)) current = targets[k];
+            double residual = (current - targets[k]) * kPi / 180;
+            int guard = 0;
+            while (residual > kPi && guard < 64) {
+                residual -= 2 * kPi;
+                ++guard;
+            }
+            while (residual < -kPi && guard < 128) {
+                residual += 2 * kPi;
+                ++guard;
+            }
+            r.push_back(residual);
+        }
+        return r;
+    };
+    const auto solution = solveLeastSquares(start, residuals, SolverOptions::forAngles(meanSide));
+    const auto r = residuals(solution);
+    double sum = 0;
+    for (double v : r) sum += v * v;
+    const double k = r.size() <= 1 ? 1.0 : static_cast<double>(r.size());
+    AngleSolution out;
+    out.closureError = std::sqrt(sum / k);
+    const auto points = pointsOfVector(solution, first, n);
+    out.points = allFinite(points) ? points : drawn;
+    return out;
+}
+
+double MeasurementPlan::quadFormulaDiagonal(const MeasurementInputs& lengths,
+                                            const std::vector<int>& corners,
+                                            MeasurementMethod method) const {
+    if (corners.size() != 4) return 0;
+    const int n = pointCount();
+    double s[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        s[k] = lengthBetween(lengths, n, corners[k], corners[(k + 1) % 4]);
+        if (!(s[k] > 0)) return 0;
+    }
+    const auto [lo, hi] = diagonalRange(s[0], s[1], s[2], s[3]);
+    if (!(lo < hi)) return 0;
+    if (method != MeasurementMethod::average) {
+        return std::clamp(brahmaguptaDiagonal(s[0], s[1], s[2], s[3]), lo, hi);
+    }
+    const auto drawnAt = [this](int v) {
+        return (v >= 0 && v < pointCount()) ? fields_.points[static_cast<std::size_t>(v)]
+                                            : PlanePoint{kNaN, kNaN};
+    };
+    const double target = ((s[0] + s[2]) / 2) * ((s[1] + s[3]) / 2);
+    double perimeter = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+        perimeter += pointDistance(drawnAt(corners[k]), drawnAt(corners[(k + 1) % 4]));
+    double prior = pointDistance(drawnAt(corners[0]), drawnAt(corners[2])) *
+                   (s[0] + s[1] + s[2] + s[3]) / std::max(perimeter, 1e-9);
+    prior = std::clamp(prior, lo, hi);
+    const double width = std::max(hi - lo, 1e-9);
+    const auto objective = [&](double d) {
+        return std::fabs(heron(s[0], s[1], d) + heron(s[2], s[3], d) - target) +
+               std::fabs(d - prior) / width * 1e-7;
+    };
+    double best = prior;
+    double bestValue = std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= 240; ++k) {
+        const double d = lo + k * (hi - lo) / 240;
+        const double value = objective(d);
+        if (value < bestValue) {
+            bestValue = value;
+            best = d;
+        }
+    }
+    // The refinement below widens its window by a tenth each round rather than narrowing it, so
+    // it can end farther from the minimum than the scan's best sample (on sides 6, 4, 6, 4 by a
+    // tenth of a foot). It runs unchanged; its result is kept only when it is no worse.
+    const double scanBest = best;
+    const double scanValue = bestValue;
+    double halfWidth = (hi - lo) / 120;
+    for (int round = 0; round < 24; ++round) {
+        const double a = std::max(lo, best - halfWidth);
+        const double b = std::min(hi, best + halfWidth);
+        const double t = (b - a) / 3;
+        const double d1 = a + t;
+        const double d2 = b - t;
+        const double o1 = objective(d1);
+        const double o2 = objective(d2);
+        best = (o1 > o2 || std::isnan(o1) || std::isnan(o2)) ? d2 : d1;
+        halfWidth = std::max(0.55 * (b - a), 1e-8);
+    }
+    best = std::clamp(best, lo, hi);
+    if (objective(best) > scanValue) best = std::clamp(scanBest, lo, hi);
+    return best;
+}
+
+SectionSolution MeasurementPlan::solveSections(const ManualSplit& split) const {
+    const int n = pointCount();
+    SectionSolution out;
+    if (!split.valid || n < 3) {
+        out.largestRelativeError = kNaN;
+        out.inputs = fields_.inputs;
+        return out;
+    }
+    const MeasurementInputs lengths = splitChordInputs(fields_.inputs, n, &split);
+    const auto length = [&](int i, int j) { return lengthBetween(lengths, n, i, j); };
+    ConstraintList constraints;
+    for (int j = 0; j < n; ++j)
+        constraints.add(j, (j + 1) % n, length(j, (j + 1) % n), "measured", n);
+    for (const auto& id : fields_.manualDiagonalIds) {
+        const auto parts = detail::splitAtUnderscore(id);
+        const auto a = detail::idPartAsInteger(parts, 1);
+        const auto b = detail::idPartAsInteger(parts, 2);
+        if (!a || !b) continue;
+        if (*a < 0 || *b < 0 || *a >= n || *b >= n) continue;
+        constraints.add(*a, *b, length(*a, *b), "measured", n);
+    }
+    for (const auto* group : {&split.quads, &split.triangles}) {
+        for (const auto& region : *group) {
+            const std::size_t len = region.vertices.size();
+            for (std::size_t k = 0; k < len; ++k) {
+                const int a = region.vertices[k];
+                const int b = region.vertices[(k + 1) % len];
+                if (a < 0 || b < 0 || a >= n || b >= n) continue;
+                constraints.add(a, b, length(a, b), "measured", n);
+            }
+        }
+    }
+    for (const auto& region : split.quads) {
+        if (region.vertices.size() != 4) continue;
+        constraints.add(region.vertices[0], region.vertices[2],
+                        quadFormulaDiagonal(lengths, region.vertices, fields_.method), "formula",
+                        n);
+    }
+
+    double first = detail::valueIn(lengths, sideKey(0));
+    if (std::isnan(first)) first = 0;
+    first = std::max(first, 0.001);
+    const std::vector<double> start = drawnStartVector(fields_.points, first);
+
+    const auto& items = constraints.items();
+    double total = 0;
+    for (const auto& c : items) total += c.length;
+    const double mean = total / (items.size() < 2 ? 1.0 : static_cast<double>(items.size()));
+    const double scale = std::max(mean, 1e-6);
+    const ResidualFunction residuals = [&](const std::vector<double>& x) {
+        const auto p = pointsOfVector(x, first, n);
+        std::vector<double> r;
+        r.reserve(items.size());
+        for (const auto& c : items) {
+            r.push_back((pointDistance(p[static_cast<std::size_t>(c.first)],
+                                       p[static_cast<std::size_t>(c.second)]) -
+                         c.length) /
+                        scale);
+        }
+        return r;
+    };
+    const auto solution = solveLeastSquares(start, residuals, SolverOptions::forSections(mean));
+    const auto p = pointsOfVector(solution, first, n);
+    double largest = 0;
+    for (const auto& c : items) {
+        const double error = std::fabs(pointDistance(p[static_cast<std::size_t>(c.first)],
+                                                     p[static_cast<std::size_t>(c.second)]) -
+                                       c.length) /
+                             std::max(c.length, 1e-6);
+        if (std::isnan(error)) {
+            largest = kNaN;
+            break;
+        }
+        largest = std::max(largest, error);
+    }
+    out.largestRelativeError = largest;
+    out.inputs = lengths;
+    if (allFinite(p) && isSimplePolygon(p)) out.points = p;
+    return out;
+}
+
+SolveResult MeasurementPlan::solve() const {
+    const int n = pointCount();
+    SolveResult result;
+    result.inputs = fields_.inputs;
+    if (n < 2) {
+        result.points.assign(static_cast<std::size_t>(std::max(n, 0)), std::nullopt);
+        return result;
+    }
+    const auto method = fields_.method;
+    const bool formula =
+        method == MeasurementMethod::brahmagupta || method == MeasurementMethod::average;
+    const auto toSolved = [](const std::vector<PlanePoint>& points) {
+        return SolvedPoints(points.begin(), points.end());
+    };
+    SolvedPoints solved;
+    std::optional<ManualSplit> split;
+    if (formula) split = manualSplit();
+    if (split) {
+        SectionSolution sections = solveSections(*split);
+        result.consistent = sections.points.has_value() && sections.largestRelativeError <= 0.01;
+        solved = toSolved(sections.points ? *sections.points : fields_.points);
+        result.inputs = std::move(sections.inputs);
+    } else if (formula && n == 4) {
+        solved = toSolved(solveFourSides(method));
+    } else if (method == MeasurementMethod::angle || method == MeasurementMethod::tieLine) {
+        AngleSolution angles = solveByAngles();
+        result.closureError = angles.closureError;
+        solved = toSolved(angles.points);
+    } else {
+        solved = solveByTriangles();
+    }
+    result.points = alignToDrawing(fields_.points, std::move(solved));
+    return result;
+}
+
+CalculationOutcome MeasurementPlan::calculate() const {
+    const MeasurementGate gate = evaluateGate();
+    if (gate.status != GateStatus::ready) {
+        return {CalculationFailure::gate, gate.message, std::nullopt};
+    }
+    const MeasurementPlan withGateInputs = copyWith(std::nullopt, gate.inputs);
+    SolveResult result = withGateInputs.solve();
+    const auto method = fields_.method;
+    const bool formula =
+        method == MeasurementMethod::brahmagupta || method == MeasurementMethod::average;
+    if (formula && fields_.entryMode == DiagonalEntryMode::manual && !result.consistent) {
+        return {CalculationFailure::manualFormulaShapeMismatch,
+                "দেওয়া বাহু ও separator-এর মাপ দিয়ে সংযুক্ত বাস্তব shape মিলছে না। মাপ যাচাই করুন।",
+                std::move(result)};
+    }
+    if ((method == MeasurementMethod::angle || method == MeasurementMethod::tieLine) &&
+        result.closureError && *result.closureError > 0.035) {
+        return {CalculationFailure::angleShapeMismatch,
+                "দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ যাচাই করুন বা অন্য pattern "
+                "নিন।",
+                std::move(result)};
+    }
+    return {CalculationFailure::none, std::nullopt, std::move(result)};
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,85 @@
+#pragma once
+// The shape solver: turns the drawn outline and the field measurements into the true corner
+// points in feet. One of four solvers runs by method and corner count (triangle by triangle,
+// four sides by formula, angles by least squares, manual sections by least squares); the result
+// is turned so that its first side points the way the drawn first side points. The numerical
+// methods and their stop rules are fixed, since users compare the numbers with their paper.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "freeform/measure/measurement_plan.h"
+
+namespace quillmark::freeform {
+
+// One entry per drawn corner; an entry stays absent when no measurement reached it.
+using SolvedPoints = std::vector<std::optional<PlanePoint>>;
+
+struct SolverOptions {
+    int maxIterations = 70;
+    double differenceStep = 1e-6;
+    double damping = 1e-5;
+    double maxStepLength = 1;
+    double costTolerance = 1e-14;
+    double improvementTolerance = 1e-15;
+
+    static SolverOptions forAngles(double meanSide);
+    static SolverOptions forSections(double meanConstraintLength);
+};
+
+// A required distance of the section solver; first < second.
+struct LengthConstraint {
+    int first = 0;
+    int second = 0;
+    double length = 0;
+    std::string kind = "measured";  // or "formula"
+};
+
+struct SolveResult {
+    SolvedPoints points;                 // aligned to the drawing
+    MeasurementInputs inputs;            // the inputs the points were solved from
+    std::optional<double> closureError;  // angle solver only
+    bool consistent = true;              // false only from the section solver
+};
+
+struct CalculationOutcome {
+    CalculationFailure failure = CalculationFailure::none;
+    std::optional<std::string> message;
+    std::optional<SolveResult> result;  // present for every failure but `gate`
+};
+
+struct AngleSolution {
+    double closureError = 0;
+    std::vector<PlanePoint> points;
+};
+
+struct SectionSolution {
+    double largestRelativeError = 0;
+    MeasurementInputs inputs;
+    std::optional<std::vector<PlanePoint>> points;
+};
+
+using ResidualFunction = std::function<std::vector<double>(const std::vector<double>&)>;
+
+// Damped Gauss-Newton with a forward-difference Jacobian.
+std::vector<double> solveLeastSquares(std::vector<double> start, const ResidualFunction& residuals,
+                                      const SolverOptions& options);
+// Gauss-Jordan elimination with partial pivoting; none when a pivot falls below 1e-12.
+std::optional<std::vector<double>> solveLinearSystem(std::vector<std::vector<double>> matrix,
+                                                     std::vector<double> rhs);
+// A meeting point of the circles about a (radius ra) and b (radius rb) on the asked side of
+// a->b; circles that do not meet are made to touch.
+PlanePoint circleIntersection(PlanePoint a, PlanePoint b, bool leftSide, double ra, double rb);
+// Turns the solved points about the first so that the first side points like the drawn one.
+SolvedPoints alignToDrawing(std::span<const PlanePoint> drawn, SolvedPoints solved);
+// The open interval of diagonals (corner 0 to 2) that four sides allow.
+std::pair<double, double> diagonalRange(double s0, double s1, double s2, double s3);
+bool segmentsCross(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d);
+// At least three finite points, no two non-neighbouring edges crossing, area above 0.1.
+bool isSimplePolygon(std::span<const PlanePoint> points);
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,127 @@
+#include "freeform/entry/length_input_field.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+#include "framework/text_field.h"
+
+namespace quillmark::freeform {
+namespace {
+
+class LengthInputFieldTest : public ::testing::Test {
+  protected:
+    // One application object for the program, never destroyed (as in every widget test).
+    static void SetUpTestSuite() { quillmark::testing::ensureApp(); }
+
+    std::unique_ptr<LengthInputField> make(LengthInputOptions options) {
+        auto field = std::make_unique<LengthInputField>(options);
+        field->show();
+        return field;
+    }
+
+    // Types each character as a key press carrying its text (Bengali digits have no key code).
+    static void typeText(QWidget* widget, const QString& text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(widget, &release);
+        }
+    }
+
+    static framework::TextField* byKey(QWidget* root, const char* key) {
+        return framework::findByKey<framework::TextField>(root, QString::fromUtf8(key));
+    }
+};
+
+TEST_F(LengthInputFieldTest, EachModeShowsItsKeyedControls) {
+    struct Case {
+        LengthInputMode mode;
+        std::vector<const char*> shown;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {LengthInputMode::ftIn, {"measure-ft", "measure-in"}, {"measure-single", "measure-text"}},
+        {LengthInputMode::single, {"measure-single"}, {"measure-ft", "measure-in", "measure-text"}},
+        {LengthInputMode::text, {"measure-text"}, {"measure-ft", "measure-in", "measure-single"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(enumName(c.mode));
+        auto field = make({.mode = c.mode});
+        for (const char* key : c.shown) {
+            auto* control = byKey(field.get(), key);
+            ASSERT_NE(control, nullptr) << key;
+            EXPECT_TRUE(control->isVisible()) << key;
+        }
+        for (const char* key : c.absent) EXPECT_EQ(byKey(field.get(), key), nullptr) << key;
+    }
+    auto single = make({.mode = LengthInputMode::single,
+                        .keyPrefix = "prompt",
+                        .unitSuffix = QString::fromUtf8("ফুট")});
+    ASSERT_NE(byKey(single.get(), "prompt-single"), nullptr);
+    EXPECT_EQ(byKey(single.get(), "prompt-single")->placeholderText(), "0.0");
+    auto* suffix = framework::findByKey<QLabel>(single.get(), "prompt-single-suffix");
+    ASSERT_NE(suffix, nullptr);
+    EXPECT_EQ(suffix->text(), QString::fromUtf8("ফুট"));
+}
+
+TEST_F(LengthInputFieldTest, TypedFeetAndInchesInBengaliOrLatinDigits) {
+    auto field = make({.mode = LengthInputMode::ftIn});
+    int notified = 0;
+    auto handle = field->changes().listen([&] { ++notified; });
+    auto* feet = byKey(field.get(), "measure-ft");
+    auto* inches = byKey(field.get(), "measure-in");
+    feet->clear();
+    inches->clear();
+    typeText(feet, QString::fromUtf8("১২"));
+    typeText(inches, "6");
+    EXPECT_DOUBLE_EQ(field->feet(), 12.5);
+    EXPECT_GE(notified, 3);
+
+    // Letters are dropped as they are typed; the danda becomes a point.
+    auto single = make({.mode = LengthInputMode::single});
+    auto* number = byKey(single.get(), "measure-single");
+    typeText(number, QString::fromUtf8("৩x।৫ ft"));
+    EXPECT_EQ(number->text(), "৩.৫");
+    EXPECT_DOUBLE_EQ(single->feet(), 3.5);
+}
+
+TEST_F(LengthInputFieldTest, StartsFromTheGivenLengthOrText) {
+    auto ftIn = make({.mode = LengthInputMode::ftIn, .initialFeet = 12.999});
+    EXPECT_EQ(byKey(ftIn.get(), "measure-ft")->text(), "13");
+    EXPECT_EQ(byKey(ftIn.get(), "measure-in")->text(), "0");
+    EXPECT_DOUBLE_EQ(ftIn->feet(), 13);
+
+    auto single =
+        make({.mode = LengthInputMode::single, .initialText = QString::fromUtf8("১০।২৫")});
+    EXPECT_DOUBLE_EQ(single->feet(), 10.25);
+
+    // Free text is not a length: the field reads 0.
+    auto text = make({.mode = LengthInputMode::text, .initialText = "12"});
+    EXPECT_EQ(byKey(text.get(), "measure-text")->text(), "12");
+    EXPECT_DOUBLE_EQ(text->feet(), 0);
+}
+
+TEST_F(LengthInputFieldTest, TextsSetFromOutsideNotifyOnce) {
+    auto field = make({.mode = LengthInputMode::ftIn});
+    int notified = 0;
+    auto handle = field->changes().listen([&] { ++notified; });
+    field->setFeetAndInches("10", "6");
+    EXPECT_EQ(notified, 1);
+    EXPECT_DOUBLE_EQ(field->feet(), 10.5);
+
+    auto single = make({.mode = LengthInputMode::single});
+    int singleNotified = 0;
+    auto singleHandle = single->changes().listen([&] { ++singleNotified; });
+    single->setSingleText(QString::fromUtf8("৮৭.৪৬"));
+    EXPECT_EQ(singleNotified, 1);
+    EXPECT_DOUBLE_EQ(single->feet(), 87.46);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform

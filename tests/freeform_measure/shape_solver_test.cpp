@@ -1,0 +1,456 @@
+#include "freeform/measure/shape_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "freeform/document/area_format.h"
+#include "freeform/measure/measurement_keys.h"
+#include "plan_fixtures.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using testing::drawnDocument;
+using testing::setInputs;
+using testing::setSides;
+
+std::vector<PlanePoint> presentPoints(const SolvedPoints& solved) {
+    std::vector<PlanePoint> out;
+    for (const auto& p : solved) {
+        EXPECT_TRUE(p.has_value());
+        if (p) out.push_back(*p);
+    }
+    return out;
+}
+
+void expectNear(const std::vector<PlanePoint>& actual, const std::vector<PlanePoint>& expected,
+                double tolerance, const char* name) {
+    ASSERT_EQ(actual.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(actual[i].x, expected[i].x, tolerance) << name << " corner " << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, tolerance) << name << " corner " << i;
+    }
+}
+
+double distanceOf(const std::vector<PlanePoint>& p, int a, int b) {
+    return std::hypot(p[static_cast<std::size_t>(a)].x - p[static_cast<std::size_t>(b)].x,
+                      p[static_cast<std::size_t>(a)].y - p[static_cast<std::size_t>(b)].y);
+}
+
+void addCurveRaw(ProjectDocument& document, const char* key) {
+    CurveSpec curve;
+    curve.t = 0.3;
+    document.curves.emplace_back(key, curve);
+}
+
+ProjectDocument measured(ProjectDocument document, const char* method, const char* mode) {
+    document.measurementMethod = method;
+    document.diagonalEntryMode = mode;
+    document.manualDiagonalConfirmed = true;
+    return document;
+}
+
+// ---- Worked examples ----
+
+TEST(ShapeSolver, RectangleThirtyByFortyWithDiagonalFifty) {
+    // Drawn at a tenth of the size and turned; the solution is aligned with the drawn first side.
+    struct Case {
+        const char* name;
+        ProjectDocument drawn;
+        double turn;  // direction of the drawn first side
+    };
+    const Case cases[] = {
+        {"upright", drawnDocument({{0, 0}, {3, 0}, {3, 4}, {0, 4}}), 0},
+        {"turned", drawnDocument({{1, 1}, {1, 4}, {-3, 4}, {-3, 1}}), M_PI / 2},
+    };
+    for (const auto& c : cases) {
+        ProjectDocument document = measured(c.drawn, "diagonal", "pattern");
+        setSides(document, {30, 40, 30, 40});
+        setInputs(document, {{"diag_0_2", 50}, {"diag_1_3", 50}});
+        const auto outcome = MeasurementPlan::build(document).calculate();
+        ASSERT_EQ(outcome.failure, CalculationFailure::none) << c.name;
+        ASSERT_TRUE(outcome.result.has_value());
+        const auto points = presentPoints(outcome.result->points);
+        std::vector<PlanePoint> expected;
+        for (const PlanePoint p :
+             {PlanePoint{0, 0}, PlanePoint{30, 0}, PlanePoint{30, 40}, PlanePoint{0, 40}}) {
+            expected.push_back({p.x * std::cos(c.turn) - p.y * std::sin(c.turn),
+                                p.x * std::sin(c.turn) + p.y * std::cos(c.turn)});
+        }
+        expectNear(points, expected, 1e-9, c.name);
+        EXPECT_FALSE(outcome.result->closureError.has_value());
+        EXPECT_TRUE(outcome.result->consistent);
+    }
+}
+
+TEST(ShapeSolver, MissingFirstSideAndDiagonalCountAsTenFeet) {
+    ProjectDocument document =
+        measured(drawnDocument({{0, 0}, {3, 0}, {3, 4}, {0, 4}}), "diagonal", "pattern");
+    document.currentTriangulationIndex = 0;
+    setSides(document, {0, 10, 10, 10});
+    const auto plan = MeasurementPlan::build(document);
+    const auto solved = plan.solveByTriangles();
+    ASSERT_TRUE(solved[1].has_value());
+    EXPECT_EQ(*solved[1], (PlanePoint{10, 0}));
+    const auto points = presentPoints(solved);
+    const auto diagonal = plan.patternLayout().diagonals.at(0);
+    EXPECT_NEAR(distanceOf(points, diagonal.from, diagonal.to), 10, 1e-9);
+}
+
+TEST(ShapeSolver, FourSidesByFormula) {
+    const std::vector<PlanePoint> drawn = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
+    ProjectDocument document =
+        measured(drawnDocument({{0, 0}, {4, 0}, {4, 3}, {0, 3}}), "brahmagupta", "pattern");
+    setSides(document, {4, 3, 4, 3});
+    auto plan = MeasurementPlan::build(document);
+    const auto rectangle = plan.solveFourSides(MeasurementMethod::brahmagupta);
+    expectNear(rectangle, drawn, 1e-12, "3-4-3-4");
+    EXPECT_NEAR(distanceOf(rectangle, 0, 2), 5, 1e-12);
+
+    // Sides that form no quadrilateral leave the drawing as it is.
+    setSides(document, {1, 1, 10, 1});
+    plan = MeasurementPlan::build(document);
+    EXPECT_EQ(plan.solveFourSides(MeasurementMethod::brahmagupta), drawn);
+    document.numericInputs.erase("side_3");
+    EXPECT_EQ(MeasurementPlan::build(document).solveFourSides(MeasurementMethod::average), drawn);
+}
+
+TEST(ShapeSolver, SquareOfSideTen) {
+    for (const char* method : {"brahmagupta", "average", "diagonal"}) {
+        ProjectDocument document = measured(testing::squareDocument(), method, "pattern");
+        setSides(document, {10, 10, 10, 10});
+        setInputs(document, {{"diag_0_2", std::sqrt(200.0)}, {"diag_1_3", std::sqrt(200.0)}});
+        const auto plan = MeasurementPlan::build(document);
+        const auto outcome = plan.calculate();
+        ASSERT_EQ(outcome.failure, CalculationFailure::none) << method;
+        const auto points = presentPoints(outcome.result->points);
+        expectNear(points, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1e-9, method);
+        EXPECT_NEAR(signedPolygonArea(points), 100, 1e-9) << method;
+    }
+}
+
+TEST(ShapeSolver, BrahmaguptaQuadrilateral) {
+    // The cyclic quadrilateral with sides 25, 39, 52 and 60: diagonal 56 and area 1764.
+    ProjectDocument document =
+        measured(drawnDocument({{0, 0}, {25, 0}, {30, 35}, {-5, 50}}), "brahmagupta", "pattern");
+    setSides(document, {25, 39, 52, 60});
+    const auto plan = MeasurementPlan::build(document);
+    EXPECT_NEAR(plan.fourSideArea(), 1764, 1e-9);
+    EXPECT_NEAR(
+        plan.quadFormulaDiagonal(plan.inputs(), {0, 1, 2, 3}, MeasurementMethod::brahmagupta), 56,
+        1e-12);
+    const auto outcome = plan.calculate();
+    ASSERT_EQ(outcome.failure, CalculationFailure::none);
+    const auto points = presentPoints(outcome.result->points);
+    const double sides[] = {25, 39, 52, 60};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(distanceOf(points, k, (k + 1) % 4), sides[k], 1e-9);
+    EXPECT_NEAR(distanceOf(points, 0, 2), 56, 1e-9);
+    EXPECT_NEAR(std::fabs(signedPolygonArea(points)), 1764, 1e-7);
+    // Corner 0 keeps the drawn place; the first side points along the drawn one.
+    EXPECT_NEAR(points[0].x, 0, 1e-12);
+    EXPECT_NEAR(points[0].y, 0, 1e-12);
+    EXPECT_NEAR(points[1].y, 0, 1e-9);
+    EXPECT_GT(points[1].x, 0);
+}
+
+TEST(ShapeSolver, AverageFourSidesScalesTheDrawnDiagonal) {
+    ProjectDocument document = measured(testing::squareDocument(), "average", "pattern");
+    setSides(document, {5, 5, 5, 5});
+    const auto points = MeasurementPlan::build(document).solveFourSides(MeasurementMethod::average);
+    // Drawn diagonal sqrt(200) scaled by 20 / 40.
+    EXPECT_NEAR(distanceOf(points, 0, 2), std::sqrt(200.0) / 2, 1e-12);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(distanceOf(points, k, (k + 1) % 4), 5, 1e-12);
+}
+
+TEST(ShapeSolver, AnglesThatMatchTheDrawingClose) {
+    const std::vector<PlanePoint> drawn = {{0, 0}, {12, 0}, {15, 7}, {6, 11}, {-2, 6}};
+    ProjectDocument document = drawnDocument({{0, 0}, {12, 0}, {15, 7}, {6, 11}, {-2, 6}});
+    document.measurementMethod = "angle";
+    for (int j = 0; j < 5; ++j) {
+        document.numericInputs[sideKey(j)] = 2 * distanceOf(drawn, j, (j + 1) % 5);
+    }
+    const auto reference = MeasurementPlan::build(document);
+    for (const int c : reference.anglePatternCorners()) {
+        document.numericInputs[angleInputKey(c)] = *interiorAngleAt(drawn, c);
+    }
+    const auto outcome = MeasurementPlan::build(document).calculate();
+    ASSERT_EQ(outcome.failure, CalculationFailure::none);
+    ASSERT_TRUE(outcome.result->closureError.has_value());
+    EXPECT_LT(*outcome.result->closureError, 1e-6);
+    const auto points = presentPoints(outcome.result->points);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_NEAR(points[i].x, 2 * drawn[i].x, 1e-6);
+        EXPECT_NEAR(points[i].y, 2 * drawn[i].y, 1e-6);
+    }
+}
+
+TEST(ShapeSolver, TriangleThatCannotCloseIsRefusedWithItsSolution) {
+    ProjectDocument document =
+        measured(drawnDocument({{0, 0}, {3, 0}, {0, 4}}), "angle", "pattern");
+    setSides(document, {3, 4, 10});
+    const auto outcome = MeasurementPlan::build(document).calculate();
+    EXPECT_EQ(outcome.failure, CalculationFailure::angleShapeMismatch);
+    EXPECT_EQ(
+        outcome.message,
+        "দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ যাচাই করুন বা অন্য pattern নিন।");
+    ASSERT_TRUE(outcome.result.has_value());
+    EXPECT_GT(*outcome.result->closureError, 0.035);
+    EXPECT_EQ(outcome.result->points.size(), 3u);
+}
+
+TEST(ShapeSolver, TieLineAnglesReachTheAngleSolver) {
+    ProjectDocument document =
+        measured(drawnDocument({{0, 0}, {3, 0}, {3, 4}, {0, 4}}), "tieLine", "pattern");
+    setSides(document, {30, 40, 30, 40});
+    document.unknownKeys["tieLinePatternConfirmed"] = true;
+    const int c = MeasurementPlan::build(document).anglePatternCorners().at(0);
+    setInputs(document,
+              {{tiePrevKey(c).c_str(), 3}, {tieNextKey(c).c_str(), 4}, {tieLineKey(c).c_str(), 5}});
+    const auto outcome = MeasurementPlan::build(document).calculate();
+    ASSERT_EQ(outcome.failure, CalculationFailure::none);
+    expectNear(presentPoints(outcome.result->points), {{0, 0}, {30, 0}, {30, 40}, {0, 40}}, 1e-6,
+               "tie-line rectangle");
+}
+
+TEST(ShapeSolver, GateFailureCarriesNoResult) {
+    ProjectDocument document = measured(testing::squareDocument(), "diagonal", "pattern");
+    setSides(document, {10, 10, 10});
+    const auto outcome = MeasurementPlan::build(document).calculate();
+    EXPECT_EQ(outcome.failure, CalculationFailure::gate);
+    EXPECT_FALSE(outcome.message.has_value());  // a missing side has no message of its own
+    EXPECT_FALSE(outcome.result.has_value());
+}
+
+ProjectDocument regularPolygon(int n, double radius) {
+    ProjectDocument document;
+    for (int i = 0; i < n; ++i) {
+        BoundaryPoint p;
+        p.x = radius * std::cos(2 * M_PI / n * i);
+        p.y = radius * std::sin(2 * M_PI / n * i);
+        document.points.push_back(p);
+    }
+    return document;
+}
+
+TEST(ShapeSolver, ManualSectionsCloseOrAreRefused) {
+    // A regular pentagon (every quadrilateral of its corners is cyclic) split by the separator
+    // 0-2 into the triangle 0-1-2 and the quadrilateral 2-3-4-0.
+    const double side = 20 * std::sin(M_PI / 5);
+    const double chord = 20 * std::sin(2 * M_PI / 5);
+    struct Case {
+        const char* name;
+        double separator;
+        CalculationFailure failure;
+    };
+    const Case cases[] = {
+        {"exact", chord, CalculationFailure::none},
+        {"half a percent long", chord * 1.005, CalculationFailure::none},
+        {"no triangle", side * 2.5, CalculationFailure::manualFormulaShapeMismatch},
+    };
+    for (const auto& c : cases) {
+        ProjectDocument document = measured(regularPolygon(5, 10), "brahmagupta", "manual");
+        document.manualDiagonalIds = {"diag_0_2"};
+        setSides(document, {side, side, side, side, side});
+        document.numericInputs["diag_0_2"] = c.separator;
+        const auto plan = MeasurementPlan::build(document);
+        ASSERT_EQ(plan.evaluateGate().status, GateStatus::ready) << c.name;
+        const auto outcome = plan.calculate();
+        EXPECT_EQ(outcome.failure, c.failure) << c.name;
+        ASSERT_TRUE(outcome.result.has_value()) << c.name;
+        EXPECT_EQ(outcome.result->consistent, c.failure == CalculationFailure::none) << c.name;
+        const auto sections = plan.solveSections(*plan.manualSplit());
+        if (c.failure == CalculationFailure::none) {
+            EXPECT_LE(sections.largestRelativeError, 0.01) << c.name;
+            const auto points = presentPoints(outcome.result->points);
+            EXPECT_NEAR(distanceOf(points, 0, 2), c.separator, c.separator * 0.01) << c.name;
+            EXPECT_NEAR(distanceOf(points, 0, 1), side, side * 0.01) << c.name;
+        } else {
+            EXPECT_GT(sections.largestRelativeError, 0.01) << c.name;
+            EXPECT_EQ(
+                outcome.message,
+                "দেওয়া বাহু ও separator-এর মাপ দিয়ে সংযুক্ত বাস্তব shape মিলছে না। মাপ যাচাই করুন।");
+        }
+    }
+    ProjectDocument exact = measured(regularPolygon(5, 10), "brahmagupta", "manual");
+    exact.manualDiagonalIds = {"diag_0_2"};
+    setSides(exact, {side, side, side, side, side});
+    exact.numericInputs["diag_0_2"] = chord;
+    const auto plan = MeasurementPlan::build(exact);
+    EXPECT_LT(plan.solveSections(*plan.manualSplit()).largestRelativeError, 1e-6);
+}
+
+TEST(ShapeSolver, AverageFormulaDiagonalMatchesTheAverageArea) {
+    // Sides 6, 4, 6, 4: the rule's area is 24, which a 6 x 4 rectangle has (diagonal sqrt(52)).
+    ProjectDocument document =
+        measured(drawnDocument({{0, 0}, {6, 0}, {6, 4}, {0, 4}}), "average", "manual");
+    setSides(document, {6, 4, 6, 4});
+    const auto plan = MeasurementPlan::build(document);
+    const double d =
+        plan.quadFormulaDiagonal(plan.inputs(), {0, 1, 2, 3}, MeasurementMethod::average);
+    // Within the scan's spacing of the rule's diagonal, and never worse than the scan's best.
+    EXPECT_NEAR(d, std::sqrt(52.0), 8.0 / 240);
+    const auto twoTriangles = [](double x) {
+        const double s = (6 + 4 + x) / 2;
+        return 2 * std::sqrt(std::max(0.0, s * (s - 6) * (s - 4) * (s - x)));
+    };
+    EXPECT_NEAR(twoTriangles(d), 24, 1e-3);
+    // Fewer than four corners, or a side not given, give no diagonal.
+    EXPECT_EQ(plan.quadFormulaDiagonal(plan.inputs(), {0, 1, 2}, MeasurementMethod::average), 0);
+    MeasurementInputs partial = plan.inputs();
+    partial.erase("side_1");
+    EXPECT_EQ(plan.quadFormulaDiagonal(partial, {0, 1, 2, 3}, MeasurementMethod::brahmagupta), 0);
+}
+
+// ---- Numerical building blocks ----
+
+TEST(ShapeSolver, LinearSystem) {
+    const auto x = solveLinearSystem({{0, 2, 1}, {1, 1, 1}, {2, 1, 0}}, {5, 4, 4});
+    ASSERT_TRUE(x.has_value());
+    EXPECT_NEAR((*x)[0], 1, 1e-12);
+    EXPECT_NEAR((*x)[1], 2, 1e-12);
+    EXPECT_NEAR((*x)[2], 1, 1e-12);
+    EXPECT_FALSE(solveLinearSystem({{0, 0}, {0, 0}}, {1, 1}).has_value());
+    EXPECT_FALSE(solveLinearSystem({{1, 2}, {2, 4}}, {1, 2}).has_value());
+}
+
+TEST(ShapeSolver, LeastSquares) {
+    // A circle fit: the point at distance 5 from the origin on the line y = 2x... from (1, 1).
+    const ResidualFunction residuals = [](const std::vector<double>& x) {
+        return std::vector<double>{std::hypot(x[0], x[1]) - 5, x[1] - 2 * x[0]};
+    };
+    const auto solution = solveLeastSquares({1, 1}, residuals, SolverOptions::forAngles(5));
+    EXPECT_NEAR(solution[0], std::sqrt(5.0), 1e-6);
+    EXPECT_NEAR(solution[1], 2 * std::sqrt(5.0), 1e-6);
+    // With no damping a flat residual gives a zero normal matrix: the start comes back.
+    SolverOptions undamped = SolverOptions::forAngles(1);
+    undamped.damping = 0;
+    const ResidualFunction flat = [](const std::vector<double>&) {
+        return std::vector<double>{1.0};
+    };
+    EXPECT_EQ(solveLeastSquares({3, 4}, flat, undamped), (std::vector<double>{3, 4}));
+}
+
+TEST(ShapeSolver, SolverOptionPresets) {
+    const auto angles = SolverOptions::forAngles(20);
+    EXPECT_EQ(angles.maxIterations, 70);
+    EXPECT_DOUBLE_EQ(angles.differenceStep, 20 * 1e-5);
+    EXPECT_DOUBLE_EQ(angles.maxStepLength, 7);
+    EXPECT_EQ(SolverOptions::forAngles(0.01).differenceStep, 1e-6);
+    EXPECT_DOUBLE_EQ(SolverOptions::forSections(20).maxStepLength, 5);
+    const auto sections = SolverOptions::forSections(0.01);
+    EXPECT_EQ(sections.maxIterations, 120);
+    EXPECT_EQ(sections.differenceStep, 1e-7);
+    EXPECT_EQ(sections.maxStepLength, 1);
+    EXPECT_EQ(sections.costTolerance, 1e-16);
+}
+
+TEST(ShapeSolver, CircleIntersection) {
+    const PlanePoint a{0, 0}, b{4, 0};
+    const auto left = circleIntersection(a, b, true, 5, std::sqrt(17.0));
+    EXPECT_NEAR(left.x, 3, 1e-12);
+    EXPECT_NEAR(left.y, 4, 1e-12);
+    const auto right = circleIntersection(a, b, false, 5, std::sqrt(17.0));
+    EXPECT_NEAR(right.y, -4, 1e-12);
+    // Circles too far apart are made to touch on the line between the centres.
+    const auto apart = circleIntersection(a, b, true, 1, 1);
+    EXPECT_NEAR(apart.x, 2, 1e-5);
+    EXPECT_NEAR(apart.y, 0, 1e-2);
+    // One circle inside the other: the larger radius shrinks until the circles touch.
+    const auto inside = circleIntersection(a, b, true, 10, 1);
+    EXPECT_NEAR(std::hypot(inside.x, inside.y), 5, 1e-4);
+    EXPECT_NEAR(std::hypot(inside.x - b.x, inside.y - b.y), 1, 1e-2);
+    EXPECT_EQ(circleIntersection(a, a, true, 1, 1), a);
+}
+
+TEST(ShapeSolver, AlignToDrawing) {
+    const std::vector<PlanePoint> drawn = {{5, 5}, {5, 6}, {4, 6}};
+    const SolvedPoints solved = {PlanePoint{0, 0}, PlanePoint{10, 0}, std::nullopt};
+    const auto aligned = alignToDrawing(drawn, solved);
+    EXPECT_NEAR(aligned[1]->x, 0, 1e-12);
+    EXPECT_NEAR(aligned[1]->y, 10, 1e-12);
+    EXPECT_EQ(aligned[0], (PlanePoint{0, 0}));
+    EXPECT_FALSE(aligned[2].has_value());
+    const SolvedPoints partial = {PlanePoint{0, 0}, std::nullopt, PlanePoint{1, 1}};
+    EXPECT_EQ(alignToDrawing(drawn, partial), partial);
+}
+
+TEST(ShapeSolver, SimplePolygons) {
+    struct Case {
+        const char* name;
+        std::vector<PlanePoint> points;
+        bool simple;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
+        {"bow-tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, false},
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}}, false},
+        {"tiny triangle", {{0, 0}, {1, 0}, {0, 0.1}}, false},
+        {"two points", {{0, 0}, {1, 0}}, false},
+        {"infinite", {{0, 0}, {inf, 0}, {0, 1}}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isSimplePolygon(c.points), c.simple) << c.name;
+    EXPECT_TRUE(segmentsCross({0, 0}, {2, 2}, {0, 2}, {2, 0}));
+    EXPECT_FALSE(segmentsCross({0, 0}, {2, 2}, {2, 2}, {3, 0}));  // touching ends do not cross
+    const auto range = diagonalRange(3, 4, 3, 4);
+    EXPECT_DOUBLE_EQ(range.first, 1 + 1e-7);
+    EXPECT_DOUBLE_EQ(range.second, 7 - 1e-7);
+}
+
+TEST(ShapeSolver, DamagedDocumentsNeverBreakThePlanOrTheSolver) {
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const char* method : {"diagonal", "angle", "tieLine", "brahmagupta", "average"}) {
+        for (const char* mode : {"pattern", "manual"}) {
+            // Repeated corners, a zero-length side, stray ids and values of every kind.
+            ProjectDocument document =
+                drawnDocument({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}});
+            document.measurementMethod = method;
+            document.diagonalEntryMode = mode;
+            document.manualDiagonalConfirmed = true;
+            document.currentTriangulationIndex = -4;
+            document.currentAnglePatternIndex = 100000;
+            document.manualDiagonalIds = {"diag_-1_3", "diag_0_3", "diag_0_3", "diag_9_2", "x", ""};
+            document.unknownKeys["tieLinePatternConfirmed"] = true;
+            addCurveRaw(document, "-2");
+            addCurveRaw(document, "1");
+            addCurveRaw(document, "x");
+            setInputs(document, {{"side_0", nan},
+                                 {"side_1", -3},
+                                 {"side_2", inf},
+                                 {"side_3", 0},
+                                 {"side_4", 7},
+                                 {"side_5", 1e308},
+                                 {"diag_0_3", 4},
+                                 {"angle_2", 720},
+                                 {"tie_line_3", -1},
+                                 {"curve_1", nan}});
+            const auto plan = MeasurementPlan::build(document);
+            plan.missingMeasurements();
+            plan.sectionLayout();
+            plan.formulaInputs();
+            const auto gate = plan.evaluateGate();
+            EXPECT_EQ(gate.firstMissingKey.has_value(), !gate.missingKeys.empty());
+            plan.evaluateStatus();
+            const auto result = plan.solve();
+            EXPECT_EQ(result.points.size(), 6u) << method << " " << mode;
+            const auto outcome = plan.calculate();
+            EXPECT_EQ(outcome.result.has_value(), outcome.failure != CalculationFailure::gate);
+        }
+    }
+}
+
+TEST(ShapeSolver, TinyDrawings) {
+    for (int n : {0, 1}) {
+        ProjectDocument document;
+        document.points.resize(static_cast<std::size_t>(n));
+        const auto result = MeasurementPlan::build(document).solve();
+        EXPECT_EQ(result.points.size(), static_cast<std::size_t>(n));
+        for (const auto& p : result.points) EXPECT_FALSE(p.has_value());
+        EXPECT_TRUE(result.consistent);
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
