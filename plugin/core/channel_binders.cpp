@@ -5,16 +5,8 @@
 
 namespace quillmark {
 
-// The updater channel is declared by its binder; its handlers are not part of this build, so
-// only the declaration is registered.
-void registerUpdaterMethods(embedding::PluginRegistrar*, ChannelRegistry& registry,
-                            const ExecutorPools&) {
-    registry.registerChannel(updaterChannelSpec());
-}
-
 // Handlers not part of this build: nothing to bind.
 void registerInspectPolygon(ChannelRegistry&) {}
-void registerShareMethods(ChannelRegistry&) {}
 void registerMapSourceMethods(ChannelRegistry&, const ExecutorPools&) {}
 void registerPdfRegionMethods(ChannelRegistry&, const ExecutorPools&) {}
 void registerPdfRender(ChannelRegistry&) {}

@@ -11,6 +11,7 @@ class PluginRegistrar;
 class ChannelRegistry;
 class MainWindowState;
 class PlatformThreadQueue;
+class ShareChannel;
 struct ExecutorPools;
 
 // Declares and registers "quillmark/window" itself.
@@ -26,7 +27,7 @@ void registerInspectPolygon(ChannelRegistry& registry);
 // Declares and registers "quillmark/updater" itself.
 void registerUpdaterMethods(embedding::PluginRegistrar* registrar, ChannelRegistry& registry,
                             const ExecutorPools& pools);
-void registerShareMethods(ChannelRegistry& registry);
+void registerShareMethods(ShareChannel& channel, ChannelRegistry& registry);
 void registerMapSourceMethods(ChannelRegistry& registry, const ExecutorPools& pools);
 void registerPdfRegionMethods(ChannelRegistry& registry, const ExecutorPools& pools);
 void registerPdfRender(ChannelRegistry& registry);

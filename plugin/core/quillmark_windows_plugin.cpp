@@ -7,7 +7,9 @@
 #include "plugin/desktop/external_files.h"
 #include "plugin/desktop/main_window_channel.h"
 #include "plugin/desktop/save_locations.h"
+#include "plugin/desktop/share_channel.h"
 #include "plugin/desktop/storage_setup.h"
+#include "plugin/desktop/updater_channel.h"
 #include "plugin/files/file_chooser.h"
 
 namespace quillmark {
@@ -20,6 +22,7 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     fileChooserRegistrar_ = &registrar;
     projectFolderRegistrar_ = &registrar;
     mainWindow_ = std::make_unique<MainWindowState>(registrar);
+    share_ = std::make_unique<ShareChannel>(&registrar);
     externalFiles_ = std::make_unique<ExternalFilesState>(registrar);
     channels_ = std::make_unique<ChannelRegistry>(registrar.messenger(), queue_, pools_);
 
@@ -35,7 +38,7 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     registerProjectStorageMethods(projectFolderRegistrar_, registry);
     registerInspectPolygon(registry);
     registerUpdaterMethods(updaterRegistrar_, registry, pools_);
-    registerShareMethods(registry);
+    registerShareMethods(*share_, registry);
     registerTakePending(*externalFiles_, registry);
     registerMapSourceMethods(registry, pools_);
     registerPdfRegionMethods(registry, pools_);
@@ -43,9 +46,11 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     registerPrintPdf(registry, pools_, queue_);
 
     registry.registerChannel(diagnosticsChannelSpec());
+    registerUpdaterTestHook(registry);
     registerFileDialogTestMethods(registry);
     registerExplorerTestHooks(registry);
     registerFolderDialogTestMethods(registry);
+    registerShareTestHooks(*share_, registry);
     registerExternalFilesTestHooks(*externalFiles_, registry, kDiagnosticsChannel);
     bindPing(registry);
     bindSurveyHaptic(registry);
@@ -55,6 +60,7 @@ QuillmarkWindowsPlugin::~QuillmarkWindowsPlugin() {
     // From here on calls are dropped unanswered (the embedder warns for each).
     channels_.reset();
     externalFiles_.reset();
+    share_.reset();
     mainWindow_.reset();
     // Running tasks finish, queued ones are discarded; their calls stay unanswered.
     pools_.stopAll();

@@ -14,6 +14,7 @@ namespace quillmark {
 class ChannelRegistry;
 class ExternalFilesState;
 class MainWindowState;
+class ShareChannel;
 
 class QuillmarkWindowsPlugin : public embedding::Plugin {
   public:
@@ -35,6 +36,7 @@ class QuillmarkWindowsPlugin : public embedding::Plugin {
     embedding::PluginRegistrar* fileChooserRegistrar_ = nullptr;
     embedding::PluginRegistrar* projectFolderRegistrar_ = nullptr;
     std::unique_ptr<MainWindowState> mainWindow_;
+    std::unique_ptr<ShareChannel> share_;
     std::unique_ptr<ExternalFilesState> externalFiles_;
     std::unique_ptr<ChannelRegistry> channels_;
 };

@@ -18,6 +18,7 @@
 #include "plugin/core/channel_binders.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/diagnostics_channel.h"
+#include "plugin/desktop/project_documents.h"
 #include "plugin/desktop/save_locations.h"
 #include "plugin/desktop/session_sealing.h"
 #include "plugin/files/dialog_driver.h"
@@ -358,6 +359,7 @@ void registerProjectStorageMethods(embedding::PluginRegistrar* registrar,
     });
     registry.bindValueHandler(kNativeFilesChannel, "markStorageSetupShown",
                               [](const EncodableValue&) { return handleMarkStorageSetupShown(); });
+    bindProjectDocumentMethods(registry);
 }
 
 void registerFolderDialogTestMethods(ChannelRegistry& registry) {

@@ -31,17 +31,6 @@ namespace {
 
 constexpr char16_t kDialogTitle[] = u"ফাইল বেছে নিন";
 
-// "label (*.pdf *.png)" as Qt writes name filters. "*.*" would match only names with a dot
-// here, so the all-files pattern becomes "*".
-QString qtNameFilter(const FileTypeFilter& filter) {
-    QStringList patterns = QString::fromStdU16String(filter.spec).split(u';', Qt::SkipEmptyParts);
-    for (QString& pattern : patterns) {
-        if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
-    }
-    return QString::fromStdU16String(filter.label) + QStringLiteral(" (") + patterns.join(u' ') +
-           u')';
-}
-
 EncodableValue filtersValue(const std::vector<FileTypeFilter>& filters) {
     EncodableList list;
     for (const FileTypeFilter& filter : filters) {

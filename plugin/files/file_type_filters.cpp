@@ -1,5 +1,6 @@
 #include "plugin/files/file_type_filters.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <string_view>
 
@@ -115,6 +116,15 @@ std::vector<FileTypeFilter> buildFileTypeFilters(const std::vector<std::string>&
     }
     if (allFiles || filters.empty()) filters.push_back({u"সব ফাইল", u"*.*"});
     return filters;
+}
+
+QString qtNameFilter(const FileTypeFilter& filter) {
+    QStringList patterns = QString::fromStdU16String(filter.spec).split(u';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+        if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+    }
+    return QString::fromStdU16String(filter.label) + QStringLiteral(" (") + patterns.join(u' ') +
+           u')';
 }
 
 }  // namespace quillmark

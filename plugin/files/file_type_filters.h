@@ -3,6 +3,7 @@
 // that combines every known requested type, and the all-files filter when asked for or when
 // nothing else is left.
 
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct FileTypeFilter {
 
     bool operator==(const FileTypeFilter&) const = default;
 };
+
+// "label (*.pdf *.png)" as Qt's file dialogs write name filters. "*.*" would match only names
+// with a dot on this platform, so the all-files pattern becomes "*".
+QString qtNameFilter(const FileTypeFilter& filter);
 
 // Types are looked up ignoring ASCII letter case; unknown types are skipped. At most two filters.
 std::vector<FileTypeFilter> buildFileTypeFilters(const std::vector<std::string>& mimeTypes);

@@ -15,9 +15,9 @@ find_fuzz_cxx bundle "$work" -lz
 mkdir -p "$work/corpus" "$work/seeds"
 
 storage="$src/app/shell/storage"
-sources="$src/tests/app_storage/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp $storage/zip_reader.cpp
+sources="$src/tests/app_storage/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp $src/app/shell/common/zip_reader.cpp
     $storage/json_bytes.cpp $storage/legacy_qme.cpp $storage/project_id.cpp"
-headers="$storage/qmk_bundle.h $storage/zip_reader.h $storage/storage_errors.h $storage/json_bytes.h
+headers="$storage/qmk_bundle.h $src/app/shell/common/zip_reader.h $storage/storage_errors.h $storage/json_bytes.h
     $storage/legacy_qme.h $storage/project_id.h"
 binary="$work/bundle_fuzz"
 # shellcheck disable=SC2086
