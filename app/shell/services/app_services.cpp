@@ -7,6 +7,7 @@
 #include "shell/services/app_connections_service.h"
 #include "shell/services/auth_server.h"
 #include "shell/services/http_client.h"
+#include "shell/services/map_hub_http_remote.h"
 #include "shell/services/map_hub_remote.h"
 #include "shell/services/map_hub_service.h"
 #include "shell/services/push_messaging.h"
@@ -147,6 +148,10 @@ MapHubService& mapHubService() {
         c.freeDiskBytes = freeDiskBytes;
         c.tileCache = &tileCache();
         c.remote = appServiceSeams().mapHubRemote;
+        if (!c.remote) {
+            c.remote = std::make_shared<HttpMapHubRemote>(
+                seamHttp(), MapHubConfig::defaults(appServiceSeams().tileServiceOrigin));
+        }
         c.timers = seamTimers();
         c.initialConfig = MapHubConfig::defaults(appServiceSeams().tileServiceOrigin);
         return new MapHubService(std::move(c));

@@ -1,15 +1,32 @@
 #include "shell/services/map_hub_service.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "shell/prefs/atomic_file.h"
+#include "shell/services/map_hub_state.h"
 #include "shell/services/service_files.h"
 #include "shell/services/service_timers.h"
 #include "shell/services/tile_cache.h"
 
 namespace quillmark {
 
+namespace {
+
+constexpr std::int64_t kMebibyte = 1048576;
+
+// MiB in bytes, kept within the 64-bit range.
+std::int64_t mebibytes(std::int64_t megabytes) {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max() / kMebibyte;
+    return std::clamp<std::int64_t>(megabytes, -kMost, kMost) * kMebibyte;
+}
+
+}  // namespace
+
 MapHubService::MapHubService(Collaborators collaborators)
-    : c_(std::move(collaborators)), config_(c_.initialConfig) {
+    : c_(std::move(collaborators)),
+      config_(c_.initialConfig),
+      state_(std::make_unique<MapHubState>()) {
     if (!c_.clock) c_.clock = systemNow;
     if (!c_.remote) c_.remote = std::make_shared<UnavailableMapHubRemote>();
     if (!c_.timers) c_.timers = &uiTimers();
@@ -30,7 +47,7 @@ framework::Future<void> MapHubService::loadConfig() {
     const std::uint64_t id = ++configLoadCount_;
     framework::Future<void> task =
         c_.remote->fetchConfig(c_.endpoint)
-            .then([this](const MapHubConfigAnswer& answer) {
+            .then([this](const MapHubConfigAnswer& answer) -> framework::Future<void> {
                 switch (answer.kind) {
                     case MapHubConfigAnswer::Kind::config: {
                         const int previousPoll = config_.value().pollSeconds;
@@ -40,15 +57,18 @@ framework::Future<void> MapHubService::loadConfig() {
                         if (maintenanceTimerActive() && answer.config.pollSeconds != previousPoll) {
                             restartMaintenanceTimer();
                         }
-                        break;
+                        return checkCacheEpochs()
+                            .then([this] { return applyTileCacheBudget(); })
+                            .then([this] { chooseProvider(); });
                     }
                     case MapHubConfigAnswer::Kind::notFound:
                         hubAvailable_ = false;
+                        chooseProvider();
                         break;
                     case MapHubConfigAnswer::Kind::failed:
-                        return;
+                        break;
                 }
-                chooseProvider();
+                return framework::readyFuture();
             })
             .catchError([](std::exception_ptr) {});
     configLoad_ = task;
@@ -165,6 +185,110 @@ void MapHubService::reset() {
 
 void MapHubService::recordGoogleMinuteQuota() {
     events_.push_back({"google_429_minute", utcIsoText(c_.clock())});
+}
+
+framework::Future<void> MapHubService::storeLease(TileProviderPolicy policy) {
+    policy_.setValue(std::move(policy));
+    return checkCacheEpochs().then([this] { return applyTileCacheBudget(); });
+}
+
+framework::Future<void> MapHubService::loadMapHubState() {
+    if (stateLoad_) return *stateLoad_;
+    framework::Future<std::optional<std::string>> folder =
+        c_.noBackupFolder ? c_.noBackupFolder()
+                          : framework::readyFuture(std::optional<std::string>());
+    stateLoad_ = folder.catchError([](std::exception_ptr) { return std::optional<std::string>(); })
+                     .then([this](const std::optional<std::string>& dir) {
+                         if (!dir) return;
+                         stateFolder_ = *dir;
+                         const std::optional<std::string> text =
+                             readWholeFile(*dir + "/" + kMapHubStateFile);
+                         if (text) *state_ = parseMapHubState(*text);
+                     });
+    return *stateLoad_;
+}
+
+framework::Future<void> MapHubService::saveMapHubState() {
+    return loadMapHubState().then([this] {
+        if (stateFolder_) {
+            writeFileAtomically(*stateFolder_ + "/" + kMapHubStateFile, mapHubStateText(*state_));
+        }
+    });
+}
+
+framework::Future<void> MapHubService::checkCacheEpochs() {
+    return loadMapHubState()
+        .then([this]() -> framework::Future<void> {
+            MapHubState& state = *state_;
+            const std::int64_t global = config_.value().cacheClearEpoch;
+            const std::optional<TileProviderPolicy>& lease = policy_.value();
+            const std::int64_t user = lease ? lease->clearEpoch : state.userEpoch.value_or(0);
+            const bool changed =
+                (state.globalEpoch && *state.globalEpoch != global && global > 0) ||
+                (state.userEpoch && *state.userEpoch != user && user > 0);
+            // A new installation only records what it sees.
+            const bool seenBefore = state.globalEpoch.has_value();
+            state.globalEpoch = global;
+            state.userEpoch = user;
+            framework::Future<void> clearing = framework::readyFuture();
+            if (changed && seenBefore) {
+                if (c_.tileCache) clearing = c_.tileCache->clearTileCacheKeepingOffline();
+                events_.push_back({"cache_cleared_admin", utcIsoText(c_.clock())});
+            }
+            return clearing.then([this] { return saveMapHubState(); });
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+framework::Future<void> MapHubService::applyTileCacheBudget() {
+    if (!c_.tileCache) return framework::readyFuture();
+    framework::Future<std::optional<std::string>> folder =
+        c_.noBackupFolder ? c_.noBackupFolder()
+                          : framework::readyFuture(std::optional<std::string>());
+    return folder.catchError([](std::exception_ptr) { return std::optional<std::string>(); })
+        .then([this](const std::optional<std::string>& dir) {
+            std::optional<std::int64_t> free;
+            if (dir && c_.freeDiskBytes) free = c_.freeDiskBytes(*dir);
+            const MapHubConfig& config = config_.value();
+            const std::optional<TileProviderPolicy>& lease = policy_.value();
+            std::optional<std::int64_t> allowance;
+            if (lease && lease->cacheMb) allowance = mebibytes(*lease->cacheMb);
+            c_.tileCache->setLimit(tileCacheBudget(
+                mebibytes(config.cacheDefaultMb), free, mebibytes(config.cacheMaxMb),
+                mebibytes(config.cacheMinMb), allowance, config.cacheFreeShare));
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+framework::Future<std::optional<SystemTime>> MapHubService::userClearCooldownEnd() {
+    return loadMapHubState().then([this]() -> std::optional<SystemTime> {
+        if (!state_->userClear) return std::nullopt;
+        const std::optional<SystemTime> cleared = parseIsoDateTime(*state_->userClear);
+        if (!cleared) return std::nullopt;
+        const SystemTime end =
+            *cleared + std::chrono::hours(config_.value().userClearCooldownHours);
+        if (c_.clock() < end) return end;
+        return std::nullopt;
+    });
+}
+
+framework::Future<MapStorageClear> MapHubService::clearSavedMaps() {
+    return userClearCooldownEnd().then(
+        [this](const std::optional<SystemTime>& end) -> framework::Future<MapStorageClear> {
+            if (end) return framework::readyFuture(MapStorageClear::tooSoon);
+            framework::Future<void> clearing = c_.tileCache
+                                                   ? c_.tileCache->clearTileCacheKeepingOffline()
+                                                   : framework::readyFuture();
+            return clearing.then([this] {
+                const std::string now = utcIsoText(c_.clock());
+                state_->userClear = now;
+                return saveMapHubState().then([this, now] {
+                    events_.push_back({"cache_cleared_user", now});
+                    uploadUsage();
+                    return MapStorageClear::cleared;
+                });
+            });
+        });
 }
 
 }  // namespace quillmark

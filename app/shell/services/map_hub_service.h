@@ -15,6 +15,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "shell/enums/account_enums.h"
 #include "shell/services/app_folders.h"
 #include "shell/services/auth_session.h"
 #include "shell/services/clock.h"
@@ -26,6 +27,7 @@ namespace quillmark {
 class ServiceTimer;
 class TileCache;
 class TimerFactory;
+struct MapHubState;
 
 class MapHubService {
   public:
@@ -49,8 +51,31 @@ class MapHubService {
     MapHubService& operator=(const MapHubService&) = delete;
 
     // Refreshes the configuration from the service; callers that come while a load runs share
-    // it. A fetched configuration makes the hub available, a missing endpoint unavailable.
+    // it. A fetched configuration makes the hub available, a missing endpoint unavailable. After
+    // a fetched configuration the cache epochs are checked and the cache budget applied before
+    // the provider is chosen.
     virtual framework::Future<void> loadConfig();
+    // Stores a lease's policy, then checks the cache epochs and applies the cache budget.
+    framework::Future<void> storeLease(TileProviderPolicy policy);
+
+    // Reads "map_hub_state.json" of the no-backup folder once per run (an empty state when it is
+    // missing or unreadable); later calls share the first read.
+    framework::Future<void> loadMapHubState();
+    // Writes the state back whole; failures are ignored.
+    framework::Future<void> saveMapHubState();
+    // The state in memory (empty before the first read).
+    const MapHubState& mapHubState() const { return *state_; }
+    // Clears the tile cache (offline regions kept) when the configuration's or the user's clear
+    // epoch moved since the last check, except on the first check of an installation, which only
+    // records the epochs; a clearing queues the usage event "cache_cleared_admin".
+    framework::Future<void> checkCacheEpochs();
+    // Sets the tile cache's limit from the configuration, the lease and the free disk space.
+    framework::Future<void> applyTileCacheBudget();
+    // The end of the cooldown after the user's last clearing, or none when it has passed.
+    framework::Future<std::optional<SystemTime>> userClearCooldownEnd();
+    // The user's clearing of the saved map tiles (offline regions kept), unless the cooldown
+    // runs; records the time, queues "cache_cleared_user" and starts a usage upload.
+    framework::Future<MapStorageClear> clearSavedMaps();
     // Cancels the maintenance timer, starts one tile cache sweep, and starts a periodic timer at
     // the configuration's poll interval whose ticks refresh the configuration and upload usage.
     virtual void restartMaintenanceTimer();
@@ -102,6 +127,9 @@ class MapHubService {
     std::unique_ptr<ServiceTimer> maintenanceTimer_;
     std::optional<framework::Future<void>> configLoad_;
     std::uint64_t configLoadCount_ = 0;
+    std::unique_ptr<MapHubState> state_;
+    std::optional<framework::Future<void>> stateLoad_;
+    std::optional<std::string> stateFolder_;
 };
 
 }  // namespace quillmark

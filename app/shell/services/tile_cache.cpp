@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -107,7 +108,70 @@ bool writeThroughPart(const std::string& path, const std::string& text) {
     return true;
 }
 
+constexpr double kPi = 3.14159265358979323846;
+
+// Column and row of the tile holding a longitude or latitude at zoom z (Web Mercator), kept
+// inside the grid.
+int tileColumn(double longitude, int z) {
+    const double count = std::ldexp(1.0, z);
+    const double column = std::floor((longitude + 180.0) / 360.0 * count);
+    return static_cast<int>(std::clamp(column, 0.0, count - 1));
+}
+
+int tileRow(double latitude, int z) {
+    const double count = std::ldexp(1.0, z);
+    const double clamped = std::clamp(latitude, -85.0511287798, 85.0511287798);
+    const double radians = clamped * kPi / 180.0;
+    const double row = std::floor(
+        (1.0 - std::log(std::tan(radians) + 1.0 / std::cos(radians)) / kPi) / 2.0 * count);
+    return static_cast<int>(std::clamp(row, 0.0, count - 1));
+}
+
+std::optional<int> parseCoordinate(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 }  // namespace
+
+bool OfflineRegion::covers(const std::string& tileSpace, int z, int x, int y) const {
+    if (tileSpace != space || z < min || z > max || z < 0 || z > 30) return false;
+    return x >= tileColumn(w, z) && x <= tileColumn(e, z) && y >= tileRow(n, z) &&
+           y <= tileRow(s, z);
+}
+
+std::optional<TileCoordinates> parseTileKey(const std::string& tileKey) {
+    const std::size_t first = tileKey.find('/');
+    if (first == std::string::npos) return std::nullopt;
+    const std::size_t second = tileKey.find('/', first + 1);
+    if (second == std::string::npos || tileKey.find('/', second + 1) != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto z = parseCoordinate(tileKey.substr(0, first));
+    const auto x = parseCoordinate(tileKey.substr(first + 1, second - first - 1));
+    const auto y = parseCoordinate(tileKey.substr(second + 1));
+    if (!z || !x || !y) return std::nullopt;
+    return TileCoordinates{*z, *x, *y};
+}
+
+std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64_t> freeBytes,
+                             std::int64_t maximumBytes, std::int64_t minimumBytes,
+                             std::optional<std::int64_t> allowanceBytes, double freeShare) {
+    const std::int64_t minimum = std::max<std::int64_t>(1, std::min(minimumBytes, maximumBytes));
+    const std::int64_t maximum = std::max(maximumBytes, minimum);
+    const std::int64_t base = std::clamp(allowanceBytes.value_or(defaultBytes), minimum, maximum);
+    if (!freeBytes || *freeBytes < 0) return std::max<std::int64_t>(base, 1);
+    const double share = std::floor(static_cast<double>(*freeBytes) * freeShare);
+    const std::int64_t shared = std::max(share >= 9.2e18 ? std::numeric_limits<std::int64_t>::max()
+                                                         : static_cast<std::int64_t>(share),
+                                         minimum);
+    return std::max<std::int64_t>(std::min({base, shared, *freeBytes / 2}), 1);
+}
 
 TileCache::TileCache(Collaborators collaborators) : c_(std::move(collaborators)) {
     if (!c_.clock) c_.clock = systemNow;
@@ -254,6 +318,104 @@ std::optional<TileCacheEntry> TileCache::entry(const std::string& cacheKey) cons
     const auto found = index_.find(cacheKey);
     if (found == index_.end()) return std::nullopt;
     return found->second->second;
+}
+
+std::optional<std::string> TileCache::knownFolder() const {
+    if (!folder_ || !folder_->isCompleted() || folder_->hasError()) return std::nullopt;
+    return folder_->value();
+}
+
+bool TileCache::isTileCacheable(const std::string& space, const std::string& tileKey) const {
+    const std::optional<TileCoordinates> tile = parseTileKey(tileKey);
+    if (!tile) return false;
+    if (tile->z <= kKeptZoom) return true;
+    return std::any_of(regions_.begin(), regions_.end(), [&](const OfflineRegion& region) {
+        return region.covers(space, tile->z, tile->x, tile->y);
+    });
+}
+
+void TileCache::removeTile(const std::string& space, const std::string& tileKey) {
+    const std::string cacheKey = space + "/" + tileKey;
+    if (const std::optional<std::string> dir = knownFolder()) {
+        deleteTile(*dir, cacheKey);
+    } else {
+        forgetEntry(cacheKey);
+    }
+}
+
+void TileCache::setLimit(std::int64_t limit) {
+    if (limit <= 0 || limit == budget_) return;
+    budget_ = limit;
+    if (total_ > budget_) trimTileCache();
+}
+
+framework::Future<void> TileCache::clearTileCacheKeepingOffline() {
+    return load()
+        .then([this] { return rootFolder(); })
+        .then([this](const std::optional<std::string>& dir) -> framework::Future<void> {
+            if (!dir) return framework::readyFuture();
+            std::vector<std::string> keys;
+            keys.reserve(order_.size());
+            for (const auto& [key, entry] : order_) keys.push_back(key);
+            for (const std::string& key : keys) {
+                const std::size_t slash = key.find('/');
+                const std::string space = slash == std::string::npos ? key : key.substr(0, slash);
+                const std::string tileKey =
+                    slash == std::string::npos ? std::string() : key.substr(slash + 1);
+                const std::optional<TileCoordinates> tile = parseTileKey(tileKey);
+                const bool held =
+                    tile &&
+                    std::any_of(regions_.begin(), regions_.end(), [&](const OfflineRegion& region) {
+                        return region.covers(space, tile->z, tile->x, tile->y);
+                    });
+                if (!held) deleteTile(*dir, key);
+            }
+            markChanged();
+            return saveIndex();
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+framework::Future<void> TileCache::trimTileCache() {
+    if (evicting_) return framework::readyFuture();
+    evicting_ = true;
+    return load()
+        .then([this] { return rootFolder(); })
+        .then([this](const std::optional<std::string>&) {
+            struct Candidate {
+                std::string key;
+                std::int64_t score;
+            };
+            constexpr std::int64_t kUseMillis =
+                std::chrono::duration_cast<std::chrono::milliseconds>(kUseBonus).count();
+            std::vector<Candidate> candidates;
+            for (const auto& [key, entry] : order_) {
+                const std::size_t slash = key.find('/');
+                if (slash != std::string::npos &&
+                    isTileCacheable(key.substr(0, slash), key.substr(slash + 1))) {
+                    continue;
+                }
+                const std::int64_t uses =
+                    std::min<std::int64_t>(std::max<std::int64_t>(entry.hits, 0), kCountedUses);
+                candidates.push_back({key, entry.lastUsed + uses * kUseMillis});
+            }
+            std::stable_sort(
+                candidates.begin(), candidates.end(),
+                [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+            const std::int64_t target = budget_ * 4 / 5;
+            for (const Candidate& candidate : candidates) {
+                if (total_ <= target) break;
+                const std::size_t slash = candidate.key.find('/');
+                if (slash == std::string::npos) {
+                    forgetEntry(candidate.key);
+                } else {
+                    removeTile(candidate.key.substr(0, slash), candidate.key.substr(slash + 1));
+                }
+            }
+            return saveIndex();
+        })
+        .catchError([](std::exception_ptr) {})
+        .whenComplete([this] { evicting_ = false; });
 }
 
 }  // namespace quillmark

@@ -43,7 +43,26 @@ struct OfflineRegion {
     int min = 0;
     int max = 0;
     double n = 0, s = 0, e = 0, w = 0;
+
+    // True when the region belongs to `space` and holds tile (z, x, y): z within the region's
+    // zoom range and the tile among those that cover the region's box at that zoom.
+    bool covers(const std::string& space, int z, int x, int y) const;
 };
+
+// A tile key "z/x/y" read as integers; none when malformed.
+struct TileCoordinates {
+    int z = 0;
+    int x = 0;
+    int y = 0;
+};
+std::optional<TileCoordinates> parseTileKey(const std::string& tileKey);
+
+// The cache's byte limit from the map hub's sizes (all in bytes): the user's allowance, else the
+// default, kept between the minimum and the maximum, and with a known free space never more than
+// the free share of it (but not below the minimum) nor half of it; at least 1.
+std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64_t> freeBytes,
+                             std::int64_t maximumBytes, std::int64_t minimumBytes,
+                             std::optional<std::int64_t> allowanceBytes, double freeShare);
 
 class TileCache {
   public:
@@ -84,6 +103,23 @@ class TileCache {
     virtual framework::Future<void> saveIndex();
     // Marks the index changed and schedules its write 20 s later, unless one is scheduled.
     void markChanged();
+    // The cache folder, decided once per run; none when unavailable.
+    framework::Future<std::optional<std::string>> rootFolder() { return folder(); }
+
+    // True when the tile stays through trimming: zoom 10 or less, or held by an offline region
+    // of its space. False for a malformed key.
+    bool isTileCacheable(const std::string& space, const std::string& tileKey) const;
+    // Deletes the tile's file (failures ignored) and removes its entry, lowering the total.
+    void removeTile(const std::string& space, const std::string& tileKey);
+    // A positive limit different from the current one is stored; when the total then exceeds
+    // it, the cache is trimmed at once.
+    void setLimit(std::int64_t limit);
+    // Removes every tile that no offline region holds, whatever its zoom, then writes the index.
+    framework::Future<void> clearTileCacheKeepingOffline();
+    // Removes the tiles with the lowest score (last use plus six hours per use, at most 32 uses),
+    // never those that stay, until the total is at most four fifths of the limit; then writes the
+    // index. A call while a trim runs returns at once.
+    framework::Future<void> trimTileCache();
 
     // In insertion order; keyed by space, "/" and tile key.
     std::vector<std::pair<std::string, TileCacheEntry>> entries() const;
@@ -91,6 +127,7 @@ class TileCache {
     const std::vector<OfflineRegion>& regions() const { return regions_; }
     std::int64_t totalBytes() const { return total_; }
     std::int64_t budget() const { return budget_; }
+    std::int64_t limit() const { return budget_; }
     // An eviction runs (one at a time).
     bool evicting() const { return evicting_; }
     // The index changed since it was last written.
@@ -99,6 +136,8 @@ class TileCache {
 
   private:
     void deleteTile(const std::string& folder, const std::string& cacheKey);
+    // The folder when it is already known; tile files are deleted only then.
+    std::optional<std::string> knownFolder() const;
     void forgetEntry(const std::string& cacheKey);
     void readIndex(const std::string& folder);
 

@@ -1,0 +1,450 @@
+// The map hub's configuration fields, the tile cache's budget, trimming and clearing, and the
+// state that lets the service or the user wipe the cache: epochs and the user's cooldown.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "../framework/test_support.h"
+#include "service_fakes.h"
+#include "shell/services/map_hub_service.h"
+#include "shell/services/map_hub_state.h"
+#include "shell/services/service_files.h"
+#include "shell/services/tile_cache.h"
+
+using namespace quillmark;
+using namespace std::chrono_literals;
+using quillmark::testing::FakeClock;
+using quillmark::testing::ManualTimers;
+using quillmark::testing::pumpUntil;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr std::int64_t kMiB = 1048576;
+
+// An offline region around 23.7..23.9 N, 90.3..90.5 E for zooms 12 to 16 of space "g". At zoom 14
+// its tiles are columns 12301..12310 and rows 7071..7081.
+const char* kRegion =
+    R"({"id":"dhaka","space":"g","min":12,"max":16,"n":23.9,"s":23.7,"e":90.5,"w":90.3})";
+
+class HubRemote final : public MapHubRemote {
+  public:
+    framework::Future<MapHubConfigAnswer> fetchConfig(const std::string&) override {
+        return framework::readyFuture(answer);
+    }
+    framework::Future<bool> uploadUsage(const std::string&, const MapUsageReport& report,
+                                        const AuthSession&) override {
+        uploads.push_back(report);
+        return framework::readyFuture(false);
+    }
+    MapHubConfigAnswer answer;
+    std::vector<MapUsageReport> uploads;
+};
+
+template <class T>
+T await(framework::Future<T> future) {
+    EXPECT_TRUE(pumpUntil([&] { return future.isCompleted(); }));
+    return future.value();
+}
+void await(framework::Future<void> future) {
+    EXPECT_TRUE(pumpUntil([&] { return future.isCompleted(); }));
+}
+
+}  // namespace
+
+TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
+    const MapHubConfig base = MapHubConfig::defaults("https://tiles.test");
+    const struct {
+        const char* label;
+        std::string body;
+        int poll;
+        std::int64_t defaultMb, minMb, maxMb;
+        double share;
+        std::int64_t epoch;
+        int cooldown;
+    } cases[] = {
+        {"empty object takes the defaults", "{}", 300, 300, 100, 1024, 0.1, 0, 24},
+        {"values in range",
+         R"({"poll_seconds":600,"cache":{"default_mb":500,"min_mb":200,"max_mb":2048,)"
+         R"("free_share":0.25,"clear_epoch":7},"user_clear_cooldown_hours":0})",
+         600, 500, 200, 2048, 0.25, 7, 0},
+        {"values beyond the limits",
+         R"({"poll_seconds":5,"cache":{"default_mb":99999,"min_mb":1,"max_mb":99999,)"
+         R"("free_share":0.9},"user_clear_cooldown_hours":5000})",
+         120, 32768, 40, 32768, 0.5, 0, 1440},
+        {"default below the minimum, maximum below the minimum",
+         R"({"poll_seconds":9000,"cache":{"default_mb":10,"min_mb":500,"max_mb":100,)"
+         R"("free_share":0.001}})",
+         7200, 500, 500, 500, 0.01, 0, 24},
+        {"wrong kinds keep the defaults",
+         R"({"poll_seconds":"600","cache":{"default_mb":"1","clear_epoch":2.5},)"
+         R"("user_clear_cooldown_hours":null})",
+         300, 300, 100, 1024, 0.1, 0, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<MapHubConfig> config = parseMapHubConfig(c.body, base);
+        ASSERT_TRUE(config.has_value());
+        EXPECT_EQ(config->pollSeconds, c.poll);
+        EXPECT_EQ(config->cacheDefaultMb, c.defaultMb);
+        EXPECT_EQ(config->cacheMinMb, c.minMb);
+        EXPECT_EQ(config->cacheMaxMb, c.maxMb);
+        EXPECT_DOUBLE_EQ(config->cacheFreeShare, c.share);
+        EXPECT_EQ(config->cacheClearEpoch, c.epoch);
+        EXPECT_EQ(config->userClearCooldownHours, c.cooldown);
+        // What the reply does not carry comes from the base.
+        EXPECT_EQ(config->arcgisImageryTemplate, base.arcgisImageryTemplate);
+    }
+    for (const std::string bad : {"", "[]", "42", "{\"a\":", "{\"a\":\"\xff\"}"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseMapHubConfig(bad, base).has_value());
+    }
+}
+
+TEST(TileCacheBudget, FollowsAllowanceDefaultLimitsAndFreeSpace) {
+    const std::optional<std::int64_t> none;
+    const struct {
+        const char* label;
+        std::int64_t defaultBytes;
+        std::optional<std::int64_t> free;
+        std::int64_t maximum, minimum;
+        std::optional<std::int64_t> allowance;
+        double share;
+        std::int64_t expected;
+    } cases[] = {
+        {"default without free space", 300, none, 1024, 100, none, 0.1, 300},
+        {"allowance wins over default", 300, none, 1024, 100, 500, 0.1, 500},
+        {"allowance held to the maximum", 300, none, 1024, 100, 5000, 0.1, 1024},
+        {"allowance held to the minimum", 300, none, 1024, 100, 5, 0.1, 100},
+        {"free share below base", 300, 2000, 1024, 100, none, 0.1, 200},
+        {"free share never below the minimum", 300, 500, 1024, 100, none, 0.1, 100},
+        {"half the free space caps the minimum too", 300, 120, 1024, 100, none, 0.1, 60},
+        {"nothing free still gives one byte", 300, 0, 1024, 100, none, 0.1, 1},
+        {"minimum above maximum", 300, none, 50, 100, none, 0.1, 50},
+        {"negative free counts as unknown", 300, -1, 1024, 100, none, 0.1, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(
+            tileCacheBudget(c.defaultBytes, c.free, c.maximum, c.minimum, c.allowance, c.share),
+            c.expected);
+    }
+}
+
+TEST(OfflineRegionCover, HoldsTilesOfItsSpaceBoxAndZooms) {
+    OfflineRegion region{"dhaka", "g", 12, 16, 23.9, 23.7, 90.5, 90.3};
+    const struct {
+        const char* space;
+        int z, x, y;
+        bool covered;
+    } cases[] = {
+        {"g", 14, 12306, 7076, true},  {"g", 14, 12301, 7071, true},
+        {"g", 14, 12310, 7081, true},  {"g", 14, 12300, 7076, false},
+        {"g", 14, 12306, 7082, false}, {"g", 18, 196899, 113220, false},
+        {"g", 12, 3076, 1769, true},   {"o", 14, 12306, 7076, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.z) + "/" + std::to_string(c.x) + "/" + std::to_string(c.y));
+        EXPECT_EQ(region.covers(c.space, c.z, c.x, c.y), c.covered);
+    }
+    EXPECT_FALSE(parseTileKey("14/1").has_value());
+    EXPECT_FALSE(parseTileKey("14/1/2/3").has_value());
+    EXPECT_FALSE(parseTileKey("14/-1/2").has_value());
+    EXPECT_FALSE(parseTileKey("a/1/2").has_value());
+}
+
+class TileCacheCleanupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quillmark::testing::ensureCoreApp();
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path().toStdString() + "/map-tiles";
+        QDir().mkpath(QString::fromStdString(folder));
+    }
+    // Writes the index with the given tiles ({key, size, lastUsed, hits}) and their files.
+    void writeCache(
+        const std::vector<std::tuple<std::string, std::int64_t, std::int64_t, int>>& tiles) {
+        Json index = {{"v", 1}, {"pins", Json::array({Json::parse(kRegion)})}};
+        Json entries = Json::object();
+        for (const auto& [key, size, lastUsed, hits] : tiles) {
+            entries[key] = Json::array({size, lastUsed, hits, 0});
+            const std::size_t slash = key.find('/');
+            std::string name = key.substr(slash + 1);
+            for (char& c : name) c = c == '/' ? '_' : c;
+            QDir().mkpath(QString::fromStdString(folder + "/" + key.substr(0, slash)));
+            std::ofstream(folder + "/" + key.substr(0, slash) + "/" + name + ".tile") << "t";
+        }
+        index["tiles"] = entries;
+        std::ofstream(folder + "/index.json") << index.dump();
+        TileCache::Collaborators c;
+        c.noBackupFolder = fixedFolder(dir.path().toStdString());
+        c.clock = clock.clock();
+        c.timers = &timers;
+        cache = std::make_unique<TileCache>(std::move(c));
+        await(cache->load());
+    }
+    std::vector<std::string> keys() const {
+        std::vector<std::string> out;
+        for (const auto& [key, entry] : cache->entries()) out.push_back(key);
+        return out;
+    }
+    bool tileFileExists(const std::string& relative) const {
+        return QFile::exists(QString::fromStdString(folder + "/" + relative));
+    }
+    Json savedIndex() const {
+        const std::optional<std::string> text = readWholeFile(folder + "/index.json");
+        return text ? Json::parse(*text, nullptr, false) : Json();
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    FakeClock clock;
+    ManualTimers timers;
+    std::unique_ptr<TileCache> cache;
+};
+
+TEST_F(TileCacheCleanupTest, TrimmingStopsAtFourFifthsAndSparesKeptTiles) {
+    constexpr std::int64_t kSixHours = 21'600'000;
+    writeCache({
+        {"g/10/1/1", 50, 1, 0},                    // zoom 10: never trimmed, however old
+        {"g/14/12306/7076", 50, 2, 0},             // in the offline region: never trimmed
+        {"g/14/1/1", 100, 1000, 0},                // oldest candidate
+        {"g/14/1/2", 100, 5000, 2},                // equal last use ...
+        {"g/14/1/3", 100, 5000, 1},                // ... fewer hits: goes first
+        {"g/14/1/4", 100, 1, 40},                  // 40 hits count as 32 ...
+        {"g/14/1/5", 100, 32 * kSixHours + 2, 0},  // ... so this one scores one more
+    });
+    ASSERT_EQ(cache->totalBytes(), 600);
+    const auto trimTo = [this](std::int64_t limit) {
+        cache->setLimit(limit);  // a total above the limit trims at once
+        ASSERT_TRUE(pumpUntil([&] { return !cache->evicting(); }));
+        EXPECT_EQ(cache->limit(), limit);
+    };
+
+    trimTo(550);  // down to 440 or less: two tiles
+    EXPECT_EQ(cache->totalBytes(), 400);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"g/10/1/1", "g/14/12306/7076", "g/14/1/2",
+                                                "g/14/1/4", "g/14/1/5"}));
+    EXPECT_FALSE(tileFileExists("g/14_1_1.tile"));
+    EXPECT_FALSE(tileFileExists("g/14_1_3.tile"));
+    EXPECT_TRUE(tileFileExists("g/14_1_2.tile"));
+    EXPECT_EQ(savedIndex()["tiles"].size(), 5u);
+
+    trimTo(375);  // 300 or less: stops right there
+    EXPECT_EQ(cache->totalBytes(), 300);
+    trimTo(290);  // 232 or less: the capped hits make the 40-hit tile go first
+    EXPECT_FALSE(cache->entry("g/14/1/4").has_value());
+    EXPECT_TRUE(cache->entry("g/14/1/5").has_value());
+
+    trimTo(110);  // kept tiles stay even above the target
+    EXPECT_EQ(keys(), (std::vector<std::string>{"g/10/1/1", "g/14/12306/7076"}));
+    EXPECT_EQ(cache->totalBytes(), 100);
+    EXPECT_TRUE(tileFileExists("g/10_1_1.tile"));
+}
+
+TEST_F(TileCacheCleanupTest, ALimitAboveTheTotalTrimsNothing) {
+    writeCache({{"g/14/1/1", 100, 1, 0}, {"g/14/1/2", 100, 2, 0}});
+    cache->setLimit(200);
+    cache->setLimit(0);  // not positive: ignored
+    EXPECT_EQ(cache->limit(), 200);
+    quillmark::testing::pumpTurns(8);
+    EXPECT_EQ(cache->totalBytes(), 200);
+}
+
+TEST_F(TileCacheCleanupTest, ClearingKeepsOnlyTilesOfOfflineRegions) {
+    writeCache({
+        {"g/5/1/1", 10, 1, 0},             // low zoom outside every region: removed
+        {"g/14/12306/7076", 20, 1, 0},     // held by the region
+        {"g/14/12300/7076", 30, 1, 0},     // beside the region
+        {"g/18/196899/113220", 40, 1, 0},  // inside the box, above the region's zooms
+        {"o/14/12306/7076", 50, 1, 0},     // another space
+    });
+    await(cache->clearTileCacheKeepingOffline());
+    EXPECT_EQ(keys(), (std::vector<std::string>{"g/14/12306/7076"}));
+    EXPECT_EQ(cache->totalBytes(), 20);
+    EXPECT_FALSE(tileFileExists("g/5_1_1.tile"));
+    EXPECT_FALSE(tileFileExists("o/14_12306_7076.tile"));
+    EXPECT_TRUE(tileFileExists("g/14_12306_7076.tile"));
+    const Json index = savedIndex();
+    EXPECT_EQ(index["tiles"].size(), 1u);
+    EXPECT_EQ(index["pins"].size(), 1u);
+}
+
+class MapHubClearingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quillmark::testing::ensureCoreApp();
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path().toStdString();
+        QDir().mkpath(QString::fromStdString(folder + "/map-tiles/g"));
+        writeTiles();
+        start();
+    }
+    // Two tiles: one outside every region, one held by the offline region.
+    void writeTiles() {
+        Json index = {{"v", 1},
+                      {"pins", Json::array({Json::parse(kRegion)})},
+                      {"tiles",
+                       {{"g/15/1/1", Json::array({100, 1, 0, 0})},
+                        {"g/14/12306/7076", Json::array({100, 1, 0, 0})}}}};
+        std::ofstream(folder + "/map-tiles/index.json") << index.dump();
+        std::ofstream(folder + "/map-tiles/g/15_1_1.tile") << "t";
+    }
+    // A fresh run: new service and cache over the same folder.
+    void start() {
+        hub.reset();
+        TileCache::Collaborators t;
+        t.noBackupFolder = fixedFolder(folder);
+        t.clock = clock.clock();
+        t.timers = &timers;
+        cache = std::make_unique<TileCache>(std::move(t));
+        remote = std::make_shared<HubRemote>();
+        MapHubService::Collaborators c;
+        c.endpoint = "https://svc.test/wp-json/quillmark/v1/map-hub";
+        c.clock = clock.clock();
+        c.loadSession = [] {
+            return framework::readyFuture(std::optional<AuthSession>(
+                AuthSession{"Bearer t", "", "u@x.bd", "", std::nullopt}));
+        };
+        c.noBackupFolder = fixedFolder(folder);
+        c.freeDiskBytes = [this](const std::string& path) {
+            freeAskedFor = path;
+            return freeBytes;
+        };
+        c.tileCache = cache.get();
+        c.remote = remote;
+        c.timers = &timers;
+        c.initialConfig = MapHubConfig::defaults("https://tiles.test");
+        hub = std::make_unique<MapHubService>(std::move(c));
+    }
+    void fetchWithEpoch(std::int64_t epoch, int cooldownHours = 24) {
+        remote->answer.kind = MapHubConfigAnswer::Kind::config;
+        remote->answer.config = MapHubConfig::defaults("https://tiles.test");
+        remote->answer.config.cacheClearEpoch = epoch;
+        remote->answer.config.userClearCooldownHours = cooldownHours;
+        await(hub->loadConfig());
+    }
+    bool cleared() const { return !cache->entry("g/15/1/1").has_value(); }
+    std::vector<std::string> eventTypes() const {
+        std::vector<std::string> types;
+        for (const MapUsageEvent& event : hub->usageEvents()) types.push_back(event.type);
+        return types;
+    }
+    Json stateFile() const {
+        const std::optional<std::string> text = readWholeFile(folder + "/map_hub_state.json");
+        return text ? Json::parse(*text, nullptr, false) : Json();
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    FakeClock clock;
+    ManualTimers timers;
+    std::unique_ptr<TileCache> cache;
+    std::shared_ptr<HubRemote> remote;
+    std::unique_ptr<MapHubService> hub;
+    std::optional<std::int64_t> freeBytes;
+    std::string freeAskedFor;
+};
+
+TEST_F(MapHubClearingTest, ANewInstallationRecordsTheEpochAndALaterOneClears) {
+    fetchWithEpoch(5);
+    await(cache->load());
+    EXPECT_FALSE(cleared());
+    EXPECT_TRUE(eventTypes().empty());
+    EXPECT_EQ(stateFile(), Json({{"global_epoch", 5}, {"user_epoch", 0}}));
+
+    // The same epoch in a later run changes nothing; a raised one clears, offline tiles kept.
+    start();
+    fetchWithEpoch(5);
+    await(cache->load());
+    EXPECT_FALSE(cleared());
+    fetchWithEpoch(6);
+    EXPECT_TRUE(cleared());
+    EXPECT_TRUE(cache->entry("g/14/12306/7076").has_value());
+    EXPECT_EQ(eventTypes(), std::vector<std::string>{"cache_cleared_admin"});
+    EXPECT_EQ(hub->usageEvents()[0].at, utcIsoText(clock.now));
+    EXPECT_EQ(stateFile()["global_epoch"], 6);
+}
+
+TEST_F(MapHubClearingTest, AnEpochOfZeroNeverClears) {
+    std::ofstream(folder + "/map_hub_state.json") << R"({"global_epoch":5,"user_epoch":0})";
+    start();
+    fetchWithEpoch(0);
+    await(cache->load());
+    EXPECT_FALSE(cleared());
+    EXPECT_TRUE(eventTypes().empty());
+    EXPECT_EQ(stateFile()["global_epoch"], 0);
+}
+
+TEST_F(MapHubClearingTest, ARaisedUserEpochInALeaseClearsOnce) {
+    std::ofstream(folder + "/map_hub_state.json")
+        << R"({"global_epoch":5,"user_epoch":2,"kept":"as is"})";
+    start();
+    TileProviderPolicy lease;
+    lease.clearEpoch = 3;
+    await(hub->storeLease(lease));
+    EXPECT_TRUE(cleared());
+    EXPECT_EQ(eventTypes(), std::vector<std::string>{"cache_cleared_admin"});
+    // The same lease again clears nothing more.
+    writeTiles();
+    start();
+    await(hub->storeLease(lease));
+    await(cache->load());
+    EXPECT_FALSE(cleared());
+    EXPECT_EQ(stateFile(), Json({{"global_epoch", 0}, {"user_epoch", 3}, {"kept", "as is"}}));
+}
+
+TEST_F(MapHubClearingTest, AnUnreadableStateFileCountsAsANewInstallation) {
+    std::ofstream(folder + "/map_hub_state.json") << "[not an object";
+    start();
+    fetchWithEpoch(9);
+    await(cache->load());
+    EXPECT_FALSE(cleared());
+    EXPECT_EQ(stateFile()["global_epoch"], 9);
+}
+
+TEST_F(MapHubClearingTest, TheBudgetFollowsConfigurationLeaseAndFreeSpace) {
+    freeBytes = 4000 * kMiB;
+    fetchWithEpoch(0);
+    EXPECT_EQ(freeAskedFor, folder);
+    EXPECT_EQ(cache->limit(), 300 * kMiB);  // default 300 MiB below 10 % of 4000 MiB
+    TileProviderPolicy lease;
+    lease.cacheMb = 800;
+    await(hub->storeLease(lease));
+    EXPECT_EQ(cache->limit(), 400 * kMiB);  // the allowance, held to the free share
+    freeBytes.reset();
+    await(hub->applyTileCacheBudget());
+    EXPECT_EQ(cache->limit(), 800 * kMiB);
+}
+
+TEST_F(MapHubClearingTest, TheUserMayClearAgainOnlyAfterTheCooldown) {
+    fetchWithEpoch(0, 24);
+    EXPECT_EQ(await(hub->clearSavedMaps()), MapStorageClear::cleared);
+    EXPECT_TRUE(cleared());
+    EXPECT_EQ(eventTypes(), std::vector<std::string>{"cache_cleared_user"});
+    EXPECT_EQ(stateFile()["user_clear"], utcIsoText(clock.now));
+    EXPECT_EQ(remote->uploads.size(), 1u);  // the upload started at once
+
+    // The cooldown survives a restart.
+    start();
+    fetchWithEpoch(0, 24);
+    clock.advance(23h);
+    const std::optional<SystemTime> end = await(hub->userClearCooldownEnd());
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, clock.now + 1h);
+    EXPECT_EQ(await(hub->clearSavedMaps()), MapStorageClear::tooSoon);
+    clock.advance(1h);
+    EXPECT_FALSE(await(hub->userClearCooldownEnd()).has_value());
+    EXPECT_EQ(await(hub->clearSavedMaps()), MapStorageClear::cleared);
+}
+
+TEST_F(MapHubClearingTest, WithoutACooldownTheUserMayClearAtOnce) {
+    fetchWithEpoch(0, 0);
+    EXPECT_EQ(await(hub->clearSavedMaps()), MapStorageClear::cleared);
+    EXPECT_EQ(await(hub->clearSavedMaps()), MapStorageClear::cleared);
+    EXPECT_EQ(eventTypes(), (std::vector<std::string>{"cache_cleared_user", "cache_cleared_user"}));
+}
