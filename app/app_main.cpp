@@ -2,6 +2,8 @@
 
 #include "embedding/engine.h"
 #include "shell/app_entry.h"
+#include "shell/account/sign_in_gate.h"
+#include "shell/account_hub/install_account_hub.h"
 #include "shell/caption/window_frame.h"
 #include "shell/catalogue/all_tools_screen.h"
 #include "shell/catalogue/help_card.h"
@@ -67,7 +69,11 @@ void installHomeAndTabs(RootAppServices& services) {
     };
     workfolders::installWorkfolders();
     installExternalFileRouting();
+    installAccountHub(pages);
+    installGoogleSignIn();
     installHomeShell(rootGateEnvironment());
+    // Nobody uses the program signed out: the sign-in screen stands in front of the home shell.
+    installSignInGate(rootGateEnvironment());
     installAppTheme(services);
     installToolVideoGuide();
 }

@@ -53,14 +53,14 @@ TEST(AppLibrary, MountsTheRootIntoTheGivenView) {
     ASSERT_NE(navigator, nullptr);
     EXPECT_STREQ(navigator->metaObject()->className(), "quillmark::framework::Navigator");
     EXPECT_TRUE(navigator->isVisible());
-    // The root gate hands over to the home shell once its start-up steps ran: the catalogue's
-    // tools show as home tiles.
+    // The root gate hands over once its start-up steps ran; nobody is signed in here (no stored
+    // session), so the sign-in screen stands in front of the home shell.
     ASSERT_TRUE(pumpUntil([&] {
-        QWidget* tile = findByKey<QWidget>(view.get(), "home-tool-measure-primer-easy");
-        return tile && tile->isVisible();
+        QWidget* submit = findByKey<QWidget>(view.get(), "auth-submit");
+        return submit && submit->isVisible();
     }));
-    EXPECT_NE(findByKey<QWidget>(view.get(), "main-navigation-shell"), nullptr);
-    EXPECT_NE(findByKey<QWidget>(view.get(), "home-tool-surveyor-memo"), nullptr);
+    EXPECT_NE(findByKey<QWidget>(view.get(), "auth-tabs"), nullptr);
+    EXPECT_EQ(findByKey<QWidget>(view.get(), "main-navigation-shell"), nullptr);
     EXPECT_EQ(findByKey<QWidget>(view.get(), "root-app")->size(), view->size());
     // The program's family name draws with the free Bengali family.
     EXPECT_EQ(QFont::substitute("SolaimanLipi").toLower(), "noto sans bengali");

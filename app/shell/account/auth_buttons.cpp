@@ -1,0 +1,262 @@
+#include "shell/account/auth_buttons.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include "framework/theme.h"
+#include "shell/account/account_icon.h"
+#include "shell/account/account_motion.h"
+#include "shell/frame/app_style.h"
+
+namespace quillmark {
+
+namespace {
+
+const QColor kGreenTop(0x1F, 0x6F, 0x52);
+const QColor kGreenBottom(0x0E, 0x3B, 0x2C);
+
+}  // namespace
+
+AuthSpinner::AuthSpinner(int size, QColor colour, QWidget* parent)
+    : QWidget(parent), colour_(colour) {
+    setObjectName(QStringLiteral("auth-spinner"));
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    timer_ = new QTimer(this);
+    timer_->setInterval(40);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 24) % 360;
+        update();
+    });
+}
+
+void AuthSpinner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double stroke = std::max(2.0, width() / 8.0);
+    painter.setPen(QPen(colour_, stroke, Qt::SolidLine, Qt::RoundCap));
+    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    painter.drawArc(box, -angle_ * 16, 270 * 16);
+}
+
+void AuthSpinner::showEvent(QShowEvent* event) {
+    timer_->start();
+    QWidget::showEvent(event);
+}
+
+void AuthSpinner::hideEvent(QHideEvent* event) {
+    timer_->stop();
+    QWidget::hideEvent(event);
+}
+
+GoogleMark::GoogleMark(int size, QWidget* parent) : QWidget(parent), size_(size) {
+    setObjectName(QStringLiteral("google-mark"));
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GoogleMark::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size_;
+    const double stroke = s * 0.2;
+    const QRectF ring(stroke / 2, stroke / 2, s - stroke, s - stroke);
+    auto arc = [&](QColor colour, int startDeg, int spanDeg) {
+        painter.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::FlatCap));
+        painter.drawArc(ring, startDeg * 16, spanDeg * 16);
+    };
+    // Counter-clockwise from the bar of the G: blue, green, yellow, red.
+    arc(QColor(0x42, 0x85, 0xF4), -45, 45);
+    arc(QColor(0x34, 0xA8, 0x53), -135, 90);
+    arc(QColor(0xFB, 0xBC, 0x05), -225, 90);
+    arc(QColor(0xEA, 0x43, 0x35), 45, 90);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x42, 0x85, 0xF4));
+    painter.drawRect(QRectF(s / 2, s / 2 - stroke / 2, s / 2, stroke));
+}
+
+AuthButtonBase::AuthButtonBase(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onPressed_ && !loading_) onPressed_();
+    });
+}
+
+void AuthButtonBase::setOnPressed(std::function<void()> onPressed) {
+    onPressed_ = std::move(onPressed);
+    refreshState();
+}
+
+void AuthButtonBase::setLoading(bool loading) {
+    if (loading_ == loading) return;
+    loading_ = loading;
+    showLoading(loading);
+    refreshState();
+}
+
+double AuthButtonBase::contentOpacity() const {
+    return (isEnabled() || loading_) ? 1.0 : 0.6;
+}
+
+void AuthButtonBase::refreshState() {
+    setEnabled(onPressed_ && !loading_);
+    // Dimmed through an effect only while dimmed: a settled button paints without one.
+    const double opacity = contentOpacity();
+    if (opacity < 1.0) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity);
+    } else if (qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) {
+        setGraphicsEffect(nullptr);
+    }
+}
+
+AuthPrimaryButton::AuthPrimaryButton(const QString& label, AccountGlyph icon,
+                                     std::function<void()> onPressed, QWidget* parent)
+    : AuthButtonBase(parent) {
+    setMinimumHeight(54);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* stack = new QHBoxLayout(this);
+    stack->setContentsMargins(16, 0, 16, 0);
+
+    idle_ = new QWidget(this);
+    idle_->setObjectName(QStringLiteral("auth-button-idle"));
+    idle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* idleRow = new QHBoxLayout(idle_);
+    idleRow->setContentsMargins(0, 0, 0, 0);
+    idleRow->setSpacing(8);
+    icon_ = new AccountIcon(icon, 20, Qt::white, idle_);
+    idleRow->addWidget(icon_);
+    label_ = new QLabel(label, idle_);
+    QFont font = label_->font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    label_->setFont(font);
+    label_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    idleRow->addWidget(label_);
+    stack->addWidget(idle_, 0, Qt::AlignCenter);
+
+    busy_ = new QWidget(this);
+    busy_->setObjectName(QStringLiteral("auth-button-loading"));
+    busy_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* busyRow = new QHBoxLayout(busy_);
+    busyRow->setContentsMargins(0, 0, 0, 0);
+    busyRow->setSpacing(10);
+    busyRow->addWidget(new AuthSpinner(18, Qt::white, busy_));
+    auto* wait = new QLabel(QStringLiteral("অপেক্ষা করুন…"), busy_);
+    wait->setFont(font);
+    wait->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    busyRow->addWidget(wait);
+    stack->addWidget(busy_, 0, Qt::AlignCenter);
+    busy_->hide();
+
+    setAccessibleName(label);
+    setOnPressed(std::move(onPressed));
+}
+
+QString AuthPrimaryButton::label() const {
+    return label_->text();
+}
+
+void AuthPrimaryButton::setLabel(const QString& label, AccountGlyph icon) {
+    label_->setText(label);
+    icon_->setGlyph(icon);
+    setAccessibleName(label);
+}
+
+QSize AuthPrimaryButton::sizeHint() const {
+    return {240, 54};
+}
+
+void AuthPrimaryButton::showLoading(bool loading) {
+    idle_->setVisible(!loading);
+    busy_->setVisible(loading);
+    // The contents cross over with a short fade (none when motion is off).
+    fadeInWithMotion(loading ? busy_ : idle_, std::chrono::milliseconds(150));
+}
+
+void AuthPrimaryButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, width(), height());
+    fill.setColorAt(0, kGreenTop);
+    fill.setColorAt(1, kGreenBottom);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 16, 16);
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor(0xF5, 0xC8, 0x4C), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 15, 15);
+    }
+}
+
+GoogleSignInButton::GoogleSignInButton(const QString& label, int markSize,
+                                       std::function<void()> onPressed, QWidget* parent)
+    : AuthButtonBase(parent) {
+    setMinimumHeight(52);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(10);
+    row->addStretch(1);
+    markCircle_ = new QWidget(this);
+    markCircle_->setFixedSize(30, 30);
+    markCircle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* circle = new QHBoxLayout(markCircle_);
+    circle->setContentsMargins(0, 0, 0, 0);
+    circle->addWidget(new GoogleMark(markSize, markCircle_), 0, Qt::AlignCenter);
+    row->addWidget(markCircle_);
+    spinner_ = new AuthSpinner(18, QColor(0x42, 0x85, 0xF4), this);
+    spinner_->hide();
+    row->addWidget(spinner_);
+    label_ = new QLabel(label, this);
+    label_->setObjectName(QStringLiteral("auth-google-label"));
+    QFont font = label_->font();
+    font.setBold(true);
+    font.setPixelSize(15);
+    label_->setFont(font);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(paletteOf(this).ink.name()));
+    row->addWidget(label_);
+    row->addStretch(1);
+    setAccessibleName(label);
+    setOnPressed(std::move(onPressed));
+}
+
+QString GoogleSignInButton::label() const {
+    return label_->text();
+}
+
+void GoogleSignInButton::setLabel(const QString& label) {
+    label_->setText(label);
+    setAccessibleName(label);
+}
+
+QSize GoogleSignInButton::sizeHint() const {
+    return {240, 52};
+}
+
+void GoogleSignInButton::showLoading(bool loading) {
+    markCircle_->setVisible(!loading);
+    spinner_->setVisible(loading);
+}
+
+void GoogleSignInButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = framework::themeOf(this).brightness == framework::Brightness::dark;
+    painter.setPen(QPen(QColor(0x9C, 0xA3, 0xAF), 1));
+    painter.setBrush(dark ? paletteOf(this).raisedSurface : QColor(Qt::white));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+}  // namespace quillmark

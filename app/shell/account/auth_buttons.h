@@ -1,0 +1,114 @@
+#pragma once
+// The buttons of the account pages: the full-width green primary button with its loading look,
+// the Google button with the four-coloured mark, and the small spinner both use.
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace quillmark {
+
+class AccountIcon;
+enum class AccountGlyph;
+
+// A small turning arc.
+class AuthSpinner : public QWidget {
+    Q_OBJECT
+  public:
+    AuthSpinner(int size, QColor colour, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    QColor colour_;
+    int angle_ = 0;
+    QTimer* timer_ = nullptr;
+};
+
+// The four-coloured Google "G" in a square of `size`.
+class GoogleMark : public QWidget {
+    Q_OBJECT
+  public:
+    explicit GoogleMark(int size, QWidget* parent = nullptr);
+    int markSize() const { return size_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int size_;
+};
+
+// Common ground of the two buttons: the action (none disables the button), the loading look,
+// and the opacity of a disabled button.
+class AuthButtonBase : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit AuthButtonBase(QWidget* parent = nullptr);
+
+    void setOnPressed(std::function<void()> onPressed);
+    bool hasAction() const { return static_cast<bool>(onPressed_); }
+    bool loading() const { return loading_; }
+    void setLoading(bool loading);
+    // 1 when enabled or loading, 0.6 otherwise.
+    double contentOpacity() const;
+
+  protected:
+    virtual void showLoading(bool loading) = 0;
+    void refreshState();
+
+  private:
+    std::function<void()> onPressed_;
+    bool loading_ = false;
+};
+
+class AuthPrimaryButton : public AuthButtonBase {
+    Q_OBJECT
+  public:
+    AuthPrimaryButton(const QString& label, AccountGlyph icon, std::function<void()> onPressed,
+                      QWidget* parent = nullptr);
+
+    QString label() const;
+    void setLabel(const QString& label, AccountGlyph icon);
+    QSize sizeHint() const override;
+
+  protected:
+    void showLoading(bool loading) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QWidget* idle_ = nullptr;
+    AccountIcon* icon_ = nullptr;
+    QLabel* label_ = nullptr;
+    QWidget* busy_ = nullptr;
+};
+
+class GoogleSignInButton : public AuthButtonBase {
+    Q_OBJECT
+  public:
+    GoogleSignInButton(const QString& label, int markSize, std::function<void()> onPressed,
+                       QWidget* parent = nullptr);
+
+    QString label() const;
+    void setLabel(const QString& label);
+    QSize sizeHint() const override;
+
+  protected:
+    void showLoading(bool loading) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QWidget* markCircle_ = nullptr;
+    AuthSpinner* spinner_ = nullptr;
+    QLabel* label_ = nullptr;
+};
+
+}  // namespace quillmark

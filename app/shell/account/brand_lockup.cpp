@@ -1,0 +1,139 @@
+#include "shell/account/brand_lockup.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "framework/theme.h"
+#include "shell/frame/app_logo.h"
+
+namespace quillmark {
+
+namespace {
+
+const QColor kBrandGreen(0x16, 0xA3, 0x4A);
+const QColor kTileGreen(0x06, 0x2A, 0x1E);
+
+QColor withAlpha(QColor colour, double opacity) {
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
+}  // namespace
+
+QPixmap brandLogoPixmap(double devicePixelRatio) {
+    if (auto cached = cachedAppLogo(devicePixelRatio)) return *cached;
+    static const QPixmap fromFile(assetFilePath(QString::fromLatin1(kAppLogoAsset)));
+    return fromFile;
+}
+
+BrandLogoTile::BrandLogoTile(double size, bool onDark, QWidget* parent)
+    : QWidget(parent), size_(size), onDark_(onDark) {
+    const int side = int(std::ceil(size));
+    setFixedSize(side, side);
+}
+
+QSize BrandLogoTile::sizeHint() const {
+    const int side = int(std::ceil(size_));
+    return {side, side};
+}
+
+void BrandLogoTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF tile(0.5, 0.5, size_ - 1, size_ - 1);
+    const double radius = 0.3 * size_;
+    painter.setPen(QPen(withAlpha(kBrandGreen, onDark_ ? 0.30 : 0.14), 1));
+    painter.setBrush(kTileGreen);
+    painter.drawRoundedRect(tile, radius, radius);
+
+    const QPixmap logo = brandLogoPixmap(devicePixelRatioF());
+    const QRectF inner = tile.adjusted(size_ * 0.12, size_ * 0.12, -size_ * 0.12, -size_ * 0.12);
+    if (!logo.isNull()) {
+        // The whole logo fits inside the tile, its proportions kept.
+        QSizeF fitted = QSizeF(logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), fitted);
+        target.moveCenter(inner.center());
+        painter.drawPixmap(target, logo, QRectF(logo.rect()));
+        return;
+    }
+    // Without the asset, a quill-like stroke in the brand green keeps the tile recognisable.
+    QPainterPath quill;
+    quill.moveTo(inner.left() + inner.width() * 0.2, inner.bottom() - inner.height() * 0.1);
+    quill.cubicTo(inner.left() + inner.width() * 0.35, inner.top() + inner.height() * 0.45,
+                  inner.left() + inner.width() * 0.6, inner.top() + inner.height() * 0.15,
+                  inner.right() - inner.width() * 0.05, inner.top() + inner.height() * 0.05);
+    painter.setPen(QPen(kBrandGreen, std::max(1.5, size_ * 0.07), Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(quill);
+}
+
+BrandLockup::BrandLockup(double logoSize, double wordmarkSize, bool withTagline, bool onDark,
+                         QWidget* parent)
+    : QWidget(parent), logoSize_(logoSize), wordmarkSize_(wordmarkSize), onDark_(onDark) {
+    setObjectName(QStringLiteral("brand-lockup"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(std::lround(0.26 * logoSize)));
+    row->addWidget(new BrandLogoTile(logoSize, onDark, this), 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout();
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    wordmark_ = new QLabel(QString::fromLatin1(kWordmark), this);
+    wordmark_->setObjectName(QStringLiteral("brand-wordmark"));
+    QFont mark(QStringLiteral("SolaimanLipi"));
+    mark.setPixelSize(int(std::lround(wordmarkSize)));
+    mark.setWeight(QFont::ExtraBold);
+    mark.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    wordmark_->setFont(mark);
+    wordmark_->setMinimumWidth(0);
+    column->addWidget(wordmark_);
+    if (withTagline) {
+        tagline_ = new QLabel(QString::fromUtf8(kTagline), this);
+        tagline_->setObjectName(QStringLiteral("brand-tagline"));
+        QFont font(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(11);
+        font.setWeight(QFont::Bold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+        tagline_->setFont(font);
+        column->addWidget(tagline_);
+    }
+    row->addLayout(column, 1);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    applyColours();
+}
+
+QColor BrandLockup::wordmarkColour() const {
+    if (onDark_) return Qt::white;
+    return framework::themeOf(this).primary;
+}
+
+void BrandLockup::applyColours() {
+    const QColor mark = wordmarkColour();
+    wordmark_->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(mark.name(QColor::HexArgb)));
+    if (tagline_) {
+        const QColor tag = onDark_ ? withAlpha(Qt::white, 0.72) : QColor(0x64, 0x74, 0x8B);
+        tagline_->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(tag.name(QColor::HexArgb)));
+    }
+}
+
+void BrandLockup::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        applyColours();
+    }
+    QWidget::changeEvent(event);
+}
+
+void BrandLockup::showEvent(QShowEvent* event) {
+    applyColours();
+    QWidget::showEvent(event);
+}
+
+}  // namespace quillmark

@@ -1,0 +1,64 @@
+#pragma once
+// The program's brand lockup: the logo tile, the wordmark "Quillmark" and, when asked for, the
+// tagline under it. The sign-in pages show it large on their dark header, the home header small
+// on the page colour.
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+namespace quillmark {
+
+// The program's logo for the lockup and the splash: the cached or asset image, else null.
+QPixmap brandLogoPixmap(double devicePixelRatio);
+
+// The square logo tile of the lockup (a very dark green rounded tile with the logo inside).
+class BrandLogoTile : public QWidget {
+    Q_OBJECT
+  public:
+    BrandLogoTile(double size, bool onDark, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double size_;
+    bool onDark_;
+};
+
+class BrandLockup : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr const char* kWordmark = "Quillmark";
+    static constexpr const char* kTagline = "জমি পরিমাপ ও মৌজা ম্যাপ";
+
+    BrandLockup(double logoSize, double wordmarkSize, bool withTagline, bool onDark,
+                QWidget* parent = nullptr);
+
+    double logoSize() const { return logoSize_; }
+    double wordmarkSize() const { return wordmarkSize_; }
+    bool withTagline() const { return tagline_ != nullptr; }
+    bool onDark() const { return onDark_; }
+    QLabel* wordmark() const { return wordmark_; }
+    // Null without the tagline.
+    QLabel* tagline() const { return tagline_; }
+    // White on dark, else the theme's primary colour.
+    QColor wordmarkColour() const;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void applyColours();
+
+    double logoSize_;
+    double wordmarkSize_;
+    bool onDark_;
+    QLabel* wordmark_ = nullptr;
+    QLabel* tagline_ = nullptr;
+};
+
+}  // namespace quillmark

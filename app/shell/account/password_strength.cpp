@@ -1,0 +1,98 @@
+#include "shell/account/password_strength.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "framework/theme.h"
+#include "shell/frame/app_style.h"
+
+namespace quillmark {
+
+PasswordStrength passwordStrengthOf(const QString& password) {
+    const qsizetype n = password.size();
+    if (n < 8) return PasswordStrength::weak;
+    bool lower = false, upper = false, digit = false, other = false;
+    for (const QChar c : password) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z') {
+            lower = true;
+        } else if (u >= u'A' && u <= u'Z') {
+            upper = true;
+        } else if (u >= u'0' && u <= u'9') {
+            digit = true;
+        } else {
+            other = true;
+        }
+    }
+    const int classes = int(lower) + int(upper) + int(digit) + int(other);
+    if (n >= 12 && classes >= 3) return PasswordStrength::strong;
+    if (n >= 10 || classes >= 2) return PasswordStrength::fair;
+    return PasswordStrength::weak;
+}
+
+QString passwordStrengthLabel(PasswordStrength strength) {
+    const std::string_view label = dataOf(strength).label;
+    return QString::fromUtf8(label.data(), qsizetype(label.size()));
+}
+
+PasswordStrengthMeter::PasswordStrengthMeter(PasswordStrength strength, QWidget* parent)
+    : QWidget(parent), strength_(strength) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (int i = 0; i < 3; ++i) {
+        bars_[i] = new QWidget(this);
+        bars_[i]->setObjectName(QStringLiteral("strength-bar-%1").arg(i));
+        bars_[i]->setFixedHeight(5);
+        bars_[i]->setAttribute(Qt::WA_StyledBackground);
+        row->addWidget(bars_[i], 1);
+    }
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("strength-label"));
+    QFont font = label_->font();
+    font.setBold(true);
+    label_->setFont(font);
+    row->addSpacing(6);
+    row->addWidget(label_);
+    apply();
+}
+
+void PasswordStrengthMeter::setStrength(PasswordStrength strength) {
+    if (strength_ == strength) return;
+    strength_ = strength;
+    apply();
+}
+
+QString PasswordStrengthMeter::text() const {
+    return QStringLiteral("পাসওয়ার্ড ") + passwordStrengthLabel(strength_);
+}
+
+int PasswordStrengthMeter::filledBars() const {
+    return dataOf(strength_).bars;
+}
+
+QColor PasswordStrengthMeter::strengthColour() const {
+    switch (strength_) {
+        case PasswordStrength::weak:
+            return QColor(0xDC, 0x26, 0x26);
+        case PasswordStrength::fair:
+            return QColor(0xD9, 0x77, 0x06);
+        case PasswordStrength::strong:
+            return QColor(0x16, 0xA3, 0x4A);
+    }
+    return {};
+}
+
+void PasswordStrengthMeter::apply() {
+    const QColor on = strengthColour();
+    const QColor off = paletteOf(this).border;
+    for (int i = 0; i < 3; ++i) {
+        bars_[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                                    .arg((i < filledBars() ? on : off).name()));
+    }
+    label_->setText(text());
+    label_->setStyleSheet(QStringLiteral("color: %1;").arg(on.name()));
+    setAccessibleName(text());
+}
+
+}  // namespace quillmark

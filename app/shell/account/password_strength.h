@@ -1,0 +1,41 @@
+#pragma once
+// How strong a new password looks, and the three-bar meter under the registration password.
+
+#include <QString>
+#include <QWidget>
+
+#include "shell/enums/account_enums.h"
+
+class QLabel;
+
+namespace quillmark {
+
+// By its length (UTF-16 units, never trimmed) and how many of four classes it uses (lower case,
+// upper case, digit, other): under 8 weak; 12 or more with 3 classes strong; 10 or more, or 2
+// classes, fair; else weak.
+PasswordStrength passwordStrengthOf(const QString& password);
+// The one-word Bengali label the strength carries.
+QString passwordStrengthLabel(PasswordStrength strength);
+
+class PasswordStrengthMeter : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PasswordStrengthMeter(PasswordStrength strength, QWidget* parent = nullptr);
+
+    PasswordStrength strength() const { return strength_; }
+    void setStrength(PasswordStrength strength);
+    // "পাসওয়ার্ড " and the label.
+    QString text() const;
+    // How many bars take the strength's colour (1 to 3).
+    int filledBars() const;
+    QColor strengthColour() const;
+
+  private:
+    void apply();
+
+    PasswordStrength strength_;
+    QWidget* bars_[3] = {nullptr, nullptr, nullptr};
+    QLabel* label_ = nullptr;
+};
+
+}  // namespace quillmark

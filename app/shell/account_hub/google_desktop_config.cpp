@@ -1,0 +1,59 @@
+#include "shell/account_hub/google_desktop_config.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include "shell/services/app_connections.h"
+#include "shell/services/app_connections_service.h"
+#include "shell/services/app_services.h"
+
+namespace quillmark {
+
+namespace {
+
+std::string environmentOr(const char* name, const char* fallback) {
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? std::string(fallback) : value.toStdString();
+}
+
+std::string trimmed(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+}  // namespace
+
+GoogleDesktopSettings& googleDesktopSettings() {
+    static GoogleDesktopSettings settings{
+        environmentOr("QUILLMARK_GOOGLE_DESKTOP_CLIENT_ID", ""),
+        environmentOr("QUILLMARK_GOOGLE_DESKTOP_CLIENT_SECRET", ""),
+        environmentOr("QUILLMARK_GOOGLE_AUTHORIZATION_ENDPOINT",
+                      "https://accounts.google.com/o/oauth2/v2/auth"),
+        environmentOr("QUILLMARK_GOOGLE_TOKEN_ENDPOINT", "https://oauth2.googleapis.com/token"),
+    };
+    return settings;
+}
+
+GoogleDesktopConfig googleDesktopConfigFor(const AppConnections& record,
+                                           const GoogleDesktopSettings& settings) {
+    GoogleDesktopConfig config;
+    if (trimmed(record.googleDesktopClientId).empty()) {
+        config.clientId = settings.defaultClientId;
+        config.clientSecret = settings.defaultClientSecret;
+    } else {
+        config.clientId = record.googleDesktopClientId;
+        config.clientSecret = record.googleDesktopClientSecret;
+    }
+    config.authorizationEndpoint = settings.authorizationEndpoint;
+    config.tokenEndpoint = settings.tokenEndpoint;
+    return config;
+}
+
+GoogleDesktopConfig googleDesktopConfig() {
+    return googleDesktopConfigFor(appConnectionsService().value().value(), googleDesktopSettings());
+}
+
+bool isGoogleDesktopConfigured(const GoogleDesktopConfig& config) {
+    return !trimmed(config.clientId).empty();
+}
+
+}  // namespace quillmark

@@ -1,0 +1,26 @@
+#pragma once
+// Typing any text, Bengali too, into a widget as key presses (QTest's own key clicks know only
+// ASCII characters).
+
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace quillmark::testing {
+
+inline void typeKeys(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        const Qt::Key key = c.unicode() < 0x80 && c.isLetterOrNumber()
+                                ? Qt::Key(c.toUpper().unicode())
+                                : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
+}
+
+}  // namespace quillmark::testing
