@@ -1,0 +1,266 @@
+#include "freeform/dialogs/workspace_dialogs.h"
+
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "framework/curves.h"
+#include "framework/dialogs.h"
+#include "framework/page_transition.h"
+#include "framework/scope.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark {
+
+namespace {
+
+const QColor kBarrier = [] {
+    QColor colour(0x0F, 0x17, 0x2A);
+    colour.setAlphaF(0.54);
+    return colour;
+}();
+
+// The white card both dialogs hold their content in.
+class WorkspaceCard : public QWidget {
+  public:
+    WorkspaceCard(QWidget* content, int horizontalPadding, QWidget* parent) : QWidget(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+        layout->addWidget(content);
+        setAttribute(Qt::WA_StyledBackground, false);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect()), 20, 20);
+    }
+};
+
+QRect centred(const QRect& area, int width, int height) {
+    return QRect(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2,
+                 width, height);
+}
+
+class StandardWorkspaceDialog : public framework::ModalRoute {
+  public:
+    StandardWorkspaceDialog(framework::ContentBuilder builder, FreeformWorkspace& workspace,
+                            double heightFactor, int maxWidth)
+        : ModalRoute(framework::RouteSettings{QStringLiteral("workspace-dialog"), {}}, kBarrier,
+                     true, std::chrono::milliseconds(300), framework::Curves::easeOutCubic),
+          builder_(std::move(builder)),
+          workspace_(workspace),
+          heightFactor_(heightFactor),
+          maxWidth_(maxWidth) {}
+
+    int contentCornerRadius() const override { return 20; }
+
+  protected:
+    QWidget* buildContent(QWidget* parent) override {
+        auto* frame = new QWidget(parent);
+        frame->setObjectName(QStringLiteral("workspace-dialog"));
+        provideWorkspace(frame, &workspace_);
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new WorkspaceCard(builder_(frame), 0, frame));
+        return frame;
+    }
+    QRect contentGeometry(const QRect& area, QWidget* content) const override {
+        const int width = std::min(maxWidth_, std::max(0, area.width() - 32));
+        const int limit = static_cast<int>(std::floor(area.height() * heightFactor_));
+        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                        : content->sizeHint().height();
+        return centred(area, width, std::clamp(wanted, std::min(120, limit), limit));
+    }
+    // Rises from one dialog height below its place; the pointer follows the moving card.
+    void applyContentTransition(QWidget* content, const QRect& settled, double progress) override {
+        content->setGeometry(settled.translated(
+            0, static_cast<int>(std::lround((1.0 - progress) * settled.height()))));
+    }
+
+  private:
+    framework::ContentBuilder builder_;
+    FreeformWorkspace& workspace_;
+    double heightFactor_;
+    int maxWidth_;
+};
+
+class CompactWorkspaceDialog : public framework::ModalRoute {
+  public:
+    CompactWorkspaceDialog(framework::ContentBuilder builder, FreeformWorkspace& workspace,
+                           int maxWidth)
+        : ModalRoute(framework::RouteSettings{QStringLiteral("compact-workspace-dialog"), {}},
+                     kBarrier, true, std::chrono::milliseconds(200),
+                     framework::Curves::easeOutCubic),
+          builder_(std::move(builder)),
+          workspace_(workspace),
+          maxWidth_(maxWidth) {}
+
+    int contentElevation() const override { return 8; }
+    int contentCornerRadius() const override { return 20; }
+
+  protected:
+    QWidget* buildContent(QWidget* parent) override {
+        auto* frame = new QWidget(parent);
+        frame->setObjectName(QStringLiteral("compact-workspace-dialog"));
+        provideWorkspace(frame, &workspace_);
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new WorkspaceCard(builder_(frame), 16, frame));
+        // Toasts stay visible over the dialog.
+        auto* toasts = new WorkspaceToastLayer(workspace_, 8, frame);
+        toasts->setObjectName(QStringLiteral("compact-dialog-toasts"));
+        toasts->raise();
+        return frame;
+    }
+    QRect contentGeometry(const QRect& area, QWidget* content) const override {
+        const int width = std::min(maxWidth_, std::max(0, area.width() - 32));
+        const int limit = std::max(0, area.height() - 24);
+        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                        : content->sizeHint().height();
+        return centred(area, width, std::min(wanted, limit));
+    }
+    // Fades in while growing from 0.94 about its centre.
+    void applyContentTransition(QWidget* content, const QRect& settled, double progress) override {
+        const double scale = 0.94 + 0.06 * std::clamp(progress, 0.0, 1.0);
+        const int width = static_cast<int>(std::lround(settled.width() * scale));
+        const int height = static_cast<int>(std::lround(settled.height() * scale));
+        content->setGeometry(centred(settled, width, height));
+        if (auto* toasts = content->findChild<WorkspaceToastLayer*>()) {
+            toasts->setGeometry(content->rect());
+        }
+        framework::setPageOpacity(content, progress);
+    }
+
+  private:
+    framework::ContentBuilder builder_;
+    FreeformWorkspace& workspace_;
+    int maxWidth_;
+};
+
+framework::Future<std::any> pushDialog(QWidget* context,
+                                       std::shared_ptr<framework::ModalRoute> route) {
+    framework::Navigator* navigator = framework::modalNavigatorFor(context, false);
+    if (!navigator) throw std::logic_error("a workspace dialog needs a navigator above it");
+    return navigator->push(std::move(route));
+}
+
+}  // namespace
+
+void provideWorkspace(QWidget* holder, FreeformWorkspace* workspace) {
+    framework::provide<FreeformWorkspace>(holder, workspace);
+}
+
+FreeformWorkspace* workspaceOf(const QWidget* widget) {
+    return framework::Scope<FreeformWorkspace>::maybeOf(widget);
+}
+
+framework::Future<std::any> showWorkspaceDialog(QWidget* context, framework::ContentBuilder builder,
+                                                FreeformWorkspace& workspace, double heightFactor,
+                                                int maxWidth) {
+    return pushDialog(context, std::make_shared<StandardWorkspaceDialog>(
+                                   std::move(builder), workspace, heightFactor, maxWidth));
+}
+
+framework::Future<std::any> showCompactWorkspaceDialog(QWidget* context,
+                                                       framework::ContentBuilder builder,
+                                                       FreeformWorkspace& workspace, int maxWidth) {
+    return pushDialog(
+        context, std::make_shared<CompactWorkspaceDialog>(std::move(builder), workspace, maxWidth));
+}
+
+// ---- toast layer --------------------------------------------------------------------------
+
+struct WorkspaceToastLayer::Impl {
+    Impl(FreeformWorkspace& w, int offset) : workspace(w), topOffset(offset) {}
+    FreeformWorkspace& workspace;
+    int topOffset;
+    framework::ListenerHandle listener;
+    // When each dismissed toast began to fade, for its opacity.
+    std::map<int, QElapsedTimer> fadingSince;
+    QTimer frames;
+};
+
+WorkspaceToastLayer::WorkspaceToastLayer(FreeformWorkspace& workspace, int topOffset,
+                                         QWidget* parent)
+    : QWidget(parent), d_(std::make_unique<Impl>(workspace, topOffset)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    d_->frames.setInterval(16);
+    connect(&d_->frames, &QTimer::timeout, this, [this] {
+        if (d_->fadingSince.empty()) d_->frames.stop();
+        update();
+    });
+    d_->listener = workspace.listen([this] {
+        std::map<int, QElapsedTimer> still;
+        if (!d_->workspace.isDisposed()) {
+            for (const freeform::WorkspaceToast& toast : d_->workspace.toasts()) {
+                if (!toast.dismissed) continue;
+                const auto known = d_->fadingSince.find(toast.id);
+                if (known != d_->fadingSince.end()) {
+                    still.emplace(toast.id, known->second);
+                } else {
+                    QElapsedTimer since;
+                    since.start();
+                    still.emplace(toast.id, since);
+                }
+            }
+        }
+        d_->fadingSince = std::move(still);
+        if (!d_->fadingSince.empty()) d_->frames.start();
+        update();
+    });
+    if (parent) setGeometry(parent->rect());
+}
+
+WorkspaceToastLayer::~WorkspaceToastLayer() = default;
+
+std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
+    std::vector<Shown> result;
+    if (d_->workspace.isDisposed()) return result;
+    for (const freeform::WorkspaceToast& toast : d_->workspace.toasts()) {
+        result.push_back({QString::fromStdString(toast.text), toast.dismissed});
+    }
+    return result;
+}
+
+void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(font());
+    int y = d_->topOffset;
+    if (d_->workspace.isDisposed()) return;
+    for (const freeform::WorkspaceToast& toast : d_->workspace.toasts()) {
+        const QString text = QString::fromStdString(toast.text);
+        const int width = std::min(this->width() - 32, metrics.horizontalAdvance(text) + 32);
+        const QRect box((this->width() - width) / 2, y, width, metrics.height() + 20);
+        QColor fill = toast.kind == ToastKind::error     ? QColor(0xB3, 0x26, 0x1E)
+                      : toast.kind == ToastKind::success ? QColor(0x1E, 0x6B, 0x4F)
+                                                         : QColor(0x0F, 0x1B, 0x2D);
+        double opacity = 1.0;
+        if (toast.dismissed) {
+            const auto since = d_->fadingSince.find(toast.id);
+            const double elapsed = since == d_->fadingSince.end() ? 300.0 : since->second.elapsed();
+            opacity = std::max(0.0, 1.0 - elapsed / 300.0);
+        }
+        painter.setOpacity(opacity);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, 14, 14);
+        painter.setPen(Qt::white);
+        painter.drawText(box.adjusted(16, 0, -16, 0), Qt::AlignCenter,
+                         metrics.elidedText(text, Qt::ElideRight, box.width() - 32));
+        y += box.height() + 8;
+    }
+}
+
+}  // namespace quillmark
