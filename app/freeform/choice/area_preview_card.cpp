@@ -1,0 +1,121 @@
+#include "freeform/choice/area_preview_card.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <array>
+#include <string>
+
+#include "framework/keys.h"
+#include "freeform/measure/area_display_text.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+struct CardUnit {
+    const char* key;
+    const char* label;
+};
+
+// The units offered by the card, in the order the drop-down lists them.
+constexpr std::array<CardUnit, 6> kCardUnits{{{"sqft", "বর্গফুট"},
+                                              {"decimal", "শতক"},
+                                              {"acre", "একর"},
+                                              {"katha", "কাঠা"},
+                                              {"bigha", "বিঘা"},
+                                              {"hectare", "হেক্টর"}}};
+
+// The drop-down row of a unit key; any unknown key is shown as the decimal.
+int unitRow(const std::string& key) {
+    for (std::size_t i = 0; i < kCardUnits.size(); ++i)
+        if (key == kCardUnits[i].key) return static_cast<int>(i);
+    return 1;
+}
+
+}  // namespace
+
+AreaPreviewCard::AreaPreviewCard(FreeformWorkspace& workspace, double area, bool showHint,
+                                 const QString& keyPrefix, QWidget* parent)
+    : QFrame(parent), workspace_(workspace), area_(area) {
+    framework::setKey(this, keyPrefix);
+    setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #a5d6a7;"
+                                 " border-radius: 12px; }")
+                      .arg(keyPrefix));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(4);
+
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    auto* icon = new QLabel(QStringLiteral("✔"), this);
+    icon->setStyleSheet(QStringLiteral("color: #2e7d32; font-size: 16px;"));
+    row->addWidget(icon);
+    auto* label = new QLabel(QStringLiteral("ক্ষেত্রফল"), this);
+    row->addWidget(label);
+
+    value_ = new QLabel(this);
+    framework::setKey(value_, keyPrefix + QStringLiteral("-value"));
+    QFont bold = value_->font();
+    bold.setBold(true);
+    value_->setFont(bold);
+    row->addWidget(value_);
+
+    unit_ = new QComboBox(this);
+    framework::setKey(unit_, keyPrefix + QStringLiteral("-unit"));
+    unit_->setFrame(false);
+    unit_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const CardUnit& unit : kCardUnits)
+        unit_->addItem(QString::fromUtf8(unit.label), QString::fromUtf8(unit.key));
+    row->addWidget(unit_);
+    row->addStretch(1);
+    column->addLayout(row);
+
+    if (showHint) {
+        auto* hint = new QLabel(
+            QStringLiteral("কোনো মাপ এডিট করে “পরিবর্তন দেখুন” চাপলে নতুন ক্ষেত্রফল আগে থেকেই "
+                           "যাচাই করতে পারবেন"),
+            this);
+        framework::setKey(hint, keyPrefix + QStringLiteral("-hint"));
+        hint->setWordWrap(true);
+        hint->setMaximumWidth(300);
+        hint->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        // Two lines at most: the label is kept to two line heights.
+        hint->setMaximumHeight(hint->fontMetrics().lineSpacing() * 2 + 2);
+        column->addWidget(hint);
+    }
+
+    refresh();
+    // Only a choice made by the user writes the setting; programmatic index changes do not.
+    connect(unit_, &QComboBox::activated, this, [this](int index) { chooseUnit(index); });
+    subscription_ = workspace_.listen([this] { refresh(); });
+}
+
+AreaPreviewCard::~AreaPreviewCard() = default;
+
+void AreaPreviewCard::setArea(double area) {
+    area_ = area;
+    refresh();
+}
+
+void AreaPreviewCard::refresh() {
+    const std::string& unitKey = workspace_.settings().measurementLiveAreaUnit;
+    value_->setText(QString::fromStdString(formatLiveArea(unitKey, area_, false)));
+    const int row = unitRow(unitKey);
+    if (unit_->currentIndex() != row) {
+        const QSignalBlocker block(unit_);
+        unit_->setCurrentIndex(row);
+    }
+}
+
+void AreaPreviewCard::chooseUnit(int index) {
+    if (index < 0 || index >= static_cast<int>(kCardUnits.size())) return;
+    const std::string key = kCardUnits[static_cast<std::size_t>(index)].key;
+    workspace_.updateSettings(
+        [&key](WorkspaceSettings& settings) { settings.measurementLiveAreaUnit = key; });
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,122 @@
+#include "freeform/prompts/workspace_text_prompt.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/text_field.h"
+#include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "shell/kits/app_dialogs.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+constexpr int kPromptWidth = 340;
+
+QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& prompt) {
+    auto* body = new QWidget();
+    framework::setKey(body, prompt.keyPrefix + QStringLiteral("-dialog"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout();
+    QWidget* title = dialogTitle(prompt.title);
+    framework::setKey(title, prompt.keyPrefix + QStringLiteral("-title"));
+    header->addWidget(title, 1);
+    auto* close = new QToolButton(body);
+    close->setText(QStringLiteral("×"));
+    close->setAutoRaise(true);
+    close->setToolTip(QString::fromUtf8("বন্ধ করুন"));
+    framework::setKey(close, prompt.keyPrefix + QStringLiteral("-close"));
+    QObject::connect(close, &QToolButton::clicked, close,
+                     [close] { framework::closeModal(close); });
+    header->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    if (!prompt.message.isEmpty()) {
+        auto* message = new QLabel(prompt.message, body);
+        message->setWordWrap(true);
+        message->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+        framework::setKey(message, prompt.keyPrefix + QStringLiteral("-message"));
+        column->addWidget(message);
+    }
+
+    LengthInputOptions options;
+    options.mode = prompt.inputMode;
+    options.keyPrefix = prompt.keyPrefix;
+    options.initialFeet = prompt.initialFeet;
+    options.initialText = prompt.initialText;
+    options.unitSuffix = prompt.unitSuffix;
+    auto* entry = new LengthInputField(options, body);
+    column->addWidget(entry);
+
+    if (prompt.extras) {
+        if (QWidget* extras = prompt.extras(entry)) {
+            extras->setParent(body);
+            column->addWidget(extras);
+        }
+    }
+
+    const QString label =
+        prompt.confirmLabel.isEmpty() ? QString::fromUtf8("সেভ করুন") : prompt.confirmLabel;
+    QPushButton* save = dialogButton(label, DialogButtonKind::filled);
+    save->setParent(body);
+    save->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
+    framework::setKey(save, prompt.keyPrefix + QStringLiteral("-save"));
+    column->addSpacing(4);
+    column->addWidget(save);
+
+    FreeformWorkspace* ws = &workspace;
+    QPointer<LengthInputField> field = entry;
+    auto validator = prompt.validator;
+    auto extraValue = prompt.extraValue;
+    QObject::connect(save, &QPushButton::clicked, save, [ws, field, validator, extraValue, save] {
+        if (!field) return;
+        if (validator) {
+            if (const std::optional<std::string> error = validator(*field)) {
+                ws->showError(*error);
+                return;
+            }
+        }
+        WorkspaceTextAnswer answer;
+        answer.value = field->feet();
+        answer.text = field->textField()->text();
+        if (extraValue) answer.extra = extraValue();
+        framework::closeModal(save, answer);
+    });
+    // Enter in a number field saves, as the button does.
+    for (framework::TextField* input :
+         {entry->feetField(), entry->inchField(), entry->singleField(), entry->textField()}) {
+        QObject::connect(input, &QLineEdit::returnPressed, save, &QPushButton::click);
+    }
+    return body;
+}
+
+}  // namespace
+
+framework::Future<std::optional<WorkspaceTextAnswer>> promptWorkspaceText(
+    QWidget* context, FreeformWorkspace& workspace, WorkspaceTextPrompt prompt) {
+    FreeformWorkspace* ws = &workspace;
+    // The compact dialog keeps the workspace's toasts visible, so a refused value's message is
+    // seen over the dialog.
+    return showCompactWorkspaceDialog(
+               context,
+               [ws, prompt = std::move(prompt)](QWidget*) { return promptBody(*ws, prompt); },
+               workspace, kPromptWidth)
+        .then([](const std::any& answer) -> std::optional<WorkspaceTextAnswer> {
+            if (const auto* value = std::any_cast<WorkspaceTextAnswer>(&answer)) return *value;
+            return std::nullopt;
+        });
+}
+
+}  // namespace quillmark::freeform
