@@ -1,0 +1,303 @@
+#include "freeform/curvetool/curve_side_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <charconv>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/text_field.h"
+#include "freeform/choice/curve_diagram.h"
+#include "freeform/curvetool/action_buttons.h"
+#include "freeform/curvetool/curve_markers.h"
+#include "freeform/document/project_document.h"
+#include "freeform/entry/local_number.h"
+#include "freeform/measure/measurement_keys.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+namespace {
+
+QString q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool hasStoredCurve(const ProjectDocument& document, int edgeIndex) {
+    const std::string key = std::to_string(edgeIndex);
+    for (const auto& entry : document.curves) {
+        if (entry.first == key) return true;
+    }
+    return false;
+}
+
+// A card that answers a press anywhere on it.
+class TapCard : public QWidget {
+  public:
+    TapCard(std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), onTap_(std::move(onTap)) {
+        setAttribute(Qt::WA_StyledBackground);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint())) onTap_();
+    }
+
+  private:
+    std::function<void()> onTap_;
+};
+
+std::optional<int> integerText(std::string_view text) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWidget* parent)
+    : QWidget(parent),
+      workspace_(workspace),
+      edgeIndex_(edgeIndex),
+      state_(initialCurveSideState(workspace.document(), edgeIndex)) {
+    framework::setKey(this, QStringLiteral("curve-side-sheet"));
+    close_ = [this] { framework::closeModal(this); };
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(12);
+
+    auto* title = new QLabel(QStringLiteral("কার্ভ বাহু সেটিংস"), this);
+    framework::setKey(title, QStringLiteral("curve-sheet-title"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 17px;"));
+    auto* subtitle =
+        new QLabel(QStringLiteral("পাতলা লাইনে ট্যাপ নয়—এখান থেকেই ধরন ও মাপ দিন"), this);
+    subtitle->setStyleSheet(QStringLiteral("color: #64748b;"));
+    column->addWidget(title);
+    column->addWidget(subtitle);
+
+    auto* cards = new QHBoxLayout();
+    parabolicCard_ =
+        buildTypeCard("parabolic", QStringLiteral("পরাবৃত্ত"), QStringLiteral("হালকা ও প্রাকৃতিক বাঁক"),
+                      QStringLiteral("curve-model-parabolic"));
+    arcCard_ =
+        buildTypeCard("arc", QStringLiteral("বৃত্তাংশ"), QStringLiteral("গভীর ও একই ব্যাসার্ধের বাঁক"),
+                      QStringLiteral("curve-model-arc"));
+    cards->addWidget(parabolicCard_);
+    cards->addWidget(arcCard_);
+    column->addLayout(cards);
+
+    auto* diagramBox = new QWidget(this);
+    diagramBox->setAttribute(Qt::WA_StyledBackground);
+    framework::setKey(diagramBox, QStringLiteral("curve-diagram"));
+    diagramBox->setStyleSheet(QStringLiteral("background: #f1f5f9; border-radius: 10px;"));
+    auto* diagramColumn = new QVBoxLayout(diagramBox);
+    diagram_ = new CurveDiagram(state_.curveType == "arc", true, diagramBox);
+    diagram_->setMinimumSize(96, 96);
+    formulaNote_ = new QLabel(diagramBox);
+    framework::setKey(formulaNote_, QStringLiteral("curve-formula-note"));
+    formulaNote_->setWordWrap(true);
+    diagramColumn->addWidget(diagram_, 0, Qt::AlignHCenter);
+    diagramColumn->addWidget(formulaNote_);
+    column->addWidget(diagramBox);
+
+    auto* fields = new QHBoxLayout();
+    auto addField = [&](const QString& label, const QString& key, const std::string& text) {
+        auto* box = new QVBoxLayout();
+        auto* caption = new QLabel(label, this);
+        caption->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        auto* field = new framework::TextField(this);
+        framework::setKey(field, key);
+        field->setPlaceholderText(QStringLiteral("0"));
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        field->setText(q(text));
+        connect(field, &QLineEdit::textChanged, this, [this] { refresh(); });
+        connect(field, &framework::TextField::focusChanged, this, [this] { updateHighlight(); });
+        box->addWidget(caption);
+        box->addWidget(field);
+        fields->addLayout(box);
+        return field;
+    };
+    chord_ = addField(QStringLiteral("জ্যা / ভিত্তি (ফুট)"), QStringLiteral("curve-chord"),
+                      state_.chordText);
+    height_ = addField(QStringLiteral("উচ্চতা / Offset h (ফুট)"), QStringLiteral("curve-height"),
+                       state_.heightText);
+    column->addLayout(fields);
+
+    summary_ = new QLabel(this);
+    framework::setKey(summary_, QStringLiteral("curve-summary"));
+    summary_->setWordWrap(true);
+    column->addWidget(summary_);
+
+    auto* actions = new QHBoxLayout();
+    actions->addWidget(makeOutlineActionButton(
+        QStringLiteral("curve-flip"), QStringLiteral("দিক উল্টান"), false,
+        [this] {
+            state_.flipped = !state_.flipped;
+            refresh();
+        },
+        this));
+    if (hasStoredCurve(workspace.document(), edgeIndex)) {
+        actions->addWidget(makeOutlineActionButton(
+            QStringLiteral("curve-remove"), QStringLiteral("সোজা করুন"), true,
+            [this] { straighten(); }, this));
+    }
+    column->addLayout(actions);
+    column->addWidget(makeFilledActionButton(
+        QStringLiteral("curve-apply"), QStringLiteral("কার্ভ প্রয়োগ করুন"), 0x7c3aed,
+        [this] { apply(); }, 40, this));
+    refresh();
+}
+
+CurveSideSheet::~CurveSideSheet() {
+    // A sheet closed while a field had the focus leaves no highlight behind.
+    if (curveEditHighlight() && curveEditHighlight()->edgeIndex == edgeIndex_ &&
+        !workspace_.isDisposed()) {
+        setCurveEditHighlight(workspace_, std::nullopt);
+    }
+}
+
+QWidget* CurveSideSheet::buildTypeCard(const char* type, const QString& title,
+                                       const QString& subtitle, const QString& key) {
+    const std::string typeText = type;
+    auto* card = new TapCard([this, typeText] { chooseType(typeText); }, this);
+    framework::setKey(card, key);
+    auto* row = new QHBoxLayout(card);
+    auto* radio = new QLabel(card);
+    radio->setObjectName(QStringLiteral("radio"));
+    row->addWidget(radio);
+    row->addWidget(new CurveDiagram(typeText == "arc", false, card));
+    auto* texts = new QVBoxLayout();
+    auto* titleLabel = new QLabel(title, card);
+    titleLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    texts->addWidget(titleLabel);
+    texts->addWidget(new QLabel(subtitle, card));
+    row->addLayout(texts, 1);
+    return card;
+}
+
+void CurveSideSheet::chooseType(const std::string& type) {
+    state_.curveType = type;
+    refresh();
+}
+
+void CurveSideSheet::refresh() {
+    const bool arc = state_.curveType == "arc";
+    state_.chordText = chord_->text().toStdString();
+    state_.heightText = height_->text().toStdString();
+    for (QWidget* card : {parabolicCard_, arcCard_}) {
+        const bool selected = (card == arcCard_) == arc;
+        card->setProperty("selected", selected);
+        card->setStyleSheet(selected ? QStringLiteral("QWidget#%1 { border: 1.5px solid #7c3aed; "
+                                                      "background: #f5f3ff; border-radius: 10px; }")
+                                           .arg(card->objectName())
+                                     : QStringLiteral("QWidget#%1 { border: 1px solid #cbd5e1; "
+                                                      "background: white; border-radius: 10px; }")
+                                           .arg(card->objectName()));
+        if (auto* radio = card->findChild<QLabel*>(QStringLiteral("radio"))) {
+            radio->setText(selected ? QStringLiteral("◉") : QStringLiteral("○"));
+        }
+    }
+    diagram_->setArc(arc);
+    formulaNote_->setText(QString::fromUtf8(arc ? kArcFormulaNote : kParabolaFormulaNote));
+    const LengthInputUnit unit = lengthUnitFromKey(workspace_.settings().displayLengthUnit);
+    summary_->setText(q(curvedSideArea(state_.curveType, state_.chordText, state_.heightText,
+                                       state_.flipped, unit)));
+    const bool ready =
+        parseLocalNumber(state_.chordText) > 0 && parseLocalNumber(state_.heightText) > 0;
+    summary_->setProperty("ready", ready);
+    summary_->setStyleSheet(
+        ready ? QStringLiteral("font-weight: bold; background: #dcfce7; "
+                               "color: #166534; padding: 10px; border-radius: 8px;")
+              : QStringLiteral("font-weight: bold; background: #fef3c7; "
+                               "color: #92400e; padding: 10px; border-radius: 8px;"));
+}
+
+void CurveSideSheet::updateHighlight() {
+    if (workspace_.isDisposed()) return;
+    if (chord_->hasFocus()) {
+        setCurveEditHighlight(workspace_, CurveEditHighlight{edgeIndex_, "chord"});
+    } else if (height_->hasFocus()) {
+        setCurveEditHighlight(workspace_, CurveEditHighlight{edgeIndex_, "height"});
+    } else {
+        setCurveEditHighlight(workspace_, std::nullopt);
+    }
+}
+
+void CurveSideSheet::apply() {
+    const double c = parseLocalNumber(chord_->text().toStdString());
+    const double h = parseLocalNumber(height_->text().toStdString());
+    if (!(c > 0) || !(h > 0)) {
+        workspace_.showError(std::string(kCurveNeedsMeasuresError));
+        return;
+    }
+    const int sign = state_.flipped ? -state_.bulgeSign : state_.bulgeSign;
+    applyCurveToEdge(workspace_, edgeIndex_, state_.curveType, c, h, sign);
+    close();
+}
+
+void CurveSideSheet::straighten() {
+    removeEdgeCurve(workspace_, edgeIndex_);
+    close();
+}
+
+void CurveSideSheet::close() {
+    if (close_) close_();
+}
+
+std::optional<int> curveCommandEdgeIndex(const std::any& argument) {
+    if (const int* v = std::any_cast<int>(&argument)) return *v;
+    if (const long long* v = std::any_cast<long long>(&argument)) {
+        if (*v >= INT_MIN && *v <= INT_MAX) return static_cast<int>(*v);
+        return std::nullopt;
+    }
+    if (const long* v = std::any_cast<long>(&argument)) {
+        if (*v >= INT_MIN && *v <= INT_MAX) return static_cast<int>(*v);
+        return std::nullopt;
+    }
+    if (const std::string* v = std::any_cast<std::string>(&argument)) return integerText(*v);
+    if (const char* const* v = std::any_cast<const char*>(&argument)) {
+        return *v == nullptr ? std::nullopt : integerText(*v);
+    }
+    if (const QString* v = std::any_cast<QString>(&argument)) {
+        return integerText(v->toStdString());
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, CommandHandler>> CurveToolGroup::commands() {
+    CommandHandler open = [](QWidget* context, FreeformWorkspace& workspace,
+                             const std::any& argument) -> framework::Future<void> {
+        const auto index = curveCommandEdgeIndex(argument);
+        const int count = static_cast<int>(workspace.document().points.size());
+        if (!index || *index < 0 || *index >= count || context == nullptr) {
+            return framework::readyFuture();
+        }
+        const int edge = *index;
+        FreeformWorkspace* target = &workspace;
+        framework::DialogOptions options;
+        options.maxWidth = 520;
+        options.key = QStringLiteral("curve-side-dialog");
+        options.transitionDuration = std::chrono::milliseconds(300);
+        return framework::showAppDialog(
+                   context,
+                   [target, edge](QWidget* parent) -> QWidget* {
+                       return new CurveSideSheet(*target, edge, parent);
+                   },
+                   options)
+            .then([](const std::any&) {});
+    };
+    return {{"curves.openSettings", std::move(open)}};
+}
+
+std::shared_ptr<CommandGroup> makeCurveToolGroup() {
+    return std::make_shared<CurveToolGroup>();
+}
+
+}  // namespace quillmark::freeform
