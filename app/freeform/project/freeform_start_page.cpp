@@ -1,0 +1,263 @@
+#include "freeform/project/freeform_start_page.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "freeform/project/project_actions.h"
+#include "freeform/project/project_prompts.h"
+#include "freeform/project/start_action_tile.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "shell/tools/tool_catalog.h"
+
+namespace quillmark::freeform {
+namespace {
+
+CatalogToolLauncher& launcherSlot() {
+    static CatalogToolLauncher launcher;
+    return launcher;
+}
+
+QLabel* sectionTitle(QWidget* parent, const QString& text, const QString& key) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(key);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+}  // namespace
+
+void setCatalogToolLauncher(CatalogToolLauncher launcher) {
+    launcherSlot() = std::move(launcher);
+}
+
+void openCatalogToolBySlug(QWidget* context, FreeformWorkspace& workspace,
+                           const std::string& slug) {
+    // The last entry of that slug wins, as the catalogue lists a tool in every group it joins.
+    std::optional<ToolCatalogEntry> found;
+    for (const ToolCatalogEntry& entry : allCatalogEntries()) {
+        if (entry.slug == slug) found = entry;
+    }
+    if (!found || !launcherSlot()) {
+        workspace.showToast("এই টুলটি এখনো পাওয়া যাচ্ছে না।");
+        return;
+    }
+    launcherSlot()(context, *found);
+}
+
+framework::Future<void> promptNewProject(QWidget* context, FreeformWorkspace& workspace) {
+    ProjectTextPrompt prompt;
+    prompt.title = "Project-এর নাম দিন";
+    prompt.message = "নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন";
+    prompt.hint = "যেমন: রহিম সাহেবের জমি";
+    prompt.key = "create-project";
+    FreeformWorkspace* ws = &workspace;
+    // Dies with the workspace: the answer is dropped when the workspace is gone.
+    auto& slot = workspace.attachment<std::shared_ptr<bool>>("start.alive");
+    if (!slot) slot = std::make_shared<bool>(true);
+    const std::weak_ptr<bool> token = slot;
+    return promptProjectText(context, std::move(prompt))
+        .then([ws, token](const std::optional<std::string>& answer) {
+            if (token.expired() || ws->isDisposed() || !answer) return;
+            const std::string name = QString::fromStdString(*answer).trimmed().toStdString();
+            if (name.empty()) return;
+            startNamedProject(*ws, name);
+        });
+}
+
+int FreeformStartPage::listHeightLimit(int windowHeight) {
+    return std::clamp(static_cast<int>(windowHeight * 0.45), 200, 520);
+}
+
+FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(&workspace) {
+    setObjectName(QStringLiteral("freeform-start-page"));
+    setMaximumWidth(680);
+    auto* column = new QVBoxLayout(this);
+
+    column->addWidget(sectionTitle(this, QStringLiteral("সংরক্ষিত প্রজেক্ট"),
+                                   QStringLiteral("start-projects-title")));
+    empty_ = new QLabel(QStringLiteral("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।"),
+                        this);
+    empty_->setObjectName(QStringLiteral("start-projects-empty"));
+    empty_->setWordWrap(true);
+    empty_->hide();
+    column->addWidget(empty_);
+    listArea_ = new QScrollArea(this);
+    listArea_->setObjectName(QStringLiteral("start-projects"));
+    listArea_->setWidgetResizable(true);
+    listArea_->setFrameShape(QFrame::NoFrame);
+    auto* listHost = new QWidget(listArea_);
+    list_ = new QVBoxLayout(listHost);
+    list_->setContentsMargins(0, 0, 0, 0);
+    listArea_->setWidget(listHost);
+    listArea_->hide();
+    column->addWidget(listArea_);
+
+    QPointer<FreeformStartPage> self(this);
+    auto* tiles = new QHBoxLayout();
+    tiles->addWidget(new StartActionTile({QStringLiteral("＋"),
+                                          QStringLiteral("নতুন প্রজেক্ট"),
+                                          QStringLiteral("নাম দিয়ে শুরু"),
+                                          {},
+                                          [this] { promptNewProject(this, *workspace_); },
+                                          true,
+                                          QStringLiteral("start-create-project")},
+                                         this));
+    tiles->addWidget(new StartActionTile({QStringLiteral("▤"),
+                                          QStringLiteral("প্রজেক্ট খুলুন"),
+                                          QStringLiteral("ZIP ফাইল · নাম বদল"),
+                                          {},
+                                          [this] { openProjectSheetFromStart(this, *workspace_); },
+                                          false,
+                                          QStringLiteral("start-load-project")},
+                                         this));
+    column->addLayout(tiles);
+
+    column->addWidget(sectionTitle(this, QStringLiteral("কীভাবে প্লট তৈরি করবেন?"),
+                                   QStringLiteral("start-section-make")));
+    column->addWidget(
+        new StartActionTile({QStringLiteral("✎"),
+                             QStringLiteral("Freeform-এ নিজে আকৃতি আঁকুন"),
+                             QStringLiteral("Project 1, 2 নামে সরাসরি শুরু; পরে নাম বদলানো যাবে।"),
+                             {},
+                             [this] { startManualProject(*workspace_); },
+                             true,
+                             QStringLiteral("start-card-manual")},
+                            this));
+    column->addWidget(new StartActionTile(
+        {QStringLiteral("◿"), QStringLiteral("জমি পরিমাপ (যেকোনো আকৃতি)"),
+         QStringLiteral("আকৃতি আঁকুন, মাপ দিন, তারপর এখানে বণ্টন করুন।"), QStringLiteral("জনপ্রিয়"),
+         [this] { showLandHowTo(); }, false, QStringLiteral("start-card-land")},
+        this));
+    if (workspace.hasCommand("survey.import")) {
+        column->addWidget(new StartActionTile(
+            {QStringLiteral("⌖"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল থেকে"),
+             QStringLiteral("CSV/TXT/PTS ফাইল দিন — অ্যাপ নিজে প্লট বানাবে।"),
+             QStringLiteral("অটো প্লট"), [this] { workspace_->runCommand("survey.import", this); },
+             false, QStringLiteral("start-card-survey")},
+            this));
+    }
+
+    column->addWidget(sectionTitle(this, QStringLiteral("মৌজা নকশার উপরে আঁকুন"),
+                                   QStringLiteral("start-section-mouza")));
+    column->addWidget(new StartActionTile(
+        {QStringLiteral("🗺"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)"),
+         QStringLiteral("মৌজা নকশায় প্লট এঁকে এখানে এনে ভাগবণ্টন।"), QStringLiteral("সহজ"),
+         [this] { openCatalogToolBySlug(this, *workspace_, "measure-primer-easy"); }, false,
+         QStringLiteral("start-card-primer")},
+        this));
+    column->addWidget(
+        new StartActionTile({QStringLiteral("◫"), QStringLiteral("মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)"),
+                             QStringLiteral("CAD-মানের টুল, DXF ও polyline দিয়ে নির্ভুল অঙ্কন।"),
+                             QStringLiteral("অ্যাডভান্স"),
+                             [this] { openCatalogToolBySlug(this, *workspace_, "measure-primer"); },
+                             false, QStringLiteral("start-card-primer-2")},
+                            this));
+    column->addStretch();
+
+    listener_ = workspace.listen([self] {
+        if (self) self->workspaceChanged();
+    });
+    fetch();
+}
+
+FreeformStartPage::~FreeformStartPage() = default;
+
+void FreeformStartPage::workspaceChanged() {
+    if (workspace_->isDisposed()) return;
+    if (workspace_->revision() != fetchedRevision_) fetch();
+}
+
+void FreeformStartPage::fetch() {
+    fetchedRevision_ = workspace_->revision();
+    fetching_ = true;
+    const int generation = ++generation_;
+    QPointer<FreeformStartPage> self(this);
+    fetchSavedProjects(*workspace_)
+        .onComplete([self, generation](const framework::Future<std::vector<SavedProject>>& done) {
+            if (!self || generation != self->generation_) return;
+            self->fetching_ = false;
+            self->showList(done.hasError() ? std::vector<SavedProject>{} : done.value());
+        });
+}
+
+void FreeformStartPage::showList(const std::vector<SavedProject>& projects) {
+    while (QLayoutItem* item = list_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    entries_ = projects.size();
+    empty_->setVisible(projects.empty());
+    listArea_->setVisible(!projects.empty());
+    for (const SavedProject& project : projects) {
+        QString text = QString::fromStdString(project.name);
+        if (project.savedAt >= 1)
+            text +=
+                QStringLiteral("\n") + QString::fromStdString(projectDateLabel(project.savedAt));
+        if (project.autoSaved) text += QStringLiteral(" · স্বয়ংক্রিয় সেভ");
+        auto* row = new QPushButton(text);
+        row->setObjectName(QStringLiteral("start-project-") + QString::fromStdString(project.name));
+        row->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
+        connect(row, &QPushButton::clicked, this,
+                [this, name = project.name] { openSavedProjectFromStart(*workspace_, name); });
+        list_->addWidget(row);
+    }
+    list_->addStretch();
+    applyListHeight();
+}
+
+void FreeformStartPage::applyListHeight() {
+    if (entries_ == 0) {
+        listArea_->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int windowHeight = window() ? window()->height() : height();
+    listArea_->setMaximumHeight(listHeightLimit(windowHeight));
+}
+
+void FreeformStartPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyListHeight();
+}
+
+void FreeformStartPage::showLandHowTo() {
+    auto* dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("land-howto"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(dialog);
+    column->addWidget(sectionTitle(dialog, QStringLiteral("সহজ অঙ্কন থেকে ভাগবণ্টন"),
+                                   QStringLiteral("land-howto-title")));
+    auto* text = new QLabel(
+        QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
+                       "ক্ষেত্রফল বের করুন। ৪. ফলাফলের “Freeform Divider (বণ্টন)” বাটনে চাপুন। "
+                       "প্লটটি এই tool-এর ভাগবণ্টন mode-এ ফিরে আসবে।"),
+        dialog);
+    text->setObjectName(QStringLiteral("land-howto-text"));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto* row = new QHBoxLayout();
+    auto* back = new QPushButton(QStringLiteral("ফিরুন"), dialog);
+    back->setObjectName(QStringLiteral("land-howto-back"));
+    auto* start = new QPushButton(QStringLiteral("বুঝেছি · অঙ্কন শুরু"), dialog);
+    start->setObjectName(QStringLiteral("land-howto-start"));
+    row->addWidget(back, 1);
+    row->addWidget(start, 2);
+    column->addLayout(row);
+    connect(back, &QPushButton::clicked, dialog, &QDialog::close);
+    QPointer<FreeformStartPage> self(this);
+    connect(start, &QPushButton::clicked, dialog, [dialog, self] {
+        dialog->close();
+        if (self) openCatalogToolBySlug(self, *self->workspace_, "land-measurement");
+    });
+    dialog->open();
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,47 @@
+#include "freeform/project/project_command_group.h"
+
+#include "freeform/project/project_actions.h"
+#include "freeform/project/project_panel.h"
+#include "freeform/project/reset_dialog.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+namespace {
+
+// The project name a command was given: a text, or nothing.
+std::string nameArgument(const std::any& argument) {
+    if (const auto* text = std::any_cast<std::string>(&argument)) return *text;
+    if (const auto* chars = std::any_cast<const char*>(&argument)) return *chars ? *chars : "";
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, CommandHandler>> ProjectCommandGroup::commands() {
+    return {
+        {"projects.openSheet",
+         [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+             openProjectPanel(context, workspace);
+             return framework::readyFuture();
+         }},
+        {"projects.reset",
+         [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+             openResetDialog(context, workspace);
+             return framework::readyFuture();
+         }},
+        {"projects.delete",
+         [](QWidget* context, FreeformWorkspace& workspace, const std::any& argument) {
+             return confirmDeleteSavedProject(context, workspace, nameArgument(argument));
+         }},
+        {"projects.rename",
+         [](QWidget* context, FreeformWorkspace& workspace, const std::any& argument) {
+             return promptRenameSavedProject(context, workspace, nameArgument(argument));
+         }},
+        {"projects.exportSaved",
+         [](QWidget*, FreeformWorkspace& workspace, const std::any& argument) {
+             return exportSavedProjectZip(workspace, nameArgument(argument)).then([](bool) {});
+         }},
+    };
+}
+
+}  // namespace quillmark::freeform

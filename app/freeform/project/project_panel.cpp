@@ -1,0 +1,226 @@
+#include "freeform/project/project_panel.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "freeform/project/project_actions.h"
+#include "freeform/project/saved_project_row.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+namespace {
+
+QPushButton* panelButton(QWidget* parent, const char* key, const QString& label, bool filled) {
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(QString::fromLatin1(key));
+    if (filled) {
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: #2563eb; color: white; padding: 8px; "
+                           "border-radius: 8px; }"));
+    }
+    return button;
+}
+
+QLabel* heading(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+}  // namespace
+
+ProjectPanel::ProjectPanel(FreeformWorkspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(&workspace) {
+    setObjectName(QStringLiteral("project-sheet"));
+    auto* column = new QVBoxLayout(this);
+    auto* title = heading(this, QStringLiteral("প্রজেক্ট সেভ/লোড"));
+    title->setObjectName(QStringLiteral("project-sheet-title"));
+    column->addWidget(title);
+    auto* subtitle = new QLabel(
+        QStringLiteral("সর্বশেষ ২০টি drawing project রাখা হবে। মৌজা-map বা background image "
+                       "project-এ যুক্ত হবে না।"),
+        this);
+    subtitle->setObjectName(QStringLiteral("project-sheet-subtitle"));
+    subtitle->setWordWrap(true);
+    column->addWidget(subtitle);
+
+    QPointer<ProjectPanel> self(this);
+    QPushButton* save =
+        panelButton(this, "project-save-current", QStringLiteral("বর্তমান কাজ সেভ করুন"), true);
+    connect(save, &QPushButton::clicked, this, [this] { saveCurrentWorkAs(this, *workspace_); });
+    column->addWidget(save);
+
+    auto* fileRow = new QHBoxLayout();
+    QPushButton* exportFile =
+        panelButton(this, "project-export-file", QStringLiteral("ফাইলে এক্সপোর্ট"), false);
+    connect(exportFile, &QPushButton::clicked, this,
+            [this] { exportFreeformProjectZip(this, *workspace_); });
+    QPushButton* importFile =
+        panelButton(this, "project-import-file", QStringLiteral("ফাইল থেকে ইম্পোর্ট"), false);
+    connect(importFile, &QPushButton::clicked, this, [this, self] {
+        // The panel closes only once the import has loaded a project; on failure it stays.
+        importProjectFile(*workspace_).onComplete([self](const framework::Future<bool>& done) {
+            if (self && !done.hasError() && done.value() && self->isVisible()) self->closePanel();
+        });
+    });
+    fileRow->addWidget(exportFile, 1);
+    fileRow->addWidget(importFile, 1);
+    column->addLayout(fileRow);
+
+    if (workspace.hasCommand("survey.openHub")) {
+        QPushButton* hub = panelButton(this, "project-survey-hub",
+                                       QStringLiteral("টোটাল স্টেশন / RTK · CAD (DXF)"), false);
+        connect(hub, &QPushButton::clicked, this, [this] {
+            FreeformWorkspace* ws = workspace_;
+            QWidget* context = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+            closePanel();
+            ws->runCommand("survey.openHub", context);
+        });
+        column->addWidget(hub);
+    }
+    if (workspace.hasCommand("survey.export")) {
+        QPushButton* dxf = panelButton(this, "project-export-dxf",
+                                       QStringLiteral("DXF (AutoCAD) · CAD-এ খোলার ফাইল"), false);
+        connect(dxf, &QPushButton::clicked, this, [this] {
+            FreeformWorkspace* ws = workspace_;
+            closePanel();
+            ws->runCommand("survey.export", nullptr, std::string("acad"));
+        });
+        column->addWidget(dxf);
+    }
+
+    auto* note = new QLabel(
+        QStringLiteral("ফাইলে এক্সপোর্ট করলে name_divider.zip নামে ফাইল ডাউনলোড হবে (WhatsApp-সহ "
+                       "যেকোনো জায়গায় পাঠানো/সেভ করা যাবে), যেটা অন্য কাউকে দিলে সেও এই টুলে "
+                       "ইম্পোর্ট করে খুলতে পারবে।"),
+        this);
+    note->setObjectName(QStringLiteral("project-export-note"));
+    note->setWordWrap(true);
+    column->addWidget(note);
+
+    column->addWidget(heading(this, QStringLiteral("নমুনা প্রজেক্ট")));
+    QPushButton* sample =
+        panelButton(this, "project-sample-0", QString::fromUtf8(kSampleProjectName), false);
+    connect(sample, &QPushButton::clicked, this, [this] {
+        FreeformWorkspace* ws = workspace_;
+        closePanel();
+        loadSampleProject(*ws);
+    });
+    column->addWidget(sample);
+
+    column->addWidget(heading(this, QStringLiteral("সাম্প্রতিক Project · সর্বোচ্চ ২০টি")));
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("project-list-progress"));
+    progress_->setRange(0, 0);
+    progress_->setMaximumHeight(4);
+    progress_->setTextVisible(false);
+    column->addWidget(progress_);
+    empty_ = new QLabel(QStringLiteral("এখনো কোনো প্রজেক্ট সেভ করা হয়নি।"), this);
+    empty_->setObjectName(QStringLiteral("project-list-empty"));
+    empty_->hide();
+    column->addWidget(empty_);
+    auto* listHost = new QWidget(this);
+    listHost->setObjectName(QStringLiteral("project-list"));
+    list_ = new QVBoxLayout(listHost);
+    list_->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(listHost);
+    column->addStretch();
+
+    listener_ = workspace.listen([self] {
+        if (self) self->workspaceChanged();
+    });
+    fetch();
+}
+
+ProjectPanel::~ProjectPanel() = default;
+
+void ProjectPanel::closePanel() {
+    if (close_) {
+        close_();
+    } else {
+        hide();
+    }
+}
+
+void ProjectPanel::workspaceChanged() {
+    if (workspace_->isDisposed()) return;
+    if (workspace_->revision() != fetchedRevision_) fetch();
+}
+
+void ProjectPanel::fetch() {
+    fetchedRevision_ = workspace_->revision();
+    fetching_ = true;
+    progress_->show();
+    const int generation = ++fetchGeneration_;
+    QPointer<ProjectPanel> self(this);
+    fetchSavedProjects(*workspace_)
+        .onComplete([self, generation](const framework::Future<std::vector<SavedProject>>& done) {
+            // Only the newest fetch fills the list.
+            if (!self || generation != self->fetchGeneration_) return;
+            self->fetching_ = false;
+            self->progress_->hide();
+            self->showList(done.hasError() ? std::vector<SavedProject>{} : done.value());
+        });
+}
+
+void ProjectPanel::showList(const std::vector<SavedProject>& projects) {
+    while (QLayoutItem* item = list_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    empty_->setVisible(projects.empty());
+    QPointer<ProjectPanel> self(this);
+    for (const SavedProject& project : projects) {
+        SavedProjectRowActions actions;
+        actions.onOpen = [this, project] {
+            FreeformWorkspace* ws = workspace_;
+            closePanel();
+            loadSavedProject(*ws, project);
+        };
+        actions.onRename = [this, name = project.name] {
+            promptRenameSavedProject(this, *workspace_, name);
+        };
+        actions.onExport = [this, name = project.name] {
+            exportSavedProjectZip(*workspace_, name);
+        };
+        actions.onDelete = [this, name = project.name] {
+            confirmDeleteSavedProject(this, *workspace_, name);
+        };
+        list_->addWidget(new SavedProjectRow(project, std::move(actions)));
+    }
+}
+
+QDialog* openProjectPanel(QWidget* context, FreeformWorkspace& workspace) {
+    QWidget* window = context ? context->window() : nullptr;
+    auto* dialog = new QDialog(window);
+    dialog->setObjectName(QStringLiteral("project-sheet-dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    auto* panel = new ProjectPanel(workspace);
+    scroll->setWidget(panel);
+    layout->addWidget(scroll);
+    QPointer<QDialog> host(dialog);
+    panel->setCloseHandler([host] {
+        if (host) host->close();
+    });
+    const int windowHeight =
+        window ? window->height()
+               : (dialog->screen() ? dialog->screen()->availableSize().height() : 800);
+    dialog->setMaximumHeight(static_cast<int>(windowHeight * 0.8));
+    dialog->open();
+    return dialog;
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,35 @@
+#pragma once
+// The reset dialog ("সব কাজ রিসেট করবেন?", key "reset-dialog", at most 380 wide): offers a
+// download of the project first, then clears the workspace with `resetAll`.
+
+#include <QDialog>
+
+namespace quillmark {
+class FreeformWorkspace;
+}
+
+class QLabel;
+
+namespace quillmark::freeform {
+
+inline constexpr const char* kResetInitialMessage =
+    "সব point, plot, road ও লেখা মুছে যাবে। আগে project download করতে পারেন।";
+inline constexpr const char* kResetDownloadedMessage =
+    "Project download শুরু হয়েছে। এখন চাইলে নিরাপদে Reset করতে পারেন।";
+
+class ResetDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit ResetDialog(FreeformWorkspace& workspace, QWidget* parent = nullptr);
+
+    QString message() const;
+
+  private:
+    FreeformWorkspace* workspace_;
+    QLabel* message_ = nullptr;
+};
+
+// Shows the dialog over `context`'s window (deleted when closed).
+ResetDialog* openResetDialog(QWidget* context, FreeformWorkspace& workspace);
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,191 @@
+// The reset (dialog and workspace operation) and the sample project.
+
+#include <QLabel>
+
+#include "freeform/document/project_document.h"
+#include "freeform/project/reset_dialog.h"
+#include "freeform/store/project_store.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "project_test_support.h"
+
+namespace quillmark::testing {
+namespace {
+
+using freeform::Json;
+
+// Every write of the saved-project index fails; the autosave entry still writes.
+class IndexFailingStore : public freeform::MemoryProjectStore {
+  public:
+    framework::Future<void> writeText(const std::string& key, const std::string& text) override {
+        if (key == freeform::kProjectIndexKey) {
+            return framework::Future<void>::failed(
+                std::make_exception_ptr(std::runtime_error("disk full")));
+        }
+        return MemoryProjectStore::writeText(key, text);
+    }
+};
+
+class ResetTest : public ProjectFixture {
+  protected:
+    void expectCleared() {
+        EXPECT_TRUE(ws().tabs().tabs().empty());
+        EXPECT_FALSE(ws().tabs().active());
+        EXPECT_EQ(ws().phase(), FreeformWorkflow::start);
+        EXPECT_FALSE(ws().document().hasWork());
+        EXPECT_EQ(ws().toasts().back().text, "বর্তমান workspace সম্পূর্ণ রিসেট হয়েছে।");
+        EXPECT_EQ(ws().toasts().back().kind, ToastKind::info);
+    }
+};
+
+TEST_F(ResetTest, EditsSinceTheLastAutosaveAreFiledBeforeTheWorkspaceClears) {
+    ws().openProjectTab("মাঠ");
+    drawTriangle(10);
+    ASSERT_TRUE(await(ws().autosaveNow()));
+    // Edits after the autosave, still waiting for the autosave timer.
+    drawTriangle(77);
+    ASSERT_TRUE(ws().autosavePending());
+
+    awaitVoid(freeform::resetAll(ws()));
+    expectCleared();
+    const freeform::ProjectIndex saved = index();
+    const freeform::SavedProject* entry = saved.find("মাঠ");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->data["points"][1]["x"], 77);
+    EXPECT_FALSE(store().readAutosave().has_value());
+    // No late save of the old state follows the reset.
+    pumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(store().readAutosave().has_value());
+    EXPECT_EQ(index().find("মাঠ")->data["points"][1]["x"], 77);
+}
+
+TEST_F(ResetTest, AFailedIndexWriteKeepsTheLatestEditsInTheAutosave) {
+    harness_.reset();
+    FreeformWorkspaceOptions options = fastOptions();
+    options.toastLifetime = std::chrono::minutes(5);
+    harness_ = std::make_unique<WorkspaceHarness>(true, options);
+    auto failing = std::make_shared<IndexFailingStore>();
+    harness_->workspace = std::make_unique<FreeformWorkspace>(
+        freeform::CommandGroupList{harness_->group}, failing, options);
+    harness_->store = failing;
+
+    drawTriangle(10);
+    ASSERT_TRUE(await(ws().autosaveNow()));
+    drawTriangle(55);
+    awaitVoid(freeform::resetAll(ws()));
+    expectCleared();
+    const std::optional<freeform::AutosaveEntry> kept = failing->readAutosave();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->data["points"][1]["x"], 55);
+}
+
+TEST_F(ResetTest, ResettingAnEmptyWorkspaceOnlyClears) {
+    store().texts[freeform::kAutosaveKey] = R"({"savedAt":1,"data":{"points":[]}})";
+    awaitVoid(freeform::resetAll(ws()));
+    expectCleared();
+    EXPECT_FALSE(store().readAutosave().has_value());
+    EXPECT_EQ(index().size(), 0u);
+}
+
+TEST_F(ResetTest, UntitledWorkIsFiledBeforeTheReset) {
+    drawTriangle(42);
+    awaitVoid(freeform::resetAll(ws()));
+    const freeform::ProjectIndex saved = index();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.entries()[0].data["points"][1]["x"], 42);
+}
+
+TEST_F(ResetTest, DialogDownloadAndReset) {
+    auto* dialog = freeform::openResetDialog(nullptr, ws());
+    ASSERT_EQ(this->dialog("reset-dialog"), dialog);
+    auto* message = dialog->findChild<QLabel*>("reset-message");
+    EXPECT_EQ(message->text(),
+              "সব point, plot, road ও লেখা মুছে যাবে। আগে project download করতে পারেন।");
+    EXPECT_LE(dialog->maximumWidth(), 380);
+
+    // Without a drawing: the error, and the message stays.
+    dialog->findChild<QPushButton*>("reset-download")->click();
+    pumpTurns(8);
+    EXPECT_TRUE(toastShown("আগে একটি drawing তৈরি করুন।", ToastKind::error));
+    EXPECT_EQ(message->text(),
+              "সব point, plot, road ও লেখা মুছে যাবে। আগে project download করতে পারেন।");
+
+    drawTriangle();
+    dialog->findChild<QPushButton*>("reset-download")->click();
+    pressCancel("export-name");
+    pumpTurns(8);
+    EXPECT_EQ(message->text(),
+              "সব point, plot, road ও লেখা মুছে যাবে। আগে project download করতে পারেন।");
+    EXPECT_TRUE(saved_->empty());
+
+    dialog->findChild<QPushButton*>("reset-download")->click();
+    answerPrompt("export-name", "মাঠ");
+    ASSERT_TRUE(pumpUntil([&] { return !saved_->empty(); }));
+    pumpUntil([&] { return message->text() != QString::fromUtf8(freeform::kResetInitialMessage); });
+    EXPECT_EQ(message->text(), "Project download শুরু হয়েছে। এখন চাইলে নিরাপদে Reset করতে পারেন।");
+    EXPECT_EQ((*saved_)[0].fileName, "মাঠ_divider.zip");
+    EXPECT_TRUE(dialog->isVisible());
+
+    QPointer<QDialog> alive(dialog);
+    dialog->findChild<QPushButton*>("reset-confirm")->click();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return ws().phase() == FreeformWorkflow::start && !ws().document().hasWork(); }));
+    pumpTurns();
+    EXPECT_TRUE(!alive || !alive->isVisible());
+    EXPECT_EQ(index().size(), 1u);
+}
+
+TEST_F(ResetTest, CancelClosesTheDialogAndKeepsTheWork) {
+    drawTriangle();
+    QPointer<QDialog> dialog = freeform::openResetDialog(nullptr, ws());
+    dialog->findChild<QPushButton*>("reset-cancel")->click();
+    pumpTurns();
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
+    EXPECT_TRUE(ws().document().hasWork());
+}
+
+class SampleProjectTest : public ProjectFixture {};
+
+TEST_F(SampleProjectTest, TheSampleOpensInItsOwnTabWithFreshIds) {
+    ASSERT_TRUE(freeform::loadSampleProject(ws()));
+    const std::string firstProject = ws().document().projectId;
+    const std::string firstRoad =
+        freeform::plotBase(ws().document().subPlots.at(0)).id.value_or("");
+    EXPECT_TRUE(toastShown("\"নমুনা: নিয়মিত গ্রিড ভাগ\" লোড হয়েছে।", ToastKind::success));
+    ASSERT_TRUE(freeform::loadSampleProject(ws()));
+    ASSERT_EQ(ws().tabs().tabs().size(), 2u);
+    for (const auto& tab : ws().tabs().tabs()) EXPECT_EQ(tab.title, "নমুনা: নিয়মিত গ্রিড ভাগ");
+    EXPECT_NE(ws().document().projectId, firstProject);
+    EXPECT_NE(freeform::plotBase(ws().document().subPlots.at(0)).id.value_or(""), firstRoad);
+    EXPECT_EQ(firstProject.rfind("project-", 0), 0u);
+    EXPECT_EQ(firstRoad.size(), 7u);
+    EXPECT_EQ(firstRoad.rfind("RD", 0), 0u);
+}
+
+TEST_F(SampleProjectTest, TheSampleHoldsTheGridDivision) {
+    const Json sample = freeform::projectDocumentToJson(freeform::buildSampleProject(ws()));
+    EXPECT_EQ(sample["schemaVersion"], 8);
+    EXPECT_EQ(sample["activeRootPlotId"], "root-1");
+    ASSERT_EQ(sample["points"].size(), 4u);
+    EXPECT_EQ(sample["points"][2], Json::parse(R"({"x":120,"y":90})"));
+    EXPECT_EQ(sample["exactPoints"], sample["points"]);
+    EXPECT_EQ(sample["inputs"], Json::parse(R"({"side_0":120,"side_1":90,"side_2":120,
+        "side_3":90,"diag_0_2":150,"diag_1_3":150})"));
+    EXPECT_EQ(sample["inputUnit"], "ftin");
+    EXPECT_EQ(sample["currentTriangulationIndex"], 0);
+    const Json& plots = sample["subPlots"];
+    ASSERT_EQ(plots.size(), 4u);
+    EXPECT_EQ(plots[0]["label"], "রাস্তা ১");
+    EXPECT_EQ(plots[0]["isRoad"], true);
+    EXPECT_EQ(plots[0]["roadType"], "public");
+    EXPECT_EQ(plots[0]["width"], 10);
+    EXPECT_EQ(plots[0]["points"][0], Json::parse(R"({"x":55,"y":0})"));
+    EXPECT_EQ(plots[1]["id"], "P1");
+    EXPECT_EQ(plots[1]["areaLocked"], true);
+    EXPECT_DOUBLE_EQ(plots[1]["targetArea"].get<double>(), 6 * 435.6);
+    EXPECT_EQ(plots[2]["diagonalMode"], "y");
+    EXPECT_EQ(plots[3]["color"], "#fbbf24");
+    EXPECT_FALSE(sample.contains("view") && !sample["view"].is_null());
+}
+
+}  // namespace
+}  // namespace quillmark::testing

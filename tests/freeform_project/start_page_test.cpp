@@ -1,0 +1,119 @@
+// The Freeform start page driven by its keys over a real workspace.
+
+#include <QLabel>
+#include <QScrollArea>
+
+#include "freeform/document/project_document.h"
+#include "freeform/project/freeform_start_page.h"
+#include "freeform/project/project_command_group.h"
+#include "freeform/store/project_store.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "project_test_support.h"
+
+namespace quillmark::testing {
+namespace {
+
+class StartPageTest : public ProjectFixture {
+  protected:
+    std::unique_ptr<freeform::FreeformStartPage> openPage() {
+        auto page = std::make_unique<freeform::FreeformStartPage>(ws());
+        page->resize(600, 900);
+        page->show();
+        pumpUntil([&] { return !page->fetching(); });
+        return page;
+    }
+};
+
+TEST_F(StartPageTest, EmptyListAndTheChoices) {
+    auto page = openPage();
+    auto* empty = page->findChild<QLabel*>("start-projects-empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), "এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
+    for (const char* key : {"start-create-project", "start-load-project", "start-card-manual",
+                            "start-card-land", "start-card-primer", "start-card-primer-2"}) {
+        EXPECT_NE(page->findChild<QAbstractButton*>(key), nullptr) << key;
+    }
+    // Without "survey.import" there is no survey card.
+    EXPECT_EQ(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
+    EXPECT_LE(page->maximumWidth(), 680);
+}
+
+TEST_F(StartPageTest, ListHeightLimit) {
+    const std::vector<std::pair<int, int>> cases = {{300, 200}, {800, 360}, {2000, 520}};
+    for (const auto& [window, limit] : cases) {
+        EXPECT_EQ(freeform::FreeformStartPage::listHeightLimit(window), limit) << window;
+    }
+}
+
+TEST_F(StartPageTest, ChoosingAnEntryOpensItAndAVanishedOneIsReported) {
+    drawTriangle(12);
+    freeform::ProjectIndex saved;
+    saved.put({"খোলো", 10, freeform::projectDocumentToJson(ws().captureDocument()), false});
+    awaitVoid(freeform::saveProjectsMap(store(), saved));
+    freeform::startBlank(ws());
+    auto page = openPage();
+    auto* row = page->findChild<QPushButton*>("start-project-খোলো");
+    ASSERT_NE(row, nullptr);
+    row->click();
+    ASSERT_TRUE(pumpUntil([&] { return ws().document().points.size() == 3; }));
+    EXPECT_TRUE(toastShown("\"খোলো\" প্রজেক্ট লোড হয়েছে।", ToastKind::success));
+
+    store().texts.erase(freeform::kProjectIndexKey);
+    auto* stale = page->findChild<QPushButton*>("start-project-খোলো");
+    ASSERT_NE(stale, nullptr);
+    stale->click();
+    ASSERT_TRUE(pumpUntil([&] { return toastShown("প্রজেক্টটি পাওয়া যায়নি।", ToastKind::error); }));
+    // The counted change refreshes the list without the entry.
+    ASSERT_TRUE(
+        pumpUntil([&] { return page->findChild<QLabel*>("start-projects-empty")->isVisible(); }));
+}
+
+TEST_F(StartPageTest, NewProjectAndMissingSheetAndMissingTool) {
+    auto page = openPage();
+    page->findChild<QAbstractButton*>("start-create-project")->click();
+    answerPrompt("create-project", " বাগান ");
+    ASSERT_TRUE(pumpUntil([&] { return ws().tabs().active() != nullptr; }));
+    EXPECT_EQ(ws().tabs().active()->title, "বাগান");
+    EXPECT_EQ(ws().phase(), FreeformWorkflow::drawing);
+    EXPECT_TRUE(toastShown("\"বাগান\" project শুরু হয়েছে।", ToastKind::success));
+
+    page->findChild<QAbstractButton*>("start-load-project")->click();
+    EXPECT_EQ(ws().toasts().back().text, "Project sheet এখনো যুক্ত হয়নি।");
+    freeform::setCatalogToolLauncher({});
+    page->findChild<QAbstractButton*>("start-card-primer")->click();
+    EXPECT_EQ(ws().toasts().back().text, "এই টুলটি এখনো পাওয়া যাচ্ছে না।");
+}
+
+}  // namespace
+}  // namespace quillmark::testing
+
+namespace quillmark::testing {
+namespace {
+
+class ProjectCommandsTest : public ProjectFixture {};
+
+TEST_F(ProjectCommandsTest, TheStartTileOpensThePanelAndTheResetCommandItsDialog) {
+    harness_.reset();
+    FreeformWorkspaceOptions options = fastOptions();
+    options.toastLifetime = std::chrono::minutes(5);
+    harness_ = std::make_unique<WorkspaceHarness>(true, options);
+    harness_->workspace = std::make_unique<FreeformWorkspace>(
+        freeform::CommandGroupList{harness_->group,
+                                   std::make_shared<freeform::ProjectCommandGroup>()},
+        harness_->store, options);
+    auto page = std::make_unique<freeform::FreeformStartPage>(ws());
+    page->findChild<QAbstractButton*>("start-load-project")->click();
+    QDialog* sheet = dialog("project-sheet-dialog");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet->findChild<QWidget*>("project-sheet"), nullptr);
+    sheet->findChild<QPushButton*>("project-sample-0")->click();
+    pumpTurns();
+    EXPECT_EQ(ws().tabs().active()->title, "নমুনা: নিয়মিত গ্রিড ভাগ");
+
+    ws().runCommand("projects.reset");
+    EXPECT_NE(dialog("reset-dialog"), nullptr);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
