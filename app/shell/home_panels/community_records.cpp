@@ -1,5 +1,7 @@
 #include "shell/home_panels/community_records.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -7,6 +9,7 @@
 #include "shell/services/app_services.h"
 #include "shell/services/http_client.h"
 #include "shell/services/rest_clients.h"
+#include "shell/services/service_errors.h"
 
 namespace quillmark {
 
@@ -71,34 +74,8 @@ framework::Future<CustomerReviewPage> defaultReviewPreview() {
 }  // namespace
 
 CustomerReviewPage sampleCustomerReviews() {
-    struct Sample {
-        const char* name;
-        const char* district;
-        const char* text;
-    };
-    static const Sample samples[] = {
-        {"রফিকুল ইসলাম", "ঢাকা", "মৌজা ম্যাপ থেকে জমির মাপ মিলিয়ে দেখতে এখন অনেক সহজ হয়েছে।"},
-        {"নাসরিন আক্তার", "কুমিল্লা", "ভাগ-বন্টনের হিসাব পরিষ্কারভাবে পেয়েছি, কাজ দ্রুত শেষ হয়েছে।"},
-        {"আব্দুল কাদের", "রংপুর", "মাঠের মাপ থেকে নকশা তৈরি করে প্রিন্ট করা খুব সুবিধাজনক।"},
-        {"সুমাইয়া রহমান", "খুলনা", "খতিয়ানের তথ্য মিলিয়ে নিতে টুলগুলো দারুণ কাজে লেগেছে।"},
-        {"মোহাম্মদ হাসান", "বরিশাল", "সার্ভেয়ার হিসেবে প্রতিদিনের কাজে এটি নির্ভরযোগ্য সঙ্গী।"},
-    };
-    CustomerReviewPage page;
-    long long id = -1;
-    for (const Sample& s : samples) {
-        CustomerReview review;
-        review.id = id--;
-        review.name = QString::fromUtf8(s.name);
-        review.district = QString::fromUtf8(s.district);
-        review.rating = 5;
-        review.text = QString::fromUtf8(s.text);
-        review.status = QStringLiteral("verified");
-        review.sample = true;
-        page.reviews.push_back(review);
-    }
-    page.averageRating = 5.0;
-    page.verifiedCount = 5;
-    return page;
+    // One set of sample reviews for the whole program: the reviews page's.
+    return sampleCustomerReviewPage();
 }
 
 const std::vector<SampleExpert>& sampleExperts() {
@@ -170,6 +147,218 @@ HelpfulAnswer readHelpfulAnswer(const std::string& jsonText) {
         }
     }
     return answer;
+}
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const Json& valueAt(const Json& object, const char* key) {
+    static const Json null;
+    if (!object.is_object()) return null;
+    const auto found = object.find(key);
+    return found == object.end() ? null : *found;
+}
+
+std::optional<long long> wholeNumber(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) return std::nullopt;
+    return std::llround(value);
+}
+
+// Integers unchanged, reals rounded half away from zero, booleans 1/0, texts trimmed and read
+// as an integer or else a finite real; anything else the fallback.
+long long jsonInt(const Json& value, long long fallback = 0) {
+    if (value.is_number_integer()) return value.get<long long>();
+    if (value.is_number_float()) return wholeNumber(value.get<double>()).value_or(fallback);
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    if (!value.is_string()) return fallback;
+    const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
+    bool ok = false;
+    const long long whole = text.toLongLong(&ok);
+    if (ok) return whole;
+    const double real = text.toDouble(&ok);
+    if (!ok) return fallback;
+    return wholeNumber(real).value_or(fallback);
+}
+
+bool jsonBool(const Json& value, bool fallback = false) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_integer()) return value.get<long long>() != 0;
+    if (!value.is_string()) return fallback;
+    const QString text = QString::fromStdString(value.get<std::string>()).trimmed().toLower();
+    if (text == QLatin1String("1") || text == QLatin1String("true") || text == QLatin1String("yes"))
+        return true;
+    if (text.isEmpty() || text == QLatin1String("0") || text == QLatin1String("false") ||
+        text == QLatin1String("no"))
+        return false;
+    return fallback;
+}
+
+QString jsonString(const Json& value, const QString& fallback = QString()) {
+    if (value.is_null()) return fallback;
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::optional<QDateTime> parseIso(const QString& text) {
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid()) parsed = QDateTime::fromString(text, Qt::ISODate);
+    if (!parsed.isValid()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid()) parsed = date.startOfDay();
+    }
+    if (!parsed.isValid()) return std::nullopt;
+    return parsed;
+}
+
+std::optional<QDateTime> jsonDate(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    if (value.is_number_integer())
+        return QDateTime::fromSecsSinceEpoch(value.get<long long>()).toLocalTime();
+    const QString text = jsonString(value).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    if (auto parsed = parseIso(text)) return parsed;
+    QString joined = text;
+    joined.replace(QRegularExpression(QStringLiteral("\\s")), QStringLiteral("T"));
+    return parseIso(joined);
+}
+
+double jsonReal(const Json& value) {
+    if (value.is_number_float() || value.is_number_integer()) {
+        const double real = value.get<double>();
+        return std::isfinite(real) ? real : 0;
+    }
+    if (value.is_string()) {
+        bool ok = false;
+        const double real =
+            QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
+        return ok && std::isfinite(real) ? real : 0;
+    }
+    return 0;
+}
+
+int clampedInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, -2147483647LL, 2147483647LL));
+}
+
+}  // namespace
+
+bool isRestNoRoute(const CommunityRestError& error) {
+    return communityRouteNotEnabled(error);
+}
+
+QString normaliseBdMobile(const QString& text) {
+    QString digits;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'\u09E6' && u <= u'\u09EF') {
+            digits += QChar(u'0' + (u - u'\u09E6'));
+        } else if (u >= u'0' && u <= u'9') {
+            digits += c;
+        }
+    }
+    if (digits.size() == 15 && digits.startsWith(QLatin1String("0088"))) digits = digits.mid(4);
+    if (digits.size() == 13 && digits.startsWith(QLatin1String("88"))) digits = digits.mid(2);
+    static const QRegularExpression mobile(QStringLiteral("^01[3-9][0-9]{8}$"));
+    return mobile.match(digits).hasMatch() ? digits : QString();
+}
+
+CustomerReview readCustomerReview(const Json& value) {
+    CustomerReview review;
+    review.id = jsonInt(valueAt(value, "id"));
+    review.name = jsonString(valueAt(value, "name"), QStringLiteral("গ্রাহক"));
+    review.avatarUrl = jsonString(valueAt(value, "avatar_url"));
+    review.rating =
+        static_cast<int>(std::clamp<long long>(jsonInt(valueAt(value, "rating")), 0, 5));
+    review.text = jsonString(valueAt(value, "comment"));
+    review.createdAt = jsonDate(valueAt(value, "created_at"));
+    review.helpfulCount = clampedInt(jsonInt(valueAt(value, "helpful_count")));
+    const Json& marked = valueAt(value, "helpful_marked");
+    review.helpfulMarkKnown = !marked.is_null();
+    review.helpfulMarked = review.helpfulMarkKnown && jsonBool(marked);
+    review.status = jsonString(valueAt(value, "status"), QStringLiteral("verified"));
+    review.isMine = jsonBool(valueAt(value, "is_mine"));
+    review.whatsApp = normaliseBdMobile(jsonString(valueAt(value, "whatsapp")));
+    review.showWhatsApp = jsonBool(valueAt(value, "show_whatsapp"));
+    review.whatsAppNumber = normaliseBdMobile(jsonString(valueAt(value, "whatsapp_number")));
+    return review;
+}
+
+CustomerReviewPage readCustomerReviewPage(const Json& value) {
+    CustomerReviewPage page;
+    const Json& reviews = valueAt(value, "reviews");
+    if (reviews.is_array()) {
+        for (const Json& item : reviews) {
+            if (item.is_object()) page.reviews.push_back(readCustomerReview(item));
+        }
+    }
+    const long long shown = static_cast<long long>(page.reviews.size());
+    page.total = clampedInt(jsonInt(valueAt(value, "total"), shown));
+    page.pages = clampedInt(jsonInt(valueAt(value, "pages"), 1));
+    page.averageRating = jsonReal(valueAt(value, "average"));
+    page.verifiedCount = clampedInt(jsonInt(valueAt(value, "count"), shown));
+    const Json& distribution = valueAt(value, "distribution");
+    for (int stars = 1; stars <= 5; ++stars) {
+        const std::string key = std::to_string(stars);
+        page.distribution[stars] = clampedInt(jsonInt(valueAt(distribution, key.c_str())));
+    }
+    return page;
+}
+
+CustomerReviewPage sampleCustomerReviewPage() {
+    struct Sample {
+        const char* name;
+        const char* place;
+        const char* comment;
+    };
+    static const Sample samples[] = {
+        {"রাকিব হাসান", "ঢাকা",
+         "জমি মেপে খতিয়ানের সাথে মিলিয়ে দিয়েছে। কাজ একদম নির্ভুল, ব্যবহারও খুব ভালো।"},
+        {"তাসলিমা বেগম", "চট্টগ্রাম",
+         "মৌজা ম্যাপ ডাউনলোড করে দাগ বের করে দিল। অনলাইনেই সব হয়ে গেল, ধন্যবাদ।"},
+        {"আনোয়ার হোসেন", "রাজশাহী",
+         "ভাগ-বন্টনের হিসাবটা এত সুন্দর করে বুঝিয়ে দিল যে আর কোনো ঝামেলা রইল না।"},
+        {"শারমিন সুলতানা", "খুলনা", "খতিয়ান বিশ্লেষণ করে ভুলটা ধরিয়ে দিয়েছে। সময়মতো ডেলিভারি পেয়েছি।"},
+        {"জসিম উদ্দিন", "বরিশাল", "রিস্কেলার করে দুই সিটের জয়েন্ট মিলিয়ে দিল। প্রফেশনাল কাজ, সন্তুষ্ট।"},
+    };
+    CustomerReviewPage page;
+    long long id = -1;
+    for (const Sample& s : samples) {
+        CustomerReview review;
+        review.id = id--;
+        review.name = QString::fromUtf8(s.name);
+        review.district = QString::fromUtf8(s.place);
+        review.rating = 5;
+        review.text = QString::fromUtf8(s.comment);
+        review.status = QStringLiteral("verified");
+        review.sample = true;
+        page.reviews.push_back(review);
+    }
+    const int count = static_cast<int>(page.reviews.size());
+    page.total = count;
+    page.verifiedCount = count;
+    page.pages = 1;
+    double sum = 0;
+    for (const CustomerReview& review : page.reviews) {
+        sum += review.rating;
+        if (review.rating >= 1 && review.rating <= 5) ++page.distribution[review.rating];
+    }
+    page.averageRating = count > 0 ? sum / count : 0;
+    return page;
+}
+
+framework::Future<CustomerReviewPage> fetchCustomerReviews(CommunityRestClient& client,
+                                                           int pageSize, ReviewSort sort,
+                                                           int page) {
+    // The client sends a query in key order, which is the order the service expects here.
+    const std::map<std::string, std::string> query{
+        {"page", std::to_string(page)},
+        {"per_page", std::to_string(std::clamp(pageSize, 1, 50))},
+        {"sort", std::string(dataOf(sort).key)}};
+    return client.getJson(client.communityBase() + "/reviews", query, RestAuthMode::optional)
+        .then([](const std::optional<Json>& body) {
+            return body ? readCustomerReviewPage(*body) : CustomerReviewPage{};
+        });
 }
 
 CommunityPreviewLoads communityPreviewLoads() {

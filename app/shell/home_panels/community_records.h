@@ -4,13 +4,18 @@
 // caches and pages) belongs to the community layer; until that layer installs its loads, the
 // default loads ask the app's HTTP client and report every failure as such.
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "framework/future.h"
+#include "shell/enums/community_enums.h"
 #include "shell/services/service_errors.h"
 
 namespace quillmark {
@@ -25,12 +30,32 @@ struct CustomerReview {
     int helpfulCount = 0;
     bool helpfulMarked = false;
     bool sample = false;
+    // The fields below complete the record as the service sends it. `district` is the place of
+    // a sample review (empty for the service's), `text` the comment, `sample` whether it is one
+    // of the built-in samples.
+    QString avatarUrl{};
+    std::optional<QDateTime> createdAt{};
+    // Whether the service said anything about the user's helpful mark (`helpfulMarked` holds
+    // what it said).
+    bool helpfulMarkKnown = false;
+    bool isMine = false;
+    // The author's contact number for other customers, national 11 digits or empty.
+    QString whatsApp{};
+    bool showWhatsApp = false;
+    // The author's own number, read back into the review form.
+    QString whatsAppNumber{};
 };
 
 struct CustomerReviewPage {
     std::vector<CustomerReview> reviews;
     double averageRating = 0;
     int verifiedCount = 0;
+    // The figures of the whole set: `verifiedCount` is its "count", `averageRating` its
+    // "average".
+    int total = 0;
+    int pages = 1;
+    // Stars 1 to 5 to the number of reviews with that many stars; always the five keys.
+    std::map<int, int> distribution{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
 };
 
 struct ExpertProfile {
@@ -67,6 +92,29 @@ struct HelpfulAnswer {
     bool already = false;
 };
 HelpfulAnswer readHelpfulAnswer(const std::string& jsonText);
+
+// The same test under the name the reviews screens use.
+bool isRestNoRoute(const CommunityRestError& error);
+
+// One review read leniently from a decoded object (anything else reads as all defaults).
+CustomerReview readCustomerReview(const nlohmann::ordered_json& value);
+// One page read leniently; a value that is no object is an empty page (pages 1).
+CustomerReviewPage readCustomerReviewPage(const nlohmann::ordered_json& value);
+// The national 11-digit mobile number of `text` (Bengali digits, blanks, "+88" and "0088"
+// allowed), or empty when it is none.
+QString normaliseBdMobile(const QString& text);
+
+// The five sample reviews of the reviews screen (ids −1 to −5, places and comments of the
+// app's table) as one page: total and count 5, pages 1, average 5 and their distribution.
+CustomerReviewPage sampleCustomerReviewPage();
+
+class CommunityRestClient;
+// GET community base + "/reviews" with "page", "per_page" (clamped to 1..50) and "sort", in
+// this order, signed in when a session exists; the body read as a page. Fails with the
+// client's CommunityRestError.
+framework::Future<CustomerReviewPage> fetchCustomerReviews(CommunityRestClient& client,
+                                                           int pageSize, ReviewSort sort,
+                                                           int page = 1);
 
 // The loads of the home preview.
 struct CommunityPreviewLoads {

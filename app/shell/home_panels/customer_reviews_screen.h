@@ -1,0 +1,104 @@
+#pragma once
+// The community page of the customers' reviews of the service: its state (page, list, sort,
+// loading, sample mode, error, the request counter that lets only the newest first-page load
+// change the screen) and the first-page load that turns every outcome into one of its states.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "framework/future.h"
+#include "framework/screen.h"
+#include "shell/enums/community_enums.h"
+#include "shell/home_panels/community_records.h"
+
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace quillmark {
+
+class CommunityRestClient;
+
+struct CustomerReviewsScreenOptions {
+    // Open the review form once the first page has been loaded.
+    bool openFormOnArrival = false;
+    // The client of the requests; the app-wide one when null.
+    CommunityRestClient* client = nullptr;
+    // The review-writing flow of the community layer (permission check, form, post), started
+    // outside sample mode with the screen as context.
+    std::function<void(QWidget* context)> writeReview;
+};
+
+class CustomerReviewsScreenState : public framework::ScreenState {
+  public:
+    static constexpr int kPageSize = 10;
+
+    explicit CustomerReviewsScreenState(CustomerReviewsScreenOptions options);
+
+    const std::optional<CustomerReviewPage>& page() const { return page_; }
+    const std::vector<CustomerReview>& reviews() const { return reviews_; }
+    ReviewSort sort() const { return sort_; }
+    int pageNumber() const { return pageNumber_; }
+    bool loading() const { return loading_; }
+    bool loadingMore() const { return loadingMore_; }
+    bool hasMore() const { return hasMore_; }
+    bool sampleMode() const { return sampleMode_; }
+    bool openFormOnArrival() const { return openFormOnArrival_; }
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+    std::int64_t requestCounter() const { return requestCounter_; }
+
+    // Loads (again) the first page; only the newest load applies its outcome. Never fails.
+    framework::Future<void> loadFirstPage();
+    // Loads the page after the last one applied, unless a first-page load overtakes it.
+    framework::Future<void> loadNextPage();
+    // The sort control: a different order is stored, then the first page is loaded again.
+    void pickSort(ReviewSort sort);
+    void showSampleReviews();
+    void openReviewFormIfRequested();
+    void writeReview();
+
+  protected:
+    void initState() override;
+    void build() override;
+
+  private:
+    void createWidgets();
+    void showMessage(const QString& text);
+
+    CustomerReviewsScreenOptions options_;
+    // In the order of the screen's state.
+    std::optional<CustomerReviewPage> page_;
+    std::vector<CustomerReview> reviews_;
+    ReviewSort sort_ = ReviewSort::top;
+    int pageNumber_ = 1;
+    bool loading_ = true;
+    bool loadingMore_ = false;
+    bool hasMore_ = false;
+    bool sampleMode_ = false;
+    bool openFormOnArrival_ = false;
+    std::optional<QString> errorMessage_;
+    std::int64_t requestCounter_ = 0;
+
+    QWidget* sortRow_ = nullptr;
+    std::vector<QAbstractButton*> sortButtons_;
+    QLabel* sampleNotice_ = nullptr;
+    QLabel* loadingView_ = nullptr;
+    QWidget* errorView_ = nullptr;
+    QLabel* errorMessageLabel_ = nullptr;
+    QWidget* list_ = nullptr;
+    QVBoxLayout* listLayout_ = nullptr;
+};
+
+// The screen widget with a fresh state; mounted when first shown.
+framework::Screen* buildCustomerReviewsScreen(CustomerReviewsScreenOptions options,
+                                              QWidget* parent = nullptr);
+
+// Pushes the reviews page on the navigator of `context`; `openForm` asks for the review form
+// once the first page has been loaded.
+framework::Future<void> openReviewsPage(QWidget* context, bool openForm = false);
+
+}  // namespace quillmark

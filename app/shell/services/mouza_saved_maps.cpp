@@ -1,0 +1,179 @@
+#include "shell/services/mouza_saved_maps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "shell/prefs/atomic_file.h"
+#include "shell/services/app_services.h"
+#include "shell/services/service_files.h"
+
+namespace quillmark {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct UnreadableEntry {};
+
+std::string textAt(const Json& item, const char* key) {
+    const auto found = item.find(key);
+    if (found == item.end() || found->is_null()) return {};
+    if (!found->is_string()) throw UnreadableEntry{};
+    return found->get<std::string>();
+}
+
+std::int64_t numberAt(const Json& item, const char* key) {
+    const auto found = item.find(key);
+    if (found == item.end() || found->is_null()) return 0;
+    if (found->is_number_integer()) return found->get<std::int64_t>();
+    if (found->is_number_float()) {
+        const double value = std::trunc(found->get<double>());
+        // Outside the range of the record's integers the value cannot be kept.
+        if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) throw UnreadableEntry{};
+        return static_cast<std::int64_t>(value);
+    }
+    throw UnreadableEntry{};
+}
+
+std::string fileIn(const std::string& folder, const char* name) {
+    return folder + name;
+}
+
+}  // namespace
+
+std::string savedMapsJson(const std::vector<SavedMouzaMap>& list) {
+    Json out = Json::array();
+    for (const SavedMouzaMap& map : list) {
+        out.push_back({{"token", map.token},
+                       {"name", map.name},
+                       {"previewUrl", map.previewUrl},
+                       {"mimeType", map.mimeType},
+                       {"filename", map.filename},
+                       {"size", map.size},
+                       {"savedAt", map.savedAt}});
+    }
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<std::vector<SavedMouzaMap>> readSavedMapList(const std::string& jsonText) {
+    const Json list = Json::parse(jsonText, nullptr, false);
+    if (!list.is_array()) return std::nullopt;
+    std::vector<SavedMouzaMap> out;
+    try {
+        for (const Json& item : list) {
+            if (!item.is_object()) return std::nullopt;
+            out.push_back({textAt(item, "token"), textAt(item, "name"), textAt(item, "previewUrl"),
+                           textAt(item, "mimeType"), textAt(item, "filename"),
+                           numberAt(item, "size"), numberAt(item, "savedAt")});
+        }
+    } catch (const UnreadableEntry&) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool isPlainSavedFileName(const std::string& filename) {
+    if (filename.empty() || filename == "." || filename == "..") return false;
+    return filename.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+MouzaSavedMaps::MouzaSavedMaps(FolderResolver appDataFolder)
+    : appDataFolder_(std::move(appDataFolder)) {}
+
+framework::Future<std::optional<std::string>> MouzaSavedMaps::appFolder() {
+    if (!appDataFolder_) return framework::readyFuture(std::optional<std::string>());
+    try {
+        return appDataFolder_().catchError(
+            [](std::exception_ptr) { return std::optional<std::string>(); });
+    } catch (...) {
+        return framework::readyFuture(std::optional<std::string>());
+    }
+}
+
+framework::Future<void> MouzaSavedMaps::loadSavedMaps() {
+    if (load_) return *load_;
+    load_ =
+        appFolder()
+            .then([this](const std::optional<std::string>& folder) {
+                if (!folder) return;
+                const auto text = readWholeFile(fileIn(*folder, "/mouza-saved.json"));
+                if (!text) return;
+                const auto read = readSavedMapList(*text);
+                if (!read) return;
+                std::vector<SavedMouzaMap> kept;
+                for (const SavedMouzaMap& map : *read) {
+                    if (isPlainSavedFileName(map.filename) &&
+                        QFileInfo(QString::fromStdString(*folder + "/mouza-maps/" + map.filename))
+                            .isFile()) {
+                        kept.push_back(map);
+                    }
+                }
+                const bool dropped = kept.size() < read->size();
+                list_.setValue(kept);
+                if (dropped)
+                    writeFileAtomically(fileIn(*folder, "/mouza-saved.json"), savedMapsJson(kept));
+            })
+            .catchError([](std::exception_ptr) {});
+    return *load_;
+}
+
+std::optional<SavedMouzaMap> MouzaSavedMaps::findSavedMap(const std::string& token) const {
+    for (const SavedMouzaMap& map : list_.value()) {
+        if (map.token == token) return map;
+    }
+    return std::nullopt;
+}
+
+framework::Future<void> MouzaSavedMaps::forgetSavedMap(const std::string& token) {
+    std::vector<SavedMouzaMap> kept;
+    for (const SavedMouzaMap& map : list_.value()) {
+        if (map.token != token) kept.push_back(map);
+    }
+    if (kept.size() == list_.value().size()) return framework::readyFuture();
+    list_.setValue(kept);
+    return appFolder()
+        .then([kept](const std::optional<std::string>& folder) {
+            if (folder)
+                writeFileAtomically(fileIn(*folder, "/mouza-saved.json"), savedMapsJson(kept));
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+framework::Future<std::optional<std::string>> MouzaSavedMaps::savedMapsFolder() {
+    return appFolder().then([](const std::optional<std::string>& folder) {
+        if (!folder) return std::optional<std::string>();
+        const std::string path = *folder + "/mouza-maps";
+        if (!QDir().mkpath(QString::fromStdString(path))) return std::optional<std::string>();
+        return std::optional<std::string>(path);
+    });
+}
+
+framework::Future<void> MouzaSavedMaps::removeSavedMap(const std::string& token) {
+    return loadSavedMaps()
+        .then([this, token] {
+            const std::optional<SavedMouzaMap> entry = findSavedMap(token);
+            return forgetSavedMap(token).then([this, entry]() -> framework::Future<void> {
+                if (!entry || !isPlainSavedFileName(entry->filename))
+                    return framework::readyFuture();
+                const std::string filename = entry->filename;
+                return savedMapsFolder().then([filename](const std::optional<std::string>& dir) {
+                    if (!dir) return;
+                    const QString path = QString::fromStdString(*dir + "/" + filename);
+                    // Only a file of our own: never a link that points elsewhere.
+                    const QFileInfo info(path);
+                    if (info.isSymLink() || info.isFile()) QFile::remove(path);
+                });
+            });
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+MouzaSavedMaps& mouzaSavedMaps() {
+    static auto* saved = new MouzaSavedMaps(appDataFolderResolver());
+    return *saved;
+}
+
+}  // namespace quillmark

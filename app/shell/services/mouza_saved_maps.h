@@ -1,0 +1,74 @@
+#pragma once
+// The mouza maps kept on this computer: the app-wide list (read once per run from
+// "/mouza-saved.json" in the app data folder) and the removal of an entry with its file in the
+// folder "/mouza-maps".
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+#include "framework/listenable.h"
+#include "shell/services/app_folders.h"
+
+namespace quillmark {
+
+struct SavedMouzaMap {
+    std::string token;
+    std::string name;
+    std::string previewUrl;
+    std::string mimeType;
+    // The stored file's name inside the saved-maps folder.
+    std::string filename;
+    std::int64_t size = 0;
+    // Milliseconds since the Unix epoch (UTC).
+    std::int64_t savedAt = 0;
+
+    bool operator==(const SavedMouzaMap&) const = default;
+};
+
+// The list file's text, keys in the record's order.
+std::string savedMapsJson(const std::vector<SavedMouzaMap>& list);
+// The list file read: none when it is not a JSON list or any entry cannot be read (a text or
+// number of another JSON type); missing or null values read as empty or 0, numbers truncated.
+std::optional<std::vector<SavedMouzaMap>> readSavedMapList(const std::string& jsonText);
+
+// Whether `filename` names a file directly inside the saved-maps folder: not empty, not "." or
+// "..", and without separators. A list file edited by hand must never make a removal reach
+// outside that folder.
+bool isPlainSavedFileName(const std::string& filename);
+
+class MouzaSavedMaps {
+  public:
+    explicit MouzaSavedMaps(FolderResolver appDataFolder);
+
+    framework::ValueNotifier<std::vector<SavedMouzaMap>>& list() { return list_; }
+
+    // Once per run (the flag is set before the first attempt): fills the list from the file,
+    // dropping entries whose stored file is gone and rewriting the file then. Never fails; later
+    // calls share the first load.
+    framework::Future<void> loadSavedMaps();
+
+    std::optional<SavedMouzaMap> findSavedMap(const std::string& token) const;
+    // Removes every entry of the token; when the list changed, publishes it and rewrites the
+    // file.
+    framework::Future<void> forgetSavedMap(const std::string& token);
+    // The saved-maps folder, created with its parents when missing; none when unknown.
+    framework::Future<std::optional<std::string>> savedMapsFolder();
+
+    // Forgets the entry of the token and deletes its stored file when it exists. Never fails.
+    framework::Future<void> removeSavedMap(const std::string& token);
+
+  private:
+    framework::Future<std::optional<std::string>> appFolder();
+
+    FolderResolver appDataFolder_;
+    framework::ValueNotifier<std::vector<SavedMouzaMap>> list_;
+    std::optional<framework::Future<void>> load_;
+};
+
+// The app-wide saved maps, in the app data folder of the seams.
+MouzaSavedMaps& mouzaSavedMaps();
+
+}  // namespace quillmark
