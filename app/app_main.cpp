@@ -4,6 +4,7 @@
 #include "shell/app_entry.h"
 #include "shell/account/sign_in_gate.h"
 #include "shell/account_hub/install_account_hub.h"
+#include "freeform/project/freeform_start_page.h"
 #include "shell/caption/window_frame.h"
 #include "shell/catalogue/all_tools_screen.h"
 #include "shell/catalogue/help_card.h"
@@ -18,14 +19,17 @@
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/install_app_kits.h"
 #include "shell/launcher/release_disabled_overlay.h"
+#include "shell/launcher/tool_launcher.h"
 #include "shell/root_app_services.h"
 #include "shell/services/app_services.h"
 #include "shell/services/measure_defaults_service.h"
+#include "shell/services/mouza_archive_actions.h"
 #include "shell/services/service_client.h"
 #include "shell/services/tool_status_records.h"
 #include "shell/settings/release_warning.h"
 #include "shell/settings/settings_install.h"
 #include "shell/settings_page/settings_page.h"
+#include "shell/storage/saved_exports.h"
 #include "shell/storage/storage_install.h"
 #include "shell/tabs/desktop_shell_frame.h"
 #include "shell/tabs/running_tools_panel.h"
@@ -68,6 +72,12 @@ void installHomeAndTabs(RootAppServices& services) {
         return workfolders::ensureStorageSetup(context);
     };
     workfolders::installWorkfolders();
+    // Archive maps are saved where every export goes, with the app's save notice.
+    setArchiveExportSaver([](std::vector<std::uint8_t> bytes, std::string name, std::string mime) {
+        return storage::saveExportFile(std::move(bytes), std::move(name), std::move(mime));
+    });
+    // The Freeform start page's tool cards open tools the way the catalogue does.
+    freeform::setCatalogToolLauncher(&launchToolFromCatalog);
     installExternalFileRouting();
     installAccountHub(pages);
     installGoogleSignIn();

@@ -13,7 +13,7 @@ namespace quillmark::freeform {
 namespace {
 
 // The solved corners when there is one finite point per drawn corner.
-std::optional<std::vector<PlanePoint>> completeSolution(SolvedPoints solved, int n) {
+std::optional<std::vector<PlanePoint>> completeSolution(SolvedPointsView solved, int n) {
     if (static_cast<int>(solved.size()) != n) {
         return std::nullopt;
     }
@@ -70,7 +70,7 @@ double brahmaguptaArea(const std::array<double, 4>& s) {
     return std::sqrt(std::max(0.0, (p - s[0]) * (p - s[1]) * (p - s[2]) * (p - s[3])));
 }
 
-AreaBreakdown areaBreakdown(const MeasurementPlan& plan, SolvedPoints solved) {
+AreaBreakdown areaBreakdown(const MeasurementPlan& plan, SolvedPointsView solved) {
     const int n = plan.pointCount();
     const auto solution = completeSolution(solved, n);
     const bool trianglesFromSolution = solution && (plan.method() == MeasurementMethod::angle ||
@@ -135,7 +135,7 @@ AreaBreakdown areaBreakdown(const MeasurementPlan& plan, SolvedPoints solved) {
     return out;
 }
 
-std::optional<AreaCheck> checkFormulaArea(const MeasurementPlan& plan, SolvedPoints solved,
+std::optional<AreaCheck> checkFormulaArea(const MeasurementPlan& plan, SolvedPointsView solved,
                                           double formulaArea) {
     if (plan.method() != MeasurementMethod::brahmagupta &&
         plan.method() != MeasurementMethod::average) {

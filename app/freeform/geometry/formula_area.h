@@ -49,17 +49,17 @@ struct AreaCheck {
 };
 
 // A corner of a solved shape; none where the solution has no point.
-using SolvedPoints = std::span<const std::optional<PlanePoint>>;
+using SolvedPointsView = std::span<const std::optional<PlanePoint>>;
 
 // The formula area of the plan's shape; `solved` is used for the triangles of the angle and
 // tie-line methods when it holds one finite point per drawn corner.
-AreaBreakdown areaBreakdown(const MeasurementPlan& plan, SolvedPoints solved);
+AreaBreakdown areaBreakdown(const MeasurementPlan& plan, SolvedPointsView solved);
 
 // Compares a formula area with the area of the solved boundary with its measured curved sides;
 // only for the Brahmagupta and average methods and a complete solution, and only when both areas
 // are above 0; none otherwise. Within tolerance when they differ by at most 2 % of the formula
 // area or 1 square foot, whichever is more.
-std::optional<AreaCheck> checkFormulaArea(const MeasurementPlan& plan, SolvedPoints solved,
+std::optional<AreaCheck> checkFormulaArea(const MeasurementPlan& plan, SolvedPointsView solved,
                                           double formulaArea);
 
 // Heron's formula on three lengths; none unless all are above 0 and they make a triangle.
