@@ -12,6 +12,7 @@
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "freeform/choice/curve_diagram.h"
+#include "freeform/choice/tap_frame.h"
 #include "freeform/curvetool/action_buttons.h"
 #include "freeform/curvetool/curve_markers.h"
 #include "freeform/document/project_document.h"
@@ -33,24 +34,6 @@ bool hasStoredCurve(const ProjectDocument& document, int edgeIndex) {
     }
     return false;
 }
-
-// A card that answers a press anywhere on it.
-class TapCard : public QWidget {
-  public:
-    TapCard(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), onTap_(std::move(onTap)) {
-        setAttribute(Qt::WA_StyledBackground);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (rect().contains(event->position().toPoint())) onTap_();
-    }
-
-  private:
-    std::function<void()> onTap_;
-};
 
 std::optional<int> integerText(std::string_view text) {
     int value = 0;
@@ -166,7 +149,7 @@ CurveSideSheet::~CurveSideSheet() {
 QWidget* CurveSideSheet::buildTypeCard(const char* type, const QString& title,
                                        const QString& subtitle, const QString& key) {
     const std::string typeText = type;
-    auto* card = new TapCard([this, typeText] { chooseType(typeText); }, this);
+    auto* card = new TapFrame([this, typeText] { chooseType(typeText); }, this);
     framework::setKey(card, key);
     auto* row = new QHBoxLayout(card);
     auto* radio = new QLabel(card);

@@ -10,6 +10,7 @@
 
 #include "framework/keys.h"
 #include "framework/text_field.h"
+#include "freeform/choice/tap_frame.h"
 #include "freeform/curvetool/action_buttons.h"
 #include "freeform/document/project_document.h"
 #include "freeform/measure/area_display_text.h"
@@ -37,24 +38,6 @@ QWidget* greyBox(QWidget* parent, QVBoxLayout*& column) {
     column = new QVBoxLayout(box);
     return box;
 }
-
-// A card that answers a press anywhere on it.
-class TapBox : public QWidget {
-  public:
-    TapBox(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), onTap_(std::move(onTap)) {
-        setAttribute(Qt::WA_StyledBackground);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (rect().contains(event->position().toPoint())) onTap_();
-    }
-
-  private:
-    std::function<void()> onTap_;
-};
 
 bool inputUnitIsFeetInches(const ProjectDocument& document) {
     return documentLengthUnit(document) == LengthInputUnit::ftin;
@@ -292,7 +275,7 @@ void AreaTargetPanel::rebuild() {
         const ProjectDocument& document = workspace_.document();
         for (std::size_t i = 0; i < recommendations_.size(); ++i) {
             const MeasurementProposal& p = recommendations_[i];
-            auto* card = new TapBox([this, i] { chooseRecommendation(i); }, box);
+            auto* card = new TapFrame([this, i] { chooseRecommendation(i); }, box);
             framework::setKey(card, QStringLiteral("measure-target-card-%1").arg(i));
             card->setStyleSheet(QStringLiteral("background: white; border-radius: 8px;"));
             auto* cardColumn = new QVBoxLayout(card);
