@@ -15,6 +15,7 @@
 #include "freeform/choice/tap_frame.h"
 #include "freeform/curvetool/action_buttons.h"
 #include "freeform/curvetool/curve_markers.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
 #include "freeform/measure/measurement_keys.h"
@@ -264,16 +265,13 @@ std::vector<std::pair<std::string, CommandHandler>> CurveToolGroup::commands() {
         }
         const int edge = *index;
         FreeformWorkspace* target = &workspace;
-        framework::DialogOptions options;
-        options.maxWidth = 520;
-        options.key = QStringLiteral("curve-side-dialog");
-        options.transitionDuration = std::chrono::milliseconds(300);
-        return framework::showAppDialog(
+        // The workspace's standard dialog, as wide as the sheet needs.
+        return showWorkspaceDialog(
                    context,
                    [target, edge](QWidget* parent) -> QWidget* {
                        return new CurveSideSheet(*target, edge, parent);
                    },
-                   options)
+                   workspace, 0.88, 520)
             .then([](const std::any&) {});
     };
     return {{"curves.openSettings", std::move(open)}};
