@@ -7,6 +7,7 @@
 #include "shell/services/future_steps.h"
 #include "shell/services/http_client.h"
 #include "shell/services/qt_http_client.h"
+#include "shell/services/record_fetch.h"
 #include "shell/services/service_endpoints.h"
 #include "shell/services/service_files.h"
 
@@ -183,36 +184,26 @@ framework::Future<void> MeasureDefaultsService::loadCache() {
 
 framework::Future<void> MeasureDefaultsService::refresh() {
     return loadCache().then([this]() -> framework::Future<void> {
-        const SystemTime now = c_.clock();
-        if (lastFetch_ && now - *lastFetch_ < kFreshness) return framework::readyFuture();
-        HttpRequest req;
-        req.url = serviceEndpointOf(c_.webHost, "measure-defaults");
-        req.query = {{"t", std::to_string(epochMillis(now))}};
-        req.headers = {{"Accept", "application/json"}};
-        req.timeout = kRequestLimit;
-        return c_.http->send(std::move(req)).then([this](const HttpResponse& reply) {
-            if (!reply.arrived()) return framework::readyFuture();
-            lastFetch_ = c_.clock();
-            if (reply.status != 200) return framework::readyFuture();
-            const Json body = Json::parse(reply.body, nullptr, false);
-            if (!body.is_object()) return framework::readyFuture();
-            const auto measure = body.find("measure");
-            if (measure == body.end() || !measure->is_object()) return framework::readyFuture();
-            server_.setValue(measureDefaultsFromJson(*measure));
-            if (state_ == DefaultsSeedState::pending) {
-                user_.setValue(server_.value());
-                state_ = DefaultsSeedState::seeded;
-                saveUserDefaults();
-            }
-            if (!c_.appDataFolder) return framework::readyFuture();
-            Json cache = Json::object();
-            cache["fetched_at"] = localIsoText(*lastFetch_);
-            cache["measure"] = measureDefaultsToJson(server_.value());
-            return c_.appDataFolder().then(
-                [text = cache.dump()](const std::optional<std::string>& folder) {
-                    if (folder) writeFileAtomically(*folder + "/measure_defaults.json", text);
-                });
-        });
+        const RecordFetch fetch{c_.http,  c_.webHost, "measure-defaults", "measure",
+                                c_.clock, kFreshness, kRequestLimit};
+        return fetchRecord(fetch, lastFetch_, [this](SystemTime at) { lastFetch_ = at; })
+            .then([this](const std::optional<Json>& measure) -> framework::Future<void> {
+                if (!measure) return framework::readyFuture();
+                server_.setValue(measureDefaultsFromJson(*measure));
+                if (state_ == DefaultsSeedState::pending) {
+                    user_.setValue(server_.value());
+                    state_ = DefaultsSeedState::seeded;
+                    saveUserDefaults();
+                }
+                if (!c_.appDataFolder) return framework::readyFuture();
+                Json cache = Json::object();
+                cache["fetched_at"] = localIsoText(*lastFetch_);
+                cache["measure"] = measureDefaultsToJson(server_.value());
+                return c_.appDataFolder().then(
+                    [text = cache.dump()](const std::optional<std::string>& folder) {
+                        if (folder) writeFileAtomically(*folder + "/measure_defaults.json", text);
+                    });
+            });
     });
 }
 

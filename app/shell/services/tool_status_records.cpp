@@ -4,6 +4,7 @@
 #include "shell/services/future_steps.h"
 #include "shell/services/http_client.h"
 #include "shell/services/qt_http_client.h"
+#include "shell/services/record_fetch.h"
 #include "shell/services/service_endpoints.h"
 #include "shell/services/service_files.h"
 
@@ -77,27 +78,16 @@ framework::Future<void> ToolStatusRecords::loadCache() {
 framework::Future<void> ToolStatusRecords::refresh() {
     uploadToolCatalog();
     return loadCache().then([this]() -> framework::Future<void> {
-        const SystemTime now = c_.clock();
-        if (lastFetch_ && now - *lastFetch_ < kFreshness) return framework::readyFuture();
-        HttpRequest req;
-        req.method = "GET";
-        req.url = serviceEndpointOf(c_.webHost, "tool-status");
-        req.query = {{"t", std::to_string(epochMillis(now))}};
-        req.headers = {{"Accept", "application/json"}};
-        req.timeout = kRequestLimit;
-        return c_.http->send(std::move(req)).then([this](const HttpResponse& reply) {
-            if (!reply.arrived()) return framework::readyFuture();
-            // Any reply postpones the next attempt, a refusal too.
-            lastFetch_ = c_.clock();
-            if (reply.status != 200) return framework::readyFuture();
-            const Json body = Json::parse(reply.body, nullptr, false);
-            if (!body.is_object()) return framework::readyFuture();
-            const auto tools = body.find("tools");
-            if (tools == body.end() || !tools->is_object()) return framework::readyFuture();
-            tools_ = normalizedToolStatuses(*tools);
-            if (c_.publish) c_.publish(tools_);
-            return writeCache();
-        });
+        const RecordFetch fetch{c_.http,  c_.webHost, "tool-status", "tools",
+                                c_.clock, kFreshness, kRequestLimit};
+        // Any answer postpones the next attempt, a refusal too.
+        return fetchRecord(fetch, lastFetch_, [this](SystemTime at) { lastFetch_ = at; })
+            .then([this](const std::optional<Json>& tools) -> framework::Future<void> {
+                if (!tools) return framework::readyFuture();
+                tools_ = normalizedToolStatuses(*tools);
+                if (c_.publish) c_.publish(tools_);
+                return writeCache();
+            });
     });
 }
 
