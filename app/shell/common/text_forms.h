@@ -1,0 +1,27 @@
+#pragma once
+// Small text forms shared by dialogs and records of several tools.
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillmark {
+
+// A number as an edit field shows it: a whole value without a decimal point ("16", "3960"),
+// anything else with at most 8 decimals and no trailing zeros ("0.5", "0.33333333"). Latin
+// digits. NaN and the infinities print by name.
+std::string compactNumberText(double value);
+
+// The name before its last "." unless that point opens the name (".hidden" stays whole), then
+// trimmed: "a.b.csv" gives "a.b", " notes.txt " gives "notes".
+QString fileStem(const QString& fileName);
+
+// "title: value".
+std::string titledValueText(std::string_view title, std::string_view value);
+// "label (detail)".
+std::string labelledDetailText(std::string_view label, std::string_view detail);
+// "#rrggbb" in lower-case hexadecimal from a 24-bit RGB number (higher bits ignored).
+std::string rgbColourText(std::uint32_t rgb);
+
+}  // namespace quillmark
