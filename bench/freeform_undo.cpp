@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <optional>
 #include <string>
 
 #include "freeform/document/project_decoding.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/json_reader.h"
 
 using namespace quillmark;
 using namespace quillmark::freeform;
@@ -79,7 +81,12 @@ void BM_OpenLargeProject(benchmark::State& state) {
     const std::string& text = projectText();
     for (auto _ : state) {
         IdGenerator ids(1, [] { return std::int64_t{0}; });
-        DecodeResult decoded = decodeProjectDocument(Json::parse(text), ids);
+        std::optional<Json> value = readJsonText(text, nullptr, kMaxProjectNesting);
+        if (!value) {
+            state.SkipWithError("the generated project did not parse");
+            return;
+        }
+        DecodeResult decoded = decodeProjectDocument(*value, ids);
         if (!decoded.document) state.SkipWithError("the generated project did not decode");
         benchmark::DoNotOptimize(decoded);
     }
@@ -87,12 +94,19 @@ void BM_OpenLargeProject(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargeProject)->Unit(benchmark::kMillisecond);
 
-// The two halves of opening, to see where the time goes.
+// The two halves of opening, to see where the time goes; the reference parser reads the same
+// text for comparison.
 void BM_ParseLargeProject(benchmark::State& state) {
+    const std::string& text = projectText();
+    for (auto _ : state) benchmark::DoNotOptimize(readJsonText(text, nullptr, kMaxProjectNesting));
+}
+BENCHMARK(BM_ParseLargeProject)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLargeProjectReference(benchmark::State& state) {
     const std::string& text = projectText();
     for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
 }
-BENCHMARK(BM_ParseLargeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseLargeProjectReference)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeParsedProject(benchmark::State& state) {
     const Json parsed = Json::parse(projectText());

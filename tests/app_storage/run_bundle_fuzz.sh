@@ -46,5 +46,5 @@ if command -v zip >/dev/null 2>&1 && [ ! -f "$work/seeds/sound.qmk" ]; then
 fi
 
 echo "bundle fuzz: running for $seconds s"
-exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
+exec "$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout_exitcode=1 -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$work/seeds"

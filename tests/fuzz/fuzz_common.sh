@@ -1,5 +1,7 @@
 # Shared steps of the fuzz runners (sourced, not run): finding a clang that links libFuzzer with
 # the sanitizers, and deciding whether a fuzzer binary is older than its sources.
+# Runners start libFuzzer with -error_exitcode=1 and -timeout_exitcode=1: its own default for a
+# crash is 77, the code CTest reads as a skipped test, which would hide every finding.
 
 # Sets `cxx` to a clang++ that links libFuzzer with AddressSanitizer and UBSan (extra link flags
 # after the label), or exits 77 so the test counts as skipped.

@@ -27,5 +27,5 @@ fi
 
 # New inputs go to the work corpus (first folder); the committed seeds are only read.
 echo "codec fuzz: running for $seconds s"
-exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+exec "$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout_exitcode=1 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/" "$work/corpus" "$src/tests/fuzz/corpus/codec"

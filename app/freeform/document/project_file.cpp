@@ -6,6 +6,7 @@
 
 #include "freeform/document/project_decoding.h"
 #include "freeform/document/project_document.h"
+#include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
 
@@ -109,17 +110,12 @@ void appendNameText(const Json& value, std::string& out) {
 
 Json parseProjectText(const std::string& text) {
     if (text.size() > kMaxProjectTextBytes) throw ProjectFormatError(kProjectTooLargeMessage);
-    Json value;
-    try {
-        value = Json::parse(text);
-    } catch (const Json::exception& error) {
-        throw ProjectFormatError(error.what());
-    }
-    // The copies and writers after this point recurse once per level.
-    if (jsonNestingExceeds(value, kMaxProjectNesting)) {
-        throw ProjectFormatError(kProjectTooDeepMessage);
-    }
-    return value;
+    // The copies and writers after this point recurse once per level, so deep nesting is
+    // refused while reading.
+    JsonReadError error;
+    std::optional<Json> value = readJsonText(text, &error, kMaxProjectNesting);
+    if (!value) throw ProjectFormatError(error.tooDeep ? kProjectTooDeepMessage : error.message);
+    return std::move(*value);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/store/project_index.h"
+#include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
 #include "shell/prefs/atomic_file.h"
 
@@ -34,9 +35,7 @@ ProjectStore::~ProjectStore() = default;
 
 std::optional<Json> parseStoredJson(const std::string& text) {
     if (text.empty()) return std::nullopt;
-    Json value = Json::parse(text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return readJsonText(text);
 }
 
 std::optional<Json> ProjectStore::readJson(const std::string& key) {

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "freeform/document/json_field_reader.h"
 #include "freeform/document/project_decoding.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
+#include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
 
 using namespace quillmark;
@@ -33,8 +35,14 @@ void checkFixedPoint(const ProjectDocument& document) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     (void)parseNumberText(text);
-    const Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return 0;
+    // The program's own reader takes exactly what the reference parser takes, with the same
+    // value.
+    const Json reference = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const std::optional<Json> read = readJsonText(text);
+    check(read.has_value() == !reference.is_discarded());
+    if (!read) return 0;
+    check(read->dump() == reference.dump());
+    const Json& value = *read;
 
     checkFixedPoint(readProjectDocument(value));
     (void)WorkspaceSettings::fromJson(value);

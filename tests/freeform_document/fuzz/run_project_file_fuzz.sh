@@ -19,11 +19,11 @@ common="$src/app/shell/common"
 sources="$src/tests/freeform_document/fuzz/project_file_fuzz.cpp $doc/project_file.cpp
 $doc/json_field_reader.cpp $doc/boundary_records.cpp $doc/annotation_records.cpp $doc/plot_records.cpp
 $doc/map_layer_records.cpp $doc/mouza_records.cpp $doc/id_generator.cpp $doc/project_document.cpp
-$doc/project_decoding.cpp $common/json_text.cpp $common/number_text.cpp $common/zip_reader.cpp
+$doc/project_decoding.cpp $common/json_reader.cpp $common/json_text.cpp $common/number_text.cpp $common/zip_reader.cpp
 $src/app/shell/enums/freeform_enums.cpp"
 binary="$work/project_file_fuzz"
 # shellcheck disable=SC2086
-if fuzz_needs_rebuild "$binary" $sources "$doc"/*.h "$common/json_text.h" "$common/number_text.h" \
+if fuzz_needs_rebuild "$binary" $sources "$doc"/*.h "$common/json_reader.h" "$common/json_text.h" "$common/number_text.h" \
     "$common/zip_reader.h"; then
     echo "project-file fuzz: building with $cxx"
     # shellcheck disable=SC2086
@@ -34,6 +34,6 @@ fi
 
 # New inputs go to the work corpus (first folder); the committed seeds are only read.
 echo "project-file fuzz: running for $seconds s"
-exec "$binary" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+exec "$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout_exitcode=1 -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" \
     "$src/tests/freeform_document/fuzz/project_file_corpus"
