@@ -86,7 +86,7 @@ void BM_OpenLargeProject(benchmark::State& state) {
             state.SkipWithError("the generated project did not parse");
             return;
         }
-        DecodeResult decoded = decodeProjectDocument(*value, ids);
+        DecodeResult decoded = decodeProjectDocument(std::move(*value), ids);
         if (!decoded.document) state.SkipWithError("the generated project did not decode");
         benchmark::DoNotOptimize(decoded);
     }

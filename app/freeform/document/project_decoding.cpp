@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "shell/common/json_text.h"
 
@@ -124,12 +125,21 @@ Json rebuildMapDocument(const Json& input, IdGenerator& ids) {
 }
 
 MigrationResult migrateFreeformProject(const Json& value, IdGenerator& ids) {
+    if (!value.is_object()) {
+        MigrationResult result;
+        result.issues.push_back(notObject());
+        return result;
+    }
+    return migrateFreeformProject(deepCopyJson(value), ids);
+}
+
+MigrationResult migrateFreeformProject(Json&& value, IdGenerator& ids) {
     MigrationResult result;
     if (!value.is_object()) {
         result.issues.push_back(notObject());
         return result;
     }
-    Json object = deepCopyJson(value);
+    Json object = std::move(value);
     const double found = numberOfKey(object, "schemaVersion");
     std::int64_t version = 1;
     if (isIntegral(found)) {
@@ -224,7 +234,14 @@ DecodeResult decodeProjectDocument(const Json& value, IdGenerator& ids) {
     if (jsonNestingExceeds(value, kMaxProjectNesting)) {
         return DecodeResult{std::nullopt, kProjectDataInvalidMessage};
     }
-    MigrationResult migration = migrateFreeformProject(value, ids);
+    return decodeProjectDocument(deepCopyJson(value), ids);
+}
+
+DecodeResult decodeProjectDocument(Json&& value, IdGenerator& ids) {
+    if (jsonNestingExceeds(value, kMaxProjectNesting)) {
+        return DecodeResult{std::nullopt, kProjectDataInvalidMessage};
+    }
+    MigrationResult migration = migrateFreeformProject(std::move(value), ids);
     if (!migration.ok) return DecodeResult{std::nullopt, kProjectVersionUnsupportedMessage};
     if (!validateFreeformProject(migration.migrated).isValid()) {
         return DecodeResult{std::nullopt, kProjectDataInvalidMessage};

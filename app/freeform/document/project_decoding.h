@@ -51,8 +51,11 @@ struct DecodeResult {
 
 // Works on a deep copy; the input is never changed.
 MigrationResult migrateFreeformProject(const Json& value, IdGenerator& ids);
+// The same, taking the value over instead of copying it (opening a large file copies nothing).
+MigrationResult migrateFreeformProject(Json&& value, IdGenerator& ids);
 ValidationResult validateFreeformProject(const Json& value);
 DecodeResult decodeProjectDocument(const Json& value, IdGenerator& ids);
+DecodeResult decodeProjectDocument(Json&& value, IdGenerator& ids);
 
 // Deepest nesting of arrays and objects that an opened project may have. Real documents nest a
 // handful of levels; a crafted file nested thousands deep would exhaust the stack of every
