@@ -1,10 +1,14 @@
 // The application library's two entry points; everything else stays inside the library.
 
+#include <utility>
+
 #include "embedding/engine.h"
 #include "shell/app_entry.h"
 #include "shell/account/sign_in_gate.h"
 #include "shell/account_hub/install_account_hub.h"
+#include "freeform/panel/measuring_panel.h"
 #include "freeform/project/freeform_start_page.h"
+#include "freeform/sections/section_steps.h"
 #include "shell/caption/window_frame.h"
 #include "shell/catalogue/all_tools_screen.h"
 #include "shell/catalogue/help_card.h"
@@ -78,6 +82,10 @@ void installHomeAndTabs(RootAppServices& services) {
     });
     // The Freeform start page's tool cards open tools the way the catalogue does.
     freeform::setCatalogToolLauncher(&launchToolFromCatalog);
+    // The measuring panel draws the section steps from their own layer.
+    freeform::MeasuringPanelSteps steps = freeform::measuringPanelSteps();
+    freeform::installSectionSteps(steps);
+    freeform::setMeasuringPanelSteps(std::move(steps));
     installExternalFileRouting();
     installAccountHub(pages);
     installGoogleSignIn();
