@@ -1,0 +1,50 @@
+// Autosaves a hand sketch over and over until it is killed. Save number n files the sketch under
+// the key "k" + n % 25 (so the project limit keeps deleting), names the photo "photo <n>.jpg" and
+// gives it the bytes "photo <n>". Writes one byte to its standard output once saving has begun.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "shell/services/app_folders.h"
+#include "shell/tool_stores/hand_sketch_autosave.h"
+#include "shell/workfolders/tool_work_folder.h"
+
+using namespace quillmark;
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    QCoreApplication app(argc, argv);
+    const std::string appData = argv[1];
+    // Numbers go on from the sketch on disk, so a later save always has a higher number.
+    long long seq = 0;
+    if (const auto previous =
+            workfolders::readRecordObject(appData + "/hand_sketch/autosave.json")) {
+        seq = previous->value("seq", 0LL);
+    }
+    SketchDocument sketch;
+    HandSketchAutosave editor(
+        HandSketchStore(fixedFolder(appData)),
+        HandSketchEditorHooks{[&]() -> const SketchDocument& { return sketch; },
+                              [] { return true; }, nullptr});
+    bool announced = false;
+    std::function<void()> again = [&] {
+        ++seq;
+        sketch.header().key = "k" + std::to_string(seq % 25);
+        sketch.body()["seq"] = seq;
+        sketch.body()["plots"] = nlohmann::ordered_json::array({{{"id", seq}}});
+        sketch.body()["underlay"] = {{"file", "photo " + std::to_string(seq) + ".jpg"}};
+        editor.setPhoto("photo " + std::to_string(seq));
+        editor.autosave().then([&] { QTimer::singleShot(0, again); });
+        if (!announced) {
+            announced = true;
+            const char ready = 'r';
+            if (::write(STDOUT_FILENO, &ready, 1) != 1) return;
+        }
+    };
+    QTimer::singleShot(0, again);
+    return app.exec();
+}
