@@ -1,0 +1,282 @@
+#include "freeform/export/survey_export_writers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "freeform/document/area_format.h"
+#include "freeform/export/cad_text.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
+
+namespace quillmark::freeform {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string csvNumber(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::abs(value) >= 1e21) return jsNumberText(value);
+    return toStringAsFixed(value, 6);
+}
+
+std::string csvField(const std::string& value) {
+    if (value.find_first_of("\",\r\n") == std::string::npos) return value;
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (c == '"')
+            quoted += "\"\"";
+        else
+            quoted.push_back(c);
+    }
+    quoted += '"';
+    return quoted;
+}
+
+class R12Out {
+  public:
+    void pair(int code, const std::string& value) {
+        lines_.push_back(std::to_string(code));
+        lines_.push_back(value);
+    }
+    void number(int code, double value) { pair(code, formatCadNumber(value, 4)); }
+    void integer(int code, int value) { pair(code, std::to_string(value)); }
+    std::string text() const {
+        std::string out;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (i != 0) out += "\r\n";
+            out += lines_[i];
+        }
+        return out;
+    }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+void addR12Text(R12Out& out, const std::string& text, PlanePoint position, double height,
+                double rotation, const char* layer) {
+    const std::string cleaned = cleanCadText(text);
+    if (cleaned.empty()) return;
+    out.pair(0, "TEXT");
+    out.pair(8, layer);
+    out.number(10, position.x);
+    out.number(20, position.y);
+    out.number(30, 0);
+    out.number(40, height);
+    out.pair(1, cleaned);
+    if (rotation != 0) out.number(50, rotation);
+    out.pair(7, "FREEFORM");
+    out.integer(72, 1);
+    out.number(11, position.x);
+    out.number(21, position.y);
+    out.number(31, 0);
+    out.integer(73, 2);
+}
+
+const char* layerOf(ExportShapeKind kind) {
+    switch (kind) {
+        case ExportShapeKind::boundary:
+            return "BOUNDARY";
+        case ExportShapeKind::plot:
+            return "PLOTS";
+        case ExportShapeKind::road:
+            return "ROADS";
+    }
+    return "PLOTS";
+}
+
+}  // namespace
+
+std::string writeSurveyCsv(const SurveyExportModel& model, bool withHeader, bool inMetres) {
+    const double factor = inMetres ? 1 / kFeetPerMetre : 1;
+    std::string out;
+    if (withHeader) out += "P,N,E,Z,D\r\n";
+    for (const SurveyExportPoint& p : model.points) {
+        out += csvField(p.id) + "," + csvNumber(p.y * factor) + "," + csvNumber(p.x * factor) +
+               "," + csvNumber(p.elevation.value_or(0) * factor) + "," + csvField(p.code) + "\r\n";
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> encodeCsvBytes(const std::string& text) {
+    std::vector<std::uint8_t> bytes{0xEF, 0xBB, 0xBF};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+std::string formatFeetInches(double feet) {
+    if (!std::isfinite(feet)) return {};
+    double whole = std::floor(feet);
+    double inches = std::round((feet - whole) * 12);
+    if (inches >= 12) {
+        whole += 1;
+        inches = 0;
+    }
+    const std::string f = formatCadNumber(whole, 0);
+    if (inches == 0) return f + "'";
+    return f + "'-" + formatCadNumber(inches, 0) + "\"";
+}
+
+std::string dxfAreaLabel(double squareFeet) {
+    return formatBengaliDigits(toStringAsFixed(squareFeet / 435.6, 3)) + " শতক";
+}
+
+std::string writeDxfR12(const SurveyExportModel& model, bool writeSideLengths) {
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    const auto extend = [&](double x, double y) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    };
+    for (const ExportPart& part : model.parts) {
+        for (const PlanePoint& p : part.outline) extend(p.x, p.y);
+    }
+    for (const SurveyExportPoint& p : model.points) extend(p.x, p.y);
+    if (!std::isfinite(minX)) minX = minY = maxX = maxY = 0;
+    const double h = std::clamp(std::max(maxX - minX, maxY - minY) / 45, 0.5, 8.0);
+
+    R12Out out;
+    out.pair(0, "SECTION");
+    out.pair(2, "HEADER");
+    out.pair(9, "$ACADVER");
+    out.pair(1, "AC1009");
+    out.pair(9, "$INSUNITS");
+    out.integer(70, 2);
+    out.pair(9, "$EXTMIN");
+    out.number(10, minX);
+    out.number(20, minY);
+    out.number(30, 0);
+    out.pair(9, "$EXTMAX");
+    out.number(10, maxX);
+    out.number(20, maxY);
+    out.number(30, 0);
+    out.pair(9, "$PDMODE");
+    out.integer(70, 3);
+    out.pair(9, "$PDSIZE");
+    out.number(40, h * 0.5);
+    out.pair(0, "ENDSEC");
+
+    out.pair(0, "SECTION");
+    out.pair(2, "TABLES");
+    out.pair(0, "TABLE");
+    out.pair(2, "LTYPE");
+    out.integer(70, 1);
+    out.pair(0, "LTYPE");
+    out.pair(2, "CONTINUOUS");
+    out.integer(70, 0);
+    out.pair(3, "Solid line");
+    out.integer(72, 65);
+    out.integer(73, 0);
+    out.pair(40, "0.0");
+    out.pair(0, "ENDTAB");
+    out.pair(0, "TABLE");
+    out.pair(2, "LAYER");
+    out.integer(70, 6);
+    const std::pair<const char*, int> layers[] = {{"0", 7},     {"BOUNDARY", 1}, {"PLOTS", 3},
+                                                  {"ROADS", 8}, {"LABELS", 7},   {"POINTS", 5}};
+    for (const auto& [name, colour] : layers) {
+        out.pair(0, "LAYER");
+        out.pair(2, name);
+        out.integer(70, 0);
+        out.integer(62, colour);
+        out.pair(6, "CONTINUOUS");
+    }
+    out.pair(0, "ENDTAB");
+    out.pair(0, "TABLE");
+    out.pair(2, "STYLE");
+    out.integer(70, 1);
+    out.pair(0, "STYLE");
+    out.pair(2, "FREEFORM");
+    out.integer(70, 0);
+    out.pair(40, "0.0");
+    out.pair(41, "1.0");
+    out.pair(50, "0.0");
+    out.integer(71, 0);
+    out.pair(42, "1.0");
+    out.pair(3, "nirmala.ttf");
+    out.pair(4, "");
+    out.pair(0, "ENDTAB");
+    out.pair(0, "ENDSEC");
+    out.pair(0, "SECTION");
+    out.pair(2, "BLOCKS");
+    out.pair(0, "ENDSEC");
+
+    out.pair(0, "SECTION");
+    out.pair(2, "ENTITIES");
+    for (const ExportPart& part : model.parts) {
+        if (part.outline.size() < 2) continue;
+        const char* layer = layerOf(part.kind);
+        out.pair(0, "POLYLINE");
+        out.pair(8, layer);
+        out.integer(66, 1);
+        out.number(10, 0);
+        out.number(20, 0);
+        out.number(30, 0);
+        out.integer(70, 1);
+        for (const PlanePoint& p : part.outline) {
+            out.pair(0, "VERTEX");
+            out.pair(8, layer);
+            out.number(10, p.x);
+            out.number(20, p.y);
+            out.number(30, 0);
+            out.integer(70, 0);
+        }
+        out.pair(0, "SEQEND");
+        out.pair(8, layer);
+    }
+    for (const ExportPart& part : model.parts) {
+        if (part.outline.size() < 3) continue;
+        const PlanePoint a = labelAnchor(part.outline);
+        if (part.kind == ExportShapeKind::road) {
+            addR12Text(out, part.name, a, h, 0, "LABELS");
+            continue;
+        }
+        const bool boundary = part.kind == ExportShapeKind::boundary;
+        const double D = boundary ? 1.25 * h : h;
+        addR12Text(out, part.name, {a.x, a.y + 0.8 * D}, 1.1 * D, 0, "LABELS");
+        addR12Text(out, dxfAreaLabel(part.area), {a.x, a.y - 0.8 * D}, D, 0, "LABELS");
+        if (!writeSideLengths || part.corners.size() < 3) continue;
+        double shoelace = 0;
+        const std::size_t n = part.corners.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint p = part.corners[i];
+            const PlanePoint q = part.corners[(i + 1) % n];
+            shoelace += p.x * q.y - q.x * p.y;
+        }
+        const double s = shoelace >= 0 ? 1 : -1;
+        const double Y = boundary ? h : 0.8 * h;
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint p = part.corners[i];
+            const PlanePoint q = part.corners[(i + 1) % n];
+            const double dx = q.x - p.x;
+            const double dy = q.y - p.y;
+            const double L = std::hypot(dx, dy);
+            if (!(L >= 1e-6)) continue;
+            const PlanePoint u{dx / L, dy / L};
+            const PlanePoint offset = boundary ? PlanePoint{u.y, -u.x} * (0.9 * Y * s)
+                                               : PlanePoint{-u.y, u.x} * (0.9 * Y * s);
+            double angle = std::atan2(dy, dx) * 180 / kPi;
+            if (angle > 90)
+                angle -= 180;
+            else if (angle <= -90)
+                angle += 180;
+            addR12Text(out, formatFeetInches(L), (p + q) * 0.5 + offset, Y, angle, "LABELS");
+        }
+    }
+    for (const SurveyExportPoint& p : model.points) {
+        out.pair(0, "POINT");
+        out.pair(8, "POINTS");
+        out.number(10, p.x);
+        out.number(20, p.y);
+        out.number(30, p.elevation.value_or(0));
+        addR12Text(out, p.id, {p.x + 0.55 * h, p.y + 0.55 * h}, 0.7 * h, 0, "POINTS");
+    }
+    out.pair(0, "ENDSEC");
+    out.pair(0, "EOF");
+    return out.text();
+}
+
+}  // namespace quillmark::freeform
