@@ -1,0 +1,193 @@
+#include "shell/map_folders/scrubber_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "shell/storage/storage_folders.h"
+#include "shell/workfolders/tool_work_folder.h"
+
+namespace quillmark::mapfolders {
+
+namespace {
+constexpr std::chrono::milliseconds kAutosaveDelay{500};
+}
+
+std::shared_ptr<ScrubberSession> ScrubberSession::create(ScrubberEnginePtr engine, Hooks hooks) {
+    return std::shared_ptr<ScrubberSession>(
+        new ScrubberSession(std::move(engine), std::move(hooks)));
+}
+
+ScrubberSession::ScrubberSession(ScrubberEnginePtr engine, Hooks hooks)
+    : engine_(std::move(engine)), hooks_(std::move(hooks)) {
+    workfolders::AutosaveOptions options;
+    options.debounce = kAutosaveDelay;
+    options.chained = true;
+    chain_ = std::make_unique<workfolders::AutosaveChain>(
+        options, [this]() -> std::optional<workfolders::AutosaveSnapshot> {
+            if (closed_ || !jobFolder_ || !fileName_) return std::nullopt;
+            ScrJob job{*fileName_, fileBytes_, input_, recipe_, page_};
+            auto folder = jobFolder_;
+            return workfolders::AutosaveSnapshot{
+                std::nullopt, [folder, job] { return saveScrubberJob(folder, job); }};
+        });
+}
+
+ScrubberSession::~ScrubberSession() {
+    if (preview_) preview_->dispose();
+}
+
+void ScrubberSession::changed() {
+    if (hooks_.onChanged) hooks_.onChanged();
+}
+
+void ScrubberSession::setJobFolder(std::shared_ptr<ScrJobFolder> folder) {
+    jobFolder_ = std::move(folder);
+}
+
+void ScrubberSession::setInputKind(ScrInput input) {
+    input_ = input;
+    changed();
+}
+
+void ScrubberSession::setRecipe(ScrRecipe recipe) {
+    recipe_ = std::move(recipe);
+    changed();
+}
+
+void ScrubberSession::enterLoadingStage() {
+    stage_ = ScrubberStage::loading;
+    changed();
+}
+
+void ScrubberSession::setProgress(std::optional<ScrProgress> progress) {
+    if (!isOpen()) return;
+    if (progress) progress->fraction = std::clamp(progress->fraction, 0.0, 1.0);
+    progress_ = std::move(progress);
+    changed();
+}
+
+void ScrubberSession::setError(std::string error) {
+    error_ = std::move(error);
+    changed();
+}
+
+void ScrubberSession::install(ScrPreviewPtr preview, std::string fileName, SourceBytes bytes,
+                              int page) {
+    ScrPreviewPtr previous = std::exchange(preview_, std::move(preview));
+    fileName_ = std::move(fileName);
+    fileBytes_ = std::move(bytes);
+    page_ = page;
+    progress_.reset();
+    stage_ = ScrubberStage::ready;
+    if (previous && previous != preview_) previous->dispose();
+    changed();
+}
+
+void ScrubberSession::scheduleAutosave() {
+    if (!closed_) chain_->changed();
+}
+
+framework::Future<void> ScrubberSession::autosave() {
+    if (closed_) return chain_->pending();
+    return chain_->saveNow();
+}
+
+void ScrubberSession::lifecycleChanged(framework::AppLifecycleState state) {
+    if (!closed_) chain_->lifecycleChanged(state);
+}
+
+void ScrubberSession::close() {
+    if (closed_) return;
+    closed_ = true;
+    // Closing is no save point of this tool: the timer stops, a save under way finishes.
+    chain_ = std::make_unique<workfolders::AutosaveChain>(workfolders::AutosaveOptions{}, nullptr);
+    if (preview_) preview_->dispose();
+}
+
+namespace {
+
+framework::Future<bool> loadBytes(std::shared_ptr<ScrubberSession> session, std::string name,
+                                  SourceBytes bytes, int page, bool suppressAutosave) {
+    auto fail = [session](std::exception_ptr error) {
+        session->setProgress(std::nullopt);
+        const ScrubberEnginePtr& engine = session->engine();
+        session->setError(engine ? engine->errorText(error) : std::string());
+        return false;
+    };
+    try {
+        session->setError({});
+        session->enterLoadingStage();
+        storage::PickedFile file;
+        file.name = name;
+        if (bytes) file.bytes.assign(bytes->begin(), bytes->end());
+        session->setProgress(ScrProgress{kScrCheckingTitle, kScrReadingDetail, 0.08});
+        if (storage::fileExtensionOf(file) == "pdf") {
+            session->setProgress(ScrProgress{kScrCheckingTitle, kScrPdfDetail, 0.24});
+        }
+        const ScrubberEnginePtr engine = session->engine();
+        if (!engine) throw std::logic_error("the Map Scrubber has no engine");
+        return engine->openMapSource(file, page, session->hooks().onTiles)
+            .then([session, engine](const MapSourcePtr& source) {
+                session->setProgress(ScrProgress{kScrPreviewTitle, kScrResolutionDetail, 0.34});
+                return ScrPreview::build(source, engine, session->hooks().onTiles)
+                    .catchError([source](std::exception_ptr error) -> ScrPreviewPtr {
+                        if (source) source->close();
+                        std::rethrow_exception(error);
+                    });
+            })
+            .then([session](const ScrPreviewPtr& preview) {
+                session->setProgress(ScrProgress{kScrPreviewTitle, kScrColoursDetail, 0.72});
+                return preview->applyRecipe(session->recipe()).then([preview] { return preview; });
+            })
+            .then([session, name, bytes, suppressAutosave](const ScrPreviewPtr& preview) {
+                if (!session->isOpen()) {
+                    preview->dispose();
+                    return false;
+                }
+                session->install(preview, name, bytes, preview->source()->page());
+                if (!suppressAutosave) session->scheduleAutosave();
+                return true;
+            })
+            .catchError(fail);
+    } catch (...) {
+        return framework::readyFuture(fail(std::current_exception()));
+    }
+}
+
+}  // namespace
+
+framework::Future<bool> loadScrubberFile(std::shared_ptr<ScrubberSession> session,
+                                         storage::PickedFile file, int page,
+                                         bool suppressAutosave) {
+    auto bytes =
+        std::make_shared<const std::vector<unsigned char>>(file.bytes.begin(), file.bytes.end());
+    return loadBytes(std::move(session), file.name, std::move(bytes), page, suppressAutosave);
+}
+
+framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> session) {
+    return storage::appDataFolder()
+        .then([session](const std::string& appData) {
+            auto folder = std::make_shared<ScrJobFolder>(workfolders::toolFolderPath(
+                appData, {workfolders::kMapScrubberFolder, workfolders::kAutosaveSubfolder}));
+            session->setJobFolder(folder);
+            return readScrubberJob(folder);
+        })
+        .then([session](const std::optional<ScrJob>& job) -> framework::Future<void> {
+            if (!job || !session->isOpen()) return framework::readyFuture();
+            session->setInputKind(job->input);
+            session->setRecipe(job->recipe);
+            // The job's own bytes object is kept, so the next save does not copy the file again.
+            return loadBytes(session, job->filename, job->bytes, job->page, true)
+                .then([session](bool loaded) {
+                    if (loaded && session->isOpen() && session->hooks().showToast) {
+                        session->hooks().showToast(kScrRestoredMessage);
+                    }
+                });
+        })
+        .catchError([](std::exception_ptr) {
+            // No app data folder: the tool works without a job folder.
+        });
+}
+
+}  // namespace quillmark::mapfolders

@@ -1,0 +1,133 @@
+// The autosave of Map Splice and the Rescaler as their screens hold it: the restore offer read
+// at start, the untouched project never written, the busy check, and a failure written again.
+#include "shell/map_folders/sheet_tool_autosave.h"
+
+#include <filesystem>
+
+#include "map_folders_support.h"
+#include "shell/common/json_text.h"
+#include "shell/storage/storage_folders.h"
+
+using namespace quillmark;
+using namespace quillmark::testing;
+using namespace quillmark::mapfolders;
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class SheetToolAutosaveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ensureCoreApp();
+        storage::forgetAppDataFolder();
+        native.reply("quillmark/app_dir", "getFilesDir", EncodableValue(appData()));
+        project.document = Json::parse(
+            R"({"format":"quillmark-mapsplice","schemaVersion":1,"maps":[],"annotations":[]})");
+    }
+    void TearDown() override { storage::forgetAppDataFolder(); }
+
+    std::string appData() const { return home.path() + "/app"; }
+    std::string folder() const { return appData() + "/mapsplice/autosave"; }
+
+    SheetToolAutosave::Screen screen() {
+        return {[this] { return open; }, [this] { return busy; }, [this] { return project; }};
+    }
+    std::shared_ptr<SheetToolAutosave> opened() {
+        auto autosave = SheetToolAutosave::create(
+            workfolders::kMapSpliceFolder,
+            [](ToolWorkFolder& f, const SheetToolProject& p) { return writeSpliceAutosave(f, p); },
+            screen());
+        settle(autosave->open());
+        return autosave;
+    }
+    void addSheet(std::int64_t id, const std::string& bytes) {
+        Json entry = Json::object();
+        entry["id"] = id;
+        entry["source"] = Json::object();
+        project.document["maps"].push_back(entry);
+        project.sheets.push_back({id, SheetSourceFile{bytesOf(bytes), "image/png"}});
+    }
+
+    TemporaryHome home;
+    ScriptedNative native;
+    SheetToolProject project;
+    bool open = true;
+    bool busy = false;
+};
+
+}  // namespace
+
+TEST_F(SheetToolAutosaveTest, OpeningOffersThePreviousWorkAndLeavesTheFreshProjectUnwritten) {
+    writeWhole(folder() + "/project.json",
+               R"({"maps":[{"id":1,"source":{"file":"sources/map1.png"}},{"id":2}],)"
+               R"("annotations":[]})");
+    auto autosave = opened();
+    ASSERT_TRUE(autosave->folder());
+    EXPECT_EQ(autosave->folder()->folder(), folder());
+    ASSERT_TRUE(autosave->restoreOffer());
+    EXPECT_EQ(autosave->restoreOffer()->mapCount, 1);
+    EXPECT_EQ(autosave->lastFingerprint(), encodeJsonText(project.toJson()));
+
+    // A project in which no sheet has a file is never written, even forced.
+    settle(autosave->autosave(true));
+    EXPECT_EQ(listFolder(folder()), (std::vector<std::string>{"project.json"}));
+}
+
+TEST_F(SheetToolAutosaveTest, SavesChangedWorkButNotWhileBusyUnlessForced) {
+    auto autosave = opened();
+    EXPECT_FALSE(autosave->restoreOffer());
+    addSheet(4, "PNG-4");
+
+    busy = true;
+    settle(autosave->autosave());
+    EXPECT_FALSE(fs::exists(folder() + "/project.json"));
+
+    autosave->lifecycleChanged(framework::AppLifecycleState::paused);
+    settle(autosave->pending());
+    EXPECT_EQ(readWhole(folder() + "/project.json"),
+              R"({"format":"quillmark-mapsplice","schemaVersion":1,)"
+              R"("maps":[{"id":4,"source":{"file":"sources/map4.png"}}],"annotations":[]})");
+    EXPECT_EQ(readWhole(folder() + "/sources/map4.png"), "PNG-4");
+
+    // The same project is not written again: an edit on disk stays.
+    busy = false;
+    writeWhole(folder() + "/project.json", "edited");
+    settle(autosave->autosave());
+    EXPECT_EQ(readWhole(folder() + "/project.json"), "edited");
+
+    settle(autosave->refreshRestoreOffer());
+    EXPECT_FALSE(autosave->restoreOffer());  // "edited" is no JSON object
+}
+
+TEST_F(SheetToolAutosaveTest, AFailedSaveIsWrittenAgainAtTheNextTrigger) {
+    auto autosave = opened();
+    addSheet(1, "PNG-1");
+    blockWritesOf(folder() + "/project.json.tmp");
+    settle(autosave->autosave());
+    settle(autosave->pending());
+    EXPECT_FALSE(autosave->lastFingerprint());
+    EXPECT_FALSE(fs::exists(folder() + "/project.json"));
+
+    unblockWritesOf(folder() + "/project.json.tmp");
+    settle(autosave->autosave());
+    EXPECT_EQ(Json::parse(readWhole(folder() + "/project.json"))["maps"][0]["source"]["file"],
+              "sources/map1.png");
+    EXPECT_EQ(autosave->lastFingerprint(), encodeJsonText(project.toJson()));
+}
+
+TEST_F(SheetToolAutosaveTest, WithoutAnAppDataFolderNothingIsEverWritten) {
+    storage::forgetAppDataFolder();
+    native.fail("quillmark/app_dir", "getFilesDir", "native-file-error", "no local app data");
+    auto autosave = opened();
+    EXPECT_FALSE(autosave->folder());
+    addSheet(1, "PNG-1");
+    settle(autosave->autosave(true));
+    EXPECT_TRUE(listFolder(appData()).empty());
+}
+
+TEST_F(SheetToolAutosaveTest, TheRescalerKeepsItsOwnFolder) {
+    auto autosave = openRescalerAutosave(screen());
+    ASSERT_TRUE(pumpUntil([&] { return autosave->folder() != nullptr; }));
+    EXPECT_EQ(autosave->folder()->folder(), appData() + "/rescaler/autosave");
+}
