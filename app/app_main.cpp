@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "embedding/engine.h"
-#include "shell/app_entry.h"
-#include "shell/account/sign_in_gate.h"
-#include "shell/account_hub/install_account_hub.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/project/freeform_start_page.h"
 #include "freeform/sections/section_steps.h"
+#include "shell/account/sign_in_gate.h"
+#include "shell/account_hub/install_account_hub.h"
+#include "shell/app_entry.h"
 #include "shell/caption/window_frame.h"
 #include "shell/catalogue/all_tools_screen.h"
 #include "shell/catalogue/help_card.h"
@@ -24,6 +24,7 @@
 #include "shell/kits/install_app_kits.h"
 #include "shell/launcher/release_disabled_overlay.h"
 #include "shell/launcher/tool_launcher.h"
+#include "shell/panels/native_project_sources.h"
 #include "shell/root_app_services.h"
 #include "shell/services/app_services.h"
 #include "shell/services/measure_defaults_service.h"
@@ -40,6 +41,7 @@
 #include "shell/tabs/tool_session_host.h"
 #include "shell/tools/tool_status_feed.h"
 #include "shell/workfolders/install_workfolders.h"
+#include "shell/workfolders/storage_setup.h"
 #include "shell/workfolders/storage_setup_dialog.h"
 
 #define QUILLMARK_APP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -76,6 +78,14 @@ void installHomeAndTabs(RootAppServices& services) {
         return workfolders::ensureStorageSetup(context);
     };
     workfolders::installWorkfolders();
+    // Saved-project lists kept in the storage folder ask for that folder through the same steps
+    // as every save.
+    setNativeProjectFolderAccess(
+        {[] {
+             return workfolders::fetchSaveLocationStatus().then(
+                 [](const workfolders::SaveLocationInfo& info) { return info.granted; });
+         },
+         [] { return workfolders::askProjectFolder(false); }});
     // Archive maps are saved where every export goes, with the app's save notice.
     setArchiveExportSaver([](std::vector<std::uint8_t> bytes, std::string name, std::string mime) {
         return storage::saveExportFile(std::move(bytes), std::move(name), std::move(mime));

@@ -100,8 +100,10 @@ TEST_F(ProjectActionsTest, RenameOutcomes) {
         EXPECT_EQ(after.size(), c.namesAfter.size());
         for (const std::string& name : c.namesAfter) EXPECT_TRUE(after.contains(name)) << name;
     }
-    // The open tab of the renamed project follows it only when it is the one renamed: "খ" is
-    // active and was not renamed.
+    // Every open tab of the renamed project follows it, active or not; the others keep theirs.
+    std::vector<std::string> titles;
+    for (const freeform::ProjectTab& tab : ws().tabs().tabs()) titles.push_back(tab.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"গ", "খ"}));
     EXPECT_EQ(ws().tabs().active()->title, "খ");
 }
 

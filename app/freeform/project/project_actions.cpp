@@ -463,12 +463,7 @@ framework::Future<void> promptRenameSavedProject(QWidget* context, FreeformWorks
                     if (!ws) return;
                     switch (result) {
                         case RenameResult::renamed:
-                            // Tabs keep their titles privately; the open tab of the project is the
-                            // one a user renames from here.
-                            if (const ProjectTab* tab = ws->tabs().active();
-                                tab && tab->title == name) {
-                                ws->renameActiveTab(newName);
-                            }
+                            ws->renameTabs(name, newName);
                             ws->markChanged();
                             ws->showSuccess("Project-এর নাম " + quotedName(newName) +
                                             " করা হয়েছে।");

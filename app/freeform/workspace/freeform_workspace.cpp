@@ -331,6 +331,10 @@ void FreeformWorkspace::renameActiveTab(const std::string& name) {
     notifyListeners();
 }
 
+void FreeformWorkspace::renameTabs(const std::string& oldTitle, const std::string& newTitle) {
+    if (tabs_.renameTabs(oldTitle, newTitle) > 0) notifyListeners();
+}
+
 // --- phases and tools ---
 
 void FreeformWorkspace::runPhaseHooks(Phase oldPhase, Phase newPhase) {

@@ -25,8 +25,8 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
-#include "freeform/workspace/command_group.h"
 #include "freeform/store/project_store.h"
+#include "freeform/workspace/command_group.h"
 #include "freeform/workspace/project_tabs.h"
 #include "freeform/workspace/undo_history.h"
 #include "freeform/workspace/workspace_types.h"
@@ -104,6 +104,8 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     const freeform::CanvasSelection& selection() const { return selection_; }
     const std::vector<freeform::WorkspaceToast>& toasts() const { return toasts_; }
     std::optional<std::int64_t> lastSavedAt() const { return lastSavedAt_; }
+    // A project brought back from its autosave was saved when that entry was written.
+    void setRestoredSaveTime(std::int64_t savedAtMs) { lastSavedAt_ = savedAtMs; }
     bool lastSaveFailed() const { return lastSaveFailed_; }
     framework::ChangeNotifier& repaint() { return repaint_; }
 
@@ -150,6 +152,8 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     std::string activeProjectTitle() const;
     void openProjectTab(const std::string& title);
     void renameActiveTab(const std::string& name);
+    // Every open project tab titled `oldTitle` takes `newTitle` (a saved project renamed).
+    void renameTabs(const std::string& oldTitle, const std::string& newTitle);
 
     // --- phases, tools, commands, selection ---
     void setPhase(Phase phase, bool fit = false);

@@ -39,4 +39,14 @@ ProjectTab& ProjectTabs::open(const std::string& title, bool hasWork,
     return tabs_.back();
 }
 
+int ProjectTabs::renameTabs(const std::string& oldTitle, const std::string& newTitle) {
+    int renamed = 0;
+    for (ProjectTab& tab : tabs_) {
+        if (tab.title != oldTitle) continue;
+        tab.title = newTitle;
+        ++renamed;
+    }
+    return renamed;
+}
+
 }  // namespace quillmark::freeform

@@ -33,6 +33,8 @@ class ProjectTabs {
     // when a tab is active or there is work; otherwise drops every tab. Then opens a new active
     // tab with `title` and answers it.
     ProjectTab& open(const std::string& title, bool hasWork, std::optional<Json> snapshot);
+    // Every open tab titled `oldTitle` takes `newTitle`; answers how many did.
+    int renameTabs(const std::string& oldTitle, const std::string& newTitle);
     // "tab_" + epoch milliseconds + "_" + 4 random base-36 characters.
     std::string newTabId();
 

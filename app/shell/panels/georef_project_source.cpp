@@ -1,0 +1,117 @@
+#include "shell/panels/georef_project_source.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "shell/storage/storage_folders.h"
+
+namespace quillmark {
+namespace {
+
+std::vector<SavedProjectItem> readIndexFiles(const std::string& folderPath, bool drafts) {
+    struct Listed {
+        SavedProjectItem item;
+        std::int64_t modified;
+    };
+    std::vector<Listed> listed;
+    const QDir folder(QString::fromStdString(folderPath));
+    const QFileInfoList files =
+        folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& info : files) {
+        if (!info.fileName().endsWith(QLatin1String(".json"))) continue;
+        QFile file(info.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = file.readAll();
+        const nlohmann::json value = nlohmann::json::parse(
+            bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+        if (value.is_discarded() || !value.is_object()) continue;
+        const auto draft = value.find("draft");
+        const bool isDraft = draft != value.end() && draft->is_boolean() && draft->get<bool>();
+        if (isDraft != drafts) continue;
+        const auto name = value.find("name");
+        const auto modified = value.find("modified");
+        if (name == value.end() || !name->is_string()) continue;
+        if (modified == value.end() || !modified->is_number_integer()) continue;
+        Listed entry;
+        entry.modified = modified->get<std::int64_t>();
+        entry.item.identifier = info.fileName().chopped(5);
+        entry.item.name = QString::fromStdString(name->get<std::string>());
+        entry.item.savedAt = QDateTime::fromMSecsSinceEpoch(entry.modified);
+        listed.push_back(std::move(entry));
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return a.modified > b.modified; });
+    std::vector<SavedProjectItem> items;
+    items.reserve(listed.size());
+    for (Listed& entry : listed) items.push_back(std::move(entry.item));
+    return items;
+}
+
+}  // namespace
+
+framework::Future<std::string> georefProjectsFolder() {
+    return storage::appDataFolder().then([](const std::string& appData) {
+        const std::string path = appData + "/" + kGeorefProjectsFolderName;
+        if (!QDir().mkpath(QString::fromStdString(path))) {
+            throw std::runtime_error("cannot create " + path);
+        }
+        return path;
+    });
+}
+
+GeorefProjectSource::GeorefProjectSource(bool drafts, FolderSource folder)
+    : drafts_(drafts), folder_(std::move(folder)) {}
+
+framework::Future<std::string> GeorefProjectSource::folder() const {
+    if (!folder_) return georefProjectsFolder();
+    return folder_().then([](const std::string& path) {
+        QDir().mkpath(QString::fromStdString(path));
+        return path;
+    });
+}
+
+framework::Future<bool> GeorefProjectSource::needsFolder() {
+    return framework::readyFuture(false);
+}
+
+framework::Future<std::vector<SavedProjectItem>> GeorefProjectSource::listProjects() {
+    const bool drafts = drafts_;
+    return folder().then(
+        [drafts](const std::string& path) { return readIndexFiles(path, drafts); });
+}
+
+framework::Future<bool> GeorefProjectSource::deleteProject(const SavedProjectItem& project) {
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\d+$"));
+    const QString key = project.identifier;
+    // Only a project id names files here: anything else could reach outside the folder.
+    if (!digitsOnly.match(key).hasMatch() ||
+        key.contains(QRegularExpression(QStringLiteral("[^0-9]")))) {
+        return framework::Future<bool>::failed(std::make_exception_ptr(InvalidGeorefProject()));
+    }
+    return folder().then([key](const std::string& path) {
+        const QDir dir(QString::fromStdString(path));
+        bool removed = true;
+        for (const char* suffix : {".zip", ".json", ".previous"}) {
+            const QString file = dir.filePath(key + QLatin1String(suffix));
+            if (QFileInfo::exists(file) && !QFile::remove(file)) removed = false;
+        }
+        return removed;
+    });
+}
+
+framework::Future<bool> GeorefProjectSource::requestFolderAccess() {
+    return framework::readyFuture(true);
+}
+
+bool GeorefProjectSource::sameStorageAs(const SavedProjectSource& other) const {
+    const auto* georef = dynamic_cast<const GeorefProjectSource*>(&other);
+    return georef != nullptr && georef->drafts_ == drafts_ &&
+           static_cast<bool>(georef->folder_) == static_cast<bool>(folder_) && !folder_;
+}
+
+}  // namespace quillmark

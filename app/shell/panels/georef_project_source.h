@@ -1,0 +1,54 @@
+#pragma once
+// The georeferencing tool's projects for the start panel: the index files of the folder
+// "mouza-gmap-projects" in the app data folder, drafts or finished ones.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "framework/future.h"
+#include "shell/panels/saved_projects.h"
+
+namespace quillmark {
+
+inline constexpr const char* kGeorefProjectsFolderName = "mouza-gmap-projects";
+
+// The folder of the georeferencing projects (created when missing); fails when the app data
+// folder cannot be had.
+framework::Future<std::string> georefProjectsFolder();
+
+// The error of a deletion whose key is not a project of the folder.
+class InvalidGeorefProject : public std::invalid_argument {
+  public:
+    InvalidGeorefProject() : std::invalid_argument("Invalid project") {}
+};
+
+class GeorefProjectSource : public SavedProjectSource {
+  public:
+    using FolderSource = std::function<framework::Future<std::string>()>;
+
+    // `drafts`: list the drafts (index files whose "draft" is true) or the others. `folder`: where
+    // the projects live; the app data folder's project folder when empty.
+    explicit GeorefProjectSource(bool drafts, FolderSource folder = nullptr);
+
+    framework::Future<bool> needsFolder() override;
+    // Every "*.json" index file that reads as a map whose "draft" matches, with a text "name"
+    // and an integer "modified" (epoch ms); the key is the file name without ".json". Newest
+    // first. Unreadable files are left out.
+    framework::Future<std::vector<SavedProjectItem>> listProjects() override;
+    // The key must be digits only (else InvalidGeorefProject); removes key + ".zip", ".json"
+    // and ".previous" where they exist.
+    framework::Future<bool> deleteProject(const SavedProjectItem& project) override;
+    framework::Future<bool> requestFolderAccess() override;
+    bool sameStorageAs(const SavedProjectSource& other) const override;
+
+    bool drafts() const { return drafts_; }
+
+  private:
+    framework::Future<std::string> folder() const;
+
+    bool drafts_;
+    FolderSource folder_;
+};
+
+}  // namespace quillmark
