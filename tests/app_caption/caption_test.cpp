@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "../app_settings/settings_test_support.h"
+#include "framework/media_settings.h"
 #include "shell/app_observables.h"
 #include "shell/caption/caption_button.h"
 #include "shell/caption/title_bar.h"
@@ -82,6 +83,50 @@ class CaptionTest : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(CaptionTest, TitleTextFollowsTheTextScaleHeldToOneToOnePointTwo) {
+    struct Case {
+        double scale;
+        double exact;
+        int pixels;
+    };
+    const Case cases[] = {
+        {0.8, 13.0, 13}, {1.0, 13.0, 13}, {1.1, 14.3, 14}, {1.2, 15.6, 16}, {1.6, 15.6, 16}};
+    QWidget window;
+    window.resize(800, 300);
+    framework::MediaSettings media;
+    media.size = QSizeF(800, 300);
+    framework::MediaSettingsHost host(&window, media);
+    auto* bar = new TitleBar(manager, {}, &window);
+    bar->setGeometry(0, 0, 800, kTitleBarPixelHeight);
+    window.show();
+    // How far right the drawn title reaches, in pixels.
+    auto titleReach = [bar] {
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        bar->render(&image);
+        const QColor background = image.pixelColor(image.width() / 2, 1);
+        int reach = 0;
+        for (int x = 40; x < image.width() - 3 * kCaptionButtonWidth; ++x) {
+            for (int y = 4; y < image.height() - 4; ++y) {
+                if (image.pixelColor(x, y) != background) reach = x;
+            }
+        }
+        return reach;
+    };
+    std::vector<int> reaches;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_NEAR(titleBarTextPixelSize(c.scale), c.exact, 1e-9);
+        media.textScale = c.scale;
+        host.setValue(media);
+        EXPECT_EQ(bar->titlePixelSize(), c.pixels);
+        reaches.push_back(titleReach());
+    }
+    // The drawn name grows up to 1.2 and no further; below 1.0 it keeps its size.
+    EXPECT_EQ(reaches[0], reaches[1]);
+    EXPECT_GT(reaches[3], reaches[1]);
+    EXPECT_EQ(reaches[4], reaches[3]);
+}
 
 TEST_F(CaptionTest, PageTextAndWindowTitleFollowTheSessionInFront) {
     const QString tetrawise = findCatalogEntry("tetrawise")->title;

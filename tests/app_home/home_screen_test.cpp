@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "framework/keys.h"
+#include "framework/media_settings.h"
 #include "home_test_support.h"
 #include "shell/frame/motion_elements.h"
 #include "shell/home/home_header.h"
@@ -267,6 +268,79 @@ TEST_F(HomeScreenTest, NarrowSectionBarLabelsOnlyTheSelectedSegment) {
     EXPECT_FALSE(bar.isNarrow());
     EXPECT_TRUE(bar.segment(HomeTab::pinned)->toolTip().isEmpty());
     EXPECT_NEAR(bar.segment(HomeTab::all)->width(), bar.segment(HomeTab::pinned)->width(), 1);
+}
+
+TEST_F(HomeScreenTest, TheSectionBarNarrowsByItsWidthAgainstTheTextScale) {
+    struct Case {
+        int width;
+        double scale;
+        bool narrow;
+    };
+    // Narrow when a third of the width is below 118 × the text scale.
+    const Case cases[] = {
+        {330, 1.0, true}, {330, 0.9, false}, {354, 1.0, false}, {420, 1.2, true}, {420, 1.0, false},
+    };
+    QWidget window;
+    window.resize(900, 700);
+    framework::MediaSettings media;
+    media.size = QSizeF(900, 700);
+    framework::MediaSettingsHost host(&window, media);
+    auto* bar = new HomeSectionBar({}, &window);
+    bar->setSelected(HomeTab::pinned);
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " at " << c.scale);
+        media.textScale = c.scale;
+        host.setValue(media);
+        bar->resize(c.width, 56);
+        pumpTurns();
+        ASSERT_EQ(bar->isNarrow(), c.narrow);
+        // The unselected segments keep their label for assistive technology in either form.
+        for (HomeTab tab : {HomeTab::all, HomeTab::tutorials}) {
+            EXPECT_EQ(bar->segment(tab)->toolTip().isEmpty(), !c.narrow);
+            EXPECT_FALSE(bar->segment(tab)->accessibleName().isEmpty());
+        }
+        const int selectedWidth = bar->segment(HomeTab::pinned)->width();
+        const int otherWidth = bar->segment(HomeTab::all)->width();
+        EXPECT_NEAR(selectedWidth, (c.narrow ? 2 : 1) * otherWidth, 1);
+    }
+    // A change of the text scale alone re-lays the bar.
+    bar->resize(330, 56);
+    media.textScale = 0.9;
+    host.setValue(media);
+    EXPECT_FALSE(bar->isNarrow());
+    EXPECT_TRUE(bar->segment(HomeTab::all)->toolTip().isEmpty());
+    media.textScale = 1.0;
+    host.setValue(media);
+    EXPECT_EQ(bar->segment(HomeTab::all)->toolTip(), QStringLiteral("সকল টুলস"));
+}
+
+TEST_F(HomeScreenTest, ALabelTooLongForItsSegmentFadesOutInsteadOfBeingCut) {
+    struct Case {
+        double scale;
+        bool selectedFades;
+    };
+    // A 420-wide bar: at 1.0 every label fits; at 4.0 the bar is narrow and the selected
+    // segment's 54-pixel label is longer than its room.
+    const Case cases[] = {{1.0, false}, {4.0, true}};
+    QWidget window;
+    window.resize(900, 700);
+    framework::MediaSettings media;
+    media.size = QSizeF(900, 700);
+    framework::MediaSettingsHost host(&window, media);
+    auto* bar = new HomeSectionBar({}, &window);
+    bar->resize(420, 56);
+    window.show();
+    pumpTurns();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        media.textScale = c.scale;
+        host.setValue(media);
+        EXPECT_EQ(bar->labelFades(HomeTab::all), c.selectedFades);
+        // In the narrow form the other segments show only their icon: nothing to fade.
+        EXPECT_EQ(bar->isNarrow(), c.selectedFades);
+        EXPECT_FALSE(bar->labelFades(HomeTab::pinned));
+    }
 }
 
 TEST_F(HomeScreenTest, TheEntrancePlaysOncePerRun) {

@@ -2,6 +2,7 @@
 // currentMainPage, minimising a tool from the profile section, the start sequence (session,
 // recent tools, shortcut target, first frame: app ready, storage check, outside files, shell
 // ready), the honest pages of a build without them, and the layouts by window class.
+#include <QAccessible>
 #include <QStackedWidget>
 
 #include "embedding/binary_messenger.h"
@@ -141,6 +142,53 @@ TEST_F(ShellTest, TabsBadgeFollowsTheRunningSessions) {
     EXPECT_EQ(badge->accessibleName(), QStringLiteral("২টি খোলা ট্যাব"));
     sessions.closeAll();
     EXPECT_TRUE(badge->isHidden());
+}
+
+TEST_F(ShellTest, DockAndRailAreAccessibleContainersOfSelectableButtons) {
+    const std::vector<QString> labels = {QStringLiteral("হোম"),     QStringLiteral("টুলস"),
+                                         QStringLiteral("খুঁজুন"),     QStringLiteral("ট্যাব"),
+                                         QStringLiteral("কাজ দিন"), QStringLiteral("প্রোফাইল")};
+    struct Case {
+        int width;
+        const char* barKey;
+        QString barName;
+    };
+    const Case cases[] = {{500, "desk-dock", QStringLiteral("নিচের নেভিগেশন")},
+                          {1100, "desk-rail", QStringLiteral("বাঁ পাশের নেভিগেশন")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.barKey);
+        auto shell = makeShell(c.width);
+        sessions.addSession("tetrawise");
+        sessions.addSession("tetrawise");
+        sessions.notifyListeners();
+        auto* bar = findByKey<QWidget>(shell.get(), QString::fromLatin1(c.barKey));
+        ASSERT_NE(bar, nullptr);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(bar);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(QAccessible::Name), c.barName);
+        ASSERT_EQ(node->childCount(), static_cast<int>(labels.size()));
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* entry = node->child(i);
+            EXPECT_EQ(entry->role(), QAccessible::Button);
+            EXPECT_EQ(entry->text(QAccessible::Name), labels[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(entry->state().checked, i == 0) << i;
+        }
+        // The tabs entry keeps its count reachable; the others expose nothing inside.
+        QAccessibleInterface* tabs = node->child(3);
+        ASSERT_EQ(tabs->childCount(), 1);
+        EXPECT_EQ(tabs->child(0)->text(QAccessible::Name), QStringLiteral("২টি খোলা ট্যাব"));
+        EXPECT_EQ(node->child(0)->childCount(), 0);
+
+        // Pressing an entry through assistive technology selects its section.
+        node->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(shell->selectedSection(), 1);
+        EXPECT_TRUE(node->child(1)->state().checked);
+        EXPECT_FALSE(node->child(0)->state().checked);
+        // Search never shows as selected, even when pressed.
+        node->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_FALSE(node->child(2)->state().checked);
+        sessions.closeAll();
+    }
 }
 
 TEST_F(ShellTest, MinimisingAToolLandsOnHome) {

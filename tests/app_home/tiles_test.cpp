@@ -198,3 +198,69 @@ TEST_F(HomeGridTest, GridColumnsAndTileHeightFollowTheWindow) {
     pumpTurns();
     EXPECT_EQ(wide.columns(), 5);
 }
+
+#include "framework/media_settings.h"
+
+namespace {
+
+TEST_F(HomeGridTest, TilesGrowWithTheTextScaleAboveOneAndFollowItsChanges) {
+    struct Case {
+        double scale;
+        int tileHeight;
+    };
+    const Case cases[] = {{1.5, 234}, {0.9, 178}, {1.0, 178}, {2.0, 290}};
+    QWidget window;
+    window.resize(1300, 900);
+    framework::MediaSettings media;
+    media.size = QSizeF(1300, 900);
+    framework::MediaSettingsHost host(&window, media);
+    const auto all = allCatalogEntries();
+    auto* grid = new HomeToolGrid(all, false, {}, toolStatusService(), &window);
+    grid->setGeometry(0, 0, 1180, 800);
+    window.show();
+    pumpTurns();
+    ASSERT_EQ(grid->columns(), 6);
+    const int rows = static_cast<int>((all.size() + 5) / 6);
+    const QString firstLift =
+        QStringLiteral("home-tool-lift-") + QString::fromStdString(all[0].slug);
+    for (const Case& c : cases) {
+        media.textScale = c.scale;
+        host.setValue(media);
+        EXPECT_EQ(findByKey<QWidget>(grid, firstLift)->height(), c.tileHeight) << c.scale;
+        EXPECT_EQ(grid->heightForWidth(1180), rows * c.tileHeight + (rows - 1) * 12) << c.scale;
+    }
+}
+
+}  // namespace
+
+#include <QAccessible>
+
+#include "shell/kits/press_scale_tile.h"
+
+namespace {
+
+TEST_F(ToolTileTest, AssistiveTechnologySeesOneButtonNamedByTitleAndSubtitle) {
+    const ToolCatalogEntry entry = allCatalogEntries().at(1);
+    int presses = 0;
+    ToolTile tile(
+        entry, [&] { ++presses; }, false, {}, std::nullopt, QStringLiteral("home-tool-y"));
+    tile.resize(200, 178);
+    tile.show();
+    pumpTurns();
+    auto* card = tile.findChild<PressScaleTile*>();
+    ASSERT_NE(card, nullptr);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Button);
+    EXPECT_EQ(node->text(QAccessible::Name), entry.title + QStringLiteral(", ") + entry.subtitle);
+    // The title, subtitle and "খুলুন" drawn on the card are not separate nodes.
+    EXPECT_EQ(node->childCount(), 0);
+    ASSERT_NE(node->actionInterface(), nullptr);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(presses, 1);
+    // The pin stays its own button beside the card.
+    QAccessibleInterface* pin = QAccessible::queryAccessibleInterface(tile.pinButton());
+    EXPECT_EQ(pin->text(QAccessible::Name), entry.title + QStringLiteral(" পিন করুন"));
+}
+
+}  // namespace

@@ -367,3 +367,63 @@ TEST_F(CommunityPreviewTest, CardAreaGrowsWithTheTextScale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SeeAllPlacementRule, SharesTheLineWhileTheSummaryKeeps150ScaledPixels) {
+    struct Case {
+        double rowWidth, labelWidth, scale;
+        bool shares;
+    };
+    const Case cases[] = {
+        {400, 100, 1.0, true},  {300, 100, 1.0, true},  {299, 100, 1.0, false},
+        {400, 100, 1.7, false}, {400, 100, 1.66, true}, {900, 120, 0.8, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(seeAllSharesSummaryLine(c.rowWidth, c.labelWidth, c.scale), c.shares)
+            << c.rowWidth << " " << c.labelWidth << " " << c.scale;
+    }
+}
+
+TEST_F(CommunityPreviewTest, SeeAllButtonsMoveBelowTheSummaryWhenTheTextScaleLeavesNoRoom) {
+    framework::MediaSettingsHost media(window.get());
+    auto* preview = make(offline());
+    preview->resize(600, preview->height());
+    pumpTurns();
+    auto* all = framework::findByKey<QAbstractButton>(preview,
+                                                      QStringLiteral("home-community-all-reviews"));
+    auto* summary =
+        framework::findByKey<QWidget>(preview, QStringLiteral("home-reviews-summary-text"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(preview->seeAllSharesLine(false));
+
+    framework::MediaSettings scaled = media.value();
+    scaled.textScale = 4.0;  // the summary alone would want all 600 pixels
+    media.setValue(scaled);
+    pumpTurns();
+    EXPECT_FALSE(preview->seeAllSharesLine(false));
+    EXPECT_GE(all->y(), summary->y() + summary->height());
+    EXPECT_EQ(all->geometry().right(), all->parentWidget()->width() - 1);
+
+    // Back to 1.0: the buttons return to the summary's line.
+    scaled.textScale = 1.0;
+    media.setValue(scaled);
+    pumpTurns();
+    EXPECT_TRUE(preview->seeAllSharesLine(false));
+    EXPECT_LT(all->y(), summary->y() + summary->height());
+    // A narrow row moves it down as well.
+    preview->resize(260, preview->height());
+    pumpTurns();
+    EXPECT_FALSE(preview->seeAllSharesLine(false));
+    // The experts' summary is placed when its tab shows it.
+    preview->resize(600, preview->height());
+    preview->selectExperts(true);
+    pumpTurns();
+    EXPECT_TRUE(preview->seeAllSharesLine(true));
+    scaled.textScale = 4.0;
+    media.setValue(scaled);
+    EXPECT_FALSE(preview->seeAllSharesLine(true));
+}
+
+}  // namespace

@@ -262,3 +262,299 @@ TEST_F(SurveySlidesHeroTest, MouseOverTheSlidesGivesAScaledPointerOnlyAtFullMoti
 }
 
 }  // namespace
+
+#include <QEnterEvent>
+
+#include "framework/animation_controller.h"
+#include "shell/home_panels/hero_controls.h"
+
+namespace {
+
+TEST(HeroArrowLookTest, OpacityFollowsTheValueAndTheShiftEasesFromWhereTheChangeStarted) {
+    struct Case {
+        double value;
+        bool entering;
+        bool rich;
+        double opacity;
+        double shift;
+    };
+    // The ease-out cubic (0.215, 0.61, 0.355, 1.0) gives 0.8750941 at 0.5.
+    const Case cases[] = {
+        {0.0, true, true, 0.0, 0.12},      {1.0, true, true, 1.0, 0.0},
+        {0.5, true, true, 0.5, 0.0149887}, {0.5, false, true, 0.5, 0.1050113},
+        {0.0, false, true, 0.0, 0.12},     {0.0, true, false, 0.0, 0.0},
+        {0.5, false, false, 0.5, 0.0},
+    };
+    for (const Case& c : cases) {
+        const HeroArrowLook look = heroArrowLook(c.value, c.entering, c.rich);
+        EXPECT_NEAR(look.opacity, c.opacity, 1e-6) << c.value << c.entering << c.rich;
+        EXPECT_NEAR(look.shift, c.shift, 1e-6) << c.value << c.entering << c.rich;
+    }
+}
+
+class SurveySlidesHeroMotionTest : public SurveySlidesHeroTest {
+  protected:
+    QWidget* slideArea() {
+        return framework::findByKey<QWidget>(hero, QStringLiteral("home-survey-slider"))
+            ->parentWidget();
+    }
+    void enter() {
+        QEnterEvent event(QPointF(500, 100), QPointF(500, 100), QPointF(500, 100));
+        QApplication::sendEvent(slideArea(), &event);
+    }
+    void leave() {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(slideArea(), &event);
+    }
+    HeroIconButton* arrow(const char* key) {
+        return framework::findByKey<HeroIconButton>(hero, QString::fromLatin1(key));
+    }
+};
+
+TEST_F(SurveySlidesHeroMotionTest, ArrowsAndDotsChangeOverTheMotionLevelsDurations) {
+    struct Case {
+        MotionPreference level;
+        int arrowMs;  // 0: the change is a jump
+        int dotMs;
+        double restingShift;
+    };
+    const Case cases[] = {
+        {MotionPreference::full, 160, 280, 0.12},
+        {MotionPreference::light, 120, 0, 0.0},
+        {MotionPreference::off, 0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        setLevel(c.level);
+        leave();
+        hero->arrowController().setValue(0.0);
+        EXPECT_NEAR(hero->arrowLook().shift, c.restingShift, 1e-9);
+        enter();
+        if (c.arrowMs > 0) {
+            EXPECT_EQ(hero->arrowController().duration().count(), c.arrowMs);
+            EXPECT_EQ(hero->arrowController().status(), framework::AnimationStatus::forward);
+        } else {
+            EXPECT_EQ(hero->arrowController().value(), 1.0);
+        }
+
+        const int from = hero->index();
+        const int to = (from + 1) % 3;
+        hero->goToSlide(to, false);
+        if (c.dotMs > 0) {
+            EXPECT_EQ(hero->dotController(to).duration().count(), c.dotMs);
+            EXPECT_EQ(hero->dotController(to).status(), framework::AnimationStatus::forward);
+            EXPECT_EQ(hero->dotController(from).status(), framework::AnimationStatus::reverse);
+        } else {
+            EXPECT_DOUBLE_EQ(hero->dotWidth(to), 20);
+            EXPECT_DOUBLE_EQ(hero->dotWidth(from), 6);
+        }
+    }
+}
+
+TEST_F(SurveySlidesHeroMotionTest, ArrowsFadeInSlidingInwardsAndTakeInputOnlyWhileHovered) {
+    auto* prev = arrow("survey-prev");
+    auto* next = arrow("survey-next");
+    ASSERT_NE(prev, nullptr);
+    ASSERT_NE(next, nullptr);
+    const int right = slideArea()->width() - 12 - 44;
+    leave();
+    hero->arrowController().setValue(0.0);
+    // Away: invisible, 12 % of 44 (5 px) outwards, no pointer input.
+    EXPECT_EQ(prev->paintOpacity(), 0.0);
+    EXPECT_EQ(prev->x(), 12 - 5);
+    EXPECT_EQ(next->x(), right + 5);
+    EXPECT_TRUE(prev->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    enter();
+    // 80 ms into the 160 ms run: half opaque, the slide nearly done (ease-out).
+    hero->arrowController().setValue(0.5);
+    EXPECT_DOUBLE_EQ(prev->paintOpacity(), 0.5);
+    EXPECT_EQ(prev->x(), 12 - 1);
+    EXPECT_EQ(next->x(), right + 1);
+    EXPECT_FALSE(next->testAttribute(Qt::WA_TransparentForMouseEvents));
+    hero->arrowController().setValue(1.0);
+    EXPECT_EQ(prev->x(), 12);
+    EXPECT_EQ(next->paintOpacity(), 1.0);
+
+    leave();
+    EXPECT_EQ(hero->arrowController().status(), framework::AnimationStatus::reverse);
+    EXPECT_TRUE(prev->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Halfway out: the outward slide has already covered most of its way.
+    hero->arrowController().setValue(0.5);
+    EXPECT_DOUBLE_EQ(next->paintOpacity(), 0.5);
+    EXPECT_EQ(prev->x(), 12 - 5);
+    EXPECT_EQ(next->x(), right + 5);
+}
+
+TEST_F(SurveySlidesHeroMotionTest, DotsGrowAndShrinkWithTheirControllers) {
+    EXPECT_DOUBLE_EQ(hero->dotWidth(0), 20);
+    EXPECT_DOUBLE_EQ(hero->dotWidth(1), 6);
+    button(QStringLiteral("survey-slide-dot-1"))->click();
+    EXPECT_TRUE(button(QStringLiteral("survey-slide-dot-1"))->isChecked());
+    EXPECT_FALSE(button(QStringLiteral("survey-slide-dot-0"))->isChecked());
+    // 140 ms into the new pill's 280 ms run, 210 ms into the old pill's.
+    hero->dotController(1).setValue(0.5);
+    hero->dotController(0).setValue(0.25);
+    EXPECT_NEAR(hero->dotWidth(1), 6 + 14 * 0.8750941, 1e-5);
+    EXPECT_NEAR(hero->dotWidth(0), 6 + 14 * (1 - 0.9760240), 1e-5);
+    hero->dotController(1).setValue(1.0);
+    hero->dotController(0).setValue(0.0);
+    EXPECT_DOUBLE_EQ(hero->dotWidth(1), 20);
+    EXPECT_DOUBLE_EQ(hero->dotWidth(0), 6);
+    // A tap on the shown dot keeps it checked.
+    button(QStringLiteral("survey-slide-dot-1"))->click();
+    EXPECT_TRUE(button(QStringLiteral("survey-slide-dot-1"))->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SurveySlidesHeroPanel, TakesItsHeightFromTheWindowClassTextScaleAndWidth) {
+    ensureApp();
+    struct Case {
+        double windowWidth;
+        int heroWidth;
+        double scale;
+        int height;
+    };
+    const Case cases[] = {
+        {400, 380, 1.0, 264},   {400, 380, 1.4, 324},   {1200, 1000, 1.0, 375},
+        {1600, 1400, 1.0, 440}, {1600, 1400, 0.9, 440}, {1200, 1000, 1.5, 375},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.heroWidth << " at " << c.scale);
+        QWidget window;
+        window.resize(static_cast<int>(c.windowWidth), 900);
+        framework::MediaSettings media;
+        media.size = QSizeF(c.windowWidth, 900);
+        framework::MediaSettingsHost host(&window, media);
+        auto* hero = buildSurveySlidesHero(&window, {});
+        hero->resize(c.heroWidth, 200);
+        window.show();
+        pumpTurns();
+        // The text scale arrives after the panel is built: the height follows it.
+        media.textScale = c.scale;
+        host.setValue(media);
+        EXPECT_EQ(hero->height(), c.height);
+        EXPECT_EQ(hero->minimumHeight(), c.height);
+    }
+}
+
+}  // namespace
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(SlidePictures, DecodeAtThePageWidthInDevicePixelsHeldTo480To1400) {
+    struct Case {
+        double ratio, width;
+        int decoded;
+    };
+    const Case cases[] = {
+        {1.0, 600, 600}, {2.0, 600, 1200}, {1.0, 300, 480}, {2.0, 900, 1400}, {1.5, 333, 500}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(slidePictureDecodeWidth(c.ratio, c.width), c.decoded) << c.ratio << c.width;
+    }
+}
+
+TEST(SlidePictures, PagesDecodeTheirPictureForTheirWidthAndNameItForAssistiveTechnology) {
+    ensureApp();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString home = folder.path() + QStringLiteral("/assets/marketing/home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    // Only the first slide has its picture; the others stand on the dark green box.
+    QImage picture(2000, 1000, QImage::Format_RGB32);
+    picture.fill(QColor(0x55, 0x88, 0x44));
+    ASSERT_TRUE(picture.save(home + QStringLiteral("/digital-survey.png")));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+
+    QWidget window;
+    window.resize(1000, 700);
+    auto* hero = static_cast<SurveySlidesHero*>(buildSurveySlidesHero(&window, {}));
+    hero->setGeometry(0, 0, 900, 375);
+    window.show();
+    pumpTurns(2);
+    QDir::setCurrent(before);
+
+    const int pageWidth =
+        framework::findByKey<QWidget>(hero, QStringLiteral("survey-slide-digital-survey"))->width();
+    EXPECT_EQ(hero->slidePictureWidth(0), std::clamp(pageWidth, 480, 1400));
+    EXPECT_EQ(hero->slidePictureWidth(1), 0);
+    for (const SurveySlide& slide : surveySlides()) {
+        auto* page =
+            framework::findByKey<QWidget>(hero, QStringLiteral("survey-slide-") + slide.id);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->accessibleName(), slide.pictureDescription);
+    }
+}
+
+}  // namespace
+
+#include <QFontMetricsF>
+
+namespace {
+
+TEST(SlideTexts, KeepToTheirLinesEndingInAnEllipsisWhenCut) {
+    ensureApp();
+    QFont font;
+    font.setPixelSize(20);
+    const QFontMetricsF metrics(font);
+    const QString words = QStringLiteral("one two three four five six seven eight nine ten");
+    const double narrow = metrics.horizontalAdvance(QStringLiteral("three four"));
+    struct Case {
+        QString text;
+        double width;
+        int maxLines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {words, 10000, 1, false},
+        {words, narrow, 2, true},
+        {words, narrow, 20, false},
+        {QStringLiteral("ডিজিটাল\nভূমি জরিপ"), 10000, 2, false},
+        {QStringLiteral("ডিজিটাল\nভূমি জরিপ"), 10000, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.maxLines));
+        const QString shown = textWithinLines(c.text, font, c.width, c.maxLines);
+        if (!c.cut) {
+            EXPECT_EQ(shown, c.text);
+            continue;
+        }
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), c.maxLines);
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("…")));
+        for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), c.width + 0.5);
+        // What is shown is the start of the text.
+        EXPECT_TRUE(c.text.simplified().startsWith(
+            QString(lines.first()).remove(QStringLiteral("…")).trimmed()));
+    }
+}
+
+TEST(SlideTexts, ANarrowPageCutsTheTextToTwoLines) {
+    ensureApp();
+    QWidget window;
+    window.resize(400, 700);
+    auto* hero = static_cast<SurveySlidesHero*>(buildSurveySlidesHero(&window, {}));
+    hero->setGeometry(0, 0, 90, 264);
+    window.show();
+    pumpTurns(2);
+    // The shown page: its text column is 52 pixels wide inside the compact margins.
+    auto* page = framework::findByKey<QWidget>(hero, QStringLiteral("survey-slide-digital-survey"));
+    auto* text = framework::findByKey<QLabel>(page, QStringLiteral("survey-slide-text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text().count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(text->text().endsWith(QStringLiteral("…")));
+    // Wide again, the whole text comes back.
+    hero->setGeometry(0, 0, 390, 264);
+    pumpTurns(2);
+    EXPECT_EQ(text->text(), surveySlides()[0].text);
+}
+
+}  // namespace

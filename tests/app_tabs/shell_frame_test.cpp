@@ -2,10 +2,12 @@
 // shortcuts and the shortcut pages.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 
 #include "framework/dialogs.h"
+#include "framework/media_settings.h"
 #include "framework/modal_route.h"
 #include "shell/tabs/app_shortcut_target.h"
 #include "shell/tabs/desktop_shell_frame.h"
@@ -155,6 +157,80 @@ TEST(DesktopShellFrameTest, ADocumentTitleRelabelsOnlyItsTab) {
     EXPECT_EQ(tab->toolTip(), title + QStringLiteral(" — দাগ ১২৩"));
     EXPECT_EQ(w.tab("desktop-tab-1"), tab);  // the same tab, not a rebuilt one
     EXPECT_EQ(other->label(), otherLabel);
+}
+
+TEST(DesktopShellFrameTest, TabLabelsFollowTheTextScaleHeldToOneToOnePointTwo) {
+    struct Case {
+        double scale;
+        double exact;
+        int pixels;
+    };
+    const Case cases[] = {{0.8, 13.0, 13}, {1.0, 13.0, 13}, {1.1, 14.3, 14},
+                          {1.2, 15.6, 16}, {1.5, 15.6, 16}, {2.0, 15.6, 16}};
+    FramedWindow w;
+    framework::MediaSettings media;
+    media.size = QSizeF(w.outer->size());
+    framework::MediaSettingsHost host(w.outer.get(), media);
+    w.open("tetrawise");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_NEAR(desktopTabLabelPixelSize(c.scale), c.exact, 1e-9);
+        media.textScale = c.scale;
+        host.setValue(media);
+        EXPECT_EQ(w.tab("desktop-tab-home")->labelPixelSize(), c.pixels);
+        EXPECT_EQ(w.tab("desktop-tab-1")->labelPixelSize(), c.pixels);
+    }
+}
+
+TEST(DesktopShellFrameTest, TheStripIsOneAccessibleContainerOfTabButtons) {
+    FramedWindow w;
+    auto a = w.open("tetrawise");
+    w.open("hand-sketch");
+    a->title.setValue(QStringLiteral("দাগ ১২৩"));
+    pumpTurns();
+    auto* strip = framework::findByKey<QWidget>(w.frame, QStringLiteral("desktop-tool-tabs"));
+    ASSERT_NE(strip, nullptr);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("খোলা টুলের ট্যাব"));
+
+    // Its children are the tabs in strip order, each a button with its label and selected state.
+    struct Expected {
+        QString name;
+        bool selected;
+        int children;  // the close button only; glyph and drawn label stay hidden
+    };
+    const Expected expected[] = {
+        {QStringLiteral("হোম"), false, 0},
+        {QStringLiteral("দাগ ১২৩"), false, 1},
+        {catalogEntryOrFallback("hand-sketch").title, true, 1},
+    };
+    ASSERT_EQ(node->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* tab = node->child(i);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::Button);
+        EXPECT_EQ(tab->text(QAccessible::Name), expected[i].name);
+        EXPECT_EQ(tab->state().checked, expected[i].selected);
+        EXPECT_EQ(tab->childCount(), expected[i].children);
+        EXPECT_EQ(node->indexOfChild(tab), i);
+        EXPECT_EQ(tab->parent()->object(), strip);
+        if (expected[i].children == 1) {
+            EXPECT_EQ(tab->child(0)->text(QAccessible::Name),
+                      expected[i].name + QStringLiteral(" বন্ধ করুন"));
+        }
+    }
+
+    // Pressing a tab through assistive technology switches to it; pressing it again keeps it
+    // selected.
+    QAccessibleInterface* first = node->child(1);
+    for (int round = 0; round < 2; ++round) {
+        first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(w.manager.activeSessionId(), a->id);
+        EXPECT_TRUE(first->state().checked);
+        EXPECT_FALSE(node->child(2)->state().checked);
+    }
 }
 
 TEST(DesktopShellFrameTest, TheCloseButtonOfABackgroundTabBringsItForwardThenClosesItsInnerPage) {

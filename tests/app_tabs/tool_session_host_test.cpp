@@ -220,3 +220,47 @@ TEST(ToolSessionHostTest, SignOutClosingEverySessionEmptiesTheLayer) {
     EXPECT_EQ(framework::findByKey<QWidget>(w.host, QStringLiteral("tool-session-2")), nullptr);
     EXPECT_EQ(w.root->currentRoute()->settings().name, QStringLiteral("/"));
 }
+
+#include <QAccessible>
+#include <QApplication>
+
+namespace {
+
+TEST(ToolSessionHostTest, OnlyTheFrontSessionIsReachableByFocusAndAssistiveTechnology) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    auto layerOf = [&](const std::shared_ptr<ToolSession>& s) {
+        return framework::findByKey<QWidget>(w.host, QStringLiteral("tool-session-%1").arg(s->id));
+    };
+    QWidget* layerA = layerOf(a);
+    ASSERT_NE(layerA, nullptr);
+    QAccessibleInterface* nodeA = QAccessible::queryAccessibleInterface(layerA);
+    ASSERT_NE(nodeA, nullptr);
+    EXPECT_FALSE(nodeA->state().invisible);
+    EXPECT_GT(nodeA->childCount(), 0);
+
+    QApplication::setActiveWindow(w.window.get());
+    a->navigatorKey->currentState()->setFocus(Qt::OtherFocusReason);
+    pumpTurns();
+    ASSERT_TRUE(layerA->isAncestorOf(QApplication::focusWidget()));
+
+    auto b = openFakeSession(w.manager, "hand-sketch");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(b); }));
+    // The session left behind (drawn for a moment, then offstage) is out of both.
+    EXPECT_TRUE(nodeA->state().invisible);
+    EXPECT_EQ(nodeA->childCount(), 0);
+    EXPECT_FALSE(layerA->isAncestorOf(QApplication::focusWidget()));
+    QAccessibleInterface* nodeB = QAccessible::queryAccessibleInterface(layerOf(b));
+    EXPECT_FALSE(nodeB->state().invisible);
+    EXPECT_GT(nodeB->childCount(), 0);
+
+    // Back to the first: it returns to the tree, the other leaves it.
+    w.manager.activate(a);
+    pumpTurns();
+    EXPECT_FALSE(nodeA->state().invisible);
+    EXPECT_GT(nodeA->childCount(), 0);
+    EXPECT_TRUE(nodeB->state().invisible);
+}
+
+}  // namespace

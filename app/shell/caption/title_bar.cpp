@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <cmath>
 
+#include "framework/media_settings.h"
 #include "framework/motion.h"
 #include "framework/theme.h"
 #include "shell/app_observables.h"
@@ -24,14 +26,13 @@ constexpr double kLeadingGap = 16;
 constexpr double kLogoSide = 20;
 constexpr double kLogoRadius = 6;
 constexpr double kLogoTextGap = 12;
-constexpr int kTitlePixelSize = 13;
 const QColor kLogoTile(0x0E, 0x24, 0x17);
 const QString kSeparator = QStringLiteral("  ·  ");
 
-QFont titleFont(const QFont& base, int weight) {
+QFont titleFont(const QFont& base, int pixelSize, int weight) {
     QFont font = base;
     font.setFamily(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(kTitlePixelSize);
+    font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     return font;
 }
@@ -58,6 +59,7 @@ TitleBar::TitleBar(ToolSessionManager& manager, ToolTitleLookup toolTitle, QWidg
     stateListener_ = titleBarState().listen([this] { rebuild(); });
     readyListener_ = appReady().listen([this] { rebuild(); });
     managerListener_ = manager_.listen([this] { rebuild(); });
+    followMediaSettings();
     rebuild();
     // The logo shows once it is in the image cache; until then its tile stands alone.
     if (!cachedAppLogo(devicePixelRatioF())) {
@@ -174,13 +176,28 @@ void TitleBar::resizeEvent(QResizeEvent*) {
     scheduleSync();
 }
 
+int TitleBar::titlePixelSize() const {
+    return static_cast<int>(
+        std::lround(titleBarTextPixelSize(framework::mediaSettingsOf(this).textScale)));
+}
+
+void TitleBar::followMediaSettings() {
+    framework::MediaSettingsHost* host = framework::mediaSettingsHostOf(this);
+    if (host == mediaHost_) return;
+    mediaHost_ = host;
+    mediaListener_.reset();
+    if (host) mediaListener_ = host->listen([this] { update(); });
+}
+
 void TitleBar::showEvent(QShowEvent*) {
+    followMediaSettings();
     layoutButtons();
     scheduleSync();
 }
 
 void TitleBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) rebuild();
+    if (event->type() == QEvent::ParentChange) followMediaSettings();
     QWidget::changeEvent(event);
 }
 
@@ -224,11 +241,11 @@ void TitleBar::paintEvent(QPaintEvent*) {
         painter.drawText(QPointF(x, baseline), shown);
         x += metrics.horizontalAdvance(shown);
     };
-    const QFont nameFont = titleFont(font(), 800);
+    const QFont nameFont = titleFont(font(), titlePixelSize(), 800);
     drawRun(name.left(kProgramNameFirstRun), nameFont, colours_.text);
     drawRun(name.mid(kProgramNameFirstRun), nameFont, colours_.accent);
     if (pageText_) {
-        const QFont pageFont = titleFont(font(), 600);
+        const QFont pageFont = titleFont(font(), titlePixelSize(), 600);
         drawRun(kSeparator + *pageText_, pageFont, colours_.page);
     }
 }

@@ -36,6 +36,8 @@ class TitleBar : public QWidget {
     TitleBarColours colours() const { return colours_; }
     double activeOpacity() const;
     CaptionButton* button(TitleBarButton kind) const;
+    // The pixel size the title is drawn at now (follows the text scale above the bar).
+    int titlePixelSize() const;
 
     // Runs the after-frame synchronisation now (also what the scheduled one runs).
     void syncWindowChrome();
@@ -55,6 +57,8 @@ class TitleBar : public QWidget {
     void followActiveSession();
     void layoutButtons();
     void fadeTo(const TitleBarColours& target, bool animate);
+    // Redraws the title when the text scale above changes.
+    void followMediaSettings();
 
     ToolSessionManager& manager_;
     ToolTitleLookup toolTitle_;
@@ -73,6 +77,8 @@ class TitleBar : public QWidget {
     framework::ListenerHandle readyListener_;
     framework::ListenerHandle managerListener_;
     framework::ListenerHandle sessionTitleListener_;
+    framework::ListenerHandle mediaListener_;
+    const void* mediaHost_ = nullptr;
 };
 
 }  // namespace quillmark

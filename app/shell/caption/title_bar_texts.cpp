@@ -1,5 +1,7 @@
 #include "shell/caption/title_bar_texts.h"
 
+#include <algorithm>
+
 #include "shell/frame/window_channel.h"
 #include "shell/services/tool_session_manager.h"
 #include "shell/settings/title_bar.h"
@@ -23,6 +25,10 @@ std::optional<QString> titleBarPageText(const ToolSessionManager& manager,
     const std::optional<QString>& document = active->title.value();
     if (document) text += QStringLiteral(" — ") + *document;
     return text;
+}
+
+double titleBarTextPixelSize(double textScale) {
+    return 13 * std::clamp(textScale, 1.0, 1.2);
 }
 
 QString windowTitleFor(const std::optional<QString>& pageText) {

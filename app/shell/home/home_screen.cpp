@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
@@ -82,24 +83,52 @@ class SectionSegment : public QAbstractButton {
             p.drawRoundedRect(QRectF(rect()), 12, 12);
         }
         const QColor colour = selected ? palette.ink : palette.mutedText;
-        const QFont font = homeFont(13.5 * framework::mediaSettingsOf(this).textScale, 700);
-        const QFontMetricsF metrics(font);
-        const double inner = width() - 12;
-        QString label = showsLabel_ ? text() : QString();
-        double labelWidth = label.isEmpty() ? 0 : metrics.horizontalAdvance(label);
-        const double room = inner - 19 - (label.isEmpty() ? 0 : 6);
-        if (labelWidth > room) {
-            label = metrics.elidedText(label, Qt::ElideRight, std::max(0.0, room));
-            labelWidth = metrics.horizontalAdvance(label);
-        }
-        const double total = 19 + (label.isEmpty() ? 0 : 6 + labelWidth);
+        const LabelLayout label = labelLayout();
+        const double total = 19 + (label.shown ? 6 + label.width : 0);
         const double x = (width() - total) / 2;
         paintHomeIcon(p, lookOf(tab_).icon, QRectF(x, (height() - 19) / 2.0, 19, 19), colour);
-        if (!label.isEmpty()) {
-            p.setFont(font);
+        if (!label.shown) return;
+        p.setFont(label.font);
+        const QRectF box(x + 25, 0, label.width + 1, height());
+        if (!label.fades) {
             p.setPen(colour);
-            p.drawText(QRectF(x + 25, 0, labelWidth + 1, height()), Qt::AlignVCenter, label);
+            p.drawText(box, Qt::AlignVCenter, text());
+            return;
         }
+        // Too long: the label runs to the end of its room and fades out there.
+        const double fade = std::min(24.0, box.width() / 2);
+        QLinearGradient ink(box.right() - fade, 0, box.right(), 0);
+        QColor clear = colour;
+        clear.setAlpha(0);
+        ink.setColorAt(0, colour);
+        ink.setColorAt(1, clear);
+        p.setPen(QPen(QBrush(ink), 1));
+        p.setClipRect(box);
+        p.drawText(QRectF(box.left(), 0, label.fullWidth + 1, height()), Qt::AlignVCenter, text());
+    }
+
+  public:
+    // Whether the label is drawn and, being longer than its room, fades out at its end.
+    bool labelFades() const { return labelLayout().fades; }
+
+  private:
+    struct LabelLayout {
+        bool shown = false;
+        bool fades = false;
+        double width = 0;      // drawn width
+        double fullWidth = 0;  // width of the whole label
+        QFont font;
+    };
+    LabelLayout labelLayout() const {
+        LabelLayout out;
+        out.font = homeFont(13.5 * framework::mediaSettingsOf(this).textScale, 700);
+        out.shown = showsLabel_ && !text().isEmpty();
+        if (!out.shown) return out;
+        out.fullWidth = QFontMetricsF(out.font).horizontalAdvance(text());
+        const double room = std::max(0.0, width() - 12.0 - 19 - 6);
+        out.fades = out.fullWidth > room;
+        out.width = std::min(out.fullWidth, room);
+        return out;
     }
 
   private:
@@ -173,6 +202,23 @@ HomeSectionBar::HomeSectionBar(std::function<void(HomeTab)> onSelect, QWidget* p
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(48 + 8);
+    followMediaSettings();
+}
+
+void HomeSectionBar::followMediaSettings() {
+    framework::MediaSettingsHost* host = framework::mediaSettingsHostOf(this);
+    if (host == mediaHost_) return;
+    mediaHost_ = host;
+    mediaSub_.reset();
+    if (host) mediaSub_ = host->listen([this] { place(); });
+}
+
+void HomeSectionBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange) {
+        followMediaSettings();
+        place();
+    }
 }
 
 QSize HomeSectionBar::sizeHint() const {
@@ -189,6 +235,10 @@ void HomeSectionBar::setSelected(HomeTab tab) {
 
 bool HomeSectionBar::isNarrow() const {
     return isSectionBarNarrow(width(), framework::mediaSettingsOf(this).textScale);
+}
+
+bool HomeSectionBar::labelFades(HomeTab tab) const {
+    return static_cast<const SectionSegment*>(segment(tab))->labelFades();
 }
 
 QAbstractButton* HomeSectionBar::segment(HomeTab tab) const {

@@ -69,17 +69,24 @@ class HomeSectionBar : public QWidget {
     void setSelected(HomeTab tab);
     bool isNarrow() const;
     QAbstractButton* segment(HomeTab tab) const;
+    // Whether the segment's label is longer than its room and fades out at its end.
+    bool labelFades(HomeTab tab) const;
     QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void place();
+    // Places the segments again when the text scale above changes.
+    void followMediaSettings();
     std::function<void(HomeTab)> onSelect_;
     HomeTab selected_ = HomeTab::all;
     std::vector<QAbstractButton*> segments_;
+    framework::ListenerHandle mediaSub_;
+    const void* mediaHost_ = nullptr;
 };
 
 class HomeScreen : public QScrollArea {

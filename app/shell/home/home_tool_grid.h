@@ -84,6 +84,8 @@ class HomeToolGrid : public QWidget {
     int columnsFor(int width) const;
     double tileHeight() const;
     void layoutTiles();
+    // Lays the tiles out again when the text scale above changes.
+    void followMediaSettings();
 
     std::vector<ToolCatalogEntry> catalogue_;
     bool pinnedOnly_;
@@ -96,6 +98,8 @@ class HomeToolGrid : public QWidget {
     std::function<void()> onRebuilt_;
     framework::ListenerHandle pinsSub_;
     framework::ListenerHandle statusSub_;
+    framework::ListenerHandle mediaSub_;
+    const void* mediaHost_ = nullptr;
 };
 
 }  // namespace quillmark

@@ -12,6 +12,7 @@
 #include "shell/frame/app_style.h"
 #include "shell/home/home_layout.h"
 #include "shell/icons/shell_glyphs.h"
+#include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
 
@@ -60,6 +61,7 @@ void drawLabel(QPainter& p, const QRectF& box, const QString& text, QFont font, 
 TabCountBadge::TabCountBadge(framework::ChangeNotifier* source, std::function<int()> count,
                              QWidget* parent)
     : QWidget(parent), count_(std::move(count)) {
+    markAccessibleText(this);
     framework::setKey(this, QStringLiteral("dock-tabs-badge"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (source) sub_ = source->listen([this] { refresh(); });
@@ -107,11 +109,15 @@ NavItem::NavItem(const NavDestination& destination, NavItemForm form, QWidget* p
       destination_(destination),
       form_(form),
       selected_(destination.selected) {
+    // For assistive technology an item is one button with its label and its selected state
+    // (checked); the badge stays reachable inside it.
+    markAccessibleItem(this);
     framework::setKey(this, destination.key);
     setCursor(Qt::PointingHandCursor);
     setText(destination.label);
     setAccessibleName(destination.label);
-    setCheckable(false);
+    setCheckable(true);
+    setChecked(selected_);
     if (form == NavItemForm::dock) setToolTip(destination.label);
     progress_ = std::make_unique<framework::ImplicitValue<double>>(
         selected_ ? 1.0 : 0.0, std::chrono::milliseconds(280), framework::Curves::easeOutCubic,
@@ -135,6 +141,7 @@ NavItem::~NavItem() {
 void NavItem::setSelectedDestination(bool selected) {
     if (selected == selected_) return;
     selected_ = selected;
+    setChecked(selected);
     const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(280),
                                                       std::chrono::milliseconds(110));
     progress_->setDuration(duration);
@@ -264,8 +271,8 @@ void NavBar::setDestinations(const std::vector<NavDestination>& destinations) {
 
 BottomDock::BottomDock(const std::vector<NavDestination>& destinations, QWidget* parent)
     : NavBar(parent) {
+    markAccessibleContainer(this, QStringLiteral("নিচের নেভিগেশন"));
     framework::setKey(this, QStringLiteral("desk-dock"));
-    setAccessibleName(QStringLiteral("নিচের নেভিগেশন"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(0);
@@ -298,8 +305,8 @@ void BottomDock::paintEvent(QPaintEvent*) {
 
 SideRail::SideRail(const std::vector<NavDestination>& destinations, bool wide, QWidget* parent)
     : NavBar(parent), wide_(wide) {
+    markAccessibleContainer(this, QStringLiteral("বাঁ পাশের নেভিগেশন"));
     framework::setKey(this, QStringLiteral("desk-rail"));
-    setAccessibleName(QStringLiteral("বাঁ পাশের নেভিগেশন"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(wide ? 8 : 4, 16, wide ? 8 : 4, 16);
     column->setSpacing(4);

@@ -49,6 +49,8 @@ class NavItem : public QAbstractButton {
     QSize sizeHint() const override;
 
   protected:
+    // The shell decides the selected destination; a press never toggles it.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -12,6 +12,7 @@
 #include "shell/home/home_style.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/press_scale_tile.h"
+#include "shell/tabs/accessible_nodes.h"
 
 namespace quillmark {
 
@@ -143,6 +144,9 @@ ToolTile::ToolTile(const ToolCatalogEntry& entry, std::function<void()> onPress,
 
     tile_ = new PressScaleTile(
         card, [this] { press(); }, true, this);
+    // One button for assistive technology, named by the title and subtitle; the texts drawn on
+    // the card are not read twice.
+    markAccessibleItem(tile_, [this] { press(); });
     tile_->setAccessibleName(entry.title + QStringLiteral(", ") + entry.subtitle);
     tile_->setCursor(Qt::PointingHandCursor);
     auto* outer = new QVBoxLayout(this);

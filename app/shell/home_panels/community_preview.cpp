@@ -1,5 +1,7 @@
 #include "shell/home_panels/community_preview.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -150,6 +152,22 @@ QWidget* skeletonRow(const QString& key, QWidget* parent) {
     return row;
 }
 
+// Calls back whenever the watched widget is resized.
+class ResizeWatcher : public QObject {
+  public:
+    ResizeWatcher(QObject* parent, std::function<void()> onResize)
+        : QObject(parent), onResize_(std::move(onResize)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && onResize_) onResize_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> onResize_;
+};
+
 QPushButton* textButton(const QString& label, const QString& key, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     framework::setKey(button, key);
@@ -190,14 +208,24 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     column->addWidget(tabs);
     column->addSpacing(8);
 
-    // Summary lines with their retry and see-all buttons.
+    // Summary lines with their retry and see-all buttons; a button that leaves the summary too
+    // little room moves to a line of its own below it.
     auto summaryRow = [&](const QString& key, QLabel*& label, QAbstractButton*& retry,
                           const QString& retryKey, QAbstractButton*& all, const QString& allLabel,
-                          const QString& allKey) {
+                          const QString& allKey, SeeAllPlacement& placement) {
         auto* row = new QWidget(this);
         framework::setKey(row, key);
-        auto* layout = new QHBoxLayout(row);
+        auto* lines = new QVBoxLayout(row);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(0);
+        auto* layout = new QHBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        lines->addLayout(layout);
+        auto* own = new QHBoxLayout;
+        own->setContentsMargins(0, 0, 0, 0);
+        own->addStretch(1);
+        lines->addLayout(own);
         label = text(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), row);
         framework::setKey(label, key + QStringLiteral("-text"));
         layout->addWidget(label, 1);
@@ -209,17 +237,19 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         layout->addWidget(refresh);
         all = textButton(allLabel + QStringLiteral(" →"), allKey, row);
         layout->addWidget(all);
+        placement = {row, layout, own, all, allLabel, true};
+        row->installEventFilter(new ResizeWatcher(row, [this] { placeSeeAllButtons(); }));
         column->addWidget(row);
         return row;
     };
-    reviewsSummary_ =
-        summaryRow(QStringLiteral("home-reviews-summary"), reviewsSummaryText_, reviewsRetry_,
-                   QStringLiteral("home-reviews-retry"), allReviews_,
-                   QStringLiteral("সব রিভিউ দেখুন"), QStringLiteral("home-community-all-reviews"));
-    expertsSummary_ =
-        summaryRow(QStringLiteral("home-experts-summary"), expertsSummaryText_, expertsRetry_,
-                   QStringLiteral("home-experts-retry"), allExperts_,
-                   QStringLiteral("সব বিশেষজ্ঞ দেখুন"), QStringLiteral("home-community-all-experts"));
+    reviewsSummary_ = summaryRow(QStringLiteral("home-reviews-summary"), reviewsSummaryText_,
+                                 reviewsRetry_, QStringLiteral("home-reviews-retry"), allReviews_,
+                                 QStringLiteral("সব রিভিউ দেখুন"),
+                                 QStringLiteral("home-community-all-reviews"), seeAll_[0]);
+    expertsSummary_ = summaryRow(QStringLiteral("home-experts-summary"), expertsSummaryText_,
+                                 expertsRetry_, QStringLiteral("home-experts-retry"), allExperts_,
+                                 QStringLiteral("সব বিশেষজ্ঞ দেখুন"),
+                                 QStringLiteral("home-community-all-experts"), seeAll_[1]);
     connect(reviewsRetry_, &QAbstractButton::clicked, this, [this] { loadReviews(); });
     connect(expertsRetry_, &QAbstractButton::clicked, this, [this] { loadExperts(); });
     connect(allReviews_, &QAbstractButton::clicked, this, [this] {
@@ -234,7 +264,10 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     cards_ = new QStackedWidget(this);
     updateCardAreaHeight();
     if (framework::MediaSettingsHost* media = framework::mediaSettingsHostOf(this)) {
-        mediaListener_ = media->listen([this] { updateCardAreaHeight(); });
+        mediaListener_ = media->listen([this] {
+            updateCardAreaHeight();
+            placeSeeAllButtons();
+        });
     }
     reviewSkeleton_ = skeletonRow(QStringLiteral("home-review-skeleton"), cards_);
     expertSkeleton_ = skeletonRow(QStringLiteral("home-provider-skeleton"), cards_);
@@ -300,6 +333,34 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
 
 CommunityPreview::~CommunityPreview() {
     *alive_ = false;
+}
+
+bool seeAllSharesSummaryLine(double rowWidth, double labelWidth, double textScale) {
+    return rowWidth - (labelWidth + 50) >= 150 * textScale;
+}
+
+bool CommunityPreview::seeAllSharesLine(bool experts) const {
+    return seeAll_[experts ? 1 : 0].sharesLine;
+}
+
+void CommunityPreview::placeSeeAllButtons() {
+    const double textScale = framework::mediaSettingsOf(this).textScale;
+    for (SeeAllPlacement& placement : seeAll_) {
+        if (!placement.row) continue;
+        QFont bold = placement.button->font();
+        bold.setBold(true);
+        const double labelWidth = QFontMetricsF(bold).horizontalAdvance(placement.label);
+        const bool shares = seeAllSharesSummaryLine(placement.row->width(), labelWidth, textScale);
+        if (shares == placement.sharesLine) continue;
+        placement.sharesLine = shares;
+        if (shares) {
+            placement.ownLine->removeWidget(placement.button);
+            placement.summaryLine->addWidget(placement.button);
+        } else {
+            placement.summaryLine->removeWidget(placement.button);
+            placement.ownLine->addWidget(placement.button);
+        }
+    }
 }
 
 int communityCardAreaHeight(double textScale) {

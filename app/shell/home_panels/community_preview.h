@@ -14,6 +14,7 @@
 #include "shell/home_panels/community_records.h"
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 
@@ -69,9 +70,13 @@ class CommunityPreview : public QWidget {
 
     // "১ / ৫": the position in the selected row, in Bengali digits.
     QString positionText() const;
+    // Whether the see-all button of the reviews (or experts) summary shares the summary's line.
+    bool seeAllSharesLine(bool experts) const;
 
   private:
     void updateCardAreaHeight();
+    // Puts each see-all button on its summary's line or below it, by width and text scale.
+    void placeSeeAllButtons();
     void replaceReview(long long id, const std::function<void(CustomerReview&)>& change);
     void showMessage(const QString& message);
     void rebuildReviews();
@@ -117,10 +122,24 @@ class CommunityPreview : public QWidget {
     HeroIconButton* previous_ = nullptr;
     HeroIconButton* next_ = nullptr;
     framework::ListenerHandle mediaListener_;
+    struct SeeAllPlacement {
+        QWidget* row = nullptr;
+        QHBoxLayout* summaryLine = nullptr;
+        QHBoxLayout* ownLine = nullptr;
+        QAbstractButton* button = nullptr;
+        QString label;
+        bool sharesLine = true;
+    };
+    SeeAllPlacement seeAll_[2];
 };
 
 // The card area's height: 262 + 300 × max(0, text scale − 1).
 int communityCardAreaHeight(double textScale);
+
+// Whether a see-all button whose label is `labelWidth` wide (in the bold label style) shares
+// the summary's line in a row `rowWidth` wide: the button takes the label plus 50 (arrow, gap
+// and inner spacing), and the summary keeps at least 150 × the text scale.
+bool seeAllSharesSummaryLine(double rowWidth, double labelWidth, double textScale);
 
 // The builder the home screen places (keyed "home-community"), with the loads in force.
 QWidget* buildCommunityPreview(QWidget* parent, CommunityPreviewActions actions,

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace quillmark {
 
@@ -79,13 +80,22 @@ void HeroIconButton::setGlyphSize(int size) {
     update();
 }
 
+void HeroIconButton::setPaintOpacity(double opacity) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == paintOpacity_) return;
+    paintOpacity_ = opacity;
+    update();
+}
+
 QSize HeroIconButton::sizeHint() const {
     return QSize(44, 44);
 }
 
 void HeroIconButton::paintEvent(QPaintEvent*) {
+    if (paintOpacity_ <= 0.0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(paintOpacity_);
     if (fill_.alpha() > 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(fill_);

@@ -17,6 +17,9 @@ class HeroIconButton : public QAbstractButton {
     void setGlyph(HeroGlyph glyph);
     void setColours(const QColor& ink, const QColor& fill);
     void setGlyphSize(int size);
+    // How opaque the whole button is drawn (0 draws nothing).
+    void setPaintOpacity(double opacity);
+    double paintOpacity() const { return paintOpacity_; }
     QSize sizeHint() const override;
 
   protected:
@@ -27,6 +30,7 @@ class HeroIconButton : public QAbstractButton {
     QColor ink_ = Qt::white;
     QColor fill_ = Qt::transparent;
     int glyphSize_ = 20;
+    double paintOpacity_ = 1.0;
 };
 
 // Draws the glyph in `box` with `colour`.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -10,14 +11,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/motion.h"
+#include "framework/tween.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/frame/motion_elements.h"
@@ -49,12 +53,15 @@ class SlidePage : public QWidget {
               QWidget* parent)
         : QWidget(parent) {
         framework::setKey(this, QStringLiteral("survey-slide-") + slide.id);
+        // The page stands for its picture: assistive technology reads the picture's description.
+        setAccessibleName(slide.pictureDescription);
         setAccessibleDescription(slide.pictureDescription);
-        QImageReader reader(assetFile(slide.picture));
-        picture_ = reader.read();
+        pictureFile_ = assetFile(slide.picture);
+        decodePicture(kMinPictureWidth);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(compact ? 20 : 72, 16, 18, 14);
         column->setSpacing(0);
+        compact_ = compact;
         auto* brand = new QLabel(QStringLiteral("QUILLMARK · জমি মাপের কর্মশালা"), this);
         brand->setStyleSheet(
             QStringLiteral("color: %1; font-size: 10pt; font-weight: 600;").arg(kGold.name()));
@@ -85,9 +92,12 @@ class SlidePage : public QWidget {
         });
         column->addWidget(button, 0, Qt::AlignLeft);
         texts_ = {brand, title_, text, button};
+        // The brand line, the title and the text keep to 1, 3 and 2 lines.
+        limited_ = {{brand, brand->text(), 1}, {title_, slide.title, 3}, {text, slide.text, 2}};
     }
 
     bool hasPicture() const { return !picture_.isNull(); }
+    int decodedWidth() const { return picture_.isNull() ? 0 : picture_.width(); }
 
     // On medium and wider windows the picture moves with a pointer highlight.
     void attachGlow(bool resting) {
@@ -99,12 +109,23 @@ class SlidePage : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const int maxText = static_cast<int>(width() * 0.72);
+        decodePicture(slidePictureDecodeWidth(devicePixelRatioF(), width()));
+        // The text column is 0.72 of the page wide, at most 560 except on compact windows, and
+        // never wider than the page inside its margins.
+        const QMargins margins = layout()->contentsMargins();
+        int maxText = static_cast<int>(width() * 0.72);
+        if (!compact_) maxText = std::min(maxText, 560);
+        maxText = std::max(0, std::min(maxText, width() - margins.left() - margins.right()));
         for (QWidget* w : texts_) {
-            if (w != texts_.back()) w->setMaximumWidth(std::max(0, std::min(maxText, 560)));
+            if (w != texts_.back()) w->setMaximumWidth(maxText);
         }
         title_->setStyleSheet(QStringLiteral("color: white; font-size: %1pt; font-weight: 700;")
                                   .arg(width() >= 320 ? 26 : 23));
+        for (const LimitedText& limited : limited_) {
+            limited.label->ensurePolished();
+            limited.label->setText(
+                textWithinLines(limited.text, limited.label->font(), maxText, limited.maxLines));
+        }
     }
 
     void paintEvent(QPaintEvent*) override {
@@ -143,6 +164,40 @@ class SlidePage : public QWidget {
 
   private:
     QSize size_() const { return size(); }
+
+    // Decodes the picture at `targetWidth` pixels (its height in proportion); a file that cannot
+    // be read leaves the dark green box.
+    void decodePicture(int targetWidth) {
+        if (pictureMissing_ || targetWidth == decodedFor_) return;
+        QImageReader reader(pictureFile_);
+        const QSize full = reader.size();
+        if (full.isValid() && full.width() > 0) {
+            reader.setScaledSize(QSize(
+                targetWidth,
+                std::max(1, static_cast<int>(
+                                std::lround(double(full.height()) * targetWidth / full.width())))));
+        }
+        QImage image = reader.read();
+        if (image.isNull()) {
+            pictureMissing_ = true;
+            picture_ = QImage();
+            return;
+        }
+        decodedFor_ = targetWidth;
+        picture_ = std::move(image);
+        update();
+    }
+
+    struct LimitedText {
+        QLabel* label;
+        QString text;
+        int maxLines;
+    };
+    std::vector<LimitedText> limited_;
+    bool compact_ = false;
+    QString pictureFile_;
+    bool pictureMissing_ = false;
+    int decodedFor_ = 0;
     QImage picture_;
     PointerGlow* glow_ = nullptr;
     framework::ListenerHandle glowListener_;
@@ -150,27 +205,42 @@ class SlidePage : public QWidget {
     std::vector<QWidget*> texts_;
 };
 
-// A dot of the control row: a gold pill for the shown slide, a small grey-green one otherwise.
+// A dot of the control row: a gold pill for the shown slide, a small grey-green one otherwise;
+// `amount` runs between the two (0 idle, 1 the shown slide).
 class SlideDot : public QAbstractButton {
   public:
     SlideDot(int i, QWidget* parent) : QAbstractButton(parent) {
         framework::setKey(this, QStringLiteral("survey-slide-dot-%1").arg(i));
         setToolTip(QStringLiteral("স্লাইড %1").arg(i + 1));
         setAccessibleName(toolTip());
+        // Checked marks the shown slide for assistive technology; only the hero changes it.
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(28, 44);
     }
 
+    void setAmount(double amount) {
+        amount = std::clamp(amount, 0.0, 1.0);
+        if (amount == amount_) return;
+        amount_ = amount;
+        update();
+    }
+    double pillWidth() const { return 6 + 14 * amount_; }
+
   protected:
+    void nextCheckState() override {}
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double w = isChecked() ? 20 : 6;
+        const double w = pillWidth();
         p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? kGold : kDotIdle);
+        p.setBrush(framework::lerp(kDotIdle, kGold, amount_));
         p.drawRoundedRect(QRectF((width() - w) / 2, (height() - 6) / 2.0, w, 6), 3, 3);
     }
+
+  private:
+    double amount_ = 0.0;
 };
 
 }  // namespace
@@ -205,6 +275,56 @@ SlideImagePlacement slideImagePlacement(double sweep, double fade, QPointF highl
     placement.offset = QPointF(-highlight.x() * std::min(6.0, size.width() * k / 2),
                                -highlight.y() * std::min(4.0, size.height() * k / 2));
     return placement;
+}
+
+double easedChangeAmount(double value, bool rising, const framework::Curve& curve) {
+    const double v = std::clamp(value, 0.0, 1.0);
+    return rising ? curve.transform(v) : 1.0 - curve.transform(1.0 - v);
+}
+
+HeroArrowLook heroArrowLook(double value, bool entering, bool richMotion) {
+    HeroArrowLook look;
+    look.opacity = std::clamp(value, 0.0, 1.0);
+    if (richMotion) {
+        look.shift =
+            0.12 * (1.0 - easedChangeAmount(value, entering, framework::Curves::easeOutCubic));
+    }
+    return look;
+}
+
+QString textWithinLines(const QString& text, const QFont& font, double width, int maxLines) {
+    if (width <= 0 || maxLines < 1) return text;
+    const QFontMetricsF metrics(font);
+    // Each paragraph wraps on its own; the lines of all of them count together.
+    QStringList lines;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        bool any = false;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()));
+            any = true;
+        }
+        layout.endLayout();
+        if (!any) lines.push_back(QString());
+    }
+    if (lines.size() <= maxLines) return text;
+    QStringList kept = lines.mid(0, maxLines);
+    // The last kept line takes the rest of the text and ends in an ellipsis where it is cut.
+    QString rest = lines.mid(maxLines - 1).join(QLatin1Char(' ')).simplified();
+    kept.last() = metrics.elidedText(rest + QStringLiteral("…"), Qt::ElideRight, width);
+    if (!kept.last().endsWith(QStringLiteral("…"))) kept.last() += QStringLiteral("…");
+    for (QString& line : kept) {
+        if (&line != &kept.last()) line = line.trimmed();
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+int slidePictureDecodeWidth(double devicePixelRatio, double pageWidth) {
+    return static_cast<int>(std::clamp<long>(std::lround(devicePixelRatio * pageWidth),
+                                             kMinPictureWidth, kMaxPictureWidth));
 }
 
 int surveySlidesHeroHeight(AppWindowClass windowClass, double textScale, double panelWidth) {
@@ -260,8 +380,13 @@ SurveySlidesHero::SurveySlidesHero(OpenSlide open, QWidget* parent)
         arrow->setFixedSize(44, 44);
         arrow->setGlyphSize(22);
         arrow->setColours(Qt::white, QColor(0x07, 0x1C, 0x13, 204));
-        arrow->hide();
+        arrow->setPaintOpacity(0.0);
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        arrow->setVisible(!compact);
     }
+    arrowController_ = std::make_unique<framework::AnimationController>(
+        std::chrono::milliseconds(kHeroArrowMs), this);
+    arrowListener_ = arrowController_->listen([this] { applyArrowLook(); });
     QObject::connect(prev_, &QAbstractButton::clicked, this,
                      [this] { goToSlide((index() + 2) % 3); });
     QObject::connect(next_, &QAbstractButton::clicked, this,
@@ -276,6 +401,15 @@ SurveySlidesHero::SurveySlidesHero(OpenSlide open, QWidget* parent)
     row->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
         auto* dot = new SlideDot(i, controls);
+        DotMotion motion;
+        motion.controller = std::make_unique<framework::AnimationController>(
+            std::chrono::milliseconds(kHeroDotMs), this);
+        motion.controller->setValue(i == 0 ? 1.0 : 0.0);
+        motion.rising = i == 0;
+        motion.listener =
+            motion.controller->listen([this, i = static_cast<std::size_t>(i)] { applyDotLook(i); });
+        dotMotion_.push_back(std::move(motion));
+        dot->setAmount(i == 0 ? 1.0 : 0.0);
         QObject::connect(dot, &QAbstractButton::clicked, this, [this, i] { goToSlide(i); });
         dots_.push_back(dot);
         row->addWidget(dot);
@@ -378,6 +512,8 @@ void SurveySlidesHero::refreshControls() {
     for (std::size_t i = 0; i < dots_.size(); ++i) {
         static_cast<QAbstractButton*>(dots_[i])->setChecked(static_cast<int>(i) == shown);
     }
+    retargetDots();
+    applyArrowLook();
     const bool may = mayAdvance();
     pausePlay_->setVisible(may);
     pausePlay_->setGlyph(paused() ? HeroGlyph::play : HeroGlyph::pause);
@@ -393,21 +529,104 @@ void SurveySlidesHero::updateHeight() {
 }
 
 void SurveySlidesHero::placeArrows() {
+    const HeroArrowLook look = arrowLook();
     const int mid = (slideArea_->height() - 44) / 2;
-    prev_->move(12, mid);
-    next_->move(slideArea_->width() - 12 - 44, mid);
+    const int shift = static_cast<int>(std::lround(look.shift * 44));
+    prev_->move(12 - shift, mid);
+    next_->move(slideArea_->width() - 12 - 44 + shift, mid);
     prev_->raise();
     next_->raise();
 }
 
+bool SurveySlidesHero::richMotion() const {
+    return motionLevelOf(this) == MotionLevel::full;
+}
+
+HeroArrowLook SurveySlidesHero::arrowLook() const {
+    return heroArrowLook(arrowController_->value(), arrowsEntering_, richMotion());
+}
+
+void SurveySlidesHero::applyArrowLook() {
+    const HeroArrowLook look = arrowLook();
+    // The arrows belong to windows wider than compact and take input only while hovered.
+    const bool wide = windowClassOf(this) != AppWindowClass::compact;
+    for (HeroIconButton* arrow : {prev_, next_}) {
+        arrow->setVisible(wide);
+        arrow->setPaintOpacity(look.opacity);
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered_);
+    }
+    placeArrows();
+}
+
+void SurveySlidesHero::retargetArrows() {
+    arrowsEntering_ = hovered_;
+    const double target = hovered_ ? 1.0 : 0.0;
+    const auto duration =
+        framework::motionDurationOf(this, std::chrono::milliseconds(kHeroArrowMs));
+    if (duration.count() <= 0) {
+        arrowController_->setValue(target);
+    } else if (arrowController_->value() != target) {
+        arrowController_->setDuration(duration);
+        if (hovered_) {
+            arrowController_->forward();
+        } else {
+            arrowController_->reverse();
+        }
+    }
+    applyArrowLook();
+}
+
 void SurveySlidesHero::setHovered(bool hovered) {
+    if (hovered == hovered_) return;
     hovered_ = hovered;
-    // The arrows show (and take input) only while the mouse is over the slides of a window wider
-    // than compact.
-    const bool show = hovered_ && windowClassOf(this) != AppWindowClass::compact;
-    prev_->setVisible(show);
-    next_->setVisible(show);
-    if (show) placeArrows();
+    retargetArrows();
+}
+
+framework::AnimationController& SurveySlidesHero::dotController(int i) const {
+    return *dotMotion_.at(static_cast<std::size_t>(i)).controller;
+}
+
+int SurveySlidesHero::slidePictureWidth(int i) const {
+    return static_cast<SlidePage*>(slidePages_.at(static_cast<std::size_t>(i)))->decodedWidth();
+}
+
+double SurveySlidesHero::dotWidth(int i) const {
+    return static_cast<SlideDot*>(dots_.at(static_cast<std::size_t>(i)))->pillWidth();
+}
+
+void SurveySlidesHero::applyDotLook(std::size_t i) {
+    if (i >= dots_.size()) return;
+    const DotMotion& motion = dotMotion_[i];
+    static_cast<SlideDot*>(dots_[i])->setAmount(easedChangeAmount(
+        motion.controller->value(), motion.rising, framework::Curves::easeOutCubic));
+}
+
+void SurveySlidesHero::retargetDots() {
+    // The pills change over 280 ms on windows wider than compact with rich motion, else at once.
+    const bool animate = richMotion() && windowClassOf(this) != AppWindowClass::compact;
+    const auto duration =
+        animate ? framework::motionDurationOf(this, std::chrono::milliseconds(kHeroDotMs))
+                : std::chrono::milliseconds(0);
+    const int shown = index();
+    for (std::size_t i = 0; i < dotMotion_.size(); ++i) {
+        DotMotion& motion = dotMotion_[i];
+        const bool selected = static_cast<int>(i) == shown;
+        const double target = selected ? 1.0 : 0.0;
+        if (motion.controller->value() == target && !motion.controller->isAnimating()) continue;
+        if (motion.rising == selected && motion.controller->isAnimating()) continue;
+        motion.rising = selected;
+        if (duration.count() <= 0) {
+            motion.controller->setValue(target);
+        } else {
+            motion.controller->setDuration(duration);
+            if (selected) {
+                motion.controller->forward();
+            } else {
+                motion.controller->reverse();
+            }
+        }
+        applyDotLook(i);
+    }
 }
 
 bool SurveySlidesHero::eventFilter(QObject* watched, QEvent* event) {
@@ -462,6 +681,7 @@ bool SurveySlidesHero::eventFilter(QObject* watched, QEvent* event) {
 void SurveySlidesHero::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     updateHeight();
+    applyArrowLook();
 }
 
 void SurveySlidesHero::showEvent(QShowEvent* event) {

@@ -9,12 +9,15 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "framework/keys.h"
+#include "framework/media_settings.h"
 #include "framework/motion.h"
 #include "framework/theme.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/services/tool_session_manager.h"
+#include "shell/tabs/accessible_nodes.h"
 #include "shell/tabs/tab_commands.h"
 
 namespace quillmark {
@@ -39,6 +42,10 @@ QString toolTitleForSlug(const std::string& slug) {
     return QStringLiteral("এই টুল");
 }
 
+double desktopTabLabelPixelSize(double textScale) {
+    return 13 * std::clamp(textScale, 1.0, 1.2);
+}
+
 ToolCatalogEntry catalogEntryOrFallback(const std::string& slug) {
     if (auto entry = findCatalogEntry(slug)) return *entry;
     ToolCatalogEntry fallback;
@@ -53,6 +60,7 @@ DesktopTab::DesktopTab(const QString& key, QWidget* glyph,
                        std::function<void(bool selected)> recolour, std::function<void()> onTap,
                        std::function<void()> onClose, const QString& closeKey, QWidget* parent)
     : QAbstractButton(parent), recolour_(std::move(recolour)) {
+    markAccessibleItem(this);
     framework::setKey(this, key);
     fill_ = std::make_unique<framework::ImplicitValue<double>>(0.0, std::chrono::milliseconds(0),
                                                                framework::Curves::linear, this);
@@ -60,6 +68,7 @@ DesktopTab::DesktopTab(const QString& key, QWidget* glyph,
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    setCheckable(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, onClose ? 0 : 14, 0);
     row->setSpacing(8);
@@ -73,6 +82,7 @@ DesktopTab::DesktopTab(const QString& key, QWidget* glyph,
     row->addWidget(label_);
     if (onClose) {
         close_ = new QToolButton(this);
+        markAccessibleItem(close_);
         framework::setKey(close_, closeKey);
         close_->setFixedSize(40, 40);
         close_->setAutoRaise(true);
@@ -99,6 +109,7 @@ void DesktopTab::setSelected(bool selected, bool animate) {
     }
     if (selected_ == selected) return;
     selected_ = selected;
+    setChecked(selected);
     restyle();
 }
 
@@ -114,10 +125,19 @@ QString DesktopTab::label() const {
     return fullLabel_;
 }
 
+int DesktopTab::labelPixelSize() const {
+    return label_->font().pixelSize();
+}
+
+void DesktopTab::refreshTextScale() {
+    restyle();
+}
+
 void DesktopTab::restyle() {
     const framework::AppPalette& palette = framework::themeOf(this).palette;
     QFont font = this->font();
-    font.setPixelSize(13);
+    font.setPixelSize(static_cast<int>(
+        std::lround(desktopTabLabelPixelSize(framework::mediaSettingsOf(this).textScale))));
     font.setWeight(selected_ ? QFont::ExtraBold : QFont::DemiBold);
     label_->setFont(font);
     label_->setText(QFontMetrics(font).elidedText(fullLabel_, Qt::ElideRight, kLabelMaxWidth));
@@ -176,8 +196,8 @@ void DesktopTab::leaveEvent(QEvent* event) {
 
 DesktopTabStrip::DesktopTabStrip(ToolSessionManager& manager, QWidget* parent)
     : QWidget(parent), manager_(manager) {
+    markAccessibleContainer(this, QStringLiteral("খোলা টুলের ট্যাব"));
     framework::setKey(this, QStringLiteral("desktop-tool-tabs"));
-    setAccessibleName(QStringLiteral("খোলা টুলের ট্যাব"));
     setFixedHeight(kBandHeight);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 1);
@@ -195,12 +215,27 @@ DesktopTabStrip::DesktopTabStrip(ToolSessionManager& manager, QWidget* parent)
     scroll->setWidget(row_);
     outer->addWidget(scroll);
     managerListener_ = manager_.listen([this] { rebuild(); });
+    followMediaSettings();
     rebuild();
+}
+
+void DesktopTabStrip::followMediaSettings() {
+    framework::MediaSettingsHost* host = framework::mediaSettingsHostOf(this);
+    if (host == mediaHost_) return;
+    mediaHost_ = host;
+    mediaListener_.reset();
+    if (!host) return;
+    mediaListener_ = host->listen([this] {
+        for (const auto& tab : tabs_) {
+            if (tab) tab->refreshTextScale();
+        }
+    });
 }
 
 DesktopTabStrip::~DesktopTabStrip() = default;
 
 void DesktopTabStrip::rebuild() {
+    followMediaSettings();
     const framework::AppPalette& palette = framework::themeOf(this).palette;
     const std::optional<int> active = manager_.activeSessionId();
     ToolSessionManager* manager = &manager_;
@@ -304,6 +339,12 @@ void DesktopTabStrip::paintEvent(QPaintEvent*) {
 void DesktopTabStrip::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) update();
+    if (event->type() == QEvent::ParentChange) {
+        followMediaSettings();
+        for (const auto& tab : tabs_) {
+            if (tab) tab->refreshTextScale();
+        }
+    }
 }
 
 }  // namespace quillmark

@@ -30,7 +30,12 @@ QString toolTitleForSlug(const std::string& slug);
 // The slug's catalogue entry, or a fallback with its title, the handyman icon and dark green.
 ToolCatalogEntry catalogEntryOrFallback(const std::string& slug);
 
-// One tab: glyph, label and, for a session tab, a close button.
+// The pixel size of a tab label: 13 scaled by the system text scale held to 1.0 … 1.2.
+double desktopTabLabelPixelSize(double textScale);
+
+// One tab: glyph, label and, for a session tab, a close button. For assistive technology the
+// tab is one button node with its label and its selected state (checked); the glyph and the
+// drawn label are not exposed, the close button is.
 class DesktopTab : public QAbstractButton {
     Q_OBJECT
   public:
@@ -49,12 +54,18 @@ class DesktopTab : public QAbstractButton {
     void setLabel(const QString& label, const QString& tooltip);
     QString label() const;
     QToolButton* closeButton() const { return close_; }
+    // The label's font size now (follows the text scale above the tab).
+    int labelPixelSize() const;
+    // Lays the label out again for the current text scale.
+    void refreshTextScale();
 
     static constexpr int kHeight = 40;
     static constexpr int kRadius = 12;
     static constexpr int kLabelMaxWidth = 168;
 
   protected:
+    // Only the strip changes which tab is selected; a press never toggles it.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -91,6 +102,8 @@ class DesktopTabStrip : public QWidget {
   private:
     void rebuild();
     DesktopTab* buildSessionTab(const std::shared_ptr<ToolSession>& session);
+    // Relabels the tabs when the text scale above changes.
+    void followMediaSettings();
 
     ToolSessionManager& manager_;
     framework::ListenerHandle managerListener_;
@@ -104,6 +117,8 @@ class DesktopTabStrip : public QWidget {
     };
     std::map<int, SessionTab> sessionTabs_;
     std::vector<QPointer<DesktopTab>> tabs_;
+    framework::ListenerHandle mediaListener_;
+    const void* mediaHost_ = nullptr;
 };
 
 }  // namespace quillmark

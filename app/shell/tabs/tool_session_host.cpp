@@ -1,5 +1,6 @@
 #include "shell/tabs/tool_session_host.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QResizeEvent>
@@ -13,6 +14,7 @@
 #include "shell/app_route_observer.h"
 #include "shell/services/app_services.h"
 #include "shell/services/tool_session_manager.h"
+#include "shell/tabs/accessible_nodes.h"
 #include "shell/tools/tool_scope.h"
 #include "shell/tools/tool_status.h"
 
@@ -210,6 +212,7 @@ void ToolSessionHost::ensureLayer(const std::shared_ptr<ToolSession>& session) {
     auto entry = std::make_unique<SessionLayer>();
     entry->session = session;
     auto* layer = new QWidget(this);
+    markAccessibleLayer(layer);
     framework::setKey(layer, layerKey(session->id));
     provideToolSession(layer, session);
     provideToolSlug(layer, session->slug);
@@ -263,8 +266,14 @@ void ToolSessionHost::placeLayers() {
         const bool shown = shownId_ == session->id;
         const bool visible = shown || recentlyLeftId_ == session->id;
         layer->setGeometry(rect());
-        // Only the session in front takes input; the one just left is only drawn behind it.
+        // Only the session in front takes input; the one just left is only drawn behind it, out
+        // of the focus chain's reach and of the accessibility tree.
         layer->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+        setAccessibleInert(layer, !shown);
+        if (!shown) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && layer->isAncestorOf(focus)) focus->clearFocus();
+        }
         layer->setVisible(visible);
         anyVisible = anyVisible || visible;
     }
