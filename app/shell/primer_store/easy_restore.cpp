@@ -1,0 +1,337 @@
+#include "shell/primer_store/easy_restore.h"
+
+#include <QString>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "framework/background.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/json_text.h"
+#include "shell/map_folders/map_tool_autosave.h"
+#include "shell/primer_store/measure_document.h"
+#include "shell/storage/file_writes.h"
+#include "shell/storage/json_bytes.h"
+#include "shell/storage/qmk_bundle.h"
+#include "shell/storage/storage_folders.h"
+
+namespace quillmark::primer {
+
+using framework::Future;
+using framework::readyFuture;
+using Json = nlohmann::ordered_json;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+std::optional<Bytes> readBytes(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool isText(const Json& map, const char* key) {
+    auto it = map.find(key);
+    return it != map.end() && it->is_string();
+}
+
+std::optional<double> numberAt(const Json& map, const char* key) {
+    auto it = map.find(key);
+    return it != map.end() && it->is_number() ? std::optional<double>(it->get<double>())
+                                              : std::nullopt;
+}
+
+bool drawStyleConfiguredFlag = false;
+
+}  // namespace
+
+Future<std::optional<workfolders::ToolWorkFolder>> openEasyAutosaveFolder(std::string suffix) {
+    using Answer = std::optional<workfolders::ToolWorkFolder>;
+    return storage::appDataFolder()
+        .then([suffix](const std::string& appData) {
+            return Answer(
+                workfolders::ToolWorkFolder(mapfolders::easyAutosaveFolder(appData, suffix)));
+        })
+        .catchError([](std::exception_ptr) { return Answer(); });
+}
+
+std::optional<EasyAutosaveSnapshot> readEasyWorkspaceAutosaveNow(const std::string& folder,
+                                                                 std::int64_t nowMs) {
+    try {
+        const workfolders::ToolWorkFolder work(folder);
+        std::optional<Json> record = workfolders::readRecordObject(work.projectFile());
+        if (!record) return std::nullopt;
+        if (auto expires = numberAt(*record, "expiresAt"); expires && *expires < nowMs) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+            return std::nullopt;
+        }
+        EasyAutosaveSnapshot snapshot;
+        Json kept = Json::array();
+        if (auto maps = record->find("maps"); maps != record->end() && maps->is_array()) {
+            for (const Json& entry : *maps) {
+                if (!entry.is_object() || !isText(entry, "file")) continue;
+                const std::string file = entry.at("file").get<std::string>();
+                // Records name files inside their own folder; anything else is not followed.
+                if (!storage::isSafeBundlePath(file)) continue;
+                std::optional<Bytes> bytes = readBytes(work.fileAt(file));
+                if (!bytes) continue;
+                kept.push_back(entry);
+                EasyAutosaveSource source;
+                source.bytes = std::move(*bytes);
+                source.fileName = isText(entry, "filename")
+                                      ? entry.at("filename").get<std::string>()
+                                      : file.substr(file.rfind('/') + 1);
+                source.page = static_cast<int>(numberAt(entry, "page").value_or(0));
+                snapshot.maps.push_back(std::move(source));
+            }
+        }
+        (*record)["maps"] = std::move(kept);
+        if (isText(*record, "geoOverlayFile")) {
+            const std::string file = record->at("geoOverlayFile").get<std::string>();
+            if (file.rfind("sources/", 0) == 0 && storage::isSafeBundlePath(file)) {
+                snapshot.geoOverlay = readBytes(work.fileAt(file));
+            }
+        }
+        snapshot.project = std::move(*record);
+        return snapshot;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+Future<std::optional<EasyAutosaveSnapshot>> readEasyWorkspaceAutosave(
+    const workfolders::ToolWorkFolder& folder) {
+    const std::string path = folder.folder();
+    const std::int64_t now = mapfolders::currentTimeMs();
+    return framework::runInBackground(
+               [path, now] { return readEasyWorkspaceAutosaveNow(path, now); })
+        .catchError([](std::exception_ptr) { return std::optional<EasyAutosaveSnapshot>(); });
+}
+
+bool easyDrawStyleConfigured() {
+    return drawStyleConfiguredFlag;
+}
+void setEasyDrawStyleConfigured(bool configured) {
+    drawStyleConfiguredFlag = configured;
+}
+
+std::string easySettingsFile(const std::string& appData) {
+    return workfolders::toolFolderPath(appData, {workfolders::kMeasureEasyFolder}) +
+           "/settings.json";
+}
+
+std::optional<Json> stylePresetFromJson(const Json& value) {
+    if (!value.is_object() || !isText(value, "name")) return std::nullopt;
+    Json preset{{"name", value.at("name")}};
+    for (const char* key : {"strokeColor", "labelColor"}) {
+        if (isText(value, key)) preset[key] = value.at(key);
+    }
+    return preset;
+}
+
+void applyEasySettingsFile(EasyMeasureSettings& settings, const Json& file) {
+    if (!file.is_object()) return;
+    const Json prefs = file.contains("qm_mp_prefs") && file.at("qm_mp_prefs").is_object()
+                           ? file.at("qm_mp_prefs")
+                           : Json::object();
+    Json view = file.contains("qm_mp_settings") && file.at("qm_mp_settings").is_object()
+                    ? file.at("qm_mp_settings")
+                    : Json::object();
+    if (!isText(view, "lineColor") && isText(prefs, "strokeColor")) {
+        view["lineColor"] = prefs.at("strokeColor");
+    }
+    if (!isText(view, "textColor") && isText(prefs, "labelColor")) {
+        view["textColor"] = prefs.at("labelColor");
+    }
+    for (const auto& [key, value] : view.items()) settings.viewSettings[key] = value;
+    settings.loaded = true;
+    if (auto presets = prefs.find("userPresets"); presets != prefs.end() && presets->is_array()) {
+        settings.userPresets.clear();
+        for (const Json& entry : *presets) {
+            if (auto preset = stylePresetFromJson(entry)) settings.userPresets.push_back(*preset);
+        }
+    }
+    setEasyDrawStyleConfigured(file.value("qm_mp_draw_style_configured", Json()) == "1");
+}
+
+Json easySettingsFileJson(const EasyMeasureSettings& settings) {
+    Json prefs = Json::object();
+    const Json& view = settings.viewSettings;
+    if (isText(view, "lineColor")) prefs["strokeColor"] = view.at("lineColor");
+    if (isText(view, "textColor")) prefs["labelColor"] = view.at("textColor");
+    prefs["userPresets"] = Json(settings.userPresets);
+    return Json{{"qm_mp_settings", view},
+                {"qm_mp_prefs", std::move(prefs)},
+                {"qm_mp_draw_style_configured", easyDrawStyleConfigured() ? "1" : "0"}};
+}
+
+Future<void> loadEasyMeasureSettings(EasyMeasureSettings& settings) {
+    EasyMeasureSettings* target = &settings;
+    return storage::appDataFolder()
+        .then([](const std::string& appData) {
+            return framework::runInBackground([appData]() -> std::optional<Json> {
+                const auto bytes = readBytes(easySettingsFile(appData));
+                if (!bytes) return std::nullopt;
+                return storage::decodeStrictJsonObject(*bytes);
+            });
+        })
+        .then([target](const std::optional<Json>& file) {
+            if (file) applyEasySettingsFile(*target, *file);
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+Future<void> saveEasyMeasureSettings(const EasyMeasureSettings& settings) {
+    std::string text = encodeJsonText(easySettingsFileJson(settings));
+    return storage::appDataFolder()
+        .then([text = std::move(text)](const std::string& appData) {
+            return storage::writeFileReplacing(easySettingsFile(appData), text);
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+double normalizedRotation(double degrees) {
+    return std::fmod(std::fmod(degrees + 180, 360) + 360, 360) - 180;
+}
+
+namespace {
+
+struct TransferState {
+    Json transfer;
+    Json entries;
+    EasyMapOpener open;
+    std::vector<mapfolders::MapImageLayer> layers;
+    std::optional<Json> rescaler;
+};
+
+void closeAll(const std::vector<mapfolders::MapImageLayer>& layers) {
+    for (const auto& layer : layers) {
+        if (layer.source) layer.source->close();
+    }
+}
+
+Future<void> readEntry(std::shared_ptr<TransferState> state, std::size_t index) {
+    while (index < state->entries.size()) {
+        const Json& entry = state->entries[index];
+        const int counter = static_cast<int>(index) + 1;
+        if (!entry.is_object() || entry.value("visible", Json(true)) == Json(false)) {
+            ++index;
+            continue;
+        }
+        std::optional<Bytes> bytes;
+        if (entry.contains("nativeSourceDataUrl")) {
+            bytes = decodeDataUrl(entry.at("nativeSourceDataUrl"));
+        } else if (entry.contains("imageDataUrl")) {
+            bytes = decodeDataUrl(entry.at("imageDataUrl"));
+        }
+        if (!bytes) {
+            ++index;
+            continue;
+        }
+        std::string fileName =
+            isText(entry, "nativeSourceFilename")
+                ? QString::fromStdString(entry.at("nativeSourceFilename")).trimmed().toStdString()
+                : std::string();
+        if (fileName.empty()) {
+            const bool png = bytes->size() >= 4 && (*bytes)[0] == 137 && (*bytes)[1] == 80;
+            fileName = "map" + std::to_string(counter) + (png ? ".png" : ".jpg");
+        }
+        const int page = static_cast<int>(numberAt(entry, "nativePage").value_or(1));
+        const Json copy = entry;
+        return state->open(fileName, *bytes, page)
+            .then([state, copy, counter, index](const mapfolders::MapSourcePtr& source) {
+                mapfolders::MapImageLayer layer;
+                layer.source = source;
+                layer.name = isText(copy, "name")
+                                 ? copy.at("name").get<std::string>()
+                                 : formatBengaliDigits(std::to_string(counter)) + " নং ম্যাপ";
+                layer.x = numberAt(copy, "x").value_or(0);
+                layer.y = numberAt(copy, "y").value_or(0);
+                layer.drawWidth =
+                    numberAt(copy, "drawWidth").value_or(source ? source->previewWidth() : 0);
+                layer.drawHeight =
+                    numberAt(copy, "drawHeight").value_or(source ? source->previewHeight() : 0);
+                layer.fpp = numberAt(copy, "fpp")
+                                .value_or(numberAt(state->transfer, "feetPerPixel").value_or(1.1));
+                layer.rotationDeg =
+                    normalizedRotation(numberAt(copy, "rotationDisplayDeg").value_or(0));
+                layer.visible = true;
+                state->layers.push_back(std::move(layer));
+                if (auto r = copy.find("rescaler"); r != copy.end() && r->is_object()) {
+                    if (r->value("reference", Json()) == Json(true) || !state->rescaler) {
+                        state->rescaler = *r;
+                    }
+                }
+                return readEntry(state, index + 1);
+            });
+    }
+    return readyFuture();
+}
+
+}  // namespace
+
+Future<std::optional<TransferredMaps>> readTransferredMapLayers(Json transfer, EasyMapOpener open) {
+    using Answer = std::optional<TransferredMaps>;
+    auto state = std::make_shared<TransferState>();
+    state->entries = transfer.is_object() && transfer.contains("mapLayersData") &&
+                             transfer.at("mapLayersData").is_array()
+                         ? transfer.at("mapLayersData")
+                         : Json::array();
+    state->transfer = std::move(transfer);
+    state->open = std::move(open);
+    Future<void> reading;
+    try {
+        reading = readEntry(state, 0);
+    } catch (...) {
+        reading = Future<void>::failed(std::current_exception());
+    }
+    return reading
+        .then([state]() -> Answer {
+            const Json& transfer = state->transfer;
+            const bool kmz = transfer.is_object() && transfer.contains("kmzTransfer");
+            if (state->layers.empty() && !kmz) return std::nullopt;
+            TransferredMaps maps;
+            maps.document = transfer.is_object() ? transfer : Json::object();
+            if (state->rescaler) {
+                if (numberAt(*state->rescaler, "inchPerMile")) {
+                    maps.document["inchPerMile"] = state->rescaler->at("inchPerMile");
+                }
+                if (auto dpi = numberAt(*state->rescaler, "dpi")) {
+                    maps.document["dpi"] = static_cast<std::int64_t>(std::llround(*dpi));
+                }
+            }
+            maps.adaptLabelSize =
+                !(transfer.contains("settings") && transfer.at("settings").is_object()) &&
+                !state->layers.empty();
+            const std::size_t count = state->layers.size();
+            if (kmz) {
+                maps.message = count > 0 ? "✓ KMZ-এর ম্যাপ ও প্লট স্থানাঙ্কের স্কেলে এসেছে"
+                                         : "✓ KMZ-এর প্লট ও লাইন এসেছে";
+            } else {
+                const std::string tool =
+                    transfer.contains("mapSpliceTransfer") ? "ম্যাপ স্প্লাইস" : "রিস্কেলার";
+                maps.message = "✓ " + tool + " থেকে " + formatBengaliDigits(std::to_string(count)) +
+                               "টি ম্যাপ সঠিক স্কেলে এসেছে";
+            }
+            maps.layers = std::move(state->layers);
+            return maps;
+        })
+        .catchError([state](std::exception_ptr) {
+            closeAll(state->layers);
+            state->layers.clear();
+            return Answer();
+        });
+}
+
+void applyTransferredMaps(mapfolders::EasyWorkspaceModel& model, TransferredMaps maps) {
+    closeAll(model.layers);
+    model.layers = std::move(maps.layers);
+    model.document = std::move(maps.document);
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,114 @@
+#pragma once
+// The least of the Primer Measure document that saving and restoring need: the document record
+// (name, scale, drawing style, drawn items and the project map that carries every other key), the
+// map layers placed on it, and their JSON forms inside a "qmk-measure-v1" project map. Keys this
+// code does not know travel along untouched, so a project written by a richer editor survives a
+// round trip through this one.
+
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::primer {
+
+inline constexpr const char* kMeasureDocumentVersion = "qmk-measure-v1";
+inline constexpr const char* kMeasureProjectMime = "application/vnd.quillmark.project";
+inline constexpr const char* kNewProjectName = "নতুন প্রজেক্ট";
+
+// One drawn element: a plot, circle, line, text, marker, dimension or symbol, its points in map
+// pixels and its own values ("name" and the like).
+struct MeasureItem {
+    std::string kind;
+    std::vector<std::pair<double, double>> points;
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+
+    bool operator==(const MeasureItem&) const = default;
+};
+
+nlohmann::ordered_json measureItemJson(const MeasureItem& item);
+// None for an entry without a text "kind" or with malformed points.
+std::optional<MeasureItem> measureItemFromJson(const nlohmann::ordered_json& value);
+
+// The map file a layer was opened from, kept so that a first save can store it beside the project.
+struct MapSourceFile {
+    std::string fileName;
+    std::vector<std::uint8_t> bytes;
+    bool isPdf = false;
+    bool isTiff = false;
+    int page = 1;
+};
+
+// "application/pdf", "image/tiff", "image/png" (name ending ".png"), "image/webp" (".webp"), else
+// "image/jpeg". The endings are compared without regard to case.
+std::string mapSourceMimeType(const MapSourceFile& source);
+
+struct MeasureMapLayer {
+    QImage image;
+    std::string name;
+    double x = 0;
+    double y = 0;
+    double drawWidth = 0;
+    double drawHeight = 0;
+    double rotationDeg = 0;
+    bool visible = true;
+    // Keys of the stored entry that this code does not read, in their order.
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    // "data:image/png;base64,..." of `image`, made once.
+    std::optional<std::string> cachedDataUrl;
+    std::shared_ptr<MapSourceFile> source;
+};
+
+// The encoded entry of one layer: the extra keys, then "name", "x", "y", "drawWidth",
+// "drawHeight", "rotationDisplayDeg", "nativeRotation", "visible", "fpp" and "imageDataUrl".
+// Encodes and caches the image's PNG data URL when none is cached; throws StorageFormatError
+// "ম্যাপের ছবি সংরক্ষণ করা যায়নি" when the image gives no PNG bytes.
+nlohmann::ordered_json encodeMapLayer(MeasureMapLayer& layer, double feetPerPixel);
+
+// The layer of a stored entry; its image decoded from "imageDataUrl" (the URL kept as the cache,
+// so that saving it again writes the same text, even when the picture does not decode). None
+// without a text "imageDataUrl".
+std::optional<MeasureMapLayer> mapLayerFromJson(const nlohmann::ordered_json& entry);
+
+struct MeasureDocument {
+    std::string name = kNewProjectName;
+    double feetPerPixel = 1;
+    // The drawing style (what "measure-style.json" holds), kept as its JSON map.
+    nlohmann::ordered_json drawingStyle = nlohmann::ordered_json::object();
+    std::vector<MeasureItem> items;
+    // The whole project map as last read or written; carries "qmkProjectId", "cadDrawing", the
+    // survey keys and anything else.
+    nlohmann::ordered_json projectMap = nlohmann::ordered_json::object();
+};
+
+// The project's "qmkProjectId", filled with a new id when it is missing or not a non-empty text.
+std::string ensureProjectId(MeasureDocument& document);
+
+// The "qmk-measure-v1" project map of the document with the encoded layers: the project map's
+// keys in their order, with "version", "name", "feetPerPixel", "drawingSettings", "items",
+// "mapLayersData" and "imageDataUrl" (the first layer's; absent without layers) set.
+nlohmann::ordered_json measureProjectMap(const MeasureDocument& document,
+                                         const nlohmann::ordered_json& encodedLayers);
+
+// The document of a project map (the map itself kept as its project map).
+MeasureDocument measureDocumentFromMap(const nlohmann::ordered_json& projectMap);
+
+// Every backslash, slash, colon, asterisk, question mark, double quote, less-than sign,
+// greater-than sign and vertical bar replaced by "_".
+std::string safeFileName(std::string_view name);
+
+// "PrimerMeasure-" + safe name + ".qmk".
+std::string measureDocumentFileName(std::string_view projectName);
+
+// "data:image/png;base64," + Base64 of the image as PNG; none when the image gives no bytes.
+std::optional<std::string> pngDataUrl(const QImage& image);
+
+// The bytes of a data URL: the Base64 decoding of everything after the first "," of a text that
+// starts with "data:"; none for anything else and when the decoding fails.
+std::optional<std::vector<std::uint8_t>> decodeDataUrl(const nlohmann::ordered_json& value);
+
+}  // namespace quillmark::primer

@@ -1,0 +1,46 @@
+#include "shell/primer_store/measure_editor.h"
+
+#include "framework/timer.h"
+
+namespace quillmark::primer {
+
+namespace {
+constexpr std::size_t kMaxUndoSteps = 100;
+}
+
+std::shared_ptr<MeasureEditor> MeasureEditor::create(QWidget* view, std::string tabSuffix) {
+    std::shared_ptr<MeasureEditor> editor(new MeasureEditor(view));
+    editor->autosaveKey = "measure-autosave" + tabSuffix;
+    return editor;
+}
+
+MeasureEditor::MeasureEditor(QWidget* view) : view_(view) {}
+
+MeasureEditor::~MeasureEditor() = default;
+
+void MeasureEditor::refresh() {
+    ++refreshes_;
+    if (onRefresh) onRefresh();
+}
+
+void MeasureEditor::armAutosave(std::chrono::milliseconds delay, std::function<void()> fire) {
+    cancelAutosave();
+    autosaveTimer_ = framework::Timer::once(delay, std::move(fire));
+}
+
+void MeasureEditor::cancelAutosave() {
+    if (autosaveTimer_) autosaveTimer_->cancel();
+    autosaveTimer_.reset();
+}
+
+bool MeasureEditor::autosaveArmed() const {
+    return autosaveTimer_ && autosaveTimer_->isActive();
+}
+
+void MeasureEditor::pushUndo(const std::string& label) {
+    undo_.push_back(label);
+    if (undo_.size() > kMaxUndoSteps) undo_.erase(undo_.begin());
+    redo_.clear();
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,194 @@
+#include "shell/primer_store/measure_restore.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "framework/background.h"
+#include "shell/storage/json_bytes.h"
+#include "shell/storage/qmk_bundle.h"
+#include "shell/storage/storage_errors.h"
+#include "shell/storage/storage_folders.h"
+
+namespace quillmark::primer {
+
+using framework::Future;
+using framework::readyFuture;
+using Json = nlohmann::ordered_json;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// The bytes of a file; none when it does not exist. Read errors throw.
+std::optional<Bytes> readFileIfPresent(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct RestoredFiles {
+    std::optional<Json> style;
+    std::optional<Json> project;
+};
+
+}  // namespace
+
+Json readMeasureAutosaveBundleNow(std::span<const std::uint8_t> bytes) {
+    const storage::QmkBundle bundle = storage::readQmkBundleBytes(bytes);
+    const Json& manifest = bundle.manifest;
+    const Json& document = bundle.document;
+    const bool primer =
+        manifest.is_object() && manifest.value("toolSlug", Json()) == "measure-primer";
+    const bool version =
+        document.is_object() && document.value("version", Json()) == kMeasureDocumentVersion;
+    const auto projectId = manifest.is_object() ? manifest.find("projectId") : manifest.end();
+    if (!primer || !version || projectId == manifest.end() || !projectId->is_string()) {
+        throw storage::StorageFormatError(kNotPrimerProject);
+    }
+    Json project = document;
+    project["qmkProjectId"] = *projectId;
+    return project;
+}
+
+Future<Json> readMeasureAutosaveBundle(Bytes bytes) {
+    return framework::runInBackground(
+        std::move(bytes), [](Bytes& input) { return readMeasureAutosaveBundleNow(input); });
+}
+
+void loadMeasureProjectMap(MeasureEditor& editor, const Json& projectMap) {
+    editor.document = measureDocumentFromMap(projectMap);
+    editor.cadDrawing.reset();
+    if (auto cad = projectMap.find("cadDrawing"); cad != projectMap.end() && cad->is_object()) {
+        editor.cadDrawing = *cad;
+    }
+    editor.mapLayers.clear();
+    if (auto layers = projectMap.find("mapLayersData");
+        layers != projectMap.end() && layers->is_array()) {
+        for (const Json& entry : *layers) {
+            if (auto layer = mapLayerFromJson(entry)) editor.mapLayers.push_back(std::move(*layer));
+        }
+    }
+    editor.selection.clear();
+    editor.documentOpen = true;
+    editor.restoreCandidate.reset();
+}
+
+Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor, bool restoreProject) {
+    std::weak_ptr<MeasureEditor> weak = editor;
+    const std::string key = editor ? editor->autosaveKey : std::string();
+    return storage::appDataFolder()
+        .then([key, restoreProject](const std::string& folder) {
+            return framework::runInBackground([folder, key, restoreProject] {
+                RestoredFiles files;
+                if (auto bytes = readFileIfPresent(folder + "/" + kMeasureStyleFile)) {
+                    files.style = storage::decodeStrictJsonObject(*bytes);
+                    if (!files.style) throw std::runtime_error("style file is not a JSON object");
+                }
+                if (restoreProject) {
+                    if (auto bytes = readFileIfPresent(folder + "/" + key + ".qmk")) {
+                        files.project = readMeasureAutosaveBundleNow(*bytes);
+                    }
+                }
+                return files;
+            });
+        })
+        .then([weak](const RestoredFiles& files) {
+            auto e = weak.lock();
+            if (!e || !e->mounted()) return;
+            if (files.style) e->document.drawingStyle = *files.style;
+            if (files.project && !e->documentOpen) {
+                e->restoreCandidate = *files.project;
+                e->refresh();
+            }
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+Future<bool> restoreMeasureAutosave(const MeasureEditorPtr& editor) {
+    if (!editor || !editor->restoreCandidate) return readyFuture(false);
+    std::weak_ptr<MeasureEditor> weak = editor;
+    return runMeasureSaveTask(editor, "কাজ পুনরুদ্ধার হচ্ছে…", [weak]() -> Future<void> {
+        auto e = weak.lock();
+        if (!e || !e->restoreCandidate) return readyFuture();
+        const Json candidate = *e->restoreCandidate;
+        loadMeasureProjectMap(*e, candidate);
+        e->refresh();
+        return readyFuture();
+    });
+}
+
+std::string nameWithoutExtension(const std::string& fileName) {
+    const auto dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}
+
+Future<void> openMeasureEditorArguments(const MeasureEditorPtr& editor,
+                                        MeasureOpenArguments arguments, MeasureOpenHooks hooks) {
+    const bool broughtSurvey = arguments.surveyBytes.has_value() || arguments.surveyImport;
+    const bool broughtNothing = !arguments.projectMap && !arguments.file && !broughtSurvey;
+    std::weak_ptr<MeasureEditor> weak = editor;
+    return restoreMeasureEditorState(editor, broughtNothing)
+        .then([weak, arguments = std::move(arguments), hooks = std::move(hooks),
+               broughtSurvey]() -> Future<void> {
+            auto e = weak.lock();
+            if (!e || !e->mounted()) return readyFuture();
+            if (broughtSurvey) {
+                std::optional<storage::PickedFile> file;
+                if (arguments.surveyBytes) {
+                    storage::PickedFile picked;
+                    picked.name = arguments.name.value_or("survey.csv");
+                    picked.bytes = *arguments.surveyBytes;
+                    file = std::move(picked);
+                }
+                return hooks.importSurvey ? hooks.importSurvey(arguments.name, file)
+                                          : readyFuture();
+            }
+            if (!arguments.projectMap && arguments.file) {
+                const storage::PickedFile file = *arguments.file;
+                auto openFile = hooks.openFile;
+                return askNewMeasureProjectName(
+                           e, QString::fromStdString(nameWithoutExtension(file.name)))
+                    .then([weak, file,
+                           openFile](const std::optional<std::string>& name) -> Future<void> {
+                        auto e = weak.lock();
+                        if (!name || !e) return readyFuture();
+                        return runMeasureSaveTask(e, "CAD ফাইল খোলা হচ্ছে…",
+                                                  [file, openFile] {
+                                                      return openFile ? openFile(file)
+                                                                      : readyFuture();
+                                                  })
+                            .then([weak, name](bool) -> Future<void> {
+                                auto e = weak.lock();
+                                if (!e || !e->documentOpen) return readyFuture();
+                                return saveMeasureProjectNamed(e, *name).then([](bool) {});
+                            });
+                    });
+            }
+            if (arguments.projectMap) {
+                const Json map = *arguments.projectMap;
+                const std::optional<storage::PickedFile> file = arguments.file;
+                return runMeasureSaveTask(e, "QMK প্রজেক্ট খোলা হচ্ছে…",
+                                          [weak, map]() -> Future<void> {
+                                              if (auto e = weak.lock()) {
+                                                  loadMeasureProjectMap(*e, map);
+                                                  e->refresh();
+                                              }
+                                              return readyFuture();
+                                          })
+                    .then([weak, file](bool loaded) {
+                        auto e = weak.lock();
+                        if (!e || !loaded) return;
+                        const bool writable = file && file->writable == true && file->uri;
+                        e->documentUri = writable ? file->uri : std::nullopt;
+                        e->nameAtLastDocumentSave =
+                            e->documentUri ? std::optional<std::string>(e->document.name)
+                                           : std::nullopt;
+                    });
+            }
+            return readyFuture();
+        });
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,419 @@
+#include "shell/primer_store/measure_saving.h"
+
+#include <utility>
+
+#include "embedding/encodable_value.h"
+#include "framework/message_host.h"
+#include "shell/common/json_text.h"
+#include "shell/primer_store/pending_file_write.h"
+#include "shell/primer_store/project_name_prompt.h"
+#include "shell/storage/file_writes.h"
+#include "shell/storage/native_method.h"
+#include "shell/storage/project_id.h"
+#include "shell/storage/qmk_bundle_tasks.h"
+#include "shell/storage/storage_errors.h"
+#include "shell/storage/storage_folders.h"
+#include "shell/workfolders/storage_setup.h"
+
+namespace quillmark::primer {
+
+using framework::Future;
+using framework::readyFuture;
+using Json = nlohmann::ordered_json;
+using Bytes = std::vector<std::uint8_t>;
+using WeakEditor = std::weak_ptr<MeasureEditor>;
+
+namespace {
+
+constexpr const char* kNativeFiles = "quillmark/native_files";
+constexpr const char* kNotSaved = "প্রজেক্ট সেভ হয়নি";
+constexpr const char* kPlacementPending = "আগে ম্যাপের জায়গা বাছুন অথবা স্থাপন বাতিল করুন";
+constexpr const char* kSavingBusyText = "Quillmark ফোল্ডারে সেভ হচ্ছে…";
+
+bool mountedEditor(const MeasureEditorPtr& editor) {
+    return editor && editor->mounted();
+}
+
+std::string trimmedText(const QString& text) {
+    return text.trimmed().toStdString();
+}
+
+// The message a failed task shows: the user message of a format error, else the fixed fallback.
+QString taskFailureMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const storage::StorageFormatError& e) {
+        return QString::fromStdString(e.what());
+    } catch (...) {
+        return QString::fromUtf8(kTaskFailedMessage);
+    }
+}
+
+// The storage folder: asks the native side (with the picker when `force`). A refusal with its
+// own message is shown; every failure answers false.
+Future<bool> secureProjectFolder(const WeakEditor& weak, bool force) {
+    return workfolders::askProjectFolder(force).catchError([weak](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const storage::NativeCallError& e) {
+            if (auto editor = weak.lock(); mountedEditor(editor)) {
+                framework::showToast(editor->view(), QString::fromStdString(e.what()), true);
+            }
+        } catch (...) {
+        }
+        return false;
+    });
+}
+
+std::string styleTextOf(const Json& style) {
+    return encodeJsonText(style.is_object() ? style : Json::object());
+}
+
+Future<void> writeStyleFile(const std::string& folder, std::string styleText) {
+    return storage::writeFileAtomically(folder + "/" + kMeasureStyleFile, std::move(styleText));
+}
+
+// One autosave write: the local bundle, the project's document when it has one, the style file.
+Future<void> writeOneAutosave(const WeakEditor& weak, std::string key, Bytes bytes,
+                              std::optional<std::string> uri, std::string id, std::string name,
+                              std::string styleText) {
+    return storage::appDataFolder().then([=](const std::string& folder) {
+        return writeThroughPending(folder, key, bytes)
+            .then([=]() -> Future<void> {
+                if (!uri) return readyFuture();
+                return nativeSaveProjectDocument(bytes, measureDocumentFileName(name),
+                                                 kMeasureProjectMime, id, name, uri)
+                    .then([weak, uri](const SavedProjectDocument& saved) {
+                        auto editor = weak.lock();
+                        if (editor && editor->documentUri == uri) editor->documentUri = saved.uri;
+                    });
+            })
+            .then([folder, styleText] { return writeStyleFile(folder, styleText); });
+    });
+}
+
+struct SourceToSave {
+    std::string fileName;
+    std::shared_ptr<MapSourceFile> source;
+};
+
+// Saves the map source files one after another, remembering each one's URI.
+Future<void> saveSources(WeakEditor weak, std::vector<SourceToSave> sources, std::size_t next,
+                         bool copy, std::string id, std::string name) {
+    if (next >= sources.size()) return readyFuture();
+    auto editor = weak.lock();
+    if (!editor) return readyFuture();
+    const SourceToSave& item = sources[next];
+    std::optional<std::string> existing;
+    if (!copy) {
+        if (auto it = editor->sourceFileUris.find(item.fileName);
+            it != editor->sourceFileUris.end()) {
+            existing = it->second;
+        }
+    }
+    const std::string fileName = item.fileName;
+    return nativeSaveProjectDocument(item.source->bytes, fileName, mapSourceMimeType(*item.source),
+                                     id, name, existing)
+        .then([=](const SavedProjectDocument& saved) {
+            if (auto e = weak.lock()) e->sourceFileUris[fileName] = saved.uri;
+            return saveSources(weak, sources, next + 1, copy, id, name);
+        });
+}
+
+Future<void> runSaveTask(const WeakEditor& weak, bool saveAsNew, bool firstOrCopy, bool named) {
+    auto editor = weak.lock();
+    if (!editor) return readyFuture();
+    const std::string id = ensureProjectId(editor->document);
+    const std::string name = editor->document.name;
+    const Json map = buildMeasureProjectMap(*editor);
+    std::optional<std::string> existing;
+    if (!saveAsNew && editor->nameAtLastDocumentSave == name) existing = editor->documentUri;
+    std::vector<SourceToSave> sources;
+    if (firstOrCopy) {
+        for (const MeasureMapLayer& layer : editor->mapLayers) {
+            if (!layer.source) continue;
+            sources.push_back(
+                {safeFileName(name) + "-" + safeFileName(layer.source->fileName), layer.source});
+        }
+    }
+    auto path = std::make_shared<std::string>();
+    return storage::encodeQmkBundle(map, id, name)
+        .then([=](const Bytes& bytes) {
+            return nativeSaveProjectDocument(bytes, measureDocumentFileName(name),
+                                             kMeasureProjectMime, id, name, existing);
+        })
+        .then([=](const SavedProjectDocument& saved) {
+            *path = saved.path;
+            if (auto e = weak.lock()) {
+                e->documentUri = saved.uri;
+                e->nameAtLastDocumentSave = name;
+            }
+            return saveSources(weak, sources, 0, saveAsNew, id, name);
+        })
+        .then([weak, path, named] {
+            auto e = weak.lock();
+            if (!e) return;
+            e->refresh();
+            if (!named && e->mounted()) {
+                framework::showToast(
+                    e->view(), QString::fromUtf8("সেভ হয়েছে: ") + QString::fromStdString(*path) +
+                                   QString::fromUtf8(" · মূল ম্যাপের মান অপরিবর্তিত"));
+            }
+            markMeasureDirty(e);
+        });
+}
+
+}  // namespace
+
+Future<SavedProjectDocument> nativeSaveProjectDocument(Bytes bytes, std::string fileName,
+                                                       std::string mime, std::string projectId,
+                                                       std::string projectName,
+                                                       std::optional<std::string> existingUri) {
+    using embedding::EncodableMap;
+    using embedding::EncodableValue;
+    EncodableMap arguments{
+        {EncodableValue("bytes"), EncodableValue(std::move(bytes))},
+        {EncodableValue("filename"), EncodableValue(std::move(fileName))},
+        {EncodableValue("mime"), EncodableValue(std::move(mime))},
+        {EncodableValue("existingUri"),
+         existingUri ? EncodableValue(std::move(*existingUri)) : EncodableValue()},
+        {EncodableValue("projectName"), EncodableValue(std::move(projectName))},
+        {EncodableValue("projectId"), EncodableValue(std::move(projectId))},
+    };
+    return storage::invokeNativeMethod(kNativeFiles, "saveProjectDocument",
+                                       EncodableValue(std::move(arguments)))
+        .then([](const EncodableValue& reply) {
+            const auto* map = reply.getIf<EncodableMap>();
+            if (map == nullptr) throw storage::StorageFormatError(kNotSaved);
+            auto text = [map](const char* key) -> const std::string* {
+                auto it = map->find(EncodableValue(key));
+                return it == map->end() ? nullptr : it->second.getIf<std::string>();
+            };
+            const std::string* uri = text("uri");
+            if (uri == nullptr || uri->empty()) throw storage::StorageFormatError(kNotSaved);
+            const std::string* path = text("path");
+            return SavedProjectDocument{*uri, path ? *path : std::string()};
+        });
+}
+
+Json encodeMeasureMapLayers(MeasureEditor& editor) {
+    if (editor.cadDrawing) {
+        if (!editor.document.projectMap.is_object()) editor.document.projectMap = Json::object();
+        editor.document.projectMap["cadDrawing"] = *editor.cadDrawing;
+    }
+    Json layers = Json::array();
+    for (MeasureMapLayer& layer : editor.mapLayers) {
+        layers.push_back(encodeMapLayer(layer, editor.document.feetPerPixel));
+    }
+    return layers;
+}
+
+Json buildMeasureProjectMap(MeasureEditor& editor) {
+    ensureProjectId(editor.document);
+    const Json layers = encodeMeasureMapLayers(editor);
+    return measureProjectMap(editor.document, layers);
+}
+
+std::string measureStyleText(const MeasureEditor& editor) {
+    return styleTextOf(editor.document.drawingStyle);
+}
+
+void markMeasureDirty(const MeasureEditorPtr& editor) {
+    if (!editor) return;
+    editor->dirty = true;
+    WeakEditor weak = editor;
+    editor->armAutosave(editor->autosaveDelay, [weak] {
+        if (auto e = weak.lock()) autosaveMeasureProject(e);
+    });
+}
+
+Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
+    if (!editor || !editor->dirty || editor->busy || !editor->mounted() || editor->saving) {
+        return readyFuture();
+    }
+    WeakEditor weak = editor;
+    std::string styleText = measureStyleText(*editor);
+    if (!editor->documentOpen) {
+        // Only the drawing style to keep; a failure stays silent until the next change.
+        return storage::appDataFolder()
+            .then([styleText](const std::string& folder) {
+                return writeStyleFile(folder, styleText);
+            })
+            .then([weak] {
+                if (auto e = weak.lock()) e->dirty = false;
+            })
+            .catchError([](std::exception_ptr) {});
+    }
+
+    editor->dirty = false;
+    editor->saving = true;
+    const std::optional<std::string> uri = editor->documentUri;
+    const std::string name = editor->document.name;
+    Future<void> done;
+    try {
+        const std::string id = ensureProjectId(editor->document);
+        const Json map = buildMeasureProjectMap(*editor);
+        const std::string key = editor->autosaveKey;
+        done =
+            storage::encodeQmkBundle(map, id, name).then([=](const Bytes& bytes) -> Future<void> {
+                auto e = weak.lock();
+                if (!e) return readyFuture();
+                // Strictly after the previous write, whatever became of it.
+                Future<void> write = e->saveChain.catchError([](std::exception_ptr) {}).then([=] {
+                    return writeOneAutosave(weak, key, bytes, uri, id, name, styleText);
+                });
+                e->saveChain = write;
+                return write;
+            });
+    } catch (...) {
+        done = Future<void>::failed(std::current_exception());
+    }
+    return done
+        .catchError([weak](std::exception_ptr) {
+            auto e = weak.lock();
+            if (!e) return;
+            e->dirty = true;
+            e->statusLine = QString::fromUtf8(kAutosaveFailedStatus);
+            e->refresh();
+        })
+        .whenComplete([weak] {
+            auto e = weak.lock();
+            if (!e) return;
+            e->saving = false;
+            if (e->dirty && e->mounted()) {
+                e->armAutosave(e->autosaveRetryDelay, [weak] {
+                    if (auto again = weak.lock()) autosaveMeasureProject(again);
+                });
+            }
+        });
+}
+
+Future<bool> runMeasureSaveTask(const MeasureEditorPtr& editor, const QString& busyText,
+                                std::function<Future<void>()> task) {
+    if (!editor) return readyFuture(false);
+    if (editor->mapPlacementPending) {
+        if (editor->mounted()) {
+            framework::showToast(editor->view(), QString::fromUtf8(kPlacementPending));
+        }
+        return readyFuture(false);
+    }
+    if (editor->busy) return readyFuture(false);
+    editor->busy = true;
+    editor->busyText = busyText;
+    editor->lastError.reset();
+    editor->refresh();
+    Future<void> run;
+    try {
+        run = task ? task() : readyFuture();
+    } catch (...) {
+        run = Future<void>::failed(std::current_exception());
+    }
+    WeakEditor weak = editor;
+    return run.then([] { return true; })
+        .catchError([weak](std::exception_ptr error) {
+            if (auto e = weak.lock(); mountedEditor(e)) {
+                const QString message = taskFailureMessage(error);
+                e->lastError = message;
+                framework::showToast(e->view(), message, true);
+            }
+            return false;
+        })
+        .whenComplete([weak] {
+            if (auto e = weak.lock(); mountedEditor(e)) {
+                e->busy = false;
+                e->busyText.clear();
+                e->refresh();
+            }
+        });
+}
+
+Future<std::optional<QString>> promptProjectName(const MeasureEditorPtr& editor,
+                                                 const QString& title, const QString& initialText) {
+    if (!mountedEditor(editor)) return readyFuture(std::optional<QString>());
+    return showProjectNamePrompt(editor->view(), title, initialText);
+}
+
+Future<bool> saveMeasureProject(const MeasureEditorPtr& editor, bool saveAsNew,
+                                std::optional<std::string> name) {
+    if (!editor || editor->busy) return readyFuture(false);
+    // A pending map placement stops the command before any prompt (the task wrapper says why).
+    if (editor->mapPlacementPending) {
+        return runMeasureSaveTask(editor, QString::fromUtf8(kSavingBusyText), {});
+    }
+    WeakEditor weak = editor;
+    const bool named = name.has_value();
+    Future<std::optional<QString>> chosen;
+    if (name) {
+        chosen = readyFuture(std::optional<QString>(QString::fromStdString(*name)));
+    } else if (!editor->documentUri || saveAsNew) {
+        chosen = promptProjectName(editor, "প্রজেক্টের নাম",
+                                   QString::fromStdString(editor->document.name));
+    } else {
+        chosen = readyFuture(std::optional<QString>(QString::fromStdString(editor->document.name)));
+    }
+    return chosen.then([weak, saveAsNew,
+                        named](const std::optional<QString>& text) -> Future<bool> {
+        auto e = weak.lock();
+        if (!text || !mountedEditor(e)) return readyFuture(false);
+        const std::string trimmed = trimmedText(*text);
+        if (trimmed.empty()) return readyFuture(false);
+        const bool firstOrCopy = saveAsNew || !e->documentUri;
+        Future<bool> folder =
+            firstOrCopy ? secureProjectFolder(weak, saveAsNew) : readyFuture(true);
+        return folder.then([weak, saveAsNew, named, firstOrCopy, trimmed](bool ok) -> Future<bool> {
+            auto e = weak.lock();
+            if (!ok || !mountedEditor(e)) return readyFuture(false);
+            // A copy that fails keeps the project it was copied from.
+            const Json previousId = e->document.projectMap.is_object()
+                                        ? e->document.projectMap.value("qmkProjectId", Json())
+                                        : Json();
+            const auto previousSources = e->sourceFileUris;
+            if (saveAsNew) {
+                if (!e->document.projectMap.is_object()) e->document.projectMap = Json::object();
+                e->document.projectMap["qmkProjectId"] = storage::newProjectId();
+                e->sourceFileUris.clear();
+            }
+            e->document.name = trimmed;
+            return runMeasureSaveTask(e, QString::fromUtf8(kSavingBusyText),
+                                      [weak, saveAsNew, firstOrCopy, named] {
+                                          return runSaveTask(weak, saveAsNew, firstOrCopy, named);
+                                      })
+                .then([weak, saveAsNew, previousId, previousSources](bool saved) {
+                    auto e = weak.lock();
+                    if (!saved && saveAsNew && e) {
+                        if (previousId.is_null()) {
+                            e->document.projectMap.erase("qmkProjectId");
+                        } else {
+                            e->document.projectMap["qmkProjectId"] = previousId;
+                        }
+                        e->sourceFileUris = previousSources;
+                    }
+                    return saved;
+                });
+        });
+    });
+}
+
+Future<bool> saveMeasureProjectNamed(const MeasureEditorPtr& editor, std::string name) {
+    if (!mountedEditor(editor) || !editor->documentOpen) return readyFuture(false);
+    editor->document.name = name;
+    ensureProjectId(editor->document);
+    return saveMeasureProject(editor, false, std::move(name));
+}
+
+Future<std::optional<std::string>> askNewMeasureProjectName(const MeasureEditorPtr& editor,
+                                                            const QString& initialText) {
+    using Answer = std::optional<std::string>;
+    WeakEditor weak = editor;
+    return promptProjectName(editor, "নতুন প্রজেক্টের নাম", initialText)
+        .then([weak](const std::optional<QString>& text) -> Future<Answer> {
+            if (!text) return readyFuture(Answer());
+            const std::string trimmed = trimmedText(*text);
+            if (trimmed.empty() || !mountedEditor(weak.lock())) return readyFuture(Answer());
+            return secureProjectFolder(weak, false).then([weak, trimmed](bool ok) {
+                return ok && mountedEditor(weak.lock()) ? Answer(trimmed) : Answer();
+            });
+        });
+}
+
+}  // namespace quillmark::primer

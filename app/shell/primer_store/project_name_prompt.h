@@ -1,0 +1,21 @@
+#pragma once
+// The project name prompt of the measuring editor: a light dialog at most 360 wide with a title,
+// one text field that starts with the initial text selected and focused, and the buttons "বাতিল"
+// (closes with none) and "ঠিক আছে" (closes with the field's text); Enter in the field acts like
+// "ঠিক আছে". Control keys: "project-name-dialog", "project-name-field", "project-name-cancel",
+// "project-name-ok".
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "framework/future.h"
+
+namespace quillmark::primer {
+
+// Opens the prompt over `context`; answers the entered text (untrimmed) or none.
+framework::Future<std::optional<QString>> showProjectNamePrompt(QWidget* context,
+                                                                const QString& title,
+                                                                const QString& initialText);
+
+}  // namespace quillmark::primer

@@ -1,0 +1,181 @@
+// The measuring document's project map, its map layers and the names and data URLs around them.
+#include "shell/primer_store/measure_document.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include "shell/common/json_text.h"
+#include "shell/storage/qmk_bundle.h"
+#include "shell/storage/storage_errors.h"
+
+namespace {
+
+using namespace quillmark::primer;
+using Json = nlohmann::ordered_json;
+using quillmark::encodeJsonText;
+
+// A document with every part a save writes: a carried key before and after the document's own,
+// a style, a plot, and a layer whose image URL is already cached.
+struct Sample {
+    MeasureDocument document;
+    MeasureMapLayer layer;
+};
+
+Sample sample() {
+    Sample s;
+    s.document.projectMap =
+        Json::parse(R"({"surveyCrs":"BD-TM","qmkProjectId":"00ff00ff00ff00ff00ff00ff00ff00ff"})");
+    s.document.name = "দাগ ৭";
+    s.document.feetPerPixel = 0.5;
+    s.document.drawingStyle = Json::parse(R"({"fontHeightFt":2.5,"lineWidth":2})");
+    s.document.items.push_back({"plot", {{0, 0}, {10, 0}, {10, 7.25}}, Json{{"name", "ক"}}});
+    s.layer.name = "মৌজা";
+    s.layer.x = 12;
+    s.layer.y = -3.5;
+    s.layer.drawWidth = 800;
+    s.layer.drawHeight = 600;
+    s.layer.rotationDeg = -90;
+    s.layer.visible = false;
+    s.layer.extra = Json{{"nativePage", 2}};
+    s.layer.cachedDataUrl = "data:image/png;base64,AAEC";
+    return s;
+}
+
+constexpr const char* kSampleText =
+    R"({"surveyCrs":"BD-TM","qmkProjectId":"00ff00ff00ff00ff00ff00ff00ff00ff",)"
+    R"("version":"qmk-measure-v1","name":"দাগ ৭","feetPerPixel":0.5,)"
+    R"("drawingSettings":{"fontHeightFt":2.5,"lineWidth":2},)"
+    R"("items":[{"kind":"plot","points":[[0,0],[10,0],[10,7.25]],"data":{"name":"ক"}}],)"
+    R"("mapLayersData":[{"nativePage":2,"name":"মৌজা","x":12,"y":-3.5,"drawWidth":800,)"
+    R"("drawHeight":600,"rotationDisplayDeg":-90,"nativeRotation":-90,"visible":false,"fpp":0.5,)"
+    R"("imageDataUrl":"data:image/png;base64,AAEC"}],"imageDataUrl":"data:image/png;base64,AAEC"})";
+
+TEST(MeasureDocumentJson, ProjectMapIsWrittenKeyForKey) {
+    Sample s = sample();
+    const Json layers = Json::array({encodeMapLayer(s.layer, s.document.feetPerPixel)});
+    EXPECT_EQ(encodeJsonText(measureProjectMap(s.document, layers)), kSampleText);
+}
+
+TEST(MeasureDocumentJson, ProjectMapWithoutLayersHasNoImageUrl) {
+    Sample s = sample();
+    s.document.projectMap["imageDataUrl"] = "data:image/png;base64,AAEC";  // left from before
+    const Json map = measureProjectMap(s.document, Json::array());
+    EXPECT_FALSE(map.contains("imageDataUrl"));
+    EXPECT_EQ(map.at("mapLayersData"), Json::array());
+}
+
+TEST(MeasureDocumentJson, ReadAndWrittenAgainGivesTheSameText) {
+    const Json stored = Json::parse(kSampleText);
+    MeasureDocument document = measureDocumentFromMap(stored);
+    EXPECT_EQ(document.name, "দাগ ৭");
+    EXPECT_EQ(document.feetPerPixel, 0.5);
+    ASSERT_EQ(document.items.size(), 1u);
+    EXPECT_EQ(document.items[0].points[2], std::make_pair(10.0, 7.25));
+    // The stored layer entries are handed back as the encoded list.
+    const Json layers = stored.at("mapLayersData");
+    EXPECT_EQ(encodeJsonText(measureProjectMap(document, layers)), kSampleText);
+}
+
+TEST(MeasureDocumentJson, LayerImageBecomesAPngDataUrlThatReadsBack) {
+    MeasureMapLayer layer;
+    layer.image = QImage(3, 2, QImage::Format_RGB32);
+    layer.image.fill(QColor(10, 200, 30));
+    layer.image.setPixelColor(2, 1, QColor(250, 0, 5));
+    layer.name = "map1.png";
+    layer.extra = Json{{"nativeSourceFilename", "map1.png"}};
+    const Json entry = encodeMapLayer(layer, 1.25);
+    ASSERT_TRUE(layer.cachedDataUrl.has_value());
+    EXPECT_EQ(entry.at("imageDataUrl"), *layer.cachedDataUrl);
+    EXPECT_EQ(layer.cachedDataUrl->rfind("data:image/png;base64,", 0), 0u);
+
+    const auto back = mapLayerFromJson(entry);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->image.size(), QSize(3, 2));
+    EXPECT_EQ(back->image.pixelColor(2, 1), QColor(250, 0, 5));
+    EXPECT_EQ(back->extra, (Json{{"nativeSourceFilename", "map1.png"}}));
+    // Written again, the entry is the same text: the URL is not encoded a second time.
+    MeasureMapLayer again = *back;
+    EXPECT_EQ(encodeJsonText(encodeMapLayer(again, 1.25)), encodeJsonText(entry));
+}
+
+TEST(MeasureDocumentJson, LayerWithoutImageFailsWithItsMessage) {
+    MeasureMapLayer layer;
+    try {
+        encodeMapLayer(layer, 1);
+        FAIL() << "an empty image was encoded";
+    } catch (const quillmark::storage::StorageFormatError& e) {
+        EXPECT_STREQ(e.what(), "ম্যাপের ছবি সংরক্ষণ করা যায়নি");
+    }
+}
+
+TEST(MeasureDocumentJson, ProjectIdIsFilledOnlyWhenMissing) {
+    MeasureDocument kept;
+    kept.projectMap = Json{{"qmkProjectId", "abc"}};
+    EXPECT_EQ(ensureProjectId(kept), "abc");
+
+    for (Json missing : {Json::object(), Json{{"qmkProjectId", ""}}, Json{{"qmkProjectId", 7}}}) {
+        MeasureDocument document;
+        document.projectMap = missing;
+        const std::string id = ensureProjectId(document);
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(document.projectMap.at("qmkProjectId"), id);
+    }
+}
+
+TEST(MeasureDocumentNames, UnsafeCharactersBecomeUnderscores) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Plot 7", "PrimerMeasure-Plot 7.qmk"},
+        {"a/b:c", "PrimerMeasure-a_b_c.qmk"},
+        {R"(\*?"<>|)", "PrimerMeasure-_______.qmk"},
+        {"দাগ ১২.৫", "PrimerMeasure-দাগ ১২.৫.qmk"},
+    };
+    for (const auto& [name, file] : cases) EXPECT_EQ(measureDocumentFileName(name), file) << name;
+}
+
+TEST(MeasureDocumentNames, SourceMimeTypes) {
+    struct Case {
+        const char* name;
+        bool pdf;
+        bool tiff;
+        const char* mime;
+    };
+    const Case cases[] = {
+        {"sheet.pdf", true, false, "application/pdf"}, {"scan.tif", false, true, "image/tiff"},
+        {"map.PNG", false, false, "image/png"},        {"map.webp", false, false, "image/webp"},
+        {"map.jpg", false, false, "image/jpeg"},       {"png", false, false, "image/jpeg"},
+    };
+    for (const Case& c : cases) {
+        MapSourceFile source{c.name, {}, c.pdf, c.tiff, 1};
+        EXPECT_EQ(mapSourceMimeType(source), c.mime) << c.name;
+    }
+}
+
+TEST(MeasureDocumentNames, DataUrlsDecodeOnlyWhenWellFormed) {
+    using Bytes = std::vector<std::uint8_t>;
+    const std::pair<Json, std::optional<Bytes>> cases[] = {
+        {"data:image/png;base64,AAEC", Bytes{0, 1, 2}},  {"data:,", Bytes{}},
+        {"data:text/plain;base64,aGk=,x", std::nullopt},  // everything after the first ","
+        {"data:image/png;base64,@@", std::nullopt},      {"image/png;base64,AAEC", std::nullopt},
+        {"data:image/png;base64", std::nullopt},         {42, std::nullopt},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(decodeDataUrl(value), expected) << value.dump();
+    }
+}
+
+TEST(MeasureDocumentBundle, ProjectMapSurvivesTheBundleByteForByte) {
+    Sample s = sample();
+    const Json layers = Json::array({encodeMapLayer(s.layer, s.document.feetPerPixel)});
+    const Json map = measureProjectMap(s.document, layers);
+    const auto bytes = quillmark::storage::writeMeasureBundle(
+        map, "00ff00ff00ff00ff00ff00ff00ff00ff", s.document.name);
+    const auto bundle = quillmark::storage::readQmkBundleBytes(bytes);
+    EXPECT_EQ(encodeJsonText(bundle.document), kSampleText);
+    EXPECT_EQ(bundle.manifest.at("toolSlug"), "measure-primer");
+    EXPECT_EQ(bundle.manifest.at("projectId"), "00ff00ff00ff00ff00ff00ff00ff00ff");
+}
+
+}  // namespace

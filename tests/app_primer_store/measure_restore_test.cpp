@@ -1,0 +1,170 @@
+// The editor's start: the style file, the local bundle offered for restoring (only when the screen
+// brought nothing), bundles of other tools refused, and a project map opened with its file.
+#include "shell/primer_store/measure_restore.h"
+
+#include <gtest/gtest.h>
+
+#include "primer_test_support.h"
+#include "shell/common/json_text.h"
+#include "shell/storage/qmk_bundle.h"
+#include "shell/storage/storage_errors.h"
+
+namespace {
+
+using namespace quillmark;
+using namespace quillmark::testing;
+using Json = nlohmann::ordered_json;
+
+const Json kProject = Json::parse(
+    R"({"version":"qmk-measure-v1","name":"দাগ ৯","feetPerPixel":1.5,"surveyCrs":"BD",)"
+    R"("qmkProjectId":"stale","items":[{"kind":"line","points":[[1,2],[3,4]],"data":{}}]})");
+
+std::string bundleText(const Json& document, const std::string& id) {
+    const auto bytes = storage::writeMeasureBundle(document, id, "দাগ ৯");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class MeasureRestore : public PrimerFixture {
+  protected:
+    void writeLocalBundle(const std::string& text) { writeWhole(bundlePath(), text); }
+};
+
+TEST_F(MeasureRestore, LocalBundleIsOfferedWithTheManifestsProjectId) {
+    writeWhole(appFolder + "/measure-style.json", R"({"fontHeightFt":4,"lineColor":"#112233"})");
+    writeLocalBundle(bundleText(kProject, "aa11aa11aa11aa11aa11aa11aa11aa11"));
+    auto done = settle(primer::openMeasureEditorArguments(editor, {}, {}));
+    ASSERT_FALSE(done.hasError());
+    ASSERT_TRUE(editor->restoreCandidate.has_value());
+    Json expected = kProject;
+    expected["qmkProjectId"] = "aa11aa11aa11aa11aa11aa11aa11aa11";
+    EXPECT_EQ(encodeJsonText(*editor->restoreCandidate), encodeJsonText(expected));
+    EXPECT_EQ(editor->document.drawingStyle,
+              Json::parse(R"({"fontHeightFt":4,"lineColor":"#112233"})"));
+    EXPECT_FALSE(editor->documentOpen) << "restored work is offered, not applied";
+
+    // Accepting it opens the document behind the busy state.
+    auto restored = settle(primer::restoreMeasureAutosave(editor));
+    EXPECT_TRUE(restored.value());
+    EXPECT_TRUE(editor->documentOpen);
+    EXPECT_FALSE(editor->restoreCandidate.has_value());
+    EXPECT_EQ(editor->document.name, "দাগ ৯");
+    EXPECT_EQ(editor->document.items.size(), 1u);
+    EXPECT_EQ(editor->document.projectMap.at("surveyCrs"), "BD");
+}
+
+TEST_F(MeasureRestore, BundlesThatAreNotPrimerProjectsAreNotOffered) {
+    Json otherVersion = kProject;
+    otherVersion["version"] = "qme-v2";
+    const std::pair<const char*, std::string> cases[] = {
+        {"other version", bundleText(otherVersion, "aa11aa11aa11aa11aa11aa11aa11aa11")},
+        {"damaged", "PK\x03\x04 not a bundle"},
+        {"empty", ""},
+    };
+    for (const auto& [label, text] : cases) {
+        editor = primer::MeasureEditor::create(anchor);
+        writeLocalBundle(text);
+        settle(primer::restoreMeasureEditorState(editor, true));
+        EXPECT_FALSE(editor->restoreCandidate.has_value()) << label;
+    }
+    const std::string other = bundleText(otherVersion, "aa11aa11aa11aa11aa11aa11aa11aa11");
+    try {
+        primer::readMeasureAutosaveBundleNow(std::vector<std::uint8_t>(other.begin(), other.end()));
+        FAIL() << "another version was read";
+    } catch (const storage::StorageFormatError& e) {
+        EXPECT_STREQ(e.what(), "এই QMK প্রজেক্ট Primer Measure-এর নয়");
+    }
+}
+
+TEST_F(MeasureRestore, ScreenOpenedWithAProjectMapOffersNothingAndKeepsItsFile) {
+    writeLocalBundle(bundleText(kProject, "aa11aa11aa11aa11aa11aa11aa11aa11"));
+    struct Case {
+        std::optional<bool> writable;
+        std::optional<std::string> documentUri;
+    };
+    const Case cases[] = {
+        {true, std::string("file:///store/Quillmark/PrimerMeasure-x.qmk")},
+        {false, std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        editor = primer::MeasureEditor::create(anchor);
+        primer::MeasureOpenArguments arguments;
+        arguments.projectMap = kProject;
+        storage::PickedFile file;
+        file.name = "PrimerMeasure-x.qmk";
+        file.uri = "file:///store/Quillmark/PrimerMeasure-x.qmk";
+        file.writable = c.writable;
+        arguments.file = file;
+        settle(primer::openMeasureEditorArguments(editor, arguments, {}));
+        EXPECT_FALSE(editor->restoreCandidate.has_value());
+        EXPECT_TRUE(editor->documentOpen);
+        EXPECT_EQ(editor->documentUri, c.documentUri);
+        EXPECT_EQ(editor->nameAtLastDocumentSave,
+                  c.documentUri ? std::optional<std::string>("দাগ ৯") : std::nullopt);
+        EXPECT_FALSE(editor->busy);
+    }
+}
+
+TEST_F(MeasureRestore, SurveyBytesGoToTheImportUnderTheScreensName) {
+    struct Case {
+        std::optional<std::string> name;
+        std::string fileName;
+    };
+    const Case cases[] = {{std::string("খতিয়ান.csv"), "খতিয়ান.csv"}, {std::nullopt, "survey.csv"}};
+    for (const Case& c : cases) {
+        editor = primer::MeasureEditor::create(anchor);
+        writeLocalBundle(bundleText(kProject, "aa11aa11aa11aa11aa11aa11aa11aa11"));
+        std::optional<storage::PickedFile> handed;
+        primer::MeasureOpenArguments arguments;
+        arguments.surveyBytes = std::vector<std::uint8_t>{'1', ',', '2'};
+        arguments.name = c.name;
+        primer::MeasureOpenHooks hooks;
+        hooks.importSurvey = [&](const std::optional<std::string>&,
+                                 const std::optional<storage::PickedFile>& file) {
+            handed = file;
+            return framework::readyFuture();
+        };
+        settle(primer::openMeasureEditorArguments(editor, arguments, hooks));
+        ASSERT_TRUE(handed.has_value());
+        EXPECT_EQ(handed->name, c.fileName);
+        EXPECT_EQ(handed->bytes, (std::vector<std::uint8_t>{'1', ',', '2'}));
+        EXPECT_FALSE(editor->restoreCandidate.has_value()) << "a survey screen offers nothing";
+    }
+}
+
+TEST_F(MeasureRestore, OpenedFileIsNamedOpenedAndSaved) {
+    editor->autosaveDelay = std::chrono::seconds(60);
+    primer::MeasureOpenArguments arguments;
+    storage::PickedFile file;
+    file.name = "mouza.plan.dxf";
+    file.bytes = {'0'};
+    arguments.file = file;
+    primer::MeasureOpenHooks hooks;
+    int opened = 0;
+    hooks.openFile = [&](const storage::PickedFile& f) {
+        ++opened;
+        EXPECT_EQ(f.name, "mouza.plan.dxf");
+        EXPECT_TRUE(editor->busy);
+        EXPECT_EQ(editor->busyText, "CAD ফাইল খোলা হচ্ছে…");
+        editor->documentOpen = true;
+        return framework::readyFuture();
+    };
+    auto done = primer::openMeasureEditorArguments(editor, arguments, hooks);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    EXPECT_EQ(framework::findByKey<QLineEdit>(dialogPage(), "project-name-field")->text(),
+              "mouza.plan");
+    answerNamePrompt("মৌজা");
+    settle(done);
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveProjectDocument") == 1; }));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(argText(callsOf("saveProjectDocument")[0].arguments, "filename"),
+              "PrimerMeasure-মৌজা.qmk");
+}
+
+TEST(MeasureNames, NameWithoutExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pts", "pts"}, {"a.b.csv", "a.b"}, {".csv", ""}, {"জরিপ.txt", "জরিপ"}};
+    for (const auto& [file, name] : cases) EXPECT_EQ(primer::nameWithoutExtension(file), name);
+}
+
+}  // namespace
