@@ -211,3 +211,58 @@ TEST(WorkspaceAttachments, EachWorkspaceHasItsOwnRecordThatLoadingKeeps) {
     EXPECT_EQ(workspaceUiStateOf(first.ws()).selectedTextIds, std::vector<std::string>{"t1"});
     EXPECT_TRUE(workspaceUiStateOf(second.ws()).selectedTextIds.empty());
 }
+
+namespace {
+
+struct FlagIntent : CanvasIntent {
+    std::string name;
+    bool* enabled;
+    std::vector<std::string>* ran;
+    FlagIntent(std::string n, bool* e, std::vector<std::string>* r)
+        : name(std::move(n)), enabled(e), ran(r) {}
+    bool enabledFor(const FreeformWorkspace&) const override { return *enabled; }
+    bool run(FreeformWorkspace&, CanvasPoint) override {
+        ran->push_back(name);
+        return true;
+    }
+};
+
+struct IntentGroup : CommandGroup {
+    std::vector<std::shared_ptr<CanvasIntent>> list;
+    std::vector<std::shared_ptr<CanvasIntent>> intents() override { return list; }
+};
+
+}  // namespace
+
+TEST(CanvasIntents, TheWorkspaceOffersTheEnabledIntentsOfEveryGroupInGroupOrder) {
+    ensureCoreApp();
+    bool on = true;
+    bool off = false;
+    std::vector<std::string> ran;
+    auto first = std::make_shared<IntentGroup>();
+    first->list = {std::make_shared<FlagIntent>("a", &on, &ran),
+                   std::make_shared<FlagIntent>("b", &off, &ran)};
+    auto silent = std::make_shared<IntentGroup>();  // lists none and adds nothing
+    auto second = std::make_shared<IntentGroup>();
+    second->list = {std::make_shared<FlagIntent>("c", &on, &ran)};
+    FreeformWorkspace ws(CommandGroupList{first, silent, second},
+                         std::make_shared<MemoryProjectStore>(), fastOptions());
+
+    for (const auto& intent : ws.enabledIntents()) intent->run(ws, {0, 0});
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "c"}));
+
+    // Enabled is asked again each time: switching flips which intents are offered.
+    ran.clear();
+    on = false;
+    off = true;
+    for (const auto& intent : ws.enabledIntents()) intent->run(ws, {0, 0});
+    EXPECT_EQ(ran, (std::vector<std::string>{"b"}));
+}
+
+TEST(CanvasIntents, AToolPressesNormallyUnlessItSaysOtherwise) {
+    WorkspaceHarness h;
+    ASSERT_FALSE(h.group->toolList.empty());
+    for (const auto& tool : h.group->toolList) {
+        EXPECT_EQ(tool->pressMode(h.ws()), PressMode::normal) << tool->id();
+    }
+}

@@ -16,6 +16,13 @@ std::vector<CanvasLayer> CommandGroup::canvasLayers() {
 std::vector<std::shared_ptr<CanvasTool>> CommandGroup::tools() {
     return {};
 }
+std::vector<std::shared_ptr<CanvasIntent>> CommandGroup::intents() {
+    return {};
+}
+PressMode CanvasTool::pressMode(const FreeformWorkspace&) const {
+    return PressMode::normal;
+}
+CanvasIntent::~CanvasIntent() = default;
 std::vector<ToolAction> CommandGroup::actions() {
     return {};
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "freeform/workspace/workspace_types.h"
+#include "shell/enums/frame_enums.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark::freeform {
@@ -24,6 +25,18 @@ class CanvasTool {
     virtual void deactivate(FreeformWorkspace& workspace);
     // Answers true when the tool handled the key; others may handle it otherwise.
     virtual bool handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event);
+    // Whether a touch or stylus press needs a held, precise placement now. Tools keep no state
+    // of their own, so the answer is read from the workspace and its side records.
+    virtual PressMode pressMode(const FreeformWorkspace& workspace) const;
+};
+
+// Something a tap on the canvas can trigger besides the active tool.
+class CanvasIntent {
+  public:
+    virtual ~CanvasIntent();
+    virtual bool enabledFor(const FreeformWorkspace& workspace) const = 0;
+    // Acts on the workspace for a tap at `point` (canvas coordinates); false when it did nothing.
+    virtual bool run(FreeformWorkspace& workspace, CanvasPoint point) = 0;
 };
 
 class CommandGroup {
@@ -32,6 +45,7 @@ class CommandGroup {
 
     virtual std::vector<CanvasLayer> canvasLayers();
     virtual std::vector<std::shared_ptr<CanvasTool>> tools();
+    virtual std::vector<std::shared_ptr<CanvasIntent>> intents();
     virtual std::vector<ToolAction> actions();
     virtual std::vector<PriorityItem> priorityItems();
     virtual std::vector<HeaderAction> headerActions();

@@ -331,6 +331,16 @@ void FreeformWorkspace::renameActiveTab(const std::string& name) {
     notifyListeners();
 }
 
+std::vector<std::shared_ptr<CanvasIntent>> FreeformWorkspace::enabledIntents() {
+    std::vector<std::shared_ptr<CanvasIntent>> enabled;
+    for (const auto& group : groups_) {
+        for (std::shared_ptr<CanvasIntent>& intent : group->intents()) {
+            if (intent && intent->enabledFor(*this)) enabled.push_back(std::move(intent));
+        }
+    }
+    return enabled;
+}
+
 void FreeformWorkspace::renameTabs(const std::string& oldTitle, const std::string& newTitle) {
     if (tabs_.renameTabs(oldTitle, newTitle) > 0) notifyListeners();
 }

@@ -83,6 +83,8 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     freeform::IdGenerator& ids() { return ids_; }
     std::int64_t now() const;
     const freeform::CommandGroupList& groups() const { return groups_; }
+    // The intents of every group, in group order, that are enabled for this workspace now.
+    std::vector<std::shared_ptr<freeform::CanvasIntent>> enabledIntents();
     std::chrono::milliseconds autosaveDelay() const { return options_.autosaveDelay; }
     std::chrono::milliseconds calculationPause() const { return options_.calculationPause; }
     std::chrono::milliseconds toastLifetime() const { return options_.toastLifetime; }
