@@ -111,6 +111,43 @@ TEST(WorkspaceAutosave, NothingRunsAfterDisposal) {
     EXPECT_EQ(*h.log, (std::vector<std::string>{"g:detached"}));
 }
 
+namespace {
+
+// Holds the first write until the test lets it go, so a second save waits behind it.
+struct HeldStore : MemoryProjectStore {
+    std::shared_ptr<framework::Promise<void>> gate;
+    framework::Future<void> writeText(const std::string& key, const std::string& text) override {
+        if (!gate) {
+            gate = std::make_shared<framework::Promise<void>>();
+            return gate->future().then(
+                [this, key, text] { return MemoryProjectStore::writeText(key, text); });
+        }
+        return MemoryProjectStore::writeText(key, text);
+    }
+};
+
+}  // namespace
+
+TEST(WorkspaceAutosave, ASaveAskedForBeforeClosingIsWrittenEvenBehindARunningOne) {
+    ensureCoreApp();
+    auto store = std::make_shared<HeldStore>();
+    auto ws = std::make_unique<FreeformWorkspace>(CommandGroupList{}, store, fastOptions());
+    addPoint(*ws, 1, 2);
+    auto first = ws->autosaveNow(true);
+    ASSERT_TRUE(pumpUntil([&] { return store->gate != nullptr; }))
+        << "the first save did not reach the store";
+    addPoint(*ws, 3, 4);
+    auto closing = ws->autosaveNow(false);  // the page closes right after the edit
+    ws->dispose();
+    ws.reset();
+    store->gate->complete();
+    ASSERT_TRUE(pumpUntil([&] { return first.isCompleted() && closing.isCompleted(); }));
+    const std::optional<AutosaveEntry> entry = store->readAutosave();
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->data.contains("points"));
+    EXPECT_EQ(entry->data["points"].size(), 2u) << "the closing save was dropped";
+}
+
 TEST(WorkspaceEditing, EachEditIsOneUndoStepAndOneRevision) {
     WorkspaceHarness h;
     const auto before = h.ws().revision();

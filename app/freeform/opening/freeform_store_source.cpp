@@ -4,26 +4,15 @@
 
 #include "freeform/store/project_index.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
 
 namespace quillmark::freeform {
-namespace {
-
-// Lets the source find out whether its workspace is still there.
-struct SourceLifeToken {
-    std::shared_ptr<bool> token = std::make_shared<bool>(true);
-};
-
-}  // namespace
-
 FreeformStoreSource::FreeformStoreSource(FreeformWorkspace& workspace,
                                          std::shared_ptr<framework::ValueNotifier<int>> count)
-    : workspace_(&workspace),
-      alive_(workspace.attachment<SourceLifeToken>("storeSource.lifeToken").token),
-      count_(std::move(count)) {}
+    : workspace_(workspace), count_(std::move(count)) {}
 
 FreeformWorkspace* FreeformStoreSource::live() const {
-    if (alive_.expired() || workspace_->isDisposed()) return nullptr;
-    return workspace_;
+    return workspace_.get();
 }
 
 framework::Future<bool> FreeformStoreSource::needsFolder() {
@@ -61,14 +50,13 @@ framework::Future<bool> FreeformStoreSource::deleteProject(const SavedProjectIte
     if (workspace == nullptr) {
         return framework::Future<bool>::failed(std::make_exception_ptr(SavedProjectDeleteError()));
     }
-    std::weak_ptr<bool> alive = alive_;
-    FreeformWorkspace* target = workspace;
+    const WorkspaceRef ref = workspace_;
     return deleteSavedProject(workspace->store().shared_from_this(),
                               project.identifier.toStdString())
         .catchError([](std::exception_ptr) { return false; })
-        .then([alive, target](bool deleted) {
+        .then([ref](bool deleted) {
             if (!deleted) throw SavedProjectDeleteError();
-            if (!alive.expired() && !target->isDisposed()) target->markChanged();
+            if (FreeformWorkspace* target = ref.get()) target->markChanged();
             return true;
         });
 }
@@ -79,8 +67,7 @@ framework::Future<bool> FreeformStoreSource::requestFolderAccess() {
 
 bool FreeformStoreSource::sameStorageAs(const SavedProjectSource& other) const {
     const auto* store = dynamic_cast<const FreeformStoreSource*>(&other);
-    return store != nullptr && store->workspace_ == workspace_ &&
-           store->alive_.lock() == alive_.lock();
+    return store != nullptr && store->workspace_ == workspace_;
 }
 
 }  // namespace quillmark::freeform

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/listenable.h"
+#include "freeform/workspace/workspace_ref.h"
 #include "shell/panels/saved_projects.h"
 
 namespace quillmark {
@@ -44,8 +45,7 @@ class FreeformStoreSource : public SavedProjectSource {
   private:
     FreeformWorkspace* live() const;
 
-    FreeformWorkspace* workspace_;
-    std::weak_ptr<bool> alive_;
+    WorkspaceRef workspace_;
     std::shared_ptr<framework::ValueNotifier<int>> count_;
 };
 

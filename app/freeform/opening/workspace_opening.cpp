@@ -4,6 +4,7 @@
 #include "freeform/document/project_decoding.h"
 #include "freeform/opening/last_project_restore.h"
 #include "freeform/opening/plot_handoff_apply.h"
+#include "freeform/workspace/workspace_ref.h"
 #include "freeform/workspace/workspace_settings_store.h"
 #include "shell/common/bengali_text.h"
 #include "shell/handoffs/handoff_arguments.h"
@@ -11,26 +12,6 @@
 
 namespace quillmark::freeform {
 namespace {
-
-// Lets delayed steps find out whether the workspace they started with is still there.
-struct OpeningLifeToken {
-    std::shared_ptr<bool> token = std::make_shared<bool>(true);
-};
-
-class WorkspaceRef {
-  public:
-    explicit WorkspaceRef(FreeformWorkspace& workspace)
-        : workspace_(&workspace),
-          token_(workspace.attachment<OpeningLifeToken>("opening.lifeToken").token) {}
-    FreeformWorkspace* get() const {
-        if (token_.expired() || workspace_->isDisposed()) return nullptr;
-        return workspace_;
-    }
-
-  private:
-    FreeformWorkspace* workspace_;
-    std::weak_ptr<bool> token_;
-};
 
 bool emptyEntry(const std::any& entry) {
     if (!entry.has_value()) return true;

@@ -89,13 +89,13 @@ FreeformWorkspace::FreeformWorkspace(CommandGroupList groups, std::shared_ptr<Pr
                 return std::nullopt;
             }
             auto store = store_;
-            auto write = [this, alive, store, request, written = std::move(written),
+            auto clock = options_.clock;
+            // A save asked for before the workspace closed is written even when it waited behind
+            // a running one and the workspace has gone meanwhile (a page closed right after an
+            // edit); only the workspace's own record of it is skipped then.
+            auto write = [this, alive, store, clock, request, written = std::move(written),
                           title = std::move(title)]() -> framework::Future<void> {
-                if (alive.expired() || disposed_) {
-                    request.result->complete(false);
-                    return framework::readyFuture();
-                }
-                const std::int64_t savedAt = now();
+                const std::int64_t savedAt = clock();
                 framework::Future<bool> saved;
                 try {
                     saved = store->saveAutosave(written, request.force, savedAt, title);
@@ -104,19 +104,19 @@ FreeformWorkspace::FreeformWorkspace(CommandGroupList groups, std::shared_ptr<Pr
                 }
                 return saved
                     .then([this, alive, request, savedAt](bool ok) {
-                        if (!alive.expired()) {
+                        if (!alive.expired() && !disposed_) {
                             if (ok || request.force) {
                                 lastSavedAt_ = savedAt;
                                 lastSaveFailed_ = false;
                             }
-                            if (!disposed_) notifyListeners();
+                            notifyListeners();
                         }
                         request.result->complete(ok);
                     })
                     .catchError([this, alive, request](std::exception_ptr) {
-                        if (!alive.expired()) {
+                        if (!alive.expired() && !disposed_) {
                             lastSaveFailed_ = true;
-                            if (!disposed_) notifyListeners();
+                            notifyListeners();
                         }
                         request.result->complete(false);
                     });

@@ -13,6 +13,9 @@
 
 namespace quillmark {
 
+// Appends the UTF-8 bytes of the Unicode scalar value `cp`.
+void appendUtf8(std::string& out, char32_t cp);
+
 // A copy sharing nothing with the input.
 nlohmann::ordered_json deepCopyJson(const nlohmann::ordered_json& value);
 
