@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the project tests: a real workspace over a memory store with a QApplication, the
-// dialogs found by their keys, and a file saver and picker that record instead of touching the
-// user's folders.
+// dialogs found by their keys, a file saver and picker that record instead of touching the
+// user's folders, and a scripted native side whose save location is Downloads (no storage folder
+// granted) until a test says otherwise.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../app_storage/storage_test_support.h"
 #include "../framework/test_support.h"
 #include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/project/project_actions.h"
@@ -49,6 +51,8 @@ class ProjectFixture : public ::testing::Test {
         // Toasts stay until the test reads them.
         options.toastLifetime = std::chrono::minutes(5);
         harness_ = std::make_unique<WorkspaceHarness>(true, options);
+        native_ = std::make_unique<ScriptedNative>();
+        answerSaveLocation(false);
         saved_ = std::make_shared<std::vector<SavedBytes>>();
         auto saved = saved_;
         freeform::setProjectFileSaver(
@@ -69,8 +73,21 @@ class ProjectFixture : public ::testing::Test {
         }
         pumpTurns();
         harness_.reset();
+        native_.reset();
         freeform::setProjectFileSaver({});
         freeform::setProjectFilePicker({});
+    }
+
+    // "saveLocationStatus": the storage folder when `granted`, else Downloads.
+    void answerSaveLocation(bool granted) {
+        EncodableMap answer;
+        answer[EncodableValue("mode")] = EncodableValue(granted ? "folder" : "downloads");
+        answer[EncodableValue("granted")] = EncodableValue(granted);
+        answer[EncodableValue("path")] =
+            EncodableValue(granted ? "Documents\\Quillmark" : "Downloads\\Quillmark");
+        if (granted) answer[EncodableValue("folder")] = EncodableValue("Documents\\Quillmark");
+        native_->reply("quillmark/native_files", "saveLocationStatus",
+                       EncodableValue(std::move(answer)));
     }
 
     FreeformWorkspace& ws() { return harness_->ws(); }
@@ -140,6 +157,7 @@ class ProjectFixture : public ::testing::Test {
 
     QApplication* app_;
     std::unique_ptr<WorkspaceHarness> harness_;
+    std::unique_ptr<ScriptedNative> native_;
     std::shared_ptr<std::vector<SavedBytes>> saved_;
     std::shared_ptr<std::optional<storage::PickedFile>> picked_;
 };

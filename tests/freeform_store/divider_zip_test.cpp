@@ -49,10 +49,12 @@ TEST(DividerZip, DosTimeAndDate) {
     EXPECT_EQ(value >> 16, (2026u - 1980) * 512 + 12 * 32 + 17);
 }
 
-TEST(DividerZip, ManifestKeepsItsKeyOrderAndDropsMaps) {
+TEST(DividerZip, ManifestKeepsItsKeyOrderAndDropsMapsAndDeviceFiles) {
     const Json data = {{"projectId", "project-1"},
                        {"points", Json::array({Json{{"x", 1}, {"y", 2}}})},
-                       {"mapDocuments", Json::array({Json{{"id", "m"}}})}};
+                       {"mapDocuments", Json::array({Json{{"id", "m"}}})},
+                       {"deviceFiles", Json{{"দাগ ১২", "file:///store/Quillmark/a.zip"}}},
+                       {"customKey", "kept"}};
     const Json manifest = dividerManifest(data, "দাগ ১২", 1765000000000);
     std::vector<std::string> keys;
     for (auto it = manifest.begin(); it != manifest.end(); ++it) keys.push_back(it.key());
@@ -62,6 +64,9 @@ TEST(DividerZip, ManifestKeepsItsKeyOrderAndDropsMaps) {
     EXPECT_EQ(manifest["savedAt"], 1765000000000);
     EXPECT_EQ(manifest["data"]["mapDocuments"], Json::array());
     EXPECT_EQ(manifest["data"]["storageMode"], "drawing-only");
+    // The places of this computer's own copies stay home; other keys travel.
+    EXPECT_FALSE(manifest["data"].contains("deviceFiles"));
+    EXPECT_EQ(manifest["data"]["customKey"], "kept");
 }
 
 TEST(DividerZip, LayoutIsOneStoredEntryWithAFiftyEightByteDirectory) {

@@ -14,34 +14,19 @@
 #include "freeform/store/divider_zip.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
+#include "shell/primer_store/measure_saving.h"
 #include "shell/storage/file_picking.h"
 #include "shell/storage/saved_exports.h"
+#include "shell/workfolders/storage_setup.h"
 
 namespace quillmark::freeform {
 namespace {
 
 using Phase = FreeformWorkflow;
 
-// Lives in the workspace's attachments, so it dies with the workspace: flows that resume after
-// a wait hold a weak reference and stop when the workspace is gone or disposed.
-struct LifeToken {
-    std::shared_ptr<bool> token = std::make_shared<bool>(true);
-};
-
-class WorkspaceRef {
-  public:
-    explicit WorkspaceRef(FreeformWorkspace& workspace)
-        : workspace_(&workspace),
-          token_(workspace.attachment<LifeToken>("project.lifeToken").token) {}
-    FreeformWorkspace* get() const {
-        if (token_.expired() || workspace_->isDisposed()) return nullptr;
-        return workspace_;
-    }
-
-  private:
-    FreeformWorkspace* workspace_;
-    std::weak_ptr<bool> token_;
-};
+// The document's map of project name -> where its copy on this computer was written.
+constexpr const char* kDeviceFilesKey = "deviceFiles";
 
 std::string trimmed(const std::string& text) {
     return QString::fromStdString(text).trimmed().toStdString();
@@ -282,17 +267,14 @@ framework::Future<bool> saveCurrentWorkAs(QWidget* context, FreeformWorkspace& w
             if (!ws || !answer) return framework::readyFuture(false);
             const std::string name = trimmed(*answer);
             if (name.empty()) return framework::readyFuture(false);
-            framework::Future<bool> device = framework::readyFuture(false);
-            if (ws->document().hasWork()) {
-                // The copy on the computer is a convenience: its failure never stops the save.
-                device = saveBytes(buildDividerZip(name, ws->captureDocument()),
-                                   dividerZipFileName(name), "application/zip", false)
-                             .then([](const std::string&) { return true; })
-                             .catchError([](std::exception_ptr) { return false; });
-            }
+            // The copy on the computer is a convenience: its failure never stops the save.
+            framework::Future<bool> device = ws->document().hasWork()
+                                                 ? saveProjectToDevice(*ws, name)
+                                                 : framework::readyFuture(false);
             return device.then([ref, name](bool onDevice) -> framework::Future<bool> {
                 FreeformWorkspace* ws = ref.get();
                 if (!ws) return framework::readyFuture(false);
+                // Captured after the copy so the place it was written to is saved with the work.
                 const Json written = projectDocumentToJson(ws->captureDocument());
                 return saveNamedProject(storeOf(*ws), name, written, ws->now())
                     .catchError([](std::exception_ptr) { return NamedSaveResult::storageError; })
@@ -322,6 +304,55 @@ framework::Future<bool> saveCurrentWorkAs(QWidget* context, FreeformWorkspace& w
         });
 }
 
+framework::Future<bool> saveProjectToDevice(FreeformWorkspace& workspace, const std::string& name) {
+    const WorkspaceRef ref(workspace);
+    try {
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
+            buildDividerZip(name, workspace.captureDocument()));
+        const std::string file = dividerZipFileName(name);
+        return workfolders::fetchSaveLocationStatus()
+            .then([ref, name, bytes,
+                   file](const workfolders::SaveLocationInfo& location) -> framework::Future<bool> {
+                FreeformWorkspace* ws = ref.get();
+                if (!ws) return framework::readyFuture(false);
+                if (!location.granted) {
+                    return saveBytes(*bytes, file, "application/zip", false)
+                        .then([](const std::string&) { return true; });
+                }
+                std::optional<std::string> existing;
+                const Json& extras = ws->document().unknownKeys;
+                if (const auto files = extras.find(kDeviceFilesKey);
+                    files != extras.end() && files->is_object()) {
+                    const auto entry = files->find(name);
+                    if (entry != files->end() && entry->is_string() &&
+                        !entry->get<std::string>().empty()) {
+                        existing = entry->get<std::string>();
+                    }
+                }
+                return primer::nativeSaveProjectDocument(*bytes, file, "application/zip",
+                                                         ws->document().projectId, name, existing)
+                    .then([ref, name](const primer::SavedProjectDocument& saved) {
+                        FreeformWorkspace* ws = ref.get();
+                        if (!ws || saved.uri.empty()) return true;
+                        // Remembered quietly: the named save that follows carries it, and the
+                        // next save of this name replaces that file instead of adding one.
+                        Json& extras = ws->document().unknownKeys;
+                        Json files = Json::object();
+                        if (const auto old = extras.find(kDeviceFilesKey);
+                            old != extras.end() && old->is_object()) {
+                            files = *old;
+                        }
+                        files[name] = saved.uri;
+                        extras[kDeviceFilesKey] = std::move(files);
+                        return true;
+                    });
+            })
+            .catchError([](std::exception_ptr) { return false; });
+    } catch (...) {
+        return framework::readyFuture(false);
+    }
+}
+
 framework::Future<bool> importProjectFile(FreeformWorkspace& workspace) {
     const WorkspaceRef ref(workspace);
     framework::Future<std::optional<storage::PickedFile>> picked;
@@ -342,6 +373,7 @@ framework::Future<bool> importProjectFile(FreeformWorkspace& workspace) {
                 ws->showError(kUnreadableProjectFileMessage);
                 return false;
             }
+            if (content.document.is_object()) content.document.erase(kDeviceFilesKey);
             const std::string name =
                 content.name.empty() ? std::string(kUntitledProjectTitle) : content.name;
             return loadProjectData(*ws, content.document, name, importedMessage(name));

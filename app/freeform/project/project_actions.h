@@ -84,7 +84,13 @@ void setProjectFileSaver(ProjectFileSaver saver);
 
 // The flows of the panel's buttons and rows.
 framework::Future<bool> saveCurrentWorkAs(QWidget* context, FreeformWorkspace& workspace);
-// Answers true when a project was loaded.
+// The project file of the open work under `name`, kept on the computer: in the user's storage
+// folder when access to it is granted (replacing the copy made there before, whose place the
+// document remembers under "deviceFiles"), else in Downloads without the app-wide notice.
+// Answers true when the copy was written; never fails.
+framework::Future<bool> saveProjectToDevice(FreeformWorkspace& workspace, const std::string& name);
+// Answers true when a project was loaded. The file's "deviceFiles" is dropped: places on
+// another computer mean nothing here.
 framework::Future<bool> importProjectFile(FreeformWorkspace& workspace);
 framework::Future<bool> exportFreeformProjectZip(QWidget* context, FreeformWorkspace& workspace);
 framework::Future<bool> exportSavedProjectZip(FreeformWorkspace& workspace,

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <utility>
 
 #include "freeform/document/project_document.h"
 #include "shell/common/json_text.h"
@@ -68,7 +69,11 @@ Json dividerManifest(const Json& data, const std::string& name, std::int64_t sav
     manifest["version"] = 1;
     manifest["name"] = name;
     manifest["savedAt"] = savedAtMs;
-    manifest["data"] = drawingOnlyCopy(data);
+    Json copy = drawingOnlyCopy(data);
+    // Where this computer keeps its own copies means nothing on another one, and names the
+    // user's folders: a file meant for sharing never carries it.
+    if (copy.is_object()) copy.erase("deviceFiles");
+    manifest["data"] = std::move(copy);
     return manifest;
 }
 

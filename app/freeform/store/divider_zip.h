@@ -21,7 +21,8 @@ std::string dividerZipFileName(const std::string& name);
 // The file name trimmed, without a trailing ".zip" and then "_divider" (either letter case).
 std::string projectNameFromFileName(const std::string& fileName);
 
-// The manifest; `savedAtMs` is the time the file is built.
+// The manifest; `savedAtMs` is the time the file is built. The data is the drawing-only copy,
+// without the document's "deviceFiles" (the places of this computer's own copies).
 Json dividerManifest(const Json& data, const std::string& name, std::int64_t savedAtMs);
 
 // DOS time and date of a local clock reading (time in the low 16 bits, date in the high 16).

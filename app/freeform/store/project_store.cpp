@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "freeform/document/project_document.h"
@@ -113,6 +114,23 @@ framework::Future<void> MemoryProjectStore::writeText(const std::string& key,
     return framework::readyFuture();
 }
 
+std::optional<std::vector<std::uint8_t>> MemoryProjectStore::readBytes(const std::string& key) {
+    const auto found = blobs.find(key);
+    if (found == blobs.end()) return std::nullopt;
+    return found->second;
+}
+
+framework::Future<void> MemoryProjectStore::writeBytes(const std::string& key,
+                                                       std::vector<std::uint8_t> bytes) {
+    if (failWrites) return failedWrite(*failWrites);
+    blobs[key] = std::move(bytes);
+    return framework::readyFuture();
+}
+
+void MemoryProjectStore::deleteBytes(const std::string& key) {
+    blobs.erase(key);
+}
+
 void MemoryProjectStore::deleteAutosaveEntry() {
     texts.erase(kAutosaveKey);
 }
@@ -121,7 +139,7 @@ void MemoryProjectStore::deleteAutosaveEntry() {
 
 FileProjectStore::FileProjectStore(std::string folder) : folder_(std::move(folder)) {}
 
-std::string FileProjectStore::fileFor(const std::string& key) const {
+std::string escapeStoreKey(const std::string& key) {
     std::string name;
     for (const unsigned char c : key) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -134,7 +152,46 @@ std::string FileProjectStore::fileFor(const std::string& key) const {
             name += escaped;
         }
     }
-    return folder_ + "/" + name + ".json";
+    return name;
+}
+
+std::string FileProjectStore::fileFor(const std::string& key) const {
+    return folder_ + "/" + escapeStoreKey(key) + ".json";
+}
+
+std::string FileProjectStore::blobFileFor(const std::string& key) const {
+    return folder_ + "/maps/" + escapeStoreKey(key) + ".bin";
+}
+
+std::optional<std::vector<std::uint8_t>> FileProjectStore::readBytes(const std::string& key) {
+    const std::string path = blobFileFor(key);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("could not read " + path);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error("could not read " + path);
+    return bytes;
+}
+
+framework::Future<void> FileProjectStore::writeBytes(const std::string& key,
+                                                     std::vector<std::uint8_t> bytes) {
+    const std::string path = blobFileFor(key);
+    // Through the per-target write queue: a temporary file beside the blob, flushed, then
+    // renamed over it, so a reader never sees half an image. Missing folders are created.
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!writeFileAtomically(path, view)) return failedWrite("could not write " + path);
+    return framework::readyFuture();
+}
+
+void FileProjectStore::deleteBytes(const std::string& key) {
+    const std::string path = blobFileFor(key);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return;
+    if (!std::filesystem::remove(path, error) && error) {
+        throw std::system_error(error, "could not delete " + path);
+    }
 }
 
 std::optional<std::string> FileProjectStore::readText(const std::string& key) {

@@ -1,9 +1,10 @@
 #pragma once
 // Where the Freeform divider keeps what outlives a workspace: the autosave entry of the open
 // project, the index of saved projects (project_index.h) and small JSON entries such as the
-// workspace settings ("quillmark_settings"). `FileProjectStore` keeps one file per key in the
-// app data folder's "freeform" folder; `MemoryProjectStore` keeps everything in memory when
-// that folder cannot be had.
+// workspace settings ("quillmark_settings") and byte blobs such as the cached map-layer images.
+// `FileProjectStore` keeps one file per key in the app data folder's "freeform" folder (blobs
+// in its "maps" folder); `MemoryProjectStore` keeps everything in memory when that folder
+// cannot be had.
 //
 // Documents enter the store only as drawing-only copies: scanned maps never reach the autosave
 // or the index.
@@ -41,6 +42,15 @@ class ProjectStore : public std::enable_shared_from_this<ProjectStore> {
     // Stores `text` under `key` (whole, replacing what was there); a failed write fails the
     // future.
     virtual framework::Future<void> writeText(const std::string& key, const std::string& text) = 0;
+
+    // The blob stored under `key`, or none. A file that exists but cannot be read throws.
+    virtual std::optional<std::vector<std::uint8_t>> readBytes(const std::string& key) = 0;
+    // Stores a copy of `bytes` under `key`, replacing the old blob in one step; a failed write
+    // fails the future and leaves the old blob as it was.
+    virtual framework::Future<void> writeBytes(const std::string& key,
+                                               std::vector<std::uint8_t> bytes) = 0;
+    // Removes the blob of `key` when there is one; a blob file that cannot be removed throws.
+    virtual void deleteBytes(const std::string& key) = 0;
 
     // The JSON value stored under `key`; none when absent, empty or not valid JSON.
     std::optional<Json> readJson(const std::string& key);
@@ -80,10 +90,14 @@ class MemoryProjectStore : public ProjectStore {
 
     std::optional<std::string> readText(const std::string& key) override;
     framework::Future<void> writeText(const std::string& key, const std::string& text) override;
+    std::optional<std::vector<std::uint8_t>> readBytes(const std::string& key) override;
+    framework::Future<void> writeBytes(const std::string& key,
+                                       std::vector<std::uint8_t> bytes) override;
+    void deleteBytes(const std::string& key) override;
 
     Clock clock;
     std::map<std::string, std::string> texts;
-    std::map<std::string, std::vector<unsigned char>> bytes;
+    std::map<std::string, std::vector<std::uint8_t>> blobs;
     // When set, every write fails with this message (for callers that must survive failures).
     std::optional<std::string> failWrites;
     int autosaveWrites = 0;
@@ -101,9 +115,15 @@ class FileProjectStore : public ProjectStore {
     // The file that holds `key`: the escaped key + ".json" in the folder; every byte outside
     // A-Z, a-z, 0-9, ".", "_", "-" is written as %XX.
     std::string fileFor(const std::string& key) const;
+    // The file that holds the blob of `key`: "maps/" + the escaped key + ".bin" in the folder.
+    std::string blobFileFor(const std::string& key) const;
 
     std::optional<std::string> readText(const std::string& key) override;
     framework::Future<void> writeText(const std::string& key, const std::string& text) override;
+    std::optional<std::vector<std::uint8_t>> readBytes(const std::string& key) override;
+    framework::Future<void> writeBytes(const std::string& key,
+                                       std::vector<std::uint8_t> bytes) override;
+    void deleteBytes(const std::string& key) override;
 
   protected:
     void deleteAutosaveEntry() override;
@@ -116,6 +136,10 @@ class FileProjectStore : public ProjectStore {
 // answers, else in memory for this run.
 framework::Future<std::shared_ptr<ProjectStore>> openProjectStore(
     framework::Future<std::string> appDataFolder);
+
+// A key as it appears in a file name: every byte outside A-Z, a-z, 0-9, ".", "_", "-" becomes
+// "%" and two upper-case hexadecimal digits.
+std::string escapeStoreKey(const std::string& key);
 
 // Parses stored text as JSON (keys in order); none for empty or invalid text.
 std::optional<Json> parseStoredJson(const std::string& text);
