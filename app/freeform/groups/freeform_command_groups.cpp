@@ -1,0 +1,224 @@
+#include "freeform/groups/freeform_command_groups.h"
+
+#include <utility>
+
+#include "freeform/cad/cad_command_group.h"
+#include "freeform/curvetool/curve_side_sheet.h"
+#include "freeform/groups/feature_tools.h"
+#include "freeform/groups/group_states.h"
+#include "freeform/opening/measurement_command_group.h"
+#include "freeform/project/project_command_group.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+
+FeatureGroup::FeatureGroup(std::string name, std::shared_ptr<CommandGroup> inner)
+    : name_(std::move(name)), inner_(std::move(inner)) {}
+
+namespace {
+
+template <typename T>
+std::vector<T> joined(std::vector<T> first, const std::vector<T>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+}  // namespace
+
+std::vector<CanvasLayer> FeatureGroup::canvasLayers() {
+    return inner_ ? inner_->canvasLayers() : std::vector<CanvasLayer>{};
+}
+
+std::vector<std::shared_ptr<CanvasTool>> FeatureGroup::tools() {
+    return joined(inner_ ? inner_->tools() : std::vector<std::shared_ptr<CanvasTool>>{}, tools_);
+}
+
+std::vector<std::shared_ptr<CanvasIntent>> FeatureGroup::intents() {
+    return inner_ ? inner_->intents() : std::vector<std::shared_ptr<CanvasIntent>>{};
+}
+
+std::vector<ToolAction> FeatureGroup::actions() {
+    return inner_ ? inner_->actions() : std::vector<ToolAction>{};
+}
+
+std::vector<PriorityItem> FeatureGroup::priorityItems() {
+    return inner_ ? inner_->priorityItems() : std::vector<PriorityItem>{};
+}
+
+std::vector<HeaderAction> FeatureGroup::headerActions() {
+    return joined(inner_ ? inner_->headerActions() : std::vector<HeaderAction>{}, headerActions_);
+}
+
+std::vector<std::pair<std::string, CommandHandler>> FeatureGroup::commands() {
+    return joined(
+        inner_ ? inner_->commands() : std::vector<std::pair<std::string, CommandHandler>>{},
+        commands_);
+}
+
+void FeatureGroup::attached(FreeformWorkspace& workspace) {
+    if (inner_) inner_->attached(workspace);
+}
+
+void FeatureGroup::changed(FreeformWorkspace& workspace) {
+    if (inner_) inner_->changed(workspace);
+    if (changedHook_) changedHook_(workspace);
+}
+
+void FeatureGroup::phaseChanged(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
+                                FreeformWorkflow newPhase) {
+    if (inner_) inner_->phaseChanged(workspace, oldPhase, newPhase);
+}
+
+void FeatureGroup::documentLoaded(FreeformWorkspace& workspace) {
+    if (inner_) inner_->documentLoaded(workspace);
+}
+
+void FeatureGroup::detached(FreeformWorkspace& workspace) {
+    if (inner_) inner_->detached(workspace);
+}
+
+namespace {
+
+using P = FreeformWorkflow;
+
+std::shared_ptr<CanvasTool> tool(std::string id, std::set<FreeformWorkflow> phases,
+                                 std::function<PressMode(const FreeformWorkspace&)> press = {},
+                                 std::function<void(FreeformWorkspace&)> onDeactivate = {}) {
+    FeatureToolSpec spec;
+    spec.id = std::move(id);
+    spec.phases = std::move(phases);
+    spec.press = std::move(press);
+    spec.onDeactivate = std::move(onDeactivate);
+    return std::make_shared<FeatureTool>(std::move(spec));
+}
+
+// A header button that runs a workspace command by id.
+HeaderAction commandHeader(std::string id, double order, std::string label, std::string icon,
+                           std::string command) {
+    HeaderAction action;
+    action.id = std::move(id);
+    action.order = order;
+    action.label = std::move(label);
+    action.icon = std::move(icon);
+    action.action = [command = std::move(command)](QWidget* context, FreeformWorkspace& workspace) {
+        return workspace.runCommand(command, context).then([](bool) {});
+    };
+    return action;
+}
+
+std::shared_ptr<FeatureGroup> drawingGroup() {
+    auto group = std::make_shared<FeatureGroup>("drawing");
+    group->addTool(tool("draw", {P::drawing}, drawPressMode));
+    group->addTool(tool("move", {P::drawing}));
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> measurementGroup() {
+    auto group =
+        std::make_shared<FeatureGroup>("measurement", std::make_shared<MeasurementCommandGroup>());
+    group->addTool(tool("measure-input", {P::inputting}));
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> settingsGroup() {
+    auto group = std::make_shared<FeatureGroup>("settings");
+    group->addHeaderAction(
+        commandHeader("settings", 50, "সেটিংস খুলুন", "settings", "settings.open"));
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> projectsGroup() {
+    auto group =
+        std::make_shared<FeatureGroup>("projects", std::make_shared<ProjectCommandGroup>());
+    group->addHeaderAction(
+        commandHeader("download", 20, "প্রজেক্ট ডাউনলোড", "download", "projects.exportCurrent"));
+    HeaderAction reset = commandHeader("reset", 30, "সব রিসেট", "reset", "projects.reset");
+    reset.shortText = "RESET";
+    reset.colour = 0xFFDC2626u;
+    group->addHeaderAction(std::move(reset));
+    group->addHeaderAction(
+        commandHeader("project", 40, "প্রজেক্ট খুলুন", "folder", "projects.openSheet"));
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> curvesGroup() {
+    auto group = std::make_shared<FeatureGroup>("curves", makeCurveToolGroup());
+    group->addTool(tool("curve", {P::drawing}, {}, leaveCurveTool));
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> roadsGroup() {
+    auto group = std::make_shared<FeatureGroup>("roads");
+    group->addTool(tool("road-pen", {P::partition}, roadPenPressMode, leaveRoadTool));
+    for (const char* id : {"road-edit", "road-network", "road-extension"})
+        group->addTool(tool(id, {P::partition}, {}, leaveRoadTool));
+    group->setChangedHook(dropStaleRoadReference);
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> mapsGroup() {
+    auto group = std::make_shared<FeatureGroup>("maps");
+    group->addTool(tool("map-calibration", {P::drawing}, mapCalibrationPressMode,
+                        [](FreeformWorkspace& workspace) {
+                            endMapCalibration(workspace);
+                            leaveMapTool(workspace);
+                        }));
+    group->addTool(tool("mouza-trace", {P::drawing}, mouzaTracePressMode, leaveMapTool));
+    group->addHeaderAction(commandHeader("print", 60, "প্রিন্ট/PDF", "print", "print.openHub"));
+    group->setChangedHook(followMouzaTraceMode);
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> partitionGroup(PartitionOperations operations) {
+    auto group = std::make_shared<FeatureGroup>(
+        "partition", std::make_shared<PartitionCommandGroup>(std::move(operations)));
+    for (const char* id : {"partition-auto-pick", "partition-split", "partition", "partition-point",
+                           "partition-area-fix", "partition-diag"})
+        group->addTool(tool(id, {P::partition}, {}, leavePartitionTool));
+    group->setChangedHook(syncPartitionState);
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> annotationsGroup() {
+    auto group = std::make_shared<FeatureGroup>("annotations");
+    for (auto& cad : cadCommandTools()) {
+        FeatureToolSpec spec;
+        spec.inner = cad;
+        if (cad->id() == "cad-line") spec.press = cadLinePressMode;
+        group->addTool(std::make_shared<FeatureTool>(std::move(spec)));
+    }
+    FeatureToolSpec dimension;
+    dimension.id = "dimension";
+    dimension.phases = {P::drawing, P::inputting, P::result, P::partition};
+    dimension.press = dimensionPressMode;
+    dimension.onKey = dimensionToolKey;
+    group->addTool(std::make_shared<FeatureTool>(std::move(dimension)));
+    FeatureToolSpec edit;
+    edit.id = "annot-edit";
+    edit.phases = {P::drawing, P::result};
+    edit.onKey = annotationEditToolKey;
+    edit.onDeactivate = leaveAnnotationEditTool;
+    group->addTool(std::make_shared<FeatureTool>(std::move(edit)));
+    for (auto& [id, handler] : cadCommandHandlers()) group->addCommand(id, handler);
+    return group;
+}
+
+}  // namespace
+
+CommandGroupList freeformCommandGroups(FreeformGroupServices services) {
+    return {std::make_shared<FeatureGroup>("base"),
+            std::make_shared<FeatureGroup>("start"),
+            drawingGroup(),
+            std::make_shared<FeatureGroup>("result"),
+            measurementGroup(),
+            settingsGroup(),
+            projectsGroup(),
+            curvesGroup(),
+            roadsGroup(),
+            mapsGroup(),
+            partitionGroup(std::move(services.partition)),
+            annotationsGroup(),
+            std::make_shared<FeatureGroup>("survey")};
+}
+
+}  // namespace quillmark::freeform

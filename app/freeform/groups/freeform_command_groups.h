@@ -1,0 +1,73 @@
+#pragma once
+// The thirteen feature groups of the Freeform workspace in their registration order, each with
+// the canvas tools, header actions and change hooks it contributes. Groups built by other
+// features (measurement, projects, curves, partition commands, the LINE and BO commands) are
+// taken as they are and given what the workspace expects of them besides their commands.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "freeform/opening/partition_command_group.h"
+#include "freeform/workspace/command_group.h"
+
+namespace quillmark::freeform {
+
+// A group made of an optional group of another feature plus tools, header actions and a change
+// hook of its own. Everything the inner group contributes comes first.
+class FeatureGroup : public CommandGroup {
+  public:
+    FeatureGroup(std::string name, std::shared_ptr<CommandGroup> inner = nullptr);
+
+    const std::string& name() const { return name_; }
+    const std::shared_ptr<CommandGroup>& inner() const { return inner_; }
+
+    void addTool(std::shared_ptr<CanvasTool> tool) { tools_.push_back(std::move(tool)); }
+    void addHeaderAction(HeaderAction action) { headerActions_.push_back(std::move(action)); }
+    void addCommand(std::string id, CommandHandler handler) {
+        commands_.emplace_back(std::move(id), std::move(handler));
+    }
+    void setChangedHook(std::function<void(FreeformWorkspace&)> hook) {
+        changedHook_ = std::move(hook);
+    }
+
+    std::vector<CanvasLayer> canvasLayers() override;
+    std::vector<std::shared_ptr<CanvasTool>> tools() override;
+    std::vector<std::shared_ptr<CanvasIntent>> intents() override;
+    std::vector<ToolAction> actions() override;
+    std::vector<PriorityItem> priorityItems() override;
+    std::vector<HeaderAction> headerActions() override;
+    std::vector<std::pair<std::string, CommandHandler>> commands() override;
+
+    void attached(FreeformWorkspace& workspace) override;
+    void changed(FreeformWorkspace& workspace) override;
+    void phaseChanged(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
+                      FreeformWorkflow newPhase) override;
+    void documentLoaded(FreeformWorkspace& workspace) override;
+    void detached(FreeformWorkspace& workspace) override;
+
+  private:
+    std::string name_;
+    std::shared_ptr<CommandGroup> inner_;
+    std::vector<std::shared_ptr<CanvasTool>> tools_;
+    std::vector<HeaderAction> headerActions_;
+    std::vector<std::pair<std::string, CommandHandler>> commands_;
+    std::function<void(FreeformWorkspace&)> changedHook_;
+};
+
+// The names of the groups in their registration order.
+inline constexpr const char* kFreeformGroupNames[] = {
+    "base",   "start", "drawing", "result",    "measurement", "settings", "projects",
+    "curves", "roads", "maps",    "partition", "annotations", "survey"};
+
+// What the groups need from features that are handed in when the workspace is built.
+struct FreeformGroupServices {
+    // The partition engine's operations behind the partition commands.
+    PartitionOperations partition;
+};
+
+// The thirteen groups, new for each workspace (their tools and state belong to one workspace).
+CommandGroupList freeformCommandGroups(FreeformGroupServices services = {});
+
+}  // namespace quillmark::freeform
