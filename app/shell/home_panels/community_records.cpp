@@ -376,4 +376,45 @@ bool communityRouteNotEnabled(const CommunityRestError& error) {
     return error.code == "rest_no_route" || (error.status == 404 && error.code.empty());
 }
 
+bool needsSignIn(const CommunityRestError& error) {
+    return error.status == 401 || error.code == "rest_not_logged_in" ||
+           error.code == "login_required";
+}
+
+ReviewPermission readReviewPermission(const Json& value) {
+    ReviewPermission permission;
+    const Json& own = valueAt(value, "review");
+    if (own.is_object()) permission.ownReview = readCustomerReview(own);
+    permission.canReview = jsonBool(valueAt(value, "can_review"));
+    const Json& reason = valueAt(value, "reason");
+    if (reason.is_string()) permission.reason = QString::fromStdString(reason.get<std::string>());
+    permission.whatsAppDefault = normaliseBdMobile(jsonString(valueAt(value, "whatsapp_default")));
+    return permission;
+}
+
+framework::Future<ReviewPermission> fetchReviewPermission(CommunityRestClient& client) {
+    return client.getJson(client.communityBase() + "/reviews/mine", {}, RestAuthMode::required)
+        .then([](const std::optional<Json>& body) {
+            return body ? readReviewPermission(*body) : ReviewPermission{};
+        });
+}
+
+framework::Future<CustomerReview> postCustomerReview(CommunityRestClient& client,
+                                                     const ReviewSubmission& submission) {
+    std::map<std::string, std::string> form{{"rating", std::to_string(submission.rating)},
+                                            {"comment", submission.comment.toStdString()}};
+    if (submission.showWhatsApp) form["show_whatsapp"] = *submission.showWhatsApp ? "1" : "0";
+    if (submission.whatsAppNumber)
+        form["whatsapp_number"] = submission.whatsAppNumber->trimmed().toStdString();
+    return client
+        .request("POST", client.communityBase() + "/reviews", {}, form, std::nullopt,
+                 RestAuthMode::required)
+        .then([](const RestResponse& response) {
+            static const Json empty = Json::object();
+            const Json& body = response.body && response.body->is_object() ? *response.body : empty;
+            const Json& review = valueAt(body, "review");
+            return readCustomerReview(review.is_object() ? review : body);
+        });
+}
+
 }  // namespace quillmark

@@ -116,6 +116,48 @@ framework::Future<CustomerReviewPage> fetchCustomerReviews(CommunityRestClient& 
                                                            int pageSize, ReviewSort sort,
                                                            int page = 1);
 
+// Whether the user must sign in (again) for the request: status 401, or the codes
+// "rest_not_logged_in" and "login_required".
+bool needsSignIn(const CommunityRestError& error);
+
+// The answer of "/reviews/mine": whether the signed-in user may review the service.
+struct ReviewPermission {
+    std::optional<CustomerReview> ownReview;
+    bool canReview = false;
+    // Shown when the user may not review; none when the service gave no text.
+    std::optional<QString> reason;
+    // The user's mobile number the service proposes for the contact option (national form or
+    // empty).
+    QString whatsAppDefault;
+
+    // The own review's choice when there is one, else whether a proposed number exists.
+    bool showWhatsAppDefault() const {
+        return ownReview ? ownReview->showWhatsApp : !whatsAppDefault.isEmpty();
+    }
+};
+// Read leniently from a decoded body; anything but an object reads as all defaults.
+ReviewPermission readReviewPermission(const nlohmann::ordered_json& value);
+
+// What the review form hands over when the user submits.
+struct ReviewSubmission {
+    int rating = 0;
+    // Trimmed.
+    QString comment;
+    // None when the form had no contact options.
+    std::optional<bool> showWhatsApp;
+    // The national number or empty; none when the form had no contact options.
+    std::optional<QString> whatsAppNumber;
+};
+
+// GET community base + "/reviews/mine", signed in; the body read as a permission. Fails with
+// the client's CommunityRestError.
+framework::Future<ReviewPermission> fetchReviewPermission(CommunityRestClient& client);
+// POST community base + "/reviews", signed in, as a form: "rating", "comment" and, when the
+// submission carries them, "show_whatsapp" ("1"/"0") and "whatsapp_number". Gives the review
+// the service answers with (its "review" object, else the whole answer).
+framework::Future<CustomerReview> postCustomerReview(CommunityRestClient& client,
+                                                     const ReviewSubmission& submission);
+
 // The loads of the home preview.
 struct CommunityPreviewLoads {
     std::function<framework::Future<std::vector<ExpertProfile>>()> loadExpertShowcase;

@@ -6,9 +6,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "shell/app_keys.h"
+#include "shell/home_panels/home_panel_slots.h"
+#include "shell/home_panels/review_form.h"
+#include "shell/kits/app_dialogs.h"
 #include "shell/services/app_services.h"
 #include "shell/services/rest_clients.h"
 
@@ -28,7 +33,8 @@ QLabel* label(const QString& text, const QString& key, QWidget* parent) {
     return l;
 }
 
-QWidget* reviewCard(const CustomerReview& review, QWidget* parent) {
+// `onEdit` is offered on the viewer's own review.
+QWidget* reviewCard(const CustomerReview& review, QWidget* parent, std::function<void()> onEdit) {
     auto* card = new QWidget(parent);
     framework::setKey(card, QStringLiteral("review-%1").arg(review.id));
     auto* column = new QVBoxLayout(card);
@@ -38,6 +44,12 @@ QWidget* reviewCard(const CustomerReview& review, QWidget* parent) {
     column->addWidget(
         label(QString(review.rating, QChar(u'★')), QStringLiteral("review-stars"), card));
     column->addWidget(label(review.text, QStringLiteral("review-comment"), card));
+    if (review.isMine && onEdit) {
+        auto* edit = new QPushButton(QStringLiteral("সম্পাদনা"), card);
+        framework::setKey(edit, QStringLiteral("review-edit-%1").arg(review.id));
+        QObject::connect(edit, &QPushButton::clicked, edit, [onEdit](bool) { onEdit(); });
+        column->addWidget(edit);
+    }
     return card;
 }
 
@@ -181,11 +193,117 @@ void CustomerReviewsScreenState::writeReview() {
         showMessage(QString::fromUtf8(kSampleWriteNotice));
         return;
     }
-    if (options_.writeReview) options_.writeReview(screen());
+    if (options_.writeReview) {
+        options_.writeReview(screen());
+        return;
+    }
+    startReview();
 }
 
+CommunityRestClient& CustomerReviewsScreenState::client() {
+    return options_.client ? *options_.client : communityRestClient();
+}
+
+void CustomerReviewsScreenState::startReview() {
+    client().currentSession().onComplete(
+        guarded([this](const framework::Future<std::optional<AuthSession>>& session) {
+            if (session.hasError() || !session.value()) {
+                showMessage(QStringLiteral("রিভিউ দিতে আগে প্রোফাইল থেকে লগইন করুন"));
+                return;
+            }
+            framework::Future<ReviewPermission> asked;
+            try {
+                asked = fetchReviewPermission(client());
+            } catch (...) {
+                asked = framework::Future<ReviewPermission>::failed(std::current_exception());
+            }
+            asked.onComplete(guarded([this](const framework::Future<ReviewPermission>& answer) {
+                if (!answer.hasError()) {
+                    if (answer.value().canReview) {
+                        openFormFor(answer.value());
+                    } else {
+                        showNotAllowed(answer.value().reason);
+                    }
+                    return;
+                }
+                try {
+                    std::rethrow_exception(answer.error());
+                } catch (const CommunityRestError& error) {
+                    if (needsSignIn(error)) {
+                        showMessage(QStringLiteral("আবার লগইন করুন"));
+                    } else if (isRestNoRoute(error)) {
+                        showSampleReviews();
+                        showMessage(QStringLiteral("রিভিউ দেওয়ার সুবিধা শীঘ্রই আসছে"));
+                    } else {
+                        showMessage(QString::fromStdString(error.message));
+                    }
+                } catch (...) {
+                    showMessage(QStringLiteral("একটু পরে আবার চেষ্টা করুন"));
+                }
+            }));
+        }));
+}
+
+void CustomerReviewsScreenState::openFormFor(const ReviewPermission& permission) {
+    const std::optional<CustomerReview>& own = permission.ownReview;
+    ReviewFormOptions form;
+    form.title = own ? QStringLiteral("আপনার রিভিউ সম্পাদনা") : QStringLiteral("আপনার রিভিউ দিন");
+    form.submitLabel = own ? QStringLiteral("পরিবর্তন পাঠান") : QStringLiteral("রিভিউ পাঠান");
+    form.initialRating = own ? own->rating : 0;
+    form.initialComment = own ? own->text : QString();
+    if (own) form.note = QStringLiteral("সম্পাদনার পর রিভিউ আবার যাচাই হবে। তারকা কমানো যায় না।");
+    WhatsAppOptions contact;
+    contact.showByDefault = permission.showWhatsAppDefault();
+    contact.number = own ? own->whatsAppNumber : permission.whatsAppDefault;
+    contact.isNew = !own.has_value();
+    form.whatsAppOptions = contact;
+    CommunityRestClient* sender = &client();
+    form.onSubmit = [sender](const ReviewSubmission& submission) {
+        return postCustomerReview(*sender, submission).then([](const CustomerReview&) {});
+    };
+    openReviewForm(screen(), std::move(form))
+        .onComplete(guarded([this](const framework::Future<bool>& closed) {
+            if (closed.hasError() || !closed.value()) return;
+            showMessage(QStringLiteral("ধন্যবাদ! রিভিউ যাচাইয়ের পর প্রকাশিত হবে।"));
+            loadFirstPage();
+        }));
+}
+
+void CustomerReviewsScreenState::showNotAllowed(const std::optional<QString>& reason) {
+    const QString text = reason.value_or(QStringLiteral("শুধু আমাদের গ্রাহকরা রিভিউ দিতে পারেন।"));
+    framework::DialogOptions options;
+    options.key = QStringLiteral("review-not-allowed-dialog");
+    framework::showAppDialog(
+        screen(),
+        [text](QWidget* parent) -> QWidget* {
+            auto* content = new QWidget(parent);
+            auto* column = new QVBoxLayout(content);
+            column->setContentsMargins(24, 20, 24, 12);
+            column->addWidget(dialogTitle(QStringLiteral("রিভিউ দেওয়া যাচ্ছে না")));
+            QWidget* body = dialogText(text);
+            framework::setKey(body, QStringLiteral("review-not-allowed"));
+            column->addWidget(body);
+            auto* buttons = new QHBoxLayout();
+            buttons->addStretch(1);
+            QPushButton* ok = dialogAnswerButton(QStringLiteral("ঠিক আছে"), std::any());
+            framework::setKey(ok, QStringLiteral("review-not-allowed-ok"));
+            buttons->addWidget(ok);
+            column->addLayout(buttons);
+            return content;
+        },
+        options);
+}
+
+// The page's messages are snack bars of 4 s.
 void CustomerReviewsScreenState::showMessage(const QString& text) {
-    if (mounted()) framework::showToast(screen(), text);
+    if (!mounted()) return;
+    framework::MessageHost* host = framework::MessageHost::maybeOf(screen());
+    if (!host) return;
+    framework::SnackBar bar;
+    bar.message = text;
+    bar.duration = std::chrono::seconds(4);
+    bar.key = QStringLiteral("reviews-message");
+    host->showSnackBar(std::move(bar));
 }
 
 void CustomerReviewsScreenState::createWidgets() {
@@ -260,7 +378,8 @@ void CustomerReviewsScreenState::build() {
         delete item->widget();
         delete item;
     }
-    for (const CustomerReview& review : reviews_) listLayout_->addWidget(reviewCard(review, list_));
+    for (const CustomerReview& review : reviews_)
+        listLayout_->addWidget(reviewCard(review, list_, guarded([this] { writeReview(); })));
     listLayout_->addStretch(1);
 }
 
@@ -272,18 +391,33 @@ framework::Screen* buildCustomerReviewsScreen(CustomerReviewsScreenOptions optio
     return screen;
 }
 
-framework::Future<void> openReviewsPage(QWidget* context, bool openForm) {
+framework::Future<void> openReviewsPage(QWidget* context, bool openForm,
+                                        CommunityRestClient* client) {
     framework::Navigator* navigator = framework::Navigator::maybeOf(context);
     if (!navigator) return framework::readyFuture();
     return navigator
         ->push(std::make_shared<framework::PageRoute>(
-            [openForm](QWidget* parent) -> QWidget* {
+            [openForm, client](QWidget* parent) -> QWidget* {
                 CustomerReviewsScreenOptions options;
                 options.openFormOnArrival = openForm;
+                options.client = client;
                 return buildCustomerReviewsScreen(std::move(options), parent);
             },
             framework::RouteSettings{QStringLiteral("/reviews"), {}}))
         .then([](const std::any&) {});
+}
+
+void installCustomerReviewsActions(CommunityRestClient* client) {
+    CommunityPreviewActions actions = communityPreviewActions();
+    const auto open = [client](bool openForm) {
+        return [client, openForm] {
+            if (framework::Navigator* root = rootNavigatorKey().currentWidget())
+                openReviewsPage(root, openForm, client);
+        };
+    };
+    if (!actions.openAllReviews) actions.openAllReviews = open(false);
+    if (!actions.openWriteReview) actions.openWriteReview = open(true);
+    installCommunityPreviewActions(std::move(actions));
 }
 
 }  // namespace quillmark

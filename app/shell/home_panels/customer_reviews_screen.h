@@ -28,8 +28,8 @@ struct CustomerReviewsScreenOptions {
     bool openFormOnArrival = false;
     // The client of the requests; the app-wide one when null.
     CommunityRestClient* client = nullptr;
-    // The review-writing flow of the community layer (permission check, form, post), started
-    // outside sample mode with the screen as context.
+    // Replaces the screen's own review-writing flow (sign-in test, permission check, form,
+    // post) outside sample mode, with the screen as context; the screen's own flow when empty.
     std::function<void(QWidget* context)> writeReview;
 };
 
@@ -59,6 +59,8 @@ class CustomerReviewsScreenState : public framework::ScreenState {
     void pickSort(ReviewSort sort);
     void showSampleReviews();
     void openReviewFormIfRequested();
+    // The write action: a notice in sample mode; else the sign-in test, the permission check,
+    // the form (new, or the user's own review to edit), the post, a thank-you and a reload.
     void writeReview();
 
   protected:
@@ -68,6 +70,10 @@ class CustomerReviewsScreenState : public framework::ScreenState {
   private:
     void createWidgets();
     void showMessage(const QString& text);
+    CommunityRestClient& client();
+    void startReview();
+    void openFormFor(const ReviewPermission& permission);
+    void showNotAllowed(const std::optional<QString>& reason);
 
     CustomerReviewsScreenOptions options_;
     // In the order of the screen's state.
@@ -98,7 +104,13 @@ framework::Screen* buildCustomerReviewsScreen(CustomerReviewsScreenOptions optio
                                               QWidget* parent = nullptr);
 
 // Pushes the reviews page on the navigator of `context`; `openForm` asks for the review form
-// once the first page has been loaded.
-framework::Future<void> openReviewsPage(QWidget* context, bool openForm = false);
+// once the first page has been loaded. `client` is the app-wide one when null.
+framework::Future<void> openReviewsPage(QWidget* context, bool openForm = false,
+                                        CommunityRestClient* client = nullptr);
+
+// Fills the community preview's "all reviews" and "write a review" actions, where nothing else
+// filled them, with the reviews page pushed on the root navigator (the write action asks for
+// the form on arrival).
+void installCustomerReviewsActions(CommunityRestClient* client = nullptr);
 
 }  // namespace quillmark
