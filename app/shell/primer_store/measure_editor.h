@@ -76,6 +76,10 @@ class MeasureEditor {
 
     // A project map offered for restoring while no document is open.
     std::optional<nlohmann::ordered_json> restoreCandidate;
+    // Shown at the foot of the start panel (a failed start, for example).
+    std::optional<QString> startError;
+    // Raised whenever the saved-projects list should load again.
+    int projectsRevision = 0;
 
     // Place in the storage folder.
     std::optional<std::string> documentUri;

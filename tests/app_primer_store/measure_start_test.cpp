@@ -1,0 +1,451 @@
+// The editor without a document: its frame and start panel, the blank DXF drawing, the project
+// import, the download progress text and the save when the app leaves the foreground.
+#include "shell/primer_store/measure_start.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "primer_test_support.h"
+#include "shell/common/json_text.h"
+#include "shell/panels/panel_buttons.h"
+#include "shell/panels/start_panel.h"
+#include "shell/panels/start_panel_grid.h"
+#include "shell/primer_store/measure_editor_frame.h"
+#include "shell/storage/qmk_bundle.h"
+#include "shell/storage/storage_errors.h"
+
+namespace {
+
+using namespace quillmark;
+using namespace quillmark::testing;
+using Json = nlohmann::ordered_json;
+
+const Json kProject =
+    Json::parse(R"({"version":"qmk-measure-v1","name":"দাগ ১২","feetPerPixel":2,"surveyCrs":"BD",)"
+                R"("items":[{"kind":"line","points":[[1,2],[3,4]],"data":{}}]})");
+
+storage::QmkBundle readBundle(const std::vector<std::uint8_t>& bytes) {
+    return storage::readQmkBundleBytes(bytes);
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    const std::string text = readWhole(path);
+    return {text.begin(), text.end()};
+}
+
+// A storage with a fixed list of projects.
+class ListedProjects : public SavedProjectSource {
+  public:
+    explicit ListedProjects(std::vector<SavedProjectItem> items) : items_(std::move(items)) {}
+    framework::Future<bool> needsFolder() override { return framework::readyFuture(false); }
+    framework::Future<std::vector<SavedProjectItem>> listProjects() override {
+        ++lists;
+        return framework::readyFuture(items_);
+    }
+    framework::Future<bool> deleteProject(const SavedProjectItem&) override {
+        return framework::readyFuture(false);
+    }
+    framework::Future<bool> requestFolderAccess() override { return framework::readyFuture(false); }
+    int lists = 0;
+
+  private:
+    std::vector<SavedProjectItem> items_;
+};
+
+class MeasureStart : public PrimerFixture {
+  protected:
+    primer::MeasureEditorFrame* mountFrame(std::vector<SavedProjectItem> items = {}) {
+        projects = std::make_shared<ListedProjects>(std::move(items));
+        primer::MeasureEditorFrameParts parts;
+        parts.workspace = [](QWidget*) {
+            auto* workspace = new QWidget;
+            framework::setKey(workspace, "measure-workspace");
+            return workspace;
+        };
+        parts.start.projects = projects;
+        parts.start.services.pickFile = [this](std::vector<std::string> types) {
+            pickedTypes = types;
+            return framework::readyFuture(picked);
+        };
+        parts.start.openSavedProject = [this](const SavedProjectItem& item) {
+            opened.push_back(item.name);
+        };
+        auto* frame = primer::buildMeasureEditorFrame(editor, std::move(parts));
+        // The frame fills the page, as the editor's screen does.
+        auto* layout = new QVBoxLayout(anchor);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        pumpTurns();
+        return frame;
+    }
+    template <class W = QWidget>
+    W* byKey(const char* key) const {
+        return framework::findByKey<W>(window.get(), key);
+    }
+    static void tap(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    primer::MeasureStartServices pickingServices() {
+        primer::MeasureStartServices services;
+        services.pickFile = [this](std::vector<std::string> types) {
+            pickedTypes = types;
+            return framework::readyFuture(picked);
+        };
+        return services;
+    }
+
+    std::shared_ptr<ListedProjects> projects;
+    std::optional<storage::PickedFile> picked;
+    std::vector<std::string> pickedTypes;
+    std::vector<QString> opened;
+};
+
+TEST(MeasureStartTexts, ListHeightAndDownloadProgress) {
+    EXPECT_EQ(primer::measureSavedProjectsListHeight(700), 263);
+    EXPECT_EQ(primer::measureSavedProjectsListHeight(300), 150);
+    EXPECT_EQ(primer::measureSavedProjectsListHeight(1000), 398);
+
+    const struct {
+        std::int64_t received;
+        std::optional<std::int64_t> total;
+        const char* text;
+    } cases[] = {
+        {512, 1024, "ম্যাপ ডাউনলোড ৫০%"},
+        {1, 3, "ম্যাপ ডাউনলোড ৩৩%"},
+        {2, 3, "ম্যাপ ডাউনলোড ৬৭%"},
+        {1024, 1024, "ম্যাপ ডাউনলোড ১০০%"},
+        {700, std::nullopt, "ম্যাপ ডাউনলোড হচ্ছে…"},
+        {700, 0, "ম্যাপ ডাউনলোড হচ্ছে…"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(primer::mapDownloadProgressText(c.received, c.total), QString::fromUtf8(c.text))
+            << c.received;
+    }
+}
+
+TEST_F(MeasureStart, EmptyEditorShowsTheStartPanelWithoutARestoreCard) {
+    auto* frame = mountFrame();
+    ASSERT_NE(byKey("measure-start-panel"), nullptr);
+    EXPECT_EQ(byKey("measure-restore-card"), nullptr);
+    EXPECT_EQ(byKey("measure-start-error"), nullptr);
+    EXPECT_EQ(byKey("measure-workspace"), nullptr);
+    EXPECT_FALSE(frame->busyVeil()->isVisible());
+    auto* saved = byKey<StartPanel>("measure-saved-projects");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->config().title, "সংরক্ষিত প্রজেক্ট");
+    EXPECT_EQ(saved->config().listHeight, 263);
+    EXPECT_EQ(projects->lists, 1);
+    ASSERT_TRUE(pumpUntil([&] { return saved->panelState()->projects().has_value(); }));
+    EXPECT_TRUE(saved->panelState()->projects()->empty());
+
+    const std::pair<const char*, const char*> cards[] = {
+        {"measure-start-device", "Device থেকে"}, {"measure-start-cloud", "Cloud থেকে"},
+        {"measure-start-dxf", "DXF ফাইল"},       {"measure-start-survey", "CSV / TXT / PTS"},
+        {"measure-start-new-dxf", "নতুন DXF"},    {"measure-start-import", "Import Project"},
+    };
+    for (const auto& [key, title] : cards) {
+        auto* card = byKey<StartPanelAction>(key);
+        ASSERT_NE(card, nullptr) << key;
+        EXPECT_EQ(card->title(), QString::fromUtf8(title)) << key;
+        EXPECT_EQ(card->isPrimary(), std::string(key) == "measure-start-device") << key;
+    }
+
+    // A lower window shortens the list without loading it again.
+    resizeTo(900, 300);
+    pumpTurns();
+    EXPECT_EQ(saved->config().listHeight, 150);
+    EXPECT_EQ(projects->lists, 1);
+
+    // A start error closes the column; a new revision lists the projects again.
+    editor->startError = QStringLiteral("ম্যাপ খোলা যায়নি");
+    editor->projectsRevision = 1;
+    editor->refresh();
+    pumpTurns();
+    auto* error = byKey<QLabel>("measure-start-error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), "ম্যাপ খোলা যায়নি");
+    EXPECT_TRUE(pumpUntil([&] { return projects->lists == 2; }));
+}
+
+TEST_F(MeasureStart, RestoreCardLoadsTheCandidateAndGivesWayToTheWorkspace) {
+    editor->restoreCandidate = kProject;
+    mountFrame({{"file:///store/Quillmark/PrimerMeasure-a.qmk", "a", std::nullopt, std::nullopt}});
+    auto* card = byKey<StartPanelRecentItem>("measure-restore-card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->removeButton(), nullptr) << "the restore card cannot be dismissed";
+    EXPECT_NE(framework::findByKey<QWidget>(card, "saved-projects-restore"), nullptr);
+
+    // A saved project row opens through the editor's open action.
+    ASSERT_TRUE(pumpUntil([&] { return byKey("saved-project-a") != nullptr; }));
+    tap(byKey("saved-project-a"));
+    EXPECT_EQ(opened, std::vector<QString>{"a"});
+
+    tap(card->openButton());
+    ASSERT_TRUE(pumpUntil([&] { return editor->documentOpen && !editor->busy; }));
+    pumpTurns();
+    EXPECT_EQ(editor->document.name, "দাগ ১২");
+    EXPECT_FALSE(editor->restoreCandidate.has_value());
+    EXPECT_NE(byKey("measure-workspace"), nullptr);
+    EXPECT_EQ(byKey("measure-start-panel"), nullptr);
+}
+
+TEST_F(MeasureStart, BusyVeilShowsTheBusyAndDownloadTexts) {
+    auto* frame = mountFrame();
+    editor->busy = true;
+    editor->busyText = QStringLiteral("প্রজেক্ট খোলা হচ্ছে…");
+    editor->refresh();
+    EXPECT_TRUE(frame->busyVeil()->isVisible());
+    EXPECT_EQ(frame->busyVeil()->geometry(), frame->body()->parentWidget()->rect());
+    EXPECT_EQ(byKey<QLabel>("measure-busy-text")->text(), "প্রজেক্ট খোলা হচ্ছে…");
+
+    primer::showMapDownloadProgress(*editor, 512, 1024);
+    EXPECT_EQ(byKey<QLabel>("measure-busy-text")->text(), "ম্যাপ ডাউনলোড ৫০%");
+    primer::showMapDownloadProgress(*editor, 512, std::nullopt);
+    EXPECT_EQ(byKey<QLabel>("measure-busy-text")->text(), "ম্যাপ ডাউনলোড হচ্ছে…");
+
+    editor->busy = false;
+    editor->refresh();
+    EXPECT_FALSE(frame->busyVeil()->isVisible());
+}
+
+TEST_F(MeasureStart, EscapeCancelsAndBackIsHeldWhileADocumentIsOpen) {
+    auto* page = new QWidget;
+    editor = primer::MeasureEditor::create(page);
+    int cancels = 0;
+    int leaves = 0;
+    primer::MeasureEditorFrameParts parts;
+    parts.cancelAction = [&] { ++cancels; };
+    parts.leaveHandler = [&] { ++leaves; };
+    parts.start.projects = std::make_shared<ListedProjects>(std::vector<SavedProjectItem>{});
+    auto* frame = primer::buildMeasureEditorFrame(editor, std::move(parts), page);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(frame);
+    nav->push(std::make_shared<framework::PageRoute>([page](QWidget* parent) {
+        page->setParent(parent);
+        return page;
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return frame->isVisible(); }));
+    pumpTurns();
+
+    frame->setFocus();
+    auto* escape = frame->findChild<QShortcut*>();
+    ASSERT_NE(escape, nullptr);
+    emit escape->activated();
+    EXPECT_EQ(cancels, 1);
+
+    editor->documentOpen = true;
+    editor->refresh();
+    EXPECT_FALSE(nav->maybePop());
+    EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(nav->routeCount(), 2);
+
+    editor->documentOpen = false;
+    editor->refresh();
+    EXPECT_TRUE(nav->maybePop());
+    EXPECT_EQ(leaves, 1);
+}
+
+TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
+    mountFrame();
+    openDocument("পুরনো");
+    editor->documentUri = "file:///store/Quillmark/PrimerMeasure-old.qmk";
+    editor->nameAtLastDocumentSave = "পুরনো";
+    editor->document.projectMap = Json{{"qmkProjectId", "old"}, {"surveyCrs", "BD"}};
+    editor->document.items.push_back({"plot", {{0, 0}, {1, 0}, {1, 1}}, Json::object()});
+    editor->restoreCandidate = kProject;
+    editor->refresh();
+
+    auto done = primer::startNewDxfDrawing(editor);
+    // Open work is confirmed first.
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    tap(framework::findByKey<QPushButton>(dialogPage(), "new-work-open"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return dialogPage() && framework::findByKey<QWidget>(dialogPage(), "new-dxf-unit");
+    }));
+    tap(framework::findByKey<QPushButton>(dialogPage(), "new-dxf-unit-1"));
+    ASSERT_TRUE(pumpUntil([&] { return promptTitle() != ""; }));
+    auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "নতুন DXF");
+    answerNamePrompt("ঘর নকশা");
+    settle(done);
+    ASSERT_TRUE(done.value());
+
+    EXPECT_EQ(editor->document.feetPerPixel, 3.280839895013123);
+    EXPECT_EQ(encodeJsonText(editor->document.projectMap), R"({"cadFormat":"dxf-new"})");
+    EXPECT_EQ(editor->document.name, "ঘর নকশা");
+    EXPECT_TRUE(editor->document.items.empty());
+    EXPECT_TRUE(editor->mapLayers.empty());
+    EXPECT_EQ(editor->document.drawingStyle.at("showGrid"), true);
+    EXPECT_TRUE(editor->documentOpen);
+    EXPECT_FALSE(editor->restoreCandidate.has_value());
+    EXPECT_FALSE(editor->documentUri.has_value());
+    EXPECT_FALSE(editor->nameAtLastDocumentSave.has_value());
+    EXPECT_EQ(editor->tool, primer::MeasureTool::pan);
+    EXPECT_EQ(editor->statusLine, "নতুন DXF · আঁকুন দিয়ে আঁকা শুরু করুন · সেভ: Print & Export → DXF");
+    EXPECT_NE(byKey("measure-workspace"), nullptr);
+    EXPECT_EQ(byKey("measure-start-panel"), nullptr);
+
+    // The autosave follows the new drawing into the local bundle.
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(bundlePath()); }));
+    ASSERT_TRUE(pumpUntil([&] { return !editor->saving && !editor->dirty; }));
+    EXPECT_EQ(native.count("saveProjectDocument"), 0);
+}
+
+TEST_F(MeasureStart, UnitDialogAnswersFeetPerUnitOfEachRow) {
+    const std::tuple<const char*, const char*, double> rows[] = {
+        {"new-dxf-unit-0", "ফুট", 1.0},
+        {"new-dxf-unit-1", "মিটার", 3.280839895013123},
+    };
+    for (const auto& [key, label, feet] : rows) {
+        auto answer = primer::showNewDxfUnitDialog(anchor);
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; })) << key;
+        EXPECT_EQ(promptTitle(), "নতুন DXF · কোন এককে আঁকবেন?");
+        auto* row = framework::findByKey<QPushButton>(dialogPage(), key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_EQ(row->text(), QString::fromUtf8(label));
+        tap(row);
+        settle(answer);
+        EXPECT_EQ(answer.value(), std::optional<double>(feet)) << key;
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    }
+}
+
+TEST_F(MeasureStart, DismissingTheUnitDialogChangesNothing) {
+    mountFrame();
+    auto done = primer::startNewDxfDrawing(editor);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    EXPECT_NE(framework::findByKey<QWidget>(dialogPage(), "new-dxf-unit"), nullptr)
+        << "an empty editor asks no confirmation";
+    nav->maybePop();
+    settle(done);
+    EXPECT_FALSE(done.value());
+    EXPECT_FALSE(editor->documentOpen);
+    EXPECT_FALSE(editor->dirty);
+}
+
+TEST_F(MeasureStart, ProjectImportReadsQmkAndRefusesOtherFiles) {
+    mountFrame();
+    picked = storage::PickedFile{"notes.txt", {'x'}, std::string("content://notes"), true};
+    // The start panel's card runs the import.
+    tap(byKey("measure-start-import"));
+    ASSERT_TRUE(pumpUntil([&] { return editor->lastError.has_value() && !editor->busy; }));
+    EXPECT_EQ(pickedTypes,
+              (std::vector<std::string>{"application/vnd.quillmark.project",
+                                        "application/octet-stream", "application/zip"}));
+    EXPECT_EQ(messageText(), "QMK, QME অথবা পুরনো প্রজেক্ট ZIP খুলুন");
+    EXPECT_FALSE(editor->documentOpen);
+    EXPECT_FALSE(editor->busy);
+
+    const auto bytes =
+        storage::writeMeasureBundle(kProject, "bb22bb22bb22bb22bb22bb22bb22bb22", "দাগ ১২");
+    const struct {
+        const char* label;
+        bool writable;
+        std::optional<std::string> uri;
+    } cases[] = {
+        {"writable", true, "file:///store/Quillmark/PrimerMeasure-x.QMK"},
+        {"read-only", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        editor->documentOpen = false;
+        editor->documentUri = "file:///elsewhere.qmk";
+        picked = storage::PickedFile{
+            "PrimerMeasure-x.QMK", bytes,
+            c.writable ? std::optional<std::string>("file:///store/Quillmark/PrimerMeasure-x.QMK")
+                       : std::optional<std::string>("content://x"),
+            c.writable};
+        auto loaded = settle(primer::importMeasureProject(editor, pickingServices()));
+        ASSERT_TRUE(loaded.value()) << c.label;
+        EXPECT_TRUE(editor->documentOpen) << c.label;
+        EXPECT_EQ(editor->document.name, "দাগ ১২") << c.label;
+        EXPECT_EQ(editor->document.projectMap.at("qmkProjectId"),
+                  "bb22bb22bb22bb22bb22bb22bb22bb22")
+            << c.label;
+        EXPECT_EQ(editor->documentUri, c.uri) << c.label;
+    }
+}
+
+TEST_F(MeasureStart, SavedProjectOpensAsTheCurrentDocumentOrSaysWhyNot) {
+    const std::string uri = "file:///store/Quillmark/PrimerMeasure-দাগ ১২.qmk";
+    const auto good =
+        storage::writeMeasureBundle(kProject, "cc33cc33cc33cc33cc33cc33cc33cc33", "দাগ ১২");
+    Json otherVersion = kProject;
+    otherVersion["version"] = "qme-v2";
+    const auto other =
+        storage::writeMeasureBundle(otherVersion, "cc33cc33cc33cc33cc33cc33cc33cc33", "x");
+    const struct {
+        const char* label;
+        std::optional<std::vector<std::uint8_t>> bytes;  // none: the read fails
+        const char* toast;
+    } cases[] = {
+        {"unreadable", std::nullopt, "ফাইল পড়া যায়নি"},
+        {"other tool", other, "এই QMK প্রজেক্ট Primer Measure-এর নয়"},
+        {"good", good, ""},
+    };
+    for (const auto& c : cases) {
+        primer::MeasureStartServices services;
+        std::vector<std::string> reads;
+        services.readFile = [&reads, bytes = c.bytes](const std::string& at) {
+            reads.push_back(at);
+            if (!bytes) {
+                return framework::Future<storage::PickedFile>::failed(
+                    std::make_exception_ptr(storage::StorageFormatError("ফাইল পড়া যায়নি")));
+            }
+            return framework::readyFuture(
+                storage::PickedFile{"PrimerMeasure-দাগ ১২.qmk", *bytes, at, true});
+        };
+        auto opened = settle(primer::openMeasureSavedProject(editor, uri, services));
+        EXPECT_EQ(reads, std::vector<std::string>{uri}) << c.label;
+        EXPECT_EQ(opened.value(), std::string(c.toast).empty()) << c.label;
+        const QString toast = QString::fromUtf8(c.toast);
+        if (toast.isEmpty()) {
+            EXPECT_FALSE(editor->lastError.has_value()) << c.label;
+        } else {
+            EXPECT_EQ(messageText(), toast) << c.label;
+            EXPECT_EQ(editor->lastError, toast) << c.label;
+            EXPECT_FALSE(editor->documentOpen) << c.label;
+        }
+        EXPECT_FALSE(editor->busy) << c.label;
+    }
+    EXPECT_TRUE(editor->documentOpen);
+    EXPECT_EQ(editor->document.name, "দাগ ১২");
+    EXPECT_EQ(editor->documentUri, uri);
+    EXPECT_EQ(editor->nameAtLastDocumentSave, "দাগ ১২");
+}
+
+TEST_F(MeasureStart, LosingTheForegroundSavesDirtyWorkOnce) {
+    openDocument("মাঠ");
+    editor->dirty = true;
+    // A state that is not a pause does nothing.
+    primer::saveMeasureOnAppPause(editor, framework::AppLifecycleState::hidden);
+    primer::saveMeasureOnAppPause(editor, framework::AppLifecycleState::resumed);
+    pumpTurns();
+    EXPECT_FALSE(std::filesystem::exists(bundlePath()));
+    EXPECT_TRUE(editor->dirty);
+
+    auto watch = primer::watchMeasureAppPause(editor);
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationInactive);
+    ASSERT_TRUE(
+        pumpUntil([&] { return std::filesystem::exists(bundlePath()) && !editor->saving; }));
+    EXPECT_FALSE(editor->dirty);
+    const auto bundle = readBundle(fileBytes(bundlePath()));
+    EXPECT_EQ(bundle.manifest.at("projectName"), "মাঠ");
+
+    // Clean work is not written again.
+    std::filesystem::remove(bundlePath());
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationActive);
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationSuspended);
+    pumpTurns();
+    QTest::qWait(100);
+    EXPECT_FALSE(std::filesystem::exists(bundlePath()));
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationActive);
+}
+
+}  // namespace
