@@ -91,6 +91,18 @@ TEST_F(SignInScreenTest, StartsOnTheLoginTabWithEmptyFieldsAndNoNotice) {
     EXPECT_FALSE(find<QWidget>(QStringLiteral("auth-form-1"))->isVisible());
     EXPECT_TRUE(field(QStringLiteral("login-identifier"))->text().isEmpty());
     EXPECT_TRUE(noticeText().isEmpty());
+    // Every field of both forms starts empty, both passwords hidden, nothing running.
+    for (const char* key : {"login-identifier", "login-password", "register-name", "register-email",
+                            "register-mobile", "register-password", "register-confirm"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(field(QString::fromLatin1(key)), nullptr);
+        EXPECT_TRUE(field(QString::fromLatin1(key))->input()->text().isEmpty());
+    }
+    EXPECT_TRUE(field(QStringLiteral("login-password"))->textHidden());
+    EXPECT_TRUE(field(QStringLiteral("register-password"))->textHidden());
+    EXPECT_FALSE(state()->busy());
+    EXPECT_FALSE(state()->notice().has_value());
+    EXPECT_EQ(state()->noticeKind(), AuthNoticeKind::error);
     EXPECT_EQ(find<AuthPrimaryButton>(QStringLiteral("auth-submit"))->label(),
               QStringLiteral("প্রবেশ করুন"));
     EXPECT_EQ(field(QStringLiteral("login-identifier"))->input()->placeholderText(),

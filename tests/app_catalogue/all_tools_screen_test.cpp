@@ -205,3 +205,20 @@ TEST(SquareGrid, KeepsCellsSquareAndAtMostTheMaximumWide) {
 
 }  // namespace
 }  // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+TEST(AllToolsScreen, StartsWithAnEmptyQueryAndStopsFollowingTheStatusWhenClosed) {
+    PageFixture page(false);
+    EXPECT_TRUE(page.screen->query().isEmpty());
+    EXPECT_TRUE(page.screen->searchField()->lineEdit()->text().isEmpty());
+    EXPECT_FALSE(page.screen->category().has_value());
+    EXPECT_GE(page.status.listenerCount(), 1u);
+    delete page.screen;
+    page.screen = nullptr;
+    EXPECT_EQ(page.status.listenerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -158,5 +158,17 @@ TEST(ToolSearchPanel, OpensAsADialogOnWideWindowsAndAsAPageOnCompactOnes) {
     }
 }
 
+TEST(ToolSearchPanel, StartsWithAnEmptyQueryAndStopsFollowingWhenClosed) {
+    SearchFixture search;
+    EXPECT_TRUE(search.panel->query().isEmpty());
+    EXPECT_TRUE(search.panel->searchField()->lineEdit()->text().isEmpty());
+    EXPECT_GE(search.status.listenerCount(), 1u);
+    EXPECT_GE(search.pinned.listenerCount(), 1u);
+    delete search.panel;
+    search.panel = nullptr;
+    EXPECT_EQ(search.status.listenerCount(), 0u);
+    EXPECT_EQ(search.pinned.listenerCount(), 0u);
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -111,6 +111,7 @@ TEST(UpdateCheckCard, UpToDateShowsItsMessageAndReturnsToIdleAfterThreeSeconds) 
     FakeUpdateWorld world;
     KitWindow window;
     auto* card = window.place(new UpdateCheckCard(world.environment(), nullptr));
+    EXPECT_EQ(card->status(), home::CheckState::idle);
     EXPECT_EQ(card->titleText(), QStringLiteral("আপডেট চেক করুন"));
     EXPECT_EQ(card->installedVersionText(), QStringLiteral("২.৪.১ (৫৭)"));
 

@@ -120,6 +120,26 @@ TEST_F(MotionElementsTest, AnimatedNumberCountsOnlyAtFull) {
     EXPECT_DOUBLE_EQ(number->shown(), 7);
 }
 
+TEST_F(MotionElementsTest, AnimatedNumberFirstFrameShowsItsNumberWithoutCounting) {
+    window->show();
+    pumpTurns();
+    for (double given : {0.0, 42.5, -7.0}) {
+        SCOPED_TRACE(given);
+        auto* number = new AnimatedNumber(host, given);
+        EXPECT_FALSE(number->isAnimating());
+        EXPECT_DOUBLE_EQ(number->shown(), given);
+        pumpTurns();
+        EXPECT_DOUBLE_EQ(number->shown(), given);
+        // Two numbers shown at once keep their own values.
+        auto* other = new AnimatedNumber(host, given + 1);
+        other->setNumber(given + 100);
+        EXPECT_DOUBLE_EQ(number->shown(), given);
+        EXPECT_FALSE(number->isAnimating());
+        delete other;
+        delete number;
+    }
+}
+
 TEST_F(MotionElementsTest, BlinkFlagTicksAtFullOnly) {
     auto* blink = new BlinkFlag(host);
     EXPECT_TRUE(blink->isTicking());

@@ -143,3 +143,32 @@ TEST_F(StartupVeilTest, WithoutAnimationsTheFadeEndsAtOnce) {
     timers.advance(8000ms);
     ASSERT_TRUE(pumpUntil([&] { return veilModel->removed(); }, 1000));
 }
+
+TEST_F(StartupVeilTest, ClosingDuringStartUpStopsTheTimersAndTheReadyListener) {
+    auto veilModel = model();
+    const std::size_t readyListenersBefore = ready.listenerCount();
+    {
+        QWidget window;
+        auto* veil = new StartupVeil(veilModel, &window);
+        // Covering from the first frame: nothing has fired yet.
+        EXPECT_FALSE(veilModel->minimumShown());
+        EXPECT_FALSE(veilModel->fading());
+        EXPECT_FALSE(veilModel->removed());
+        EXPECT_TRUE(veil->blocksInput());
+        EXPECT_DOUBLE_EQ(veil->opacity(), 1.0);
+        EXPECT_EQ(timers.armed(), 2);
+        EXPECT_EQ(ready.listenerCount(), readyListenersBefore + 1);
+        window.show();
+        timers.advance(500ms);
+    }
+    EXPECT_EQ(timers.armed(), 0);
+    EXPECT_EQ(ready.listenerCount(), readyListenersBefore);
+    // The run is over: the ready flag and the clock reach nothing any more.
+    int notified = 0;
+    auto listening = veilModel->listen([&] { ++notified; });
+    ready.setValue(true);
+    timers.advance(10s);
+    EXPECT_EQ(notified, 0);
+    EXPECT_FALSE(veilModel->fading());
+    EXPECT_TRUE(veilModel->removed());
+}

@@ -363,3 +363,25 @@ TEST(ShellSessionRule, RunningToolChangesReturnTheShownShellToItsHomeSection) {
         EXPECT_EQ(selected, c.selected) << c.shown << " " << c.tab;
     }
 }
+
+TEST_F(ShellTest, StartsOnHomeAndLetsGoOfTheSessionsWhenClosed) {
+    const std::size_t managerBefore = sessions.listenerCount();
+    const std::size_t minimiseBefore = sessions.minimiseCount().listenerCount();
+    {
+        auto shell = makeShell(900);
+        EXPECT_EQ(shell->selectedSection(), 0);
+        auto* body = findByKey<QStackedWidget>(shell.get(), QStringLiteral("root-shell-body"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->currentIndex(), 0);
+        EXPECT_EQ(shell->homeScreen()->selectedSection(), HomeTab::all);
+        // The shell itself and its pieces (the running-tools badge among them) follow the tools.
+        EXPECT_GT(sessions.listenerCount(), managerBefore);
+        EXPECT_EQ(sessions.minimiseCount().listenerCount(), minimiseBefore + 1);
+    }
+    EXPECT_EQ(sessions.listenerCount(), managerBefore);
+    EXPECT_EQ(sessions.minimiseCount().listenerCount(), minimiseBefore);
+    EXPECT_FALSE(mainShellReady().value());
+    // A minimise after the shell is gone reaches nothing.
+    sessions.minimiseCount().setValue(sessions.minimiseCount().value() + 1);
+    pumpTurns();
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,13 @@ class FakeWorkspace : public FreeformPageWorkspace {
         if (const auto* text = std::any_cast<std::string>(&argument)) opened = *text;
     }
     void afterFirstFrame() override { ++afterFrames; }
+    bool hasContent() const override { return content; }
+    bool isDisposed() const override { return disposed; }
+    void autosaveNow() override { closing.push_back(disposed ? "save-after-dispose" : "save"); }
+    void dispose() override {
+        closing.push_back("dispose");
+        disposed = true;
+    }
 
     framework::ChangeNotifier changes_;
     std::optional<bool> ownAnswers;
@@ -59,6 +67,9 @@ class FakeWorkspace : public FreeformPageWorkspace {
     std::string opened;
     int builds = 0;
     int afterFrames = 0;
+    bool content = false;
+    bool disposed = false;
+    std::vector<std::string> closing;
 };
 
 class FreeformScreenTest : public ::testing::Test {
@@ -150,4 +161,70 @@ TEST_F(FreeformScreenTest, TypingInATextFieldNeverRunsWorkspaceKeys) {
     screen.setFocus();
     QTest::keyClick(&screen, Qt::Key_D);
     EXPECT_EQ(workspace->log, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(FreeformScreenTest, StartsWithoutAWorkspaceAndWithItsKeyboardArea) {
+    auto screen = std::make_unique<FreeformScreen>();
+    EXPECT_EQ(screen->workspace(), nullptr);
+    EXPECT_FALSE(screen->prepared());
+    QWidget* node = framework::findByKey<QWidget>(screen.get(), "freeform");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node, screen->focusNode());
+    // No keyboard area to focus until the workspace is shown.
+    EXPECT_EQ(node->focusPolicy(), Qt::NoFocus);
+
+    screen->resize(600, 400);
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    gate.complete(std::static_pointer_cast<FreeformPageWorkspace>(workspace));
+    ASSERT_TRUE(pumpUntil([&] { return screen->prepared(); }));
+    pumpTurns();
+    EXPECT_EQ(node->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(screen->hasFocus());
+    // A key on the keyboard area reaches the workspace through the page.
+    QTest::keyClick(node, Qt::Key_D);
+    EXPECT_EQ(workspace->log, (std::vector<std::string>{"first", "second"}));
+}
+
+struct CloseCase {
+    const char* name;
+    bool ready;     // the workspace was prepared before the page closed
+    bool content;   // its project holds something
+    bool disposed;  // it was torn down already
+    std::vector<std::string> closing;
+};
+
+TEST_F(FreeformScreenTest, ClosingSavesAProjectWithContentThenTearsTheWorkspaceDown) {
+    const std::vector<CloseCase> cases = {
+        {"project with content", true, true, false, {"save", "dispose"}},
+        {"empty project", true, false, false, {"dispose"}},
+        {"workspace already torn down", true, true, true, {"dispose"}},
+        {"closed while preparing", false, true, false, {}},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace = std::make_shared<FakeWorkspace>();
+        workspace->content = c.content;
+        workspace->disposed = c.disposed;
+        framework::Promise<std::shared_ptr<FreeformPageWorkspace>> pending;
+        setFreeformWorkspacePreparer([&pending] { return pending.future(); });
+        auto screen = std::make_unique<FreeformScreen>();
+        screen->show();
+        pumpTurns();
+        if (c.ready) {
+            pending.complete(std::static_pointer_cast<FreeformPageWorkspace>(workspace));
+            ASSERT_TRUE(pumpUntil([&] { return screen->prepared(); }));
+            EXPECT_EQ(workspace->changes_.listenerCount(), 1u);
+        }
+        screen.reset();
+        EXPECT_EQ(workspace->closing, c.closing);
+        EXPECT_EQ(workspace->changes_.listenerCount(), 0u);
+        if (!c.ready) {
+            // A workspace that arrives after the page closed is never adopted.
+            pending.complete(std::static_pointer_cast<FreeformPageWorkspace>(workspace));
+            pumpTurns();
+            EXPECT_TRUE(workspace->closing.empty());
+            EXPECT_EQ(workspace->builds, 0);
+        }
+    }
 }

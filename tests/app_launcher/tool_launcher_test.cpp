@@ -448,3 +448,16 @@ TEST_F(ToolLauncherTest, OpenToolInsideASessionNamesItsOpener) {
     EXPECT_EQ(manager.sessions()[1]->openerId, opener->id);
     EXPECT_EQ(manager.activeSessionId(), manager.sessions()[1]->id);
 }
+
+TEST_F(ToolLauncherTest, ToolPageListensToToolStatusFromItsStartUntilItCloses) {
+    const std::size_t before = toolStatusService().listenerCount();
+    int built = 0;
+    auto page = std::make_unique<ToolRoutePage>("tetrawise", [&built](QWidget* parent) {
+        ++built;
+        return new QWidget(parent);
+    });
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(toolStatusService().listenerCount(), before + 1);
+    page.reset();
+    EXPECT_EQ(toolStatusService().listenerCount(), before);
+}

@@ -3,6 +3,7 @@
 // and sessions closed when their tool is withdrawn.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <algorithm>
 
 #include "framework/dialogs.h"
@@ -261,6 +262,30 @@ TEST(ToolSessionHostTest, OnlyTheFrontSessionIsReachableByFocusAndAssistiveTechn
     EXPECT_FALSE(nodeA->state().invisible);
     EXPECT_GT(nodeA->childCount(), 0);
     EXPECT_TRUE(nodeB->state().invisible);
+}
+
+TEST(ToolSessionHostTest, TearDownStopsListeningAndLeavesMultiToolMode) {
+    HostWindow w;
+    const std::size_t managerBefore = w.manager.listenerCount();
+    const std::size_t statusBefore = w.status.listenerCount();
+    ASSERT_GE(managerBefore, 1u);
+    ASSERT_GE(statusBefore, 1u);
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    ASSERT_TRUE(w.manager.multiToolMode());
+
+    QPointer<ToolSessionHost> host = w.host;
+    w.window.reset();
+    pumpTurns();
+    ASSERT_TRUE(host.isNull());
+    EXPECT_EQ(w.manager.listenerCount(), managerBefore - 1);
+    EXPECT_EQ(w.status.listenerCount(), statusBefore - 1);
+    EXPECT_FALSE(w.manager.multiToolMode());
+    // Later changes of the services reach nothing that was torn down.
+    auto b = openFakeSession(w.manager, "hand-sketch");
+    w.status.notifyListeners();
+    pumpTurns();
+    EXPECT_EQ(w.manager.activeSessionId(), b->id);
 }
 
 }  // namespace

@@ -57,6 +57,13 @@ void StartupVeilModel::markRemoved() {
     notifyListeners();
 }
 
+void StartupVeilModel::release() {
+    minimumTimer_.reset();
+    maximumTimer_.reset();
+    readyListener_.reset();
+    removed_ = true;
+}
+
 std::shared_ptr<StartupVeilModel> startupVeilModel() {
     static auto model = std::make_shared<StartupVeilModel>();
     return model;
@@ -234,7 +241,13 @@ StartupVeil::StartupVeil(std::shared_ptr<StartupVeilModel> model, QWidget* paren
     follow();
 }
 
-StartupVeil::~StartupVeil() = default;
+StartupVeil::~StartupVeil() {
+    // Our own listener first, so that the release below reaches no half-destroyed widget.
+    modelListener_.reset();
+    fadeListener_.reset();
+    entranceListener_.reset();
+    model_->release();
+}
 
 double StartupVeil::opacity() const {
     if (model_->removed()) return 0;

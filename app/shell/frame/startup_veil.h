@@ -39,6 +39,10 @@ class StartupVeilModel : public framework::ChangeNotifier {
     void hide();
     // The fade-out has ended.
     void markRemoved();
+    // The veil widget goes away before its run ended (the window closes during start-up): stops
+    // following the ready flag and cancels both timers. The run counts as over, so a veil built
+    // later is an empty box; listeners are not told.
+    void release();
 
   private:
     void checkReady();

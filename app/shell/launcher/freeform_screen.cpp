@@ -71,6 +71,20 @@ FreeformScreen::FreeformScreen(std::any openingArgument, QWidget* parent)
     layout->addStretch(1);
     body_ = progress;
     setFocusPolicy(Qt::NoFocus);
+    // The keyboard area exists from the start; it takes focus only once there is a workspace.
+    // Keys it receives and does not use travel up to the page, which routes them.
+    focusNode_ = new QWidget(this);
+    framework::setKey(focusNode_, QStringLiteral("freeform"));
+    focusNode_->setFocusPolicy(Qt::NoFocus);
+    focusNode_->setGeometry(0, 0, 0, 0);
+}
+
+FreeformScreen::~FreeformScreen() {
+    changes_.reset();
+    if (workspace_ && !workspace_->isDisposed() && workspace_->hasContent()) {
+        workspace_->autosaveNow();
+    }
+    if (prepared_ && workspace_) workspace_->dispose();
 }
 
 void FreeformScreen::showEvent(QShowEvent* event) {
@@ -101,7 +115,9 @@ void FreeformScreen::showWorkspace() {
         delete item;
     }
     // Keyboard area: the page takes focus once shown and passes keys to the workspace.
+    focusNode_->setFocusPolicy(Qt::StrongFocus);
     setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(focusNode_);
     // Everything under the page finds the workspace.
     framework::provide<FreeformPageWorkspace>(this, workspace_.get());
     changes_ = workspace_->changes().listen([this] { rebuildView(); });
@@ -126,7 +142,7 @@ void FreeformScreen::rebuildView() {
 
 void FreeformScreen::keyPressEvent(QKeyEvent* event) {
     const QWidget* focused = QApplication::focusWidget();
-    if (focused == this) focused = nullptr;
+    if (focused == this || focused == focusNode_) focused = nullptr;
     if (routeFreeformKey(workspace_.get(), focused, event)) {
         event->accept();
         return;

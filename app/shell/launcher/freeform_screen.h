@@ -37,6 +37,17 @@ class FreeformPageWorkspace {
     virtual void applyOpeningArgument(const std::any& argument) { (void)argument; }
     // The one-time work after the first frame with the workspace.
     virtual void afterFirstFrame() {}
+
+    // For closing the page. Whether the project document holds anything worth keeping.
+    virtual bool hasContent() const = 0;
+    // Whether the workspace was torn down already (a save asked for then answers false).
+    virtual bool isDisposed() const = 0;
+    // Writes the autosave at once, without the force flag. The write must have taken its copy of
+    // the project before this returns: the page tears the workspace down right after, and the
+    // write runs on without the page (its result is not awaited).
+    virtual void autosaveNow() = 0;
+    // Tears the workspace down: its timers, its modules, its listeners.
+    virtual void dispose() = 0;
 };
 
 // Opens the project store and creates the workspace; none when it cannot.
@@ -53,9 +64,14 @@ class FreeformScreen : public QWidget {
   public:
     // `openingArgument` is the launcher's or a hand-off's argument (empty: none).
     explicit FreeformScreen(std::any openingArgument = {}, QWidget* parent = nullptr);
+    // Closing the page keeps the work: a project with content is autosaved at once, then the
+    // workspace the page prepared is torn down.
+    ~FreeformScreen() override;
 
     FreeformPageWorkspace* workspace() const { return workspace_.get(); }
     bool prepared() const { return prepared_; }
+    // The keyboard area of the page (key "freeform"); it takes focus once the workspace is shown.
+    QWidget* focusNode() const { return focusNode_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,6 +88,7 @@ class FreeformScreen : public QWidget {
     bool started_ = false;
     bool afterFrameScheduled_ = false;
     QPointer<QWidget> body_;
+    QWidget* focusNode_ = nullptr;
     framework::ListenerHandle changes_;
 };
 

@@ -112,6 +112,12 @@ ToolSessionHost::ToolSessionHost(QWidget* parent, ToolSessionManager* manager,
 
 ToolSessionHost::~ToolSessionHost() {
     alive_.reset();
+    // Stop hearing the services first, so that nothing below calls back into a host in tear-down.
+    managerListener_ = {};
+    statusListener_ = {};
+    recentlyLeftTimer_.stop();
+    // Without the host the running tools are no longer shown side by side.
+    manager_->setMultiToolMode(false);
     switchListener_ = {};
     removePlaceholder();
     layers_.clear();
