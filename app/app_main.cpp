@@ -20,6 +20,7 @@
 #include "shell/handoffs/external_file_router.h"
 #include "shell/home/install_home_shell.h"
 #include "shell/home/main_navigation_shell.h"
+#include "shell/home_panels/customer_reviews_screen.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/install_app_kits.h"
 #include "shell/launcher/release_disabled_overlay.h"
@@ -104,6 +105,8 @@ void installHomeAndTabs(RootAppServices& services) {
     installSignInGate(rootGateEnvironment());
     installAppTheme(services);
     installToolVideoGuide();
+    // The home page's review preview opens the reviews page and its review form.
+    installCustomerReviewsActions();
 }
 
 }  // namespace
