@@ -37,6 +37,47 @@ QPainterPath glyphPath(PanelIcon glyph) {
             path.moveTo(13, 7.5);
             path.lineTo(16.5, 11);
             break;
+        case PanelIcon::mosaic:
+            // A square cut into triangles and a quadrilateral.
+            path.addRect(4, 4, 16, 16);
+            path.moveTo(4, 20);
+            path.lineTo(12, 4);
+            path.lineTo(20, 20);
+            path.moveTo(12, 4);
+            path.lineTo(12, 20);
+            break;
+        case PanelIcon::polyline:
+            path.moveTo(4, 18);
+            path.lineTo(9, 8);
+            path.lineTo(15, 15);
+            path.lineTo(20, 5);
+            path.addEllipse(QPointF(4, 18), 1.5, 1.5);
+            path.addEllipse(QPointF(20, 5), 1.5, 1.5);
+            break;
+        case PanelIcon::plus:
+            path.moveTo(12, 5);
+            path.lineTo(12, 19);
+            path.moveTo(5, 12);
+            path.lineTo(19, 12);
+            break;
+        case PanelIcon::undo:
+            // A hook arrow turning back to the left.
+            path.moveTo(9, 5);
+            path.lineTo(4, 10);
+            path.lineTo(9, 15);
+            path.moveTo(4, 10);
+            path.lineTo(14, 10);
+            path.cubicTo(22, 10, 22, 20, 14, 20);
+            path.lineTo(10, 20);
+            break;
+        case PanelIcon::restart:
+            // An open circle with an arrow head at its start.
+            path.arcMoveTo(5, 5, 14, 14, 60);
+            path.arcTo(5, 5, 14, 14, 60, 300);
+            path.moveTo(15.5, 3.5);
+            path.lineTo(15.5, 7.5);
+            path.lineTo(19.5, 7.5);
+            break;
     }
     return path;
 }

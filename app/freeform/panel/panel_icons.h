@@ -1,13 +1,24 @@
 #pragma once
-// The few line icons of the measuring panel's buttons, drawn here so that they take the colour
-// of the button that shows them.
+// The line icons of the measuring panel's buttons and its steps, drawn here so that they take the
+// colour of the button that shows them.
 
 #include <QColor>
 #include <QIcon>
 
 namespace quillmark::freeform {
 
-enum class PanelIcon { check, chevronRight, chevronLeft, pen };
+// The section steps' glyphs (mosaic, polyline, plus, undo, restart) follow the buttons' ones.
+enum class PanelIcon {
+    check,
+    chevronRight,
+    chevronLeft,
+    pen,
+    mosaic,
+    polyline,
+    plus,
+    undo,
+    restart
+};
 
 // A square icon of `glyph` stroked in `color`.
 QIcon panelIcon(PanelIcon glyph, const QColor& color);

@@ -19,7 +19,6 @@
 #include "freeform/panel/pattern_stepper.h"
 #include "freeform/sections/option_card.h"
 #include "freeform/sections/section_actions.h"
-#include "freeform/sections/section_icons.h"
 #include "freeform/wizard/calculation_step.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
@@ -102,12 +101,12 @@ QWidget* buildSectionChoice(FreeformWorkspace& workspace, const MeasurementPlan&
     FreeformWorkspace* ws = &workspace;
     layout->addWidget(new OptionCard(
         QString::fromUtf8("প্যাটার্ন সিলেক্ট করুন"), QString::fromUtf8("সহজ section আগে"),
-        sectionIcon(SectionIcon::mosaic, panel_style::darkGreen()),
+        panelIcon(PanelIcon::mosaic, panel_style::darkGreen()),
         [ws] { chooseDiagonalEntryMode(*ws, DiagonalEntryMode::pattern); },
         {.key = "section-pattern", .badge = QString::fromUtf8("সুপারিশকৃত")}, step));
     layout->addWidget(new OptionCard(
         QString::fromUtf8("নিজে কর্ণ/লাইন দিন"), QString::fromUtf8("নিজের মতো section"),
-        sectionIcon(SectionIcon::polyline, panel_style::darkGreen()),
+        panelIcon(PanelIcon::polyline, panel_style::darkGreen()),
         [ws] { chooseDiagonalEntryMode(*ws, DiagonalEntryMode::manual); },
         {.key = "section-manual", .badge = std::nullopt}, step));
     return step;
@@ -156,11 +155,10 @@ QWidget* buildSectionDraft(FreeformWorkspace& workspace, const MeasurementPlan& 
     kit::WrapLayout* row = buttonRow(layout);
     row->addWidget(new PanelActionButton(
         QStringLiteral("Undo"), [ws] { undoLastManualDiagonal(*ws); },
-        {.primary = false, .key = "manual-undo", .icon = sectionIcon(SectionIcon::undo, plain)},
-        step));
+        {.primary = false, .key = "manual-undo", .icon = panelIcon(PanelIcon::undo, plain)}, step));
     row->addWidget(new PanelActionButton(
         QString::fromUtf8("রিসেট"), [ws] { resetManualDiagonals(*ws); },
-        {.primary = false, .key = "manual-reset", .icon = sectionIcon(SectionIcon::restart, plain)},
+        {.primary = false, .key = "manual-reset", .icon = panelIcon(PanelIcon::restart, plain)},
         step));
 
     // A split into formula sections that is not a full set of diagonals can still be measured,
@@ -235,7 +233,7 @@ void addFourSidedFormula(FreeformWorkspace& workspace, const MeasurementPlan& pl
         [ws] { chooseDiagonalEntryMode(*ws, DiagonalEntryMode::manual); },
         {.primary = false,
          .key = "formula-add-lines",
-         .icon = sectionIcon(SectionIcon::plus, panel_style::darkText())},
+         .icon = panelIcon(PanelIcon::plus, panel_style::darkText())},
         step));
 }
 
@@ -269,7 +267,7 @@ void addDiagonalPattern(FreeformWorkspace& workspace, const MeasurementPlan& pla
         [ws] { chooseDiagonalEntryMode(*ws, DiagonalEntryMode::manual); },
         {.primary = false,
          .key = "diagonal-own-lines",
-         .icon = sectionIcon(SectionIcon::polyline, panel_style::darkText())},
+         .icon = panelIcon(PanelIcon::polyline, panel_style::darkText())},
         step));
 }
 

@@ -26,14 +26,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-std::optional<Bytes> readBytes(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 bool isText(const Json& map, const char* key) {
     auto it = map.find(key);
     return it != map.end() && it->is_string();
@@ -78,7 +70,7 @@ std::optional<EasyAutosaveSnapshot> readEasyWorkspaceAutosaveNow(const std::stri
                 const std::string file = entry.at("file").get<std::string>();
                 // Records name files inside their own folder; anything else is not followed.
                 if (!storage::isSafeBundlePath(file)) continue;
-                std::optional<Bytes> bytes = readBytes(work.fileAt(file));
+                std::optional<Bytes> bytes = storage::readFileIfPresent(work.fileAt(file));
                 if (!bytes) continue;
                 kept.push_back(entry);
                 EasyAutosaveSource source;
@@ -94,7 +86,7 @@ std::optional<EasyAutosaveSnapshot> readEasyWorkspaceAutosaveNow(const std::stri
         if (isText(*record, "geoOverlayFile")) {
             const std::string file = record->at("geoOverlayFile").get<std::string>();
             if (file.rfind("sources/", 0) == 0 && storage::isSafeBundlePath(file)) {
-                snapshot.geoOverlay = readBytes(work.fileAt(file));
+                snapshot.geoOverlay = storage::readFileIfPresent(work.fileAt(file));
             }
         }
         snapshot.project = std::move(*record);
@@ -175,7 +167,7 @@ Future<void> loadEasyMeasureSettings(EasyMeasureSettings& settings) {
     return storage::appDataFolder()
         .then([](const std::string& appData) {
             return framework::runInBackground([appData]() -> std::optional<Json> {
-                const auto bytes = readBytes(easySettingsFile(appData));
+                const auto bytes = storage::readFileIfPresent(easySettingsFile(appData));
                 if (!bytes) return std::nullopt;
                 return storage::decodeStrictJsonObject(*bytes);
             });

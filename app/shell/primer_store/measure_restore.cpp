@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "framework/background.h"
+#include "shell/storage/file_writes.h"
 #include "shell/storage/json_bytes.h"
 #include "shell/storage/qmk_bundle.h"
 #include "shell/storage/storage_errors.h"
@@ -18,15 +19,6 @@ using Json = nlohmann::ordered_json;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-// The bytes of a file; none when it does not exist. Read errors throw.
-std::optional<Bytes> readFileIfPresent(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct RestoredFiles {
     std::optional<Json> style;
@@ -82,12 +74,12 @@ Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor, bool rest
         .then([key, restoreProject](const std::string& folder) {
             return framework::runInBackground([folder, key, restoreProject] {
                 RestoredFiles files;
-                if (auto bytes = readFileIfPresent(folder + "/" + kMeasureStyleFile)) {
+                if (auto bytes = storage::readFileIfPresent(folder + "/" + kMeasureStyleFile)) {
                     files.style = storage::decodeStrictJsonObject(*bytes);
                     if (!files.style) throw std::runtime_error("style file is not a JSON object");
                 }
                 if (restoreProject) {
-                    if (auto bytes = readFileIfPresent(folder + "/" + key + ".qmk")) {
+                    if (auto bytes = storage::readFileIfPresent(folder + "/" + key + ".qmk")) {
                         files.project = readMeasureAutosaveBundleNow(*bytes);
                     }
                 }

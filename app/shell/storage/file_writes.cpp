@@ -1,5 +1,9 @@
 #include "shell/storage/file_writes.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <utility>
 
 #include "shell/prefs/atomic_file.h"
@@ -20,6 +24,17 @@ framework::Future<void> writeFileAtomically(const std::string& target, std::stri
 
 framework::Future<void> writeFileReplacing(const std::string& target, std::string bytes) {
     return writeFileAtomically(target, std::move(bytes));
+}
+
+std::optional<std::vector<std::uint8_t>> readFileIfPresent(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error("cannot read " + path);
+    return bytes;
 }
 
 }  // namespace quillmark::storage

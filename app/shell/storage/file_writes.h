@@ -5,7 +5,10 @@
 // the order they were started, so overlapping saves (an autosave timer and a named save) never
 // share the temporary file and the last one started is what stays in the file.
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/future.h"
 
@@ -19,5 +22,9 @@ framework::Future<void> writeFileAtomically(const std::string& target, std::stri
 // before the rename, which lost the file when the program died in between; it now replaces the
 // target in the same single step as writeFileAtomically.
 framework::Future<void> writeFileReplacing(const std::string& target, std::string bytes);
+
+// The bytes of a file, read whole; none when no regular file is there. A file that is there but
+// cannot be read throws std::runtime_error, so callers never mistake it for a missing one.
+std::optional<std::vector<std::uint8_t>> readFileIfPresent(const std::string& path);
 
 }  // namespace quillmark::storage
