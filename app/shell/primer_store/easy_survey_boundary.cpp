@@ -20,16 +20,6 @@ bool live(const std::shared_ptr<EasyBoundaryScreen>& screen) {
     return screen && screen->mounted();
 }
 
-std::string failureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 Future<void> finishEasyPlot(const std::shared_ptr<EasyBoundaryScreen>& screen,
@@ -89,35 +79,20 @@ Future<bool> offerEasySurveyBoundary(const std::shared_ptr<EasyBoundaryScreen>& 
                 ring.push_back(s->placedSurveyPointPosition(static_cast<std::size_t>(index)));
             }
             // The same outline check as every boundary: a crossing order never becomes a plot.
-            Future<PolygonInspection> inspection =
-                services.inspect ? services.inspect(ring) : inspectBoundary(ring);
-            framework::Promise<bool> answer;
-            inspection.onComplete(
-                [weak, ring, services, answer](const Future<PolygonInspection>& done) {
+            return confirmBoundaryOutline(
+                       ring, services.inspect, [weak] { return live(weak.lock()); },
+                       [weak]() -> QWidget* {
+                           auto s = weak.lock();
+                           return s ? s->view() : nullptr;
+                       })
+                .then([weak, ring, services](bool confirmed) -> Future<bool> {
                     auto s = weak.lock();
-                    if (!live(s)) {
-                        answer.complete(false);
-                        return;
-                    }
-                    if (done.hasError()) {
-                        framework::showToast(s->view(),
-                                             QString::fromUtf8("সীমানা যাচাই হয়নি: ") +
-                                                 QString::fromStdString(failureText(done.error())),
-                                             true);
-                        answer.complete(false);
-                        return;
-                    }
-                    if (!done.value().valid) {
-                        framework::showToast(s->view(), kBoundaryInvalid, true);
-                        answer.complete(false);
-                        return;
-                    }
+                    if (!confirmed || !live(s)) return readyFuture(false);
                     for (const PlanePoint& point : ring) s->addPoint(point);
-                    finishEasyPlot(s, services).onComplete([answer](const Future<void>& named) {
-                        answer.complete(!named.hasError());
-                    });
+                    return finishEasyPlot(s, services)
+                        .then([] { return true; })
+                        .catchError([](std::exception_ptr) { return false; });
                 });
-            return answer.future();
         });
 }
 

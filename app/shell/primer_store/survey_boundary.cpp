@@ -179,17 +179,30 @@ Future<bool> applySurveyBoundary(const MeasureEditorPtr& editor, const std::vect
     };
     if (!check) return readyFuture(add());
 
-    Future<PolygonInspection> inspection =
-        services.inspect ? services.inspect(*ring) : inspectBoundary(*ring);
+    return confirmBoundaryOutline(
+               *ring, services.inspect, [weak] { return mountedEditor(weak.lock()); },
+               [weak]() -> QWidget* {
+                   auto e = weak.lock();
+                   return e ? e->view() : nullptr;
+               })
+        .then([weak, add](bool confirmed) {
+            return confirmed && mountedEditor(weak.lock()) && add();
+        });
+}
+
+Future<bool> confirmBoundaryOutline(
+    const PlaneRing& ring, const std::function<Future<PolygonInspection>(PlaneRing)>& inspect,
+    std::function<bool()> shown, std::function<QWidget*()> view) {
+    Future<PolygonInspection> inspection = inspect ? inspect(ring) : inspectBoundary(ring);
     framework::Promise<bool> answer;
-    inspection.onComplete([weak, add, answer](const Future<PolygonInspection>& done) {
-        auto e = weak.lock();
-        if (!mountedEditor(e)) {
+    inspection.onComplete([shown = std::move(shown), view = std::move(view),
+                           answer](const Future<PolygonInspection>& done) {
+        if (!shown()) {
             answer.complete(false);
             return;
         }
         if (done.hasError()) {
-            framework::showToast(e->view(),
+            framework::showToast(view(),
                                  QString::fromUtf8("সীমানা যাচাই হয়নি: ") +
                                      QString::fromStdString(failureText(done.error())),
                                  true);
@@ -197,11 +210,11 @@ Future<bool> applySurveyBoundary(const MeasureEditorPtr& editor, const std::vect
             return;
         }
         if (!done.value().valid) {
-            framework::showToast(e->view(), kBoundaryInvalid, true);
+            framework::showToast(view(), kBoundaryInvalid, true);
             answer.complete(false);
             return;
         }
-        answer.complete(add());
+        answer.complete(true);
     });
     return answer.future();
 }

@@ -101,6 +101,15 @@ framework::Future<bool> applySurveyBoundary(const MeasureEditorPtr& editor,
                                             const SurveyBoundaryServices& services,
                                             bool check = true);
 
+// The polygon check of a boundary about to become a plot: answers true for an outline that may be
+// kept. A failed check and a crossing order are told on the widget `view` gives, unless `shown`
+// says the screen went away meanwhile (then false, nothing shown). `inspect` empty: the native or
+// in-process check.
+framework::Future<bool> confirmBoundaryOutline(
+    const PlaneRing& ring,
+    const std::function<framework::Future<PolygonInspection>(PlaneRing)>& inspect,
+    std::function<bool()> shown, std::function<QWidget*()> view);
+
 // The boundary step after an import.
 framework::Future<void> offerSurveyBoundary(const MeasureEditorPtr& editor,
                                             const SurveyBoundaryServices& services);
