@@ -2,20 +2,15 @@
 // every kill the job reads back, and the copy its record names holds that job's file (or a later
 // one of the same name): the old copy is deleted only after a record naming the new one is in
 // place.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include "../app_storage/kill_test_support.h"
 #include "map_folders_support.h"
 #include "shell/map_folders/scr_job_folder.h"
-
-extern char** environ;
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -35,28 +30,13 @@ TEST(CrashDuringJobSave, KilledSaverLeavesAJobWithItsCopy) {
         if (rounds >= 40 && std::chrono::steady_clock::now() - started > std::chrono::seconds(8)) {
             break;
         }
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string program = QM_SCRUBBER_CRASH_WRITER;
-        std::string argument = folder;
         // Far above any page reached so far, so every save of this round is newer.
         std::string start = std::to_string((rounds + 1) * 100000);
-        char* argv[] = {program.data(), argument.data(), start.data(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        char ready = 0;
-        const bool saving = ::read(pipeFds[0], &ready, 1) == 1;
-        ::close(pipeFds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const auto run =
+            quillmark::testing::runUntilKilled({QM_SCRUBBER_CRASH_WRITER, folder, start},
+                                               std::chrono::microseconds(delayMicros(random)));
+        ASSERT_TRUE(run) << "the child did not start";
+        const bool saving = run->announced;
         ASSERT_TRUE(saving) << "the saver did not start (round " << rounds << ")";
 
         auto read = settle(readScrubberJob(std::make_shared<ScrJobFolder>(folder)));

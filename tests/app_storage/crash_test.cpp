@@ -1,9 +1,5 @@
 // A process that autosaves in a loop is killed at random moments; after every kill the file on
 // disk parses and holds a whole document, never an older one than before the kill.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -11,9 +7,8 @@
 #include <thread>
 
 #include "crash_document.h"
+#include "kill_test_support.h"
 #include "storage_test_support.h"
-
-extern char** environ;
 
 using namespace quillmark::testing;
 
@@ -36,27 +31,12 @@ TEST(CrashDuringAutosave, KilledWriterNeverLeavesATornOrMissingFile) {
         if (round >= 50 && std::chrono::steady_clock::now() - started > std::chrono::seconds(6)) {
             break;
         }
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string program = QM_CRASH_WRITER;
-        std::string argument = target;
-        char* argv[] = {program.data(), argument.data(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
         // Wait until the child's first write has started, then let it run a random while.
-        char ready = 0;
-        const bool writing = ::read(pipeFds[0], &ready, 1) == 1;
-        ::close(pipeFds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const auto run = quillmark::testing::runUntilKilled(
+            {QM_CRASH_WRITER, target}, std::chrono::microseconds(delayMicros(random)));
+        ASSERT_TRUE(run) << "the child did not start";
+        const bool writing = run->announced;
+        const int status = run->status;
         ASSERT_TRUE(writing) << "the writer did not start (round " << round << ")";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own (round " << round << ")";
 

@@ -3,21 +3,15 @@
 // bytes (photos are written before the records that name them, and cleaned up only when no
 // readable sketch names them).
 #include <algorithm>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
+#include "../app_storage/kill_test_support.h"
 #include "../app_storage/storage_test_support.h"
 #include "shell/tool_stores/sketch_document.h"
-
-extern char** environ;
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -54,26 +48,10 @@ TEST(CrashDuringSketchAutosave, KilledEditorLeavesWholeSketchesWithTheirPhotos) 
     for (; rounds < 120; ++rounds) {
         if (rounds >= 40 && std::chrono::steady_clock::now() - started > std::chrono::seconds(8))
             break;
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string program = QM_SKETCH_CRASH_WRITER;
-        std::string argument = appData;
-        char* argv[] = {program.data(), argument.data(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        char ready = 0;
-        const bool saving = ::read(pipeFds[0], &ready, 1) == 1;
-        ::close(pipeFds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const auto run = quillmark::testing::runUntilKilled(
+            {QM_SKETCH_CRASH_WRITER, appData}, std::chrono::microseconds(delayMicros(random)));
+        ASSERT_TRUE(run) << "the child did not start";
+        const bool saving = run->announced;
         ASSERT_TRUE(saving) << "the editor did not start (round " << rounds << ")";
 
         if (!fs::exists(folder + "/autosave.json")) {

@@ -1,10 +1,6 @@
 // A process that saves a tool work folder in a loop is killed at random moments; after every kill
 // the record parses, and every source it names is on disk with the content of that record or a
 // later one (old sources are removed only after a newer record is in place).
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +9,8 @@
 #include <random>
 #include <thread>
 
+#include "../app_storage/kill_test_support.h"
 #include "../app_storage/storage_test_support.h"
-
-extern char** environ;
 
 using namespace quillmark::testing;
 
@@ -31,26 +26,10 @@ TEST(CrashDuringFolderSave, KilledSaverLeavesARecordWithAllItsSources) {
         if (rounds >= 40 && std::chrono::steady_clock::now() - started > std::chrono::seconds(8)) {
             break;
         }
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string program = QM_CRASH_FOLDER_WRITER;
-        std::string argument = folder;
-        char* argv[] = {program.data(), argument.data(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        char ready = 0;
-        const bool saving = ::read(pipeFds[0], &ready, 1) == 1;
-        ::close(pipeFds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const auto run = quillmark::testing::runUntilKilled(
+            {QM_CRASH_FOLDER_WRITER, folder}, std::chrono::microseconds(delayMicros(random)));
+        ASSERT_TRUE(run) << "the child did not start";
+        const bool saving = run->announced;
         ASSERT_TRUE(saving) << "the saver did not start (round " << rounds << ")";
 
         const std::string text = readWhole(folder + "/project.json");
