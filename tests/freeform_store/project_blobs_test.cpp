@@ -174,3 +174,20 @@ TEST(ProjectStoreBlobFiles, AFailedWriteInMemoryKeepsTheOldBlob) {
 
 }  // namespace
 }  // namespace quillmark::freeform
+
+TEST(ProjectStoreTextFiles, ADamagedByteCostsOneCharacterNotTheEntry) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/freeform";
+    std::filesystem::create_directories(folder);
+    quillmark::freeform::FileProjectStore store(folder);
+    {
+        std::ofstream out(store.fileFor("quillmark_autosave_v1"), std::ios::binary);
+        out << "{\"savedAt\":5,\"data\":{\"name\":\"\xE0\xA6\x9Ft\xFF\"}}";
+    }
+    const std::optional<std::string> text = store.readText("quillmark_autosave_v1");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "{\"savedAt\":5,\"data\":{\"name\":\"\xE0\xA6\x9Ft\xEF\xBF\xBD\"}}");
+    const std::optional<quillmark::freeform::AutosaveEntry> entry = store.readAutosave();
+    ASSERT_TRUE(entry) << "the entry was lost to one bad byte";
+    EXPECT_EQ(entry->savedAt, 5);
+}

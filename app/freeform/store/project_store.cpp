@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "freeform/document/project_document.h"
+#include "freeform/document/project_file.h"
 #include "freeform/store/project_index.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
@@ -200,7 +201,9 @@ std::optional<std::string> FileProjectStore::readText(const std::string& key) {
     if (!std::filesystem::exists(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("could not read " + path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A damaged byte in a stored entry costs that character, not the whole entry.
+    return sanitiseUtf8(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 framework::Future<void> FileProjectStore::writeText(const std::string& key,
