@@ -113,6 +113,12 @@ TEST_F(ProjectCommandsTest, TheStartTileOpensThePanelAndTheResetCommandItsDialog
 
     ws().runCommand("projects.reset");
     EXPECT_NE(dialog("reset-dialog"), nullptr);
+
+    // The header's download runs the export of the open project: its file-name prompt.
+    ASSERT_TRUE(ws().hasCommand("projects.exportCurrent"));
+    ws().runCommand("projects.exportCurrent");
+    pumpTurns();
+    EXPECT_NE(dialog("export-name"), nullptr);
 }
 
 }  // namespace

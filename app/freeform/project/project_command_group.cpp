@@ -37,6 +37,10 @@ std::vector<std::pair<std::string, CommandHandler>> ProjectCommandGroup::command
          [](QWidget* context, FreeformWorkspace& workspace, const std::any& argument) {
              return promptRenameSavedProject(context, workspace, nameArgument(argument));
          }},
+        {"projects.exportCurrent",
+         [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+             return exportFreeformProjectZip(context, workspace).then([](bool) {});
+         }},
         {"projects.exportSaved",
          [](QWidget*, FreeformWorkspace& workspace, const std::any& argument) {
              return exportSavedProjectZip(workspace, nameArgument(argument)).then([](bool) {});
