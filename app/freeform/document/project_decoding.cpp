@@ -230,17 +230,10 @@ bool jsonNestingExceeds(const Json& value, int limit) {
     return false;
 }
 
-DecodeResult decodeProjectDocument(const Json& value, IdGenerator& ids) {
-    if (jsonNestingExceeds(value, kMaxProjectNesting)) {
-        return DecodeResult{std::nullopt, kProjectDataInvalidMessage};
-    }
-    return decodeProjectDocument(deepCopyJson(value), ids);
-}
+namespace {
 
-DecodeResult decodeProjectDocument(Json&& value, IdGenerator& ids) {
-    if (jsonNestingExceeds(value, kMaxProjectNesting)) {
-        return DecodeResult{std::nullopt, kProjectDataInvalidMessage};
-    }
+// Decoding after the nesting check, which both entry points make once.
+DecodeResult decodeCheckedValue(Json&& value, IdGenerator& ids) {
     MigrationResult migration = migrateFreeformProject(std::move(value), ids);
     if (!migration.ok) return DecodeResult{std::nullopt, kProjectVersionUnsupportedMessage};
     if (!validateFreeformProject(migration.migrated).isValid()) {
@@ -249,6 +242,23 @@ DecodeResult decodeProjectDocument(Json&& value, IdGenerator& ids) {
     ProjectDocument document = readProjectDocument(migration.migrated);
     document.normalise(ids);
     return DecodeResult{std::move(document), std::nullopt};
+}
+
+}  // namespace
+
+DecodeResult decodeProjectDocument(const Json& value, IdGenerator& ids) {
+    // Checked before the copy: copying recurses once per level.
+    if (jsonNestingExceeds(value, kMaxProjectNesting)) {
+        return DecodeResult{std::nullopt, kProjectDataInvalidMessage};
+    }
+    return decodeCheckedValue(deepCopyJson(value), ids);
+}
+
+DecodeResult decodeProjectDocument(Json&& value, IdGenerator& ids) {
+    if (jsonNestingExceeds(value, kMaxProjectNesting)) {
+        return DecodeResult{std::nullopt, kProjectDataInvalidMessage};
+    }
+    return decodeCheckedValue(std::move(value), ids);
 }
 
 }  // namespace quillmark::freeform
