@@ -26,11 +26,9 @@ ExportFile exportFreeformFile(const ExportScene& scene, ExportFormat format,
                               const ExportOptions& options, const std::string& title) {
     const SurveyExportModel whole = buildSurveyExportModel(scene, options);
     std::string stem = exportFileStem(title);
-    const bool onePart = options.partIndex && *options.partIndex >= 0 &&
-                         static_cast<std::size_t>(*options.partIndex) < whole.parts.size();
-    if (onePart)
-        stem +=
-            "-" + exportFileStem(whole.parts[static_cast<std::size_t>(*options.partIndex)].name);
+    if (const auto part = withValidPart(options, whole).partIndex) {
+        stem += "-" + exportFileStem(whole.parts[static_cast<std::size_t>(*part)].name);
+    }
     ExportFile file;
     switch (format) {
         case ExportFormat::acad:

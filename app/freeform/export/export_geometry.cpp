@@ -89,11 +89,6 @@ std::optional<SurveyFrame> surveyFrameOf(const ProjectDocument& document) {
     return frame;
 }
 
-bool hasUsableSurveyFrame(const ProjectDocument& document) {
-    const auto frame = surveyFrameOf(document);
-    return frame && !frame->latLon;
-}
-
 std::vector<PlanePoint> boundaryPointsForExport(const ProjectDocument& document) {
     std::vector<PlanePoint> exact = exactBoundaryPoints(document);
     if (exact.size() >= 3) return exact;

@@ -38,8 +38,6 @@ struct SurveyFrame {
 std::vector<SurveyReferencePoint> readSurveyReferencePoints(const ProjectDocument& document);
 // Reads "surveyFrame"; none when it is absent or not an object with finite origins.
 std::optional<SurveyFrame> surveyFrameOf(const ProjectDocument& document);
-// Whether the frame can carry exports back to instrument coordinates.
-bool hasUsableSurveyFrame(const ProjectDocument& document);
 
 // dx is added to a canvas x; dy is the export y of canvas y = 0.
 struct ExportOrigin {

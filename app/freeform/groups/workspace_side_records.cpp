@@ -25,14 +25,14 @@ void dropSnapPreview(FreeformWorkspace& workspace) {
 
 namespace {
 
-std::optional<SurveyReferencePoint> surveyPointFrom(const Json& item) {
+std::optional<SurveyPointRecord> surveyPointFrom(const Json& item) {
     if (!item.is_object()) return std::nullopt;
     const auto id = item.find("id");
     const auto easting = item.find("easting");
     const auto northing = item.find("northing");
     if (id == item.end() || easting == item.end() || northing == item.end()) return std::nullopt;
     if (!easting->is_number() || !northing->is_number()) return std::nullopt;
-    SurveyReferencePoint point;
+    SurveyPointRecord point;
     if (id->is_string()) {
         point.id = id->get<std::string>();
     } else if (id->is_number_integer()) {
@@ -51,8 +51,8 @@ std::optional<SurveyReferencePoint> surveyPointFrom(const Json& item) {
 
 }  // namespace
 
-std::vector<SurveyReferencePoint> readSurveyReferencePoints(const ProjectDocument& document) {
-    std::vector<SurveyReferencePoint> points;
+std::vector<SurveyPointRecord> readSurveyPointRecords(const ProjectDocument& document) {
+    std::vector<SurveyPointRecord> points;
     const auto list = document.unknownKeys.find("surveyPoints");
     if (list == document.unknownKeys.end() || !list->is_array()) return points;
     for (const Json& item : *list) {
@@ -65,10 +65,10 @@ SurveyPointsCache& surveyPointsOf(FreeformWorkspace& workspace) {
     return workspace.attachment<SurveyPointsCache>(kSurveyPointsAttachment);
 }
 
-const std::vector<SurveyReferencePoint>& cachedSurveyPoints(FreeformWorkspace& workspace) {
+const std::vector<SurveyPointRecord>& cachedSurveyPoints(FreeformWorkspace& workspace) {
     SurveyPointsCache& cache = surveyPointsOf(workspace);
     if (cache.revision != workspace.revision()) {
-        cache.points = readSurveyReferencePoints(workspace.document());
+        cache.points = readSurveyPointRecords(workspace.document());
         cache.revision = workspace.revision();
     }
     return cache.points;

@@ -37,7 +37,7 @@ void dropSnapPreview(FreeformWorkspace& workspace);
 
 // A surveyed reference point carried along in the document under "surveyPoints". The item itself
 // is kept so that the survey tools can read the keys they alone give a meaning to.
-struct SurveyReferencePoint {
+struct SurveyPointRecord {
     std::string id;
     double easting = 0;
     double northing = 0;
@@ -46,15 +46,15 @@ struct SurveyReferencePoint {
 
 // The readable items of the document's "surveyPoints" list: objects with a text or number "id"
 // and numeric "easting" and "northing". No list gives none.
-std::vector<SurveyReferencePoint> readSurveyReferencePoints(const ProjectDocument& document);
+std::vector<SurveyPointRecord> readSurveyPointRecords(const ProjectDocument& document);
 
 struct SurveyPointsCache {
     std::int64_t revision = -1;
-    std::vector<SurveyReferencePoint> points;
+    std::vector<SurveyPointRecord> points;
 };
 
 SurveyPointsCache& surveyPointsOf(FreeformWorkspace& workspace);
 // The survey points of the document, read again only when the revision has moved on.
-const std::vector<SurveyReferencePoint>& cachedSurveyPoints(FreeformWorkspace& workspace);
+const std::vector<SurveyPointRecord>& cachedSurveyPoints(FreeformWorkspace& workspace);
 
 }  // namespace quillmark::freeform

@@ -54,10 +54,6 @@ void setPlotHandoffReader(PlotHandoffReader reader) {
     readerSlot() = std::move(reader);
 }
 
-bool hasPlotHandoffReader() {
-    return static_cast<bool>(readerSlot());
-}
-
 bool applyPlotHandoff(FreeformWorkspace& workspace, const std::any& handoff) {
     try {
         return openHandedPlot(workspace, readHandoff(handoff));

@@ -23,7 +23,6 @@ inline constexpr const char* kHandedPlotFailurePrefix =
 // layer, which installs it; without one a raw map cannot be opened.
 using PlotHandoffReader = std::function<PlotLoadResult(const Json& handoff)>;
 void setPlotHandoffReader(PlotHandoffReader reader);
-bool hasPlotHandoffReader();
 
 // Applies one handed-over plot to the workspace: a `PlotLoadResult`, a `SurveyPlotLoadResult` or
 // a raw hand-off map (`Json`, read with the installed reader). Without a document the result's

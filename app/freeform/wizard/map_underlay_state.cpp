@@ -73,7 +73,6 @@ void openMapScaleStep(MapUnderlayState& underlay, FreeformWorkspace& workspace,
     underlay.pendingScaleEntry.reset();
     underlay.editedLayerId = layer.id;
     underlay.stage = SetupStage::scale;
-    underlay.printedScale = layer.calibration && layer.calibration->mode == "printed-scale";
     loadMapScaleInput(underlay, layer);
     underlay.notifyChanged(workspace);
 }

@@ -58,7 +58,6 @@ struct MapUnderlayState : framework::ChangeNotifier {
     std::optional<std::string> editedLayerId;
     SetupStage stage = SetupStage::ready;
     bool closed = false;
-    bool printedScale = false;
     MapScaleForm form;
     std::optional<std::string> pendingScaleEntry;
     std::optional<MapCalibrationRun> calibration;

@@ -234,7 +234,6 @@ class FreeformWorkspace : public framework::ChangeNotifier {
   private:
     void collectContributions();
     void changeTool(std::shared_ptr<freeform::CanvasTool> tool);
-    void setPhaseQuietly(Phase phase);
     std::optional<std::string> drawingDefaultTool() const;
     void runPhaseHooks(Phase oldPhase, Phase newPhase);
     void finishToast(int id);

@@ -54,7 +54,6 @@ class UndoHistory {
   public:
     static constexpr std::size_t kCapacity = 30;
 
-    std::size_t capacity() const { return kCapacity; }
     const std::deque<UndoSnapshot>& undoStack() const { return undo_; }
     const std::deque<UndoSnapshot>& redoStack() const { return redo_; }
     bool canUndo() const { return !undo_.empty(); }

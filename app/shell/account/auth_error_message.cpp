@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "shell/common/bengali_qstring.h"
 #include "shell/services/service_errors.h"
 
 namespace quillmark {
@@ -54,14 +55,7 @@ QString authErrorMessage(const AccountServiceError& error) {
 }
 
 QString latinDigitsOf(const QString& text) {
-    // The Bengali digits are one UTF-16 unit each (U+09E6..U+09EF), so a unit-wise walk keeps
-    // surrogate pairs intact and the length unchanged.
-    QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x09E6 && u <= 0x09EF) c = QChar(char16_t(u'0' + (u - 0x09E6)));
-    }
-    return out;
+    return bengaliToAsciiDigits(text);
 }
 
 }  // namespace quillmark

@@ -53,7 +53,6 @@ class ArchiveScreenView : public QWidget {
 
     const std::vector<ArchiveEntry>& entries() const { return entries_; }
     void setEntries(std::vector<ArchiveEntry> entries);
-    int selectedIndex() const { return selectedIndex_; }
     void setSelectedIndex(int index) { selectedIndex_ = index; }
     // The entry at the selected index; none when the index is below 0 or past the entries.
     std::optional<ArchiveEntry> selectedEntry() const;

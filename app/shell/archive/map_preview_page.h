@@ -55,7 +55,6 @@ class MapPreviewPage : public QWidget {
 
     // Whether the picture is still loading (the overlay shows).
     bool isLoadingPicture() const;
-    MapLoadingOverlay* loadingOverlay() const { return overlay_; }
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark {
@@ -13,16 +14,7 @@ std::string compactNumberText(double value) {
         if (value == 0) return "0";
         return toStringAsFixed(value, 0);
     }
-    std::string text = toStringAsFixed(value, 8);
-    if (!std::isfinite(value)) return text;
-    // Drop trailing zeros, and the point when nothing is left after it.
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == '0') --end;
-    if (end < text.size()) {
-        if (end > 0 && text[end - 1] == '.') --end;
-        text.resize(end);
-    }
-    return text;
+    return trimNumberText(value, 8);
 }
 
 QString fileStem(const QString& fileName) {

@@ -456,7 +456,7 @@ void CommunityPreview::loadReviews() {
             page = f.value();
             ok = !page.reviews.empty();
         }
-        if (!ok) page = sampleCustomerReviews();
+        if (!ok) page = sampleCustomerReviewPage();
         reviewsAreSamples_ = !ok;
         reviews_ = page.reviews;
         averageRating_ = page.averageRating;

@@ -73,11 +73,6 @@ framework::Future<CustomerReviewPage> defaultReviewPreview() {
 
 }  // namespace
 
-CustomerReviewPage sampleCustomerReviews() {
-    // One set of sample reviews for the whole program: the reviews page's.
-    return sampleCustomerReviewPage();
-}
-
 const std::vector<SampleExpert>& sampleExperts() {
     static const std::vector<SampleExpert> experts = {
         {QStringLiteral("মো. জাহিদ হোসেন"), QStringLiteral("ঢাকা"),
@@ -242,10 +237,6 @@ int clampedInt(long long value) {
 }
 
 }  // namespace
-
-bool isRestNoRoute(const CommunityRestError& error) {
-    return communityRouteNotEnabled(error);
-}
 
 QString normaliseBdMobile(const QString& text) {
     QString digits;

@@ -80,9 +80,6 @@ struct SampleExpert {
 // or 404 without a code.
 bool communityRouteNotEnabled(const CommunityRestError& error);
 
-// The five fixed five-star reviews (ids −1 to −5, status "verified", marked as samples); their
-// average is 5.0 and their count 5.
-CustomerReviewPage sampleCustomerReviews();
 // The five sample experts.
 const std::vector<SampleExpert>& sampleExperts();
 
@@ -92,9 +89,6 @@ struct HelpfulAnswer {
     bool already = false;
 };
 HelpfulAnswer readHelpfulAnswer(const std::string& jsonText);
-
-// The same test under the name the reviews screens use.
-bool isRestNoRoute(const CommunityRestError& error);
 
 // One review read leniently from a decoded object (anything else reads as all defaults).
 CustomerReview readCustomerReview(const nlohmann::ordered_json& value);

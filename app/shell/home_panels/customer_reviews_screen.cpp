@@ -96,7 +96,7 @@ framework::Future<void> CustomerReviewsScreenState::loadFirstPage() {
             try {
                 std::rethrow_exception(f.error());
             } catch (const CommunityRestError& error) {
-                if (isRestNoRoute(error)) {
+                if (communityRouteNotEnabled(error)) {
                     showSampleReviews();
                 } else {
                     const QString message = QString::fromStdString(error.message);
@@ -231,7 +231,7 @@ void CustomerReviewsScreenState::startReview() {
                 } catch (const CommunityRestError& error) {
                     if (needsSignIn(error)) {
                         showMessage(QStringLiteral("আবার লগইন করুন"));
-                    } else if (isRestNoRoute(error)) {
+                    } else if (communityRouteNotEnabled(error)) {
                         showSampleReviews();
                         showMessage(QStringLiteral("রিভিউ দেওয়ার সুবিধা শীঘ্রই আসছে"));
                     } else {

@@ -35,14 +35,6 @@ std::string rescAlignErrorMessage(RescAlignError error) {
     return {};
 }
 
-std::string titledValueText(const std::string& title, const std::string& value) {
-    return title + ": " + value;
-}
-
-std::string labelledDetailText(const std::string& label, const std::string& detail) {
-    return label + " (" + detail + ")";
-}
-
 std::string tileGridText(long long left, long long top, long long right, long long bottom,
                          long long columns, long long rows) {
     return "tile(" + std::to_string(left) + "," + std::to_string(top) + "," +
@@ -51,10 +43,7 @@ std::string tileGridText(long long left, long long top, long long right, long lo
 }
 
 std::string rgbColourText(const QColor& colour) {
-    const QColor rgb = colour.toRgb();
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.red(), rgb.green(), rgb.blue());
-    return text;
+    return rgbColourText(static_cast<std::uint32_t>(colour.toRgb().rgb()));
 }
 
 bool numberChanged(double before, double now) {

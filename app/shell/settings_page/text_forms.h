@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/common/text_forms.h"
 #include "shell/enums/sheet_tool_enums.h"
 
 namespace quillmark {
@@ -16,14 +17,11 @@ std::string rescTransferProblemMessage(RescTransferProblem problem);
 // The message shown for a control-point fitting error.
 std::string rescAlignErrorMessage(RescAlignError error);
 
-// "title: value".
-std::string titledValueText(const std::string& title, const std::string& value);
-// "label (detail)".
-std::string labelledDetailText(const std::string& label, const std::string& detail);
 // "tile(left,top,right,bottom → columns×rows)".
 std::string tileGridText(long long left, long long top, long long right, long long bottom,
                          long long columns, long long rows);
-// "#rrggbb" in lower-case hexadecimal digits; the alpha is not part of it.
+// "#rrggbb" in lower-case hexadecimal digits; the alpha is not part of it. (The titled-value,
+// labelled-detail and RGB-number forms are in shell/common/text_forms.h.)
 std::string rgbColourText(const QColor& colour);
 
 // Repaint tests: a real number counts as changed when it differs, and always when either side

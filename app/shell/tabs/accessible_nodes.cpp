@@ -203,8 +203,4 @@ void setAccessibleInert(QWidget* layer, bool inert) {
     QAccessible::updateAccessibility(&event);
 }
 
-bool isAccessibleInert(const QWidget* layer) {
-    return layer->property(kInertProperty).toBool();
-}
-
 }  // namespace quillmark

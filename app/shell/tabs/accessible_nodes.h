@@ -29,6 +29,5 @@ void markAccessibleText(QWidget* widget);
 void markAccessibleLayer(QWidget* widget);
 // Takes a marked layer out of the accessibility tree (`inert`) or puts it back.
 void setAccessibleInert(QWidget* layer, bool inert);
-bool isAccessibleInert(const QWidget* layer);
 
 }  // namespace quillmark

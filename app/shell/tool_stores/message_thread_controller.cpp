@@ -144,7 +144,7 @@ framework::Future<void> PollingThreadController::loadMessages(bool fromStart, bo
                 try {
                     std::rethrow_exception(reply.error());
                 } catch (const CommunityRestError& error) {
-                    if (isRestNoRoute(error)) {
+                    if (communityRouteNotEnabled(error)) {
                         notAvailable_ = true;
                         cancelPolling();
                     }
