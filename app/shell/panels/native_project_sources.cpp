@@ -81,10 +81,6 @@ framework::Future<std::vector<NativeDocumentRecord>> listNativeProjectDocuments(
         });
 }
 
-framework::Future<bool> deleteProjectDocumentFile(const std::string& uri) {
-    return deleteNativeProjectDocument(uri);
-}
-
 SavedProjectItem nativeDocumentEntry(const NativeDocumentRecord& record) {
     SavedProjectItem item;
     item.identifier = QString::fromStdString(textField(record, "uri").value_or(std::string()));
@@ -140,7 +136,7 @@ framework::Future<std::vector<SavedProjectItem>> NativeProjectDocumentSource::li
 
 framework::Future<bool> NativeProjectDocumentSource::deleteProject(
     const SavedProjectItem& project) {
-    return deleteProjectDocumentFile(project.identifier.toStdString());
+    return deleteNativeProjectDocument(project.identifier.toStdString());
 }
 
 framework::Future<bool> NativeProjectDocumentSource::requestFolderAccess() {

@@ -20,9 +20,6 @@ using NativeDocumentRecord = std::map<std::string, embedding::EncodableValue>;
 framework::Future<std::vector<NativeDocumentRecord>> listNativeProjectDocuments(
     const std::vector<std::string>& extensions, const std::string& prefix);
 
-// "deleteProjectDocument" with {"uri"}: true only for the answer true.
-framework::Future<bool> deleteProjectDocumentFile(const std::string& uri);
-
 // One listed document as a panel row: key = "uri"; name = "name", else "file", else empty; the
 // save time from "modified" (epoch ms, local time) when it is a number above 0; the note
 // "Quillmark\" + "folder" when "projectFolder" is true, "Quillmark" with any other "folder",

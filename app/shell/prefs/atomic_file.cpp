@@ -98,7 +98,8 @@ void drain(const std::string& key) {
 
 }  // namespace
 
-void replaceFileWhole(const std::string& path, std::string_view bytes) {
+void replaceFileWhole(const std::string& path, std::string_view bytes,
+                      const std::string& temporary) {
     const std::filesystem::path target(path);
     if (!target.has_filename()) failStep(EISDIR, "not a file path: " + path);
     std::filesystem::path folder = target.parent_path();
@@ -111,7 +112,7 @@ void replaceFileWhole(const std::string& path, std::string_view bytes) {
 
     // The temporary file sits beside the target so that the rename never crosses volumes. A
     // stale one left by an interrupted write is simply overwritten.
-    const std::string tempPath = path + ".tmp";
+    const std::string tempPath = temporary.empty() ? path + ".tmp" : temporary;
     const int fd =
         ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) failStep(errno, "cannot create " + tempPath);

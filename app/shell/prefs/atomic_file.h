@@ -16,7 +16,9 @@ namespace quillmark {
 /// std::system_error naming the step that failed; the target then keeps its old content.
 /// Callers should go through the queue below instead, so two writes of one target never share
 /// the temporary file.
-void replaceFileWhole(const std::string& path, std::string_view bytes);
+/// `tempPath` names another temporary file beside the target (empty: `path` + ".tmp").
+void replaceFileWhole(const std::string& path, std::string_view bytes,
+                      const std::string& tempPath = std::string());
 
 /// Called on a writer thread once a queued write has finished: null on success, else the error.
 using FileWriteDone = std::function<void(std::exception_ptr error)>;
