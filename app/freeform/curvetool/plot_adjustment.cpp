@@ -1,7 +1,5 @@
 #include "freeform/curvetool/plot_adjustment.h"
 
-#include "freeform/wizard/workspace_measurement.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,8 +9,8 @@
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
 #include "freeform/measure/measure_geometry.h"
-#include "freeform/measure/measurement_cache.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
@@ -310,24 +308,22 @@ std::string formatMeasurementValue(const std::string& key, double value,
 }
 
 MeasurementPlan adjustmentPlan(FreeformWorkspace& workspace) {
-    auto& cache = workspace.attachment<MeasurementCache>(kMeasurementAttachment);
-    const MeasurementPlan& plan = cache.plan(workspace.document(), workspace.revision());
-    const MeasurementStatus& status = cache.status(workspace.document(), workspace.revision());
-    return plan.copyWith(std::nullopt, status.inputs);
+    return workspaceMeasurementPlan(workspace).copyWith(
+        std::nullopt, workspaceMeasurementStatus(workspace).inputs);
 }
 
 std::optional<double> workspaceSolvedArea(FreeformWorkspace& workspace) {
     // Once per revision: the panels ask for it on every rebuild.
     return workspace.derivedValue<std::optional<double>>(
         "curvetool.solvedArea", [&workspace]() -> std::optional<double> {
-            auto& cache = workspace.attachment<MeasurementCache>(kMeasurementAttachment);
-            if (!cache.measurementsComplete(workspace.document(), workspace.revision())) {
+            // The solver's outcome is cached per revision already; only the area is derived here.
+            const std::optional<CalculationOutcome> outcome =
+                workspaceCalculationOutcome(workspace);
+            if (!outcome || outcome->failure != CalculationFailure::none || !outcome->result) {
                 return std::nullopt;
             }
-            const MeasurementPlan& plan = cache.plan(workspace.document(), workspace.revision());
-            const CalculationOutcome outcome = plan.calculate();
-            if (outcome.failure != CalculationFailure::none || !outcome.result) return std::nullopt;
-            const double area = breakdownOf(plan, *outcome.result).adjustedTotal;
+            const double area =
+                breakdownOf(workspaceMeasurementPlan(workspace), *outcome->result).adjustedTotal;
             if (!std::isfinite(area)) return std::nullopt;
             return area;
         });
