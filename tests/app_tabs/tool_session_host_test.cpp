@@ -224,6 +224,7 @@ TEST(ToolSessionHostTest, SignOutClosingEverySessionEmptiesTheLayer) {
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -262,6 +263,35 @@ TEST(ToolSessionHostTest, OnlyTheFrontSessionIsReachableByFocusAndAssistiveTechn
     EXPECT_FALSE(nodeA->state().invisible);
     EXPECT_GT(nodeA->childCount(), 0);
     EXPECT_TRUE(nodeB->state().invisible);
+}
+
+TEST(ToolSessionHostTest, TheTabKeyNeverReachesTheSessionDrawnBehindDuringASwitch) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    QApplication::setActiveWindow(w.window.get());
+    auto b = openFakeSession(w.manager, "hand-sketch");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(b); }));
+    QWidget* layerA = w.host->layerOf(a->id);
+    QWidget* layerB = w.host->layerOf(b->id);
+    ASSERT_NE(layerA, nullptr);
+    ASSERT_NE(layerB, nullptr);
+    // The first session is still drawn behind the second for a moment.
+    ASSERT_EQ(w.host->recentlyLeftId(), a->id);
+    ASSERT_TRUE(layerA->isVisible());
+
+    // Focus that lands in it, as a Tab press walking the focus chain would put it, goes to the
+    // session in front instead.
+    w.host->navigatorOf(a->id)->setFocus(Qt::TabFocusReason);
+    pumpTurns();
+    EXPECT_FALSE(layerA->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(layerB->isAncestorOf(QApplication::focusWidget()));
+    for (int i = 0; i < 6; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Tab);
+        EXPECT_FALSE(layerA->isAncestorOf(QApplication::focusWidget())) << "press " << i;
+    }
 }
 
 TEST(ToolSessionHostTest, TearDownStopsListeningAndLeavesMultiToolMode) {

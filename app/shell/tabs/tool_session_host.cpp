@@ -100,6 +100,20 @@ ToolSessionHost::ToolSessionHost(QWidget* parent, ToolSessionManager* manager,
         rebuild();
     });
 
+    // The session just left stays drawn behind the new one for a moment; the Tab key must not
+    // walk into it meanwhile, so focus that lands there goes to the session in front.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !isAncestorOf(now)) return;
+        for (const auto& [id, entry] : layers_) {
+            if (id == shownId_ || !entry->layer || !entry->layer->isAncestorOf(now)) continue;
+            now->clearFocus();
+            if (shownId_) {
+                if (framework::Navigator* front = navigatorOf(*shownId_)) front->setFocus();
+            }
+            return;
+        }
+    });
+
     shownId_ = manager_->activeSessionId();
     rebuild();
     if (shownId_) {
