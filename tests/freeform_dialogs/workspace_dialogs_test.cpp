@@ -71,6 +71,8 @@ TEST_F(WorkspaceDialogsTest, TheStandardDialogIsCentredWithinItsHeightShare) {
     EXPECT_NEAR(centre.x(), width / 2, 2);
     EXPECT_NEAR(centre.y(), height / 2, 2);
     EXPECT_FALSE(answer.isCompleted());
+    // The barrier is announced as what a tap on it does.
+    EXPECT_EQ(dialog->parentWidget()->accessibleName(), "বন্ধ করুন");
     // A tap on the barrier closes it with no answer.
     QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
@@ -84,6 +86,7 @@ TEST_F(WorkspaceDialogsTest, TheCompactDialogKeepsToastsAboveItsCard) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(found, workspace.get());
     EXPECT_EQ(dialog->width(), 380);
+    EXPECT_EQ(dialog->parentWidget()->accessibleName(), "বন্ধ করুন");
     auto* toasts = dialog->findChild<WorkspaceToastLayer*>();
     ASSERT_NE(toasts, nullptr);
     workspace->showError("মাপ যাচাই করুন");

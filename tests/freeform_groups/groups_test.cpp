@@ -211,7 +211,8 @@ TEST(FreeformGroups, RegisterTheCommandsOfTheFeaturesTheyTakeIn) {
     GroupsHarness h;
     for (const char* id : {"measurement.openUnitSheet", "projects.openSheet", "projects.reset",
                            "curves.openSettings", "partition.directSplit", "annotations.startLine",
-                           "annotations.startBoundary"}) {
+                           "annotations.startBoundary", "drawing.editShape",
+                           "mouza.openPartitionPicker", "partition.openAuto"}) {
         EXPECT_TRUE(h.ws().hasCommand(id)) << id;
     }
 }

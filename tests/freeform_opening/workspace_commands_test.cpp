@@ -13,9 +13,13 @@
 #include "framework/keys.h"
 #include "freeform/opening/measurement_command_group.h"
 #include "freeform/opening/partition_command_group.h"
+#include "freeform/partition/live_font_bar.h"
 
 namespace quillmark::testing {
 namespace {
+
+// The pause between a chosen unit and the live font bar.
+constexpr int kLiveFontBarDelayMs = 350;
 
 using freeform::MeasurementCommandGroup;
 using freeform::PartitionCommandGroup;
@@ -98,7 +102,7 @@ class CommandsTest : public KitFixture {
     std::unique_ptr<FreeformWorkspace> workspace;
 };
 
-TEST_F(CommandsTest, TheUnitSheetStoresTheChosenUnitAndLaterSetsTheFlag) {
+TEST_F(CommandsTest, TheUnitSheetStoresTheChosenUnitAndLaterOffersTheLiveFontBar) {
     for (const bool fontConfigured : {false, true}) {
         build();
         drawPoints(4, "chain");
@@ -115,21 +119,21 @@ TEST_F(CommandsTest, TheUnitSheetStoresTheChosenUnitAndLaterSetsTheFlag) {
         ASSERT_TRUE(ftin && link);
         EXPECT_TRUE(ftin->isChecked()) << "an unknown unit starts on feet and inches";
         EXPECT_FALSE(link->isChecked());
-        const std::int64_t revision = workspace->revision();
         link->click();
         EXPECT_TRUE(await(ran));
+        const std::int64_t revision = workspace->revision();
 
         EXPECT_EQ(workspace->document().inputUnit, std::optional<std::string>("link"));
         EXPECT_EQ(workspace->phase(), FreeformWorkflow::inputting);
         EXPECT_FALSE(workspace->canUndo()) << "the unit is no undo step";
-        EXPECT_FALSE(measurement->flag()) << "not before the pause";
+        EXPECT_FALSE(freeform::fontBarOpen(*workspace)) << "not before the pause";
         if (fontConfigured) {
-            QTest::qWait(MeasurementCommandGroup::kFlagDelayMs + 250);
-            EXPECT_FALSE(measurement->flag());
+            QTest::qWait(kLiveFontBarDelayMs + 250);
+            EXPECT_FALSE(freeform::fontBarOpen(*workspace));
         } else {
-            ASSERT_TRUE(pumpUntil([&] { return measurement->flag(); }, 3000));
-            EXPECT_GT(workspace->revision(), revision + 1) << "the flag counts as a change";
+            ASSERT_TRUE(pumpUntil([&] { return freeform::fontBarOpen(*workspace); }, 3000));
         }
+        EXPECT_EQ(workspace->revision(), revision) << "the bar is no change of the project";
         TearDown();
         SetUp();
     }
@@ -154,8 +158,8 @@ TEST_F(CommandsTest, TheSheetStartsOnTheDocumentsUnitAndADismissalChangesNothing
         EXPECT_EQ(*shown, c.shown);
         EXPECT_EQ(workspace->document().inputUnit, c.unit);
         EXPECT_EQ(workspace->phase(), FreeformWorkflow::drawing);
-        QTest::qWait(MeasurementCommandGroup::kFlagDelayMs + 150);
-        EXPECT_FALSE(measurement->flag());
+        QTest::qWait(kLiveFontBarDelayMs + 150);
+        EXPECT_FALSE(freeform::fontBarOpen(*workspace));
     }
 }
 

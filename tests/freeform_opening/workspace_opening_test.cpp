@@ -202,6 +202,30 @@ TEST_F(OpeningTest, TheRestoredProjectIsNamedAfterItsIndexEntryOrItsDagNumber) {
     }
 }
 
+TEST_F(OpeningTest, TheRestoreReadsTheProjectIndexOnceWhetherItsWriteGoesThroughOrNot) {
+    // A store that counts the reads of the index.
+    class CountingStore : public freeform::MemoryProjectStore {
+      public:
+        std::optional<std::string> readText(const std::string& key) override {
+            if (key == freeform::kProjectIndexKey) ++indexReads;
+            return MemoryProjectStore::readText(key);
+        }
+        int indexReads = 0;
+    };
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable" : "failing writes");
+        auto counting = std::make_shared<CountingStore>();
+        counting->texts[freeform::kAutosaveKey] = autosaveText(300, writtenProject("counted", "৫"));
+        if (!writable) counting->failWrites = "disk full";
+        const auto restored = await(freeform::restoreLastFreeformProject(counting, 99));
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(counting->indexReads, 1);
+        // Filed, it is named as the index names it; otherwise after its dag number.
+        EXPECT_EQ(restored->name, writable ? "দাগ ৫" : "৫");
+        EXPECT_EQ(counting->texts.count(freeform::kProjectIndexKey), writable ? 1u : 0u);
+    }
+}
+
 TEST_F(OpeningTest, RestoringTwiceWritesNothingToTheAutosaveEntry) {
     Json data = writtenProject("twice", "৯");
     data["mapDocuments"] = Json::array({Json{{"id", "m1"}, {"name", "scan"}}});

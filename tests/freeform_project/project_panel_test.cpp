@@ -63,6 +63,15 @@ TEST_F(ProjectPanelTest, EmptyIndexShowsTheEmptyText) {
     EXPECT_EQ(empty->text(), "এখনো কোনো প্রজেক্ট সেভ করা হয়নি।");
     EXPECT_FALSE(panel->findChild<QProgressBar*>("project-list-progress")->isVisible());
     EXPECT_EQ(panel->objectName(), "project-sheet");
+    // The panel is the titled section card of the project sheet.
+    auto* card = qobject_cast<freeform::SectionCard*>(panel.get());
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->hasIcon());
+    EXPECT_EQ(panel->findChild<QLabel*>("project-sheet-title")->text(), "প্রজেক্ট সেভ/লোড");
+    EXPECT_EQ(panel->findChild<QLabel*>("project-sheet-subtitle")->text(),
+              "সর্বশেষ ২০টি drawing project রাখা হবে। মৌজা-map বা background image project-এ যুক্ত "
+              "হবে না।");
+    EXPECT_TRUE(card->body()->isAncestorOf(empty));
     EXPECT_EQ(panel->findChild<QPushButton*>("project-save-current")->text(), "বর্তমান কাজ সেভ করুন");
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include "freeform/dialogs/section_card.h"
 #include "freeform/document/project_document.h"
 #include "freeform/project/freeform_start_page.h"
 #include "freeform/project/project_command_group.h"
@@ -37,6 +38,23 @@ TEST_F(StartPageTest, EmptyListAndTheChoices) {
     // Without "survey.import" there is no survey card.
     EXPECT_EQ(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
     EXPECT_LE(page->maximumWidth(), 680);
+}
+
+TEST_F(StartPageTest, TheHowToDialogFramesItsTextInASectionCard) {
+    auto page = openPage();
+    page->findChild<QAbstractButton*>("start-card-land")->click();
+    QDialog* howTo = dialog("land-howto");
+    ASSERT_NE(howTo, nullptr);
+    auto* card = howTo->findChild<freeform::SectionCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->hasIcon());
+    auto* title = howTo->findChild<QLabel*>("land-howto-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title, card->titleLabel());
+    EXPECT_EQ(title->text(), "সহজ অঙ্কন থেকে ভাগবণ্টন");
+    EXPECT_EQ(card->body(), howTo->findChild<QLabel*>("land-howto-text"));
+    howTo->findChild<QPushButton*>("land-howto-back")->click();
+    EXPECT_TRUE(pumpUntil([&] { return !howTo->isVisible(); }));
 }
 
 TEST_F(StartPageTest, ListHeightLimit) {

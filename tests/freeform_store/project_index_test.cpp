@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <stdexcept>
 
 #include "../framework/test_support.h"
 #include "freeform/store/project_store.h"
@@ -131,6 +132,60 @@ TEST(ProjectIndex, AutomaticSavesAreThrottledToOnePerEightSeconds) {
     EXPECT_EQ(index.find("A")->data["mapDocuments"], Json::array());
     EXPECT_EQ(index.find("A")->data["storageMode"], "drawing-only");
     EXPECT_TRUE(index.find("A")->autoSaved);
+}
+
+// A store that counts the reads of the index.
+class CountingStore : public MemoryProjectStore {
+  public:
+    std::optional<std::string> readText(const std::string& key) override {
+        if (key == kProjectIndexKey) ++indexReads;
+        return MemoryProjectStore::readText(key);
+    }
+    int indexReads = 0;
+};
+
+TEST(ProjectIndex, FilingInTheIndexReadsItOnceAndAnswersItAsStored) {
+    ensureCoreApp();
+    auto store = std::make_shared<CountingStore>();
+    auto lastWrite = std::make_shared<std::int64_t>(0);
+    ASSERT_TRUE(await(updateProjectIndex(store, lastWrite, documentWith("p-1"), true, 500, "A")));
+    store->indexReads = 0;
+
+    const ProjectIndex filed =
+        await(fileProjectInIndex(store, lastWrite, documentWith("p-2"), 900, "B"));
+    EXPECT_EQ(store->indexReads, 1);
+    EXPECT_EQ(*lastWrite, 900);
+    EXPECT_EQ(sortedProjectNames(filed), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(projectIndexText(filed), projectIndexText(readBack(store)));
+    EXPECT_EQ(filed.find("B")->data["storageMode"], "drawing-only");
+
+    // A failed write answers the index as it was read, and the throttle time stays.
+    store->failWrites = "disk full";
+    store->indexReads = 0;
+    const ProjectIndex unchanged =
+        await(fileProjectInIndex(store, lastWrite, documentWith("p-3"), 1200, "C"));
+    EXPECT_EQ(store->indexReads, 1);
+    EXPECT_EQ(*lastWrite, 900);
+    EXPECT_EQ(sortedProjectNames(unchanged), (std::vector<std::string>{"B", "A"}));
+
+    // Nothing to file: the index as it stands.
+    store->failWrites.reset();
+    const ProjectIndex plain =
+        await(fileProjectInIndex(store, lastWrite, documentWith("p-4", 0), 1300, "D"));
+    EXPECT_EQ(sortedProjectNames(plain), (std::vector<std::string>{"B", "A"}));
+
+    // An index that cannot be read fails the filing.
+    class Unreadable : public MemoryProjectStore {
+      public:
+        std::optional<std::string> readText(const std::string& key) override {
+            if (key == kProjectIndexKey) throw std::runtime_error("unreadable");
+            return MemoryProjectStore::readText(key);
+        }
+    };
+    auto unreadable = std::make_shared<Unreadable>();
+    auto failed = fileProjectInIndex(unreadable, lastWrite, documentWith("p-5"), 1400, "E");
+    ASSERT_TRUE(pumpUntil([&] { return failed.isCompleted(); }));
+    EXPECT_TRUE(failed.hasError());
 }
 
 TEST(ProjectIndex, ADocumentWithoutContentIsNotIndexed) {

@@ -13,12 +13,12 @@
 #include "framework/text_field.h"
 #include "freeform/choice/curve_diagram.h"
 #include "freeform/choice/tap_frame.h"
-#include "freeform/curvetool/action_buttons.h"
 #include "freeform/curvetool/curve_markers.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -120,22 +120,22 @@ CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWid
     column->addWidget(summary_);
 
     auto* actions = new QHBoxLayout();
-    actions->addWidget(makeOutlineActionButton(
-        QStringLiteral("curve-flip"), QStringLiteral("দিক উল্টান"), false,
+    actions->addWidget(new OutlineActionButton(
+        QStringLiteral("curve-flip"), QStringLiteral("দিক উল্টান"),
         [this] {
             state_.flipped = !state_.flipped;
             refresh();
         },
-        this));
+        {}, 38, false, this));
     if (hasStoredCurve(workspace.document(), edgeIndex)) {
-        actions->addWidget(makeOutlineActionButton(
-            QStringLiteral("curve-remove"), QStringLiteral("সোজা করুন"), true,
-            [this] { straighten(); }, this));
+        actions->addWidget(new OutlineActionButton(
+            QStringLiteral("curve-remove"), QStringLiteral("সোজা করুন"), [this] { straighten(); },
+            {}, 38, true, this));
     }
     column->addLayout(actions);
-    column->addWidget(makeFilledActionButton(
-        QStringLiteral("curve-apply"), QStringLiteral("কার্ভ প্রয়োগ করুন"), 0x7c3aed,
-        [this] { apply(); }, 40, this));
+    column->addWidget(new FilledActionButton(
+        QStringLiteral("curve-apply"), QStringLiteral("কার্ভ প্রয়োগ করুন"), [this] { apply(); }, {},
+        QColor(0x7C, 0x3A, 0xED), 40, this));
     refresh();
 }
 

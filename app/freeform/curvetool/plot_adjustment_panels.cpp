@@ -11,10 +11,10 @@
 #include "framework/keys.h"
 #include "framework/text_field.h"
 #include "freeform/choice/tap_frame.h"
-#include "freeform/curvetool/action_buttons.h"
 #include "freeform/document/project_document.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -63,9 +63,9 @@ MeasurementChangePreview::MeasurementChangePreview(FreeformWorkspace& workspace,
       typedValue_(std::move(typedValue)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(makeOutlineActionButton(
-        QStringLiteral("measure-preview"), QStringLiteral("পরিবর্তন দেখুন"), false,
-        [this] { preview(); }, this));
+    column->addWidget(new OutlineActionButton(
+        QStringLiteral("measure-preview"), QStringLiteral("পরিবর্তন দেখুন"), [this] { preview(); },
+        {}, 38, false, this));
 }
 
 void MeasurementChangePreview::preview() {
@@ -189,9 +189,9 @@ void AreaTargetPanel::rebuild() {
     auto* outer = new QVBoxLayout(body_);
     outer->setContentsMargins(0, 0, 0, 0);
     if (!expanded_) {
-        outer->addWidget(makeOutlineActionButton(
-            QStringLiteral("measure-target-toggle"), QStringLiteral("কাঙ্ক্ষিত ক্ষেত্রফল দিন"), false,
-            [this] { expand(); }, body_));
+        outer->addWidget(new OutlineActionButton(
+            QStringLiteral("measure-target-toggle"), QStringLiteral("কাঙ্ক্ষিত ক্ষেত্রফল দিন"),
+            [this] { expand(); }, {}, 38, false, body_));
         return;
     }
     QVBoxLayout* column = nullptr;
@@ -244,9 +244,9 @@ void AreaTargetPanel::rebuild() {
         if (index >= 0) setUnitKey(units->itemData(index).toString().toStdString());
     });
     row->addWidget(units);
-    row->addWidget(makeFilledActionButton(
-        QStringLiteral("measure-target-solve"), QStringLiteral("প্রস্তাবিত পরিমাপ বের করুন"), 0x166534,
-        [this] { solve(); }, 40, box));
+    row->addWidget(new FilledActionButton(
+        QStringLiteral("measure-target-solve"), QStringLiteral("প্রস্তাবিত পরিমাপ বের করুন"),
+        [this] { solve(); }, {}, QColor(0x16, 0x65, 0x34), 40, box));
     column->addLayout(row);
 
     const auto unitKeyOfInput = workspace_.document().inputUnit;

@@ -26,6 +26,9 @@ const QColor kBarrier = [] {
     return colour;
 }();
 
+// What assistive tools announce for the barrier: tapping it closes the dialog.
+const QString kBarrierLabel = QStringLiteral("বন্ধ করুন");
+
 // The white card both dialogs hold their content in.
 class WorkspaceCard : public QWidget {
   public:
@@ -66,6 +69,8 @@ class StandardWorkspaceDialog : public framework::ModalRoute {
 
   protected:
     QWidget* buildContent(QWidget* parent) override {
+        // `parent` is the barrier page under the card.
+        parent->setAccessibleName(kBarrierLabel);
         auto* frame = new QWidget(parent);
         frame->setObjectName(QStringLiteral("workspace-dialog"));
         provideWorkspace(frame, &workspace_);
@@ -110,6 +115,8 @@ class CompactWorkspaceDialog : public framework::ModalRoute {
 
   protected:
     QWidget* buildContent(QWidget* parent) override {
+        // `parent` is the barrier page under the card.
+        parent->setAccessibleName(kBarrierLabel);
         auto* frame = new QWidget(parent);
         frame->setObjectName(QStringLiteral("compact-workspace-dialog"));
         provideWorkspace(frame, &workspace_);

@@ -8,19 +8,13 @@
 #include "freeform/export/export_scene.h"
 #include "freeform/geometry/curved_edge.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::freeform {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kOneDegree = kPi / 180;
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
 
 double polylineLength(const std::vector<PlanePoint>& points) {
     double total = 0;
@@ -103,7 +97,7 @@ std::optional<ExportShape> mainPlotShape(const ExportScene& scene, ExportOrigin 
     const double area = measured ? *measured : std::abs(areaWithBulges(shape.vertices));
     const auto& units = scene.settings().mainAreaUnits;
     const AreaUnit unit = areaUnitFromKey(units.empty() ? std::string("decimal") : units.front());
-    const std::string dag = trimmed(document.mainPlotDagNumber);
+    const std::string dag = trimmedBlanks(document.mainPlotDagNumber);
     shape.title = dag.empty() ? "মূল জমি" : "দাগ " + dag;
     shape.texts = {formatAreaWithUnit(area, unit)};
     return shape;
@@ -166,7 +160,7 @@ std::vector<ExportShape> collectExportShapes(const ExportScene& scene, const Exp
         if (road ? !options.includeRoads : !options.includePlots) continue;
         ExportShape shape;
         shape.kind = road ? ExportShapeKind::road : ExportShapeKind::plot;
-        const std::string label = trimmed(base.label.value_or(""));
+        const std::string label = trimmedBlanks(base.label.value_or(""));
         shape.title = !label.empty() ? label
                       : road         ? "রাস্তা " + formatBengaliDigits(roads + 1)
                                      : "প্লট " + formatBengaliDigits(plots + 1);
@@ -341,7 +335,7 @@ AutocadExportDrawing buildAutocadDrawing(const ExportScene& scene, const ExportO
         }
         static const std::regex lineBreak("\r?\n");
         for (const CustomText& text : document.customTexts) {
-            if (!text.text || trimmed(*text.text).empty()) continue;
+            if (!text.text || trimmedBlanks(*text.text).empty()) continue;
             std::optional<double> height;
             try {
                 height = scene.customTextHeight(text);
@@ -363,7 +357,7 @@ AutocadExportDrawing buildAutocadDrawing(const ExportScene& scene, const ExportO
             if (!text.text->empty() && text.text->back() == '\n') lines.emplace_back();
             const double n = static_cast<double>(lines.size());
             for (std::size_t m = 0; m < lines.size(); ++m) {
-                if (trimmed(lines[m]).empty()) continue;
+                if (trimmedBlanks(lines[m]).empty()) continue;
                 const double shift = static_cast<double>(m) * 1.25 * h - (n - 1) * 1.25 * h / 2;
                 const PlanePoint position =
                     T({text.x, text.y}) + PlanePoint{std::sin(rad), -std::cos(rad)} * shift;

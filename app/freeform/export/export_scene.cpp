@@ -9,6 +9,7 @@
 #include "freeform/geometry/curved_edge.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/anchored_endpoints.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -211,14 +212,7 @@ std::optional<SubPlotEdgeCurve> ExportScene::subPlotEdgeCurve(int index, int edg
 }
 
 PlanePoint ExportScene::resolveAnchoredPoint(const AnchoredEndpoint& end) const {
-    // An end bound to a boundary vertex follows that vertex.
-    if (end.ref && end.ref->vertexId) {
-        const std::vector<PlanePoint> corners = boundaryPointsForExport(document_);
-        for (std::size_t i = 0; i < document_.points.size() && i < corners.size(); ++i) {
-            if (document_.points[i].id == end.ref->vertexId) return corners[i];
-        }
-    }
-    return {end.x, end.y};
+    return resolveStoredEndpoint(end, anchorGeometryOf(document_, *cache_));
 }
 
 std::optional<DimensionShape> ExportScene::dimensionGeometry(const DimensionItem& item) const {

@@ -8,18 +8,12 @@
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::freeform {
 namespace {
 
 constexpr double kOneDegree = 3.14159265358979323846 / 180;
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
 
 std::string positionKey(double x, double y) {
     return std::to_string(std::llround(x * 200)) + ":" + std::to_string(std::llround(y * 200));
@@ -45,7 +39,7 @@ std::vector<ExportPart> buildExportParts(
         part.corners = T(corners);
         part.outline =
             sampledBoundary && sampledBoundary->size() >= 3 ? T(*sampledBoundary) : part.corners;
-        const std::string dag = trimmed(document.mainPlotDagNumber);
+        const std::string dag = trimmedBlanks(document.mainPlotDagNumber);
         part.name = dag.empty() ? "মূল জমি" : "দাগ " + dag;
         part.area = area ? *area : std::abs(signedPolygonArea(part.outline));
         parts.push_back(std::move(part));
@@ -66,7 +60,7 @@ std::vector<ExportPart> buildExportParts(
         const bool haveOutline =
             subOutlines && i < subOutlines->size() && (*subOutlines)[i].size() >= 3;
         part.outline = haveOutline ? T((*subOutlines)[i]) : part.corners;
-        const std::string label = trimmed(base.label.value_or(""));
+        const std::string label = trimmedBlanks(base.label.value_or(""));
         part.name = !label.empty() ? label
                     : road         ? "রাস্তা " + formatBengaliDigits(roads + 1)
                                    : "প্লট " + formatBengaliDigits(plots + 1);

@@ -11,4 +11,10 @@ namespace quillmark::freeform {
 // exactly on an edge counts as the crossing rule gives it.
 bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point);
 
+// The ray test above, except that a point within `edgeTolerance` of an edge (edges shorter than
+// about 3e-5 ignored) gives `onEdgeAnswer` whatever the ray says. A tolerance of 0 or NaN is the
+// plain test.
+bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point, double edgeTolerance,
+                    bool onEdgeAnswer = false);
+
 }  // namespace quillmark::freeform

@@ -7,7 +7,11 @@
 #include "freeform/groups/feature_tools.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/opening/measurement_command_group.h"
+#include "freeform/partition/auto_pick.h"
+#include "freeform/partition/mouza_partition_picker.h"
+#include "freeform/partition/partition_phase_state.h"
 #include "freeform/project/project_command_group.h"
+#include "freeform/wizard/drawing_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -38,7 +42,7 @@ std::vector<std::shared_ptr<CanvasIntent>> FeatureGroup::intents() {
 }
 
 std::vector<ToolAction> FeatureGroup::actions() {
-    return inner_ ? inner_->actions() : std::vector<ToolAction>{};
+    return joined(inner_ ? inner_->actions() : std::vector<ToolAction>{}, actions_);
 }
 
 std::vector<PriorityItem> FeatureGroup::priorityItems() {
@@ -67,6 +71,7 @@ void FeatureGroup::changed(FreeformWorkspace& workspace) {
 void FeatureGroup::phaseChanged(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
                                 FreeformWorkflow newPhase) {
     if (inner_) inner_->phaseChanged(workspace, oldPhase, newPhase);
+    if (phaseHook_) phaseHook_(workspace, oldPhase, newPhase);
 }
 
 void FeatureGroup::documentLoaded(FreeformWorkspace& workspace) {
@@ -107,7 +112,7 @@ HeaderAction commandHeader(std::string id, double order, std::string label, std:
 }
 
 std::shared_ptr<FeatureGroup> drawingGroup() {
-    auto group = std::make_shared<FeatureGroup>("drawing");
+    auto group = std::make_shared<FeatureGroup>("drawing", makeDrawingCommandGroup());
     group->addTool(tool("draw", {P::drawing}, drawPressMode));
     group->addTool(tool("move", {P::drawing}));
     return group;
@@ -165,17 +170,46 @@ std::shared_ptr<FeatureGroup> mapsGroup() {
                         }));
     group->addTool(tool("mouza-trace", {P::drawing}, mouzaTracePressMode, leaveMapTool));
     group->addHeaderAction(commandHeader("print", 60, "প্রিন্ট/PDF", "print", "print.openHub"));
+    group->addCommand("mouza.openPartitionPicker",
+                      [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+                          return openMouzaPartitionPicker(context, workspace);
+                      });
     group->setChangedHook(followMouzaTraceMode);
     return group;
 }
 
+framework::Future<void> startAutoDivision(QWidget* context, FreeformWorkspace& workspace) {
+    return startAutoPartitionPick(context, workspace, partitionPhaseStateOf(workspace));
+}
+
 std::shared_ptr<FeatureGroup> partitionGroup(PartitionOperations operations) {
+    if (!operations.openAuto) operations.openAuto = startAutoDivision;
     auto group = std::make_shared<FeatureGroup>(
         "partition", std::make_shared<PartitionCommandGroup>(std::move(operations)));
     for (const char* id : {"partition-auto-pick", "partition-split", "partition", "partition-point",
                            "partition-area-fix", "partition-diag"})
         group->addTool(tool(id, {P::partition}, {}, leavePartitionTool));
+
+    // The automatic division, offered in the partition phase through its command (so that a
+    // start handed in with the operations is the one that runs).
+    ToolAction autoDivision;
+    autoDivision.id = kAutoDivisionActionId;
+    autoDivision.placement = "partition";
+    autoDivision.available = [](const FreeformWorkspace& workspace) {
+        return workspace.phase() == P::partition;
+    };
+    autoDivision.run = [](QWidget* context, FreeformWorkspace& workspace) {
+        return workspace.runCommand(kOpenAutoCommand, context).then([](bool) {});
+    };
+    group->addAction(std::move(autoDivision));
+
     group->setChangedHook(syncPartitionState);
+    // A division in progress belongs to the partition phase; leaving the phase ends it.
+    group->setPhaseHook(
+        [](FreeformWorkspace& workspace, FreeformWorkflow oldPhase, FreeformWorkflow newPhase) {
+            if (oldPhase == P::partition && newPhase != P::partition)
+                partitionPhaseStateOf(workspace).panelState.reset();
+        });
     return group;
 }
 

@@ -28,8 +28,14 @@ class FeatureGroup : public CommandGroup {
     void addCommand(std::string id, CommandHandler handler) {
         commands_.emplace_back(std::move(id), std::move(handler));
     }
+    void addAction(ToolAction action) { actions_.push_back(std::move(action)); }
     void setChangedHook(std::function<void(FreeformWorkspace&)> hook) {
         changedHook_ = std::move(hook);
+    }
+    // Runs after the inner group's own phase hook.
+    void setPhaseHook(
+        std::function<void(FreeformWorkspace&, FreeformWorkflow, FreeformWorkflow)> hook) {
+        phaseHook_ = std::move(hook);
     }
 
     std::vector<CanvasLayer> canvasLayers() override;
@@ -52,8 +58,10 @@ class FeatureGroup : public CommandGroup {
     std::shared_ptr<CommandGroup> inner_;
     std::vector<std::shared_ptr<CanvasTool>> tools_;
     std::vector<HeaderAction> headerActions_;
+    std::vector<ToolAction> actions_;
     std::vector<std::pair<std::string, CommandHandler>> commands_;
     std::function<void(FreeformWorkspace&)> changedHook_;
+    std::function<void(FreeformWorkspace&, FreeformWorkflow, FreeformWorkflow)> phaseHook_;
 };
 
 // The names of the groups in their registration order.
@@ -63,9 +71,13 @@ inline constexpr const char* kFreeformGroupNames[] = {
 
 // What the groups need from features that are handed in when the workspace is built.
 struct FreeformGroupServices {
-    // The partition engine's operations behind the partition commands.
+    // The partition engine's operations behind the partition commands. Without an `openAuto`
+    // of its own, "partition.openAuto" starts the automatic division of this workspace.
     PartitionOperations partition;
 };
+
+// The id of the partition group's first action, the one that starts the automatic division.
+inline constexpr const char* kAutoDivisionActionId = "partition.auto";
 
 // The thirteen groups, new for each workspace (their tools and state belong to one workspace).
 CommandGroupList freeformCommandGroups(FreeformGroupServices services = {});

@@ -1,12 +1,11 @@
 #include "freeform/opening/last_project_restore.h"
 
-#include <QString>
-
 #include "freeform/document/project_document.h"
 #include "freeform/store/project_index.h"
 #include "freeform/store/project_store.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -25,10 +24,6 @@ std::string valueText(const Json& object, const char* key) {
     if (found->is_number()) return jsNumberText(found->get<double>());
     if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
     return {};
-}
-
-std::string trimmedText(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 std::string nameFromIndex(const ProjectIndex& index, const Json& copy) {
@@ -65,9 +60,8 @@ framework::Future<std::optional<RestoredFreeformProject>> restoreLastFreeformPro
     // has nothing to write.
     store->rememberRestoredText(copy);
     const std::int64_t savedAt = entry->savedAt != 0 ? entry->savedAt : nowMs;
-    return updateProjectIndex(store, store->lastIndexWrite(), copy, true, savedAt, std::string())
-        .catchError([](std::exception_ptr) { return false; })
-        .then([store](bool) { return readProjectIndex(store); })
+    // One read of the index both files the copy and names it.
+    return fileProjectInIndex(store, store->lastIndexWrite(), copy, savedAt, std::string())
         .then([copy, savedAt](const ProjectIndex& index) {
             return Result(RestoredFreeformProject{copy, savedAt, nameFromIndex(index, copy)});
         })

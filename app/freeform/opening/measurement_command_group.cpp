@@ -8,10 +8,11 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "framework/timer.h"
 #include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/partition/live_font_bar.h"
 #include "freeform/prompts/measurement_prompt.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -93,29 +94,19 @@ std::vector<std::pair<std::string, CommandHandler>> MeasurementCommandGroup::com
     return list;
 }
 
-void MeasurementCommandGroup::detached(FreeformWorkspace&) {
-    flagTimer_.reset();
-}
-
 framework::Future<void> MeasurementCommandGroup::openUnitSheet(QWidget* context,
                                                                FreeformWorkspace& workspace) {
     std::string current = workspace.document().inputUnit.value_or("ftin");
     if (!knownUnit(current)) current = "ftin";
-    FreeformWorkspace* target = &workspace;
-    std::weak_ptr<bool> alive = flag_;
+    WorkspaceRef target(workspace);
     return showMeasurementUnitSheet(context, workspace, current)
-        .then([this, target, alive](const std::optional<std::string>& unit) {
-            if (!unit || alive.expired() || target->isDisposed()) return;
-            setInputUnit(*target, *unit);
-            if (target->settings().annotationFontConfigured) return;
-            // The timer belongs to the group: it never fires once the group or the workspace is
-            // gone.
-            flagTimer_ =
-                framework::Timer::once(std::chrono::milliseconds(kFlagDelayMs), [this, target] {
-                    if (target->isDisposed()) return;
-                    *flag_ = true;
-                    target->markChanged();
-                });
+        .then([target](const std::optional<std::string>& unit) {
+            FreeformWorkspace* ws = target.get();
+            if (!unit || !ws) return;
+            setInputUnit(*ws, *unit);
+            // A first unit choice is the moment to offer the canvas font size, unless the user
+            // already settled it.
+            offerLiveFontBar(*ws);
         });
 }
 

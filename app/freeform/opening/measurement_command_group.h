@@ -1,9 +1,8 @@
 #pragma once
 // The measurement commands of the Freeform workspace: "measurement.openInput" and
 // "measurement.openNextMissing" (the measurement dialog's own commands) and
-// "measurement.openUnitSheet", the choice of the unit in which the sides are measured. The
-// group's one flag turns true once a unit was chosen while the annotation font had not been set
-// up; the measurement panel reads it.
+// "measurement.openUnitSheet", the choice of the unit in which the sides are measured; a chosen
+// unit also offers the live font bar while the annotation font has not been set up.
 
 #include <functional>
 #include <memory>
@@ -14,10 +13,6 @@
 #include "freeform/workspace/command_group.h"
 
 class QWidget;
-
-namespace quillmark::framework {
-class Timer;
-}
 
 namespace quillmark::freeform {
 
@@ -43,19 +38,9 @@ class MeasurementCommandGroup : public CommandGroup {
     ~MeasurementCommandGroup() override;
 
     std::vector<std::pair<std::string, CommandHandler>> commands() override;
-    void detached(FreeformWorkspace& workspace) override;
-
-    // The group's state: false when the group is created.
-    bool flag() const { return *flag_; }
-
-    // How long after a chosen unit the flag is set.
-    static constexpr int kFlagDelayMs = 350;
 
   private:
     framework::Future<void> openUnitSheet(QWidget* context, FreeformWorkspace& workspace);
-
-    std::shared_ptr<bool> flag_ = std::make_shared<bool>(false);
-    std::unique_ptr<framework::Timer> flagTimer_;
 };
 
 }  // namespace quillmark::freeform

@@ -35,6 +35,12 @@ PartitionCommandGroup::PartitionCommandGroup(PartitionOperations operations)
 std::vector<std::pair<std::string, CommandHandler>> PartitionCommandGroup::commands() {
     std::vector<std::pair<std::string, CommandHandler>> list;
     const PartitionOperations& ops = operations_;
+    if (ops.openAuto) {
+        list.emplace_back("partition.openAuto",
+                          [this](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+                              return operations_.openAuto(context, workspace);
+                          });
+    }
     list.emplace_back("partition.directSplit",
                       [](QWidget*, FreeformWorkspace& workspace, const std::any&) {
                           workspace.setToolMode(std::string(kDirectSplitTool));

@@ -1,8 +1,9 @@
 #pragma once
 // The partition commands of the Freeform workspace that act on the open project:
-// "partition.exit", "partition.checkGeometry", "partition.directSplit", "partition.addFreePlot"
-// and "partition.addFixedPlot", and the source plots of a merged plot. The partition engine does
-// the work behind them; it hands its operations to the group when the workspace is built.
+// "partition.openAuto", "partition.exit", "partition.checkGeometry", "partition.directSplit",
+// "partition.addFreePlot" and "partition.addFixedPlot", and the source plots of a merged plot. The
+// partition engine does the work behind them; it hands its operations to the group when the
+// workspace is built.
 
 #include <QPointF>
 #include <QString>
@@ -33,6 +34,9 @@ class PartitionCommandGroup;
 // What the partition engine does for the commands; an operation left empty leaves its command
 // unregistered (running it answers false).
 struct PartitionOperations {
+    // Starts the automatic division (scope question, sub-plot pick or the division panel);
+    // completes when it is done.
+    std::function<framework::Future<void>(QWidget* context, FreeformWorkspace&)> openAuto;
     // Leaves the partition phase for the result phase.
     std::function<void(FreeformWorkspace&, PartitionCommandGroup&)> exitPartition;
     // Checks every plot and road and reports in the workspace.

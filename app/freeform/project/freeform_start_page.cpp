@@ -3,12 +3,16 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "freeform/dialogs/section_card.h"
 #include "freeform/project/project_actions.h"
 #include "freeform/project/project_prompts.h"
 #include "freeform/project/start_action_tile.h"
@@ -30,6 +34,24 @@ QLabel* sectionTitle(QWidget* parent, const QString& text, const QString& key) {
     bold.setBold(true);
     label->setFont(bold);
     return label;
+}
+
+// A winding route between two points, in the section colour.
+QIcon routeIcon() {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour(0x10, 0x3D, 0x32);
+    painter.setPen(QPen(colour, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path(QPointF(12, 38));
+    path.cubicTo(QPointF(40, 38), QPointF(8, 10), QPointF(36, 10));
+    painter.drawPath(path);
+    painter.setBrush(colour);
+    painter.drawEllipse(QPointF(12, 38), 4, 4);
+    painter.drawEllipse(QPointF(36, 10), 4, 4);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -233,8 +255,6 @@ void FreeformStartPage::showLandHowTo() {
     dialog->setObjectName(QStringLiteral("land-howto"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(sectionTitle(dialog, QStringLiteral("সহজ অঙ্কন থেকে ভাগবণ্টন"),
-                                   QStringLiteral("land-howto-title")));
     auto* text = new QLabel(
         QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
                        "ক্ষেত্রফল বের করুন। ৪. ফলাফলের “Freeform Divider (বণ্টন)” বাটনে চাপুন। "
@@ -242,7 +262,10 @@ void FreeformStartPage::showLandHowTo() {
         dialog);
     text->setObjectName(QStringLiteral("land-howto-text"));
     text->setWordWrap(true);
-    column->addWidget(text);
+    auto* section = new SectionCard(QStringLiteral("সহজ অঙ্কন থেকে ভাগবণ্টন"), {}, routeIcon(), text,
+                                    nullptr, QMargins(16, 16, 16, 16), {}, dialog);
+    section->titleLabel()->setObjectName(QStringLiteral("land-howto-title"));
+    column->addWidget(section);
     auto* row = new QHBoxLayout();
     auto* back = new QPushButton(QStringLiteral("ফিরুন"), dialog);
     back->setObjectName(QStringLiteral("land-howto-back"));

@@ -1,6 +1,5 @@
 #include "freeform/project/project_actions.h"
 
-#include <QString>
 #include <exception>
 #include <memory>
 #include <span>
@@ -15,6 +14,7 @@
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "shell/common/text_forms.h"
 #include "shell/primer_store/measure_saving.h"
 #include "shell/storage/file_picking.h"
 #include "shell/storage/saved_exports.h"
@@ -27,10 +27,6 @@ using Phase = FreeformWorkflow;
 
 // The document's map of project name -> where its copy on this computer was written.
 constexpr const char* kDeviceFilesKey = "deviceFiles";
-
-std::string trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
-}
 
 std::shared_ptr<ProjectStore> storeOf(FreeformWorkspace& workspace) {
     return workspace.store().shared_from_this();
@@ -265,7 +261,7 @@ framework::Future<bool> saveCurrentWorkAs(QWidget* context, FreeformWorkspace& w
         .then([ref](const std::optional<std::string>& answer) -> framework::Future<bool> {
             FreeformWorkspace* ws = ref.get();
             if (!ws || !answer) return framework::readyFuture(false);
-            const std::string name = trimmed(*answer);
+            const std::string name = trimmedText(*answer);
             if (name.empty()) return framework::readyFuture(false);
             // The copy on the computer is a convenience: its failure never stops the save.
             framework::Future<bool> device = ws->document().hasWork()
@@ -480,14 +476,14 @@ framework::Future<void> promptRenameSavedProject(QWidget* context, FreeformWorks
     prompt.initialValue = name;
     prompt.key = "rename-project";
     prompt.validator = [](const std::string& text) -> std::optional<std::string> {
-        if (trimmed(text).empty()) return std::string("Project-এর নাম দিন।");
+        if (trimmedText(text).empty()) return std::string("Project-এর নাম দিন।");
         return std::nullopt;
     };
     return promptProjectText(context, std::move(prompt))
         .then([ref, name](const std::optional<std::string>& answer) -> framework::Future<void> {
             FreeformWorkspace* ws = ref.get();
             if (!ws || !answer) return framework::readyFuture();
-            const std::string newName = trimmed(*answer);
+            const std::string newName = trimmedText(*answer);
             return renameSavedProject(storeOf(*ws), name, newName, ws->now())
                 .catchError([](std::exception_ptr) { return RenameResult::storageError; })
                 .then([ref, name, newName](RenameResult result) {

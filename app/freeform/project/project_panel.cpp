@@ -13,6 +13,7 @@
 #include "freeform/project/project_actions.h"
 #include "freeform/project/saved_project_row.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/panels/kit_glyphs.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -39,19 +40,16 @@ QLabel* heading(QWidget* parent, const QString& text) {
 }  // namespace
 
 ProjectPanel::ProjectPanel(FreeformWorkspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(&workspace) {
-    setObjectName(QStringLiteral("project-sheet"));
-    auto* column = new QVBoxLayout(this);
-    auto* title = heading(this, QStringLiteral("প্রজেক্ট সেভ/লোড"));
-    title->setObjectName(QStringLiteral("project-sheet-title"));
-    column->addWidget(title);
-    auto* subtitle = new QLabel(
-        QStringLiteral("সর্বশেষ ২০টি drawing project রাখা হবে। মৌজা-map বা background image "
-                       "project-এ যুক্ত হবে না।"),
-        this);
-    subtitle->setObjectName(QStringLiteral("project-sheet-subtitle"));
-    subtitle->setWordWrap(true);
-    column->addWidget(subtitle);
+    : SectionCard(QStringLiteral("প্রজেক্ট সেভ/লোড"),
+                  QStringLiteral("সর্বশেষ ২০টি drawing project রাখা হবে। মৌজা-map বা background "
+                                 "image project-এ যুক্ত হবে না।"),
+                  glyphIcon(KitGlyph::folder, QColor(0x10, 0x3D, 0x32)), nullptr, nullptr,
+                  QMargins(16, 16, 16, 16), QStringLiteral("project-sheet"), parent),
+      workspace_(&workspace) {
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    setBody(body);
 
     QPointer<ProjectPanel> self(this);
     QPushButton* save =

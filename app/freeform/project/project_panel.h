@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
+#include "freeform/dialogs/section_card.h"
 #include "freeform/store/project_index.h"
 
 class QDialog;
@@ -27,7 +28,8 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-class ProjectPanel : public QWidget {
+// The panel is the titled section card itself; its body holds the buttons and the list.
+class ProjectPanel : public SectionCard {
     Q_OBJECT
   public:
     explicit ProjectPanel(FreeformWorkspace& workspace, QWidget* parent = nullptr);

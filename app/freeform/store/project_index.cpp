@@ -10,6 +10,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::freeform {
 
@@ -26,13 +27,6 @@ std::string projectIdOf(const Json& document) {
     if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
     if (found->is_number()) return jsNumberText(found->get<double>());
     return encodeJsonText(*found);
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
 }
 
 // The text of a JSON value as a plain text: texts as they are, numbers in their shortest form.
@@ -155,9 +149,9 @@ std::string nameNewProject(const ProjectIndex& index, const Json& document, std:
             if (projectIdOf(index.find(name)->data) == id) return name;
         }
     }
-    std::string base = trimmed(title);
+    std::string base = trimmedBlanks(title);
     if (base.empty() || base == "শিরোনামহীন") {
-        const std::string dag = trimmed(valueText(document, "mainPlotDagNumber"));
+        const std::string dag = trimmedBlanks(valueText(document, "mainPlotDagNumber"));
         base = dag.empty() ? "Project " + projectDateLabel(timeMs) : "দাগ " + dag;
     }
     if (!index.contains(base)) return base;
@@ -221,6 +215,48 @@ framework::Future<ProjectIndex> readProjectIndex(std::shared_ptr<ProjectStore> s
     });
 }
 
+namespace {
+
+// The index as the store holds it after an automatic save filed `copy` (a drawing-only copy with
+// content), and whether the write went through.
+struct IndexFiling {
+    ProjectIndex index;
+    bool written = false;
+};
+
+// Reads the index once, files the copy and writes it. A failed write answers the index as read;
+// a failed read fails.
+framework::Future<IndexFiling> fileCopyInIndex(std::shared_ptr<ProjectStore> store,
+                                               IndexWriteTime lastWrite, Json copy,
+                                               std::int64_t savedAtMs, const std::string& title) {
+    return readProjectIndex(store).then(
+        [store, lastWrite, copy = std::move(copy), savedAtMs, title](const ProjectIndex& read) {
+            ProjectIndex index = read;
+            const std::string name = nameNewProject(index, copy, savedAtMs, title);
+            const SavedProject* existing = index.find(name);
+            // A name the user gave stays marked as such when autosave refreshes it.
+            const bool autoSaved = existing ? existing->autoSaved : true;
+            index.put(SavedProject{name, savedAtMs, copy, autoSaved});
+            pruneSavedProjects(index);
+            framework::Future<void> written;
+            try {
+                written = saveProjectsMap(*store, index);
+            } catch (...) {
+                written = framework::Future<void>::failed(std::current_exception());
+            }
+            return written
+                .then([lastWrite, savedAtMs, index] {
+                    *lastWrite = savedAtMs;
+                    return IndexFiling{index, true};
+                })
+                .catchError([read](std::exception_ptr) {
+                    return IndexFiling{read, false};
+                });
+        });
+}
+
+}  // namespace
+
 framework::Future<bool> updateProjectIndex(std::shared_ptr<ProjectStore> store,
                                            IndexWriteTime lastWrite, const Json& document,
                                            bool force, std::int64_t savedAtMs,
@@ -228,20 +264,21 @@ framework::Future<bool> updateProjectIndex(std::shared_ptr<ProjectStore> store,
     if (!force && savedAtMs - *lastWrite < kIndexThrottleMs) return framework::readyFuture(false);
     Json copy = drawingOnlyCopy(document);
     if (!projectHasContent(copy)) return framework::readyFuture(false);
-    return readProjectIndex(store)
-        .then([store, lastWrite, copy = std::move(copy), savedAtMs, title](ProjectIndex index) {
-            const std::string name = nameNewProject(index, copy, savedAtMs, title);
-            const SavedProject* existing = index.find(name);
-            // A name the user gave stays marked as such when autosave refreshes it.
-            const bool autoSaved = existing ? existing->autoSaved : true;
-            index.put(SavedProject{name, savedAtMs, copy, autoSaved});
-            pruneSavedProjects(index);
-            return saveProjectsMap(*store, index).then([lastWrite, savedAtMs] {
-                *lastWrite = savedAtMs;
-                return true;
-            });
-        })
+    return fileCopyInIndex(std::move(store), std::move(lastWrite), std::move(copy), savedAtMs,
+                           title)
+        .then([](const IndexFiling& filing) { return filing.written; })
         .catchError(writeFailed);
+}
+
+framework::Future<ProjectIndex> fileProjectInIndex(std::shared_ptr<ProjectStore> store,
+                                                   IndexWriteTime lastWrite, const Json& document,
+                                                   std::int64_t savedAtMs,
+                                                   const std::string& title) {
+    Json copy = drawingOnlyCopy(document);
+    if (!projectHasContent(copy)) return readProjectIndex(std::move(store));
+    return fileCopyInIndex(std::move(store), std::move(lastWrite), std::move(copy), savedAtMs,
+                           title)
+        .then([](const IndexFiling& filing) { return filing.index; });
 }
 
 framework::Future<bool> deleteSavedProject(std::shared_ptr<ProjectStore> store,
@@ -270,7 +307,7 @@ framework::Future<bool> deleteSavedProject(std::shared_ptr<ProjectStore> store,
 framework::Future<RenameResult> renameSavedProject(std::shared_ptr<ProjectStore> store,
                                                    const std::string& oldName,
                                                    const std::string& newName, std::int64_t nowMs) {
-    const std::string name = trimmed(newName);
+    const std::string name = trimmedBlanks(newName);
     return readProjectIndex(store)
         .then([store, oldName, name, nowMs](ProjectIndex index) -> framework::Future<RenameResult> {
             const SavedProject* old = oldName.empty() ? nullptr : index.find(oldName);
@@ -291,7 +328,7 @@ framework::Future<RenameResult> renameSavedProject(std::shared_ptr<ProjectStore>
 framework::Future<NamedSaveResult> saveNamedProject(std::shared_ptr<ProjectStore> store,
                                                     const std::string& name, const Json& document,
                                                     std::int64_t nowMs) {
-    const std::string wanted = trimmed(name);
+    const std::string wanted = trimmedBlanks(name);
     if (wanted.empty()) return framework::readyFuture(NamedSaveResult::emptyName);
     Json copy = drawingOnlyCopy(document);
     return readProjectIndex(store)

@@ -83,6 +83,15 @@ framework::Future<bool> updateProjectIndex(std::shared_ptr<ProjectStore> store,
                                            bool force, std::int64_t savedAtMs,
                                            const std::string& title);
 
+// Files `document` as a forced automatic save (as above, with one read of the index) and answers
+// the index as the store holds it afterwards: with the document when the write went through, as
+// it was read when the write failed, unchanged when the document has no content. Fails only when
+// the index cannot be read.
+framework::Future<ProjectIndex> fileProjectInIndex(std::shared_ptr<ProjectStore> store,
+                                                   IndexWriteTime lastWrite, const Json& document,
+                                                   std::int64_t savedAtMs,
+                                                   const std::string& title);
+
 // Removes the entry, and the autosave too when it holds the same project. False when the entry
 // is missing or a write fails.
 framework::Future<bool> deleteSavedProject(std::shared_ptr<ProjectStore> store,

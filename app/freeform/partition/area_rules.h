@@ -1,0 +1,36 @@
+#pragma once
+// The area rules of a division that the status card, the automatic division's measures, the
+// partition summary and the canvas captions share: the total road area, the road deduction of a
+// sub-plot and its area after roads. All areas are square feet.
+
+#include <span>
+#include <vector>
+
+#include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/plane_point.h"
+#include "freeform/geometry/sub_plot.h"
+
+namespace quillmark::freeform {
+
+// The outline of `points` following the plot's curves (main-boundary curves and its own internal
+// curves) when a boundary is given; the points unchanged without one.
+std::vector<PlanePoint> subPlotOutlineFor(const BoundaryGeometry* boundary, const SubPlot& plot,
+                                          std::span<const PlanePoint> points);
+
+// The area of the road polygons that lie inside the plot (location not "outside"), each counted
+// once where they overlap each other; never negative.
+double roadAreaTotal(std::span<const SubPlot> plots);
+
+// What the roads of `plots` (inside roads other than the plot itself) take from the plot's
+// pre-road outline; a junction of two roads of one network inside several plots is shared
+// between them. Between 0 and the plot's gross area.
+double subPlotRoadDeduction(const SubPlot& plot, std::span<const SubPlot> plots,
+                            const BoundaryGeometry* boundary);
+
+// The plot's area net of its road deduction: its outline area when the deduction is at most
+// 0.01 sq ft, else its gross allocated area (or pre-road area, or outline area) less the
+// deduction, never negative.
+double subPlotAreaAfterRoads(const SubPlot& plot, std::span<const SubPlot> plots,
+                             const BoundaryGeometry* boundary);
+
+}  // namespace quillmark::freeform

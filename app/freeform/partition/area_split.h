@@ -1,0 +1,59 @@
+#pragma once
+// The cutting tools of the automatic division: a straight cut at right angles to a direction that
+// takes off a piece of an exact area, rows and pieces of shares laid out with it, and the
+// balanced split of a convex quadrilateral into four-sided strips. Every piece becomes a new
+// sub-plot. Areas are square feet, points feet; nothing here touches the document, and nothing
+// reports an error: a share whose piece degenerates simply gets none.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "freeform/geometry/plane_point.h"
+#include "freeform/geometry/sub_plot.h"
+#include "freeform/partition/division_options.h"
+
+namespace quillmark::freeform {
+
+// A polygon cut in two.
+struct PolygonCut {
+    std::vector<PlanePoint> piece;
+    std::vector<PlanePoint> rest;
+};
+
+// The part of the polygon whose projections on `direction` are at most c (keepLow) or at least c,
+// with points closer than 1e-6 to the point before them dropped.
+std::vector<PlanePoint> clipPolygonHalfPlane(std::span<const PlanePoint> polygon,
+                                             PlanePoint direction, bool keepLow, double c);
+
+// A piece of `area` square feet cut off the polygon by a line at right angles to the unit vector
+// `direction`, on the side of the smaller projections; the rest is the other side. An area at or
+// above the polygon's gives the whole polygon and an empty rest; an area at or below 0 an empty
+// piece.
+PolygonCut cutPieceOfArea(std::span<const PlanePoint> polygon, PlanePoint direction, double area);
+
+// The shares laid out in `rows` rows across `across` (the first row along the side that `across`
+// points away from) and pieces along `along` within each row, in list order or reversed. One
+// sub-plot per share that got a piece of 3 or more points, in cutting order.
+std::vector<SubPlot> splitPolygonByAreas(std::span<const PlanePoint> polygon,
+                                         std::span<const AllocatedShare> shares, PlanePoint along,
+                                         PlanePoint across, int rows, bool reverse,
+                                         const ObjectIdSource& idGen);
+
+// A convex quadrilateral cut into four-sided strips whose cuts join equal fractions of the two
+// sides next to start side `startSide` (corner startSide to corner startSide + 1), one per share
+// in list order. Nothing when the corners are not 4, the outline has extra (curve) points, the
+// quadrilateral is not convex or has no area, or some share got no piece.
+std::optional<std::vector<SubPlot>> balancedQuadSplit(std::span<const AllocatedShare> shares,
+                                                      int startSide,
+                                                      std::span<const PlanePoint> corners,
+                                                      bool outlineHasExtraPoints,
+                                                      const ObjectIdSource& idGen);
+
+// The new sub-plot of an automatic division made of a piece: fresh ids (the plot's first, then
+// one per vertex), the share's name or "প্লট " + (position + 1) in Bengali digits, the colour of
+// its position, and the share's target area, locked.
+SubPlot makeAutoSubPlot(std::span<const PlanePoint> points, const AllocatedShare& share,
+                        int position, const ObjectIdSource& idGen);
+
+}  // namespace quillmark::freeform

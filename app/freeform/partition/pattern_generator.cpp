@@ -1,0 +1,351 @@
+#include "freeform/partition/pattern_generator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <span>
+#include <utility>
+
+#include "freeform/document/area_format.h"
+#include "freeform/geometry/boundary_geometry.h"
+#include "freeform/partition/area_split.h"
+#include "freeform/partition/partition_region.h"
+#include "shell/common/bengali_text.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+constexpr const char* kRegionMissing =
+    "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
+constexpr const char* kNoStart = "বন্টন শুরুর বাহু বা reference line নির্বাচন করুন।";
+constexpr const char* kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+
+double dot(PlanePoint a, PlanePoint b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+std::int64_t systemMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// floor(x), plus 1 when the fraction is at least one half.
+int roundHalfUp(double x) {
+    const double f = std::floor(x);
+    return static_cast<int>(x - f >= 0.5 ? f + 1 : f);
+}
+
+// The shares with entries t ... s-1 first, then 0 ... t-1.
+std::vector<AllocatedShare> rotated(const std::vector<AllocatedShare>& shares, int t) {
+    std::vector<AllocatedShare> out;
+    out.reserve(shares.size());
+    const auto s = static_cast<int>(shares.size());
+    for (int i = 0; i < s; ++i) out.push_back(shares[static_cast<std::size_t>((i + t) % s)]);
+    return out;
+}
+
+std::vector<AllocatedShare> reversed(std::vector<AllocatedShare> shares) {
+    std::reverse(shares.begin(), shares.end());
+    return shares;
+}
+
+// The special share first, the others in their order; unchanged when it is not among them.
+void moveSpecialShareFirst(std::vector<AllocatedShare>& shares, int specialIndex) {
+    const auto it = std::find_if(shares.begin(), shares.end(),
+                                 [&](const AllocatedShare& s) { return s.index == specialIndex; });
+    if (it == shares.end() || it == shares.begin()) return;
+    std::rotate(shares.begin(), it, it + 1);
+}
+
+// The (kind, rows) entries of the grid candidates for s shares.
+std::vector<std::pair<std::string, int>> gridEntries(const PartitionOptions& options, int s) {
+    std::vector<std::string> kinds;
+    if (!options.frontageSides.empty()) {
+        kinds = {"single"};
+    } else if (!options.gridPriority.empty()) {
+        kinds = options.gridPriority;
+    } else {
+        kinds = {"single", "double", "multiple"};
+    }
+    std::vector<std::pair<std::string, int>> entries;
+    for (const std::string& kind : kinds) {
+        if (kind == "single") {
+            entries.emplace_back(kind, 1);
+        } else if (kind == "double") {
+            entries.emplace_back(kind, std::min(2, s));
+        } else if (kind == "multiple") {
+            const int root = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(s))));
+            const int top = std::min(s, std::max(root + 1, 3));
+            for (int rows = 3; rows <= top; ++rows) entries.emplace_back(kind, rows);
+        }
+    }
+    return entries;
+}
+
+std::string variantSuffix(bool reverse, int shift) {
+    std::string out;
+    if (reverse) out += " • reverse";
+    if (shift > 0) out += " • shift " + std::to_string(shift);
+    return out;
+}
+
+std::string gridLabel(const std::string& kind, int rows, bool balanced) {
+    if (balanced) return "সুষম Single";
+    if (kind == "single") return "Single";
+    if (kind == "double") return "Double";
+    return std::to_string(rows) + "-row";
+}
+
+}  // namespace
+
+double regionArea(const PartitionRegion& region) {
+    return std::abs(signedPolygonArea(region.outline));
+}
+
+PlanePoint unitDirection(PlanePoint a, PlanePoint b) {
+    const PlanePoint v = b - a;
+    double length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (length == 0) length = 1;
+    return {v.x / length, v.y / length};
+}
+
+std::optional<std::vector<SubPlot>> mergePiecesIntoPlots(const std::vector<SubPlot>& pieces,
+                                                         const PartitionOptions& options,
+                                                         const std::vector<SubPlot>& baseSubPlots,
+                                                         const ObjectIdSource& idGen) {
+    if (options.scope != kScopeSubplot) return pieces;
+
+    std::optional<std::size_t> position;
+    if (options.targetPlotId) {
+        for (std::size_t i = 0; i < baseSubPlots.size(); ++i) {
+            if (!baseSubPlots[i].isRoad && baseSubPlots[i].id == *options.targetPlotId) {
+                position = i;
+                break;
+            }
+        }
+    }
+    if (!position && options.targetIndex && *options.targetIndex >= 0) {
+        position = static_cast<std::size_t>(*options.targetIndex);
+    }
+    if (!position || *position >= baseSubPlots.size() || baseSubPlots[*position].isRoad) {
+        return std::nullopt;
+    }
+    const SubPlot& target = baseSubPlots[*position];
+
+    std::string parentId = target.id;
+    if (parentId.empty() && options.targetPlotId) parentId = *options.targetPlotId;
+    if (parentId.empty()) parentId = idGen("PLOT");
+    std::string rootId;
+    if (target.rootPlotId && !target.rootPlotId->empty()) {
+        rootId = *target.rootPlotId;
+    } else if (target.parentPlotId && !target.parentPlotId->empty()) {
+        rootId = *target.parentPlotId;
+    } else {
+        rootId = parentId;
+    }
+    const std::string parentLabel = target.label.empty() ? options.targetPlotLabel : target.label;
+
+    std::vector<SubPlot> merged;
+    merged.reserve(baseSubPlots.size() + pieces.size());
+    for (std::size_t i = 0; i < baseSubPlots.size(); ++i) {
+        if (i != *position) {
+            merged.push_back(baseSubPlots[i]);
+            continue;
+        }
+        for (std::size_t j = 0; j < pieces.size(); ++j) {
+            SubPlot piece = pieces[j];
+            piece.parentPlotId = parentId;
+            piece.rootPlotId = rootId;
+            piece.partitionGeneration = options.targetGeneration + 1;
+            piece.partitionChildIndex = static_cast<std::int64_t>(j);
+            piece.partitionParentLabel = parentLabel;
+            merged.push_back(std::move(piece));
+        }
+    }
+    return merged;
+}
+
+PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
+                                       const BoundaryGeometry& geometry,
+                                       const PartitionRegion* region,
+                                       const PartitionOptions& options,
+                                       const std::vector<SubPlot>& baseSubPlots,
+                                       std::optional<std::int64_t> nowMilliseconds) {
+    PatternResult result;
+    result.options = options;
+    if (!region) {
+        result.error = kRegionMissing;
+        return result;
+    }
+    const ShareAllocation allocation = allocateShares(options, regionArea(*region));
+    if (!allocation.message.empty()) {
+        result.error = allocation.message;
+        return result;
+    }
+    const std::vector<PlanePoint>& corners = region->corners;
+    const std::vector<PlanePoint>& outline = region->outline;
+    if (corners.size() < 3 || outline.size() < 3) {
+        result.error = kRegionMissing;
+        return result;
+    }
+
+    // A plain quadrilateral (no sampled curve points) starts at its shortest side unless told.
+    const bool plainQuad = corners.size() == 4 && outline.size() == 4;
+    PartitionOptions& used = result.options;
+    if (!used.startSide && plainQuad) {
+        int shortest = 0;
+        double shortestLength = boundaryDistance(corners[0], corners[1]);
+        for (int i = 1; i < 4; ++i) {
+            const double length = boundaryDistance(corners[static_cast<std::size_t>(i)],
+                                                   corners[static_cast<std::size_t>((i + 1) % 4)]);
+            if (length < shortestLength) {
+                shortest = i;
+                shortestLength = length;
+            }
+        }
+        used.startSide = shortest;
+    }
+
+    const auto n = static_cast<int>(corners.size());
+    const auto corner = [&](int i) { return corners[static_cast<std::size_t>(((i % n) + n) % n)]; };
+    if (!used.startSide || *used.startSide < 0 || *used.startSide >= n) {
+        result.error = kNoStart;
+        return result;
+    }
+    const int v = *used.startSide;
+
+    PlanePoint along = unitDirection(corner(v), corner(v + 1));
+    if (used.startKind == "line" && used.referenceLine && used.referenceLine->size() >= 2) {
+        along = unitDirection((*used.referenceLine)[0], (*used.referenceLine)[1]);
+    }
+    int referenceSide = v;
+    if (!used.frontageSides.empty()) {
+        referenceSide = used.frontageSides.front();
+        if (referenceSide < 0 || referenceSide >= n) {
+            result.error = kNoStart;
+            return result;
+        }
+        along = unitDirection(corner(referenceSide), corner(referenceSide + 1));
+    }
+
+    // The across direction points from the reference side into the plot.
+    PlanePoint across{-along.y, along.x};
+    PlanePoint mean;
+    for (const PlanePoint& p : outline) mean = mean + p;
+    mean = mean * (1.0 / static_cast<double>(outline.size()));
+    const PlanePoint sideMiddle = (corner(referenceSide) + corner(referenceSide + 1)) * 0.5;
+    if (dot(mean - sideMiddle, across) < 0) across = {along.y, -along.x};
+
+    const auto s = static_cast<int>(allocation.shares.size());
+    std::vector<int> shifts{0};
+    if (!used.keepNameOrder) {
+        for (int t = 1; t < std::min(s, 4); ++t) shifts.push_back(t);
+    }
+
+    const std::string stamp =
+        "AUTO-" + std::to_string(nowMilliseconds ? *nowMilliseconds : systemMilliseconds()) + "-";
+    std::vector<PatternCandidate> candidates;
+    const auto add = [&](PatternCandidate candidate, std::vector<SubPlot> pieces) {
+        // A division without pieces (an options record with no shares) is no candidate.
+        if (pieces.empty()) return;
+        auto placed = mergePiecesIntoPlots(pieces, used, baseSubPlots, idGen);
+        if (!placed) return;
+        candidate.id = stamp + std::to_string(candidates.size());
+        candidate.subPlots = std::move(*placed);
+        candidate.pieces = std::move(pieces);
+        candidates.push_back(std::move(candidate));
+    };
+
+    // Balanced strips from each side of a plain quadrilateral.
+    if (!used.startKind && used.frontageSides.empty() && plainQuad) {
+        for (int side = 0; side < 4; ++side) {
+            for (const bool reverse : {false, true}) {
+                for (const int t : shifts) {
+                    if (static_cast<int>(candidates.size()) >= kMaxBalancedCandidates) continue;
+                    std::vector<AllocatedShare> shares = rotated(allocation.shares, t);
+                    if (reverse) shares = reversed(std::move(shares));
+                    auto pieces = balancedQuadSplit(shares, side, corners, false, idGen);
+                    if (!pieces) continue;
+                    PatternCandidate candidate;
+                    candidate.label =
+                        "সুষম দিক " + formatBengaliDigits(side + 1) + variantSuffix(reverse, t);
+                    candidate.gridKind = "single";
+                    candidate.rows = 1;
+                    candidate.balanced = true;
+                    candidate.startSide = side;
+                    candidate.alongDirection = unitDirection(corner(side), corner(side + 1));
+                    candidate.acrossDirection = {-candidate.alongDirection.y,
+                                                 candidate.alongDirection.x};
+                    add(std::move(candidate), std::move(*pieces));
+                }
+            }
+        }
+    }
+
+    // Grids of rows along the reference side.
+    const bool outlineHasExtraPoints = outline.size() > corners.size();
+    for (const auto& [kind, rows] : gridEntries(used, s)) {
+        for (const bool reverse : {false, true}) {
+            for (const int t : shifts) {
+                if (static_cast<int>(candidates.size()) >= kMaxPatternCandidates) continue;
+                std::vector<AllocatedShare> shares = rotated(allocation.shares, t);
+                if (used.specialShapeEnabled) moveSpecialShareFirst(shares, used.specialShareIndex);
+                std::vector<SubPlot> pieces;
+                bool balanced = false;
+                if (kind == "single" && rows == 1 && used.startKind != "line") {
+                    auto strips =
+                        balancedQuadSplit(reverse ? reversed(shares) : shares, referenceSide,
+                                          corners, outlineHasExtraPoints, idGen);
+                    if (strips) {
+                        pieces = std::move(*strips);
+                        balanced = true;
+                    }
+                }
+                if (!balanced) {
+                    pieces =
+                        splitPolygonByAreas(outline, shares, along, across, rows, reverse, idGen);
+                }
+                if (pieces.size() != shares.size()) continue;
+                PatternCandidate candidate;
+                candidate.label =
+                    gridLabel(kind, rows, balanced) + " grid" + variantSuffix(reverse, t);
+                candidate.gridKind = kind;
+                candidate.rows = rows;
+                candidate.balanced = balanced;
+                candidate.alongDirection = along;
+                candidate.acrossDirection = across;
+                add(std::move(candidate), std::move(pieces));
+            }
+        }
+    }
+
+    if (candidates.empty()) {
+        result.error = kNoPattern;
+        return result;
+    }
+
+    for (PatternCandidate& candidate : candidates) {
+        candidate.score = scorePartitionCandidate(candidate, used, *region, geometry);
+        candidate.scoreDetail = measurePatternCandidate(candidate);
+    }
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const PatternCandidate& a, const PatternCandidate& b) { return a.score < b.score; });
+    const double lo = candidates.front().score;
+    const double hi = candidates.back().score;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        PatternCandidate& candidate = candidates[i];
+        candidate.scoreDetail.shapeScore =
+            hi == lo ? 100 : roundHalfUp(100 - (candidate.score - lo) / (hi - lo) * 45);
+        candidate.rank = static_cast<int>(i) + 1;
+    }
+
+    result.message = formatBengaliDigits(static_cast<int>(candidates.size())) +
+                     "টি pattern তৈরি—canvas-এ preview দেখুন।";
+    result.patterns = std::move(candidates);
+    return result;
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,452 @@
+// The pattern generator: the candidates it lays for plain and curved quadrilaterals, pentagons,
+// frontage sides, grid choices and share counts, its errors, its ranking, and the placing of the
+// pieces among the other sub-plots in subplot scope.
+
+#include "freeform/partition/pattern_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "division_test_support.h"
+#include "freeform/document/area_format.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using testing::countingIds;
+using testing::piece;
+using testing::plainGeometry;
+using testing::rectangle;
+using testing::regionOf;
+
+const std::string kNoStart = "বন্টন শুরুর বাহু বা reference line নির্বাচন করুন।";
+const std::string kMissing = "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
+const std::string kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+constexpr std::int64_t kNow = 1700000000123;
+
+PatternResult generate(const PartitionRegion& region, const PartitionOptions& options,
+                       const std::vector<SubPlot>& base = {}) {
+    return generatePartitionPattern(countingIds(), plainGeometry(region.corners), &region, options,
+                                    base, kNow);
+}
+
+std::vector<std::string> labels(const PatternResult& r) {
+    std::vector<std::string> out;
+    for (const PatternCandidate& c : r.patterns) out.push_back(c.label);
+    return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+double areaOf(const SubPlot& p) {
+    return std::abs(signedPolygonArea(p.points));
+}
+
+// Every candidate gives every share one piece of its target area.
+void expectExactAreas(const PatternResult& r, const std::vector<double>& targets) {
+    for (const PatternCandidate& c : r.patterns) {
+        ASSERT_EQ(c.pieces.size(), targets.size()) << c.label;
+        std::vector<double> got;
+        for (const SubPlot& p : c.pieces) got.push_back(areaOf(p));
+        std::vector<double> want = targets;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i], want[i], 1e-6) << c.label;
+        }
+    }
+}
+
+TEST(PatternGenerator, RectangleWithTwoEqualShares) {
+    const PatternResult r = generate(regionOf(rectangle(100, 50)), PartitionOptions());
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.message, "১২টি pattern তৈরি—canvas-এ preview দেখুন।");
+    // The first 50 ft side became the start side.
+    EXPECT_EQ(r.options.startSide, std::optional<int>(1));
+    ASSERT_EQ(r.patterns.size(), 12u);
+    expectExactAreas(r, {2500, 2500});
+
+    // Made in this order: 8 balanced-direction, 2 balanced single-row, 2 double-row.
+    const std::vector<std::string> made = {
+        "সুষম দিক ১",       "সুষম দিক ১ • reverse",       "সুষম দিক ২",   "সুষম দিক ২ • reverse",
+        "সুষম দিক ৩",       "সুষম দিক ৩ • reverse",       "সুষম দিক ৪",   "সুষম দিক ৪ • reverse",
+        "সুষম Single grid", "সুষম Single grid • reverse", "Double grid", "Double grid • reverse"};
+    std::vector<std::string> byId(12);
+    for (const PatternCandidate& c : r.patterns) {
+        const std::string prefix = "AUTO-" + std::to_string(kNow) + "-";
+        ASSERT_EQ(c.id.rfind(prefix, 0), 0u) << c.id;
+        byId[static_cast<std::size_t>(std::stoi(c.id.substr(prefix.size())))] = c.label;
+    }
+    EXPECT_EQ(byId, made);
+
+    // Ranked: the square pieces (strips from a 50 ft side, and the single-row grid) first, then
+    // the 100 x 25 strips, the double-row grids last with the lowest shape score.
+    const std::vector<std::string> got = labels(r);
+    EXPECT_EQ(sorted({got.begin(), got.begin() + 6}),
+              sorted({"সুষম দিক ২", "সুষম দিক ২ • reverse", "সুষম দিক ৪", "সুষম দিক ৪ • reverse",
+                      "সুষম Single grid", "সুষম Single grid • reverse"}));
+    EXPECT_EQ(sorted({got.begin() + 6, got.begin() + 10}),
+              sorted({"সুষম দিক ১", "সুষম দিক ১ • reverse", "সুষম দিক ৩", "সুষম দিক ৩ • reverse"}));
+    EXPECT_EQ(sorted({got.begin() + 10, got.end()}),
+              sorted({"Double grid", "Double grid • reverse"}));
+    for (std::size_t i = 0; i < r.patterns.size(); ++i) {
+        const PatternCandidate& c = r.patterns[i];
+        EXPECT_EQ(c.rank, static_cast<int>(i) + 1);
+        if (i > 0) {
+            EXPECT_LE(r.patterns[i - 1].score, c.score);
+        }
+        EXPECT_EQ(c.balanced, i < 10) << c.label;
+        EXPECT_EQ(c.scoreDetail.plotCount, 2);
+        // Main scope: the pieces are the whole new list.
+        EXPECT_EQ(c.subPlots.size(), 2u);
+        EXPECT_EQ(c.subPlots[0].id, c.pieces[0].id);
+    }
+    EXPECT_EQ(r.patterns.front().scoreDetail.shapeScore, 100);
+    EXPECT_EQ(r.patterns.back().scoreDetail.shapeScore, 55);
+    EXPECT_EQ(r.patterns[9].scoreDetail.shapeScore, 100);
+    EXPECT_LT(r.patterns.front().score, -9990);
+    EXPECT_GT(r.patterns.back().score, 9990);
+
+    for (const PatternCandidate& c : r.patterns) {
+        if (c.label == "সুষম দিক ২") {
+            EXPECT_EQ(c.startSide, std::optional<int>(1));
+            EXPECT_EQ(c.gridKind, "single");
+            EXPECT_EQ(c.rows, 1);
+            EXPECT_EQ(c.alongDirection, (PlanePoint{0, 1}));
+            EXPECT_EQ(c.acrossDirection, (PlanePoint{-1, 0}));
+            EXPECT_EQ(c.pieces[0].ownerIndex, std::optional<std::int64_t>(0));
+        } else if (c.label == "Double grid") {
+            EXPECT_EQ(c.gridKind, "double");
+            EXPECT_EQ(c.rows, 2);
+            EXPECT_FALSE(c.startSide);
+            // Along the start side, across into the plot.
+            EXPECT_EQ(c.alongDirection, (PlanePoint{0, 1}));
+            EXPECT_EQ(c.acrossDirection, (PlanePoint{-1, 0}));
+        } else if (c.label == "সুষম Single grid • reverse") {
+            EXPECT_FALSE(c.startSide);
+            EXPECT_EQ(c.pieces[0].ownerIndex, std::optional<std::int64_t>(1));
+        }
+    }
+}
+
+TEST(PatternGenerator, StartSideErrors) {
+    // A quadrilateral with one side sampled along a curve, a pentagon: no automatic start side.
+    const PartitionRegion curved =
+        regionOf(rectangle(100, 50), {{0, 0}, {100, 0}, {100, 50}, {66, 54}, {33, 54}, {0, 50}});
+    const PartitionRegion pentagon = regionOf({{0, 0}, {80, 0}, {100, 40}, {50, 70}, {0, 40}});
+    PartitionOptions outside;
+    outside.startSide = 4;
+    PartitionOptions frontageOutside;
+    frontageOutside.startSide = 0;
+    frontageOutside.frontageSides = {7};
+    struct Case {
+        const char* name;
+        PartitionRegion region;
+        PartitionOptions options;
+    };
+    const Case cases[] = {
+        {"curved quadrilateral", curved, PartitionOptions()},
+        {"pentagon", pentagon, PartitionOptions()},
+        {"side outside", regionOf(rectangle(100, 50)), outside},
+        {"frontage side outside", regionOf(rectangle(100, 50)), frontageOutside},
+    };
+    for (const Case& c : cases) {
+        const PatternResult r = generate(c.region, c.options);
+        EXPECT_EQ(r.error, kNoStart) << c.name;
+        EXPECT_TRUE(r.patterns.empty()) << c.name;
+        EXPECT_EQ(r.message, "") << c.name;
+    }
+}
+
+TEST(PatternGenerator, CurvedSideGivesGridsFromTheOutline) {
+    const std::vector<PlanePoint> outline = {{0, 0},   {100, 0}, {100, 50},
+                                             {66, 54}, {33, 54}, {0, 50}};
+    const PartitionRegion curved = regionOf(rectangle(100, 50), outline);
+    PartitionOptions o;
+    o.startSide = 0;
+    const PatternResult r = generate(curved, o);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(sorted(labels(r)), sorted({"Single grid", "Single grid • reverse", "Double grid",
+                                         "Double grid • reverse"}));
+    const double total = std::abs(signedPolygonArea(outline));
+    expectExactAreas(r, {total / 2, total / 2});
+    for (const PatternCandidate& c : r.patterns) EXPECT_FALSE(c.balanced) << c.label;
+}
+
+TEST(PatternGenerator, FrontageSidesLayOnlySingleRows) {
+    PartitionOptions o;
+    o.frontageSides = {2};
+    o.gridPriority = {"double", "multiple"};
+    const PatternResult r = generate(regionOf(rectangle(100, 50)), o);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(sorted(labels(r)), sorted({"সুষম Single grid", "সুষম Single grid • reverse"}));
+    for (const PatternCandidate& c : r.patterns) {
+        // Along the first frontage side (corner 2 to corner 3), across into the plot.
+        EXPECT_EQ(c.alongDirection, (PlanePoint{-1, 0}));
+        EXPECT_EQ(c.acrossDirection, (PlanePoint{0, -1}));
+        // Each piece fronts the side: strips from corner 2 to corner 3 of 50 ft each.
+        for (const SubPlot& p : c.pieces) EXPECT_NEAR(areaOf(p), 2500, 1e-6);
+    }
+}
+
+TEST(PatternGenerator, ReferenceLineSetsTheDirection) {
+    PartitionOptions o;
+    o.startKind = "line";
+    o.startSide = 3;
+    o.referenceLine = std::vector<PlanePoint>{{10, 10}, {20, 20}};
+    const PatternResult r = generate(regionOf(rectangle(100, 50)), o);
+    EXPECT_EQ(r.error, "");
+    // No balanced strips along a drawn line, and the four-sided rule is off.
+    EXPECT_EQ(sorted(labels(r)), sorted({"Single grid", "Single grid • reverse", "Double grid",
+                                         "Double grid • reverse"}));
+    const double h = std::sqrt(0.5);
+    for (const PatternCandidate& c : r.patterns) {
+        EXPECT_FALSE(c.balanced) << c.label;
+        EXPECT_NEAR(c.alongDirection.x, h, 1e-15);
+        EXPECT_NEAR(c.alongDirection.y, h, 1e-15);
+        // Across points from side 3 (x = 0) into the plot.
+        EXPECT_NEAR(c.acrossDirection.x, h, 1e-15);
+        EXPECT_NEAR(c.acrossDirection.y, -h, 1e-15);
+        EXPECT_LT(std::abs(c.score), 1000) << c.label;
+    }
+    expectExactAreas(r, {2500, 2500});
+    // The start side given is kept.
+    EXPECT_EQ(r.options.startSide, std::optional<int>(3));
+}
+
+TEST(PatternGenerator, GridRowsFollowTheShareCount) {
+    struct Case {
+        int shares;
+        std::vector<std::string> kinds;
+        std::vector<std::string> labels;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {2, {"double", "multiple"}, {"Double grid", "Double grid • reverse"}, {2, 2}},
+        {2, {"multiple"}, {}, {}},
+        {9,
+         {"multiple"},
+         {"3-row grid", "3-row grid • reverse", "4-row grid", "4-row grid • reverse"},
+         {3, 3, 4, 4}},
+        {3, {"double"}, {"Double grid", "Double grid • reverse"}, {2, 2}},
+    };
+    for (const Case& c : cases) {
+        PartitionOptions o = PartitionOptions().withShareCount(c.shares);
+        o.gridPriority = c.kinds;
+        o.gridPriorityChosen = true;
+        o.startKind = "edge";  // no balanced-direction candidates
+        o.startSide = 0;
+        const PatternResult r = generate(regionOf(rectangle(90, 90)), o);
+        if (c.labels.empty()) {
+            EXPECT_EQ(r.error, kNoPattern) << c.shares;
+            continue;
+        }
+        EXPECT_EQ(r.error, "") << c.shares;
+        // Equal scores keep the order of making.
+        std::vector<int> rows;
+        for (const PatternCandidate& p : r.patterns) rows.push_back(p.rows);
+        EXPECT_EQ(sorted(labels(r)), sorted(c.labels)) << c.shares;
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows) << c.shares;
+        expectExactAreas(
+            r, std::vector<double>(static_cast<std::size_t>(c.shares), 8100.0 / c.shares));
+    }
+}
+
+TEST(PatternGenerator, ShiftsAndTheCandidateCaps) {
+    PartitionOptions o = PartitionOptions().withShareCount(3);
+    o.keepNameOrder = false;
+    const PatternResult r = generate(regionOf(rectangle(120, 60)), o);
+    EXPECT_EQ(r.error, "");
+    ASSERT_EQ(r.patterns.size(), 20u);
+    const auto balancedDirection =
+        std::count_if(r.patterns.begin(), r.patterns.end(),
+                      [](const PatternCandidate& c) { return c.label.rfind("সুষম দিক", 0) == 0; });
+    EXPECT_EQ(balancedDirection, 16);
+    const std::vector<std::string> all = labels(r);
+    const std::set<std::string> set(all.begin(), all.end());
+    EXPECT_EQ(set.size(), 20u);
+    EXPECT_TRUE(set.count("সুষম দিক ১ • shift 1"));
+    // Six per side (two orders, three shifts): the cap of 16 stops within side 3.
+    EXPECT_TRUE(set.count("সুষম দিক ২ • reverse • shift 2"));
+    EXPECT_TRUE(set.count("সুষম দিক ৩ • reverse"));
+    EXPECT_FALSE(set.count("সুষম দিক ৩ • reverse • shift 1"));
+    EXPECT_FALSE(set.count("সুষম দিক ৪"));
+    EXPECT_TRUE(set.count("সুষম Single grid • shift 2"));
+    for (const PatternCandidate& c : r.patterns) {
+        if (c.label == "সুষম দিক ১ • shift 1") {
+            // Shares 1, 2, 0 in that order.
+            EXPECT_EQ(c.pieces[0].ownerIndex, std::optional<std::int64_t>(1));
+            EXPECT_EQ(c.pieces[2].ownerIndex, std::optional<std::int64_t>(0));
+        }
+    }
+    expectExactAreas(r, {2400, 2400, 2400});
+}
+
+TEST(PatternGenerator, SpecialShareGoesFirstInGrids) {
+    PartitionOptions o = PartitionOptions().withShareCount(3);
+    o.specialShapeEnabled = true;
+    o.specialShareIndex = 2;
+    o.gridPriority = {"double"};
+    o.gridPriorityChosen = true;
+    o.startKind = "edge";
+    o.startSide = 0;
+    const PatternResult r = generate(regionOf(rectangle(90, 90)), o);
+    ASSERT_EQ(r.error, "");
+    for (const PatternCandidate& c : r.patterns) {
+        const SubPlot& first = c.label == "Double grid" ? c.pieces.front() : c.pieces.back();
+        EXPECT_EQ(first.ownerIndex, std::optional<std::int64_t>(2)) << c.label;
+    }
+}
+
+TEST(PatternGenerator, AllocationAndRegionErrors) {
+    PartitionOptions over = PartitionOptions().withShareCount(3);
+    over.allocationMode = AutoAllocationMode::percent;
+    over = over.setShareField(0, "value", "60").setShareField(1, "value", "50");
+    const PatternResult r = generate(regionOf(rectangle(100, 50)), over);
+    EXPECT_EQ(r.error, "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।");
+    EXPECT_TRUE(r.patterns.empty());
+
+    const PatternResult none = generatePartitionPattern(countingIds(), BoundaryGeometry{}, nullptr,
+                                                        PartitionOptions(), {}, kNow);
+    EXPECT_EQ(none.error, kMissing);
+    // A region of two points: the allocation is looked at first (no area, no shares).
+    const PatternResult flat = generate(regionOf({{0, 0}, {10, 0}}), PartitionOptions());
+    EXPECT_EQ(flat.error, "অবশিষ্ট জমি নেই—ফাঁকা ভাগের জন্য পরিমাণ রাখা যাচ্ছে না।");
+    PartitionOptions amount;
+    amount.allocationMode = AutoAllocationMode::amount;
+    amount = amount.setShareField(0, "value", "-1");
+    // Options without shares lay nothing.
+    PartitionOptions noShares;
+    noShares.shares.clear();
+    EXPECT_EQ(generate(regionOf(rectangle(100, 50)), noShares).error, kNoPattern);
+    PartitionRegion thin = regionOf({{0, 0}, {10, 0}, {10, 10}});
+    thin.corners = {{0, 0}, {10, 0}};
+    EXPECT_EQ(generate(thin, amount).error, kMissing);
+}
+
+std::vector<SubPlot> dividedBase() {
+    SubPlot a = piece(rectangle(50, 50), "SP_A");
+    a.label = "প্লট ক";
+    SubPlot road = piece(rectangle(100, 4, 0, 50), "RD_1");
+    road.isRoad = true;
+    SubPlot b = piece(rectangle(50, 50, 50), "SP_B");
+    b.label = "প্লট খ";
+    b.parentPlotId = "SP_ROOT";
+    b.partitionGeneration = 1;
+    SubPlot c = piece(rectangle(50, 50, 0, 54), "SP_C");
+    return {a, road, b, c};
+}
+
+TEST(PatternGenerator, SubplotScopeKeepsTheOtherPlots) {
+    const std::vector<SubPlot> base = dividedBase();
+    PartitionOptions o = defaultPartitionOptions(kScopeSubplot, &base[2], 2, AreaUnit::decimal);
+    const PatternResult r = generate(regionOf(base[2].points), o, base);
+    ASSERT_EQ(r.error, "");
+    ASSERT_FALSE(r.patterns.empty());
+    for (const PatternCandidate& c : r.patterns) {
+        ASSERT_EQ(c.subPlots.size(), 5u) << c.label;
+        EXPECT_EQ(c.subPlots[0].id, "SP_A");
+        EXPECT_EQ(c.subPlots[1].id, "RD_1");
+        EXPECT_TRUE(c.subPlots[1].isRoad);
+        EXPECT_EQ(c.subPlots[4].id, "SP_C");
+        EXPECT_FALSE(c.subPlots[0].parentPlotId);
+        for (int j = 0; j < 2; ++j) {
+            const SubPlot& p = c.subPlots[static_cast<std::size_t>(2 + j)];
+            EXPECT_EQ(p.id, c.pieces[static_cast<std::size_t>(j)].id);
+            EXPECT_EQ(p.parentPlotId, std::optional<std::string>("SP_B"));
+            EXPECT_EQ(p.rootPlotId, std::optional<std::string>("SP_ROOT"));
+            EXPECT_EQ(p.partitionGeneration, std::optional<std::int64_t>(2));
+            EXPECT_EQ(p.partitionChildIndex, std::optional<std::int64_t>(j));
+            EXPECT_EQ(p.partitionParentLabel, std::optional<std::string>("প্লট খ"));
+            EXPECT_NEAR(areaOf(p), 1250, 1e-6);
+        }
+    }
+}
+
+TEST(PatternGenerator, MergePiecesIntoPlots) {
+    const std::vector<SubPlot> base = dividedBase();
+    const std::vector<SubPlot> pieces = {piece(rectangle(1, 1), "N1"),
+                                         piece(rectangle(1, 1), "N2")};
+    PartitionOptions sub;
+    sub.scope = kScopeSubplot;
+
+    // Main scope: the pieces alone.
+    auto main = mergePiecesIntoPlots(pieces, PartitionOptions(), base, countingIds());
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->size(), 2u);
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> id;
+        std::optional<int> index;
+        std::string label;
+        bool placed;
+        std::size_t at;
+        std::string parent;
+        std::string root;
+        std::string parentLabel;
+    };
+    const Case cases[] = {
+        // Found by id wherever it is now; the index is only the fallback.
+        {"by id", "SP_C", 0, "", true, 3, "SP_C", "SP_C", ""},
+        {"id gone, by index", "SP_X", 0, "পুরনো", true, 0, "SP_A", "SP_A", "প্লট ক"},
+        {"road at the index", std::nullopt, 1, "", false, 0, "", "", ""},
+        {"index outside", std::nullopt, 4, "", false, 0, "", "", ""},
+        {"no target", std::nullopt, std::nullopt, "", false, 0, "", "", ""},
+        {"road id", "RD_1", std::nullopt, "", false, 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        PartitionOptions o = sub;
+        o.targetPlotId = c.id;
+        o.targetIndex = c.index;
+        o.targetPlotLabel = c.label;
+        auto merged = mergePiecesIntoPlots(pieces, o, base, countingIds());
+        ASSERT_EQ(merged.has_value(), c.placed) << c.name;
+        if (!merged) continue;
+        ASSERT_EQ(merged->size(), 5u) << c.name;
+        const SubPlot& first = (*merged)[c.at];
+        EXPECT_EQ(first.id, "N1") << c.name;
+        EXPECT_EQ((*merged)[c.at + 1].id, "N2") << c.name;
+        EXPECT_EQ(first.parentPlotId, std::optional<std::string>(c.parent)) << c.name;
+        EXPECT_EQ(first.rootPlotId, std::optional<std::string>(c.root)) << c.name;
+        EXPECT_EQ(first.partitionGeneration, std::optional<std::int64_t>(1)) << c.name;
+        EXPECT_EQ(first.partitionParentLabel, std::optional<std::string>(c.parentLabel)) << c.name;
+    }
+
+    // A target without an id takes the options' id, else a fresh "PLOT" id; without a label
+    // the options' label.
+    std::vector<SubPlot> anonymous = base;
+    anonymous[3].id.clear();
+    anonymous[3].rootPlotId = "ROOT_0";
+    PartitionOptions o = sub;
+    o.targetIndex = 3;
+    o.targetPlotLabel = "প্লট গ";
+    o.targetGeneration = 4;
+    auto fresh = mergePiecesIntoPlots(pieces, o, anonymous, countingIds());
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ((*fresh)[3].parentPlotId, std::optional<std::string>("PLOT_1"));
+    EXPECT_EQ((*fresh)[3].rootPlotId, std::optional<std::string>("ROOT_0"));
+    EXPECT_EQ((*fresh)[4].partitionGeneration, std::optional<std::int64_t>(5));
+    EXPECT_EQ((*fresh)[4].partitionChildIndex, std::optional<std::int64_t>(1));
+    EXPECT_EQ((*fresh)[4].partitionParentLabel, std::optional<std::string>("প্লট গ"));
+    o.targetPlotId = "GONE";
+    auto named = mergePiecesIntoPlots(pieces, o, anonymous, countingIds());
+    ASSERT_TRUE(named);
+    EXPECT_EQ((*named)[3].parentPlotId, std::optional<std::string>("GONE"));
+}
+
+TEST(PatternGenerator, HelpersRegionAreaAndUnitDirection) {
+    EXPECT_DOUBLE_EQ(regionArea(regionOf({{0, 0}, {0, 10}, {10, 10}, {10, 0}})), 100);
+    EXPECT_EQ(unitDirection({1, 1}, {4, 5}), (PlanePoint{0.6, 0.8}));
+    EXPECT_EQ(unitDirection({2, 2}, {2, 2}), (PlanePoint{0, 0}));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform

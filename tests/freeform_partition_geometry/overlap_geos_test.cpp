@@ -1,0 +1,95 @@
+// The triangle-based overlap against GEOS's polygon intersection on random star-shaped (simple,
+// often concave) polygons.
+
+#include <geos_c.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "freeform/roads/polygon_overlap.h"
+
+namespace quillmark::freeform {
+namespace {
+
+class Geos {
+  public:
+    Geos() : handle_(GEOS_init_r()) {}
+    ~Geos() { GEOS_finish_r(handle_); }
+    Geos(const Geos&) = delete;
+    Geos& operator=(const Geos&) = delete;
+
+    GEOSGeometry* polygon(const std::vector<PlanePoint>& points) {
+        const auto n = static_cast<unsigned>(points.size());
+        GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle_, n + 1, 2);
+        for (unsigned i = 0; i <= n; ++i) {
+            const PlanePoint p = points[i % n];
+            GEOSCoordSeq_setXY_r(handle_, sequence, i, p.x, p.y);
+        }
+        GEOSGeometry* ring = GEOSGeom_createLinearRing_r(handle_, sequence);
+        return GEOSGeom_createPolygon_r(handle_, ring, nullptr, 0);
+    }
+
+    double overlap(const std::vector<PlanePoint>& a, const std::vector<PlanePoint>& b) {
+        GEOSGeometry* ga = polygon(a);
+        GEOSGeometry* gb = polygon(b);
+        GEOSGeometry* both = GEOSIntersection_r(handle_, ga, gb);
+        double area = -1;
+        if (both != nullptr) {
+            GEOSArea_r(handle_, both, &area);
+            GEOSGeom_destroy_r(handle_, both);
+        }
+        GEOSGeom_destroy_r(handle_, ga);
+        GEOSGeom_destroy_r(handle_, gb);
+        return area;
+    }
+
+  private:
+    GEOSContextHandle_t handle_;
+};
+
+std::vector<PlanePoint> starPolygon(std::mt19937& random, PlanePoint centre) {
+    std::uniform_int_distribution<int> count(3, 12);
+    std::uniform_real_distribution<double> jitter(0, 1);
+    std::uniform_real_distribution<double> radius(2, 20);
+    // One corner in each of n equal sectors: every gap stays below half a turn, so the polygon
+    // sees its centre from every corner and is simple (a triangle is simple anyway).
+    const int n = count(random);
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) {
+        angles.push_back(2 * std::numbers::pi * (i + jitter(random)) / n);
+    }
+    std::vector<PlanePoint> points;
+    for (const double a : angles) {
+        const double r = radius(random);
+        points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    // Either winding.
+    if (random() % 2 == 0) {
+        std::ranges::reverse(points);
+    }
+    return points;
+}
+
+TEST(PolygonOverlapAgainstGeos, RandomStarShapedPolygons) {
+    Geos geos;
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> offset(-15, 15);
+    int compared = 0;
+    for (int round = 0; round < 300; ++round) {
+        const auto a = starPolygon(random, {0, 0});
+        const auto b = starPolygon(random, {offset(random), offset(random)});
+        const double expected = geos.overlap(a, b);
+        ASSERT_GE(expected, 0) << "round " << round;
+        EXPECT_NEAR(polygonOverlapArea(a, b), expected, 1e-7 * std::max(1.0, expected))
+            << "round " << round;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 300);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
