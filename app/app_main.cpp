@@ -20,6 +20,7 @@
 #include "shell/handoffs/external_file_router.h"
 #include "shell/home/install_home_shell.h"
 #include "shell/home/main_navigation_shell.h"
+#include "shell/home/route_tracker.h"
 #include "shell/home_panels/customer_reviews_screen.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/install_app_kits.h"
@@ -34,6 +35,7 @@
 #include "shell/services/tool_status_records.h"
 #include "shell/settings/release_warning.h"
 #include "shell/settings/settings_install.h"
+#include "shell/settings_page/saved_map_images_card.h"
 #include "shell/settings_page/settings_page.h"
 #include "shell/storage/saved_exports.h"
 #include "shell/storage/storage_install.h"
@@ -57,6 +59,8 @@ void installHomeAndTabs(RootAppServices& services) {
     services.layers.contentFrame = [](QWidget* content) {
         return wrapInDesktopShellFrame(content);
     };
+    // The app-wide route tracker wraps the content frame, so it must come after it.
+    installRouteTrackers(services);
     services.layers.releaseOverlay = &buildReleaseDisabledOverlay;
     services.layers.windowFrame = [](QWidget* layers) -> QWidget* {
         return wrapInWindowFrame(layers);
@@ -79,6 +83,7 @@ void installHomeAndTabs(RootAppServices& services) {
         return workfolders::ensureStorageSetup(context);
     };
     workfolders::installWorkfolders();
+    installSavedMapImagesCard();
     // Saved-project lists kept in the storage folder ask for that folder through the same steps
     // as every save.
     setNativeProjectFolderAccess(

@@ -184,11 +184,24 @@ TEST_F(AvatarPictureTest, AFolderThatCannotBeWrittenFailsAndLeavesNoPart) {
     QImage source(10, 10, QImage::Format_RGB32);
     source.fill(Qt::blue);
     AvatarPickSources s = sources(bytesOf(encoded(source, "png")));
-    s.appDataFolder = fixedFolder(folder.filePath("missing/deeper").toStdString());
+    // A missing folder is made; one under a plain file cannot be.
+    QFile blocker(folder.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    s.appDataFolder = fixedFolder(folder.filePath("blocker/deeper").toStdString());
     auto picked = pickAvatarImage(s);
     ASSERT_TRUE(awaitFuture(picked));
     EXPECT_TRUE(picked.hasError());
     EXPECT_FALSE(failureOf<AvatarFormatError>(picked).has_value());
+
+    // A folder that is only missing is made for the picture.
+    AvatarPickSources missing = sources(bytesOf(encoded(source, "png")));
+    missing.appDataFolder = fixedFolder(folder.filePath("missing/deeper").toStdString());
+    auto made = pickAvatarImage(missing);
+    ASSERT_TRUE(awaitFuture(made));
+    ASSERT_FALSE(made.hasError());
+    EXPECT_TRUE(QFile::exists(folder.filePath("missing/deeper/avatar.jpg")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("missing/deeper/avatar.jpg.tmp")));
 }
 
 class AvatarUploadTest : public AvatarPictureTest {

@@ -90,8 +90,8 @@ TEST_F(CaptionTest, TitleTextFollowsTheTextScaleHeldToOneToOnePointTwo) {
         double exact;
         int pixels;
     };
-    const Case cases[] = {
-        {0.8, 13.0, 13}, {1.0, 13.0, 13}, {1.1, 14.3, 14}, {1.2, 15.6, 16}, {1.6, 15.6, 16}};
+    const Case cases[] = {{0.8, 13.0, 13}, {1.0, 13.0, 13}, {1.1, 14.3, 14},
+                          {1.2, 15.6, 16}, {1.6, 15.6, 16}, {2.0, 15.6, 16}};
     QWidget window;
     window.resize(800, 300);
     framework::MediaSettings media;

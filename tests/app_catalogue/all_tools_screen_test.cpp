@@ -7,12 +7,14 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include "../app_panels/kit_test_support.h"
 #include "catalogue_fixture.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/search_field.h"
+#include "shell/kits/drag_scroll_area.h"
 
 namespace quillmark {
 namespace {
@@ -218,6 +220,23 @@ TEST(AllToolsScreen, StartsWithAnEmptyQueryAndStopsFollowingTheStatusWhenClosed)
     delete page.screen;
     page.screen = nullptr;
     EXPECT_EQ(page.status.listenerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// On narrow windows the chips row can be pulled along with the mouse.
+TEST(AllToolsScreen, NarrowChipsRowScrollsByMouseDrag) {
+    PageFixture page(false);
+    auto* chips = page.visible<QScrollArea>(QStringLiteral("tools-category-chips"));
+    ASSERT_NE(chips, nullptr);
+    auto* drag = qobject_cast<DragScrollArea*>(chips->parentWidget());
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->child(), chips);
+    EXPECT_EQ(drag->cursor().shape(), Qt::OpenHandCursor);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "../app_panels/kit_test_support.h"
+#include "../app_settings/settings_test_support.h"
 #include "shell/catalogue/update_card_pieces.h"
 
 namespace quillmark {
@@ -235,6 +236,67 @@ TEST(UpdateCheckCard, AnUnreadableVersionShowsADash) {
     auto* card = window.place(new UpdateCheckCard(env, nullptr));
     pumpTurns();
     EXPECT_EQ(card->installedVersionText(), QStringLiteral("—"));
+}
+
+// The card's own start step: the runner's package information gives the version text and the
+// recorded check time comes with it.
+TEST(UpdateCheckCard, StartsWithThePackageVersionAndBuildAndTheLastCheck) {
+    FakeUpdateWorld world;
+    testing::NativeSide native;
+    native.answer("quillmark_plugins/package_info", "getAll", [](const embedding::EncodableValue&) {
+        return embedding::EncodableValue(embedding::EncodableMap{
+            {embedding::EncodableValue("packageName"), embedding::EncodableValue("quillmark")},
+            {embedding::EncodableValue("version"), embedding::EncodableValue("3.2.0")},
+            {embedding::EncodableValue("buildNumber"), embedding::EncodableValue("57")}});
+    });
+    KitWindow window;
+    UpdateCardEnvironment env = world.environment();
+    env.loadVersionInfo = nullptr;
+    env.lastCheckTime = [] {
+        return framework::readyFuture(
+            std::optional<QDateTime>(QDateTime(QDate(2026, 3, 5), QTime(10, 0))));
+    };
+    auto* card = window.place(new UpdateCheckCard(env, nullptr));
+    ASSERT_TRUE(testing::pumpUntil([&] { return card->lastCheck().has_value(); }));
+    EXPECT_EQ(card->installedVersionText(), QStringLiteral("৩.২.০ (৫৭)"));
+    EXPECT_EQ(*card->lastCheck(), QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    auto* checked = framework::findByKey<QLabel>(card, "update-version-checked");
+    ASSERT_NE(checked, nullptr);
+    EXPECT_EQ(checked->text(), QStringLiteral("চেক ৫ মার্চ ২০২৬"));
+}
+
+TEST(UpdateCheckCard, UnreadablePackageInformationStillShowsTheLastCheck) {
+    testing::NativeSide native;
+    native.answer("quillmark_plugins/package_info", "getAll",
+                  [](const embedding::EncodableValue&) { return std::nullopt; });
+    bool asked = false;
+    auto loaded = loadAppVersionInfo([&asked] {
+        asked = true;
+        return framework::readyFuture(
+            std::optional<QDateTime>(QDateTime(QDate(2026, 1, 2), QTime(8, 30))));
+    });
+    ASSERT_TRUE(testing::settle(loaded));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(loaded.value().versionText.has_value());
+    EXPECT_EQ(loaded.value().lastCheck, QDateTime(QDate(2026, 1, 2), QTime(8, 30)));
+}
+
+TEST(UpdateCheckCard, AFailingLastCheckReadLeavesTheVersion) {
+    testing::NativeSide native;
+    native.answer("quillmark_plugins/package_info", "getAll", [](const embedding::EncodableValue&) {
+        return embedding::EncodableValue(embedding::EncodableMap{
+            {embedding::EncodableValue("packageName"), embedding::EncodableValue("quillmark")},
+            {embedding::EncodableValue("version"), embedding::EncodableValue("1.0.4")},
+            {embedding::EncodableValue("buildNumber"), embedding::EncodableValue("9")}});
+    });
+    auto loaded = loadAppVersionInfo([] {
+        framework::Promise<std::optional<QDateTime>> failing;
+        failing.completeError(std::make_exception_ptr(std::runtime_error("unreadable")));
+        return failing.future();
+    });
+    ASSERT_TRUE(testing::settle(loaded));
+    EXPECT_EQ(loaded.value().versionText, std::optional<QString>(QStringLiteral("1.0.4 (9)")));
+    EXPECT_FALSE(loaded.value().lastCheck.has_value());
 }
 
 }  // namespace

@@ -54,5 +54,48 @@ TEST(SharedTextForms, TitledLabelledAndColour) {
     EXPECT_EQ(rgbColourText(0xFF123456), "#123456");
 }
 
+TEST(SharedTextForms, TrimmingBlanksAndUnicodeWhiteSpace) {
+    const std::string nbsp = "\u00A0";
+    const std::string ideographic = "\u3000";
+    const struct {
+        std::string text;
+        std::string blanks;
+        std::string unicode;
+    } cases[] = {
+        {"  দাগ ১২\t\r\n", "দাগ ১২", "দাগ ১২"},
+        {"\f\vmiddle  space\v", "middle  space", "middle  space"},
+        {" \t\n ", "", ""},
+        {"", "", ""},
+        {"plain", "plain", "plain"},
+        // Wide spaces are text to the byte trimming and white space to the Unicode one.
+        {nbsp + "নাম" + ideographic, nbsp + "নাম" + ideographic, "নাম"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(trimmedBlanks(c.text), c.blanks);
+        EXPECT_EQ(trimmedText(c.text), c.unicode);
+    }
+}
+
+TEST(SharedTextForms, TheCharsetOfAContentType) {
+    const struct {
+        const char* contentType;
+        const char* charset;
+    } cases[] = {
+        {"text/html; charset=utf-8", "utf-8"},
+        {"application/json;charset=\"ISO-8859-1\"", "ISO-8859-1"},
+        {"text/plain; Charset = windows-1252 ; format=flowed", ""},
+        {"text/plain; CHARSET=windows-1252; format=flowed", "windows-1252"},
+        {"text/plain; x-charset=utf-8", ""},
+        {"text/plain; charset=\"\"", ""},
+        {"application/json", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType);
+        EXPECT_EQ(charsetOf(c.contentType), c.charset);
+    }
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -199,7 +199,7 @@ TEST_F(ShellPiecesTest, NotSurveyFileDialogShowsTheExampleAndClosesOnOk) {
     auto shown = showNotSurveyFileDialog(home());
     settleUi();
     EXPECT_EQ(labelText("not-survey-file-title"), "জরিপের ফাইল নয়");
-    EXPECT_EQ(labelText("not-survey-file-message"),
+    EXPECT_EQ(labelText("survey-open-error"),
               "এই CSV/TXT/PTS ফাইলটি টোটাল স্টেশন বা RTK ফাইল নয়।\n"
               "পয়েন্ট নং, নর্দিং (N), ইস্টিং (E) / অক্ষাংশ-দ্রাঘিমাংশ সহ ফাইল দিন।");
     EXPECT_EQ(labelText("not-survey-file-example-heading"), "সঠিক ফাইলের উদাহরণ:");

@@ -48,6 +48,48 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupedCase{2, std::numeric_limits<double>::infinity(), "—"},
                       GroupedCase{2, -std::numeric_limits<double>::infinity(), "—"}));
 
+class GroupedAsciiTest : public ::testing::TestWithParam<GroupedCase> {};
+
+TEST_P(GroupedAsciiTest, WritesFixedDecimalsWithGroupsInAsciiDigits) {
+    const GroupedCase& c = GetParam();
+    EXPECT_EQ(formatGroupedNumber(c.decimals, c.value), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GroupedAsciiTest,
+    ::testing::Values(GroupedCase{2, 12345.678, "12,345.68"}, GroupedCase{3, -0.5, "-0.500"},
+                      GroupedCase{0, 1234567.0, "1,234,567"}, GroupedCase{0, 999.0, "999"},
+                      GroupedCase{0, 1000.0, "1,000"}, GroupedCase{1, -1234.25, "-1,234.3"},
+                      GroupedCase{2, 2.675, "2.67"},  // the double lies below 2.675
+                      GroupedCase{1, 0.25, "0.3"},    // an exact tie goes away from zero
+                      GroupedCase{2, 100000.0, "100,000.00"},
+                      GroupedCase{2, 1e21, "1e+21"},  // exponent form has no groups
+                      GroupedCase{2, std::numeric_limits<double>::quiet_NaN(), "—"},
+                      GroupedCase{2, -std::numeric_limits<double>::infinity(), "—"}));
+
+struct TrimmedCase {
+    double value;
+    int decimals;
+    const char* expected;
+};
+
+class TrimmedNumberTest : public ::testing::TestWithParam<TrimmedCase> {};
+
+TEST_P(TrimmedNumberTest, DropsTrailingZerosAndThePoint) {
+    const TrimmedCase& c = GetParam();
+    EXPECT_EQ(formatTrimmedNumber(c.value, c.decimals), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrimmedNumberTest,
+    ::testing::Values(TrimmedCase{2.5, 3, "2.5"}, TrimmedCase{2.0, 3, "2"},
+                      TrimmedCase{12345.678, 2, "12345.68"}, TrimmedCase{1200.0, 0, "1200"},
+                      TrimmedCase{1200.0, 2, "1200"}, TrimmedCase{0.125, 2, "0.13"},
+                      TrimmedCase{1.005, 2, "1"},  // the double lies below 1.005
+                      TrimmedCase{-3.10, 2, "-3.1"}, TrimmedCase{0.0, 3, "0"},
+                      TrimmedCase{std::numeric_limits<double>::quiet_NaN(), 2, "—"},
+                      TrimmedCase{std::numeric_limits<double>::infinity(), 2, "—"}));
+
 struct TypedCase {
     const char* typed;
     std::optional<double> value;

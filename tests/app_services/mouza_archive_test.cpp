@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "fake_web_service.h"
-#include "shell/services/external_link.h"
 #include "shell/services/mouza_archive_actions.h"
 #include "shell/services/mouza_favorites.h"
 #include "shell/services/mouza_saved_maps.h"
@@ -434,24 +433,4 @@ TEST(ArchiveDownload, AScreenClosedDuringTheDownloadGetsNoMessage) {
     bytes.completeError(std::make_exception_ptr(std::runtime_error("x")));
     ASSERT_TRUE(awaitFuture(done));
     EXPECT_EQ(screen->events, std::vector<std::string>{"dialog:রামপুর.pdf"});
-}
-
-TEST(ArchivePreview, OpenInDriveOpensOnlyANonEmptyPreviewAddress) {
-    std::vector<std::string> opened;
-    ExternalLinkLauncher fake;
-    fake.canOpen = [](const std::string&) { return framework::readyFuture(true); };
-    fake.open = [&opened](const std::string& address) {
-        opened.push_back(address);
-        return framework::readyFuture(true);
-    };
-    setExternalLinkLauncher(fake);
-    ArchiveMapFile map;
-    for (const std::optional<std::string>& preview :
-         {std::optional<std::string>(), std::optional<std::string>(""),
-          std::optional<std::string>("https://drive.test/file/1")}) {
-        map.previewUrl = preview;
-        ASSERT_TRUE(awaitFuture(openArchiveMapInDrive(map)));
-    }
-    setExternalLinkLauncher({});
-    EXPECT_EQ(opened, std::vector<std::string>{"https://drive.test/file/1"});
 }

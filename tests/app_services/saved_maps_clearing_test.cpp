@@ -1,5 +1,5 @@
 // The clearing button's action offscreen: the confirmation dialog by its control keys, the
-// clearing after "মুছুন", the cooldown toast; and the outside-link opener.
+// clearing after "মুছুন", the cooldown toast.
 #include "shell/services/saved_maps_clearing.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "service_fakes.h"
-#include "shell/services/external_link.h"
 #include "shell/services/map_hub_service.h"
 #include "shell/services/map_hub_state.h"
 #include "shell/services/tile_cache.h"
@@ -144,44 +143,6 @@ TEST_F(SavedMapsClearingTest, TheDialogAsksAndOnlyConfirmClears) {
     ASSERT_TRUE(pumpUntil([&] { return third.isCompleted(); }));
     EXPECT_EQ(findByKey<QWidget>(window.get(), "map-storage-dialog"), nullptr);
     EXPECT_EQ(toastText(), kTooSoon);
-}
-
-TEST(ExternalLink, OpensOnlyWhatTheLauncherCanOpen) {
-    quillmark::testing::ensureApp();
-    std::vector<std::string> asked;
-    std::vector<std::string> opened;
-    ExternalLinkLauncher fake;
-    fake.canOpen = [&](const std::string& address) {
-        asked.push_back(address);
-        return framework::readyFuture(address.rfind("https://", 0) == 0);
-    };
-    fake.open = [&](const std::string& address) {
-        opened.push_back(address);
-        return framework::readyFuture(true);
-    };
-    setExternalLinkLauncher(fake);
-    auto a = openExternalLink("https://support.test/chat");
-    auto b = openExternalLink("nonsense");
-    ASSERT_TRUE(pumpUntil([&] { return a.isCompleted() && b.isCompleted(); }));
-    setExternalLinkLauncher({});
-    EXPECT_EQ(asked, (std::vector<std::string>{"https://support.test/chat", "nonsense"}));
-    EXPECT_EQ(opened, std::vector<std::string>{"https://support.test/chat"});
-}
-
-TEST(ExternalLink, TheDesktopLauncherRefusesLocalFilesAndRelativeText) {
-    const struct {
-        const char* address;
-        bool canOpen;
-    } cases[] = {
-        {"https://ldtax.gov.bd/", true}, {"mailto:help@example.org", true},
-        {"file:///etc/passwd", false},   {"FILE:///tmp/x", false},
-        {"support/chat", false},         {"", false},
-        {"https://exa mple.org", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.address);
-        EXPECT_EQ(desktopLauncherCanOpen(c.address), c.canOpen);
-    }
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(TileCacheTest, SweepRemovesOnlyTilesExpiredMoreThanThreeDaysAgo) {
     EXPECT_FALSE(cache->indexChanged());
     EXPECT_FALSE(cache->indexWriteScheduled()) << "the sweep wrote the index itself";
 
-    ASSERT_TRUE(pumpUntil([&] { return !exists("index.json.part"); }));
+    ASSERT_TRUE(pumpUntil([&] { return !exists("index.json.tmp"); }));
     const auto text = readWholeFile(folder + "/index.json");
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text,

@@ -130,11 +130,11 @@ TEST_F(RestoreReleaseControlTest, AMissingFileOrPackageInformationChangesNothing
 }
 
 TEST_F(RestoreReleaseControlTest, AnUnreadableInstalledBuildRestoresNothing) {
-    const InstalledPackage odd{"quillmark", "42b"};
+    const InstalledPackage odd{"quillmark", "42b", "0.1.0"};
     EXPECT_FALSE(
         applyStoredReleaseControl(R"({"build":42,"enabled":false,"package":"quillmark"})", odd));
     EXPECT_TRUE(applyStoredReleaseControl(R"({"build":42,"enabled":false,"package":"quillmark"})",
-                                          {"quillmark", "42"}));
+                                          {"quillmark", "42", "0.1.0"}));
 }
 
 TEST(ReleasePolling, RestoresFirstThenChecksAtOnceAndPeriodically) {

@@ -72,5 +72,22 @@ TEST(RepaintTests, HighlightShapesEqualOnlyWithEqualNumbers) {
     EXPECT_FALSE(nan == nan);
 }
 
+TEST(TextForms, KmlColourInKmlOrder) {
+    const struct {
+        std::uint32_t argb;
+        const char* kml;
+    } cases[] = {
+        {0xFFDC2626u, "ff2626dc"}, {0xFFFF0000u, "ff0000ff"}, {0x00000000u, "00000000"},
+        {0x0A0B0C0Du, "0a0d0c0b"}, {0xFFFFFFFFu, "ffffffff"}, {0x80112233u, "80332211"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kml);
+        EXPECT_EQ(formatKmlColor(KmlColor{c.argb}), c.kml);
+    }
+    EXPECT_EQ(kmlColorText(KmlColor{0xFFFF0000u}), "KmlColor(ff0000ff)");
+    EXPECT_EQ(KmlColor{0x12345678u}, KmlColor{0x12345678u});
+    EXPECT_NE(KmlColor{0x12345678u}, KmlColor{0x12345679u});
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "framework/modal_route.h"
 #include "shell/common/bengali_dates.h"
+#include "shell/kits/appear_transition.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "shell/tabs/tab_commands.h"
@@ -198,4 +200,42 @@ TEST(RunningToolsPanelTest, TurningLiveToolsOffAsksAndClosesAllOnlyOnYes) {
         }
         setLive(true);
     }
+}
+
+TEST(RunningToolsPanelTest, CardsEnterOneAfterAnotherByTheirPosition) {
+    PanelWindow w;
+    std::vector<std::shared_ptr<ToolSession>> sessions;
+    for (const char* slug :
+         {"tetrawise", "hand-sketch", "land-measurement", "print-desk-v2", "khatian-analysis"}) {
+        sessions.push_back(openFakeSession(w.manager, slug));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(sessions.back()); }));
+    showHomeTab(w.manager);
+    ASSERT_TRUE(pumpUntil([&] { return !w.host->shownId().has_value(); }));
+
+    QWidget* panel = w.openPanel();
+    ASSERT_NE(panel, nullptr);
+    std::vector<AppearTransition*> entrances;
+    for (const auto& session : sessions) {
+        auto* entrance = framework::findByKey<AppearTransition>(
+            panel, QStringLiteral("tabs-running-entrance-%1").arg(session->id));
+        ASSERT_NE(entrance, nullptr) << session->id;
+        // The card itself sits inside its entrance.
+        EXPECT_NE(framework::findByKey<PressScaleTile>(
+                      entrance, QStringLiteral("tabs-running-%1").arg(session->id)),
+                  nullptr);
+        entrances.push_back(entrance);
+    }
+    for (std::size_t i = 0; i < entrances.size(); ++i) {
+        EXPECT_EQ(entrances[i]->index(), static_cast<int>(i));
+    }
+    // The fifth card (position 4) is there at once; the first four follow within a moment.
+    EXPECT_TRUE(entrances[4]->isShown());
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(sessions.begin(), sessions.end(), [&](const auto& session) {
+            auto* e = framework::findByKey<AppearTransition>(
+                panel, QStringLiteral("tabs-running-entrance-%1").arg(session->id));
+            return e && e->isShown();
+        });
+    }));
 }

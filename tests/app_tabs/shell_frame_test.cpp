@@ -160,13 +160,12 @@ TEST(DesktopShellFrameTest, ADocumentTitleRelabelsOnlyItsTab) {
 }
 
 TEST(DesktopShellFrameTest, TabLabelsFollowTheTextScaleHeldToOneToOnePointTwo) {
+    // The size itself is the title bar's (titleBarTextPixelSize, tested with the caption).
     struct Case {
         double scale;
-        double exact;
         int pixels;
     };
-    const Case cases[] = {{0.8, 13.0, 13}, {1.0, 13.0, 13}, {1.1, 14.3, 14},
-                          {1.2, 15.6, 16}, {1.5, 15.6, 16}, {2.0, 15.6, 16}};
+    const Case cases[] = {{0.8, 13}, {1.0, 13}, {1.1, 14}, {1.2, 16}, {1.5, 16}, {2.0, 16}};
     FramedWindow w;
     framework::MediaSettings media;
     media.size = QSizeF(w.outer->size());
@@ -174,7 +173,6 @@ TEST(DesktopShellFrameTest, TabLabelsFollowTheTextScaleHeldToOneToOnePointTwo) {
     w.open("tetrawise");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
-        EXPECT_NEAR(desktopTabLabelPixelSize(c.scale), c.exact, 1e-9);
         media.textScale = c.scale;
         host.setValue(media);
         EXPECT_EQ(w.tab("desktop-tab-home")->labelPixelSize(), c.pixels);

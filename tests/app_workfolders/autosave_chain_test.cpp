@@ -148,3 +148,56 @@ TEST_F(AutosaveChainTest, PeriodicSavesRunWhileOpen) {
     ASSERT_TRUE(pumpUntil([&] { return writes == 2; }, 3000));
     settle(chain.close());
 }
+
+TEST_F(AutosaveChainTest, TheInitialFingerprintCountsAsSavedUntilTheStateChanges) {
+    AutosaveChain chain({.forgetFingerprintOnFailure = true}, writer.source(true));
+    writer.state = "start";
+    chain.setInitialFingerprint("start");
+    EXPECT_EQ(chain.lastFingerprint(), "start");
+    settle(chain.saveNow());
+    EXPECT_TRUE(writer.started.empty()) << "the state on disk was written again";
+    // A change is written, and so is the way back to the start state.
+    writer.state = "changed";
+    chain.saveNow();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 1; }));
+    writer.open[0].complete();
+    writer.state = "start";
+    chain.saveNow();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 2; }));
+    writer.open[1].complete();
+    settle(chain.pending());
+    EXPECT_EQ(writer.started, (std::vector<std::string>{"changed", "start"}));
+    // None forgets it: the same state is written once more.
+    chain.setInitialFingerprint(std::nullopt);
+    chain.saveNow();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 3; }));
+    writer.open[2].complete();
+    settle(chain.pending());
+}
+
+TEST_F(AutosaveChainTest, StoppingEndsTheTimersAndEveryLaterSaveButLetsTheOneUnderWayFinish) {
+    AutosaveChain chain({.debounce = 40ms, .period = 30ms}, writer.source(false));
+    writer.state = "under way";
+    chain.saveNow();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 1; }));
+    chain.changed();
+    EXPECT_TRUE(chain.debouncing());
+    auto stopped = chain.stop();
+    EXPECT_TRUE(chain.stopped());
+    EXPECT_FALSE(chain.debouncing());
+    pumpTurns();
+    EXPECT_FALSE(stopped.isCompleted()) << "the save under way is what stop answers";
+    writer.open[0].complete();
+    settle(stopped);
+    EXPECT_FALSE(stopped.hasError());
+    // Nothing writes any more: no timer, no change, no save point, no closing save.
+    writer.state = "later";
+    chain.changed();
+    chain.saveNow();
+    chain.saveNow(true);
+    chain.lifecycleChanged(framework::AppLifecycleState::paused);
+    settle(chain.close());
+    pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(writer.started, std::vector<std::string>{"under way"});
+    EXPECT_EQ(chain.writesStarted(), 1);
+}

@@ -1,5 +1,6 @@
 #include "framework/media_settings.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include "framework/scope.h"
@@ -69,6 +70,37 @@ MediaSettings mediaSettingsOf(const QObject* widget) {
 
 AppWindowClass windowClassOf(const QObject* widget) {
     return windowClassForWidth(mediaSettingsOf(widget).size.width());
+}
+
+MediaSettingsListener::MediaSettingsListener(QWidget* widget, Listener onChange)
+    : widget_(widget), onChange_(std::move(onChange)) {
+    if (widget_) widget_->installEventFilter(this);
+    follow();
+}
+
+MediaSettingsListener::~MediaSettingsListener() {
+    if (widget_) widget_->removeEventFilter(this);
+}
+
+bool MediaSettingsListener::follow() {
+    MediaSettingsHost* host = widget_ ? mediaSettingsHostOf(widget_) : nullptr;
+    if (host == host_) return false;
+    host_ = host;
+    handle_.reset();
+    if (host) {
+        handle_ = host->listen([this] {
+            if (onChange_) onChange_();
+        });
+    }
+    return true;
+}
+
+bool MediaSettingsListener::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget_ &&
+        (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
+        follow();
+    }
+    return false;
 }
 
 bool platformDisableAnimations() {

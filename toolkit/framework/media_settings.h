@@ -2,6 +2,7 @@
 // Media settings: what a subtree knows about its window (size, text scale, whether animations
 // are disabled), and the window size classes screens adapt their layout to.
 
+#include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
@@ -48,6 +49,31 @@ MediaSettings mediaSettingsOf(const QObject* widget);
 MediaSettingsHost* mediaSettingsHostOf(const QObject* widget);
 // The window size class at `widget`, from the logical width of its window.
 AppWindowClass windowClassOf(const QObject* widget);
+
+// Keeps `onChange` listening to the media settings host above `widget`: it attaches at once and
+// moves to the new host whenever the widget is re-parented or shown under another one, so a
+// widget that reacts to the text scale or the window size needs no host bookkeeping of its own.
+// Owned by the widget (a member); `onChange` runs for changes of the host's settings only, not
+// for the move to another host.
+class MediaSettingsListener : public QObject {
+  public:
+    MediaSettingsListener(QWidget* widget, Listener onChange);
+    ~MediaSettingsListener() override;
+
+    // Attaches to the nearest host above the widget now (also for an ancestor re-parented
+    // meanwhile); answers whether the host changed.
+    bool follow();
+    const MediaSettingsHost* host() const { return host_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QWidget> widget_;
+    Listener onChange_;
+    const MediaSettingsHost* host_ = nullptr;
+    ListenerHandle handle_;
+};
 
 // The platform's request to disable animations (process-wide; off unless set).
 bool platformDisableAnimations();

@@ -14,9 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/background.h"
+#include "shell/common/text_forms.h"
 #include "shell/services/app_services.h"
 #include "shell/services/qt_http_client.h"
 #include "shell/services/service_endpoints.h"
+#include "shell/storage/file_writes.h"
 
 namespace quillmark {
 
@@ -28,38 +30,6 @@ AvatarServiceAccess withDefaults(AvatarServiceAccess access) {
         access.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh);
     }
     return access;
-}
-
-// The charset parameter of a content type ("" when it names none).
-QByteArray charsetOf(const std::string& contentType) {
-    const QByteArray type = QByteArray::fromStdString(contentType).toLower();
-    const qsizetype at = type.indexOf("charset=");
-    if (at < 0) return {};
-    QByteArray value = type.mid(at + 8);
-    const qsizetype end = value.indexOf(';');
-    if (end >= 0) value = value.left(end);
-    value = value.trimmed();
-    if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2) {
-        value = value.mid(1, value.size() - 2);
-    }
-    return value;
-}
-
-void writeWhole(const std::string& folder, const QByteArray& jpeg) {
-    const QString target = QString::fromStdString(folder) + "/" + kAvatarFileName;
-    const QString temporary = target + ".tmp";
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(jpeg) != jpeg.size() ||
-        !file.flush()) {
-        file.remove();
-        throw std::runtime_error("the picture could not be written");
-    }
-    file.close();
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temporary);
-        throw std::runtime_error("the picture could not be put in place");
-    }
 }
 
 }  // namespace
@@ -112,26 +82,30 @@ framework::Future<std::optional<std::string>> pickAvatarImage(AvatarPickSources 
     if (!sources.appDataFolder) sources.appDataFolder = appDataFolderResolver();
     FolderResolver folder = sources.appDataFolder;
     using Result = std::optional<std::string>;
-    return sources.pickFile().then(
-        [folder](const std::optional<storage::PickedFile>& picked) -> framework::Future<Result> {
-            if (!picked) return framework::readyFuture(Result());
-            if (static_cast<std::int64_t>(picked->bytes.size()) > kMaxAvatarSourceBytes) {
-                throw AvatarFormatError("ছবিটি খুব বড়");
-            }
-            QByteArray bytes(reinterpret_cast<const char*>(picked->bytes.data()),
-                             static_cast<qsizetype>(picked->bytes.size()));
-            return framework::runInBackground(
-                       std::move(bytes), [](QByteArray& input) { return prepareAvatarJpeg(input); })
-                .then([folder](const std::optional<QByteArray>& jpeg) {
-                    if (!jpeg) throw AvatarFormatError("ছবিটি পড়া যায়নি");
-                    const QByteArray data = *jpeg;
-                    return folder().then([data](const std::optional<std::string>& path) -> Result {
-                        if (!path) throw std::runtime_error("no app data folder");
-                        writeWhole(*path, data);
-                        return *path + "/" + kAvatarFileName;
+    return sources.pickFile().then([folder](const std::optional<storage::PickedFile>& picked)
+                                       -> framework::Future<Result> {
+        if (!picked) return framework::readyFuture(Result());
+        if (static_cast<std::int64_t>(picked->bytes.size()) > kMaxAvatarSourceBytes) {
+            throw AvatarFormatError("ছবিটি খুব বড়");
+        }
+        QByteArray bytes(reinterpret_cast<const char*>(picked->bytes.data()),
+                         static_cast<qsizetype>(picked->bytes.size()));
+        return framework::runInBackground(
+                   std::move(bytes), [](QByteArray& input) { return prepareAvatarJpeg(input); })
+            .then([folder](const std::optional<QByteArray>& jpeg) {
+                if (!jpeg) throw AvatarFormatError("ছবিটি পড়া যায়নি");
+                const QByteArray data = *jpeg;
+                return folder().then([data](const std::optional<std::string>& path)
+                                         -> framework::Future<Result> {
+                    if (!path) throw std::runtime_error("no app data folder");
+                    // Replaced in one step: a crash leaves the old picture or the new.
+                    const std::string target = *path + "/" + kAvatarFileName;
+                    return storage::writeFileAtomically(target, data.toStdString()).then([target] {
+                        return Result(target);
                     });
                 });
-        });
+            });
+    });
 }
 
 framework::Future<std::optional<std::string>> uploadAvatarFile(const std::string& path,
@@ -164,7 +138,8 @@ framework::Future<std::optional<std::string>> uploadAvatarFile(const std::string
         return access.http->send(std::move(request))
             .then([](const HttpResponse& response) -> Result {
                 if (!response.arrived() || response.status != 200) return std::nullopt;
-                const QByteArray charset = charsetOf(headerValue(response.headers, "Content-Type"));
+                const QByteArray charset = QByteArray::fromStdString(
+                    charsetOf(headerValue(response.headers, "Content-Type")));
                 QStringDecoder decoder(charset.isEmpty() ? QByteArray("ISO-8859-1") : charset,
                                        QStringDecoder::Flag::Stateless);
                 if (!decoder.isValid()) return std::nullopt;

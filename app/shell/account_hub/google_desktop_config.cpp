@@ -1,8 +1,8 @@
 #include "shell/account_hub/google_desktop_config.h"
 
 #include <QByteArray>
-#include <QString>
 
+#include "shell/common/text_forms.h"
 #include "shell/services/app_connections.h"
 #include "shell/services/app_connections_service.h"
 #include "shell/services/app_services.h"
@@ -14,10 +14,6 @@ namespace {
 std::string environmentOr(const char* name, const char* fallback) {
     const QByteArray value = qgetenv(name);
     return value.isEmpty() ? std::string(fallback) : value.toStdString();
-}
-
-std::string trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 }  // namespace
@@ -36,7 +32,7 @@ GoogleDesktopSettings& googleDesktopSettings() {
 GoogleDesktopConfig googleDesktopConfigFor(const AppConnections& record,
                                            const GoogleDesktopSettings& settings) {
     GoogleDesktopConfig config;
-    if (trimmed(record.googleDesktopClientId).empty()) {
+    if (trimmedText(record.googleDesktopClientId).empty()) {
         config.clientId = settings.defaultClientId;
         config.clientSecret = settings.defaultClientSecret;
     } else {
@@ -53,7 +49,7 @@ GoogleDesktopConfig googleDesktopConfig() {
 }
 
 bool isGoogleDesktopConfigured(const GoogleDesktopConfig& config) {
-    return !trimmed(config.clientId).empty();
+    return !trimmedText(config.clientId).empty();
 }
 
 }  // namespace quillmark

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/tween.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/elided_lines.h"
 
 namespace quillmark {
 
@@ -37,24 +37,9 @@ void setFractionalPixelSize(QFont& font, double pixels, const QWidget* widget) {
 
 QString elideToLines(const QString& text, const QFont& font, int width, int maxLines) {
     if (width <= 0 || maxLines <= 0) return text;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QString shown;
-    for (int line = 0; line < maxLines; ++line) {
-        QTextLine textLine = layout.createLine();
-        if (!textLine.isValid()) break;
-        textLine.setLineWidth(width);
-        const QString lineText = text.mid(textLine.textStart(), textLine.textLength());
-        if (line == maxLines - 1 && textLine.textStart() + textLine.textLength() < text.size()) {
-            // The last allowed line takes the rest of the text, cut with an ellipsis.
-            shown += QFontMetrics(font).elidedText(text.mid(textLine.textStart()), Qt::ElideRight,
-                                                   width);
-        } else {
-            shown += lineText;
-        }
-    }
-    layout.endLayout();
-    return shown;
+    const kit::ElidedLines laid = kit::elidedLines(text, font, width, maxLines);
+    // The breaks are kept as laid out, so the label shows the lines measured here.
+    return laid.cut ? laid.lines.join(QChar::LineSeparator) : text;
 }
 
 std::optional<QString> archiveChipBadge(long long count) {

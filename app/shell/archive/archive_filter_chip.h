@@ -34,7 +34,8 @@ struct ArchiveFilterChipLook {
 };
 
 // `text` laid out in lines of `width` for `font`, kept to `maxLines` lines: when it needs more, the
-// last line ends in an ellipsis.
+// lines as kit::elidedLines keeps them (the last ending in an ellipsis), joined by line
+// separators; else the text as it is.
 QString elideToLines(const QString& text, const QFont& font, int width, int maxLines);
 
 // The look `selection` of the way between unselected (0) and selected (1).

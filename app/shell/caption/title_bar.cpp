@@ -59,7 +59,6 @@ TitleBar::TitleBar(ToolSessionManager& manager, ToolTitleLookup toolTitle, QWidg
     stateListener_ = titleBarState().listen([this] { rebuild(); });
     readyListener_ = appReady().listen([this] { rebuild(); });
     managerListener_ = manager_.listen([this] { rebuild(); });
-    followMediaSettings();
     rebuild();
     // The logo shows once it is in the image cache; until then its tile stands alone.
     if (!cachedAppLogo(devicePixelRatioF())) {
@@ -181,23 +180,13 @@ int TitleBar::titlePixelSize() const {
         std::lround(titleBarTextPixelSize(framework::mediaSettingsOf(this).textScale)));
 }
 
-void TitleBar::followMediaSettings() {
-    framework::MediaSettingsHost* host = framework::mediaSettingsHostOf(this);
-    if (host == mediaHost_) return;
-    mediaHost_ = host;
-    mediaListener_.reset();
-    if (host) mediaListener_ = host->listen([this] { update(); });
-}
-
 void TitleBar::showEvent(QShowEvent*) {
-    followMediaSettings();
     layoutButtons();
     scheduleSync();
 }
 
 void TitleBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) rebuild();
-    if (event->type() == QEvent::ParentChange) followMediaSettings();
     QWidget::changeEvent(event);
 }
 

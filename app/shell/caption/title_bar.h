@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "framework/listenable.h"
+#include "framework/media_settings.h"
 #include "shell/caption/title_bar_texts.h"
 #include "shell/settings/title_bar.h"
 
@@ -57,8 +58,6 @@ class TitleBar : public QWidget {
     void followActiveSession();
     void layoutButtons();
     void fadeTo(const TitleBarColours& target, bool animate);
-    // Redraws the title when the text scale above changes.
-    void followMediaSettings();
 
     ToolSessionManager& manager_;
     ToolTitleLookup toolTitle_;
@@ -77,8 +76,8 @@ class TitleBar : public QWidget {
     framework::ListenerHandle readyListener_;
     framework::ListenerHandle managerListener_;
     framework::ListenerHandle sessionTitleListener_;
-    framework::ListenerHandle mediaListener_;
-    const void* mediaHost_ = nullptr;
+    // Redraws the title when the text scale above changes.
+    framework::MediaSettingsListener media_{this, [this] { update(); }};
 };
 
 }  // namespace quillmark

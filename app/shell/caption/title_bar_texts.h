@@ -33,8 +33,8 @@ std::optional<QString> titleBarPageText(const ToolSessionManager& manager,
 // "Quillmark", or "Quillmark — " and the page text.
 QString windowTitleFor(const std::optional<QString>& pageText);
 
-// The pixel size of the title text: 13 scaled by the system text scale held to 1.0 … 1.2, so the
-// bar's 40 pixels always hold it.
+// The pixel size of the window's chrome texts (the title and the desktop tab labels): 13 scaled
+// by the system text scale held to 1.0 … 1.2, so the bar's 40 pixels always hold it.
 double titleBarTextPixelSize(double textScale);
 
 struct TitleBarColours {

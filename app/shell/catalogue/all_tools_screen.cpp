@@ -16,6 +16,7 @@
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/search_field.h"
 #include "shell/frame/app_style.h"
+#include "shell/kits/drag_scroll_area.h"
 #include "shell/kits/two_pane_layout.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/tools/tool_status.h"
@@ -224,7 +225,10 @@ void AllToolsScreen::buildFrame() {
         chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         chips->setWidgetResizable(true);
         chips->setWidget(chipsContent);
-        box->addWidget(chips);
+        // Mouse users pull the row along as touch users do.
+        auto* dragRow = new DragScrollArea(chips, content);
+        framework::setKey(dragRow, QStringLiteral("tools-category-chips-drag"));
+        box->addWidget(dragRow);
         box->addSpacing(12);
         box->addWidget(updateCard_);
         auto* sectionsHolder = new QWidget(content);

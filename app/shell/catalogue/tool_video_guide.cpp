@@ -8,10 +8,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -22,6 +20,7 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/catalogue/video_links.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/support_contact.h"
@@ -44,39 +43,6 @@ class EmptyGuideSource final : public ToolGuideSource {
 std::shared_ptr<ToolGuideSource>& sourceSlot() {
     static auto* slot = new std::shared_ptr<ToolGuideSource>(std::make_shared<EmptyGuideSource>());
     return *slot;
-}
-
-bool isVideoId(const QString& id) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
-    return pattern.match(id).hasMatch();
-}
-
-// The id of a link of the video service (watch, short, embed and shorts links), or empty.
-QString videoIdOf(const QString& text) {
-    const QUrl url(text.trimmed());
-    if (!url.isValid() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
-        return {};
-    }
-    QString host = url.host().toLower();
-    if (host.startsWith(QLatin1String("www."))) host = host.mid(4);
-    if (host.startsWith(QLatin1String("m."))) host = host.mid(2);
-    const QStringList parts = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString id;
-    if (host == QLatin1String("youtu.be")) {
-        if (!parts.isEmpty()) id = parts.first();
-    } else if (host == QLatin1String("youtube.com") ||
-               host == QLatin1String("youtube-nocookie.com")) {
-        if (parts.size() == 1 && parts.first() == QLatin1String("watch")) {
-            id = QUrlQuery(url).queryItemValue(QStringLiteral("v"));
-        } else if (parts.size() >= 2 && (parts.first() == QLatin1String("embed") ||
-                                         parts.first() == QLatin1String("shorts") ||
-                                         parts.first() == QLatin1String("live") ||
-                                         parts.first() == QLatin1String("v"))) {
-            id = parts.at(1);
-        }
-    }
-    return isVideoId(id) ? id : QString();
 }
 
 QPixmap glyphPixmap(CatalogueGlyph glyph, int size, const QColor& colour) {
@@ -138,8 +104,7 @@ void setToolGuideSource(std::shared_ptr<ToolGuideSource> source) {
 }
 
 QString guideVideoKey(const QString& url) {
-    const QString id = videoIdOf(url);
-    if (!id.isEmpty()) return QStringLiteral("id:") + id;
+    if (const std::optional<QString> id = youTubeVideoId(url)) return QStringLiteral("id:") + *id;
     return QStringLiteral("url:") + url.trimmed().toLower();
 }
 

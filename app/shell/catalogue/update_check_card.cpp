@@ -1,6 +1,5 @@
 #include "shell/catalogue/update_check_card.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "shell/catalogue/update_card_pieces.h"
 #include "shell/gate/update_sheet.h"
 #include "shell/services/app_services.h"
+#include "shell/settings/release_control_restore.h"
 
 namespace quillmark {
 
@@ -48,6 +48,31 @@ UpdateCardEnvironment& updateCardEnvironment() {
     return *environment;
 }
 
+framework::Future<AppVersionInfo> loadAppVersionInfo(
+    std::function<framework::Future<std::optional<QDateTime>>()> lastCheckTime) {
+    auto versionText =
+        installedPackageInfo()
+            .then([](const std::optional<InstalledPackage>& package) -> std::optional<QString> {
+                if (!package || package->version.empty()) return std::nullopt;
+                return QString::fromStdString(package->version) + QStringLiteral(" (") +
+                       QString::fromStdString(package->buildNumber) + QStringLiteral(")");
+            })
+            .catchError([](std::exception_ptr) { return std::optional<QString>(); });
+    return versionText.then(
+        [lastCheckTime = std::move(lastCheckTime)](const std::optional<QString>& text) {
+            AppVersionInfo info;
+            info.versionText = text;
+            if (!lastCheckTime) return framework::readyFuture(info);
+            return lastCheckTime()
+                .then([info](const std::optional<QDateTime>& time) {
+                    AppVersionInfo known = info;
+                    known.lastCheck = time;
+                    return known;
+                })
+                .catchError([info](std::exception_ptr) { return info; });
+        });
+}
+
 UpdateOffer updateOfferOf(const UpdateCheckResult& result) {
     UpdateOffer offer;
     offer.appEntry = promptEntryOf(result);
@@ -66,17 +91,14 @@ UpdateCardEnvironment withDefaults(UpdateCardEnvironment env) {
     if (!env.showUpdateDialog) env.showUpdateDialog = shared.showUpdateDialog;
     if (!env.startTimer) env.startTimer = shared.startTimer;
     if (!env.showMessage) env.showMessage = shared.showMessage;
-    if (!env.loadVersionInfo) {
-        env.loadVersionInfo = [] {
-            AppVersionInfo info;
-            const QString version = QCoreApplication::applicationVersion();
-            if (!version.isEmpty()) info.versionText = version;
-            return framework::readyFuture(info);
-        };
-    }
     if (!env.checkForUpdate) env.checkForUpdate = [] { return updateChecker().checkForUpdate(); };
     if (!env.lastCheckTime) {
         env.lastCheckTime = [] { return framework::readyFuture(std::optional<QDateTime>()); };
+    }
+    if (!env.loadVersionInfo) {
+        env.loadVersionInfo = [lastCheck = env.lastCheckTime] {
+            return loadAppVersionInfo(lastCheck);
+        };
     }
     if (!env.showUpdateDialog) {
         env.showUpdateDialog = [](QWidget* context, const UpdateOffer& offer) {

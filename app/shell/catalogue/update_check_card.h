@@ -38,8 +38,8 @@ struct AppVersionInfo {
 
 // What the card reaches outside itself; each member left empty takes the app's default.
 struct UpdateCardEnvironment {
-    // The installed version and last check (default: the application's version when set, no
-    // build number known, no last check).
+    // The installed version and last check (default: `loadAppVersionInfo` with this
+    // environment's last check time).
     std::function<framework::Future<AppVersionInfo>()> loadVersionInfo;
     // Asks the service (default: the app-wide update checker).
     std::function<framework::Future<std::optional<UpdateCheckResult>>()> checkForUpdate;
@@ -58,6 +58,12 @@ struct UpdateCardEnvironment {
 
 // The app-wide environment the cards take when built without one (the updates layer fills it).
 UpdateCardEnvironment& updateCardEnvironment();
+
+// What a card shows when it starts: the installed version name, " (", the build number and ")"
+// from the runner's package information (none when it cannot be read), and the time of the
+// last update check from `lastCheckTime` (none when it is empty or fails).
+framework::Future<AppVersionInfo> loadAppVersionInfo(
+    std::function<framework::Future<std::optional<QDateTime>>()> lastCheckTime);
 
 // The offer of a check's answer: its prompt entry, whether it is required, its Windows entry.
 UpdateOffer updateOfferOf(const UpdateCheckResult& result);

@@ -1,5 +1,6 @@
 #include "shell/common/text_forms.h"
 
+#include <QStringList>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,33 @@ std::string compactNumberText(double value) {
         return toStringAsFixed(value, 0);
     }
     return trimNumberText(value, 8);
+}
+
+std::string trimmedBlanks(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(kBlanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string trimmedText(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+std::string charsetOf(std::string_view contentType) {
+    const QString type =
+        QString::fromUtf8(contentType.data(), static_cast<qsizetype>(contentType.size()));
+    for (const QString& part : type.split(QLatin1Char(';'))) {
+        const QString item = part.trimmed();
+        if (!item.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) continue;
+        QString name = item.mid(8).trimmed();
+        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) &&
+            name.endsWith(QLatin1Char('"')))
+            name = name.mid(1, name.size() - 2);
+        return name.toStdString();
+    }
+    return {};
 }
 
 QString fileStem(const QString& fileName) {

@@ -24,4 +24,15 @@ std::string labelledDetailText(std::string_view label, std::string_view detail);
 // "#rrggbb" in lower-case hexadecimal from a 24-bit RGB number (higher bits ignored).
 std::string rgbColourText(std::uint32_t rgb);
 
+// The text without the blanks at its ends: spaces, tabs, line breaks, form feeds and vertical
+// tabs (bytes; anything else, also a no-break space, stays).
+std::string trimmedBlanks(std::string_view text);
+// The UTF-8 text without the white space at its ends as Unicode counts it (no-break and other
+// wide spaces too), read and written as QString does.
+std::string trimmedText(const std::string& text);
+
+// The "charset" parameter of a Content-Type header value, without its quotes: "utf-8" of
+// "text/html; charset=\"utf-8\"". Empty when the value names none.
+std::string charsetOf(std::string_view contentType);
+
 }  // namespace quillmark

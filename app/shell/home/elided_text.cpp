@@ -2,8 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 #include <cmath>
+
+#include "shell/kits/elided_lines.h"
 
 namespace quillmark {
 
@@ -43,23 +44,7 @@ void ElidedText::setColour(QColor colour) {
 }
 
 QStringList ElidedText::linesFor(double width) const {
-    QStringList lines;
-    if (text_.isEmpty() || width <= 0) return lines;
-    QTextLayout layout(text_, font_);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        if (lines.size() == maxLines_ - 1) {
-            const QString rest = text_.mid(line.textStart());
-            lines << QFontMetricsF(font_).elidedText(rest.simplified(), Qt::ElideRight, width);
-            break;
-        }
-        lines << text_.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return kit::elidedLines(text_, font_, width, maxLines_).lines;
 }
 
 int ElidedText::heightForWidth(int width) const {

@@ -202,23 +202,11 @@ HomeSectionBar::HomeSectionBar(std::function<void(HomeTab)> onSelect, QWidget* p
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(48 + 8);
-    followMediaSettings();
-}
-
-void HomeSectionBar::followMediaSettings() {
-    framework::MediaSettingsHost* host = framework::mediaSettingsHostOf(this);
-    if (host == mediaHost_) return;
-    mediaHost_ = host;
-    mediaSub_.reset();
-    if (host) mediaSub_ = host->listen([this] { place(); });
 }
 
 void HomeSectionBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ParentChange) {
-        followMediaSettings();
-        place();
-    }
+    if (event->type() == QEvent::ParentChange) place();
 }
 
 QSize HomeSectionBar::sizeHint() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
+#include "framework/media_settings.h"
 #include "shell/enums/home_enums.h"
 #include "shell/home/home_header.h"
 #include "shell/tools/tool_catalog.h"
@@ -80,13 +81,11 @@ class HomeSectionBar : public QWidget {
 
   private:
     void place();
-    // Places the segments again when the text scale above changes.
-    void followMediaSettings();
     std::function<void(HomeTab)> onSelect_;
     HomeTab selected_ = HomeTab::all;
     std::vector<QAbstractButton*> segments_;
-    framework::ListenerHandle mediaSub_;
-    const void* mediaHost_ = nullptr;
+    // Places the segments again when the text scale above changes.
+    framework::MediaSettingsListener media_{this, [this] { place(); }};
 };
 
 class HomeScreen : public QScrollArea {

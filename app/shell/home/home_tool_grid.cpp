@@ -136,25 +136,17 @@ HomeToolGrid::HomeToolGrid(std::vector<ToolCatalogEntry> catalogue, bool pinnedO
     setSizePolicy(policy);
     pinsSub_ = pinnedTools().listen([this] { rebuild(); });
     statusSub_ = statuses_.listen([this] { rebuild(); });
-    followMediaSettings();
     rebuild();
 }
 
-void HomeToolGrid::followMediaSettings() {
-    framework::MediaSettingsHost* host = framework::mediaSettingsHostOf(this);
-    if (host == mediaHost_) return;
-    mediaHost_ = host;
-    mediaSub_.reset();
-    if (!host) return;
-    mediaSub_ = host->listen([this] {
-        if ((builtFor_ == AppWindowClass::compact) !=
-            (windowClassOf(this) == AppWindowClass::compact)) {
-            rebuild();
-            return;
-        }
-        updateGeometry();
-        layoutTiles();
-    });
+void HomeToolGrid::mediaSettingsChanged() {
+    if ((builtFor_ == AppWindowClass::compact) !=
+        (windowClassOf(this) == AppWindowClass::compact)) {
+        rebuild();
+        return;
+    }
+    updateGeometry();
+    layoutTiles();
 }
 
 void HomeToolGrid::rebuild() {
@@ -264,7 +256,6 @@ void HomeToolGrid::resizeEvent(QResizeEvent* event) {
 
 bool HomeToolGrid::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
-        followMediaSettings();
         if ((builtFor_ == AppWindowClass::compact) !=
             (windowClassOf(this) == AppWindowClass::compact)) {
             rebuild();

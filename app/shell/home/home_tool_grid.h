@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
+#include "framework/media_settings.h"
 #include "framework/tween.h"
 #include "shell/enums/frame_enums.h"
 #include "shell/tools/tool_catalog.h"
@@ -84,8 +85,9 @@ class HomeToolGrid : public QWidget {
     int columnsFor(int width) const;
     double tileHeight() const;
     void layoutTiles();
-    // Lays the tiles out again when the text scale above changes.
-    void followMediaSettings();
+    // Lays the tiles out again (or builds them again across the compact width) when the media
+    // settings above change.
+    void mediaSettingsChanged();
 
     std::vector<ToolCatalogEntry> catalogue_;
     bool pinnedOnly_;
@@ -98,8 +100,7 @@ class HomeToolGrid : public QWidget {
     std::function<void()> onRebuilt_;
     framework::ListenerHandle pinsSub_;
     framework::ListenerHandle statusSub_;
-    framework::ListenerHandle mediaSub_;
-    const void* mediaHost_ = nullptr;
+    framework::MediaSettingsListener media_{this, [this] { mediaSettingsChanged(); }};
 };
 
 }  // namespace quillmark

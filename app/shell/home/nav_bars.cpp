@@ -10,6 +10,7 @@
 #include "framework/media_settings.h"
 #include "framework/motion.h"
 #include "shell/frame/app_style.h"
+#include "shell/frame/motion_elements.h"
 #include "shell/home/home_layout.h"
 #include "shell/icons/shell_glyphs.h"
 #include "shell/tabs/accessible_nodes.h"
@@ -65,7 +66,17 @@ TabCountBadge::TabCountBadge(framework::ChangeNotifier* source, std::function<in
     framework::setKey(this, QStringLiteral("dock-tabs-badge"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (source) sub_ = source->listen([this] { refresh(); });
+    blink_ = new BlinkFlag(this);
+    blinkSub_ = blink_->listen([this] { update(); });
     refresh();
+}
+
+TabCountBadge::~TabCountBadge() {
+    blinkSub_.reset();
+}
+
+bool TabCountBadge::blinkOn() const {
+    return blink_ && blink_->value();
 }
 
 void TabCountBadge::refresh() {
@@ -92,7 +103,8 @@ void TabCountBadge::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     p.setPen(QPen(paletteOf(this).cardSurface, 1.5));
-    p.setBrush(QColor(0xE7, 0xC5, 0x6B));
+    // The lit phase of the blink is a lighter gold; the text stays as readable.
+    p.setBrush(blinkOn() ? QColor(0xF4, 0xDC, 0x97) : QColor(0xE7, 0xC5, 0x6B));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     QFont font(QStringLiteral("SolaimanLipi"));
     font.setPixelSize(10);

@@ -14,14 +14,22 @@
 
 namespace quillmark {
 
-// The count of running tool sessions on the tabs destination (hidden below 1).
+class BlinkFlag;
+
+// The count of running tool sessions on the tabs destination (hidden below 1), blinking gently
+// while the motion level is full.
 class TabCountBadge : public QWidget {
     Q_OBJECT
   public:
     TabCountBadge(framework::ChangeNotifier* source, std::function<int()> count,
                   QWidget* parent = nullptr);
+    ~TabCountBadge() override;
     QString text() const { return text_; }
     QSize sizeHint() const override;
+    // The blink phase drawn now: at motion level full it flips every 3.2 s (the pill lights
+    // up), below full it rests off.
+    bool blinkOn() const;
+    BlinkFlag* blink() const { return blink_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +39,8 @@ class TabCountBadge : public QWidget {
     std::function<int()> count_;
     QString text_;
     framework::ListenerHandle sub_;
+    BlinkFlag* blink_ = nullptr;
+    framework::ListenerHandle blinkSub_;
 };
 
 enum class NavItemForm { dock, railMedium, railWide };

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "framework/frame_scheduler.h"
+#include "shell/app_keys.h"
+#include "shell/root_app_services.h"
+#include "shell/tabs/tool_session_host.h"
 
 namespace quillmark {
 
@@ -101,6 +104,39 @@ RouteTracker* trackerOfNavigator(const framework::Navigator* navigator) {
         if (a.navigator == navigator) return a.tracker;
     }
     return nullptr;
+}
+
+RouteTracker& appRouteTracker() {
+    static auto* tracker = new RouteTracker();
+    return *tracker;
+}
+
+void attachAppRouteTracker(framework::Navigator* root) {
+    if (!root) return;
+    RouteTracker& tracker = appRouteTracker();
+    if (tracker.navigator() == root) return;
+    tracker.forgetRoutes();
+    root->addObserver(&tracker);
+    // Routes already on the navigator count as pushed, in their order.
+    framework::Route* below = nullptr;
+    for (framework::Route* route : root->routes()) {
+        tracker.didPush(route, below);
+        below = route;
+    }
+}
+
+void installRouteTrackers(RootAppServices& services) {
+    auto framed = services.layers.contentFrame;
+    services.layers.contentFrame = [framed](QWidget* content) -> QWidget* {
+        // The frame makes its root navigator before its layers and pushes the home route after
+        // them, so the tracker sees every route of the root navigator.
+        attachAppRouteTracker(rootNavigatorKey().currentState());
+        return framed ? framed(content) : content;
+    };
+    setSessionRouteTrackerFactory(
+        [](std::function<void(framework::Route*)> onRouteLeft, framework::Route* watched) {
+            return std::make_unique<RouteTracker>(std::move(onRouteLeft), watched);
+        });
 }
 
 }  // namespace quillmark

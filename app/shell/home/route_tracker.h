@@ -12,6 +12,8 @@
 
 namespace quillmark {
 
+struct RootAppServices;
+
 class RouteTracker : public framework::NavigatorObserver {
   public:
     // `onRouteLeft` receives each route popped, removed or replaced away; `watched` is the
@@ -24,6 +26,10 @@ class RouteTracker : public framework::NavigatorObserver {
     const std::vector<framework::Route*>& routes() const { return routes_; }
     framework::Route* watchedRoute() const { return watched_; }
     void setWatchedRoute(framework::Route* route) { watched_ = route; }
+
+    // Empties the list (a tracker moved to a new navigator starts from that navigator's
+    // routes); nothing is announced.
+    void forgetRoutes() { routes_.clear(); }
 
     void didPush(framework::Route* route, framework::Route* previousRoute) override;
     void didPop(framework::Route* route, framework::Route* previousRoute) override;
@@ -47,5 +53,16 @@ void announceRouteChange(RouteTracker& tracker);
 RouteTracker* trackerOfNavigator(const framework::Navigator* navigator);
 // Rises by one after each frame in which a tracked navigator changed; starts at 0.
 framework::ValueNotifier<int>& routeRevision();
+
+// The app-wide tracker of the root navigator; created on first use, never destroyed.
+RouteTracker& appRouteTracker();
+// Makes the app-wide tracker an observer of `root` (once); moved to another root navigator it
+// starts over with that navigator's routes.
+void attachAppRouteTracker(framework::Navigator* root);
+
+// Registers the app-wide tracker on the root navigator as the frame builds its layers (around
+// the layers' content frame already set), and gives every tool session's navigator a tracker of
+// its own that watches the tool's page and reports routes leaving to the session host.
+void installRouteTrackers(RootAppServices& services);
 
 }  // namespace quillmark

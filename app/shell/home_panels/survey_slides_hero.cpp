@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +26,7 @@
 #include "shell/frame/motion_level.h"
 #include "shell/frame/window_class.h"
 #include "shell/home_panels/hero_controls.h"
+#include "shell/kits/elided_lines.h"
 
 namespace quillmark {
 
@@ -294,32 +293,8 @@ HeroArrowLook heroArrowLook(double value, bool entering, bool richMotion) {
 
 QString textWithinLines(const QString& text, const QFont& font, double width, int maxLines) {
     if (width <= 0 || maxLines < 1) return text;
-    const QFontMetricsF metrics(font);
-    // Each paragraph wraps on its own; the lines of all of them count together.
-    QStringList lines;
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font);
-        layout.beginLayout();
-        bool any = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.push_back(paragraph.mid(line.textStart(), line.textLength()));
-            any = true;
-        }
-        layout.endLayout();
-        if (!any) lines.push_back(QString());
-    }
-    if (lines.size() <= maxLines) return text;
-    QStringList kept = lines.mid(0, maxLines);
-    // The last kept line takes the rest of the text and ends in an ellipsis where it is cut.
-    QString rest = lines.mid(maxLines - 1).join(QLatin1Char(' ')).simplified();
-    kept.last() = metrics.elidedText(rest + QStringLiteral("…"), Qt::ElideRight, width);
-    if (!kept.last().endsWith(QStringLiteral("…"))) kept.last() += QStringLiteral("…");
-    for (QString& line : kept) {
-        if (&line != &kept.last()) line = line.trimmed();
-    }
-    return kept.join(QLatin1Char('\n'));
+    const kit::ElidedLines laid = kit::elidedLines(text, font, width, maxLines);
+    return laid.cut ? laid.lines.join(QLatin1Char('\n')) : text;
 }
 
 int slidePictureDecodeWidth(double devicePixelRatio, double pageWidth) {

@@ -152,7 +152,7 @@ framework::Future<void> showNotSurveyFileDialog(QWidget* context) {
                 keyed(dialogText(QStringLiteral(
                           "এই CSV/TXT/PTS ফাইলটি টোটাল স্টেশন বা RTK ফাইল নয়।\n"
                           "পয়েন্ট নং, নর্দিং (N), ইস্টিং (E) / অক্ষাংশ-দ্রাঘিমাংশ সহ ফাইল দিন।")),
-                      QStringLiteral("not-survey-file-message")));
+                      QStringLiteral("survey-open-error")));
             auto* heading = new QLabel(QStringLiteral("সঠিক ফাইলের উদাহরণ:"));
             QFont bold = heading->font();
             bold.setBold(true);

@@ -25,7 +25,7 @@ ScrubberSession::ScrubberSession(ScrubberEnginePtr engine, Hooks hooks)
     options.chained = true;
     chain_ = std::make_unique<workfolders::AutosaveChain>(
         options, [this]() -> std::optional<workfolders::AutosaveSnapshot> {
-            if (closed_ || !jobFolder_ || !fileName_) return std::nullopt;
+            if (!jobFolder_ || !fileName_) return std::nullopt;
             ScrJob job{*fileName_, fileBytes_, input_, recipe_, page_};
             auto folder = jobFolder_;
             return workfolders::AutosaveSnapshot{
@@ -85,23 +85,22 @@ void ScrubberSession::install(ScrPreviewPtr preview, std::string fileName, Sourc
 }
 
 void ScrubberSession::scheduleAutosave() {
-    if (!closed_) chain_->changed();
+    chain_->changed();
 }
 
 framework::Future<void> ScrubberSession::autosave() {
-    if (closed_) return chain_->pending();
     return chain_->saveNow();
 }
 
 void ScrubberSession::lifecycleChanged(framework::AppLifecycleState state) {
-    if (!closed_) chain_->lifecycleChanged(state);
+    chain_->lifecycleChanged(state);
 }
 
 void ScrubberSession::close() {
     if (closed_) return;
     closed_ = true;
     // Closing is no save point of this tool: the timer stops, a save under way finishes.
-    chain_ = std::make_unique<workfolders::AutosaveChain>(workfolders::AutosaveOptions{}, nullptr);
+    chain_->stop();
     if (preview_) preview_->dispose();
 }
 

@@ -23,6 +23,10 @@ SheetToolAutosave::SheetToolAutosave(std::string folderName, Writer writer, Scre
 
 SheetToolAutosave::~SheetToolAutosave() = default;
 
+std::optional<std::string> SheetToolAutosave::lastFingerprint() const {
+    return chain_ ? chain_->lastFingerprint() : std::nullopt;
+}
+
 framework::Future<void> SheetToolAutosave::pending() const {
     return chain_ ? chain_->pending() : framework::readyFuture();
 }
@@ -40,16 +44,17 @@ framework::Future<void> SheetToolAutosave::open() {
                     auto self = weak.lock();
                     if (!self || !self->screenOpen()) return;
                     if (summary) self->restoreOffer_ = summary;
-                    // An untouched project is never written.
-                    if (self->screen_.currentProject) {
-                        self->fingerprint_ =
-                            encodeJsonText(self->screen_.currentProject().toJson());
-                    }
                     workfolders::AutosaveOptions options;
                     options.period = kSavePeriod;
                     options.chained = true;
+                    options.forgetFingerprintOnFailure = true;
                     self->chain_ = std::make_unique<workfolders::AutosaveChain>(
                         options, [raw = self.get()] { return raw->snapshot(); });
+                    // An untouched project is never written.
+                    if (self->screen_.currentProject) {
+                        self->chain_->setInitialFingerprint(
+                            encodeJsonText(self->screen_.currentProject().toJson()));
+                    }
                 });
         })
         .catchError([](std::exception_ptr) {
@@ -63,30 +68,15 @@ std::optional<workfolders::AutosaveSnapshot> SheetToolAutosave::snapshot() {
     SheetToolProject project = screen_.currentProject();
     if (!project.hasSourceFile()) return std::nullopt;
     std::string text = encodeJsonText(project.toJson());
-    if (fingerprint_ == text) return std::nullopt;
-    // The fingerprint counts from the moment the save is queued.
-    fingerprint_ = text;
-    std::weak_ptr<SheetToolAutosave> weak = weak_from_this();
-    auto folder = folder_;
-    auto write = [weak, folder, writer = writer_, project = std::move(project),
-                  text = std::move(text)]() -> framework::Future<void> {
-        framework::Future<void> written;
-        try {
-            written = writer(*folder, project);
-        } catch (...) {
-            written = framework::Future<void>::failed(std::current_exception());
-        }
-        return written.catchError([weak, text](std::exception_ptr error) {
-            auto self = weak.lock();
-            if (self && self->fingerprint_ == text) self->fingerprint_.reset();
-            std::rethrow_exception(error);
-        });
+    // The chain skips a text equal to the one queued last and forgets it when its write fails.
+    auto write = [folder = folder_, writer = writer_, project = std::move(project)] {
+        return writer(*folder, project);
     };
-    return workfolders::AutosaveSnapshot{std::nullopt, std::move(write)};
+    return workfolders::AutosaveSnapshot{std::move(text), std::move(write)};
 }
 
 framework::Future<void> SheetToolAutosave::autosave(bool forced) {
-    if (!chain_ || closed_) return pending();
+    if (!chain_) return pending();
     forcing_ = forced;
     framework::Future<void> saved = chain_->saveNow();
     forcing_ = false;
@@ -101,11 +91,8 @@ void SheetToolAutosave::lifecycleChanged(framework::AppLifecycleState state) {
 framework::Future<void> SheetToolAutosave::close() {
     closed_ = true;
     if (!chain_) return framework::readyFuture();
-    // The chain's own closing save would run the snapshot again; the screen's closing is not a
-    // save point of these tools, so only the timer stops.
-    framework::Future<void> last = chain_->pending();
-    chain_.reset();
-    return last;
+    // The screen's closing is not a save point of these tools: only the timer stops.
+    return chain_->stop();
 }
 
 framework::Future<void> SheetToolAutosave::refreshRestoreOffer() {

@@ -51,7 +51,8 @@ class SheetToolAutosave : public std::enable_shared_from_this<SheetToolAutosave>
     const std::shared_ptr<ToolWorkFolder>& folder() const { return folder_; }
     const std::optional<ToolProjectSummary>& restoreOffer() const { return restoreOffer_; }
     void clearRestoreOffer() { restoreOffer_.reset(); }
-    const std::optional<std::string>& lastFingerprint() const { return fingerprint_; }
+    // The project's JSON text queued last (or the untouched one the screen started with).
+    std::optional<std::string> lastFingerprint() const;
     // The save queued last (complete when none is pending).
     framework::Future<void> pending() const;
 
@@ -65,7 +66,6 @@ class SheetToolAutosave : public std::enable_shared_from_this<SheetToolAutosave>
     Screen screen_;
     std::shared_ptr<ToolWorkFolder> folder_;
     std::optional<ToolProjectSummary> restoreOffer_;
-    std::optional<std::string> fingerprint_;
     std::unique_ptr<workfolders::AutosaveChain> chain_;
     bool forcing_ = false;
     bool closed_ = false;

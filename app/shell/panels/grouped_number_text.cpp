@@ -8,11 +8,20 @@
 
 namespace quillmark {
 
-std::string formatGroupedBengali(int decimals, double value) {
+namespace {
+
+// The value in fixed point; decimals outside what the fixed form takes are clamped.
+std::string fixedText(double value, int decimals) {
+    return toStringAsFixed(value, std::clamp(decimals, 0, 20));
+}
+
+}  // namespace
+
+std::string formatGroupedNumber(int decimals, double value) {
     if (!std::isfinite(value)) return "—";
-    const std::string fixed = toStringAsFixed(value, std::clamp(decimals, 0, 20));
+    const std::string fixed = fixedText(value, decimals);
     // Values of 1e21 and more print in exponent form, which has no groups.
-    if (fixed.find_first_of("eE") != std::string::npos) return formatBengaliDigits(fixed);
+    if (fixed.find_first_of("eE") != std::string::npos) return fixed;
     std::string sign;
     std::string rest = fixed;
     if (!rest.empty() && rest.front() == '-') {
@@ -27,7 +36,22 @@ std::string formatGroupedBengali(int decimals, double value) {
         if (i > 0 && (whole.size() - i) % 3 == 0) grouped.push_back(',');
         grouped.push_back(whole[i]);
     }
-    return formatBengaliDigits(sign + grouped + fraction);
+    return sign + grouped + fraction;
+}
+
+std::string formatGroupedBengali(int decimals, double value) {
+    return formatBengaliDigits(formatGroupedNumber(decimals, value));
+}
+
+std::string formatTrimmedNumber(double value, int decimals) {
+    if (!std::isfinite(value)) return "—";
+    std::string text = fixedText(value, decimals);
+    // The exponent form of very large values has no fraction digits to trim.
+    if (text.find('.') == std::string::npos || text.find_first_of("eE") != std::string::npos)
+        return text;
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
 }
 
 }  // namespace quillmark

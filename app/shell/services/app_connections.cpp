@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/common/text_forms.h"
+
 namespace quillmark {
 
 namespace {
@@ -11,19 +13,10 @@ bool isTokenCharacter(char c) {
            c == '_' || c == '-';
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 std::string readToken(const nlohmann::ordered_json& object, const char* key) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string()) return std::string();
-    const std::string& text = found->get_ref<const std::string&>();
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpace(text[begin])) ++begin;
-    while (end > begin && isSpace(text[end - 1])) --end;
-    const std::string trimmed = text.substr(begin, end - begin);
+    const std::string trimmed = trimmedBlanks(found->get_ref<const std::string&>());
     if (trimmed.empty() || trimmed.size() > 200) return std::string();
     for (char c : trimmed) {
         if (!isTokenCharacter(c)) return std::string();

@@ -1,6 +1,5 @@
 #include "shell/services/mouza_archive_actions.h"
 
-#include "shell/services/external_link.h"
 #include "shell/services/mouza_favorites.h"
 #include "shell/services/mouza_saved_maps.h"
 
@@ -137,11 +136,6 @@ framework::Future<void> downloadArchiveMap(std::shared_ptr<ArchiveScreenHost> sc
             }
         });
     return done.future();
-}
-
-framework::Future<void> openArchiveMapInDrive(const ArchiveMapFile& map) {
-    if (!map.previewUrl || map.previewUrl->empty()) return framework::readyFuture();
-    return openExternalLink(*map.previewUrl);
 }
 
 }  // namespace quillmark

@@ -104,8 +104,4 @@ framework::Future<void> downloadArchiveMap(std::shared_ptr<ArchiveScreenHost> sc
                                            const ArchiveMapFile& map,
                                            const ArchiveExportSaver& saver);
 
-// The preview's open-in-drive action: opens a non-empty preview address through the external
-// link launcher when it can; otherwise nothing.
-framework::Future<void> openArchiveMapInDrive(const ArchiveMapFile& map);
-
 }  // namespace quillmark

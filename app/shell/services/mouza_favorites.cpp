@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
+#include "shell/common/text_forms.h"
 #include "shell/prefs/atomic_file.h"
 #include "shell/services/app_services.h"
 #include "shell/services/qt_http_client.h"
@@ -30,21 +31,6 @@ std::vector<FavoriteMouzaMap> favoritesOf(const Json& list) {
         out.push_back({textAt(item, "token"), textAt(item, "name"), textAt(item, "previewUrl")});
     }
     return out;
-}
-
-// The "charset" parameter of a content type, without quotes; empty when none.
-std::string charsetOf(const std::string& contentType) {
-    const QString type = QString::fromUtf8(contentType);
-    for (const QString& part : type.split(QLatin1Char(';'))) {
-        const QString item = part.trimmed();
-        if (!item.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) continue;
-        QString name = item.mid(8).trimmed();
-        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) &&
-            name.endsWith(QLatin1Char('"')))
-            name = name.mid(1, name.size() - 2);
-        return name.toStdString();
-    }
-    return {};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "shell/common/text_forms.h"
 #include "shell/services/app_services.h"
 #include "shell/services/http_client.h"
 #include "shell/services/qt_http_client.h"
@@ -39,17 +40,6 @@ std::string asciiLower(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
-}
-
-std::string trimmed(const std::string& text) {
-    const auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpace(text[begin])) ++begin;
-    while (end > begin && isSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
 }
 
 const Json* member(const Json& object, const char* key) {
@@ -163,7 +153,7 @@ RestResponse readRestResponse(const HttpResponse& reply) {
     const std::string text =
         QString::fromUtf8(reply.body.data(), static_cast<qsizetype>(reply.body.size()))
             .toStdString();
-    const std::string body = trimmed(text);
+    const std::string body = trimmedBlanks(text);
     if (!body.empty()) {
         Json value = Json::parse(body, nullptr, /*allow_exceptions=*/false);
         if (!value.is_discarded()) response.body = std::move(value);
@@ -207,7 +197,7 @@ std::optional<std::string> restErrorMessage(const RestResponse& response) {
         }
         plain += (*candidate)[i];
     }
-    plain = trimmed(plain);
+    plain = trimmedBlanks(plain);
     if (plain.empty()) return std::nullopt;
     return plain;
 }

@@ -1,8 +1,5 @@
 #include "shell/services/tile_cache.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QString>
 #include <algorithm>
@@ -11,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "shell/prefs/atomic_file.h"
 #include "shell/services/service_files.h"
 #include "shell/services/service_timers.h"
 
@@ -82,30 +80,6 @@ std::string tilePath(const std::string& folder, const std::string& cacheKey) {
         if (c == '/') c = '_';
     }
     return folder + "/" + cacheKey.substr(0, slash) + "/" + key + ".tile";
-}
-
-// Writes `text` to `path` + ".part", flushed to disk, and renames it over `path`.
-bool writeThroughPart(const std::string& path, const std::string& text) {
-    const std::string part = path + ".part";
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (!ok || std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        return false;
-    }
-    return true;
 }
 
 constexpr double kPi = 3.14159265358979323846;
@@ -305,7 +279,9 @@ framework::Future<void> TileCache::saveIndex() {
     index["tiles"] = std::move(tiles);
     return folder()
         .then([text = index.dump()](const std::optional<std::string>& dir) {
-            if (dir) writeThroughPart(*dir + "/index.json", text);
+            // Through the program's write queue, replaced in one step; a failed write keeps the
+            // old index, which the next change writes over.
+            if (dir) writeFileAtomically(*dir + "/index.json", text);
         })
         .catchError([](std::exception_ptr) {});
 }

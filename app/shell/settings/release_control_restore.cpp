@@ -41,7 +41,10 @@ framework::Future<std::optional<InstalledPackage>> installedPackageInfo() {
             if (!name || !name->is<std::string>() || !build || !build->is<std::string>()) {
                 return std::nullopt;
             }
-            return InstalledPackage{name->as<std::string>(), build->as<std::string>()};
+            const embedding::EncodableValue* version = embedding::findStringKey(*answer, "version");
+            return InstalledPackage{
+                name->as<std::string>(), build->as<std::string>(),
+                version && version->is<std::string>() ? version->as<std::string>() : std::string()};
         });
 }
 

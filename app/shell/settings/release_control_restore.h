@@ -9,13 +9,16 @@
 
 namespace quillmark {
 
-// The installed package's name and build number, from the runner's package information.
+// The installed package's name, build number and version name, from the runner's package
+// information (the version is empty when the runner does not give one).
 struct InstalledPackage {
     std::string packageName;
     std::string buildNumber;
+    std::string version;
 };
 
-// Asks "getAll" on "quillmark_plugins/package_info"; none when it cannot be read.
+// Asks "getAll" on "quillmark_plugins/package_info"; none when the name or the build number
+// cannot be read.
 framework::Future<std::optional<InstalledPackage>> installedPackageInfo();
 
 // Reads "release_control.json" from the app data folder; when it is an object for the installed

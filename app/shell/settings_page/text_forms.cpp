@@ -67,4 +67,19 @@ bool HighlightShape::operator==(const HighlightShape& other) const {
     return true;
 }
 
+std::string formatKmlColor(KmlColor colour) {
+    const std::uint32_t v = colour.value;
+    const unsigned alpha = (v >> 24) & 0xFFu;
+    const unsigned red = (v >> 16) & 0xFFu;
+    const unsigned green = (v >> 8) & 0xFFu;
+    const unsigned blue = v & 0xFFu;
+    char text[9];
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", alpha, blue, green, red);
+    return text;
+}
+
+std::string kmlColorText(KmlColor colour) {
+    return "KmlColor(" + formatKmlColor(colour) + ")";
+}
+
 }  // namespace quillmark

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ std::string tileGridText(long long left, long long top, long long right, long lo
 // "#rrggbb" in lower-case hexadecimal digits; the alpha is not part of it. (The titled-value,
 // labelled-detail and RGB-number forms are in shell/common/text_forms.h.)
 std::string rgbColourText(const QColor& colour);
+
+// One colour of a KML document: a 32-bit value 0xAARRGGBB.
+struct KmlColor {
+    std::uint32_t value = 0;
+    bool operator==(const KmlColor&) const = default;
+};
+// The colour's four bytes in KML order (alpha, blue, green, red), two lower-case hexadecimal
+// digits each: 0xFFDC2626 gives "ff2626dc".
+std::string formatKmlColor(KmlColor colour);
+// "KmlColor(" + the KML form + ")".
+std::string kmlColorText(KmlColor colour);
 
 // Repaint tests: a real number counts as changed when it differs, and always when either side
 // is not a number; a list when its length or any element changed.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "framework/message_host.h"
+#include "shell/common/text_forms.h"
 #include "shell/storage/native_method.h"
 #include "shell/storage/storage_errors.h"
 
@@ -27,10 +28,6 @@ struct FeedbackSlot {
 FeedbackSlot& feedbackSlot() {
     static FeedbackSlot slot;
     return slot;
-}
-
-std::string trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 std::optional<std::string> textAt(const EncodableValue& map, const char* key) {
@@ -54,9 +51,9 @@ SavedFile savedFileFromReply(const EncodableValue& reply, const std::string& fil
     saved.mime = mime;
     saved.hint = std::move(hint);
     if (reply.is<EncodableMap>()) {
-        const std::string path = trimmed(textAt(reply, "path").value_or(std::string()));
+        const std::string path = trimmedText(textAt(reply, "path").value_or(std::string()));
         saved.path = path.empty() ? fileName : path;
-        const std::string name = trimmed(textAt(reply, "name").value_or(std::string()));
+        const std::string name = trimmedText(textAt(reply, "name").value_or(std::string()));
         saved.name = name.empty() ? lastPart(saved.path) : name;
         saved.uri = textAt(reply, "uri");
         saved.folderUri = textAt(reply, "folderUri");
@@ -67,7 +64,7 @@ SavedFile savedFileFromReply(const EncodableValue& reply, const std::string& fil
         saved.fellBack = fellBack && fellBack->is<bool>() && fellBack->as<bool>();
         return saved;
     }
-    const std::string text = reply.is<std::string>() ? trimmed(reply.as<std::string>()) : "";
+    const std::string text = reply.is<std::string>() ? trimmedText(reply.as<std::string>()) : "";
     saved.path = text.empty() ? fileName : text;
     saved.name = lastPart(saved.path);
     return saved;
@@ -75,9 +72,9 @@ SavedFile savedFileFromReply(const EncodableValue& reply, const std::string& fil
 
 bool isSaveReplyUsable(const EncodableValue& reply) {
     if (reply.is<EncodableMap>()) {
-        return !trimmed(textAt(reply, "path").value_or(std::string())).empty();
+        return !trimmedText(textAt(reply, "path").value_or(std::string())).empty();
     }
-    return reply.is<std::string>() && !trimmed(reply.as<std::string>()).empty();
+    return reply.is<std::string>() && !trimmedText(reply.as<std::string>()).empty();
 }
 
 void setSaveFeedback(SaveFeedback feedback) {

@@ -15,6 +15,7 @@
 #include "framework/media_settings.h"
 #include "framework/motion.h"
 #include "framework/theme.h"
+#include "shell/caption/title_bar_texts.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/services/tool_session_manager.h"
 #include "shell/tabs/accessible_nodes.h"
@@ -40,10 +41,6 @@ QString toolTitleForSlug(const std::string& slug) {
     if (slug == "print-desk-v2") return QStringLiteral("প্রিন্ট ডেস্ক");
     if (slug == "mouza-map") return QStringLiteral("সারাদেশের মৌজা ম্যাপ");
     return QStringLiteral("এই টুল");
-}
-
-double desktopTabLabelPixelSize(double textScale) {
-    return 13 * std::clamp(textScale, 1.0, 1.2);
 }
 
 ToolCatalogEntry catalogEntryOrFallback(const std::string& slug) {
@@ -137,7 +134,7 @@ void DesktopTab::restyle() {
     const framework::AppPalette& palette = framework::themeOf(this).palette;
     QFont font = this->font();
     font.setPixelSize(static_cast<int>(
-        std::lround(desktopTabLabelPixelSize(framework::mediaSettingsOf(this).textScale))));
+        std::lround(titleBarTextPixelSize(framework::mediaSettingsOf(this).textScale))));
     font.setWeight(selected_ ? QFont::ExtraBold : QFont::DemiBold);
     label_->setFont(font);
     label_->setText(QFontMetrics(font).elidedText(fullLabel_, Qt::ElideRight, kLabelMaxWidth));
@@ -215,27 +212,20 @@ DesktopTabStrip::DesktopTabStrip(ToolSessionManager& manager, QWidget* parent)
     scroll->setWidget(row_);
     outer->addWidget(scroll);
     managerListener_ = manager_.listen([this] { rebuild(); });
-    followMediaSettings();
     rebuild();
 }
 
-void DesktopTabStrip::followMediaSettings() {
-    framework::MediaSettingsHost* host = framework::mediaSettingsHostOf(this);
-    if (host == mediaHost_) return;
-    mediaHost_ = host;
-    mediaListener_.reset();
-    if (!host) return;
-    mediaListener_ = host->listen([this] {
-        for (const auto& tab : tabs_) {
-            if (tab) tab->refreshTextScale();
-        }
-    });
+void DesktopTabStrip::refreshTextScale() {
+    for (const auto& tab : tabs_) {
+        if (tab) tab->refreshTextScale();
+    }
 }
 
 DesktopTabStrip::~DesktopTabStrip() = default;
 
 void DesktopTabStrip::rebuild() {
-    followMediaSettings();
+    // An ancestor may have moved under another host without this strip seeing a change of its own.
+    media_.follow();
     const framework::AppPalette& palette = framework::themeOf(this).palette;
     const std::optional<int> active = manager_.activeSessionId();
     ToolSessionManager* manager = &manager_;
@@ -339,12 +329,7 @@ void DesktopTabStrip::paintEvent(QPaintEvent*) {
 void DesktopTabStrip::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) update();
-    if (event->type() == QEvent::ParentChange) {
-        followMediaSettings();
-        for (const auto& tab : tabs_) {
-            if (tab) tab->refreshTextScale();
-        }
-    }
+    if (event->type() == QEvent::ParentChange) refreshTextScale();
 }
 
 }  // namespace quillmark

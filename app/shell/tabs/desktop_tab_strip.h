@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
+#include "framework/media_settings.h"
 #include "framework/tween.h"
 #include "shell/tools/tool_catalog.h"
 
@@ -29,9 +30,6 @@ struct ToolSession;
 QString toolTitleForSlug(const std::string& slug);
 // The slug's catalogue entry, or a fallback with its title, the handyman icon and dark green.
 ToolCatalogEntry catalogEntryOrFallback(const std::string& slug);
-
-// The pixel size of a tab label: 13 scaled by the system text scale held to 1.0 … 1.2.
-double desktopTabLabelPixelSize(double textScale);
 
 // One tab: glyph, label and, for a session tab, a close button. For assistive technology the
 // tab is one button node with its label and its selected state (checked); the glyph and the
@@ -102,8 +100,7 @@ class DesktopTabStrip : public QWidget {
   private:
     void rebuild();
     DesktopTab* buildSessionTab(const std::shared_ptr<ToolSession>& session);
-    // Relabels the tabs when the text scale above changes.
-    void followMediaSettings();
+    void refreshTextScale();
 
     ToolSessionManager& manager_;
     framework::ListenerHandle managerListener_;
@@ -117,8 +114,8 @@ class DesktopTabStrip : public QWidget {
     };
     std::map<int, SessionTab> sessionTabs_;
     std::vector<QPointer<DesktopTab>> tabs_;
-    framework::ListenerHandle mediaListener_;
-    const void* mediaHost_ = nullptr;
+    // Relabels the tabs when the text scale above changes.
+    framework::MediaSettingsListener media_{this, [this] { refreshTextScale(); }};
 };
 
 }  // namespace quillmark

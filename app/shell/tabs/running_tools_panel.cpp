@@ -19,6 +19,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/appear_transition.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/services/app_services.h"
 #include "shell/services/tool_session_manager.h"
@@ -271,9 +272,12 @@ void RunningToolsPanel::rebuild() {
     layout->setSpacing(10);
     const int columns =
         framework::windowClassOf(this) == framework::AppWindowClass::compact ? 2 : 3;
+    // The first cards enter one after another when the panel (re)builds; later ones at once.
     for (int i = 0; i < static_cast<int>(n); ++i) {
-        layout->addWidget(buildCard(sessions[static_cast<std::size_t>(i)]), i / columns,
-                          i % columns);
+        auto* card = new AppearTransition(buildCard(sessions[static_cast<std::size_t>(i)]), i);
+        framework::setKey(card, QStringLiteral("tabs-running-entrance-%1")
+                                    .arg(sessions[static_cast<std::size_t>(i)]->id));
+        layout->addWidget(card, i / columns, i % columns);
     }
     for (int c = 0; c < columns; ++c) layout->setColumnStretch(c, 1);
     layout->setRowStretch(static_cast<int>((n + columns - 1) / columns), 1);

@@ -69,14 +69,31 @@ struct ToolSessionHost::SessionLayer {
     QPointer<QWidget> layer;
     QPointer<framework::Navigator> navigator;
     std::unique_ptr<SessionObserver> observer;
+    std::unique_ptr<framework::NavigatorObserver> tracker;
     std::shared_ptr<framework::Route> baseRoute;
+    // The tool's own page, made with the layer and pushed once the layer's first frame passed.
+    std::shared_ptr<framework::Route> toolRoute;
     QPointer<QGraphicsOpacityEffect> fade;
 
     ~SessionLayer() {
         if (navigator && observer) navigator->removeObserver(observer.get());
+        if (navigator && tracker) navigator->removeObserver(tracker.get());
         delete layer.data();
     }
 };
+
+namespace {
+
+SessionRouteTrackerFactory& trackerFactorySlot() {
+    static auto* slot = new SessionRouteTrackerFactory();
+    return *slot;
+}
+
+}  // namespace
+
+void setSessionRouteTrackerFactory(SessionRouteTrackerFactory factory) {
+    trackerFactorySlot() = std::move(factory);
+}
 
 ToolSessionHost::ToolSessionHost(QWidget* parent, ToolSessionManager* manager,
                                  ToolStatusService* status, framework::NavigatorKey* rootKey)
@@ -247,18 +264,42 @@ void ToolSessionHost::ensureLayer(const std::shared_ptr<ToolSession>& session) {
         &blankPage, framework::RouteSettings{QStringLiteral("/"), {}}, std::nullopt,
         std::chrono::milliseconds(0), false);
     entry->observer->base = entry->baseRoute.get();
+    {
+        // The tool's screen is built from the session's builder as it stands when the page goes
+        // on; the route exists from now on so the session's tracker can watch it.
+        std::weak_ptr<ToolSession> owner = session;
+        const QString name = QStringLiteral("/tool/") + QString::fromStdString(session->slug);
+        entry->toolRoute = std::make_shared<framework::PageRoute>(
+            [owner](QWidget* parent) -> QWidget* {
+                auto running = owner.lock();
+                return running && running->screenBuilder ? running->screenBuilder(parent) : nullptr;
+            },
+            framework::RouteSettings{name, {}});
+    }
+    if (const SessionRouteTrackerFactory& factory = trackerFactorySlot()) {
+        std::weak_ptr<bool> alive = alive_;
+        const int id = session->id;
+        entry->tracker = factory(
+            [this, alive, id](framework::Route* route) {
+                if (!alive.expired()) routeLeft(id, route);
+            },
+            entry->toolRoute.get());
+        // Added before the base route goes on, so the tracker holds every route.
+        if (entry->tracker) navigator->addObserver(entry->tracker.get());
+    }
     navigator->push(entry->baseRoute);
     navigator->addObserver(entry->observer.get());
     layer->setGeometry(rect());
     navigator->setGeometry(layer->rect());
     layer->hide();
+    std::shared_ptr<framework::Route> route = entry->toolRoute;
     layers_.emplace(session->id, std::move(entry));
 
     // The tool's own page goes on the session's navigator once that frame has passed.
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<ToolSession> weak = session;
     QPointer<framework::Navigator> nav = navigator;
-    framework::afterThisFrame([this, alive, weak, nav] {
+    framework::afterThisFrame([this, alive, weak, nav, route] {
         auto running = weak.lock();
         if (alive.expired() || !running || !nav) return;
         if (!manager_->sessionById(running->id)) return;
@@ -267,9 +308,6 @@ void ToolSessionHost::ensureLayer(const std::shared_ptr<ToolSession>& session) {
             manager_->closeSession(running);
             return;
         }
-        const QString name = QStringLiteral("/tool/") + QString::fromStdString(running->slug);
-        auto route = std::make_shared<framework::PageRoute>(running->screenBuilder,
-                                                            framework::RouteSettings{name, {}});
         nav->push(route).onComplete([weak](const framework::Future<std::any>& done) {
             auto session = weak.lock();
             if (session && !done.hasError()) session->resultValue = done.value();
@@ -373,6 +411,25 @@ void ToolSessionHost::afterPop(int sessionId, std::chrono::milliseconds popLengt
     if (it == layers_.end() || !it->second->navigator) return;
     if (it->second->navigator->currentRoute() != it->second->baseRoute.get()) return;
     leaveTool(sessionId, popLength);
+}
+
+void ToolSessionHost::routeLeft(int sessionId, framework::Route* route) {
+    auto it = layers_.find(sessionId);
+    if (it == layers_.end() || !route || route != it->second->toolRoute.get()) return;
+    framework::Navigator* nav = it->second->navigator;
+    const auto length = nav ? nav->effectiveTransitionDuration(route->reverseTransitionDuration())
+                            : std::chrono::milliseconds(0);
+    // Checked after the frame, as for a pop seen by the session's own observer; whichever
+    // comes first ends the session, the other finds it closing.
+    std::weak_ptr<bool> alive = alive_;
+    framework::afterThisFrame([this, alive, sessionId, length] {
+        if (!alive.expired()) afterPop(sessionId, length);
+    });
+}
+
+framework::NavigatorObserver* ToolSessionHost::routeTrackerOf(int sessionId) const {
+    auto it = layers_.find(sessionId);
+    return it == layers_.end() ? nullptr : it->second->tracker.get();
 }
 
 void ToolSessionHost::leaveTool(int sessionId, std::chrono::milliseconds popLength) {

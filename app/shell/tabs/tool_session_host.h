@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,13 @@ namespace quillmark {
 class ToolSessionManager;
 class ToolStatusService;
 struct ToolSession;
+
+// Makes the route tracker of one session's navigator: an observer that keeps the navigator's
+// routes, watches `watched` (the tool's own page) and hands every route that leaves the
+// navigator to `onRouteLeft`. Without a factory the sessions' navigators have no tracker.
+using SessionRouteTrackerFactory = std::function<std::unique_ptr<framework::NavigatorObserver>(
+    std::function<void(framework::Route*)> onRouteLeft, framework::Route* watched)>;
+void setSessionRouteTrackerFactory(SessionRouteTrackerFactory factory);
 
 class ToolSessionHost : public QWidget {
     Q_OBJECT
@@ -46,6 +54,8 @@ class ToolSessionHost : public QWidget {
     framework::Navigator* navigatorOf(int sessionId) const;
     // Takes a picture of the session's content now (what a switch away from it does).
     void takePicture(const std::shared_ptr<ToolSession>& session);
+    // The route tracker of a session's navigator, or null (no factory, or no such session).
+    framework::NavigatorObserver* routeTrackerOf(int sessionId) const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +75,9 @@ class ToolSessionHost : public QWidget {
     void setRecentlyLeft(std::optional<int> id);
     void leaveTool(int sessionId, std::chrono::milliseconds popLength);
     void afterPop(int sessionId, std::chrono::milliseconds popLength);
+    // A route left a session's navigator; the tool's own page leaving (popped, removed or
+    // replaced) ends the session once its navigator is back on its base route.
+    void routeLeft(int sessionId, framework::Route* route);
 
     ToolSessionManager* manager_;
     ToolStatusService* status_;

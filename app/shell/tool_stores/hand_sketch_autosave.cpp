@@ -88,12 +88,7 @@ void HandSketchAutosave::lifecycleChanged(framework::AppLifecycleState state,
 
 framework::Future<void> HandSketchAutosave::close(bool editorPageShown) {
     if (editorPageShown && chain_->debouncing()) return chain_->close();
-    framework::Future<void> last = chain_->pending();
-    // Dropping the chain stops its timer without a closing save.
-    chain_ = std::make_unique<workfolders::AutosaveChain>(
-        workfolders::AutosaveOptions{},
-        []() -> std::optional<workfolders::AutosaveSnapshot> { return std::nullopt; });
-    return last;
+    return chain_->stop();
 }
 
 framework::Future<void> HandSketchAutosave::loadStartState() {

@@ -45,11 +45,6 @@ LandMeasureAutosave::LandMeasureAutosave(LandMeasureScreenHost& host, Options op
         chainOptions, [this]() -> std::optional<workfolders::AutosaveSnapshot> {
             if (!folder_) return std::nullopt;
             std::string text = encodeJsonText(writeLandMeasureAutosave(host_.document()));
-            if (startText_) {
-                // The state the screen started with is on disk already (or was never changed).
-                if (!chain_->lastFingerprint() && text == *startText_) return std::nullopt;
-                startText_.reset();
-            }
             return workfolders::AutosaveSnapshot{
                 text, [folder = *folder_, text] { return writeLandMeasureFile(folder, text); }};
         });
@@ -60,8 +55,7 @@ LandMeasureAutosave::~LandMeasureAutosave() {
 }
 
 std::optional<std::string> LandMeasureAutosave::lastQueuedText() const {
-    if (chain_->lastFingerprint()) return chain_->lastFingerprint();
-    return startText_;
+    return chain_->lastFingerprint();
 }
 
 framework::Future<void> LandMeasureAutosave::pending() const {
@@ -128,7 +122,8 @@ framework::Future<void> LandMeasureAutosave::restore() {
         if (host_.isOpen()) {
             LandMeasureDocument& document = host_.document();
             document.handBack = options_.openedFromFreeform;
-            startText_ = encodeJsonText(writeLandMeasureAutosave(document));
+            // The state the screen starts with is on disk already (or was never changed).
+            chain_->setInitialFingerprint(encodeJsonText(writeLandMeasureAutosave(document)));
             // A failed import keeps its message on screen rather than being replaced at once.
             if (!importFailed && document.phase == LmPhase::drawing && document.points.empty())
                 host_.showHint(kLandPlaceCornersHint);

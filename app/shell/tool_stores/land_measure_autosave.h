@@ -93,8 +93,6 @@ class LandMeasureAutosave {
     LandMeasureScreenHost& host_;
     Options options_;
     std::optional<LandMeasureFolder> folder_;
-    // The text the screen started with: it counts as queued until the first save is queued.
-    std::optional<std::string> startText_;
     std::unique_ptr<workfolders::AutosaveChain> chain_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -28,6 +28,7 @@ void AutosaveChain::changed() {
 
 framework::Future<void> AutosaveChain::saveNow(bool skipFingerprint) {
     if (debounceTimer_) debounceTimer_->cancel();
+    if (stopped_) return state_->pending;
     std::optional<AutosaveSnapshot> snapshot;
     try {
         snapshot = snapshot_ ? snapshot_() : std::nullopt;
@@ -79,6 +80,18 @@ framework::Future<void> AutosaveChain::close(bool skipFingerprint) {
     framework::Future<void> last = saveNow(skipFingerprint);
     closed_ = true;
     return last;
+}
+
+framework::Future<void> AutosaveChain::stop() {
+    if (debounceTimer_) debounceTimer_->cancel();
+    if (periodTimer_) periodTimer_->cancel();
+    closed_ = true;
+    stopped_ = true;
+    return state_->pending;
+}
+
+void AutosaveChain::setInitialFingerprint(std::optional<std::string> fingerprint) {
+    state_->fingerprint = std::move(fingerprint);
 }
 
 }  // namespace quillmark::workfolders

@@ -5,6 +5,9 @@
 // equals the last one queued writes nothing. Saves are chained: one pending save at a time, a new
 // one starts after it has finished (well or not), so the last write holds the latest state.
 // A failed save shows nothing; with `forgetFingerprintOnFailure` the next trigger writes again.
+// The state a tool starts with (restored from disk, or a fresh one never to be written unchanged)
+// can be given as the initial fingerprint, and a tool whose closing is no save point stops the
+// chain instead of closing it.
 
 #include <chrono>
 #include <functional>
@@ -59,10 +62,20 @@ class AutosaveChain {
     // The screen closes: the timers stop and the closing save is queued. Completes when it has
     // been written (or failed).
     framework::Future<void> close(bool skipFingerprint = false);
+    // The screen closes without a closing save: the timers stop and from now on nothing writes
+    // (changes, saves, lifecycle points and a later close do nothing). A save under way still
+    // finishes; answers the save queued last.
+    framework::Future<void> stop();
+
+    // The state already saved (or that needs no saving) before the first save: a snapshot with
+    // this fingerprint writes nothing until the state has changed. Replaces the fingerprint of the
+    // last queued save; none forgets it.
+    void setInitialFingerprint(std::optional<std::string> fingerprint);
 
     // The save queued last (complete when none is pending).
     framework::Future<void> pending() const { return state_->pending; }
     bool debouncing() const;
+    bool stopped() const { return stopped_; }
     const std::optional<std::string>& lastFingerprint() const { return state_->fingerprint; }
     int writesStarted() const { return state_->writes; }
 
@@ -79,6 +92,7 @@ class AutosaveChain {
     std::unique_ptr<framework::Timer> debounceTimer_;
     std::unique_ptr<framework::Timer> periodTimer_;
     bool closed_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace quillmark::workfolders

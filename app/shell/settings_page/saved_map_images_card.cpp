@@ -1,0 +1,168 @@
+#include "shell/settings_page/saved_map_images_card.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "framework/background.h"
+#include "framework/keys.h"
+#include "framework/theme.h"
+#include "shell/common/bengali_text.h"
+#include "shell/services/app_services.h"
+#include "shell/services/saved_maps_clearing.h"
+#include "shell/services/tile_cache.h"
+#include "shell/settings_page/settings_page.h"
+
+namespace quillmark {
+
+namespace {
+
+SavedMapImagesEnvironment withDefaults(SavedMapImagesEnvironment env) {
+    if (!env.cacheFolder) env.cacheFolder = [] { return tileCache().rootFolder(); };
+    if (!env.clear) {
+        env.clear = [](QWidget* context) {
+            return confirmClearSavedMaps(context, mapHubService());
+        };
+    }
+    return env;
+}
+
+QLabel* cardLabel(const QString& text, int pixelSize, int weight, const QColor& colour,
+                  QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+std::int64_t folderBytesOnDisk(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return 0;
+    std::int64_t total = 0;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                        error);
+    const fs::recursive_directory_iterator end;
+    // A file removed while the walk runs is skipped, not an error.
+    for (; !error && it != end; it.increment(error)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+        const std::uintmax_t size = it->file_size(entryError);
+        if (!entryError) total += static_cast<std::int64_t>(size);
+    }
+    return total;
+}
+
+SavedMapImagesCard::SavedMapImagesCard(QWidget* parent)
+    : SavedMapImagesCard(SavedMapImagesEnvironment(), parent) {}
+
+SavedMapImagesCard::SavedMapImagesCard(SavedMapImagesEnvironment environment, QWidget* parent)
+    : QWidget(parent), env_(withDefaults(std::move(environment))) {
+    framework::setKey(this, QStringLiteral("map-storage-card"));
+    const framework::ThemeData& theme = framework::themeOf(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(0);
+    auto* title =
+        cardLabel(QStringLiteral("ম্যাপের জমানো ছবি"), 15, QFont::DemiBold, theme.palette.ink, this);
+    framework::setKey(title, QStringLiteral("map-storage-heading"));
+    column->addWidget(title);
+    column->addSpacing(4);
+    auto* note = cardLabel(QStringLiteral("একবার দেখা এলাকার ম্যাপ ফোনে/কম্পিউটারে জমা থাকে, তাই "
+                                          "আবার খুললে দ্রুত আসে আর ইন্টারনেট কম লাগে।"),
+                           13, QFont::Normal, theme.palette.ink, this);
+    framework::setKey(note, QStringLiteral("map-storage-note"));
+    column->addWidget(note);
+    // How much room the pictures take; shown once measured.
+    size_ = cardLabel(QString(), 12, QFont::DemiBold, theme.palette.mutedText, this);
+    framework::setKey(size_, QStringLiteral("map-storage-size"));
+    size_->hide();
+    column->addSpacing(6);
+    column->addWidget(size_);
+    column->addSpacing(10);
+    clearButton_ = new QPushButton(QStringLiteral("জমানো ম্যাপ মুছুন"), this);
+    framework::setKey(clearButton_, QStringLiteral("map-storage-clear"));
+    clearButton_->setCursor(Qt::PointingHandCursor);
+    clearButton_->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    connect(clearButton_, &QPushButton::clicked, this, [this] { clearNow(); });
+    column->addWidget(clearButton_, 0, Qt::AlignLeft);
+    refreshSize();
+}
+
+SavedMapImagesCard::~SavedMapImagesCard() {
+    *alive_ = false;
+}
+
+framework::Future<void> SavedMapImagesCard::refreshSize() {
+    const int generation = ++generation_;
+    std::weak_ptr<bool> alive = alive_;
+    return env_.cacheFolder()
+        .then([](const std::optional<std::string>& folder)
+                  -> framework::Future<std::optional<std::int64_t>> {
+            if (!folder) return framework::readyFuture(std::optional<std::int64_t>());
+            return framework::runInBackground(*folder, [](const std::string& path) {
+                return std::optional<std::int64_t>(folderBytesOnDisk(path));
+            });
+        })
+        .catchError([](std::exception_ptr) { return std::optional<std::int64_t>(); })
+        .then([this, alive, generation](const std::optional<std::int64_t>& bytes) {
+            // A later measurement (after a clearing) wins over one still running.
+            if (alive.expired() || generation != generation_) return;
+            bytes_ = bytes;
+            showSize();
+        });
+}
+
+void SavedMapImagesCard::showSize() {
+    if (!bytes_) {
+        size_->hide();
+        return;
+    }
+    size_->setText(QStringLiteral("এখন জমা আছে: ") +
+                   QString::fromStdString(formatByteSize(*bytes_)));
+    size_->show();
+}
+
+void SavedMapImagesCard::clearNow() {
+    if (clearing_) return;
+    clearing_ = true;
+    clearButton_->setEnabled(false);
+    std::weak_ptr<bool> alive = alive_;
+    env_.clear(this).catchError([](std::exception_ptr) {}).whenComplete([this, alive] {
+        if (alive.expired()) return;
+        clearing_ = false;
+        clearButton_->setEnabled(true);
+        refreshSize();
+    });
+}
+
+void SavedMapImagesCard::paintEvent(QPaintEvent*) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    painter.fillPath(card, theme.palette.cardSurface);
+    painter.setPen(QPen(theme.palette.border, 1));
+    painter.drawPath(card);
+}
+
+void installSavedMapImagesCard() {
+    SettingsPageSlots& pageSlots = settingsPageSlots();
+    if (!pageSlots.mapCacheCard) pageSlots.mapCacheCard = [] { return new SavedMapImagesCard(); };
+}
+
+}  // namespace quillmark
