@@ -15,6 +15,7 @@
 #include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "freeform/partition/partition_text_style.h"
+#include "shell/kits/elided_lines.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(PanelControls, LabelsTakeAtMostTwoLinesCutWithAnEllipsis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " @" + std::to_string(c.width));
-        const QStringList lines = wrappedLines(c.text, font, c.width);
+        const QStringList lines = kit::elidedLines(c.text, font, c.width, 2).lines;
         ASSERT_EQ(lines.size(), c.lines);
         if (c.lines > 0) {
             EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut);

@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "framework/keys.h"
 #include "framework/motion.h"
+#include "shell/kits/elided_lines.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_style.h"
 
@@ -78,50 +78,72 @@ int labelWidth(int width, bool hasIcon) {
     return std::max(1, width - 2 * kButtonPadding - (hasIcon ? kIconSize + kIconGap : 0));
 }
 
+// A button's label in at most two lines of `width`.
+QStringList buttonLines(const QString& label, const QFont& font, int width) {
+    return kit::elidedLines(label, font, width, 2).lines;
+}
+
 int buttonHeightForWidth(const QString& label, const QFont& font, bool hasIcon, int height,
                          int width) {
-    const auto lines = wrappedLines(label, font, labelWidth(width, hasIcon));
+    const auto lines = buttonLines(label, font, labelWidth(width, hasIcon));
     return std::max(height, static_cast<int>(lines.size()) * QFontMetrics(font).height() + 12);
 }
 
 QSize buttonSizeHint(const QString& label, const QFont& font, bool hasIcon, int height) {
-    const QFontMetrics metrics(font);
-    const int text = metrics.horizontalAdvance(label);
+    // Rounded up from fractional advances, so that the label fits unbroken at this width.
+    const QFontMetricsF metrics(font);
+    const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(label))) + 1;
     const int width = 2 * kButtonPadding + text + (hasIcon ? kIconSize + kIconGap : 0);
-    return {width, std::max(height, metrics.height() + 12)};
-}
-
-void runIfSet(const std::function<void()>& action) {
-    if (action) action();
+    return {width, std::max(height, static_cast<int>(std::ceil(metrics.height())) + 12)};
 }
 
 }  // namespace
 
-QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines) {
-    QStringList lines;
-    if (text.isEmpty() || maxLines <= 0) return lines;
-    width = std::max(width, 1);
-    std::vector<int> starts;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        starts.push_back(line.textStart());
-    }
-    layout.endLayout();
-    const QFontMetrics metrics(font);
-    const int count = std::min(static_cast<int>(starts.size()), maxLines);
-    for (int i = 0; i < count; ++i) {
-        const int start = starts[static_cast<std::size_t>(i)];
-        // The last line shown takes the rest of the text; a word longer than the width is cut.
-        const bool last = i == count - 1;
-        const int end =
-            last ? static_cast<int>(text.size()) : starts[static_cast<std::size_t>(i + 1)];
-        lines << metrics.elidedText(text.mid(start, end - start).trimmed(), Qt::ElideRight, width);
-    }
-    return lines;
+// ---- ActionButton ----
+
+ActionButton::ActionButton(const QString& key, const QString& label,
+                           std::function<void()> onPressed, const QIcon& icon, int height,
+                           const QFont& font, QWidget* parent)
+    : QPushButton(label, parent), height_(height) {
+    framework::setKey(this, key);
+    setIcon(icon);
+    setFont(font);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(height_);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (onPressed_) onPressed_();
+    });
+    setOnPressed(std::move(onPressed));
+}
+
+void ActionButton::setOnPressed(std::function<void()> onPressed) {
+    onPressed_ = std::move(onPressed);
+    setEnabled(static_cast<bool>(onPressed_));
+    update();
+}
+
+QStringList ActionButton::shownLines() const {
+    return buttonLines(text(), font(), labelWidth(width(), !icon().isNull()));
+}
+
+QSize ActionButton::sizeHint() const {
+    return buttonSizeHint(text(), font(), !icon().isNull(), height_);
+}
+
+int ActionButton::heightForWidth(int width) const {
+    return buttonHeightForWidth(text(), font(), !icon().isNull(), height_, width);
+}
+
+QSize ActionButton::minimumSizeHint() const {
+    return {2 * kButtonPadding + (icon().isNull() ? 0 : kIconSize), height_};
+}
+
+void ActionButton::paintContent(QPainter& painter, const QColor& colour) {
+    paintButtonContent(painter, rect().adjusted(kButtonPadding, 0, -kButtonPadding, 0), icon(),
+                       shownLines(), font(), colour, devicePixelRatioF());
 }
 
 // ---- FilledActionButton ----
@@ -129,24 +151,8 @@ QStringList wrappedLines(const QString& text, const QFont& font, int width, int 
 FilledActionButton::FilledActionButton(const QString& key, const QString& label,
                                        std::function<void()> onPressed, const QIcon& icon,
                                        std::optional<QColor> color, int height, QWidget* parent)
-    : QPushButton(label, parent), color_(color), height_(height) {
-    framework::setKey(this, key);
-    setIcon(icon);
-    setFont(filledFont());
-    setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(height_);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    connect(this, &QPushButton::clicked, this, [this] { runIfSet(onPressed_); });
-    setOnPressed(std::move(onPressed));
-}
-
-void FilledActionButton::setOnPressed(std::function<void()> onPressed) {
-    onPressed_ = std::move(onPressed);
-    setEnabled(static_cast<bool>(onPressed_));
-    update();
-}
+    : ActionButton(key, label, std::move(onPressed), icon, height, filledFont(), parent),
+      color_(color) {}
 
 void FilledActionButton::setColor(std::optional<QColor> color) {
     color_ = color;
@@ -156,22 +162,6 @@ void FilledActionButton::setColor(std::optional<QColor> color) {
 QColor FilledActionButton::fillColor() const {
     if (!isEnabled()) return panel_colors::kLine;
     return color_.value_or(panel_colors::kAccent);
-}
-
-QStringList FilledActionButton::shownLines() const {
-    return wrappedLines(text(), font(), labelWidth(width(), !icon().isNull()));
-}
-
-QSize FilledActionButton::sizeHint() const {
-    return buttonSizeHint(text(), font(), !icon().isNull(), height_);
-}
-
-int FilledActionButton::heightForWidth(int width) const {
-    return buttonHeightForWidth(text(), font(), !icon().isNull(), height_, width);
-}
-
-QSize FilledActionButton::minimumSizeHint() const {
-    return {2 * kButtonPadding + (icon().isNull() ? 0 : kIconSize), height_};
 }
 
 void FilledActionButton::paintEvent(QPaintEvent*) {
@@ -189,8 +179,7 @@ void FilledActionButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), kButtonRadius - 2,
                                 kButtonRadius - 2);
     }
-    paintButtonContent(painter, rect().adjusted(kButtonPadding, 0, -kButtonPadding, 0), icon(),
-                       shownLines(), font(), contentColor(), devicePixelRatioF());
+    paintContent(painter, contentColor());
 }
 
 // ---- OutlineActionButton ----
@@ -198,24 +187,8 @@ void FilledActionButton::paintEvent(QPaintEvent*) {
 OutlineActionButton::OutlineActionButton(const QString& key, const QString& label,
                                          std::function<void()> onPressed, const QIcon& icon,
                                          int height, bool danger, QWidget* parent)
-    : QPushButton(label, parent), height_(height), danger_(danger) {
-    framework::setKey(this, key);
-    setIcon(icon);
-    setFont(outlineFont());
-    setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(height_);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    connect(this, &QPushButton::clicked, this, [this] { runIfSet(onPressed_); });
-    setOnPressed(std::move(onPressed));
-}
-
-void OutlineActionButton::setOnPressed(std::function<void()> onPressed) {
-    onPressed_ = std::move(onPressed);
-    setEnabled(static_cast<bool>(onPressed_));
-    update();
-}
+    : ActionButton(key, label, std::move(onPressed), icon, height, outlineFont(), parent),
+      danger_(danger) {}
 
 void OutlineActionButton::setDanger(bool danger) {
     danger_ = danger;
@@ -230,22 +203,6 @@ QColor OutlineActionButton::contentColor() const {
     return danger_ ? panel_colors::kDanger : panel_colors::kMuted;
 }
 
-QStringList OutlineActionButton::shownLines() const {
-    return wrappedLines(text(), font(), labelWidth(width(), !icon().isNull()));
-}
-
-QSize OutlineActionButton::sizeHint() const {
-    return buttonSizeHint(text(), font(), !icon().isNull(), height_);
-}
-
-int OutlineActionButton::heightForWidth(int width) const {
-    return buttonHeightForWidth(text(), font(), !icon().isNull(), height_, width);
-}
-
-QSize OutlineActionButton::minimumSizeHint() const {
-    return {2 * kButtonPadding + (icon().isNull() ? 0 : kIconSize), height_};
-}
-
 void OutlineActionButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -255,8 +212,7 @@ void OutlineActionButton::paintEvent(QPaintEvent*) {
     painter.setBrush(isDown() ? kit::withOpacity(content, 0.08) : QColor(Qt::white));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kButtonRadius,
                             kButtonRadius);
-    paintButtonContent(painter, rect().adjusted(kButtonPadding, 0, -kButtonPadding, 0), icon(),
-                       shownLines(), font(), content, devicePixelRatioF());
+    paintContent(painter, content);
 }
 
 // ---- PartitionBarFrame ----
@@ -308,7 +264,9 @@ BarCloseButton::BarCloseButton(std::function<void()> onTap, const QString& key, 
     setAccessibleName(QStringLiteral("বন্ধ"));
     setFixedSize(34, 34);
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QPushButton::clicked, this, [this] { runIfSet(onTap_); });
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (onTap_) onTap_();
+    });
 }
 
 void BarCloseButton::paintEvent(QPaintEvent*) {
@@ -351,7 +309,9 @@ BarChip::BarChip(const QString& key, const QString& label, std::function<void()>
                   mix(from_.label, to.label)};
         update();
     });
-    connect(this, &QPushButton::clicked, this, [this] { runIfSet(onTap_); });
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (onTap_) onTap_();
+    });
     onTap_ = std::move(onTap);
     setEnabled(static_cast<bool>(onTap_));
     shown_ = targetLook();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace quillmark::freeform {
@@ -31,27 +32,15 @@ inline const QColor kDanger{0xDC, 0x26, 0x26};        // destructive actions
 inline const QColor kDisabledText{0x8B, 0x98, 0xAC};  // labels of chips without an action
 }  // namespace panel_colors
 
-// The lines `text` takes at `width` in `font`: at most `maxLines`, the last one cut with an
-// ellipsis when the text does not fit. Empty text gives no line.
-QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines = 2);
-
-// The filled main button of the Freeform sheets: fill `color` (the accent when none) with white
-// icon and bold label; without an action it is disabled and filled line grey.
-class FilledActionButton : public QPushButton {
+// What the filled and the outlined action button share: the key, the action (none disables the
+// button), a fixed height that grows when the label takes two lines, and the label cut to at most
+// two lines at the width it gets.
+class ActionButton : public QPushButton {
     Q_OBJECT
   public:
-    FilledActionButton(const QString& key, const QString& label, std::function<void()> onPressed,
-                       const QIcon& icon = {}, std::optional<QColor> color = std::nullopt,
-                       int height = 40, QWidget* parent = nullptr);
-
     // A new action; none disables the button.
     void setOnPressed(std::function<void()> onPressed);
     bool hasAction() const { return static_cast<bool>(onPressed_); }
-    void setColor(std::optional<QColor> color);
-
-    // What the button paints now: the fill, and the colour of its icon and label.
-    QColor fillColor() const;
-    QColor contentColor() const { return QColor(Qt::white); }
     int buttonHeight() const { return height_; }
     // The label as painted at the current width (at most two lines).
     QStringList shownLines() const;
@@ -63,45 +52,55 @@ class FilledActionButton : public QPushButton {
     int heightForWidth(int width) const override;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    ActionButton(const QString& key, const QString& label, std::function<void()> onPressed,
+                 const QIcon& icon, int height, const QFont& font, QWidget* parent);
+    // The icon and the label lines, centred in the button less its padding.
+    void paintContent(QPainter& painter, const QColor& colour);
 
   private:
     std::function<void()> onPressed_;
-    std::optional<QColor> color_;
     int height_;
+};
+
+// The filled main button of the Freeform sheets: fill `color` (the accent when none) with white
+// icon and bold label; without an action it is disabled and filled line grey.
+class FilledActionButton : public ActionButton {
+    Q_OBJECT
+  public:
+    FilledActionButton(const QString& key, const QString& label, std::function<void()> onPressed,
+                       const QIcon& icon = {}, std::optional<QColor> color = std::nullopt,
+                       int height = 40, QWidget* parent = nullptr);
+
+    void setColor(std::optional<QColor> color);
+    // What the button paints now: the fill, and the colour of its icon and label.
+    QColor fillColor() const;
+    QColor contentColor() const { return QColor(Qt::white); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::optional<QColor> color_;
 };
 
 // The outlined secondary button of the Freeform sheets: line grey border with muted grey
 // content, or with `danger` red content and a red border at 40 % opacity.
-class OutlineActionButton : public QPushButton {
+class OutlineActionButton : public ActionButton {
     Q_OBJECT
   public:
     OutlineActionButton(const QString& key, const QString& label, std::function<void()> onPressed,
                         const QIcon& icon = {}, int height = 38, bool danger = false,
                         QWidget* parent = nullptr);
 
-    void setOnPressed(std::function<void()> onPressed);
-    bool hasAction() const { return static_cast<bool>(onPressed_); }
     bool isDanger() const { return danger_; }
     void setDanger(bool danger);
-
     QColor borderColor() const;
     QColor contentColor() const;
-    int buttonHeight() const { return height_; }
-    QStringList shownLines() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    // At least the button's height; taller when the label takes two lines.
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::function<void()> onPressed_;
-    int height_;
     bool danger_;
 };
 
