@@ -166,13 +166,5 @@ TEST(SubPlotOutline, RoadsKeepPointsAndTheCacheKeepsOutlines) {
     EXPECT_EQ(cache->outlineByIndex.size(), 3u);
 }
 
-TEST(InternalCurveMap, DropsSharedIds) {
-    SubPlot plot;
-    plot.internalCurves[2] = {"A_B", 1.5, CurveType::arc};
-    const auto map = internalCurveMap(plot);
-    ASSERT_EQ(map.size(), 1u);
-    EXPECT_EQ(map.at(2), (InternalCurve{"", 1.5, CurveType::arc}));
-}
-
 }  // namespace
 }  // namespace quillmark::freeform

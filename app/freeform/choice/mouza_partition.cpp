@@ -8,6 +8,7 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/measure/outline_inputs.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -33,10 +34,6 @@ const MouzaPlot* lastPlotWithId(const std::vector<MouzaPlot>& plots, const std::
     for (auto it = plots.rbegin(); it != plots.rend(); ++it)
         if (it->id == id) return &*it;
     return nullptr;
-}
-
-double distance(const BoundaryPoint& a, const BoundaryPoint& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
 }
 
 }  // namespace
@@ -113,7 +110,6 @@ void loadMouzaPlotIntoDocument(ProjectDocument& document, const MouzaPlot& sourc
     document.activeRootPlotId = id;
 
     const std::vector<BoundaryPoint>& P = plot.points;
-    const int n = static_cast<int>(P.size());
     document.points.clear();
     document.exactPoints.clear();
     for (const BoundaryPoint& p : P) {
@@ -124,16 +120,11 @@ void loadMouzaPlotIntoDocument(ProjectDocument& document, const MouzaPlot& sourc
 
     document.numericInputs.clear();
     document.otherInputs = Json::object();
-    for (int m = 0; m < n; ++m)
-        document.numericInputs[sideKey(m)] =
-            distance(P[static_cast<std::size_t>(m)], P[static_cast<std::size_t>((m + 1) % n)]);
-    for (int m = 0; m < n; ++m) {
-        for (int o = m + 2; o < n; ++o) {
-            if (m == 0 && o == n - 1) continue;  // the closing side
-            document.numericInputs[diagonalKey(m, o)] =
-                distance(P[static_cast<std::size_t>(m)], P[static_cast<std::size_t>(o)]);
-        }
-    }
+    std::vector<PlanePoint> outline;
+    outline.reserve(P.size());
+    for (const BoundaryPoint& p : P) outline.push_back({p.x, p.y});
+    for (const auto& [key, length] : measurementInputsFromOutline(outline))
+        document.numericInputs[key] = length;
     if (!document.inputUnit) document.inputUnit = "ftin";
     document.measurementMethod = "diagonal";
 

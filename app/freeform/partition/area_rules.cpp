@@ -40,7 +40,7 @@ std::vector<PlanePoint> subPlotOutlineFor(const BoundaryGeometry* boundary, cons
     if (boundary == nullptr) {
         return {points.begin(), points.end()};
     }
-    return plotOutline(*boundary, points, internalCurveMap(plot), plot.straightCurveEdgeIndexes);
+    return plotOutline(*boundary, points, plot.internalCurves, plot.straightCurveEdgeIndexes);
 }
 
 double roadAreaTotal(std::span<const SubPlot> plots) {

@@ -23,6 +23,7 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/area_format.h"
 #include "freeform/partition/auto_division_run.h"
+#include "freeform/partition/auto_pick.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/pattern_generator.h"
@@ -39,7 +40,6 @@ namespace quillmark::freeform {
 namespace {
 
 constexpr double kPanelHeightShare = 0.94;
-constexpr const char* kPickTool = "partition-auto-pick";
 
 const QColor kEmptyLineGreen(0x15, 0x80, 0x3D);
 const QColor kMessageRed(0xDC, 0x26, 0x26);
@@ -603,7 +603,7 @@ void AutoDivisionPanel::startPick(AutoPickPurpose mode) {
         mode == AutoPickPurpose::frontage ? state_->options.frontageSides : std::vector<int>{};
     state_->pickedPoints.clear();
     emit closeRequested();
-    workspace_.setToolMode(std::string(kPickTool));
+    workspace_.setToolMode(std::string(kAutoPickTool));
 }
 
 void AutoDivisionPanel::generate() {
@@ -620,7 +620,12 @@ void AutoDivisionPanel::rebuild() {
     const bool subplot = o.scope == kScopeSubplot;
     const AreaUnit unit = o.areaUnit;
     const std::string unitLabel(areaUnitLabel(unit));
-    totalArea_ = regionArea(subPlotShape(workspace_, *state_));
+    // The region only changes with the document (the scope and target are fixed for the panel's
+    // state), so typing in the share table does not sample the outline again.
+    if (areaRevision_ != workspace_.revision()) {
+        totalArea_ = regionArea(subPlotShape(workspace_, *state_));
+        areaRevision_ = workspace_.revision();
+    }
 
     title_->setText(subplot ? QStringLiteral("সাবপ্লট অটো ভাগবণ্টন ")
                             : QStringLiteral("অটো ভাগবন্টন"));

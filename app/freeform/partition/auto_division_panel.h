@@ -6,7 +6,9 @@
 // exist the pattern preview is shown at its bottom.
 
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/future.h"
@@ -83,6 +85,7 @@ class AutoDivisionPanel : public QWidget {
     PartitionPhaseState& phaseState_;
     std::shared_ptr<PartitionPanelState> state_;
     double totalArea_ = 0;
+    std::optional<std::int64_t> areaRevision_;
 
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/keys.h"
+#include "freeform/geometry/boundary_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
@@ -33,12 +34,6 @@ FontBarState& barState(FreeformWorkspace& workspace) {
 
 std::string percentText(double percent) {
     return formatBengaliDigits(std::to_string(static_cast<long long>(roundHalfUp(percent)))) + "%";
-}
-
-std::vector<PlanePoint> boundaryOf(const FreeformWorkspace& workspace) {
-    std::vector<PlanePoint> points;
-    for (const auto& p : workspace.document().points) points.push_back({p.x, p.y});
-    return points;
 }
 
 QLabel* textLabel(const QString& text, double size, int weight, const QColor& colour,
@@ -206,8 +201,8 @@ void LiveFontBar::close(bool confirmed) {
 void LiveFontBar::automatic() {
     if (workspace_.isDisposed()) return;
     const auto viewport = workspace_.viewportSize();
-    const double scale = autoAnnotationScale(boundaryOf(workspace_), viewport.height,
-                                             viewport.width, workspace_.zoom());
+    const double scale = autoAnnotationScale(drawnBoundaryPoints(workspace_.document()),
+                                             viewport.height, viewport.width, workspace_.zoom());
     workspace_.updateSettings([scale](WorkspaceSettings& s) { s.annotationGlobalScale = scale; });
     workspace_.showToast("Device অনুযায়ী font " + percentText(scale * 100.0) + " করা হয়েছে।");
 }

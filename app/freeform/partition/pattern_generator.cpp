@@ -8,6 +8,7 @@
 
 #include "freeform/document/area_format.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/area_split.h"
 #include "freeform/partition/partition_region.h"
 #include "shell/common/bengali_text.h"
@@ -29,12 +30,6 @@ std::int64_t systemMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-// floor(x), plus 1 when the fraction is at least one half.
-int roundHalfUp(double x) {
-    const double f = std::floor(x);
-    return static_cast<int>(x - f >= 0.5 ? f + 1 : f);
 }
 
 // The shares with entries t ... s-1 first, then 0 ... t-1.
@@ -338,7 +333,8 @@ PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         PatternCandidate& candidate = candidates[i];
         candidate.scoreDetail.shapeScore =
-            hi == lo ? 100 : roundHalfUp(100 - (candidate.score - lo) / (hi - lo) * 45);
+            hi == lo ? 100
+                     : static_cast<int>(roundHalfUp(100 - (candidate.score - lo) / (hi - lo) * 45));
         candidate.rank = static_cast<int>(i) + 1;
     }
 

@@ -15,9 +15,11 @@
 
 #include "framework/keys.h"
 #include "freeform/document/area_format.h"
+#include "freeform/document/plot_records.h"
 #include "freeform/panel/panel_icons.h"
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/auto_division_run.h"
+#include "freeform/partition/auto_pick.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -319,20 +321,14 @@ void keepPattern(FreeformWorkspace& workspace, PartitionPhaseState& phaseState) 
 void cancelAutoPartition(FreeformWorkspace& workspace, PartitionPhaseState& phaseState) {
     const std::shared_ptr<PartitionPanelState> state = phaseState.panelState;
     phaseState.panelState.reset();
-    if (workspace.activeTool() && workspace.activeTool()->id() == "partition-auto-pick") {
-        workspace.setToolMode(std::string("partition"));
+    if (workspace.activeTool() && workspace.activeTool()->id() == kAutoPickTool) {
+        workspace.setToolMode(std::string(kPartitionTool));
     }
     // A preview on the canvas means the records of before it were kept (possibly none).
     if (state && state->previewActive) {
         std::vector<PlotRecord> restored;
         restored.reserve(state->savedSubPlots.size());
-        for (const Json& map : state->savedSubPlots) {
-            if (map.is_object() && map.contains("isRoad") && jsonTruthy(map["isRoad"])) {
-                restored.emplace_back(RoadRecord::fromJson(map));
-            } else {
-                restored.emplace_back(SubPlotRecord::fromJson(map));
-            }
-        }
+        for (const Json& map : state->savedSubPlots) restored.push_back(plotRecordFromJson(map));
         workspace.applyChange(
             [&restored](ProjectDocument& document) { document.subPlots = std::move(restored); },
             false);

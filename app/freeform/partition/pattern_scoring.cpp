@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/pattern_generator.h"
@@ -161,8 +162,7 @@ PatternScore measurePatternCandidate(const PatternCandidate& candidate) {
     } else {
         const double percent = static_cast<double>(measures.frontagePlots) /
                                static_cast<double>(measures.plotCount) * 100;
-        const double f = std::floor(percent);
-        measures.frontagePercent = static_cast<int>(percent - f >= 0.5 ? f + 1 : f);
+        measures.frontagePercent = static_cast<int>(roundHalfUp(percent));
     }
     measures.shapeScore = 0;
     return measures;

@@ -133,14 +133,6 @@ std::optional<SampledCurve> sampleInternalCurve(PlanePoint a, PlanePoint b,
     return out;
 }
 
-std::map<int, InternalCurve> internalCurveMap(const SubPlot& plot) {
-    std::map<int, InternalCurve> out = plot.internalCurves;
-    for (auto& [edge, curve] : out) {
-        curve.id.clear();
-    }
-    return out;
-}
-
 std::vector<PlanePoint> plotOutline(const BoundaryGeometry& boundary,
                                     std::span<const PlanePoint> points,
                                     const std::map<int, InternalCurve>& internalCurves,

@@ -66,9 +66,6 @@ std::optional<CurveAlongEdge> curveAlongEdge(const BoundaryGeometry& boundary,
 std::optional<SampledCurve> sampleInternalCurve(PlanePoint a, PlanePoint b,
                                                 const InternalCurve& curve);
 
-// The plot's curves by edge index, without their shared ids.
-std::map<int, InternalCurve> internalCurveMap(const SubPlot& plot);
-
 // The outline of a plot: every edge with an internal curve sampled, every other edge along a
 // curved main side (unless listed in `straightEdges`) replaced by that piece of curve, the rest
 // straight. No repeated closing point; empty for no points.

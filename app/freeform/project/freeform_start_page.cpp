@@ -17,6 +17,7 @@
 #include "freeform/project/project_prompts.h"
 #include "freeform/project/start_action_tile.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/text_forms.h"
 #include "shell/tools/tool_catalog.h"
 
 namespace quillmark::freeform {
@@ -88,7 +89,7 @@ framework::Future<void> promptNewProject(QWidget* context, FreeformWorkspace& wo
     return promptProjectText(context, std::move(prompt))
         .then([ws, token](const std::optional<std::string>& answer) {
             if (token.expired() || ws->isDisposed() || !answer) return;
-            const std::string name = QString::fromStdString(*answer).trimmed().toStdString();
+            const std::string name = trimmedText(*answer);
             if (name.empty()) return;
             startNamedProject(*ws, name);
         });

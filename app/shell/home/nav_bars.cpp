@@ -71,10 +71,6 @@ TabCountBadge::TabCountBadge(framework::ChangeNotifier* source, std::function<in
     refresh();
 }
 
-TabCountBadge::~TabCountBadge() {
-    blinkSub_.reset();
-}
-
 bool TabCountBadge::blinkOn() const {
     return blink_ && blink_->value();
 }

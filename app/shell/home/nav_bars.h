@@ -23,7 +23,6 @@ class TabCountBadge : public QWidget {
   public:
     TabCountBadge(framework::ChangeNotifier* source, std::function<int()> count,
                   QWidget* parent = nullptr);
-    ~TabCountBadge() override;
     QString text() const { return text_; }
     QSize sizeHint() const override;
     // The blink phase drawn now: at motion level full it flips every 3.2 s (the pill lights
