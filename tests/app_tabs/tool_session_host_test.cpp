@@ -294,6 +294,31 @@ TEST(ToolSessionHostTest, TheTabKeyNeverReachesTheSessionDrawnBehindDuringASwitc
     }
 }
 
+TEST(ToolSessionHostTest, AToolPageRemovedOrReplacedOnItsNavigatorEndsTheSession) {
+    // Without any route tracker installed: the host's own watch of the navigator sees it.
+    for (const bool replace : {false, true}) {
+        HostWindow w;
+        auto session = openFakeSession(w.manager, "hand-sketch");
+        ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(session); }));
+        framework::Navigator* nav = w.host->navigatorOf(session->id);
+        if (replace) {
+            nav->replaceRoute(nav->currentRoute(),
+                              std::make_shared<framework::PageRoute>(
+                                  [](QWidget* parent) { return new QWidget(parent); },
+                                  framework::RouteSettings{QStringLiteral("/other"), {}}));
+        } else {
+            nav->removeRoute(nav->currentRoute());
+        }
+        // A replaced page leaves a page of its own in place: the session stays.
+        if (replace) {
+            pumpTurns();
+            EXPECT_NE(w.manager.sessionById(session->id), nullptr);
+        } else {
+            EXPECT_TRUE(pumpUntil([&] { return w.manager.sessionById(session->id) == nullptr; }));
+        }
+    }
+}
+
 TEST(ToolSessionHostTest, TearDownStopsListeningAndLeavesMultiToolMode) {
     HostWindow w;
     const std::size_t managerBefore = w.manager.listenerCount();

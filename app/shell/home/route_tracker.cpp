@@ -133,10 +133,9 @@ void installRouteTrackers(RootAppServices& services) {
         attachAppRouteTracker(rootNavigatorKey().currentState());
         return framed ? framed(content) : content;
     };
-    setSessionRouteTrackerFactory(
-        [](std::function<void(framework::Route*)> onRouteLeft, framework::Route* watched) {
-            return std::make_unique<RouteTracker>(std::move(onRouteLeft), watched);
-        });
+    setSessionRouteTrackerFactory([](framework::Route* watched) {
+        return std::make_unique<RouteTracker>(std::function<void(framework::Route*)>(), watched);
+    });
 }
 
 }  // namespace quillmark

@@ -46,6 +46,15 @@ class ToolSessionHost::SessionObserver : public framework::NavigatorObserver {
     void didPop(framework::Route* route, framework::Route*) override {
         framework::afterThisFrame(
             [] { routeChangeCount().setValue(routeChangeCount().value() + 1); });
+        left(route);
+    }
+    // A tool page taken off its navigator without a pop (removed, or replaced by another page)
+    // has left all the same.
+    void didRemove(framework::Route* route, framework::Route*) override { left(route); }
+    void didReplace(framework::Route*, framework::Route* oldRoute) override { left(oldRoute); }
+
+  private:
+    void left(framework::Route* route) {
         framework::Navigator* nav = navigator();
         const auto popLength =
             nav ? nav->effectiveTransitionDuration(route->reverseTransitionDuration())
@@ -59,7 +68,6 @@ class ToolSessionHost::SessionObserver : public framework::NavigatorObserver {
         });
     }
 
-  private:
     ToolSessionHost* host_;
     int id_;
 };
@@ -277,13 +285,7 @@ void ToolSessionHost::ensureLayer(const std::shared_ptr<ToolSession>& session) {
             framework::RouteSettings{name, {}});
     }
     if (const SessionRouteTrackerFactory& factory = trackerFactorySlot()) {
-        std::weak_ptr<bool> alive = alive_;
-        const int id = session->id;
-        entry->tracker = factory(
-            [this, alive, id](framework::Route* route) {
-                if (!alive.expired()) routeLeft(id, route);
-            },
-            entry->toolRoute.get());
+        entry->tracker = factory(entry->toolRoute.get());
         // Added before the base route goes on, so the tracker holds every route.
         if (entry->tracker) navigator->addObserver(entry->tracker.get());
     }
@@ -411,20 +413,6 @@ void ToolSessionHost::afterPop(int sessionId, std::chrono::milliseconds popLengt
     if (it == layers_.end() || !it->second->navigator) return;
     if (it->second->navigator->currentRoute() != it->second->baseRoute.get()) return;
     leaveTool(sessionId, popLength);
-}
-
-void ToolSessionHost::routeLeft(int sessionId, framework::Route* route) {
-    auto it = layers_.find(sessionId);
-    if (it == layers_.end() || !route || route != it->second->toolRoute.get()) return;
-    framework::Navigator* nav = it->second->navigator;
-    const auto length = nav ? nav->effectiveTransitionDuration(route->reverseTransitionDuration())
-                            : std::chrono::milliseconds(0);
-    // Checked after the frame, as for a pop seen by the session's own observer; whichever
-    // comes first ends the session, the other finds it closing.
-    std::weak_ptr<bool> alive = alive_;
-    framework::afterThisFrame([this, alive, sessionId, length] {
-        if (!alive.expired()) afterPop(sessionId, length);
-    });
 }
 
 framework::NavigatorObserver* ToolSessionHost::routeTrackerOf(int sessionId) const {

@@ -24,10 +24,10 @@ class ToolStatusService;
 struct ToolSession;
 
 // Makes the route tracker of one session's navigator: an observer that keeps the navigator's
-// routes, watches `watched` (the tool's own page) and hands every route that leaves the
-// navigator to `onRouteLeft`. Without a factory the sessions' navigators have no tracker.
-using SessionRouteTrackerFactory = std::function<std::unique_ptr<framework::NavigatorObserver>(
-    std::function<void(framework::Route*)> onRouteLeft, framework::Route* watched)>;
+// routes and watches `watched` (the tool's own page). Without a factory the sessions' navigators
+// have no tracker; a tool page leaving its navigator ends the session either way.
+using SessionRouteTrackerFactory =
+    std::function<std::unique_ptr<framework::NavigatorObserver>(framework::Route* watched)>;
 void setSessionRouteTrackerFactory(SessionRouteTrackerFactory factory);
 
 class ToolSessionHost : public QWidget {
@@ -77,7 +77,6 @@ class ToolSessionHost : public QWidget {
     void afterPop(int sessionId, std::chrono::milliseconds popLength);
     // A route left a session's navigator; the tool's own page leaving (popped, removed or
     // replaced) ends the session once its navigator is back on its base route.
-    void routeLeft(int sessionId, framework::Route* route);
 
     ToolSessionManager* manager_;
     ToolStatusService* status_;
