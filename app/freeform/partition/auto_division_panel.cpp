@@ -26,6 +26,7 @@
 #include "freeform/partition/auto_pick.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
+#include "freeform/partition/partition_text_style.h"
 #include "freeform/partition/pattern_generator.h"
 #include "freeform/partition/pattern_preview.h"
 #include "freeform/roads/panel_controls.h"
@@ -52,12 +53,7 @@ QString q(const std::string& text) {
 
 QLabel* textLabel(const QString& text, double size, int weight, const QColor& colour,
                   QWidget* parent, const QString& key = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(kit::kitFont(size, weight));
-    kit::setTextColor(label, colour);
-    label->setWordWrap(true);
-    if (!key.isEmpty()) framework::setKey(label, key);
-    return label;
+    return partitionLabel(text, size, weight, colour, parent, key, true);
 }
 
 // A short bold text on a tinted ground of its own colour.

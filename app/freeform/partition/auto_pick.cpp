@@ -19,6 +19,7 @@
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
+#include "freeform/partition/partition_text_style.h"
 #include "freeform/partition/pattern_preview.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
@@ -323,12 +324,7 @@ const QColor kCountColour{0x10, 0xB9, 0x81};
 
 QLabel* barLabel(const QString& key, QWidget* parent, double size = 13, int weight = 400,
                  const QColor& colour = panel_colors::kInk) {
-    auto* label = new QLabel(parent);
-    framework::setKey(label, key);
-    label->setWordWrap(true);
-    label->setFont(kit::kitFont(size, weight));
-    kit::setTextColor(label, colour);
-    return label;
+    return partitionLabel({}, size, weight, colour, parent, key, true);
 }
 
 }  // namespace

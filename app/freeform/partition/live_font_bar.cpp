@@ -36,17 +36,6 @@ std::string percentText(double percent) {
     return formatBengaliDigits(std::to_string(static_cast<long long>(roundHalfUp(percent)))) + "%";
 }
 
-QLabel* textLabel(const QString& text, double size, int weight, const QColor& colour,
-                  QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    const TextStyle style = partitionTextStyle(size, weight, colour);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
 }  // namespace
 
 bool fontBarOpen(FreeformWorkspace& workspace) {
@@ -116,7 +105,7 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, QWidget* parent)
 
     auto* header = new QHBoxLayout();
     header->addWidget(
-        textLabel(QStringLiteral("Live Font Size"), 14, 700, panel_colors::kInk, this), 1);
+        partitionLabel(QStringLiteral("Live Font Size"), 14, 700, panel_colors::kInk, this), 1);
     auto* closeButton =
         new BarCloseButton([this] { close(false); }, QStringLiteral("font-bar-close"), this);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
@@ -124,7 +113,7 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, QWidget* parent)
     header->addWidget(closeButton);
     column->addLayout(header);
 
-    auto* hint = textLabel(
+    auto* hint = partitionLabel(
         QStringLiteral("Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।"), 12, 500,
         panel_colors::kMuted, this);
     hint->setWordWrap(true);
@@ -138,7 +127,7 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, QWidget* parent)
         if (!workspace_.isDisposed()) setAnnotationScalePercent(workspace_, value);
     });
     row->addWidget(slider_, 1);
-    value_ = textLabel({}, 13, 700, panel_colors::kInk, this);
+    value_ = partitionLabel({}, 13, 700, panel_colors::kInk, this);
     framework::setKey(value_, QStringLiteral("font-bar-value"));
     value_->setMinimumWidth(52);
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -21,6 +21,7 @@
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/auto_pick.h"
 #include "freeform/partition/partition_phase_state.h"
+#include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
@@ -46,14 +47,6 @@ QString q(const std::string& text) {
 }
 std::string digits(long long value) {
     return formatBengaliDigits(value);
-}
-
-QLabel* textLabel(const QString& text, double size, int weight, const QColor& colour,
-                  QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(kit::kitFont(size, weight));
-    kit::setTextColor(label, colour);
-    return label;
 }
 
 // A five-pointed star, filled or outlined.
@@ -223,13 +216,13 @@ class PatternThumbnail : public QAbstractButton {
                           Qt::AlignHCenter);
         const std::string caption =
             std::string(favourite ? "★ " : "") + "#" + digits(index + 1) + " " + candidate.gridKind;
-        auto* captionLabel = textLabel(q(caption), 9, 600, panel_colors::kInk, this);
+        auto* captionLabel = partitionLabel(q(caption), 9, 600, panel_colors::kInk, this);
         framework::setKey(captionLabel, QStringLiteral("auto-thumb-caption"));
         captionLabel->setWordWrap(true);
         captionLabel->setMaximumHeight(QFontMetrics(captionLabel->font()).lineSpacing() * 2);
         layout->addWidget(captionLabel);
-        auto* shapeLabel = textLabel(q("Shape " + digits(candidate.scoreDetail.shapeScore)), 8.5,
-                                     400, panel_colors::kMuted, this);
+        auto* shapeLabel = partitionLabel(q("Shape " + digits(candidate.scoreDetail.shapeScore)),
+                                          8.5, 400, panel_colors::kMuted, this);
         framework::setKey(shapeLabel, QStringLiteral("auto-thumb-shape"));
         layout->addWidget(shapeLabel);
         for (QLabel* label : {captionLabel, shapeLabel}) {
@@ -266,14 +259,14 @@ QWidget* scoreTile(const QString& key, const QString& label, const QString& valu
     auto* layout = new QVBoxLayout(tile);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(1);
-    auto* labelView = textLabel(label, 9.5, 500, panel_colors::kMuted, tile);
+    auto* labelView = partitionLabel(label, 9.5, 500, panel_colors::kMuted, tile);
     framework::setKey(labelView, QStringLiteral("score-label"));
     layout->addWidget(labelView);
-    auto* valueView = textLabel(value, 12, 800, panel_colors::kInk, tile);
+    auto* valueView = partitionLabel(value, 12, 800, panel_colors::kInk, tile);
     framework::setKey(valueView, QStringLiteral("score-value"));
     layout->addWidget(valueView);
     if (!subLine.isEmpty()) {
-        auto* sub = textLabel(subLine, 9, 400, kSubLineGrey, tile);
+        auto* sub = partitionLabel(subLine, 9, 400, kSubLineGrey, tile);
         framework::setKey(sub, QStringLiteral("score-sub"));
         layout->addWidget(sub);
     }
@@ -397,14 +390,14 @@ void PatternPreviewPanel::build() {
     head->setSpacing(4);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* title = textLabel(
+    auto* title = partitionLabel(
         embedded_ ? QStringLiteral("Pattern preview") : QStringLiteral("Live Pattern Preview"), 13,
         700, panel_colors::kInk, contents_);
     framework::setKey(title, QStringLiteral("auto-preview-title"));
     texts->addWidget(title);
     std::string counter = digits(selected + 1) + "/" + digits(n) + " • " + c.label;
     if (c.rank == 1) counter += " • Best shape";
-    auto* counterLine = textLabel(q(counter), 11, 500, panel_colors::kMuted, contents_);
+    auto* counterLine = partitionLabel(q(counter), 11, 500, panel_colors::kMuted, contents_);
     framework::setKey(counterLine, QStringLiteral("auto-pattern-counter"));
     counterLine->setWordWrap(true);
     counterLine->setMaximumHeight(QFontMetrics(counterLine->font()).lineSpacing() * 2 + 2);
