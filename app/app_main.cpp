@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "embedding/engine.h"
+#include "freeform/opening/plot_handoff_import.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/project/freeform_start_page.h"
 #include "freeform/sections/section_steps.h"
@@ -102,6 +103,8 @@ void installHomeAndTabs(RootAppServices& services) {
     freeform::MeasuringPanelSteps steps = freeform::measuringPanelSteps();
     freeform::installSectionSteps(steps);
     freeform::setMeasuringPanelSteps(std::move(steps));
+    // Plots handed in by other tools open as new Freeform projects.
+    freeform::installPlotHandoffReader();
     installExternalFileRouting();
     installAccountHub(pages);
     installGoogleSignIn();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Qt>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -215,6 +216,15 @@ TEST(FreeformGroups, RegisterTheCommandsOfTheFeaturesTheyTakeIn) {
                            "mouza.openPartitionPicker", "partition.openAuto"}) {
         EXPECT_TRUE(h.ws().hasCommand(id)) << id;
     }
+}
+
+TEST(FreeformGroups, TheMeasurementGroupDrawsTheMeasurementPromptsAndCurveHighlights) {
+    GroupsHarness h;
+    std::vector<double> orders;
+    for (const CanvasLayer& layer : h.ws().layers()) orders.push_back(layer.order);
+    EXPECT_NE(std::find(orders.begin(), orders.end(), 420.0), orders.end());
+    EXPECT_NE(std::find(orders.begin(), orders.end(), 450.0), orders.end());
+    EXPECT_TRUE(std::is_sorted(orders.begin(), orders.end()));
 }
 
 TEST(FreeformGroups, ToolsDeclareTheirPhases) {

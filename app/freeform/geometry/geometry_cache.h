@@ -26,8 +26,10 @@ struct GeometryCache {
     BoundaryGeometry geometry;
     // One per item of the document's "subPlots", in the same order.
     std::vector<SubPlot> subPlots;
-    // Filled on demand by their users and kept for the revision: the area of a sub-plot's
-    // outline, the area shown for it, and its outline following curved sides.
+    // Filled on demand and kept for the revision: the area of a sub-plot's outline, the area
+    // shown for it, and its outline following curved sides. The division code fills them
+    // through its accessors (`plotAreaOf`, `displayedArea` and `subPlotOutline` of a cache);
+    // this library cannot compute them, as the outline rules live with the division.
     std::map<int, double> outlineAreaByIndex;
     std::map<int, double> shownAreaByIndex;
     std::map<int, std::vector<PlanePoint>> outlineByIndex;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "freeform/cad/cad_command_group.h"
+#include "freeform/canvas/measurement_input_overlays.h"
 #include "freeform/curvetool/curve_side_sheet.h"
 #include "freeform/groups/feature_tools.h"
 #include "freeform/groups/group_states.h"
@@ -11,6 +12,7 @@
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/project/project_command_group.h"
+#include "freeform/settings_panel/settings_sheet.h"
 #include "freeform/wizard/drawing_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
 
@@ -30,7 +32,7 @@ std::vector<T> joined(std::vector<T> first, const std::vector<T>& second) {
 }  // namespace
 
 std::vector<CanvasLayer> FeatureGroup::canvasLayers() {
-    return inner_ ? inner_->canvasLayers() : std::vector<CanvasLayer>{};
+    return joined(inner_ ? inner_->canvasLayers() : std::vector<CanvasLayer>{}, layers_);
 }
 
 std::vector<std::shared_ptr<CanvasTool>> FeatureGroup::tools() {
@@ -122,13 +124,15 @@ std::shared_ptr<FeatureGroup> measurementGroup() {
     auto group =
         std::make_shared<FeatureGroup>("measurement", std::make_shared<MeasurementCommandGroup>());
     group->addTool(tool("measure-input", {P::inputting}));
+    for (CanvasLayer& layer : measurementInputOverlayLayers()) group->addLayer(std::move(layer));
     return group;
 }
 
 std::shared_ptr<FeatureGroup> settingsGroup() {
     auto group = std::make_shared<FeatureGroup>("settings");
     group->addHeaderAction(
-        commandHeader("settings", 50, "সেটিংস খুলুন", "settings", "settings.open"));
+        commandHeader("settings", 50, "সেটিংস খুলুন", "settings", kOpenSettingsCommand));
+    group->addCommand(kOpenSettingsCommand, openSettingsCommand());
     return group;
 }
 

@@ -29,6 +29,7 @@ class FeatureGroup : public CommandGroup {
         commands_.emplace_back(std::move(id), std::move(handler));
     }
     void addAction(ToolAction action) { actions_.push_back(std::move(action)); }
+    void addLayer(CanvasLayer layer) { layers_.push_back(std::move(layer)); }
     void setChangedHook(std::function<void(FreeformWorkspace&)> hook) {
         changedHook_ = std::move(hook);
     }
@@ -59,6 +60,7 @@ class FeatureGroup : public CommandGroup {
     std::vector<std::shared_ptr<CanvasTool>> tools_;
     std::vector<HeaderAction> headerActions_;
     std::vector<ToolAction> actions_;
+    std::vector<CanvasLayer> layers_;
     std::vector<std::pair<std::string, CommandHandler>> commands_;
     std::function<void(FreeformWorkspace&)> changedHook_;
     std::function<void(FreeformWorkspace&, FreeformWorkflow, FreeformWorkflow)> phaseHook_;

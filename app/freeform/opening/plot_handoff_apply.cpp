@@ -37,6 +37,11 @@ bool openHandedPlot(FreeformWorkspace& workspace, const PlotLoadResult& result) 
         throw std::runtime_error(decoded.error.value_or(kProjectDataInvalidMessage));
     }
     workspace.openProjectTab(loadedPlotName(result).toStdString());
+    // A handed plot is meant to be divided and adjusted at once: its corners start unlocked.
+    if (workspace.settings().pointsLocked) {
+        workspace.updateSettings(
+            [](WorkspaceSettings& settings) { settings.pointsLocked = false; });
+    }
     workspace.loadDocument(std::move(*decoded.document), FreeformWorkflow::partition);
     if (result.kind == QLatin1String(kSurveyKind)) {
         SurveyPlotLoadResult survey;

@@ -13,9 +13,12 @@
 #include <algorithm>
 
 #include "freeform/dialogs/section_card.h"
+#include "freeform/opening/freeform_store_source.h"
+#include "freeform/opening/plot_handoff_result.h"
 #include "freeform/project/project_actions.h"
 #include "freeform/project/project_prompts.h"
 #include "freeform/project/start_action_tile.h"
+#include "freeform/store/project_index.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/text_forms.h"
 #include "shell/tools/tool_catalog.h"
@@ -104,6 +107,7 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
     setObjectName(QStringLiteral("freeform-start-page"));
     setMaximumWidth(680);
     auto* column = new QVBoxLayout(this);
+    column_ = column;
 
     column->addWidget(sectionTitle(this, QStringLiteral("সংরক্ষিত প্রজেক্ট"),
                                    QStringLiteral("start-projects-title")));
@@ -155,19 +159,13 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
                              true,
                              QStringLiteral("start-card-manual")},
                             this));
-    column->addWidget(new StartActionTile(
+    beforeSurveyCard_ = new StartActionTile(
         {QStringLiteral("◿"), QStringLiteral("জমি পরিমাপ (যেকোনো আকৃতি)"),
          QStringLiteral("আকৃতি আঁকুন, মাপ দিন, তারপর এখানে বণ্টন করুন।"), QStringLiteral("জনপ্রিয়"),
          [this] { showLandHowTo(); }, false, QStringLiteral("start-card-land")},
-        this));
-    if (workspace.hasCommand("survey.import")) {
-        column->addWidget(new StartActionTile(
-            {QStringLiteral("⌖"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল থেকে"),
-             QStringLiteral("CSV/TXT/PTS ফাইল দিন — অ্যাপ নিজে প্লট বানাবে।"),
-             QStringLiteral("অটো প্লট"), [this] { workspace_->runCommand("survey.import", this); },
-             false, QStringLiteral("start-card-survey")},
-            this));
-    }
+        this);
+    column->addWidget(beforeSurveyCard_);
+    placeSurveyCard();
 
     column->addWidget(sectionTitle(this, QStringLiteral("মৌজা নকশার উপরে আঁকুন"),
                                    QStringLiteral("start-section-mouza")));
@@ -186,13 +184,59 @@ FreeformStartPage::FreeformStartPage(FreeformWorkspace& workspace, QWidget* pare
                             this));
     column->addStretch();
 
+    attach(workspace);
+}
+
+FreeformStartPage::~FreeformStartPage() {
+    countListener_.reset();
+    if (count_) count_->dispose();
+}
+
+void FreeformStartPage::setWorkspace(FreeformWorkspace& workspace) {
+    if (&workspace == workspace_) return;
+    workspace_ = &workspace;
+    placeSurveyCard();
+    attach(workspace);
+}
+
+void FreeformStartPage::attach(FreeformWorkspace& workspace) {
+    // The old source may still be listing: its answer is dropped by the generation below, and
+    // its count, disposed, tells nobody.
+    listener_.reset();
+    countListener_.reset();
+    if (count_) count_->dispose();
+    count_ = std::make_shared<framework::ValueNotifier<int>>(0);
+    source_ = std::make_shared<FreeformStoreSource>(workspace, count_);
+    QPointer<FreeformStartPage> self(this);
+    countListener_ = count_->listen([self] {
+        if (self) self->applyListHeight();
+    });
     listener_ = workspace.listen([self] {
         if (self) self->workspaceChanged();
     });
+    fetchedRevision_ = -1;
+    applyListHeight();
     fetch();
 }
 
-FreeformStartPage::~FreeformStartPage() = default;
+void FreeformStartPage::placeSurveyCard() {
+    const bool wanted = workspace_->hasCommand("survey.import");
+    if (!wanted && surveyCard_ != nullptr) {
+        // Its own tap may be what brought the other workspace: it goes once that has returned.
+        surveyCard_->hide();
+        surveyCard_->setParent(nullptr);
+        surveyCard_->deleteLater();
+        surveyCard_ = nullptr;
+    } else if (wanted && surveyCard_ == nullptr) {
+        surveyCard_ = new StartActionTile(
+            {QStringLiteral("⌖"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল থেকে"),
+             QStringLiteral("CSV/TXT/PTS ফাইল দিন — অ্যাপ নিজে প্লট বানাবে।"),
+             QStringLiteral("অটো প্লট"), [this] { workspace_->runCommand("survey.import", this); },
+             false, QStringLiteral("start-card-survey")},
+            this);
+        column_->insertWidget(column_->indexOf(beforeSurveyCard_) + 1, surveyCard_);
+    }
+}
 
 void FreeformStartPage::workspaceChanged() {
     if (workspace_->isDisposed()) return;
@@ -204,33 +248,34 @@ void FreeformStartPage::fetch() {
     fetching_ = true;
     const int generation = ++generation_;
     QPointer<FreeformStartPage> self(this);
-    fetchSavedProjects(*workspace_)
-        .onComplete([self, generation](const framework::Future<std::vector<SavedProject>>& done) {
+    source_->listProjects().onComplete(
+        [self, generation](const framework::Future<std::vector<SavedProjectItem>>& done) {
             if (!self || generation != self->generation_) return;
             self->fetching_ = false;
-            self->showList(done.hasError() ? std::vector<SavedProject>{} : done.value());
+            self->showList(done.hasError() ? std::vector<SavedProjectItem>{} : done.value());
         });
 }
 
-void FreeformStartPage::showList(const std::vector<SavedProject>& projects) {
+void FreeformStartPage::showList(const std::vector<SavedProjectItem>& projects) {
     while (QLayoutItem* item = list_->takeAt(0)) {
         if (QWidget* widget = item->widget()) widget->deleteLater();
         delete item;
     }
-    entries_ = projects.size();
     empty_->setVisible(projects.empty());
     listArea_->setVisible(!projects.empty());
-    for (const SavedProject& project : projects) {
-        QString text = QString::fromStdString(project.name);
-        if (project.savedAt >= 1)
-            text +=
-                QStringLiteral("\n") + QString::fromStdString(projectDateLabel(project.savedAt));
-        if (project.autoSaved) text += QStringLiteral(" · স্বয়ংক্রিয় সেভ");
+    for (const SavedProjectItem& project : projects) {
+        QString text = project.name;
+        if (project.savedAt)
+            text += QStringLiteral("\n") +
+                    QString::fromStdString(projectDateLabel(project.savedAt->toMSecsSinceEpoch()));
+        if (project.detail) text += QStringLiteral(" · ") + *project.detail;
         auto* row = new QPushButton(text);
-        row->setObjectName(QStringLiteral("start-project-") + QString::fromStdString(project.name));
+        row->setObjectName(QStringLiteral("start-project-") + project.identifier);
         row->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
-        connect(row, &QPushButton::clicked, this,
-                [this, name = project.name] { openSavedProjectFromStart(*workspace_, name); });
+        // The key is the index name; the entry is looked up again when it is chosen.
+        connect(row, &QPushButton::clicked, this, [this, key = project.identifier.toStdString()] {
+            openSavedProjectFromStart(*workspace_, key);
+        });
         list_->addWidget(row);
     }
     list_->addStretch();
@@ -238,7 +283,8 @@ void FreeformStartPage::showList(const std::vector<SavedProject>& projects) {
 }
 
 void FreeformStartPage::applyListHeight() {
-    if (entries_ == 0) {
+    // Held to its limit while the store holds saved projects; its natural height otherwise.
+    if (!count_ || count_->value() == 0) {
         listArea_->setMaximumHeight(QWIDGETSIZE_MAX);
         return;
     }
@@ -279,7 +325,8 @@ void FreeformStartPage::showLandHowTo() {
     QPointer<FreeformStartPage> self(this);
     connect(start, &QPushButton::clicked, dialog, [dialog, self] {
         dialog->close();
-        if (self) openCatalogToolBySlug(self, *self->workspace_, "land-measurement");
+        // The tool answers with the measured plot, which then opens here as a hand-off.
+        if (self) loadPlotFromLandMeasurement(self, *self->workspace_);
     });
     dialog->open();
 }

@@ -1,0 +1,159 @@
+// The start page's saved-project source: it follows the source's count of listed projects and
+// makes a new source, with a new count, when it is given another workspace.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <algorithm>
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../framework/test_support.h"
+#include "../freeform_workspace/workspace_test_support.h"
+#include "freeform/document/project_document.h"
+#include "freeform/opening/freeform_store_source.h"
+#include "freeform/project/freeform_start_page.h"
+#include "freeform/store/project_index.h"
+#include "freeform/store/project_store.h"
+
+namespace quillmark::testing {
+namespace {
+
+class StartPageSourceTest : public ::testing::Test {
+  protected:
+    StartPageSourceTest() : app_(ensureApp()) {}
+
+    // Writes an index holding `names` (saved at 10, 20, ...) into `store`.
+    static void saveIndex(freeform::MemoryProjectStore& store,
+                          const std::vector<std::string>& names) {
+        freeform::ProjectIndex index;
+        std::int64_t at = 10;
+        for (const std::string& name : names) {
+            index.put(
+                {name, at, freeform::projectDocumentToJson(freeform::ProjectDocument{}), false});
+            at += 10;
+        }
+        auto done = freeform::saveProjectsMap(store, index);
+        ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    }
+
+    std::unique_ptr<freeform::FreeformStartPage> openPage(FreeformWorkspace& workspace) {
+        auto page = std::make_unique<freeform::FreeformStartPage>(workspace);
+        page->resize(600, 900);
+        page->show();
+        EXPECT_TRUE(pumpUntil([&] { return !page->fetching(); }));
+        return page;
+    }
+
+    static std::vector<std::string> rowKeys(QWidget& page) {
+        std::vector<std::string> keys;
+        for (auto* row : page.findChildren<QPushButton*>()) {
+            const QString key = row->objectName();
+            if (key.startsWith("start-project-")) keys.push_back(key.toStdString());
+        }
+        return keys;
+    }
+
+    QApplication* app_;
+    WorkspaceHarness first_;
+};
+
+TEST_F(StartPageSourceTest, TheListFollowsTheSourceCount) {
+    auto page = openPage(first_.ws());
+    ASSERT_NE(page->source(), nullptr);
+    ASSERT_NE(page->listedCount(), nullptr);
+    EXPECT_EQ(page->listedCount()->value(), 0);
+    auto* list = page->findChild<QScrollArea*>("start-projects");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->maximumHeight(), QWIDGETSIZE_MAX);  // natural height without projects
+    EXPECT_TRUE(page->findChild<QLabel*>("start-projects-empty")->isVisible());
+
+    saveIndex(*first_.store, {"ক", "খ", "গ"});
+    first_.ws().markChanged();
+    ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return !page->fetching(); }));
+    EXPECT_EQ(list->maximumHeight(),
+              freeform::FreeformStartPage::listHeightLimit(page->window()->height()));
+    EXPECT_FALSE(page->findChild<QLabel*>("start-projects-empty")->isVisible());
+
+    // The list is read through the page's source: the count it sets is the page's.
+    const auto items = page->source()->listProjects();
+    ASSERT_TRUE(pumpUntil([&] { return items.isCompleted(); }));
+    ASSERT_EQ(items.value().size(), 3u);
+    EXPECT_EQ(items.value().front().name, "গ");  // newest first
+
+    saveIndex(*first_.store, {});
+    first_.ws().markChanged();
+    ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 0; }));
+    EXPECT_EQ(list->maximumHeight(), QWIDGETSIZE_MAX);
+}
+
+TEST_F(StartPageSourceTest, AnotherWorkspaceGetsANewSourceAndCount) {
+    // The second workspace has its own store and offers the survey import.
+    auto log = newLog();
+    auto surveyGroup = std::make_shared<RecordingGroup>("survey", log);
+    surveyGroup->commandList = {
+        {"survey.import",
+         [](QWidget*, FreeformWorkspace&, const std::any&) { return framework::readyFuture(); }}};
+    auto secondStore = std::make_shared<freeform::MemoryProjectStore>();
+    FreeformWorkspace second(freeform::CommandGroupList{surveyGroup}, secondStore, fastOptions());
+
+    saveIndex(*first_.store, {"ক"});
+    saveIndex(*secondStore, {"খ", "গ"});
+    auto page = openPage(first_.ws());
+    ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 1; }));
+    EXPECT_EQ(rowKeys(*page), std::vector<std::string>{"start-project-ক"});
+    EXPECT_EQ(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
+
+    const auto oldSource = page->source();
+    const auto oldCount = page->listedCount();
+    // The same workspace again keeps its source.
+    page->setWorkspace(first_.ws());
+    EXPECT_EQ(page->source(), oldSource);
+
+    page->setWorkspace(second);
+    EXPECT_EQ(&page->workspace(), &second);
+    EXPECT_NE(page->source(), oldSource);
+    EXPECT_NE(page->listedCount(), oldCount);
+    EXPECT_TRUE(oldCount->disposed());
+    EXPECT_FALSE(page->source()->sameStorageAs(*oldSource));
+    ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 2 && !page->fetching(); }));
+    pumpTurns();  // the replaced rows are deleted later
+    auto keys = rowKeys(*page);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"start-project-খ", "start-project-গ"}));
+    EXPECT_NE(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
+
+    // Changes of the old workspace no longer reach the page; the new one's do.
+    const std::int64_t fetched = page->fetchedRevision();
+    first_.ws().markChanged();
+    pumpTurns();
+    EXPECT_EQ(page->fetchedRevision(), fetched);
+    second.markChanged();
+    EXPECT_TRUE(pumpUntil([&] { return page->fetchedRevision() == second.revision(); }));
+
+    // Choosing an entry opens it in the workspace now shown.
+    auto* row = page->findChild<QPushButton*>("start-project-খ");
+    ASSERT_NE(row, nullptr);
+    row->click();
+    ASSERT_TRUE(pumpUntil([&] { return second.tabs().active() != nullptr; }));
+    EXPECT_EQ(second.tabs().active()->title, "খ");
+    EXPECT_EQ(first_.ws().tabs().active(), nullptr);
+
+    // Back to the first: its list again, without the survey card.
+    page->setWorkspace(first_.ws());
+    ASSERT_TRUE(pumpUntil([&] { return page->listedCount()->value() == 1 && !page->fetching(); }));
+    pumpTurns();
+    EXPECT_EQ(rowKeys(*page), std::vector<std::string>{"start-project-ক"});
+    EXPECT_EQ(page->findChild<QAbstractButton*>("start-card-survey"), nullptr);
+    page.reset();
+    second.dispose();
+}
+
+}  // namespace
+}  // namespace quillmark::testing
