@@ -21,11 +21,11 @@
 #include "framework/listenable.h"
 #include "freeform/dialogs/section_card.h"
 #include "freeform/panel/panel_icons.h"
-#include "freeform/settings_panel/flow_row.h"
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/settings_panel/settings_icons.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {
 
@@ -187,7 +187,7 @@ struct WorkspaceSettingsPanel::Impl {
                      std::function<bool(const std::string&)> selected,
                      std::function<void(const std::string&)> change) {
         auto* row = new QWidget(parent);
-        auto* flow = new FlowRow(row);
+        auto* flow = new kit::WrapLayout(row, 8, 8, Qt::AlignLeft);
         for (const Option& option : options) {
             const std::string value = option.value;
             auto* chip = new SettingChip(prefix + QStringLiteral("-") + QLatin1String(option.value),
@@ -206,7 +206,7 @@ struct WorkspaceSettingsPanel::Impl {
     QWidget* swatches(QWidget* parent, const QString& prefix, std::function<std::string()> current,
                       std::function<void(const std::string&)> change) {
         auto* row = new QWidget(parent);
-        auto* flow = new FlowRow(row, 6);
+        auto* flow = new kit::WrapLayout(row, 6, 6, Qt::AlignLeft);
         for (const char* colour : kSwatchColors) {
             const std::string value = colour;
             auto* swatch = new ColorSwatch(prefix + QStringLiteral("-") + QLatin1String(colour),
