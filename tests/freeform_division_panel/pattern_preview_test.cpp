@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -97,6 +98,25 @@ TEST_F(PatternPreviewTest, SteppingWrapsBothWaysWithTheToast) {
     EXPECT_EQ(ws().document().subPlots.size(), state->patterns[1].subPlots.size());
     EXPECT_EQ(undoDepth(), depth);
     EXPECT_EQ(ws().activeSubPlotIdx(), -1);
+}
+
+TEST_F(PatternPreviewTest, OnlyAChangeOfWhatItShowsRebuildsThePreview) {
+    load(solvedRectangle(100, 50));
+    withCandidates(3);
+    PatternPreviewPanel* panel = preview(true);
+    QPointer<QLabel> counter = find<QLabel>(panel, QStringLiteral("auto-pattern-counter"));
+    ASSERT_TRUE(counter);
+    // A toast and a selection refresh notify the workspace but change nothing shown.
+    ws().showToast("x");
+    ws().refreshSelection();
+    pumpTurns();
+    EXPECT_TRUE(counter) << "rebuilt without a reason";
+    // A step changes the shown candidate: the contents are built again with the new counter.
+    freeform::stepPattern(ws(), phase(), 1);
+    pumpTurns();
+    EXPECT_FALSE(counter);
+    EXPECT_TRUE(
+        label(panel, QStringLiteral("auto-pattern-counter")).startsWith(QStringLiteral("২/৩")));
 }
 
 TEST_F(PatternPreviewTest, SteppingWithoutPatternsOnlyTellsSo) {

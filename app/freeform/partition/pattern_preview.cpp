@@ -353,10 +353,28 @@ PatternPreviewPanel::PatternPreviewPanel(FreeformWorkspace& workspace,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     build();
-    subscription_ = workspace_.listen([this] { refresh(); });
+    subscription_ = workspace_.listen([this] { follow(); });
 }
 
 PatternPreviewPanel::~PatternPreviewPanel() = default;
+
+PatternPreviewPanel::Shown PatternPreviewPanel::shownNow() const {
+    Shown shown;
+    if (!state_) return shown;
+    shown.patterns = state_->patterns.data();
+    shown.count = state_->patterns.size();
+    if (!state_->patterns.empty()) shown.firstId = state_->patterns.front().id;
+    shown.selected = state_->selectedPattern;
+    shown.favourites = state_->favourites;
+    return shown;
+}
+
+void PatternPreviewPanel::follow() {
+    // Toasts, selection refreshes and unrelated edits notify too; only a change of what the
+    // preview shows rebuilds it.
+    if (shownNow() == shown_) return;
+    refresh();
+}
 
 void PatternPreviewPanel::refresh() {
     clearContents();
@@ -374,6 +392,7 @@ void PatternPreviewPanel::clearContents() {
 }
 
 void PatternPreviewPanel::build() {
+    shown_ = shownNow();
     if (!state_ || state_->patterns.empty()) return;
     const int n = static_cast<int>(state_->patterns.size());
     const int selected = std::clamp(state_->selectedPattern, 0, n - 1);

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "framework/listenable.h"
 
@@ -47,10 +49,22 @@ class PatternPreviewPanel : public QWidget {
 
     bool isEmbedded() const { return embedded_; }
     const std::shared_ptr<PartitionPanelState>& state() const { return state_; }
-    // Builds the contents again from the state (also run on every workspace change).
+    // Builds the contents again from the state.
     void refresh();
 
   private:
+    // What the contents show; a workspace change that leaves it as it was rebuilds nothing.
+    struct Shown {
+        // A new run replaces the list: its storage and its ids both change.
+        const void* patterns = nullptr;
+        std::size_t count = 0;
+        std::string firstId;
+        int selected = 0;
+        std::set<std::string> favourites;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const;
+    void follow();
     void clearContents();
     void build();
 
@@ -60,6 +74,7 @@ class PatternPreviewPanel : public QWidget {
     bool embedded_;
     std::function<void()> onKept_;
     QWidget* contents_ = nullptr;
+    Shown shown_;
     framework::ListenerHandle subscription_;
 };
 
