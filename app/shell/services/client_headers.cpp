@@ -75,16 +75,24 @@ ClientHeaders::PackageInfoSource nativePackageInfo(NativeCall native) {
     return [native] {
         return native("quillmark_plugins/package_info", "getAll", embedding::EncodableValue())
             .then([](const NativeReply& answer) -> std::optional<ClientHeaders::PackageInfo> {
-                if (!answer) return std::nullopt;
-                const auto* name = embedding::findStringKey(*answer, "packageName");
-                const auto* build = embedding::findStringKey(*answer, "buildNumber");
-                if (!name || !name->is<std::string>() || !build || !build->is<std::string>()) {
-                    return std::nullopt;
-                }
-                return ClientHeaders::PackageInfo{build->as<std::string>(),
-                                                  name->as<std::string>()};
+                const std::optional<PackageReply> package = readPackageReply(answer);
+                if (!package) return std::nullopt;
+                return ClientHeaders::PackageInfo{package->build, package->name};
             });
     };
+}
+
+std::optional<PackageReply> readPackageReply(const NativeReply& answer) {
+    if (!answer) return std::nullopt;
+    const auto* name = embedding::findStringKey(*answer, "packageName");
+    const auto* build = embedding::findStringKey(*answer, "buildNumber");
+    if (!name || !name->is<std::string>() || !build || !build->is<std::string>()) {
+        return std::nullopt;
+    }
+    const auto* version = embedding::findStringKey(*answer, "version");
+    return PackageReply{
+        name->as<std::string>(), build->as<std::string>(),
+        version && version->is<std::string>() ? version->as<std::string>() : std::string()};
 }
 
 ClientHeaders::InstallationIdSource storedInstallationId(FolderResolver appDataFolder) {

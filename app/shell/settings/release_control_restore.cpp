@@ -8,6 +8,7 @@
 
 #include "embedding/encodable_value.h"
 #include "shell/services/app_services.h"
+#include "shell/services/client_headers.h"
 #include "shell/services/native_call.h"
 #include "shell/services/release_status.h"
 #include "shell/services/service_files.h"
@@ -33,18 +34,9 @@ std::optional<std::int64_t> integerOf(const std::string& text) {
 framework::Future<std::optional<InstalledPackage>> installedPackageInfo() {
     return callNative("quillmark_plugins/package_info", "getAll")
         .then([](const NativeReply& answer) -> std::optional<InstalledPackage> {
-            if (!answer) return std::nullopt;
-            const embedding::EncodableValue* name =
-                embedding::findStringKey(*answer, "packageName");
-            const embedding::EncodableValue* build =
-                embedding::findStringKey(*answer, "buildNumber");
-            if (!name || !name->is<std::string>() || !build || !build->is<std::string>()) {
-                return std::nullopt;
-            }
-            const embedding::EncodableValue* version = embedding::findStringKey(*answer, "version");
-            return InstalledPackage{
-                name->as<std::string>(), build->as<std::string>(),
-                version && version->is<std::string>() ? version->as<std::string>() : std::string()};
+            const std::optional<PackageReply> package = readPackageReply(answer);
+            if (!package) return std::nullopt;
+            return InstalledPackage{package->name, package->build, package->version};
         });
 }
 
