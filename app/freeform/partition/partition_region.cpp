@@ -28,33 +28,15 @@ std::vector<PlanePoint> boundaryCorners(const BoundaryGeometry& boundary) {
 PartitionRegion regionOfSubPlot(const SubPlot& plot, const BoundaryGeometry& boundary) {
     PartitionRegion region;
     region.corners = plot.points;
-    region.outline =
-        plotOutline(boundary, plot.points, plot.internalCurves, plot.straightCurveEdgeIndexes);
+    // Each side is sampled once; the outline is the sides joined.
+    for (std::size_t i = 0; i < plot.points.size(); ++i) {
+        region.sidePaths.push_back(plotEdgePath(boundary, plot.points, plot.internalCurves,
+                                                plot.straightCurveEdgeIndexes,
+                                                static_cast<int>(i)));
+    }
+    region.outline = joinedOutline(region.sidePaths);
     if (region.outline.size() < 3) {
         region.outline = plot.points;
-    }
-    const std::size_t n = plot.points.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto side = static_cast<int>(i);
-        const PlanePoint a = plot.points[i];
-        const PlanePoint b = plot.points[(i + 1) % n];
-        std::vector<PlanePoint> path;
-        if (const auto it = plot.internalCurves.find(side); it != plot.internalCurves.end()) {
-            if (auto sampled = sampleInternalCurve(a, b, it->second)) {
-                path = std::move(sampled->points);
-            }
-        }
-        if (path.empty()) {
-            const bool straight = std::ranges::find(plot.straightCurveEdgeIndexes, side) !=
-                                  plot.straightCurveEdgeIndexes.end();
-            if (auto along = curveAlongEdge(boundary, plot.points, side, straight)) {
-                path = std::move(along->points);
-            }
-        }
-        if (path.empty()) {
-            path = {a, b};
-        }
-        region.sidePaths.push_back(std::move(path));
     }
     region.subPlot = plot;
     return region;

@@ -133,40 +133,47 @@ std::optional<SampledCurve> sampleInternalCurve(PlanePoint a, PlanePoint b,
     return out;
 }
 
-std::vector<PlanePoint> plotOutline(const BoundaryGeometry& boundary,
-                                    std::span<const PlanePoint> points,
-                                    const std::map<int, InternalCurve>& internalCurves,
-                                    std::span<const int> straightEdges) {
-    std::vector<PlanePoint> outline;
+std::vector<PlanePoint> plotEdgePath(const BoundaryGeometry& boundary,
+                                     std::span<const PlanePoint> points,
+                                     const std::map<int, InternalCurve>& internalCurves,
+                                     std::span<const int> straightEdges, int edge) {
     const std::size_t n = points.size();
-    for (std::size_t j = 0; j < n; ++j) {
-        const auto edge = static_cast<int>(j);
-        const PlanePoint a = points[j];
-        const PlanePoint b = points[(j + 1) % n];
-        std::vector<PlanePoint> piece;
-        if (const auto it = internalCurves.find(edge); it != internalCurves.end()) {
-            if (auto sampled = sampleInternalCurve(a, b, it->second)) {
-                piece = std::move(sampled->points);
-            }
-        }
-        if (piece.empty()) {
-            const bool straight = std::ranges::find(straightEdges, edge) != straightEdges.end();
-            if (auto along = curveAlongEdge(boundary, points, edge, straight)) {
-                piece = std::move(along->points);
-            }
-        }
-        if (piece.empty()) {
-            piece = {a, b};
-        }
-        if (outline.empty()) {
-            outline.push_back(piece.front());
-        }
+    const PlanePoint a = points[static_cast<std::size_t>(edge)];
+    const PlanePoint b = points[(static_cast<std::size_t>(edge) + 1) % n];
+    if (const auto it = internalCurves.find(edge); it != internalCurves.end()) {
+        auto sampled = sampleInternalCurve(a, b, it->second);
+        if (sampled && !sampled->points.empty()) return std::move(sampled->points);
+    }
+    const bool straight = std::ranges::find(straightEdges, edge) != straightEdges.end();
+    auto along = curveAlongEdge(boundary, points, edge, straight);
+    if (along && !along->points.empty()) return std::move(along->points);
+    return {a, b};
+}
+
+std::vector<PlanePoint> joinedOutline(const std::vector<std::vector<PlanePoint>>& edgePaths) {
+    std::vector<PlanePoint> outline;
+    for (const std::vector<PlanePoint>& piece : edgePaths) {
+        if (piece.empty()) continue;
+        if (outline.empty()) outline.push_back(piece.front());
         outline.insert(outline.end(), piece.begin() + 1, piece.end());
     }
     if (outline.size() > 1 && boundaryDistance(outline.back(), outline.front()) <= 1e-6) {
         outline.pop_back();
     }
     return outline;
+}
+
+std::vector<PlanePoint> plotOutline(const BoundaryGeometry& boundary,
+                                    std::span<const PlanePoint> points,
+                                    const std::map<int, InternalCurve>& internalCurves,
+                                    std::span<const int> straightEdges) {
+    std::vector<std::vector<PlanePoint>> paths;
+    paths.reserve(points.size());
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        paths.push_back(
+            plotEdgePath(boundary, points, internalCurves, straightEdges, static_cast<int>(j)));
+    }
+    return joinedOutline(paths);
 }
 
 std::vector<PlanePoint> subPlotOutline(const BoundaryGeometry& boundary, const SubPlot& plot) {

@@ -66,9 +66,17 @@ std::optional<CurveAlongEdge> curveAlongEdge(const BoundaryGeometry& boundary,
 std::optional<SampledCurve> sampleInternalCurve(PlanePoint a, PlanePoint b,
                                                 const InternalCurve& curve);
 
-// The outline of a plot: every edge with an internal curve sampled, every other edge along a
-// curved main side (unless listed in `straightEdges`) replaced by that piece of curve, the rest
-// straight. No repeated closing point; empty for no points.
+// The path of one edge of a plot, from its start to its end point: the internal curve when the
+// edge has one, else the piece of a curved main side it lies along (unless listed in
+// `straightEdges`), else the straight edge.
+std::vector<PlanePoint> plotEdgePath(const BoundaryGeometry& boundary,
+                                     std::span<const PlanePoint> points,
+                                     const std::map<int, InternalCurve>& internalCurves,
+                                     std::span<const int> straightEdges, int edge);
+// The edge paths joined into one closed outline without the repeated closing point.
+std::vector<PlanePoint> joinedOutline(const std::vector<std::vector<PlanePoint>>& edgePaths);
+
+// The outline of a plot: every edge's path (`plotEdgePath`) joined. Empty for no points.
 std::vector<PlanePoint> plotOutline(const BoundaryGeometry& boundary,
                                     std::span<const PlanePoint> points,
                                     const std::map<int, InternalCurve>& internalCurves,
