@@ -78,6 +78,45 @@ QPainterPath glyphPath(PanelIcon glyph) {
             path.lineTo(15.5, 7.5);
             path.lineTo(19.5, 7.5);
             break;
+        case PanelIcon::close:
+            path.moveTo(6.5, 6.5);
+            path.lineTo(17.5, 17.5);
+            path.moveTo(17.5, 6.5);
+            path.lineTo(6.5, 17.5);
+            break;
+        case PanelIcon::note:
+            // A note with two lines and a pencil across its corner.
+            path.addRoundedRect(4, 5, 12, 15, 2, 2);
+            path.moveTo(7, 9.5);
+            path.lineTo(12.5, 9.5);
+            path.moveTo(7, 13);
+            path.lineTo(11, 13);
+            path.moveTo(13, 18);
+            path.lineTo(20.5, 8.5);
+            break;
+        case PanelIcon::tune: {
+            // Three slider tracks with their knobs at different places.
+            const double knobs[] = {8, 16, 11};
+            for (int i = 0; i < 3; ++i) {
+                const double y = 6 + i * 6;
+                path.moveTo(3, y);
+                path.lineTo(knobs[i] - 2.5, y);
+                path.moveTo(knobs[i] + 2.5, y);
+                path.lineTo(21, y);
+                path.addEllipse(QPointF(knobs[i], y), 2.2, 2.2);
+            }
+            break;
+        }
+        case PanelIcon::lockClosed:
+        case PanelIcon::lockOpen:
+            path.addRoundedRect(5, 11, 14, 10, 2, 2);
+            path.moveTo(8, 11);
+            path.lineTo(8, 7);
+            path.arcTo(QRectF(8, 3, 8, 8), 180, -180);
+            path.lineTo(16, glyph == PanelIcon::lockClosed ? 11 : 7);
+            path.moveTo(12, 15);
+            path.lineTo(12, 17);
+            break;
     }
     return path;
 }

@@ -17,7 +17,12 @@ enum class PanelIcon {
     polyline,
     plus,
     undo,
-    restart
+    restart,
+    close,
+    note,
+    tune,
+    lockClosed,
+    lockOpen
 };
 
 // A square icon of `glyph` stroked in `color`.

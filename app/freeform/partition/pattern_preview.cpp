@@ -73,25 +73,6 @@ QIcon starIcon(bool filled) {
     return QIcon(pixmap);
 }
 
-// A note with a pencil ("Form") and a cross ("Close"), in muted grey.
-QIcon lineIcon(bool cross) {
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(panel_colors::kMuted, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (cross) {
-        painter.drawLine(QPointF(11, 11), QPointF(29, 29));
-        painter.drawLine(QPointF(29, 11), QPointF(11, 29));
-    } else {
-        painter.drawRoundedRect(QRectF(7, 8, 20, 25), 3, 3);
-        painter.drawLine(QPointF(12, 16), QPointF(21, 16));
-        painter.drawLine(QPointF(12, 22), QPointF(18, 22));
-        painter.drawLine(QPointF(22, 30), QPointF(34, 14));
-    }
-    return QIcon(pixmap);
-}
-
 QToolButton* iconButton(const QString& key, const QString& tooltip, const QIcon& icon,
                         std::function<void()> onTap, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -439,11 +420,13 @@ void PatternPreviewPanel::build() {
     if (!embedded_) {
         head->addWidget(
             iconButton(
-                QStringLiteral("auto-form"), QStringLiteral("Form"), lineIcon(false),
+                QStringLiteral("auto-form"), QStringLiteral("Form"),
+                panelIcon(PanelIcon::note, panel_colors::kMuted),
                 [this] { (void)openAutoPartitionPanel(this, workspace_, phaseState_); }, contents_),
             0, Qt::AlignTop);
         head->addWidget(iconButton(
-                            QStringLiteral("auto-close"), QStringLiteral("Close"), lineIcon(true),
+                            QStringLiteral("auto-close"), QStringLiteral("Close"),
+                            panelIcon(PanelIcon::close, panel_colors::kMuted),
                             [this] { cancelAutoPartition(workspace_, phaseState_); }, contents_),
                         0, Qt::AlignTop);
     }

@@ -97,6 +97,17 @@ QSize buttonSizeHint(const QString& label, const QFont& font, bool hasIcon, int 
     return {width, std::max(height, static_cast<int>(std::ceil(metrics.height())) + 12)};
 }
 
+// Puts `child` in the place of the one held in `slot` (deleting that one) in `layout`.
+void replaceChild(QWidget*& slot, QWidget* child, QLayout* layout) {
+    if (slot == child) return;
+    if (slot) {
+        layout->removeWidget(slot);
+        delete slot;
+    }
+    slot = child;
+    if (slot) layout->addWidget(slot);
+}
+
 }  // namespace
 
 // ---- ActionButton ----
@@ -229,13 +240,7 @@ PartitionBarFrame::PartitionBarFrame(const QString& key, QWidget* child,
 }
 
 void PartitionBarFrame::setChild(QWidget* child) {
-    if (child_ == child) return;
-    if (child_) {
-        layout()->removeWidget(child_);
-        delete child_;
-    }
-    child_ = child;
-    if (child_) layout()->addWidget(child_);
+    replaceChild(child_, child, layout());
 }
 
 QRect PartitionBarFrame::cardRect() const {
@@ -429,13 +434,7 @@ RoadPanelCard::RoadPanelCard(QWidget* child, const QString& key, QWidget* parent
 }
 
 void RoadPanelCard::setChild(QWidget* child) {
-    if (child_ == child) return;
-    if (child_) {
-        layout()->removeWidget(child_);
-        delete child_;
-    }
-    child_ = child;
-    if (child_) layout()->addWidget(child_);
+    replaceChild(child_, child, layout());
 }
 
 QRect RoadPanelCard::cardRect() const {

@@ -8,7 +8,7 @@
 #include "framework/media_settings.h"
 #include "freeform/dialogs/section_card.h"
 #include "freeform/dialogs/workspace_dialogs.h"
-#include "freeform/settings_panel/settings_icons.h"
+#include "freeform/panel/panel_icons.h"
 #include "freeform/settings_panel/workspace_settings_panel.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
@@ -46,7 +46,7 @@ QWidget* buildSettingsSheet(FreeformWorkspace& workspace, QWidget* parent) {
     scroll->setWidget(new WorkspaceSettingsPanel(workspace));
     auto* sheet = new SectionCard(
         QStringLiteral("সেটিংস"), QStringLiteral("ক্ষেত্রফলের একক, ক্যানভাস ও ম্যাগনেট নিয়ন্ত্রণ করুন।"),
-        settingsIcon(SettingsGlyph::tune, QColor(0x10, 0x3D, 0x32)), scroll, nullptr,
+        panelIcon(PanelIcon::tune, QColor(0x10, 0x3D, 0x32)), scroll, nullptr,
         QMargins(16, 16, 16, 16), QStringLiteral("settings-sheet"), parent);
     return sheet;
 }

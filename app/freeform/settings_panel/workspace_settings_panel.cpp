@@ -22,7 +22,6 @@
 #include "freeform/dialogs/section_card.h"
 #include "freeform/panel/panel_icons.h"
 #include "freeform/settings_panel/settings_actions.h"
-#include "freeform/settings_panel/settings_icons.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/wrap_layout.h"
@@ -272,8 +271,8 @@ struct WorkspaceSettingsPanel::Impl {
             const QSignalBlocker block(chip);
             const bool on = locked();
             chip->setChecked(on);
-            chip->setIcon(settingsIcon(on ? SettingsGlyph::lockClosed : SettingsGlyph::lockOpen,
-                                       on ? QColor(0xB4, 0x53, 0x09) : kMuted));
+            chip->setIcon(panelIcon(on ? PanelIcon::lockClosed : PanelIcon::lockOpen,
+                                    on ? QColor(0xB4, 0x53, 0x09) : kMuted));
         });
         return chip;
     }
