@@ -62,6 +62,57 @@ PressMode FeatureTool::pressMode(const FreeformWorkspace& workspace) const {
     return PressMode::normal;
 }
 
+void FeatureTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    if (spec_.onTap) return spec_.onTap(workspace, pointer);
+    if (spec_.inner) spec_.inner->onTap(workspace, pointer);
+}
+
+void FeatureTool::onHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    if (spec_.onHover) return spec_.onHover(workspace, pointer);
+    if (spec_.inner) spec_.inner->onHover(workspace, pointer);
+}
+
+DragClaim FeatureTool::onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    if (spec_.onDragStart) return spec_.onDragStart(workspace, pointer);
+    return spec_.inner ? spec_.inner->onDragStart(workspace, pointer) : DragClaim::none;
+}
+
+void FeatureTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    if (spec_.onDragUpdate) return spec_.onDragUpdate(workspace, pointer);
+    if (spec_.inner) spec_.inner->onDragUpdate(workspace, pointer);
+}
+
+void FeatureTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    if (spec_.onDragEnd) return spec_.onDragEnd(workspace, pointer);
+    if (spec_.inner) spec_.inner->onDragEnd(workspace, pointer);
+}
+
+void FeatureTool::clearHover() {
+    if (spec_.clearHover) return spec_.clearHover();
+    if (spec_.inner) spec_.inner->clearHover();
+}
+
+bool FeatureTool::showsDragLoupe(const FreeformWorkspace& workspace) const {
+    if (spec_.showsDragLoupe) return spec_.showsDragLoupe(workspace);
+    return spec_.inner && spec_.inner->showsDragLoupe(workspace);
+}
+
+bool FeatureTool::suppressesLongPressMenu(const FreeformWorkspace& workspace) const {
+    if (spec_.suppressesLongPressMenu) return spec_.suppressesLongPressMenu(workspace);
+    return spec_.inner && spec_.inner->suppressesLongPressMenu(workspace);
+}
+
+QWidget* FeatureTool::bottomPanel(QWidget* parent, FreeformWorkspace& workspace) {
+    if (spec_.bottomPanel) return spec_.bottomPanel(parent, workspace);
+    return spec_.inner ? spec_.inner->bottomPanel(parent, workspace) : nullptr;
+}
+
+void FeatureTool::paintOverlay(QPainter& painter, const CanvasPaintContext& context) const {
+    if (spec_.paintOverlay) return spec_.paintOverlay(painter, context);
+    if (const auto* inner = dynamic_cast<const CanvasToolOverlay*>(spec_.inner.get()))
+        inner->paintOverlay(painter, context);
+}
+
 bool polylineCommandActive(const FreeformWorkspace& workspace) {
     return workspace.document().polylineCommandActive != false;
 }

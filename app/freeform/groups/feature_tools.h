@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "freeform/canvas/canvas_tool_overlay.h"
 #include "freeform/workspace/command_group.h"
 
 namespace quillmark::freeform {
@@ -21,13 +22,28 @@ struct FeatureToolSpec {
     std::function<bool(FreeformWorkspace&, const CanvasKeyEvent&)> onKey;
     // Normal when empty.
     std::function<PressMode(const FreeformWorkspace&)> press;
+    // Pointer handling; an empty entry falls back to the wrapped tool (or does nothing).
+    std::function<void(FreeformWorkspace&, const CanvasPointer&)> onTap;
+    std::function<void(FreeformWorkspace&, const CanvasPointer&)> onHover;
+    std::function<DragClaim(FreeformWorkspace&, const CanvasPointer&)> onDragStart;
+    std::function<void(FreeformWorkspace&, const CanvasPointer&)> onDragUpdate;
+    std::function<void(FreeformWorkspace&, const CanvasPointer&)> onDragEnd;
+    std::function<void()> clearHover;
+    std::function<bool(const FreeformWorkspace&)> showsDragLoupe;
+    std::function<bool(const FreeformWorkspace&)> suppressesLongPressMenu;
+    // The tool's own drawing over every layer (see `CanvasToolOverlay`).
+    std::function<void(QPainter&, const CanvasPaintContext&)> paintOverlay;
+    std::function<QWidget*(QWidget*, FreeformWorkspace&)> bottomPanel;
     // A tool built by another feature whose id, phases, activation and keys are kept.
     std::shared_ptr<CanvasTool> inner;
 };
 
-class FeatureTool : public CanvasTool {
+class FeatureTool : public CanvasTool, public CanvasToolOverlay {
   public:
     explicit FeatureTool(FeatureToolSpec spec);
+
+    // Later features fill in what the tool does with the pointer (its group builds it first).
+    FeatureToolSpec& spec() { return spec_; }
 
     std::string id() const override;
     std::set<FreeformWorkflow> allowedPhases() const override;
@@ -35,6 +51,16 @@ class FeatureTool : public CanvasTool {
     void deactivate(FreeformWorkspace& workspace) override;
     bool handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event) override;
     PressMode pressMode(const FreeformWorkspace& workspace) const override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void onHover(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void clearHover() override;
+    bool showsDragLoupe(const FreeformWorkspace& workspace) const override;
+    bool suppressesLongPressMenu(const FreeformWorkspace& workspace) const override;
+    QWidget* bottomPanel(QWidget* parent, FreeformWorkspace& workspace) override;
+    void paintOverlay(QPainter& painter, const CanvasPaintContext& context) const override;
 
   private:
     FeatureToolSpec spec_;

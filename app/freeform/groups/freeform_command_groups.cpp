@@ -61,6 +61,40 @@ std::vector<std::pair<std::string, CommandHandler>> FeatureGroup::commands() {
         commands_);
 }
 
+std::vector<WorkspacePanel> FeatureGroup::panels() {
+    return joined(inner_ ? inner_->panels() : std::vector<WorkspacePanel>{}, panels_);
+}
+
+std::vector<RailItem> FeatureGroup::railItems(FreeformWorkspace& workspace) {
+    std::vector<RailItem> items = inner_ ? inner_->railItems(workspace) : std::vector<RailItem>{};
+    for (const auto& source : railSources_) items = joined(std::move(items), source(workspace));
+    return items;
+}
+
+std::vector<CanvasHitHandler> FeatureGroup::hitHandlers() {
+    return joined(inner_ ? inner_->hitHandlers() : std::vector<CanvasHitHandler>{}, hitHandlers_);
+}
+
+std::vector<ContextMenuProvider> FeatureGroup::contextMenuProviders() {
+    return joined(inner_ ? inner_->contextMenuProviders() : std::vector<ContextMenuProvider>{},
+                  menuProviders_);
+}
+
+bool FeatureGroup::handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event) {
+    if (inner_ && inner_->handleKey(workspace, event)) return true;
+    for (const auto& handler : keyHandlers_) {
+        if (handler(workspace, event)) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<CanvasTool> FeatureGroup::toolById(const std::string& id) const {
+    for (const auto& tool : tools_) {
+        if (tool && tool->id() == id) return tool;
+    }
+    return nullptr;
+}
+
 void FeatureGroup::attached(FreeformWorkspace& workspace) {
     if (inner_) inner_->attached(workspace);
 }

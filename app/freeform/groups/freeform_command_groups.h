@@ -30,6 +30,21 @@ class FeatureGroup : public CommandGroup {
     }
     void addAction(ToolAction action) { actions_.push_back(std::move(action)); }
     void addLayer(CanvasLayer layer) { layers_.push_back(std::move(layer)); }
+    void addPanel(WorkspacePanel panel) { panels_.push_back(std::move(panel)); }
+    // Rail items are built for the workspace's state on every rebuild of the frame.
+    void addRailItems(std::function<std::vector<RailItem>(FreeformWorkspace&)> items) {
+        railSources_.push_back(std::move(items));
+    }
+    void addHitHandler(CanvasHitHandler handler) { hitHandlers_.push_back(std::move(handler)); }
+    void addContextMenuProvider(ContextMenuProvider provider) {
+        menuProviders_.push_back(std::move(provider));
+    }
+    // Keys the active tool did not take; handlers are asked in the order they were added.
+    void addKeyHandler(std::function<bool(FreeformWorkspace&, const CanvasKeyEvent&)> handler) {
+        keyHandlers_.push_back(std::move(handler));
+    }
+    // The group's own tool of that id (none when it has none).
+    std::shared_ptr<CanvasTool> toolById(const std::string& id) const;
     void setChangedHook(std::function<void(FreeformWorkspace&)> hook) {
         changedHook_ = std::move(hook);
     }
@@ -46,6 +61,11 @@ class FeatureGroup : public CommandGroup {
     std::vector<PriorityItem> priorityItems() override;
     std::vector<HeaderAction> headerActions() override;
     std::vector<std::pair<std::string, CommandHandler>> commands() override;
+    std::vector<WorkspacePanel> panels() override;
+    std::vector<RailItem> railItems(FreeformWorkspace& workspace) override;
+    std::vector<CanvasHitHandler> hitHandlers() override;
+    std::vector<ContextMenuProvider> contextMenuProviders() override;
+    bool handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event) override;
 
     void attached(FreeformWorkspace& workspace) override;
     void changed(FreeformWorkspace& workspace) override;
@@ -61,6 +81,11 @@ class FeatureGroup : public CommandGroup {
     std::vector<HeaderAction> headerActions_;
     std::vector<ToolAction> actions_;
     std::vector<CanvasLayer> layers_;
+    std::vector<WorkspacePanel> panels_;
+    std::vector<std::function<std::vector<RailItem>(FreeformWorkspace&)>> railSources_;
+    std::vector<CanvasHitHandler> hitHandlers_;
+    std::vector<ContextMenuProvider> menuProviders_;
+    std::vector<std::function<bool(FreeformWorkspace&, const CanvasKeyEvent&)>> keyHandlers_;
     std::vector<std::pair<std::string, CommandHandler>> commands_;
     std::function<void(FreeformWorkspace&)> changedHook_;
     std::function<void(FreeformWorkspace&, FreeformWorkflow, FreeformWorkflow)> phaseHook_;

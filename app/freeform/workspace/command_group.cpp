@@ -9,7 +9,40 @@ bool CanvasTool::handleKey(FreeformWorkspace&, const CanvasKeyEvent&) {
     return false;
 }
 
+void CanvasTool::onTap(FreeformWorkspace&, const CanvasPointer&) {}
+void CanvasTool::onHover(FreeformWorkspace&, const CanvasPointer&) {}
+DragClaim CanvasTool::onDragStart(FreeformWorkspace&, const CanvasPointer&) {
+    return DragClaim::none;
+}
+void CanvasTool::onDragUpdate(FreeformWorkspace&, const CanvasPointer&) {}
+void CanvasTool::onDragEnd(FreeformWorkspace&, const CanvasPointer&) {}
+void CanvasTool::clearHover() {}
+bool CanvasTool::showsDragLoupe(const FreeformWorkspace&) const {
+    return false;
+}
+bool CanvasTool::suppressesLongPressMenu(const FreeformWorkspace&) const {
+    return false;
+}
+QWidget* CanvasTool::bottomPanel(QWidget*, FreeformWorkspace&) {
+    return nullptr;
+}
+
 CommandGroup::~CommandGroup() = default;
+std::vector<WorkspacePanel> CommandGroup::panels() {
+    return {};
+}
+std::vector<RailItem> CommandGroup::railItems(FreeformWorkspace&) {
+    return {};
+}
+std::vector<CanvasHitHandler> CommandGroup::hitHandlers() {
+    return {};
+}
+std::vector<ContextMenuProvider> CommandGroup::contextMenuProviders() {
+    return {};
+}
+bool CommandGroup::handleKey(FreeformWorkspace&, const CanvasKeyEvent&) {
+    return false;
+}
 std::vector<CanvasLayer> CommandGroup::canvasLayers() {
     return {};
 }

@@ -28,6 +28,23 @@ class CanvasTool {
     // Whether a touch or stylus press needs a held, precise placement now. Tools keep no state
     // of their own, so the answer is read from the workspace and its side records.
     virtual PressMode pressMode(const FreeformWorkspace& workspace) const;
+
+    // --- pointer input (the canvas calls these; each does nothing unless overridden) ---
+    // A press released before it became a drag or long press, not taken by a hit handler.
+    virtual void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    // Mouse moves without a button; touch moves before a drag; every move under the loupe.
+    virtual void onHover(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    // The press moved past the drag threshold (pointer at the press); none lets the view pan.
+    virtual DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    virtual void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    virtual void onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+    // After a touch release, at every drag or pinch start and on cancel.
+    virtual void clearHover();
+    // Whether the magnifier follows the current drag.
+    virtual bool showsDragLoupe(const FreeformWorkspace& workspace) const;
+    virtual bool suppressesLongPressMenu(const FreeformWorkspace& workspace) const;
+    // The tool's own panel under the canvas (the frame's bottom stack), or none.
+    virtual QWidget* bottomPanel(QWidget* parent, FreeformWorkspace& workspace);
 };
 
 // Something a tap on the canvas can trigger besides the active tool.
@@ -49,6 +66,15 @@ class CommandGroup {
     virtual std::vector<ToolAction> actions();
     virtual std::vector<PriorityItem> priorityItems();
     virtual std::vector<HeaderAction> headerActions();
+    // Panels of the workspace frame, collected once when the workspace is built.
+    virtual std::vector<WorkspacePanel> panels();
+    // Rail buttons for the current state (asked on every rebuild of the frame).
+    virtual std::vector<RailItem> railItems(FreeformWorkspace& workspace);
+    // Asked on every gesture; the active ones are tried before the tool.
+    virtual std::vector<CanvasHitHandler> hitHandlers();
+    virtual std::vector<ContextMenuProvider> contextMenuProviders();
+    // A key the active tool did not handle; true when handled (groups are asked in order).
+    virtual bool handleKey(FreeformWorkspace& workspace, const CanvasKeyEvent& event);
     // In registration order; a later entry (or group) with the same id replaces an earlier one.
     virtual std::vector<std::pair<std::string, CommandHandler>> commands();
 

@@ -160,14 +160,64 @@ void FreeformWorkspace::collectContributions() {
         for (auto& action : group->actions()) actions_.push_back(std::move(action));
         for (auto& item : group->priorityItems()) priorityItems_.push_back(std::move(item));
         for (auto& action : group->headerActions()) headerActions_.push_back(std::move(action));
+        for (auto& panel : group->panels()) panels_.push_back(std::move(panel));
+        for (auto& provider : group->contextMenuProviders())
+            menuProviders_.push_back(std::move(provider));
         for (auto& [id, handler] : group->commands()) commands_[id] = std::move(handler);
     }
+    std::stable_sort(menuProviders_.begin(), menuProviders_.end(),
+                     [](const auto& a, const auto& b) { return a.priority > b.priority; });
     std::stable_sort(layers_.begin(), layers_.end(),
                      [](const auto& a, const auto& b) { return a.order < b.order; });
     std::stable_sort(priorityItems_.begin(), priorityItems_.end(),
                      [](const auto& a, const auto& b) { return a.priority < b.priority; });
     std::stable_sort(headerActions_.begin(), headerActions_.end(),
                      [](const auto& a, const auto& b) { return a.order < b.order; });
+}
+
+std::vector<WorkspacePanel> FreeformWorkspace::panelsIn(PanelSlot slot) const {
+    std::vector<WorkspacePanel> shown;
+    for (const WorkspacePanel& panel : panels_) {
+        if (panel.slot == slot && (!panel.visible || panel.visible(*this))) shown.push_back(panel);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.order < b.order; });
+    return shown;
+}
+
+std::vector<RailItem> FreeformWorkspace::railItems() {
+    std::vector<RailItem> items;
+    for (const auto& group : groups_) {
+        for (RailItem& item : group->railItems(*this)) {
+            if (item.phases.count(phase_) != 0) items.push_back(std::move(item));
+        }
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.order < b.order; });
+    return items;
+}
+
+std::vector<CanvasHitHandler> FreeformWorkspace::activeHitHandlers() {
+    std::vector<CanvasHitHandler> active;
+    for (const auto& group : groups_) {
+        for (CanvasHitHandler& handler : group->hitHandlers()) {
+            if (handler.isActive && handler.isActive(*this)) active.push_back(std::move(handler));
+        }
+    }
+    std::stable_sort(active.begin(), active.end(),
+                     [](const auto& a, const auto& b) { return a.priority > b.priority; });
+    return active;
+}
+
+bool FreeformWorkspace::routeKey(const CanvasKeyEvent& event) {
+    if (handleToolKey(event)) return true;
+    // A copy of the list: a handler may not change it, but it may notify and rebuild screens.
+    const CommandGroupList groups = groups_;
+    for (const auto& group : groups) {
+        if (isDisposed()) return true;
+        if (group->handleKey(*this, event)) return true;
+    }
+    return false;
 }
 
 CanvasTool* FreeformWorkspace::toolFor(const std::optional<std::string>& id) const {

@@ -119,6 +119,22 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     const std::vector<freeform::ToolAction>& actions() const { return actions_; }
     const std::vector<freeform::PriorityItem>& priorityItems() const { return priorityItems_; }
     const std::vector<freeform::HeaderAction>& headerActions() const { return headerActions_; }
+    const std::vector<freeform::WorkspacePanel>& panels() const { return panels_; }
+    // The panels of `slot` that are visible now, lower order first.
+    std::vector<freeform::WorkspacePanel> panelsIn(PanelSlot slot) const;
+    // Every group's rail items for the current phase, in ascending order.
+    std::vector<freeform::RailItem> railItems();
+    // The context-menu providers of every group, highest priority first.
+    const std::vector<freeform::ContextMenuProvider>& contextMenuProviders() const {
+        return menuProviders_;
+    }
+    // The hit handlers of every group that are active now, highest priority first.
+    std::vector<freeform::CanvasHitHandler> activeHitHandlers();
+    // The active tool's key handler first, then each group's in order.
+    bool routeKey(const freeform::CanvasKeyEvent& event);
+    // The canvas records whether the last press was a touch.
+    bool lastPressWasTouch() const { return lastPressWasTouch_; }
+    void setLastPressWasTouch(bool touch) { lastPressWasTouch_ = touch; }
     bool hasCommand(const std::string& id) const { return commands_.count(id) != 0; }
     freeform::CanvasTool* toolFor(const std::optional<std::string>& id) const;
 
@@ -261,6 +277,9 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     std::vector<freeform::ToolAction> actions_;
     std::vector<freeform::PriorityItem> priorityItems_;
     std::vector<freeform::HeaderAction> headerActions_;
+    std::vector<freeform::WorkspacePanel> panels_;
+    std::vector<freeform::ContextMenuProvider> menuProviders_;
+    bool lastPressWasTouch_ = false;
     std::map<std::string, freeform::CommandHandler> commands_;
     Phase phase_ = Phase::start;
     std::shared_ptr<freeform::CanvasTool> activeTool_;

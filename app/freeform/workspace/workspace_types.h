@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "framework/future.h"
 #include "shell/enums/freeform_enums.h"
@@ -69,6 +71,19 @@ struct CanvasPoint {
     bool operator==(const CanvasPoint&) const = default;
 };
 
+// One pointer event as the canvas hands it to a tool or hit handler. Plan points are in feet:
+// (screen - pan) / zoom. `delta` is the movement since the previous event of a drag, (0, 0) on
+// every other event. Tools size their hit radii as pixels / `zoom`, larger for touch.
+struct CanvasPointer {
+    CanvasPoint screenPoint;
+    CanvasPoint planPoint;
+    CanvasPoint pressScreenPoint;
+    CanvasPoint pressPlanPoint;
+    CanvasPoint delta;
+    double zoom = 1;
+    bool isTouch = false;
+};
+
 // A key event as the canvas hands it to the active tool (key: the toolkit's key code).
 struct CanvasKeyEvent {
     int key = 0;
@@ -84,6 +99,63 @@ struct CanvasLayer {
     std::function<bool(const FreeformWorkspace&)> visible;
     std::function<void(QPainter&, const FreeformWorkspace&)> paint;
     std::string id;
+};
+
+// A panel a group places in the workspace frame: above the canvas (top), under it (bottom) or
+// over it (overlay). Asked for visibility on every rebuild of the frame; lower order first.
+struct WorkspacePanel {
+    PanelSlot slot = PanelSlot::overlay;
+    double order = 0;
+    std::function<bool(const FreeformWorkspace&)> visible;
+    // Builds the panel's widget under `parent` (the build context); none shows nothing.
+    std::function<QWidget*(QWidget* parent, FreeformWorkspace&)> build;
+};
+
+// One button of the frame's rail strip (key "rail-" + id).
+struct RailItem {
+    std::string id;
+    std::string label;
+    std::string icon;
+    std::string tooltip;
+    std::function<void(QWidget* context)> onTap;
+    std::set<FreeformWorkflow> phases;
+    double order = 0;
+    bool active = false;
+    bool attention = false;
+    std::optional<std::uint32_t> accent;  // 0xAARRGGBB of icon and label
+};
+
+// A press handler asked before the active tool (higher priority first).
+struct CanvasHitHandler {
+    int priority = 60;
+    std::string id;
+    std::function<bool(const FreeformWorkspace&)> isActive;
+    // True when the tap was handled.
+    std::function<bool(FreeformWorkspace&, const CanvasPointer&)> onTap;
+    std::function<DragClaim(FreeformWorkspace&, const CanvasPointer&)> claimDrag;
+    // After a claim the drag goes to the tool named here (none: nowhere).
+    std::optional<std::string> dragTool = std::string("annot-edit");
+};
+
+// One entry of the canvas's long-press menu.
+struct CanvasMenuAction {
+    std::string id;
+    std::string label;
+    std::string icon;
+    bool danger = false;
+    std::function<void(QWidget* context)> run;
+};
+
+struct CanvasMenu {
+    std::string title;
+    std::vector<CanvasMenuAction> actions;
+};
+
+// Offers the long-press menu at a pointer; providers are asked highest priority first and the
+// first menu with an action is shown.
+struct ContextMenuProvider {
+    int priority = 0;
+    std::function<std::optional<CanvasMenu>(FreeformWorkspace&, const CanvasPointer&)> menuFor;
 };
 
 struct ToolAction {
