@@ -277,6 +277,24 @@ std::shared_ptr<FeatureGroup> annotationsGroup() {
 
 }  // namespace
 
+std::shared_ptr<FeatureGroup> featureGroupNamed(const CommandGroupList& groups,
+                                                const std::string& name) {
+    for (const auto& group : groups) {
+        auto feature = std::dynamic_pointer_cast<FeatureGroup>(group);
+        if (feature && feature->name() == name) return feature;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<FeatureTool> featureToolOf(const CommandGroupList& groups, const std::string& id) {
+    for (const auto& group : groups) {
+        auto feature = std::dynamic_pointer_cast<FeatureGroup>(group);
+        if (!feature) continue;
+        if (auto tool = std::dynamic_pointer_cast<FeatureTool>(feature->toolById(id))) return tool;
+    }
+    return nullptr;
+}
+
 CommandGroupList freeformCommandGroups(FreeformGroupServices services) {
     return {std::make_shared<FeatureGroup>("base"),
             std::make_shared<FeatureGroup>("start"),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/groups/feature_tools.h"
 #include "freeform/opening/partition_command_group.h"
 #include "freeform/workspace/command_group.h"
 
@@ -105,6 +106,14 @@ struct FreeformGroupServices {
 
 // The id of the partition group's first action, the one that starts the automatic division.
 inline constexpr const char* kAutoDivisionActionId = "partition.auto";
+
+// The feature group of that name in `groups` (none when there is none). Features that come after
+// the groups fill in their tools' pointer handling and add their layers and panels through it,
+// before the workspace is built from the list.
+std::shared_ptr<FeatureGroup> featureGroupNamed(const CommandGroupList& groups,
+                                                const std::string& name);
+// The tool of that id in any group of `groups`, as its group built it (none when absent).
+std::shared_ptr<FeatureTool> featureToolOf(const CommandGroupList& groups, const std::string& id);
 
 // The thirteen groups, new for each workspace (their tools and state belong to one workspace).
 CommandGroupList freeformCommandGroups(FreeformGroupServices services = {});
