@@ -19,6 +19,7 @@
 #include "shell/account/launch_external.h"
 #include "shell/account_hub/avatar_picture.h"
 #include "shell/account_hub/picture_viewer.h"
+#include "shell/account_hub/support_contact_card.h"
 #include "shell/catalogue/update_check_card.h"
 #include "shell/common/bengali_text.h"
 #include "shell/home_panels/account_hub.h"
@@ -87,31 +88,7 @@ QScrollArea* paddedList(const QString& key, const std::vector<QWidget*>& items,
 }
 
 QWidget* defaultSupportPanel(QWidget* parent) {
-    auto* panel = new QWidget(parent);
-    framework::setKey(panel, QStringLiteral("support-panel"));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* title = new QLabel(QStringLiteral("সাহায্যের জন্য যোগাযোগ করুন"), panel);
-    title->setStyleSheet(QStringLiteral("font-weight:700;"));
-    layout->addWidget(title);
-    QPointer<QWidget> guard(panel);
-    const auto addButton = [&](const QString& key, const QString& label,
-                               std::function<void(QWidget*)> action) {
-        auto* button = new QPushButton(label, panel);
-        framework::setKey(button, key);
-        QObject::connect(button, &QPushButton::clicked, panel, [guard, action] {
-            if (guard) action(guard.data());
-        });
-        layout->addWidget(button);
-    };
-    addButton(QStringLiteral("support-chat"), QStringLiteral("WhatsApp-এ লিখুন"),
-              [](QWidget* w) { openSupportChat(w); });
-    addButton(QStringLiteral("support-call"), QStringLiteral("কল করুন"),
-              [](QWidget* w) { callSupportNumber(w, "tel:" + serviceLinks().supportNumber); });
-    addButton(QStringLiteral("support-copy"), QStringLiteral("নম্বর কপি করুন"),
-              [](QWidget* w) { copySupportNumber(w); });
-    return panel;
+    return new SupportContactFrame(QStringLiteral("প্রোফাইল"), parent);
 }
 
 // The avatar address's picture, fetched once per address and run; a failed fetch is tried
@@ -638,7 +615,16 @@ Future<void> ProfilePage::viewPicture() {
 }
 
 Future<void> ProfilePage::showHelp() {
-    return showProfileHelp(this, env_.supportPanel);
+    // The prefilled support report names the signed-in user.
+    std::optional<std::string> name;
+    if (inputs_.session) name = inputs_.session->displayName;
+    const ProfilePageEnvironment::Builder panel = env_.supportPanel;
+    return showProfileHelp(this, [panel, name](QWidget* parent) -> QWidget* {
+        QWidget* built = panel ? panel(parent) : nullptr;
+        if (auto* frame = dynamic_cast<SupportContactFrame*>(built))
+            frame->setUser(name, std::nullopt);
+        return built;
+    });
 }
 
 Future<void> ProfilePage::showAbout() {
