@@ -1,0 +1,45 @@
+#pragma once
+// The precision loupe of the Freeform canvas: a small magnified view of the drawing around the
+// pointer, shown while a touch placement is held and during drags whose tool asks for it, so the
+// finger does not hide the point being placed.
+
+#include <functional>
+#include <string>
+
+#include "freeform/canvas/view_transform.h"
+#include "freeform/workspace/workspace_types.h"
+
+class QPainter;
+
+namespace quillmark {
+class FreeformWorkspace;
+}
+
+namespace quillmark::freeform {
+
+inline constexpr double kLoupeSize = 128;
+// The loupe magnifies the canvas zoom by 32/15.
+inline constexpr double kLoupeMagnification = 32.0 / 15.0;
+inline constexpr double kLoupeTop = 64;
+inline constexpr double kLoupeSideMargin = 10;
+inline constexpr const char* kLoupeHint = "আঙুল সরিয়ে ঠিক করুন · ছেড়ে দিলে বসবে";
+
+// The loupe's title names the snap kind under the pointer ("SNAP · " + label). The snapping
+// feature installs its labels here; until then the kind is shown as it is.
+using SnapKindLabeler = std::function<std::string(const std::string& kind)>;
+void setSnapKindLabeler(SnapKindLabeler labeler);
+std::string loupeSnapLabel(const std::string& kind);
+
+// Where the loupe sits on a canvas of `canvas` size: 64 from the top, 10 from the left edge when
+// the pointer is right of the middle, else 10 from the right edge.
+CanvasRect precisionLoupeRect(CanvasPoint pointer, ViewportSize canvas);
+
+// The view of the loupe's content: the canvas zoom magnified, the plan point under `pointer` in
+// the middle of the loupe.
+ViewTransform precisionLoupeView(const ViewTransform& canvasView, CanvasPoint pointer);
+
+// Paints the loupe (content, cross-hair, frame, `label` and the hint) into `rect`.
+void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, CanvasPoint pointer,
+                         const std::string& label, const CanvasRect& rect);
+
+}  // namespace quillmark::freeform
