@@ -1,0 +1,186 @@
+#include "freeform/layers/outline_canvas_text.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+#include "freeform/canvas/annotation_sizing.h"
+#include "freeform/canvas/canvas_paint_context.h"
+#include "freeform/geometry/plane_point.h"
+#include "freeform/layers/outline_colors.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+namespace {
+
+// Text is laid out at this pixel size and scaled, so that fractional sizes draw exactly and
+// widths scale linearly with the size.
+constexpr double kReferenceSize = 100;
+constexpr double kLineHeight = 1.15;
+constexpr std::size_t kWidthCacheLimit = 4000;
+
+QFont canvasFont(int weight) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(static_cast<int>(kReferenceSize));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+std::unordered_map<std::string, double>& widthCache() {
+    static std::unordered_map<std::string, double> cache;
+    return cache;
+}
+
+}  // namespace
+
+WorkflowStage workflowStageOf(const FreeformWorkspace& workspace) {
+    switch (workspace.phase()) {
+        case FreeformWorkflow::inputting:
+        case FreeformWorkflow::calculating:
+            return WorkflowStage::inputting;
+        case FreeformWorkflow::result:
+            return WorkflowStage::result;
+        case FreeformWorkflow::partition:
+            return WorkflowStage::partition;
+        default:
+            return WorkflowStage::drawing;
+    }
+}
+
+void drawCanvasText(QPainter& painter, const std::string& text, QPointF position,
+                    const QColor& colour, double size, const CanvasTextOptions& options) {
+    if (text.empty() || !std::isfinite(size) || size < 1) return;
+    size = std::min(size, 400.0);
+    const double scale = size / kReferenceSize;
+
+    const QFont font = canvasFont(options.bold ? 700 : 500);
+    const QFontMetricsF metrics(font);
+    const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
+    double w = 0;
+    for (const QString& line : lines) w = std::max(w, metrics.horizontalAdvance(line));
+    const double lineHeight = kLineHeight * kReferenceSize;
+    const double h = lineHeight * static_cast<double>(lines.size());
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.translate(position);
+    if (options.rotation != 0) painter.rotate(options.rotation * 180 / std::numbers::pi);
+
+    if (options.background) {
+        // The pill in pixels, around the text box scaled to the size.
+        const double bw = w * scale + 2 * options.padX;
+        const double bh = h * scale + 2 * options.padY;
+        const QRectF box(-bw / 2, -bh / 2, bw, bh);
+        painter.setPen(options.border ? QPen(*options.border, 1) : QPen(Qt::NoPen));
+        painter.setBrush(*options.background);
+        painter.drawRoundedRect(box, bh / 2, bh / 2);
+    }
+
+    painter.scale(scale, scale);
+    painter.setFont(font);
+    const double top = -h / 2;
+    const double inset = (lineHeight - metrics.height()) / 2 + metrics.ascent();
+    const auto paintLines = [&](QPointF shift, const QColor& c) {
+        painter.setPen(c);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const double lw = metrics.horizontalAdvance(lines[i]);
+            // Each line centred within the block, as the layout centres it.
+            const QPointF baseline(-lw / 2, top + static_cast<double>(i) * lineHeight + inset);
+            painter.drawText(baseline + shift, lines[i]);
+        }
+    };
+    if (options.halo) {
+        // One pixel on each side, whatever the size.
+        const double px = 1 / scale;
+        for (const QPointF shift :
+             {QPointF(px, 0), QPointF(-px, 0), QPointF(0, px), QPointF(0, -px)}) {
+            paintLines(shift, *options.halo);
+        }
+    }
+    paintLines({0, 0}, colour);
+    painter.restore();
+}
+
+double measureTextWidth(const std::string& text, double size, bool bold) {
+    auto& cache = widthCache();
+    const std::string key = std::string(bold ? "b" : "r") + "|" + text;
+    double width = 0;
+    if (const auto it = cache.find(key); it != cache.end()) {
+        width = it->second;
+    } else {
+        const QFontMetricsF metrics(canvasFont(bold ? 700 : 400));
+        for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+            width = std::max(width, metrics.horizontalAdvance(line));
+        }
+        cache.emplace(key, width);
+        if (cache.size() > kWidthCacheLimit) cache.clear();
+    }
+    return width * size / kReferenceSize;
+}
+
+std::size_t measureTextCacheSize() {
+    return widthCache().size();
+}
+
+CaptionStyle captionStyleFor(const std::string& globalColor, const CaptionSpec& spec,
+                             const AnnotationSizing& sizing, WorkflowStage stage,
+                             const std::string& /*text*/, double dx, double dy, bool emphasis) {
+    CaptionStyle style;
+    double angle = std::atan2(dy, dx);
+    if (angle > std::numbers::pi / 2) angle -= std::numbers::pi;
+    if (angle <= -std::numbers::pi / 2) angle += std::numbers::pi;
+    style.angle = angle;
+    const double base =
+        spec.fontSize && !std::isnan(*spec.fontSize) && *spec.fontSize != 0 ? *spec.fontSize : 10;
+    style.size = sizing.scaled(base);
+    style.padX = sizing.scaled(4);
+    style.padY = sizing.scaled(2);
+    switch (stage) {
+        case WorkflowStage::inputting:
+            style.textColor = "#111827";
+            style.hasBackground = false;
+            break;
+        case WorkflowStage::drawing:
+        case WorkflowStage::result:
+            style.textColor = "#ffffff";
+            style.hasBackground = true;
+            break;
+        case WorkflowStage::partition:
+            style.hasBackground = false;
+            style.textColor = emphasis ? "#ef4444" : spec.color ? *spec.color : globalColor;
+            break;
+    }
+    return style;
+}
+
+void lengthCaption(QPainter& painter, const CanvasPaintContext& context, PlanePoint a, PlanePoint b,
+                   const std::string& text) {
+    const FreeformWorkspace& workspace = *context.workspace;
+    const double zoom = context.view.zoom;
+    const CaptionStyle style = captionStyleFor(
+        workspace.settings().annotationGlobalColor, CaptionSpec{10, std::nullopt},
+        context.annotationSizing(), workflowStageOf(workspace), text, b.x - a.x, b.y - a.y);
+    const CanvasPoint mid = context.toScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    CanvasTextOptions options;
+    options.rotation = style.angle;
+    options.padX = style.padX * zoom;
+    options.padY = style.padY * zoom;
+    if (style.hasBackground) {
+        options.background = QColor::fromRgba(0xFF0F172A);
+    } else {
+        options.halo = QColor(255, 255, 255, 242);
+    }
+    drawCanvasText(painter, text, {mid.x, mid.y}, colorOrDefault(style.textColor),
+                   style.size * zoom, options);
+}
+
+}  // namespace quillmark::freeform

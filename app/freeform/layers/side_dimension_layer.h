@@ -1,0 +1,44 @@
+#pragma once
+// The sides of the main boundary shown as dimension lines instead of captions (partition phase,
+// dimension mode): for every side a dimension parallel to it on the outside of the plot, 24
+// pixels off at the reference zoom, reading the side's measured length (or "Tap"). The
+// dimensions exist only for the paint; nothing is stored.
+
+#include <string>
+#include <vector>
+
+#include "freeform/geometry/plane_point.h"
+#include "freeform/workspace/workspace_types.h"
+
+class QPainter;
+
+namespace quillmark::freeform {
+
+struct CanvasPaintContext;
+
+inline constexpr double kSideDimensionLayerOrder = 600;
+
+// One generated side dimension between two free end points.
+struct SideDimension {
+    std::string id;  // "edge-" + side index
+    PlanePoint p1;
+    PlanePoint p2;
+    double offset = 0;  // plan units along the left normal of p1 -> p2
+    std::string colour = "#334155";
+    double fontSize = 9;
+    double scaleReferenceZoom = 1;
+    std::string text;
+};
+
+// The dimensions of the workspace's boundary sides; sides shorter than 0.1 are left out.
+std::vector<SideDimension> sideDimensions(const FreeformWorkspace& workspace, double zoom);
+
+// Draws one dimension: extension lines, the dimension line, two arrowheads and the text on a
+// light box turned along the line (the box and text left out in the magnifier).
+void paintSideDimension(QPainter& painter, const CanvasPaintContext& context,
+                        const SideDimension& dimension);
+
+CanvasLayer sideDimensionLayer();
+void paintSideDimensions(QPainter& painter, const CanvasPaintContext& context);
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,39 @@
+#include "freeform/layers/subplot_tool_marks.h"
+
+#include <utility>
+
+#include "freeform/partition/partition_phase_state.h"
+
+namespace quillmark::freeform {
+namespace {
+
+SubPlotToolMarksLookup& lookupSlot() {
+    static SubPlotToolMarksLookup lookup;
+    return lookup;
+}
+
+}  // namespace
+
+void registerSubPlotToolMarksLookup(SubPlotToolMarksLookup lookup) {
+    lookupSlot() = std::move(lookup);
+}
+
+bool hasSubPlotToolMarksLookup() {
+    return static_cast<bool>(lookupSlot());
+}
+
+std::optional<SubPlotToolMarks> subPlotToolMarksOf(FreeformWorkspace& workspace) {
+    if (const auto& lookup = lookupSlot()) return lookup(workspace);
+    const PartitionGroupState& group = partitionGroupStateOf(workspace);
+    SubPlotToolMarks marks;
+    marks.selectedVertex = group.selectedVertex;
+    if (group.areaFix) {
+        AreaFixMarks areaFix;
+        areaFix.plotIndex = group.areaFix->plotIndex;
+        marks.areaFix = areaFix;
+    }
+    marks.labelEditPlot = partitionPhaseStateOf(workspace).labelRotatePlot;
+    return marks;
+}
+
+}  // namespace quillmark::freeform
