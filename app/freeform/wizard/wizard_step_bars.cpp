@@ -97,27 +97,27 @@ std::string outlineSignature(const ProjectDocument& document) {
     return signature;
 }
 
-void returnToMeasuring(DrawingStepState& state, FreeformWorkspace& workspace) {
-    // Without a signature taken at the start of the edit nothing says the outline changed, so the
-    // measurements stay.
-    const bool changed =
-        state.savedSignature && *state.savedSignature != outlineSignature(workspace.document());
-    if (changed) {
-        workspace.applyChange([](ProjectDocument& document) {
-            std::vector<std::string> dropped;
-            for (const auto& [key, value] : document.numericInputs) {
-                if (isMeasurementKey(key)) dropped.push_back(key);
-            }
-            for (const auto& key : dropped) document.numericInputs.erase(key);
-            for (auto it = document.otherInputs.begin(); it != document.otherInputs.end();) {
-                it = isMeasurementKey(it.key()) ? document.otherInputs.erase(it) : std::next(it);
-            }
-            document.exactPoints.clear();
-            document.diagonalEntryMode.reset();
-            document.manualDiagonalIds.clear();
-            document.manualDiagonalConfirmed = false;
-        });
+void clearShapeMeasurements(ProjectDocument& document) {
+    std::vector<std::string> dropped;
+    for (const auto& [key, value] : document.numericInputs) {
+        if (isMeasurementKey(key)) dropped.push_back(key);
     }
+    for (const auto& key : dropped) document.numericInputs.erase(key);
+    if (document.otherInputs.is_object()) {
+        for (auto it = document.otherInputs.begin(); it != document.otherInputs.end();) {
+            it = isMeasurementKey(it.key()) ? document.otherInputs.erase(it) : std::next(it);
+        }
+    }
+    document.exactPoints.clear();
+    document.diagonalEntryMode.reset();
+    document.manualDiagonalIds.clear();
+    document.manualDiagonalConfirmed = false;
+}
+
+void returnToMeasuring(DrawingStepState& state, FreeformWorkspace& workspace) {
+    const bool changed =
+        !state.savedSignature || *state.savedSignature != outlineSignature(workspace.document());
+    if (changed) workspace.applyChange(clearShapeMeasurements);
     state.savedSignature.reset();
     workspace.setEditingShape(false);
     workspace.setPhase(Phase::inputting, true);

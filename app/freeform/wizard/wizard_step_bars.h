@@ -36,8 +36,14 @@ struct DrawingStepState {
     std::optional<std::string> savedSignature;
 };
 
-// Back from editing the shape to measuring: a changed outline clears the measurements, solved
-// points and section choice (one undo step); the editing flag goes and the phase is inputting.
+// Drops every side, diagonal, curve, angle and tie input, the solved points and the diagonal
+// choice; other inputs stay.
+void clearShapeMeasurements(ProjectDocument& document);
+
+// Back from editing the shape to measuring: an outline that differs from the one saved when the
+// edit began, or with nothing saved to compare with, loses its measurements, solved points and
+// section choice (one undo step), since nothing says they still fit; the editing flag goes and
+// the phase is inputting.
 void returnToMeasuring(DrawingStepState& state, FreeformWorkspace& workspace);
 
 // The measuring start: three points at least; while the shape is edited, back to measuring;

@@ -1,0 +1,352 @@
+#include "freeform/tools/cut_line_geometry.h"
+
+#include <QPointF>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "freeform/document/area_format.h"
+#include "freeform/geometry/point_in_polygon.h"
+#include "freeform/partition/partition_region.h"
+#include "freeform/partition/plot_outline.h"
+#include "freeform/partition/polygon_helpers.h"
+#include "shell/common/bengali_text.h"
+#include "shell/frame/app_style.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+double distanceBetween(PlanePoint a, PlanePoint b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+bool atEdgeEnd(double fraction) {
+    return fraction < 1e-6 || fraction > 0.999999;
+}
+
+// The signed angle between p[i-1] -> p[i] and p[i] -> p[i+1]; 0 for a segment under 1e-9.
+double turnAt(const std::vector<PlanePoint>& outline, int i) {
+    const int n = static_cast<int>(outline.size());
+    const PlanePoint prev = outline[static_cast<std::size_t>((i - 1 + n) % n)];
+    const PlanePoint here = outline[static_cast<std::size_t>(i)];
+    const PlanePoint next = outline[static_cast<std::size_t>((i + 1) % n)];
+    const double ax = here.x - prev.x, ay = here.y - prev.y;
+    const double bx = next.x - here.x, by = next.y - here.y;
+    if (std::hypot(ax, ay) < 1e-9 || std::hypot(bx, by) < 1e-9) return 0;
+    return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+}
+
+bool gentleTurn(double turn) {
+    constexpr double kMin = 0.02 * std::numbers::pi / 180;
+    constexpr double kMax = 3 * std::numbers::pi / 180;
+    const double a = std::abs(turn);
+    return a > kMin && a < kMax;
+}
+
+}  // namespace
+
+double signedLineDistance(PlanePoint p, PlanePoint a, PlanePoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::hypot(dx, dy);
+    if (length < 1e-12) return 0;
+    return (dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
+}
+
+std::optional<PlanePoint> lineUnitNormal(PlanePoint a, PlanePoint b) {
+    const auto normal = quillmark::unitNormal(QPointF(a.x, a.y), QPointF(b.x, b.y));
+    if (!normal) return std::nullopt;
+    return PlanePoint{normal->x(), normal->y()};
+}
+
+OutlinePoint pointOnClosedOutline(const std::vector<PlanePoint>& outline, int edge,
+                                  double fraction) {
+    const int n = static_cast<int>(outline.size());
+    OutlinePoint out;
+    out.outline = outline;
+    if (n == 0) return out;
+    edge = ((edge % n) + n) % n;
+    if (fraction > 0.999999999) {
+        edge = (edge + 1) % n;
+        fraction = 0;
+    } else if (fraction < 1e-9) {
+        fraction = 0;
+    }
+    const PlanePoint a = outline[static_cast<std::size_t>(edge)];
+    const PlanePoint b = outline[static_cast<std::size_t>((edge + 1) % n)];
+    const double length = distanceBetween(a, b);
+    out.edge = edge;
+    out.fraction = fraction;
+    out.point = {a.x + (b.x - a.x) * fraction, a.y + (b.y - a.y) * fraction};
+    out.fromStart = length * fraction;
+    out.toEnd = length * (1 - fraction);
+    return out;
+}
+
+std::vector<LineCrossing> lineCrossings(std::span<const PlanePoint> polygon, PlanePoint a,
+                                        PlanePoint b) {
+    std::vector<LineCrossing> crossings;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double squared = dx * dx + dy * dy;
+    const std::size_t n = polygon.size();
+    if (n < 2 || squared < 1e-18) return crossings;
+
+    std::vector<double> distances(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = signedLineDistance(polygon[i], a, b);
+        distances[i] = std::abs(d) < 1e-7 ? 0 : d;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const double m = distances[i];
+        const double v = distances[j];
+        if ((m >= 0) == (v >= 0)) continue;
+        const double t = m == v ? 0 : m / (m - v);
+        const PlanePoint p{polygon[i].x + (polygon[j].x - polygon[i].x) * t,
+                           polygon[i].y + (polygon[j].y - polygon[i].y) * t};
+        const double along = ((p.x - a.x) * dx + (p.y - a.y) * dy) / squared;
+        crossings.push_back({static_cast<int>(i), t, along, p});
+    }
+    std::stable_sort(crossings.begin(), crossings.end(),
+                     [](const LineCrossing& l, const LineCrossing& r) {
+                         return l.lineParameter < r.lineParameter;
+                     });
+    // A line that only grazes a vertex crosses the two edges at that vertex at the same point;
+    // such a pair is no crossing at all.
+    for (int k = static_cast<int>(crossings.size()) - 2; k >= 0; --k) {
+        if (k + 1 >= static_cast<int>(crossings.size())) continue;
+        const LineCrossing& c = crossings[static_cast<std::size_t>(k)];
+        const LineCrossing& d = crossings[static_cast<std::size_t>(k + 1)];
+        if (atEdgeEnd(c.edgeFraction) && atEdgeEnd(d.edgeFraction) &&
+            distanceBetween(c.point, d.point) < 1e-9) {
+            crossings.erase(crossings.begin() + k, crossings.begin() + k + 2);
+        }
+    }
+    return crossings;
+}
+
+std::optional<CutChord> findCutChord(const std::vector<PlanePoint>& outline, PlanePoint a,
+                                     PlanePoint b) {
+    if (outline.size() < 3 || distanceBetween(a, b) < 1e-9) return std::nullopt;
+    const std::vector<LineCrossing> crossings = lineCrossings(outline, a, b);
+    if (crossings.size() < 2) return std::nullopt;
+    const PlanePoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    std::optional<std::size_t> best;
+    double bestDistance = 0;
+    for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
+        const PlanePoint p = crossings[k].point;
+        const PlanePoint q = crossings[k + 1].point;
+        if (distanceBetween(p, q) < 1e-6) continue;
+        if (!pointInPolygon(outline, PlanePoint{(p.x + q.x) / 2, (p.y + q.y) / 2})) continue;
+        const double d = projectOntoSegment(middle, p, q).distance;
+        if (!best || d < bestDistance) {
+            best = k;
+            bestDistance = d;
+        }
+    }
+    if (!best) return std::nullopt;
+    const LineCrossing& s = crossings[*best];
+    const LineCrossing& e = crossings[*best + 1];
+    return CutChord{pointOnClosedOutline(outline, s.edge, s.edgeFraction),
+                    pointOnClosedOutline(outline, e.edge, e.edgeFraction)};
+}
+
+std::vector<PlanePoint> splitPieceOutline(const std::vector<PlanePoint>& outline,
+                                          const OutlinePoint& from, const OutlinePoint& to) {
+    const int n = static_cast<int>(outline.size());
+    std::vector<PlanePoint> walked{from.point};
+    if (n == 0) {
+        walked.push_back(to.point);
+        return walked;
+    }
+    if (from.edge == to.edge && to.fraction > from.fraction) {
+        walked.push_back(to.point);
+    } else {
+        int index = (from.edge + 1) % n;
+        for (int count = 0; count < n + 1; ++count) {
+            walked.push_back(outline[static_cast<std::size_t>(index)]);
+            if (index == to.edge) break;
+            index = (index + 1) % n;
+        }
+        walked.push_back(to.point);
+    }
+    std::vector<PlanePoint> piece;
+    for (const PlanePoint& p : walked) {
+        if (!piece.empty() && distanceBetween(piece.back(), p) < 1e-6) continue;
+        piece.push_back(p);
+    }
+    return piece;
+}
+
+SubPlot makeSplitPiece(const SplitContext& context, std::span<const PlanePoint> points, int k) {
+    SubPlot m;
+    m.points.assign(points.begin(), points.end());
+    m.id = context.ids("PLOT");
+    for (std::size_t i = 0; i < m.points.size(); ++i) m.pointIds.emplace_back(context.ids("VTX"));
+    const std::string number = bengaliIntegerText(k + 1);
+    const std::optional<SubPlot>& q = context.parent;
+    if (q) {
+        m.label = (q->label.empty() ? std::string("প্লট") : q->label) + "-" + number;
+        m.color = q->color.empty() ? std::string("#ffffff") : q->color;
+        m.fillOpacity = q->fillOpacity;
+        m.labelColor = q->labelColor;
+        m.labelFontScale = q->labelFontScale == 0 ? 1 : q->labelFontScale;
+        m.areaDisplayUnit = q->areaDisplayUnit ? q->areaDisplayUnit : context.defaultAreaUnit;
+        m.ownerIndex = q->ownerIndex;
+        m.autoGenerated = q->autoGenerated;
+        if (!q->id.empty()) m.directSplitParentId = q->id;
+    } else {
+        m.label = "প্লট " + number;
+        m.color = "#ffffff";
+        m.fillOpacity = 0.55;
+        m.labelFontScale = 1;
+        m.areaDisplayUnit = context.defaultAreaUnit;
+    }
+    m.directSplit = true;
+    m.curveBoundaryAware = true;
+    m.isRoad = false;
+    m.location = "inside";
+
+    static const BoundaryGeometry kNoBoundary;
+    const BoundaryGeometry& boundary = context.boundary ? *context.boundary : kNoBoundary;
+    m = trimBoundaryVertices(m, boundary);
+    // The cut chord closes the piece and stays straight even along a curved main side.
+    m.straightCurveEdgeIndexes = {static_cast<int>(m.points.size()) - 1};
+    const double a = plotArea(boundary, m.points, m.internalCurves,
+                              std::span<const int>(m.straightCurveEdgeIndexes));
+    m.area = a;
+    m.targetArea = a;
+    m.grossAllocatedArea = a;
+    return m;
+}
+
+std::vector<PlanePoint> mainCutOutline(const BoundaryGeometry& boundary) {
+    const bool solved = !boundary.exactPoints.empty();
+    const std::vector<PlanePoint>& corners = solved ? boundary.exactPoints : boundary.drawnPoints;
+    return boundary.outline(corners, solved, std::numbers::pi / 180);
+}
+
+CutResult splitPlotByCut(const CutIdSource& ids, const BoundaryGeometry& boundary,
+                         const OutlinePoint& start, const OutlinePoint& end,
+                         const std::string& areaUnit, const std::vector<SubPlot>& plots,
+                         int index) {
+    const bool isSubPlot = index >= 0 && index < static_cast<int>(plots.size());
+    std::vector<PlanePoint> outline = start.outline;
+    if (outline.empty()) {
+        outline = isSubPlot ? subPlotOutline(boundary, plots[static_cast<std::size_t>(index)])
+                            : mainCutOutline(boundary);
+    }
+    CutResult failed;
+    failed.error = kCutNoPlotsMessage;
+
+    const std::vector<PlanePoint> a = splitPieceOutline(outline, start, end);
+    const std::vector<PlanePoint> b = splitPieceOutline(outline, end, start);
+    for (const auto* piece : {&a, &b}) {
+        if (piece->size() < 3 || !(std::abs(signedPolygonArea(*piece)) >= 1)) return failed;
+    }
+    SplitContext context;
+    context.ids = ids;
+    context.boundary = &boundary;
+    context.defaultAreaUnit = areaUnit;
+    if (isSubPlot) context.parent = plots[static_cast<std::size_t>(index)];
+    SubPlot partA = makeSplitPiece(context, a, 0);
+    SubPlot partB = makeSplitPiece(context, b, 1);
+
+    CutResult result;
+    result.ok = true;
+    result.note = kCutDoneMessage;
+    if (isSubPlot) {
+        result.plots = plots;
+        const auto at = result.plots.begin() + index;
+        *at = partA;
+        result.plots.insert(result.plots.begin() + index + 1, partB);
+        result.index = index;
+    } else {
+        result.plots = {partA, partB};
+        for (const SubPlot& plot : plots) {
+            if (plot.isRoad) result.plots.push_back(plot);
+        }
+        result.index = 0;
+    }
+    result.partA = std::move(partA);
+    result.partB = std::move(partB);
+    return result;
+}
+
+std::pair<PlanePoint, PlanePoint> defaultCutLine(std::span<const PlanePoint> points) {
+    if (points.empty()) return {{0, 0}, {0, 0}};
+    const auto [left, top, right, bottom] = boundingBoxOf(points);
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double width = right - left, height = bottom - top;
+    if (width >= height) {
+        const double margin = std::max(0.15 * height, 1.0);
+        return {{cx, top - margin}, {cx, bottom + margin}};
+    }
+    const double margin = std::max(0.15 * width, 1.0);
+    return {{left - margin, cy}, {right + margin, cy}};
+}
+
+std::vector<PlanePoint> cutHandlePoints(PlanePoint a, PlanePoint b) {
+    return {a, b, {(a.x + b.x) / 2, (a.y + b.y) / 2}};
+}
+
+std::optional<int> cutHandleAt(PlanePoint p1, PlanePoint p2, PlanePoint p, double r) {
+    const std::vector<PlanePoint> handles = cutHandlePoints(p1, p2);
+    std::optional<int> answer;
+    double best = r;
+    for (int i = 0; i < 3; ++i) {
+        const double bonus = i < 2 ? 0.15 * r : 0;
+        const double score = distanceBetween(handles[static_cast<std::size_t>(i)], p) - bonus;
+        if (score <= best) {
+            best = score;
+            answer = i;
+        }
+    }
+    return answer;
+}
+
+bool isCurveSampleVertex(const std::vector<PlanePoint>& outline, int i) {
+    const int n = static_cast<int>(outline.size());
+    if (n <= 3) return false;
+    i = ((i % n) + n) % n;
+    const double turn = turnAt(outline, i);
+    if (!gentleTurn(turn)) return false;
+    for (const int j : {(i - 1 + n) % n, (i + 1) % n}) {
+        const double other = turnAt(outline, j);
+        if (gentleTurn(other) && (other > 0) == (turn > 0)) return true;
+    }
+    return false;
+}
+
+SideSplit sideSplit(const std::vector<PlanePoint>& outline, int edge, double back, double forward) {
+    const int n = static_cast<int>(outline.size());
+    SideSplit out;
+    if (n == 0) return out;
+    auto at = [&](int k) { return outline[static_cast<std::size_t>(((k % n) + n) % n)]; };
+    const int e = ((edge % n) + n) % n;
+    int m = e;
+    for (int steps = 0; steps < n && isCurveSampleVertex(outline, m); ++steps) {
+        back += distanceBetween(at(m), at(m - 1));
+        m = (m - 1 + n) % n;
+    }
+    int k = (e + 1) % n;
+    for (int steps = 0; steps < n && isCurveSampleVertex(outline, k); ++steps) {
+        forward += distanceBetween(at(k + 1), at(k));
+        k = (k + 1) % n;
+    }
+    out.backCorner = at(m);
+    out.back = back;
+    out.forwardCorner = at(k);
+    out.forward = forward;
+    return out;
+}
+
+CutIdSource previewIdGenerator() {
+    auto counter = std::make_shared<long long>(0);
+    return [counter](const std::string& prefix) {
+        return prefix + "_PREVIEW_" + std::to_string((*counter)++);
+    };
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,128 @@
+#pragma once
+// The geometry of cutting one plot in two along a straight line: where the line crosses the
+// plot's outline, which stretch inside the plot it cuts, the outlines of the two pieces and the
+// sub-plot made of each piece, the whole split as a new sub-plot list, and the handles and the
+// first position of the line. Nothing here touches the workspace; the preview and the split
+// command run the same steps, the preview with ids that never clash with stored ones.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/plane_point.h"
+#include "freeform/geometry/sub_plot.h"
+
+namespace quillmark::freeform {
+
+inline constexpr const char* kCutNoPlotsMessage =
+    "এই দুই পয়েন্টে কার্যকর দুটি প্লট তৈরি হচ্ছে না। অন্য জায়গা নির্বাচন করুন।";
+inline constexpr const char* kCutDoneMessage = "বাঁকা boundary অনুসরণ করে জমি দুটি প্লটে ভাগ হয়েছে।";
+
+// Gives a fresh id for a prefix ("PLOT", "VTX").
+using CutIdSource = std::function<std::string(const std::string& prefix)>;
+
+// One crossing of a line with edge `edge` (vertex edge to vertex edge + 1, wrapping).
+struct LineCrossing {
+    int edge = 0;
+    double edgeFraction = 0;
+    // Along the drawn line in units of its length: 0 at its first point, 1 at its second.
+    double lineParameter = 0;
+    PlanePoint point;
+};
+
+// A point on a closed outline: the edge it lies on, how far along it, and the outline itself.
+struct OutlinePoint {
+    int edge = 0;
+    double fraction = 0;
+    PlanePoint point;
+    std::vector<PlanePoint> outline;
+    double fromStart = 0;
+    double toEnd = 0;
+};
+
+// The stretch of an outline that a line cuts.
+struct CutChord {
+    OutlinePoint start;
+    OutlinePoint end;
+};
+
+struct CutResult {
+    bool ok = false;
+    std::string error;
+    std::string note;
+    std::vector<SubPlot> plots;
+    std::optional<SubPlot> partA;
+    std::optional<SubPlot> partB;
+    int index = -1;
+};
+
+// What the pieces of one split are made with.
+struct SplitContext {
+    CutIdSource ids;
+    const BoundaryGeometry* boundary = nullptr;
+    std::string defaultAreaUnit = "decimal";
+    // The plot that is split; none for the main plot.
+    std::optional<SubPlot> parent;
+};
+
+// The lengths into which a crossing divides a side, measured to the side's true corners.
+struct SideSplit {
+    PlanePoint backCorner;
+    double back = 0;
+    PlanePoint forwardCorner;
+    double forward = 0;
+};
+
+// Signed distance of p from the line a -> b (positive to the left); 0 for a line shorter than
+// 1e-12.
+double signedLineDistance(PlanePoint p, PlanePoint a, PlanePoint b);
+// The unit normal (-dy, dx) / |b - a| of the line a -> b; none when a and b (nearly) coincide.
+std::optional<PlanePoint> lineUnitNormal(PlanePoint a, PlanePoint b);
+// The point at `fraction` along edge `edge`; a fraction past 0.999999999 moves to the start of
+// the next edge, one below 1e-9 becomes 0.
+OutlinePoint pointOnClosedOutline(const std::vector<PlanePoint>& outline, int edge,
+                                  double fraction);
+
+// The crossings of the infinite line through a and b with the polygon's edges, sorted along the
+// line; a line that only touches a vertex gives no crossing there.
+std::vector<LineCrossing> lineCrossings(std::span<const PlanePoint> polygon, PlanePoint a,
+                                        PlanePoint b);
+// The stretch inside the outline, between consecutive crossings, nearest to the middle of a -> b.
+std::optional<CutChord> findCutChord(const std::vector<PlanePoint>& outline, PlanePoint a,
+                                     PlanePoint b);
+// The outline walked forward from `from` to `to`, closed by the chord back to `from`.
+std::vector<PlanePoint> splitPieceOutline(const std::vector<PlanePoint>& outline,
+                                          const OutlinePoint& from, const OutlinePoint& to);
+// The sub-plot of piece `k` (0 or 1) of a split.
+SubPlot makeSplitPiece(const SplitContext& context, std::span<const PlanePoint> points, int k);
+
+// The target's sub-plot list after cutting it (index within `plots`) or the main plot (any other
+// index) along the chord from `start` to `end`.
+CutResult splitPlotByCut(const CutIdSource& ids, const BoundaryGeometry& boundary,
+                         const OutlinePoint& start, const OutlinePoint& end,
+                         const std::string& areaUnit, const std::vector<SubPlot>& plots, int index);
+
+// The main boundary's outline with curved sides sampled every degree.
+std::vector<PlanePoint> mainCutOutline(const BoundaryGeometry& boundary);
+
+// The first line of a cut: across the longer extent of the points' bounding box, through its
+// centre, sticking out 15 % of the other extent (at least 1 foot) on both sides.
+std::pair<PlanePoint, PlanePoint> defaultCutLine(std::span<const PlanePoint> points);
+// [a, b, midpoint]: the handles of a cut line.
+std::vector<PlanePoint> cutHandlePoints(PlanePoint a, PlanePoint b);
+// The handle (0 = p1, 1 = p2, 2 = middle) that a press at p within r takes; the ends win from a
+// little further away than the middle, and the later of equally scored handles wins.
+std::optional<int> cutHandleAt(PlanePoint p1, PlanePoint p2, PlanePoint p, double r);
+// Lengths from a crossing on edge `edge` back and forward to the true corners of that side.
+SideSplit sideSplit(const std::vector<PlanePoint>& outline, int edge, double back, double forward);
+// Whether vertex i of an outline is an inner sample of a curved side.
+bool isCurveSampleVertex(const std::vector<PlanePoint>& outline, int i);
+
+// Ids for preview pieces: the prefix, "_PREVIEW_" and a running number.
+CutIdSource previewIdGenerator();
+
+}  // namespace quillmark::freeform

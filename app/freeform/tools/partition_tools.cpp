@@ -1,0 +1,580 @@
+#include "freeform/tools/partition_tools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <variant>
+
+#include "freeform/canvas/view_transform.h"
+#include "freeform/document/id_generator.h"
+#include "freeform/document/project_document.h"
+#include "freeform/geometry/point_in_polygon.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/groups/freeform_command_groups.h"
+#include "freeform/groups/group_states.h"
+#include "freeform/partition/auto_pick.h"
+#include "freeform/partition/partition_phase_state.h"
+#include "freeform/partition/partition_region.h"
+#include "freeform/partition/polygon_helpers.h"
+#include "freeform/tools/cut_line_bar.h"
+#include "freeform/tools/cut_line_layer.h"
+#include "freeform/tools/cut_line_texts.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+constexpr const char* kAreaFixPickAttachment = "freeform-area-fix-pick";
+constexpr const char* kCornerDragAttachment = "freeform-partition-corner-drag";
+constexpr const char* kPendingSideEditAttachment = "freeform-pending-side-edit";
+// Screen pixels: a tap this near an end of a pending side picks that end; this near its middle
+// drops the change.
+constexpr double kSideEndPixels = 22;
+constexpr double kSideMiddlePixels = 18;
+
+using P = FreeformWorkflow;
+
+double safeZoom(double zoom) {
+    return std::isfinite(zoom) && zoom > 0.01 ? zoom : 0.01;
+}
+
+PlanePoint plan(CanvasPoint p) {
+    return {p.x, p.y};
+}
+
+double distance(PlanePoint a, PlanePoint b) {
+    return plainHypot(b.x - a.x, b.y - a.y);
+}
+
+// A corner drag of the selection tool in progress.
+struct CornerDrag {
+    std::optional<SubPlotVertexHit> vertex;
+    PlanePoint start;
+    PlanePoint press;
+};
+
+CornerDrag& cornerDragOf(FreeformWorkspace& workspace) {
+    return workspace.attachment<CornerDrag>(kCornerDragAttachment);
+}
+
+bool hasSubPlotRecords(const FreeformWorkspace& workspace) {
+    return !workspace.document().subPlots.empty();
+}
+
+PlotRecordBase& recordBase(PlotRecord& record) {
+    return std::visit([](auto& r) -> PlotRecordBase& { return r; }, record);
+}
+
+// Whether any point of the main boundary or of another plot record carries the id.
+bool idShared(const ProjectDocument& document, std::size_t plot, const std::string& id) {
+    for (const auto& p : document.points) {
+        if (p.id && *p.id == id) return true;
+    }
+    for (std::size_t i = 0; i < document.subPlots.size(); ++i) {
+        if (i == plot) continue;
+        for (const auto& p : plotBase(document.subPlots[i]).points) {
+            if (p.id && *p.id == id) return true;
+        }
+    }
+    return false;
+}
+
+// Gives the corner its own id inside its plot, so that a drag moves it in this plot only. The
+// plot's references to the old id follow it.
+void detachCorner(SubPlotRecord& record, std::size_t vertex, const std::string& oldId,
+                  const std::string& newId) {
+    record.points[vertex].id = newId;
+    if (record.straightCurveEdges) {
+        for (std::string& id : *record.straightCurveEdges) {
+            if (id == oldId) id = newId;
+        }
+    }
+    if (record.internalCurves) {
+        for (SharedEdgeCurve& curve : *record.internalCurves) {
+            if (curve.startId == oldId) curve.startId = newId;
+            if (curve.endId == oldId) curve.endId = newId;
+        }
+    }
+    if (record.manualDiagonalSegments && record.manualDiagonalSegments->is_array()) {
+        for (Json& segment : *record.manualDiagonalSegments) {
+            if (!segment.is_object()) continue;
+            for (const char* key : {"aId", "bId"}) {
+                if (segment.contains(key) && segment[key] == oldId) segment[key] = newId;
+            }
+        }
+    }
+    const std::string oldKey = "edge_" + oldId;
+    const std::string newKey = "edge_" + newId;
+    auto& styles = record.edgeLabelStyles;
+    const auto old = std::find_if(styles.begin(), styles.end(),
+                                  [&](const auto& entry) { return entry.first == oldKey; });
+    if (old != styles.end()) {
+        auto style = old->second;
+        const auto same = std::find_if(styles.begin(), styles.end(),
+                                       [&](const auto& entry) { return entry.first == newKey; });
+        if (same != styles.end()) {
+            same->second = std::move(style);
+        } else {
+            styles.emplace_back(newKey, std::move(style));
+        }
+    }
+}
+
+// Dimension and CAD line ends anchored to the detached corner of this plot follow the new id;
+// those anchored to the same corner of another plot stay where they are.
+void retargetEndpoints(ProjectDocument& document, const std::string& plotId,
+                       const std::string& oldId, const std::string& newId) {
+    auto follow = [&](AnchoredEndpoint& end) {
+        if (!end.ref || end.ref->plotId != plotId) return;
+        EndpointRef& ref = *end.ref;
+        if (ref.kind == "subVertex" && ref.pointId == oldId) ref.pointId = newId;
+        if (ref.kind == "subEdge") {
+            if (ref.startId == oldId) ref.startId = newId;
+            if (ref.endId == oldId) ref.endId = newId;
+        }
+    };
+    for (DimensionItem& dimension : document.dimensions) {
+        follow(dimension.p1);
+        follow(dimension.p2);
+    }
+    for (CadLine& line : document.cadLines) {
+        follow(line.p1);
+        follow(line.p2);
+    }
+}
+
+}  // namespace
+
+// --- selection ---
+
+void selectSubPlot(FreeformWorkspace& workspace, int index, bool announce) {
+    const int previous = workspace.activeSubPlotIdx();
+    workspace.setActiveSubPlotIdx(index);
+    partitionGroupStateOf(workspace).selectedVertex.reset();
+    workspace.setSelection(CanvasSelection{"plot", std::nullopt, index});
+    if (announce && index != previous) workspace.showToast(kPlotSelectedMessage);
+}
+
+void clearSubPlotSelection(FreeformWorkspace& workspace) {
+    workspace.setActiveSubPlotIdx(-1);
+    partitionGroupStateOf(workspace).selectedVertex.reset();
+    workspace.clearSelection();
+}
+
+// --- area fix pick ---
+
+AreaFixPick AreaFixPick::copyWith(std::optional<AreaFixMode> newMode,
+                                  std::optional<std::vector<bool>> newSides,
+                                  std::optional<bool> newMulti,
+                                  std::optional<std::string> newEnd) const {
+    AreaFixPick out = *this;
+    if (newMode) out.mode = *newMode;
+    if (newSides) out.sides = std::move(*newSides);
+    if (newMulti) out.multi = *newMulti;
+    if (newEnd) out.end = std::move(*newEnd);
+    return out;
+}
+
+std::optional<AreaFixPick>& areaFixPickOf(FreeformWorkspace& workspace) {
+    return workspace.attachment<std::optional<AreaFixPick>>(kAreaFixPickAttachment);
+}
+
+AreaFixPick pickAreaFixSide(const AreaFixPick& pick, PlanePoint p,
+                            const std::vector<PlanePoint>& plot, double zoom) {
+    const int n = static_cast<int>(plot.size());
+    int side = -1;
+    double best = 20 / safeZoom(zoom);
+    for (int j = 0; j < n; ++j) {
+        const double d = projectOntoSegment(p, plot[static_cast<std::size_t>(j)],
+                                            plot[static_cast<std::size_t>((j + 1) % n)])
+                             .distance;
+        if (d <= best && (side < 0 || d < best)) {
+            best = d;
+            side = j;
+        }
+    }
+    if (side < 0) return pick;
+    std::vector<bool> flags = pick.sides;
+    if (flags.size() < static_cast<std::size_t>(n))
+        flags.resize(static_cast<std::size_t>(n), false);
+    if (pick.mode == AreaFixMode::length || !pick.multi) {
+        std::vector<bool> only(flags.size(), false);
+        only[static_cast<std::size_t>(side)] = true;
+        flags = std::move(only);
+    } else {
+        flags[static_cast<std::size_t>(side)] = !flags[static_cast<std::size_t>(side)];
+    }
+    return pick.copyWith(std::nullopt, std::move(flags));
+}
+
+// --- "partition-auto-pick" ---
+
+std::string PartitionAutoPickTool::id() const {
+    return kAutoPickTool;
+}
+
+std::set<FreeformWorkflow> PartitionAutoPickTool::allowedPhases() const {
+    return {P::partition};
+}
+
+void PartitionAutoPickTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    autoPickTap(workspace, partitionPhaseStateOf(workspace), plan(pointer.planPoint), pointer.zoom,
+                pointer.isTouch);
+}
+
+// --- "partition" ---
+
+std::optional<PendingSideEdit>& pendingSideEditOf(FreeformWorkspace& workspace) {
+    return workspace.attachment<std::optional<PendingSideEdit>>(kPendingSideEditAttachment);
+}
+
+bool PartitionTool::tapPendingSideEdit(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    std::optional<PendingSideEdit>& pending = pendingSideEditOf(workspace);
+    if (!pending) return false;
+    const auto cache = workspaceGeometryCache(workspace);
+    if (pending->plot < 0 || pending->plot >= static_cast<int>(cache->subPlots.size())) {
+        // The plot is gone: nothing is left to change.
+        pending.reset();
+        return false;
+    }
+    const auto& points = cache->subPlots[static_cast<std::size_t>(pending->plot)].points;
+    const int n = static_cast<int>(points.size());
+    if (n < 2 || pending->side < 0 || pending->side >= n) {
+        pending.reset();
+        return false;
+    }
+    const PlanePoint a = points[static_cast<std::size_t>(pending->side)];
+    const PlanePoint b = points[static_cast<std::size_t>((pending->side + 1) % n)];
+    const CanvasPoint start = workspaceToScreen(workspace, CanvasPoint{a.x, a.y});
+    const CanvasPoint end = workspaceToScreen(workspace, CanvasPoint{b.x, b.y});
+    const PlanePoint s = plan(pointer.screenPoint);
+    const PlanePoint middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
+    std::optional<bool> moveStart;
+    if (distance(s, {start.x, start.y}) <= kSideEndPixels) {
+        moveStart = true;
+    } else if (distance(s, {end.x, end.y}) <= kSideEndPixels) {
+        moveStart = false;
+    }
+    if (moveStart) {
+        const PendingSideEdit edit = *pending;
+        pending.reset();
+        if (hooks_.completeSideEdit) hooks_.completeSideEdit(workspace, edit, *moveStart);
+        workspace.refreshSelection();
+    } else if (distance(s, middle) <= kSideMiddlePixels) {
+        pending.reset();
+        workspace.refreshSelection();
+    }
+    return true;
+}
+
+std::string PartitionTool::id() const {
+    return kPartitionTool;
+}
+
+std::set<FreeformWorkflow> PartitionTool::allowedPhases() const {
+    return {P::partition};
+}
+
+void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    if (!hasSubPlotRecords(workspace)) return;
+    if (tapPendingSideEdit(workspace, pointer)) return;
+    const PlanePoint p = plan(pointer.planPoint);
+    const double z = safeZoom(pointer.zoom);
+
+    const double reach = (pointer.isTouch ? kVertexPickTouch : kVertexPickMouse) / z;
+    if (const auto hit = subPlotVertexAt(workspace, p, reach)) {
+        // With a mouse, a corner of another plot first selects that plot.
+        if (pointer.isTouch || hit->plot == workspace.activeSubPlotIdx()) {
+            partitionGroupStateOf(workspace).selectedVertex = PlotPointRef{hit->plot, hit->vertex};
+            workspace.setActiveSubPlotIdx(hit->plot);
+            workspace.setSelection(CanvasSelection{"subplot-vertex", std::nullopt, hit->plot});
+            return;
+        }
+    }
+    const int index = subPlotAt(workspace, p);
+    if (index < 0) {
+        clearSubPlotSelection(workspace);
+        return;
+    }
+    selectSubPlot(workspace, index, true);
+}
+
+DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    if (!hasSubPlotRecords(workspace)) return DragClaim::none;
+    const PlanePoint press = plan(pointer.pressPlanPoint);
+    const double z = safeZoom(pointer.zoom);
+    std::optional<SubPlotVertexHit> vertex;
+    if (!pointer.isTouch) {
+        vertex = subPlotVertexAt(workspace, press, kVertexPickMouse / z);
+    } else if (const auto& selected = partitionGroupStateOf(workspace).selectedVertex) {
+        // With a finger only the selected corner moves, by its handle beside it.
+        const auto cache = workspaceGeometryCache(workspace);
+        if (selected->plotIndex >= 0 &&
+            selected->plotIndex < static_cast<int>(cache->subPlots.size())) {
+            const SubPlotVertexHit candidate{selected->plotIndex, selected->pointIndex};
+            const CanvasPoint handle = vertexHandlePosition(workspace, candidate);
+            if (distance({handle.x, handle.y}, plan(pointer.pressScreenPoint)) <= 28)
+                vertex = candidate;
+        }
+    }
+    if (!vertex) return DragClaim::none;
+    if (workspace.settings().pointsLocked) {
+        workspace.showToast(kPointsLockedMessage);
+        return DragClaim::none;
+    }
+    auto* record = std::get_if<SubPlotRecord>(
+        &workspace.document().subPlots[static_cast<std::size_t>(vertex->plot)]);
+    if (!record || vertex->vertex < 0 || vertex->vertex >= static_cast<int>(record->points.size()))
+        return DragClaim::none;
+
+    workspace.pushUndo();
+    const auto plotIndex = static_cast<std::size_t>(vertex->plot);
+    const auto vertexIndex = static_cast<std::size_t>(vertex->vertex);
+    const BoundaryPoint& point = record->points[vertexIndex];
+    CornerDrag& drag = cornerDragOf(workspace);
+    drag.vertex = vertex;
+    drag.start = {point.x, point.y};
+    drag.press = press;
+    if (point.id && idShared(workspace.document(), plotIndex, *point.id)) {
+        const std::string oldId = *point.id;
+        const std::string newId = newObjectId(workspace.ids(), "VTX");
+        detachCorner(*record, vertexIndex, oldId, newId);
+        if (record->id) retargetEndpoints(workspace.document(), *record->id, oldId, newId);
+    }
+    partitionGroupStateOf(workspace).selectedVertex = PlotPointRef{vertex->plot, vertex->vertex};
+    workspace.setActiveSubPlotIdx(vertex->plot);
+    return DragClaim::claimed;
+}
+
+void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    CornerDrag& drag = cornerDragOf(workspace);
+    if (!drag.vertex) return;
+    auto& plots = workspace.document().subPlots;
+    if (drag.vertex->plot < 0 || drag.vertex->plot >= static_cast<int>(plots.size())) return;
+    PlotRecordBase& record = recordBase(plots[static_cast<std::size_t>(drag.vertex->plot)]);
+    if (drag.vertex->vertex >= static_cast<int>(record.points.size())) return;
+    const PlanePoint p = plan(pointer.planPoint);
+    PlanePoint moved{drag.start.x + (p.x - drag.press.x), drag.start.y + (p.y - drag.press.y)};
+    if (const auto snapped =
+            partitionMagnetSnap(workspace, moved, pointer.isTouch, drag.vertex->plot))
+        moved = *snapped;
+    BoundaryPoint& point = record.points[static_cast<std::size_t>(drag.vertex->vertex)];
+    point.x = moved.x;
+    point.y = moved.y;
+    workspace.markChanged();
+}
+
+void PartitionTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
+    CornerDrag& drag = cornerDragOf(workspace);
+    if (!drag.vertex) return;
+    const int plotIndex = drag.vertex->plot;
+    drag.vertex.reset();
+    auto& plots = workspace.document().subPlots;
+    if (plotIndex >= 0 && plotIndex < static_cast<int>(plots.size())) {
+        // The stored area follows the new shape.
+        const auto cache = workspaceGeometryCache(workspace);
+        const SubPlot& model = cache->subPlots[static_cast<std::size_t>(plotIndex)];
+        if (auto* record = std::get_if<SubPlotRecord>(&plots[static_cast<std::size_t>(plotIndex)]))
+            record->area = plotArea(cache->geometry, model.points, model.internalCurves,
+                                    model.straightCurveEdgeIndexes);
+    }
+    workspace.markChanged();
+}
+
+bool PartitionTool::showsDragLoupe(const FreeformWorkspace& workspace) const {
+    return cornerDragOf(const_cast<FreeformWorkspace&>(workspace)).vertex.has_value();
+}
+
+// --- "partition-split" ---
+
+std::string PartitionSplitTool::id() const {
+    return kDirectSplitTool;
+}
+
+std::set<FreeformWorkflow> PartitionSplitTool::allowedPhases() const {
+    return {P::partition};
+}
+
+void PartitionSplitTool::activate(FreeformWorkspace& workspace) {
+    startCut(workspace);
+}
+
+void PartitionSplitTool::deactivate(FreeformWorkspace& workspace) {
+    cutStateOf(workspace).reset();
+}
+
+void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    std::optional<CutState>& state = cutStateOf(workspace);
+    if (!state) return;
+    const PlanePoint p = plan(pointer.planPoint);
+    if (state->target && !cutTargetValid(workspace, *state->target)) state->target.reset();
+    if (!state->target) {
+        const auto target = cutTargetAt(workspace, p);
+        if (!target) {
+            workspace.showToast(cut::cutToolText("cut.pickOutside"));
+            return;
+        }
+        setCutTarget(workspace, *state, *target);
+    } else if (!state->firstTap) {
+        state->firstTap = p;
+    } else {
+        const PlanePoint first = *state->firstTap;
+        if (distance(first, p) * safeZoom(pointer.zoom) < kCutTapMinimum) return;
+        state->p1 = cutPointSnap(workspace, *state, first, pointer.isTouch);
+        state->p2 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+        state->firstTap.reset();
+        state->snapHint.reset();
+    }
+    workspace.refreshSelection();
+}
+
+DragClaim PartitionSplitTool::onDragStart(FreeformWorkspace& workspace,
+                                          const CanvasPointer& pointer) {
+    std::optional<CutState>& state = cutStateOf(workspace);
+    if (!state) return DragClaim::none;
+    const PlanePoint press = plan(pointer.pressPlanPoint);
+    const double z = safeZoom(pointer.zoom);
+    if (state->target && !cutTargetValid(workspace, *state->target)) state->target.reset();
+    if (!state->target) {
+        // A drag on a plot before one is picked picks it and draws a line at once.
+        const auto target = cutTargetAt(workspace, press);
+        if (!target || !setCutTarget(workspace, *state, *target)) return DragClaim::none;
+    } else {
+        state->firstTap.reset();
+        const double r = (pointer.isTouch ? kCutHandleTouch : kCutHandleMouse) / z;
+        if (const auto handle = cutHandleAt(state->p1, state->p2, press, r)) {
+            state->draggedHandle = handle;
+            state->lastPointer = press;
+            state->stepDrag.reset();
+            workspace.refreshSelection();
+            return DragClaim::claimed;
+        }
+        if (state->fineMode) return DragClaim::none;
+        const std::vector<PlanePoint> outline = cutTargetOutline(workspace, *state->target);
+        if (outline.size() < 3 || !pointInPolygon(outline, press)) return DragClaim::none;
+    }
+    state->savedLine = std::pair{state->p1, state->p2};
+    const PlanePoint s = cutPointSnap(workspace, *state, press, pointer.isTouch);
+    state->p1 = s;
+    state->p2 = s;
+    state->draggedHandle = 3;
+    state->lastPointer = press;
+    workspace.refreshSelection();
+    return DragClaim::claimed;
+}
+
+void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    std::optional<CutState>& state = cutStateOf(workspace);
+    if (!state || !state->draggedHandle) return;
+    const int handle = *state->draggedHandle;
+    const PlanePoint p = plan(pointer.planPoint);
+    const PlanePoint last = state->lastPointer.value_or(p);
+    if (!state->fineMode || handle == 3) {
+        if (handle == 0) {
+            state->p1 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+        } else if (handle == 1 || handle == 3) {
+            state->p2 = cutPointSnap(workspace, *state, p, pointer.isTouch);
+        } else {
+            const PlanePoint d{p.x - last.x, p.y - last.y};
+            state->p1 = state->p1 + d;
+            state->p2 = state->p2 + d;
+        }
+    } else {
+        // Whole one-inch steps along the line's normal, counted from where the drag began.
+        if (!state->stepDrag) {
+            const auto normal = lineUnitNormal(state->p1, state->p2);
+            if (normal) state->stepDrag = CutStepDrag{state->p1, state->p2, *normal, 0};
+        }
+        if (state->stepDrag) {
+            CutStepDrag& step = *state->stepDrag;
+            step.travelled += (p.x - last.x) * step.normal.x + (p.y - last.y) * step.normal.y;
+            const double pixels = step.travelled * safeZoom(pointer.zoom);
+            const double steps = std::trunc(pixels / kCutStepPixels);
+            const PlanePoint shift = step.normal * (steps / 12);
+            if (handle == 0 || handle == 2) state->p1 = step.startP1 + shift;
+            if (handle == 1 || handle == 2) state->p2 = step.startP2 + shift;
+        }
+    }
+    state->lastPointer = p;
+    workspace.refreshSelection();
+}
+
+void PartitionSplitTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    std::optional<CutState>& state = cutStateOf(workspace);
+    if (!state) return;
+    if (state->draggedHandle == 3 && state->savedLine &&
+        distance(state->p1, state->p2) * safeZoom(pointer.zoom) < kCutDragMinimum) {
+        std::tie(state->p1, state->p2) = *state->savedLine;
+    }
+    state->draggedHandle.reset();
+    state->lastPointer.reset();
+    state->stepDrag.reset();
+    state->snapHint.reset();
+    state->savedLine.reset();
+    workspace.refreshSelection();
+}
+
+bool PartitionSplitTool::showsDragLoupe(const FreeformWorkspace& workspace) const {
+    const auto& state = cutStateOf(const_cast<FreeformWorkspace&>(workspace));
+    return state && state->draggedHandle && *state->draggedHandle != 2;
+}
+
+// --- "partition-area-fix" ---
+
+std::string PartitionAreaFixTool::id() const {
+    return "partition-area-fix";
+}
+
+std::set<FreeformWorkflow> PartitionAreaFixTool::allowedPhases() const {
+    return {P::partition};
+}
+
+void PartitionAreaFixTool::deactivate(FreeformWorkspace& workspace) {
+    areaFixPickOf(workspace).reset();
+}
+
+void PartitionAreaFixTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+    std::optional<AreaFixPick>& pick = areaFixPickOf(workspace);
+    if (!pick) return;
+    const auto cache = workspaceGeometryCache(workspace);
+    if (pick->plotIndex < 0 || pick->plotIndex >= static_cast<int>(cache->subPlots.size())) return;
+    pick = pickAreaFixSide(*pick, plan(pointer.planPoint),
+                           cache->subPlots[static_cast<std::size_t>(pick->plotIndex)].points,
+                           pointer.zoom);
+    workspace.refreshSelection();
+}
+
+// --- installation ---
+
+void installPartitionTools(const CommandGroupList& groups, PartitionToolHooks hooks) {
+    auto wrap = [&](const char* id, std::shared_ptr<CanvasTool> tool) {
+        if (const auto feature = featureToolOf(groups, id)) feature->spec().inner = std::move(tool);
+    };
+    wrap(kAutoPickTool, std::make_shared<PartitionAutoPickTool>());
+    wrap(kPartitionTool, std::make_shared<PartitionTool>(std::move(hooks)));
+    wrap(kDirectSplitTool, std::make_shared<PartitionSplitTool>());
+    wrap("partition-area-fix", std::make_shared<PartitionAreaFixTool>());
+
+    if (const auto split = featureToolOf(groups, kDirectSplitTool)) {
+        split->spec().bottomPanel = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+            return new CutBar(workspace, parent);
+        };
+    }
+    if (const auto group = featureGroupNamed(groups, "partition")) {
+        group->addLayer(cutPreviewLayer());
+        WorkspacePanel bar;
+        bar.slot = PanelSlot::top;
+        bar.order = 66;
+        bar.visible = [](const FreeformWorkspace& workspace) {
+            const CanvasTool* tool = workspace.activeTool();
+            return workspace.phase() == P::partition && tool && tool->id() == kDirectSplitTool;
+        };
+        bar.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+            return new SplitBar(workspace, parent);
+        };
+        group->addPanel(std::move(bar));
+    }
+}
+
+}  // namespace quillmark::freeform

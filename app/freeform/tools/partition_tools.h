@@ -1,0 +1,141 @@
+#pragma once
+// The pointer handling of the partition phase's canvas tools: the automatic division's picks
+// ("partition-auto-pick"), the plain selection tool ("partition": sub-plots and their corners,
+// corner drags with the loupe), the direct split ("partition-split": the plot to cut, the line's
+// ends by two taps or a drag, its handles) and the area fix's side picks ("partition-area-fix").
+// Picks, selections and the cut line are tool state and record no undo; a corner drag records
+// one undo step when it starts.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "freeform/canvas/canvas_tool_overlay.h"
+#include "freeform/tools/cut_line_state.h"
+#include "freeform/workspace/command_group.h"
+#include "shell/enums/freeform_enums.h"
+
+namespace quillmark::freeform {
+
+inline constexpr const char* kPlotSelectedMessage = "প্লট সিলেক্ট হয়েছে।";
+inline constexpr const char* kPointsLockedMessage =
+    "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
+
+// Screen pixels: a tap picks a corner of a sub-plot within these (mouse / touch).
+inline constexpr double kVertexPickMouse = 25;
+inline constexpr double kVertexPickTouch = 34;
+// A press grabs a cut line handle within these (mouse / touch).
+inline constexpr double kCutHandleMouse = 22;
+inline constexpr double kCutHandleTouch = 30;
+// Two taps closer than this on screen make no cut line.
+inline constexpr double kCutTapMinimum = 8;
+// A line drawn by a drag shorter than this on screen is dropped.
+inline constexpr double kCutDragMinimum = 12;
+// Screen pixels of drag per one-inch step of the line in fine mode.
+inline constexpr double kCutStepPixels = 14;
+
+// A side length change waiting for the user to tap the end of the side that moves.
+struct PendingSideEdit {
+    int plot = 0;
+    int side = 0;
+    double targetLength = 0;
+};
+
+// The workspace's pending side edit, none while no change waits for its end.
+std::optional<PendingSideEdit>& pendingSideEditOf(FreeformWorkspace& workspace);
+
+// What the partition tools hand on to the features that finish their edits.
+struct PartitionToolHooks {
+    // Finishes a side length change once its moving end is chosen (true: the start moves). The
+    // pending edit is already cleared when it is called.
+    std::function<void(FreeformWorkspace&, const PendingSideEdit&, bool moveStart)>
+        completeSideEdit;
+};
+
+// Makes sub-plot `index` the active one (clears the selected corner); announces a change of plot
+// with an info toast unless told not to.
+void selectSubPlot(FreeformWorkspace& workspace, int index, bool announce = true);
+// No active sub-plot, no selected corner, no canvas selection.
+void clearSubPlotSelection(FreeformWorkspace& workspace);
+
+// The sides a sub-plot's area fix may move, picked on the canvas.
+struct AreaFixPick {
+    int plotIndex = 0;
+    // One flag per side (vertex j to j + 1, wrapping).
+    std::vector<bool> sides;
+    bool multi = false;
+    AreaFixMode mode = AreaFixMode::offset;
+    // "start", "end" or "both": carried over unchanged by the taps.
+    std::string end = "end";
+
+    AreaFixPick copyWith(std::optional<AreaFixMode> newMode = {},
+                         std::optional<std::vector<bool>> newSides = {},
+                         std::optional<bool> newMulti = {},
+                         std::optional<std::string> newEnd = {}) const;
+};
+
+// The open area-fix pick of the workspace, none while the area fix is not in use.
+std::optional<AreaFixPick>& areaFixPickOf(FreeformWorkspace& workspace);
+// The pick after a tap at p on `plot` (its points) at `zoom`: the side nearest within 20 screen
+// pixels becomes the only flagged side (length mode, or multi off) or is toggled (offset mode
+// with multi on); the pick unchanged when no side is that near.
+AreaFixPick pickAreaFixSide(const AreaFixPick& pick, PlanePoint p,
+                            const std::vector<PlanePoint>& plot, double zoom);
+
+// The tools themselves (one per workspace, kept by the partition group).
+class PartitionAutoPickTool : public CanvasTool {
+  public:
+    std::string id() const override;
+    std::set<FreeformWorkflow> allowedPhases() const override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+};
+
+class PartitionTool : public CanvasTool {
+  public:
+    explicit PartitionTool(PartitionToolHooks hooks = {}) : hooks_(std::move(hooks)) {}
+    std::string id() const override;
+    std::set<FreeformWorkflow> allowedPhases() const override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    bool showsDragLoupe(const FreeformWorkspace& workspace) const override;
+
+  private:
+    // True when the tap went to a pending side edit (which captures every tap).
+    bool tapPendingSideEdit(FreeformWorkspace& workspace, const CanvasPointer& pointer);
+
+    PartitionToolHooks hooks_;
+};
+
+class PartitionSplitTool : public CanvasTool {
+  public:
+    std::string id() const override;
+    std::set<FreeformWorkflow> allowedPhases() const override;
+    // Opening the tool opens a new cut; leaving it drops the cut.
+    void activate(FreeformWorkspace& workspace) override;
+    void deactivate(FreeformWorkspace& workspace) override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    DragClaim onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    void onDragEnd(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+    bool showsDragLoupe(const FreeformWorkspace& workspace) const override;
+};
+
+class PartitionAreaFixTool : public CanvasTool {
+  public:
+    std::string id() const override;
+    std::set<FreeformWorkflow> allowedPhases() const override;
+    void deactivate(FreeformWorkspace& workspace) override;
+    void onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) override;
+};
+
+// Fills the partition group's "partition-auto-pick", "partition", "partition-split" and
+// "partition-area-fix" tools with their pointer handling, adds the cut preview layer and the
+// split tool's bar. Call once on a fresh group list, before the workspace is built from it.
+void installPartitionTools(const CommandGroupList& groups, PartitionToolHooks hooks = {});
+
+}  // namespace quillmark::freeform
