@@ -1,0 +1,246 @@
+#include "freeform/partition/palette_tool_button.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "freeform/partition/partition_text_style.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+const QColor kMuted{0x8B, 0x98, 0xAC};
+const QColor kSlate{0x4A, 0x5A, 0x70};
+const QColor kDanger{0xDC, 0x26, 0x26};
+const QColor kDangerTint{0xFE, 0xF2, 0xF2};
+const QColor kAmber{0xB4, 0x53, 0x09};
+const QColor kAmberTint{0xFF, 0xF7, 0xE6};
+const QColor kIndigo{0x37, 0x30, 0xA3};
+const QColor kViolet{0x4F, 0x46, 0xE5};
+const QColor kIndigoTint{0xEE, 0xF0, 0xFF};
+const QColor kLightBorder{0xE0, 0xE3, 0xDE};
+
+constexpr double kIconSize = 16;
+constexpr double kLabelSize = 9.5;
+
+}  // namespace
+
+void paintPaletteIcon(QPainter& painter, PaletteIcon icon, const QRectF& box,
+                      const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = box.width() / 16.0;
+    painter.translate(box.topLeft());
+    painter.scale(s, s);
+    QPen pen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    switch (icon) {
+        case PaletteIcon::lock:
+            painter.drawRoundedRect(QRectF(3, 7, 10, 7.5), 1.5, 1.5);
+            painter.drawArc(QRectF(5, 2, 6, 9), 0, 180 * 16);
+            break;
+        case PaletteIcon::scissors:
+            painter.drawEllipse(QRectF(2, 10, 4, 4));
+            painter.drawEllipse(QRectF(10, 10, 4, 4));
+            painter.drawLine(QPointF(5.5, 10.5), QPointF(12, 2));
+            painter.drawLine(QPointF(10.5, 10.5), QPointF(4, 2));
+            break;
+        case PaletteIcon::mosaic:
+            painter.drawRect(QRectF(2, 2, 5, 5));
+            painter.drawRect(QRectF(9, 2, 5, 5));
+            painter.drawRect(QRectF(2, 9, 5, 5));
+            painter.drawRect(QRectF(9, 9, 5, 5));
+            break;
+        case PaletteIcon::texture:
+            painter.drawRect(QRectF(2, 2, 12, 12));
+            painter.drawLine(QPointF(2, 8), QPointF(8, 2));
+            painter.drawLine(QPointF(2, 14), QPointF(14, 2));
+            painter.drawLine(QPointF(8, 14), QPointF(14, 8));
+            break;
+        case PaletteIcon::addRoad:
+            painter.drawLine(QPointF(3, 14), QPointF(5, 2));
+            painter.drawLine(QPointF(9, 14), QPointF(7, 2));
+            painter.drawLine(QPointF(12.5, 7), QPointF(12.5, 13));
+            painter.drawLine(QPointF(9.5, 10), QPointF(15.5, 10));
+            break;
+        case PaletteIcon::textFields:
+            painter.drawLine(QPointF(2, 3), QPointF(10, 3));
+            painter.drawLine(QPointF(6, 3), QPointF(6, 13));
+            painter.drawLine(QPointF(9, 8), QPointF(14, 8));
+            painter.drawLine(QPointF(11.5, 8), QPointF(11.5, 13));
+            break;
+        case PaletteIcon::ruler:
+            painter.drawRect(QRectF(1.5, 5, 13, 6));
+            for (double x : {4.0, 7.0, 10.0, 13.0}) {
+                painter.drawLine(QPointF(x, 5), QPointF(x, x == 7.0 ? 8.5 : 7.5));
+            }
+            break;
+        case PaletteIcon::spaceBar:
+            painter.drawPolyline(
+                QPolygonF({QPointF(2, 7), QPointF(2, 11), QPointF(14, 11), QPointF(14, 7)}));
+            break;
+        case PaletteIcon::alternateRoute: {
+            QPainterPath path;
+            path.moveTo(8, 15);
+            path.lineTo(8, 8);
+            path.cubicTo(8, 5, 4, 5, 3, 2);
+            path.moveTo(8, 8);
+            path.cubicTo(8, 5, 12, 5, 13, 2);
+            painter.drawPath(path);
+            break;
+        }
+        case PaletteIcon::printer:
+            painter.drawRect(QRectF(4, 2, 8, 4));
+            painter.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1, 1);
+            painter.drawRect(QRectF(4, 10, 8, 4.5));
+            break;
+        case PaletteIcon::close:
+            painter.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+            painter.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+            break;
+        case PaletteIcon::addLocation:
+            painter.drawPath([] {
+                QPainterPath pin;
+                pin.moveTo(8, 15);
+                pin.cubicTo(3, 9, 3, 7, 3, 6);
+                pin.arcTo(QRectF(3, 1, 10, 10), 180, -180);
+                pin.cubicTo(13, 7, 13, 9, 8, 15);
+                return pin;
+            }());
+            painter.drawLine(QPointF(8, 4), QPointF(8, 8));
+            painter.drawLine(QPointF(6, 6), QPointF(10, 6));
+            break;
+    }
+    painter.restore();
+}
+
+PaletteToolButton::PaletteToolButton(PaletteToolButtonSpec spec, QWidget* parent)
+    : QAbstractButton(parent), spec_(std::move(spec)) {
+    framework::setKey(this, spec_.key);
+    setText(spec_.label);
+    setFixedSize(spec_.width, spec_.height);
+    setEnabled(isActive());
+    setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!spec_.tooltip.isEmpty()) setToolTip(spec_.tooltip);
+    setAccessibleName(spec_.label);
+    setCheckable(false);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (isActive() && spec_.onTap) spec_.onTap();
+    });
+}
+
+bool PaletteToolButton::isActive() const {
+    return spec_.enabled && static_cast<bool>(spec_.onTap);
+}
+
+QColor PaletteToolButton::contentColor() const {
+    if (!isActive()) return kMuted;
+    if (spec_.danger) return kDanger;
+    if (spec_.warning) return kAmber;
+    if (spec_.colour) return *spec_.colour;
+    return spec_.selected ? kIndigo : kSlate;
+}
+
+QColor PaletteToolButton::fillColor() const {
+    if (spec_.selected) return kIndigoTint;
+    if (spec_.warning) return kAmberTint;
+    return Qt::white;
+}
+
+QColor PaletteToolButton::borderColor() const {
+    if (spec_.selected) return kViolet;
+    if (spec_.warning) {
+        QColor c = kAmber;
+        c.setAlphaF(0.5);
+        return c;
+    }
+    if (spec_.danger) return kDangerTint.darker(110);
+    return kLightBorder;
+}
+
+void PaletteToolButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
+    QColor fill = fillColor();
+    if (isDown() && isActive()) fill = fill.darker(104);
+    painter.setPen(QPen(borderColor(), borderWidth()));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, 10, 10);
+
+    const QColor content = contentColor();
+    const QRectF iconBox(box.center().x() - kIconSize / 2, box.top() + 5, kIconSize, kIconSize);
+    paintPaletteIcon(painter, spec_.icon, iconBox, content);
+
+    // The label under the icon, at most two lines, shrunk until it fits the width.
+    QFont font = partitionTextStyle(kLabelSize, spec_.selected ? 700 : 500, content).font();
+    const QRectF labelBox(box.left() + 2, iconBox.bottom() + 1, box.width() - 4,
+                          box.bottom() - iconBox.bottom() - 2);
+    for (double size = kLabelSize; size > 6; size -= 0.5) {
+        font.setPixelSize(static_cast<int>(std::lround(size)));
+        QFontMetricsF metrics(font);
+        if (metrics.boundingRect(labelBox, Qt::AlignHCenter | Qt::TextWordWrap, spec_.label)
+                .height() <= labelBox.height() + 1) {
+            break;
+        }
+    }
+    painter.setFont(font);
+    painter.setPen(content);
+    painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, spec_.label);
+
+    if (!spec_.badge.isEmpty()) {
+        QFont badgeFont = partitionTextStyle(7, 800, Qt::white).font();
+        painter.setFont(badgeFont);
+        const QFontMetricsF metrics(badgeFont);
+        const double w = metrics.horizontalAdvance(spec_.badge) + 6;
+        const QRectF badge(box.right() - w - 1, box.top() + 1, w, 10);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isActive() ? kAmber : kMuted);
+        painter.drawRoundedRect(badge, 4, 4);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, spec_.badge);
+    }
+}
+
+ToolRail::ToolRail(const QString& key, int height, QWidget* parent)
+    : QScrollArea(parent), height_(height) {
+    framework::setKey(this, key);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setFixedHeight(height);
+    strip_ = new QWidget();
+    strip_->setAutoFillBackground(false);
+    row_ = new QHBoxLayout(strip_);
+    row_->setContentsMargins(2, 2, 2, 2);
+    row_->setSpacing(6);
+    row_->addStretch(1);
+    setWidget(strip_);
+    viewport()->setAutoFillBackground(false);
+}
+
+void ToolRail::addButton(PaletteToolButton* button) {
+    row_->insertWidget(row_->count() - 1, button, 0, Qt::AlignVCenter);
+}
+
+QList<PaletteToolButton*> ToolRail::buttons() const {
+    QList<PaletteToolButton*> list;
+    for (int i = 0; i < row_->count(); ++i) {
+        if (auto* b = qobject_cast<PaletteToolButton*>(row_->itemAt(i)->widget()))
+            list.push_back(b);
+    }
+    return list;
+}
+
+QSize ToolRail::sizeHint() const {
+    return {strip_->sizeHint().width() + 2, height_};
+}
+
+}  // namespace quillmark::freeform
