@@ -132,18 +132,20 @@ TEST(SurveyPoints, ReadsTheReadableItemsOncePerRevision) {
     EXPECT_TRUE(cachedSurveyPoints(h.ws()).empty());
     h.ws().applyChange([](ProjectDocument& d) {
         d.unknownKeys["surveyPoints"] =
-            Json::array({{{"id", "P1"}, {"easting", 100.5}, {"northing", 200.25}},
-                         {{"id", "bad"}, {"easting", "x"}, {"northing", 1}},
+            Json::array({{{"id", "P1"}, {"x", 100.5}, {"y", -200.25}, {"code", "BND"}},
+                         {{"id", "bad"}, {"x", "x"}, {"y", 1}},
                          "not a point",
-                         {{"id", 7}, {"easting", 1}, {"northing", 2}},
+                         {{"id", 7}, {"x", 1}, {"y", 2}, {"z", 3.5}},
                          {{"easting", 1}, {"northing", 2}}});
     });
     const auto& points = cachedSurveyPoints(h.ws());
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].id, "P1");
-    EXPECT_DOUBLE_EQ(points[0].easting, 100.5);
-    EXPECT_DOUBLE_EQ(points[0].northing, 200.25);
+    EXPECT_DOUBLE_EQ(points[0].x, 100.5);
+    EXPECT_DOUBLE_EQ(points[0].y, -200.25);
+    EXPECT_EQ(points[0].code, "BND");
     EXPECT_EQ(points[1].id, "7");
+    EXPECT_EQ(points[1].z, std::optional<double>(3.5));
     EXPECT_EQ(surveyPointsOf(h.ws()).revision, h.ws().revision());
 
     // Without a new revision the cached points stand, whatever the document holds now.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "freeform/document/json_field_reader.h"
+#include "freeform/export/export_geometry.h"
 #include "freeform/workspace/workspace_types.h"
 
 namespace quillmark::freeform {
@@ -35,26 +36,14 @@ void clearSnapPreview(SnapPreview& preview);
 // When the preview holds a target or a pointer: clears it and repaints the canvas.
 void dropSnapPreview(FreeformWorkspace& workspace);
 
-// A surveyed reference point carried along in the document under "surveyPoints". The item itself
-// is kept so that the survey tools can read the keys they alone give a meaning to.
-struct SurveyPointRecord {
-    std::string id;
-    double easting = 0;
-    double northing = 0;
-    Json item;
-};
-
-// The readable items of the document's "surveyPoints" list: objects with a text or number "id"
-// and numeric "easting" and "northing". No list gives none.
-std::vector<SurveyPointRecord> readSurveyPointRecords(const ProjectDocument& document);
-
 struct SurveyPointsCache {
     std::int64_t revision = -1;
-    std::vector<SurveyPointRecord> points;
+    std::vector<SurveyReferencePoint> points;
 };
 
 SurveyPointsCache& surveyPointsOf(FreeformWorkspace& workspace);
-// The survey points of the document, read again only when the revision has moved on.
-const std::vector<SurveyPointRecord>& cachedSurveyPoints(FreeformWorkspace& workspace);
+// The survey reference points of the document (`readSurveyReferencePoints`), read again only
+// when the revision has moved on.
+const std::vector<SurveyReferencePoint>& cachedSurveyPoints(FreeformWorkspace& workspace);
 
 }  // namespace quillmark::freeform

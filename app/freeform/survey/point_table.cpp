@@ -1,0 +1,173 @@
+#include "freeform/survey/point_table.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "freeform/survey/survey_point_file.h"
+
+namespace quillmark::freeform::survey {
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trimView(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isSpace(text[begin])) ++begin;
+    while (end > begin && isSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string_view trimStart(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && isSpace(text[begin])) ++begin;
+    return text.substr(begin);
+}
+
+bool keepsRow(const std::vector<std::string>& fields) {
+    if (fields.empty()) return false;
+    const bool filled = std::any_of(fields.begin(), fields.end(),
+                                    [](const std::string& f) { return !trimView(f).empty(); });
+    if (!filled) return false;
+    const std::string_view first = trimStart(fields.front());
+    return first.empty() || first.front() != '#';
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string normalizeHeaderName(std::string_view cell) {
+    std::string out;
+    for (char c : trimView(cell)) {
+        if (isSpace(c) || c == '_' || c == '-') continue;
+        out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    const auto endRow = [&] {
+        row.push_back(std::move(field));
+        field.clear();
+        if (keepsRow(row)) rows.push_back(std::move(row));
+        row.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (!quoted) {
+                quoted = true;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                field.push_back('"');
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (quoted) {
+            field.push_back(c);
+        } else if (c == delimiter) {
+            row.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n' || c == '\r') {
+            endRow();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            field.push_back(c);
+        }
+    }
+    if (quoted) throw PointTableFormatError(kPointTableOpenQuote);
+    endRow();
+    return rows;
+}
+
+ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > kPointTableMaxBytes) throw PointTableFormatError(kPointTableTooLarge);
+    QString decoded = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
+                                        static_cast<qsizetype>(bytes.size()));
+    if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
+    const QByteArray utf8 = decoded.toUtf8();
+    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+
+    std::vector<std::string_view> kept;
+    for (std::string_view line : splitLines(text)) {
+        if (trimView(line).empty()) continue;
+        if (trimStart(line).front() == '#') continue;
+        kept.push_back(line);
+    }
+    if (kept.empty()) throw PointTableFormatError(kPointTableEmpty);
+    const bool countLine = kept.size() >= 2 && allDigits(trimView(kept.front()));
+
+    const std::string_view probe = kept[countLine ? 1 : 0];
+    char delimiter = ' ';
+    if (probe.find('\t') != std::string_view::npos) {
+        delimiter = '\t';
+    } else if (probe.find(',') != std::string_view::npos) {
+        delimiter = ',';
+    } else if (probe.find(';') != std::string_view::npos) {
+        delimiter = ';';
+    }
+
+    std::vector<std::vector<std::string>> rows;
+    if (delimiter == ' ') {
+        for (std::string_view line : kept) rows.push_back(splitPointLine(trimView(line), ' '));
+    } else {
+        rows = splitDelimitedText(text, delimiter);
+    }
+    if (countLine && rows.size() > 1 && rows.front().size() == 1) rows.erase(rows.begin());
+
+    ParsedPointTable table;
+    if (!rows.empty()) {
+        static const char* const kNames[] = {"easting", "northing",    "east",
+                                             "north",   "pointnumber", "pointid"};
+        const auto& first = rows.front();
+        const bool named = std::any_of(first.begin(), first.end(), [](const std::string& cell) {
+            const std::string name = normalizeHeaderName(cell);
+            return std::any_of(std::begin(kNames), std::end(kNames),
+                               [&name](const char* n) { return name == n; });
+        });
+        const bool noNumber = std::none_of(first.begin(), first.end(), [](const std::string& cell) {
+            return pointFileNumber(cell).has_value();
+        });
+        table.hasHeader = named || noNumber;
+    }
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 200); ++i)
+        width = std::max(width, rows[i].size());
+    if (table.hasHeader) {
+        table.columns = rows.front();
+        table.rows.assign(rows.begin() + 1, rows.end());
+    } else {
+        for (std::size_t c = 0; c < width; ++c)
+            table.columns.push_back("Column " + std::to_string(c + 1));
+        table.rows = std::move(rows);
+    }
+    if (table.rows.empty() || table.rows.size() > kPointTableMaxRows)
+        throw PointTableFormatError(kPointTableRowCount);
+    return table;
+}
+
+}  // namespace quillmark::freeform::survey

@@ -1,0 +1,41 @@
+#pragma once
+// A point file as a plain table of text cells for the column-mapping dialog: the delimiter and a
+// header row are found, nothing else is interpreted; cells stay as written and rows may be
+// ragged.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::freeform::survey {
+
+inline constexpr std::size_t kPointTableMaxBytes = 33554432;
+inline constexpr std::size_t kPointTableMaxRows = 200000;
+inline constexpr const char* kPointTableTooLarge = "পয়েন্ট ফাইল ৩২ MB-এর বেশি";
+inline constexpr const char* kPointTableEmpty = "পয়েন্ট ফাইল খালি";
+inline constexpr const char* kPointTableRowCount = "পয়েন্টের সংখ্যা সমর্থিত সীমার বাইরে";
+inline constexpr const char* kPointTableOpenQuote = "CSV-এর উদ্ধৃতি বন্ধ হয়নি";
+
+class PointTableFormatError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ParsedPointTable {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    bool hasHeader = false;
+};
+
+// Trimmed, lower-cased, with white space, "_" and "-" removed.
+std::string normalizeHeaderName(std::string_view cell);
+// Rows of fields split at `delimiter` and line breaks, honouring double quotes; fields are kept
+// as written. Blank rows and rows whose first field starts with "#" are left out. Throws
+// PointTableFormatError when a quote is left open.
+std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter);
+// Throws PointTableFormatError with the reader's message.
+ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace quillmark::freeform::survey

@@ -1,0 +1,513 @@
+#include "freeform/survey/survey_boundary_preview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "freeform/survey/survey_dialogs.h"
+#include "freeform/survey/survey_point_drawing.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
+#include "shell/enums/enum_names.h"
+#include "shell/kits/app_dialogs.h"
+
+namespace quillmark::freeform::survey {
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString bn(long long value) {
+    return QString::fromStdString(formatBengaliDigits(value));
+}
+
+QLabel* sectionTitle(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(freeformPanelTextStyle(14).styleSheet());
+    return label;
+}
+
+QLabel* note(const QString& text, bool warning, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(warning ? QStringLiteral("background: #FEF3C7; color: #92400E; "
+                                                  "border-radius: 10px; padding: 8px;")
+                                 : QStringLiteral("background: #ECFDF5; color: #065F46; "
+                                                  "border-radius: 10px; padding: 8px;"));
+    return label;
+}
+
+SurveyLayout swappedLayout(SurveyLayout layout) {
+    switch (layout) {
+        case SurveyLayout::pnezd:
+            return SurveyLayout::penzd;
+        case SurveyLayout::penzd:
+            return SurveyLayout::pnezd;
+        case SurveyLayout::nez:
+            return SurveyLayout::enz;
+        case SurveyLayout::enz:
+            return SurveyLayout::nez;
+        case SurveyLayout::latLon:
+            return SurveyLayout::latLon;
+    }
+    return layout;
+}
+
+bool isEastFirst(SurveyLayout layout) {
+    return layout == SurveyLayout::penzd || layout == SurveyLayout::enz;
+}
+
+std::string trimmedText(const std::string& text) {
+    const auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    const auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+}  // namespace
+
+std::string formatFixedBengali(double value, int decimals) {
+    return formatBengaliDigits(toStringAsFixed(value, decimals));
+}
+
+std::string surveyNameFromFileName(const std::string& fileName) {
+    const auto dot = fileName.rfind('.');
+    const std::string stem =
+        (dot != std::string::npos && dot > 0) ? fileName.substr(0, dot) : fileName;
+    return trimmedText(stem);
+}
+
+SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, SurveyImportFile source,
+                                             bool manualStart, Close close, QWidget* parent)
+    : QWidget(parent),
+      workspace_(workspace),
+      source_(std::move(source)),
+      file_(source_.file),
+      mode_(manualStart ? SurveyOrderMode::manual : SurveyOrderMode::file),
+      close_(std::move(close)) {
+    framework::setKey(this, QStringLiteral("survey-preview-sheet"));
+    for (std::size_t i = 0; i < file_.points.size(); ++i) included_.insert(static_cast<int>(i));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 14, 16, 12);
+    outer->setSpacing(8);
+
+    auto* header = new QHBoxLayout();
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(24, 24));
+    header->addWidget(icon, 0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout();
+    titles->addWidget(dialogTitle(u("ফাইলের পয়েন্ট দেখুন")));
+    auto* subtitle = new QLabel(u("ঠিক থাকলে ক্রম মিলিয়ে নিচের সবুজ বাটনে চাপুন।"), this);
+    subtitle->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    titles->addWidget(subtitle);
+    header->addLayout(titles, 1);
+    outer->addLayout(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 4, 0);
+    column->setSpacing(10);
+
+    summary_ = new QLabel(body);
+    summary_->setWordWrap(true);
+    framework::setKey(summary_, QStringLiteral("survey-file-summary"));
+    summary_->setStyleSheet(QStringLiteral(
+        "background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px; padding: 10px;"));
+    column->addWidget(summary_);
+
+    skipped_ = note({}, true, body);
+    framework::setKey(skipped_, QStringLiteral("survey-skipped-note"));
+    column->addWidget(skipped_);
+
+    projectedControls_ = new QWidget(body);
+    auto* projected = new QVBoxLayout(projectedControls_);
+    projected->setContentsMargins(0, 0, 0, 0);
+    auto* swapRow = new QHBoxLayout();
+    auto* swapTexts = new QVBoxLayout();
+    swapTexts->addWidget(sectionTitle(u("N/E অদলবদল"), projectedControls_));
+    auto* swapHint = new QLabel(u("নকশা উল্টো/কাত দেখালে চালু করুন"), projectedControls_);
+    swapHint->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    swapTexts->addWidget(swapHint);
+    swapRow->addLayout(swapTexts, 1);
+    swap_ = new QCheckBox(projectedControls_);
+    framework::setKey(swap_, QStringLiteral("survey-swap-ne"));
+    connect(swap_, &QCheckBox::toggled, this, [this](bool on) { setSwapped(on); });
+    swapRow->addWidget(swap_);
+    projected->addLayout(swapRow);
+    projected->addWidget(sectionTitle(u("ফাইলের একক"), projectedControls_));
+    auto* unitChoice = new QWidget(projectedControls_);
+    framework::setKey(unitChoice, QStringLiteral("survey-unit"));
+    auto* unitRow = new QHBoxLayout(unitChoice);
+    unitRow->setContentsMargins(0, 0, 0, 0);
+    metre_ = new QPushButton(u("মিটার"), unitChoice);
+    foot_ = new QPushButton(u("ফুট"), unitChoice);
+    framework::setKey(metre_, QStringLiteral("survey-unit-meter"));
+    framework::setKey(foot_, QStringLiteral("survey-unit-foot"));
+    for (QPushButton* b : {metre_, foot_}) {
+        b->setCheckable(true);
+        unitRow->addWidget(b, 1);
+    }
+    connect(metre_, &QPushButton::clicked, this, [this] { setUnit(SurveyUnit::meter); });
+    connect(foot_, &QPushButton::clicked, this, [this] { setUnit(SurveyUnit::foot); });
+    projected->addWidget(unitChoice);
+    column->addWidget(projectedControls_);
+
+    latLonNote_ =
+        note(u("RTK (অক্ষাংশ-দ্রাঘিমাংশ) ফাইল—একক ও দিক স্বয়ংক্রিয়ভাবে ঠিক করা হয়েছে।"), false, body);
+    framework::setKey(latLonNote_, QStringLiteral("survey-latlon-note"));
+    column->addWidget(latLonNote_);
+
+    drawing_ = new SurveyPointDrawing(26, body);
+    drawing_->setFixedHeight(250);
+    framework::setKey(drawing_, QStringLiteral("survey-preview-canvas"));
+    drawing_->setOnTap([this](int index) { tapPoint(index); });
+    column->addWidget(drawing_);
+
+    column->addWidget(sectionTitle(u("সীমানার ক্রম"), body));
+    auto* chips = new QHBoxLayout();
+    for (SurveyOrderMode mode : enumValues<SurveyOrderMode>()) {
+        auto* chip =
+            new QPushButton(QString::fromUtf8(dataOf(mode).label.data(),
+                                              static_cast<qsizetype>(dataOf(mode).label.size())),
+                            body);
+        chip->setCheckable(true);
+        framework::setKey(chip,
+                          QStringLiteral("survey-order-") +
+                              QString::fromLatin1(enumName(mode).data(),
+                                                  static_cast<qsizetype>(enumName(mode).size())));
+        connect(chip, &QPushButton::clicked, this, [this, mode] { chooseMode(mode); });
+        chips->addWidget(chip);
+        modeChips_.push_back(chip);
+    }
+    column->addLayout(chips);
+
+    tip_ = note({}, false, body);
+    framework::setKey(tip_, QStringLiteral("survey-order-tip"));
+    column->addWidget(tip_);
+
+    manualButtons_ = new QWidget(body);
+    auto* manualRow = new QHBoxLayout(manualButtons_);
+    manualRow->setContentsMargins(0, 0, 0, 0);
+    QPushButton* undo =
+        dialogButton(u("শেষটি বাদ"), DialogButtonKind::outlined, [this] { undoLastPick(); });
+    framework::setKey(undo, QStringLiteral("survey-manual-undo"));
+    QPushButton* clear =
+        dialogButton(u("সব মুছুন"), DialogButtonKind::outlined, [this] { clearPicks(); });
+    framework::setKey(clear, QStringLiteral("survey-manual-clear"));
+    manualRow->addWidget(undo);
+    manualRow->addWidget(clear);
+    manualRow->addStretch(1);
+    column->addWidget(manualButtons_);
+
+    stats_ = new QLabel(body);
+    stats_->setWordWrap(true);
+    framework::setKey(stats_, QStringLiteral("survey-boundary-stats"));
+    stats_->setStyleSheet(QStringLiteral(
+        "background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px; padding: 10px;"));
+    column->addWidget(stats_);
+
+    column->addWidget(sectionTitle(u("জমি / প্লটের নাম"), body));
+    name_ = new QLineEdit(QString::fromStdString(surveyNameFromFileName(source_.name)), body);
+    framework::setKey(name_, QStringLiteral("survey-name"));
+    column->addWidget(name_);
+
+    auto* keep = new QCheckBox(u("সব পয়েন্ট নকশায় রেফারেন্স হিসেবে রাখুন (+ চিহ্ন ও নম্বর)"), body);
+    keep->setChecked(true);
+    framework::setKey(keep, QStringLiteral("survey-keep-refs"));
+    connect(keep, &QCheckBox::toggled, this, [this](bool on) { keepReferencePoints(on); });
+    column->addWidget(keep);
+
+    column->addWidget(note(u("নতুন ট্যাবে খুলবে—আগের কাজ আলাদা ট্যাবে নিরাপদ থাকবে।"), false, body));
+
+    column->addWidget(sectionTitle(u("পয়েন্টের তালিকা"), body));
+    table_ = new QTableWidget(body);
+    framework::setKey(table_, QStringLiteral("survey-point-table"));
+    table_->setColumnCount(6);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->verticalHeader()->setVisible(false);
+    table_->setMinimumHeight(220);
+    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (QTableWidgetItem* item = table_->item(row, 1))
+            tapPoint(item->data(Qt::UserRole).toInt());
+    });
+    column->addWidget(table_);
+    more_ = new QLabel(body);
+    framework::setKey(more_, QStringLiteral("survey-more-points"));
+    column->addWidget(more_);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    problem_ = note({}, true, this);
+    framework::setKey(problem_, QStringLiteral("survey-preview-problem"));
+    outer->addWidget(problem_);
+    auto* buttons = new QHBoxLayout();
+    QPushButton* refsOnly = dialogButton(u("শুধু পয়েন্ট দেখান"), DialogButtonKind::outlined,
+                                         [this] { showReferencePointsOnly(); });
+    framework::setKey(refsOnly, QStringLiteral("survey-refs-only"));
+    create_ =
+        dialogButton(u("সীমানা তৈরি করুন"), DialogButtonKind::filled, [this] { createBoundary(); });
+    framework::setKey(create_, QStringLiteral("survey-create-boundary"));
+    buttons->addWidget(refsOnly, 2);
+    buttons->addWidget(create_, 3);
+    outer->addLayout(buttons);
+    refresh();
+}
+
+IndexList SurveyBoundaryPreview::includedList() const {
+    return IndexList(included_.begin(), included_.end());
+}
+
+IndexList SurveyBoundaryPreview::order() const {
+    return previewOrder(file_, mode_, includedList(), picks_);
+}
+
+std::string SurveyBoundaryPreview::problem() const {
+    const IndexList ordered = order();
+    if (ordered.size() < 3) return kTooFewPointsProblem;
+    const BoundaryCheck check = checkBoundary(pointsAt(planePointsOf(file_), ordered));
+    if (check.crossing) return kCrossingProblem;
+    if (!(check.area > 1e-6)) return kCollinearProblem;
+    return {};
+}
+
+void SurveyBoundaryPreview::tapPoint(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= file_.points.size()) return;
+    if (mode_ == SurveyOrderMode::manual) {
+        const auto it = std::find(picks_.begin(), picks_.end(), index);
+        if (it != picks_.end()) {
+            picks_.erase(it);
+        } else {
+            picks_.push_back(index);
+        }
+    } else if (included_.count(index) != 0) {
+        included_.erase(index);
+    } else {
+        included_.insert(index);
+    }
+    refresh();
+}
+
+void SurveyBoundaryPreview::chooseMode(SurveyOrderMode mode) {
+    if (mode == SurveyOrderMode::manual && mode_ != SurveyOrderMode::manual) picks_.clear();
+    mode_ = mode;
+    refresh();
+}
+
+void SurveyBoundaryPreview::undoLastPick() {
+    if (!picks_.empty()) picks_.pop_back();
+    refresh();
+}
+
+void SurveyBoundaryPreview::clearPicks() {
+    picks_.clear();
+    refresh();
+}
+
+void SurveyBoundaryPreview::setSwapped(bool swapped) {
+    if (file_.layout == SurveyLayout::latLon || isEastFirst(file_.layout) == swapped) return;
+    rereadFile(swappedLayout(file_.layout), file_.unit);
+}
+
+void SurveyBoundaryPreview::setUnit(SurveyUnit unit) {
+    if (file_.layout == SurveyLayout::latLon || unit == file_.unit) {
+        refresh();
+        return;
+    }
+    rereadFile(file_.layout, unit);
+}
+
+void SurveyBoundaryPreview::keepReferencePoints(bool keep) {
+    keepReferencePoints_ = keep;
+}
+
+void SurveyBoundaryPreview::rereadFile(SurveyLayout layout, SurveyUnit unit) {
+    std::optional<ParsedPointFile> next;
+    if (source_.bytes) {
+        try {
+            next = readSurveyPointBytes(*source_.bytes, layout, unit);
+        } catch (...) {
+            // The recomputed points below serve instead; the user sees no message.
+            next.reset();
+        }
+    }
+    if (!next) next = reprojectPointFile(file_, layout, unit);
+    if (next->points.size() != file_.points.size()) {
+        included_.clear();
+        for (std::size_t i = 0; i < next->points.size(); ++i) included_.insert(static_cast<int>(i));
+        picks_.clear();
+    }
+    file_ = std::move(*next);
+    refresh();
+}
+
+void SurveyBoundaryPreview::showReferencePointsOnly() {
+    SurveyPreviewResult result;
+    result.kind = SurveyPreviewResult::Kind::referencePoints;
+    result.referencePoints = referencePointsInDocumentFrame(workspace_.document(), file_);
+    if (close_) close_(std::move(result));
+}
+
+void SurveyBoundaryPreview::createBoundary() {
+    const std::string title = trimmedText(name_->text().toStdString());
+    HandoffImport built = buildSurveyHandoffProject(workspace_.now(), order(), source_.name, file_,
+                                                    title, keepReferencePoints_);
+    if (!built.document) {
+        workspace_.showError(built.message.empty() ? kTooFewPointsProblem : built.message);
+        return;
+    }
+    SurveyPreviewResult result;
+    result.kind = SurveyPreviewResult::Kind::import;
+    result.import = std::move(built);
+    if (close_) close_(std::move(result));
+}
+
+void SurveyBoundaryPreview::refresh() {
+    const bool latLon = file_.layout == SurveyLayout::latLon;
+    const bool heights = std::any_of(file_.points.begin(), file_.points.end(),
+                                     [](const ParsedPoint& p) { return p.z.has_value(); });
+    const std::string_view unitLabel = dataOf(file_.unit).label;
+    summary_->setText(
+        (source_.name.empty() ? u("সার্ভে ফাইল") : QString::fromStdString(source_.name)) +
+        u("\nপয়েন্ট: ") + bn(static_cast<long long>(file_.points.size())) + u(" · একক: ") +
+        (latLon ? u("RTK (GPS)")
+                : QString::fromUtf8(unitLabel.data(), static_cast<qsizetype>(unitLabel.size()))) +
+        u(" · উচ্চতা: ") + (heights ? u("আছে") : u("নেই")));
+
+    skipped_->setVisible(file_.skippedRows > 0);
+    skipped_->setText(bn(file_.skippedRows) + u("টি লাইন পড়া যায়নি—সেগুলো বাদ দেওয়া হয়েছে।"));
+
+    projectedControls_->setVisible(!latLon);
+    latLonNote_->setVisible(latLon);
+    {
+        const QSignalBlocker block(swap_);
+        swap_->setChecked(isEastFirst(file_.layout));
+    }
+    metre_->setChecked(file_.unit == SurveyUnit::meter);
+    foot_->setChecked(file_.unit == SurveyUnit::foot);
+
+    const IndexList ordered = order();
+    const std::string trouble = problem();
+    std::vector<PlanePoint> points = planePointsOf(file_);
+    std::vector<std::string> names;
+    for (const ParsedPoint& p : file_.points) names.push_back(p.name);
+    std::set<int> excluded;
+    if (mode_ != SurveyOrderMode::manual) {
+        for (std::size_t i = 0; i < file_.points.size(); ++i) {
+            if (included_.count(static_cast<int>(i)) == 0) excluded.insert(static_cast<int>(i));
+        }
+    }
+    drawing_->setPoints(points, names);
+    drawing_->setOrder(ordered, excluded, trouble.empty());
+
+    const auto modes = enumValues<SurveyOrderMode>();
+    for (std::size_t i = 0; i < modeChips_.size(); ++i)
+        modeChips_[i]->setChecked(modes[i] == mode_);
+    tip_->setText(mode_ == SurveyOrderMode::manual
+                      ? u("পয়েন্টে ট্যাপ করে জমির চারপাশ ঘুরে ক্রমে বাছুন। আবার ট্যাপ করলে বাদ যাবে।")
+                      : u("কোনো পয়েন্ট সীমানায় না চাইলে সেটিতে ট্যাপ করে বাদ দিন।"));
+    manualButtons_->setVisible(mode_ == SurveyOrderMode::manual && !picks_.empty());
+
+    // The statistics of the boundary as ordered.
+    const BoundaryCheck check = checkBoundary(pointsAt(points, ordered));
+    double perimeter = 0;
+    for (double side : check.sideLengths) perimeter += side;
+    QString stats =
+        u("ক্ষেত্রফল: ") + QString::fromStdString(formatFixedBengali(check.area / 435.6)) +
+        u(" শতক (") + QString::fromStdString(formatFixedBengali(check.area, 1)) +
+        u(" বর্গফুট)\nপরিসীমা: ") + QString::fromStdString(formatFixedBengali(perimeter, 2)) +
+        u(" ফুট\nকোণ: ") + bn(static_cast<long long>(ordered.size()));
+    if (ordered.size() >= 3) {
+        stats += u("\nবাহুর দৈর্ঘ্য:");
+        const std::size_t shown = std::min<std::size_t>(check.sideLengths.size(), 60);
+        for (std::size_t k = 0; k < shown; ++k) {
+            const auto& from = names[static_cast<std::size_t>(ordered[k])];
+            const auto& to = names[static_cast<std::size_t>(ordered[(k + 1) % ordered.size()])];
+            stats += u("\n") + QString::fromStdString(from) + u(" → ") +
+                     QString::fromStdString(to) + u(": ") +
+                     QString::fromStdString(formatFixedBengali(check.sideLengths[k], 2)) + u(" ফুট");
+        }
+    }
+    stats_->setText(stats);
+
+    // The point table: file order, at most the row limit.
+    QStringList headings{u("ক্রম"), u("পয়েন্ট")};
+    if (latLon) {
+        headings << u("অক্ষাংশ") << u("দ্রাঘিমাংশ");
+    } else if (isNorthFirst(file_.layout)) {
+        headings << u("N (নর্দিং)") << u("E (ইস্টিং)");
+    } else {
+        headings << u("E (ইস্টিং)") << u("N (নর্দিং)");
+    }
+    headings << u("Z") << u("কোড");
+    table_->setHorizontalHeaderLabels(headings);
+    const int rows =
+        static_cast<int>(std::min<std::size_t>(file_.points.size(), kPreviewTableRows));
+    table_->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const ParsedPoint& p = file_.points[static_cast<std::size_t>(r)];
+        const auto at = std::find(ordered.begin(), ordered.end(), r);
+        const QString position = at == ordered.end()
+                                     ? QStringLiteral("—")
+                                     : bn(static_cast<long long>(at - ordered.begin() + 1));
+        const QString cells[6] = {position,
+                                  QString::fromStdString(p.name),
+                                  QString::number(p.sourceA, 'f', 3),
+                                  QString::number(p.sourceB, 'f', 3),
+                                  p.z ? QString::number(*p.z, 'f', 2) : QString(),
+                                  QString::fromStdString(p.code)};
+        for (int c = 0; c < 6; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setData(Qt::UserRole, r);
+            table_->setItem(r, c, item);
+        }
+    }
+    const auto beyond = static_cast<long long>(file_.points.size()) - kPreviewTableRows;
+    more_->setVisible(beyond > 0);
+    more_->setText(u("আরও ") + bn(std::max(beyond, 0LL)) + u("টি পয়েন্ট (প্রিভিউতে দেখানো হয়েছে)"));
+
+    problem_->setVisible(!trouble.empty());
+    problem_->setText(QString::fromStdString(trouble));
+    create_->setEnabled(trouble.empty());
+}
+
+framework::Future<std::optional<SurveyPreviewResult>> openSurveyBoundaryPreview(
+    QWidget* context, FreeformWorkspace& workspace, SurveyImportFile file, bool manualStart) {
+    FreeformWorkspace* ws = &workspace;
+    return showTallWorkspaceDialog(
+               context, workspace,
+               [ws, file = std::move(file), manualStart](QWidget*) -> QWidget* {
+                   auto holder = std::make_shared<QPointer<QWidget>>();
+                   auto* screen = new SurveyBoundaryPreview(
+                       *ws, file, manualStart, [holder](SurveyPreviewResult result) {
+                           if (*holder) framework::closeModal(*holder, std::move(result));
+                       });
+                   *holder = screen;
+                   return screen;
+               })
+        .then([](const std::any& answer) -> std::optional<SurveyPreviewResult> {
+            if (const auto* result = std::any_cast<SurveyPreviewResult>(&answer)) return *result;
+            return std::nullopt;
+        });
+}
+
+}  // namespace quillmark::freeform::survey

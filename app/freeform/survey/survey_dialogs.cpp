@@ -1,0 +1,181 @@
+#include "freeform/survey/survey_dialogs.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "framework/keys.h"
+#include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/survey/survey_point_file.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/app_dialogs.h"
+
+namespace quillmark::freeform::survey {
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QWidget* questionBody(bool hasCandidates, int pointCount) {
+    auto* body = new QWidget();
+    framework::setKey(body, QStringLiteral("autoplot-ask"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->setSpacing(12);
+    column->addWidget(dialogTitle(u("প্লট কীভাবে তৈরি করবেন?")));
+    auto* message = dialogText(autoPlotQuestionText(hasCandidates, pointCount));
+    framework::setKey(message, QStringLiteral("autoplot-message"));
+    column->addWidget(message);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    QPushButton* manual =
+        dialogAnswerButton(u("নিজে প্লট তৈরি"), std::string("manual"), DialogButtonKind::outlined);
+    framework::setKey(manual, QStringLiteral("autoplot-manual"));
+    buttons->addWidget(manual);
+    if (hasCandidates) {
+        QPushButton* automatic =
+            dialogAnswerButton(u("অটো প্লট তৈরি"), std::string("auto"), DialogButtonKind::filled);
+        framework::setKey(automatic, QStringLiteral("autoplot-auto"));
+        buttons->addWidget(automatic);
+    }
+    column->addLayout(buttons);
+    return body;
+}
+
+QWidget* wrongFileBody(const std::string& fileName) {
+    auto* body = new QWidget();
+    framework::setKey(body, QStringLiteral("survey-wrong-file-dialog"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->setSpacing(10);
+
+    auto* icon = new QLabel(body);
+    icon->setFixedSize(48, 48);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("background: #FEE2E2; border-radius: 24px;"));
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(24, 24));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* title = dialogTitle(u("এটি সঠিক ফাইল নয়"));
+    framework::setKey(title, QStringLiteral("survey-wrong-title"));
+    column->addWidget(title, 0, Qt::AlignHCenter);
+
+    if (!fileName.empty()) {
+        auto* name = new QLabel(body);
+        framework::setKey(name, QStringLiteral("survey-wrong-name"));
+        name->setToolTip(QString::fromStdString(fileName));
+        name->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px;"));
+        // One line, cut with an ellipsis to the card's width.
+        name->setText(QFontMetrics(name->font())
+                          .elidedText(QString::fromStdString(fileName), Qt::ElideRight, 320));
+        name->setProperty("fullText", QString::fromStdString(fileName));
+        column->addWidget(name, 0, Qt::AlignHCenter);
+    }
+
+    auto* message = dialogText(u(kNotSurveyFileMessage));
+    framework::setKey(message, QStringLiteral("survey-wrong-message"));
+    column->addWidget(message);
+
+    auto* hint = new QLabel(
+        u("সাধারণত টোটাল স্টেশন/RTK-এর “Export → CSV (PNEZD)” থেকে পাওয়া ফাইল দিন। উদাহরণ:\n"
+          "1, 5000.000, 3000.000, 10.5, BND"),
+        body);
+    hint->setWordWrap(true);
+    framework::setKey(hint, QStringLiteral("survey-wrong-hint"));
+    hint->setStyleSheet(
+        QStringLiteral("background: #F1F5F9; border-radius: 10px; padding: 10px; color: #334155; "
+                       "font-size: 12px;"));
+    column->addWidget(hint);
+
+    auto* buttons = new QHBoxLayout();
+    QPushButton* close = dialogAnswerButton(u("বন্ধ করুন"), false, DialogButtonKind::outlined);
+    framework::setKey(close, QStringLiteral("survey-wrong-close"));
+    QPushButton* retry = dialogAnswerButton(u("অন্য ফাইল বাছুন"), true, DialogButtonKind::filled);
+    retry->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon));
+    framework::setKey(retry, QStringLiteral("survey-wrong-retry"));
+    buttons->addWidget(retry, 1);
+    buttons->addWidget(close, 1);
+    column->addLayout(buttons);
+    return body;
+}
+
+}  // namespace
+
+QString PanelTextStyle::styleSheet() const {
+    return QStringLiteral("font-family: '%1'; font-size: %2px; font-weight: %3; color: %4;")
+        .arg(font.family())
+        .arg(font.pixelSize())
+        .arg(font.weight())
+        .arg(colour.name());
+}
+
+PanelTextStyle freeformPanelTextStyle(double size, double lineHeight, QColor colour, int weight) {
+    PanelTextStyle style;
+    style.font.setFamily(QStringLiteral("SolaimanLipi"));
+    style.font.setPixelSize(static_cast<int>(size));
+    style.font.setWeight(static_cast<QFont::Weight>(weight));
+    style.colour = colour;
+    style.lineHeight = lineHeight;
+    return style;
+}
+
+framework::Future<std::any> showTallWorkspaceDialog(QWidget* context, FreeformWorkspace& workspace,
+                                                    framework::ContentBuilder builder) {
+    return showWorkspaceDialog(context, std::move(builder), workspace, 0.94);
+}
+
+const std::vector<std::string>& surveyPointFileTypes() {
+    static const std::vector<std::string> kTypes{"text/*",
+                                                 "text/csv",
+                                                 "text/plain",
+                                                 "application/csv",
+                                                 "application/vnd.ms-excel",
+                                                 "application/octet-stream"};
+    return kTypes;
+}
+
+framework::Future<std::optional<storage::PickedFile>> pickSurveyPointFile() {
+    return storage::pickSingleFile(surveyPointFileTypes());
+}
+
+QString autoPlotQuestionText(bool hasCandidates, int pointCount) {
+    const std::string count = formatBengaliDigits(pointCount);
+    const char* rest =
+        hasCandidates ? "টি পয়েন্ট পাওয়া গেছে। অ্যাপ পয়েন্টের ক্রম দেখে প্লট বানিয়ে দেখাতে পারে, "
+                        "অথবা আপনি নিজে পয়েন্ট ধরে প্লট আঁকতে পারেন।"
+                      : "টি পয়েন্ট পাওয়া গেছে। এগুলো দিয়ে নিজে থেকে প্লট মেলানো যায়নি — নিজে পয়েন্ট "
+                        "ধরে প্লট আঁকুন।";
+    return QString::fromStdString(count) + u(rest);
+}
+
+framework::Future<std::optional<std::string>> askAutoPlotMode(QWidget* context,
+                                                              FreeformWorkspace& workspace,
+                                                              bool hasCandidates, int pointCount) {
+    return showCompactWorkspaceDialog(
+               context,
+               [hasCandidates, pointCount](QWidget*) {
+                   return questionBody(hasCandidates, pointCount);
+               },
+               workspace, 380)
+        .then([](const std::any& answer) -> std::optional<std::string> {
+            if (const auto* text = std::any_cast<std::string>(&answer)) return *text;
+            return std::nullopt;
+        });
+}
+
+framework::Future<bool> showWrongSurveyFileDialog(QWidget* context, FreeformWorkspace& workspace,
+                                                  const std::string& fileName) {
+    return showCompactWorkspaceDialog(
+               context, [fileName](QWidget*) { return wrongFileBody(fileName); }, workspace, 380)
+        .then([](const std::any& answer) {
+            const bool* retry = std::any_cast<bool>(&answer);
+            return retry != nullptr && *retry;
+        });
+}
+
+}  // namespace quillmark::freeform::survey

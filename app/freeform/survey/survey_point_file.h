@@ -1,0 +1,85 @@
+#pragma once
+// Total-station and RTK point files: the records a read file gives and the reader that finds the
+// delimiter, the header, the meaning of the columns and the layout by itself, then places every
+// point in feet east and north of the file's first point. Every refusal is one error with one
+// two-line message, so every import path can show the same wrong-file answer.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/enums/map_enums.h"
+
+namespace quillmark::freeform::survey {
+
+// The two lines every path shows for a file that is not a point file.
+inline constexpr const char* kNotSurveyFileMessage =
+    "এই CSV/TXT/PTS ফাইলটি টোটাল স্টেশন বা RTK ফাইল নয়।\n"
+    "পয়েন্ট নং, নর্দিং (N), ইস্টিং (E) / অক্ষাংশ-দ্রাঘিমাংশ সহ ফাইল দিন।";
+
+// Feet in one unit of the file.
+inline constexpr double kFeetPerMetre = 3.280839895;
+double feetPerUnit(SurveyUnit unit);
+// pnezd and nez give the northing first.
+bool isNorthFirst(SurveyLayout layout);
+
+class NotSurveyFileError : public std::runtime_error {
+  public:
+    NotSurveyFileError() : std::runtime_error(kNotSurveyFileMessage) {}
+};
+
+// One point as read: feet east (x) and north (y) of the file's first accepted point, the
+// elevation in feet, and the two coordinate values exactly as the file holds them.
+struct ParsedPoint {
+    std::string name;
+    double x = 0;
+    double y = 0;
+    std::optional<double> z;
+    std::string code;
+    double sourceA = 0;
+    double sourceB = 0;
+};
+
+// Zero-based column indexes; -1 where there is none.
+struct PointColumns {
+    int point = -1;
+    int first = -1;
+    int second = -1;
+    int elevation = -1;
+    int code = -1;
+    bool operator==(const PointColumns&) const = default;
+};
+
+struct ParsedPointFile {
+    std::vector<ParsedPoint> points;
+    std::optional<PointColumns> columns;
+    SurveyLayout layout = SurveyLayout::pnezd;
+    SurveyUnit unit = SurveyUnit::meter;
+    int skippedRows = 0;
+    bool hasHeader = false;
+};
+
+// Whether a cell (trimmed) is a plain decimal number with an optional exponent; its value.
+std::optional<double> pointFileNumber(std::string_view cell);
+
+// Splits one trimmed line by `delimiter` (' ' splits at runs of white space; other delimiters
+// honour double-quoted sections).
+std::vector<std::string> splitPointLine(std::string_view line, char delimiter);
+
+// Reads the text of a point file. `layout` imposes the layout (no detection; a header still
+// chooses the columns); `unit` is the unit of projected coordinates (metres when none). Throws
+// NotSurveyFileError for anything that is not a point file.
+ParsedPointFile parseSurveyPointFile(std::string_view text,
+                                     std::optional<SurveyLayout> layout = std::nullopt,
+                                     std::optional<SurveyUnit> unit = std::nullopt);
+
+// The file's bytes decoded as UTF-8 (Latin-1 when they are not UTF-8), one leading byte-order
+// mark dropped, then parsed.
+ParsedPointFile readSurveyPointBytes(const std::vector<std::uint8_t>& bytes,
+                                     std::optional<SurveyLayout> layout = std::nullopt,
+                                     std::optional<SurveyUnit> unit = std::nullopt);
+
+}  // namespace quillmark::freeform::survey

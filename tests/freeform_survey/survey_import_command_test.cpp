@@ -1,0 +1,111 @@
+// "survey.import" through the file chooser channel (answered by a scripted native side): a file
+// that is not a point file, another try, a cancelled pick and a failing pick.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include "../app_kits/kit_fixture.h"
+#include "../app_storage/storage_test_support.h"
+#include "freeform/groups/freeform_command_groups.h"
+#include "freeform/store/project_store.h"
+#include "freeform/survey/survey_commands.h"
+#include "freeform/survey/survey_dialogs.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform::survey {
+namespace {
+
+using quillmark::testing::EncodableList;
+using quillmark::testing::EncodableMap;
+using quillmark::testing::EncodableValue;
+using quillmark::testing::KitFixture;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::ScriptedNative;
+using Bytes = std::vector<std::uint8_t>;
+
+class SurveyImportCommandTest : public KitFixture {
+  protected:
+    void SetUp() override {
+        KitFixture::SetUp();
+        auto groups = freeformCommandGroups();
+        installSurveyCommands(groups);
+        workspace =
+            std::make_unique<FreeformWorkspace>(groups, std::make_shared<MemoryProjectStore>());
+    }
+    void TearDown() override {
+        KitFixture::TearDown();
+        workspace->dispose();
+        workspace.reset();
+    }
+    // Each pick answers the next URI of `uris` (an empty text: cancelled); readFile answers the
+    // file of that URI.
+    void serve(std::vector<std::string> uris, std::map<std::string, std::string> files) {
+        auto next = std::make_shared<std::size_t>(0);
+        native.on("quillmark/file_chooser", "pickFiles",
+                  [uris, next](const EncodableValue&, embedding::MethodResult& result) {
+                      const std::string uri = *next < uris.size() ? uris[*next] : std::string();
+                      ++*next;
+                      result.success(uri.empty() ? EncodableValue(EncodableList{})
+                                                 : EncodableValue(EncodableList{uri}));
+                  });
+        native.on("quillmark/file_chooser", "readFile",
+                  [files](const EncodableValue& args, embedding::MethodResult& result) {
+                      const auto* uri = embedding::findStringKey(args, "uri");
+                      const std::string& text = files.at(uri->as<std::string>());
+                      result.success(EncodableValue(EncodableMap{
+                          {"bytes", Bytes(text.begin(), text.end())},
+                          {"name",
+                           uri->as<std::string>().substr(uri->as<std::string>().rfind('/') + 1)}}));
+                  });
+    }
+    void click(const char* key) {
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            button = framework::findByKey<QAbstractButton>(window.get(), QString::fromLatin1(key));
+            return button != nullptr && button->isVisible();
+        })) << key;
+        QTest::qWait(350);
+        button->click();
+    }
+    ScriptedNative native;
+    std::unique_ptr<FreeformWorkspace> workspace;
+};
+
+TEST_F(SurveyImportCommandTest, AWrongFileThenAnotherTry) {
+    serve({"file:///in/letter.txt", "file:///in/site.csv"},
+          {{"file:///in/letter.txt", "Dear surveyor,\nnot points\nat all\n"},
+           {"file:///in/site.csv", "P,N,E\n1,5000,3000\n2,5000,3010\n3,5010,3010\n"}});
+    workspace->setPhase(FreeformWorkflow::partition);
+    auto done = workspace->runCommand(kSurveyImportCommand, anchor);
+    click("survey-wrong-retry");
+    click("autoplot-manual");
+    click("survey-refs-only");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(native.count("pickFiles"), 2);
+    EXPECT_EQ(readSurveyReferencePoints(workspace->document()).size(), 3u);
+    // The chooser was asked for point files.
+    const auto* types = embedding::findStringKey(native.calls.front().arguments, "mimeTypes");
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->as<EncodableList>().size(), surveyPointFileTypes().size());
+}
+
+TEST_F(SurveyImportCommandTest, ACancelledPickEndsQuietly) {
+    serve({""}, {});
+    auto done = workspace->runCommand(kSurveyImportCommand, anchor);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_TRUE(workspace->toasts().empty());
+    EXPECT_EQ(native.count("readFile"), 0);
+}
+
+TEST_F(SurveyImportCommandTest, AFailingPickIsTold) {
+    native.fail("quillmark/file_chooser", "pickFiles", "native-file-error", "File exceeds 256 MB");
+    auto done = workspace->runCommand(kSurveyImportCommand, anchor);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    ASSERT_EQ(workspace->toasts().size(), 1u);
+    EXPECT_EQ(workspace->toasts()[0].text, kFileOpenFailedMessage);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::survey

@@ -1,0 +1,225 @@
+// The point file reader on small texts: headers and their keys, header-less column inference,
+// every layout, units, skipped rows, refusals, quoted fields and the byte decoding.
+
+#include "freeform/survey/survey_point_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillmark::freeform::survey {
+namespace {
+
+constexpr double k = kFeetPerMetre;
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+TEST(SurveyPointFile, HeaderNamesTheColumnsAndGivesPnezd) {
+    const ParsedPointFile f = parseSurveyPointFile(
+        "Point,Northing,Easting,Elevation,Code\n"
+        "1,5000,3000,10.5,BND\n"
+        "2,5010,3000,11,BND\n"
+        "3,5010,3020,,TREE\n");
+    EXPECT_TRUE(f.hasHeader);
+    EXPECT_EQ(f.layout, SurveyLayout::pnezd);
+    EXPECT_EQ(f.unit, SurveyUnit::meter);
+    ASSERT_TRUE(f.columns);
+    EXPECT_EQ(*f.columns, (PointColumns{0, 1, 2, 3, 4}));
+    ASSERT_EQ(f.points.size(), 3u);
+    EXPECT_EQ(f.points[1].name, "2");
+    EXPECT_DOUBLE_EQ(f.points[1].x, 0);
+    EXPECT_DOUBLE_EQ(f.points[1].y, 10 * k);
+    EXPECT_DOUBLE_EQ(f.points[2].x, 20 * k);
+    EXPECT_DOUBLE_EQ(*f.points[0].z, 10.5 * k);
+    EXPECT_FALSE(f.points[2].z.has_value());
+    EXPECT_EQ(f.points[2].code, "TREE");
+    EXPECT_DOUBLE_EQ(f.points[2].sourceA, 5010);
+    EXPECT_DOUBLE_EQ(f.points[2].sourceB, 3020);
+}
+
+TEST(SurveyPointFile, HeaderlessRowsFindTheirColumnsAndLayout) {
+    const std::string north =
+        "1,2534120.250,512880.400,10.50,BM\n"
+        "2,2534130.250,512880.400,10.60,BND\n"
+        "3,2534130.250,512890.400,10.70,BND\n";
+    const ParsedPointFile f = parseSurveyPointFile(north);
+    EXPECT_FALSE(f.hasHeader);
+    EXPECT_EQ(f.layout, SurveyLayout::pnezd);
+    ASSERT_TRUE(f.columns);
+    EXPECT_EQ(*f.columns, (PointColumns{0, 1, 2, 3, 4}));
+    EXPECT_DOUBLE_EQ(f.points[0].x, 0);
+    EXPECT_DOUBLE_EQ(f.points[0].y, 0);
+    EXPECT_NEAR(f.points[1].y, 10 * k, 1e-6);
+    EXPECT_NEAR(f.points[2].x, 10 * k, 1e-6);
+
+    const ParsedPointFile east = parseSurveyPointFile(
+        "1,512880.400,2534120.250,10.50,BM\n"
+        "2,512880.400,2534130.250,10.60,BND\n"
+        "3,512890.400,2534130.250,10.70,BND\n");
+    EXPECT_EQ(east.layout, SurveyLayout::penzd);
+    EXPECT_NEAR(east.points[1].y, 10 * k, 1e-6);
+    EXPECT_NEAR(east.points[2].x, 10 * k, 1e-6);
+}
+
+TEST(SurveyPointFile, LayoutsWithoutAPointColumn) {
+    struct Case {
+        const char* text;
+        SurveyLayout layout;
+    };
+    const Case cases[] = {
+        {"5000.5,3000.25,10\n5010.5,3005.25,11\n5020.5,3001.5,12\n", SurveyLayout::nez},
+        {"512880.4,2534120.25\n512890.4,2534125.25\n512895.4,2534110.5\n", SurveyLayout::enz},
+    };
+    for (const Case& c : cases) {
+        const ParsedPointFile f = parseSurveyPointFile(c.text);
+        EXPECT_EQ(f.layout, c.layout) << c.text;
+        EXPECT_EQ(f.columns->point, -1);
+        EXPECT_EQ(f.points[1].name, "2");
+    }
+}
+
+TEST(SurveyPointFile, LatitudeLongitudeRows) {
+    const ParsedPointFile f = parseSurveyPointFile(
+        "P1,23.7801,90.4012,10.2\nP2,23.7802,90.4013,10.4\nP3,23.7800,90.4015,10.1\n");
+    EXPECT_EQ(f.layout, SurveyLayout::latLon);
+    EXPECT_EQ(f.columns->point, 0);
+    EXPECT_EQ(f.points[0].name, "P1");
+    EXPECT_NEAR(*f.points[0].z, 33.4646, 1e-4);
+    // A metre of latitude is the same everywhere; a degree is 6378137 * pi / 180 metres.
+    EXPECT_NEAR(f.points[1].y, 0.0001 * 3.141592653589793 / 180 * 6378137 * k, 1e-6);
+    EXPECT_GT(f.points[1].x, 0);
+
+    // Whole-number values are not taken as degrees.
+    const ParsedPointFile whole = parseSurveyPointFile("1,23,90,5\n2,24,91,6\n3,25,92,7\n");
+    EXPECT_EQ(whole.layout, SurveyLayout::pnezd);
+
+    // A header naming latitude and longitude (with units in the names).
+    const ParsedPointFile named = parseSurveyPointFile(
+        "Name,Lat (deg),Lon (deg),Height\nA,23.7801,90.4012,5\nB,23.7811,90.4022,6\n");
+    EXPECT_TRUE(named.hasHeader);
+    EXPECT_EQ(named.layout, SurveyLayout::latLon);
+    EXPECT_EQ(*named.columns, (PointColumns{0, 1, 2, 3, -1}));
+}
+
+TEST(SurveyPointFile, HeaderCellsWithUnitsDoNotNameCoordinates) {
+    std::string text = "Point,Northing (m),Easting (m)\n";
+    for (int i = 0; i < 10; ++i)
+        text += std::to_string(i + 1) + "," + std::to_string(5000 + i * 3) + "," +
+                std::to_string(3000 + (i * 7) % 11) + "\n";
+    const ParsedPointFile f = parseSurveyPointFile(text);
+    // "northingm" names no coordinate, so the line is a data row that gives no point.
+    EXPECT_FALSE(f.hasHeader);
+    EXPECT_EQ(f.skippedRows, 1);
+    EXPECT_EQ(f.points.size(), 10u);
+
+    const ParsedPointFile pointNo =
+        parseSurveyPointFile("Point No.,N,E\n7,5000,3000\n8,5010,3000\n9,5010,3010\n");
+    EXPECT_TRUE(pointNo.hasHeader);
+    EXPECT_EQ(pointNo.columns->point, 0);
+    EXPECT_EQ(pointNo.points[0].name, "7");
+}
+
+TEST(SurveyPointFile, ACountLineIsDropped) {
+    const ParsedPointFile f =
+        parseSurveyPointFile("3\n101,5000,3000\n102,5010,3000\n103,5010,3010\n");
+    ASSERT_EQ(f.points.size(), 3u);
+    EXPECT_EQ(f.points[0].name, "101");
+    EXPECT_EQ(f.skippedRows, 0);
+}
+
+TEST(SurveyPointFile, SkippedRowsAndRefusals) {
+    const auto withBadRows = [](int bad) {
+        std::string text = "P,N,E\n";
+        for (int i = 0; i < 10; ++i) {
+            text += std::to_string(i + 1) + "," +
+                    (i < bad ? std::string("x") : std::to_string(5000 + i)) + "," +
+                    std::to_string(3000 + i * i) + "\n";
+        }
+        return text;
+    };
+    EXPECT_THROW(parseSurveyPointFile(withBadRows(5)), NotSurveyFileError);
+    const ParsedPointFile four = parseSurveyPointFile(withBadRows(4));
+    EXPECT_EQ(four.points.size(), 6u);
+    EXPECT_EQ(four.skippedRows, 4);
+
+    const char* refused[] = {
+        "",
+        "1,5000,3000\n",
+        "1,100,200\n2,100,200\n",                                  // one position only
+        "1;5000,5;3000,25\n2;5010,5;3001,25\n3;5020,5;3002,25\n",  // decimal commas
+        "Dear surveyor,\nthis is a letter\nnot a point file\n",
+        "# only comments\n// here\n; and here\n",
+    };
+    for (const char* text : refused) {
+        try {
+            parseSurveyPointFile(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const NotSurveyFileError& error) {
+            EXPECT_STREQ(error.what(), kNotSurveyFileMessage);
+        }
+    }
+}
+
+TEST(SurveyPointFile, PointsWithoutANumberAreNamedByPosition) {
+    const ParsedPointFile f =
+        parseSurveyPointFile("N,E,Code\n10,20,A\n11,x,B\n12,22,C\n13,25,D\n14,21,E\n");
+    ASSERT_EQ(f.points.size(), 4u);
+    EXPECT_EQ(f.points[1].name, "2");
+    EXPECT_EQ(f.points[1].code, "C");
+    EXPECT_EQ(f.skippedRows, 1);
+}
+
+TEST(SurveyPointFile, QuotedFieldsAndDelimiters) {
+    EXPECT_EQ(splitPointLine("\"a,b\"\"c\" , 1", ','), (std::vector<std::string>{"a,b\"c", "1"}));
+    EXPECT_EQ(splitPointLine("  1   2\t3 ", ' '), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(splitPointLine("\"open,end", ','), (std::vector<std::string>{"open,end"}));
+
+    const ParsedPointFile tabs =
+        parseSurveyPointFile("1\t5000.5\t3000.5\tA\n2\t5010.5\t3000.5\tB\n3\t5010\t3010\tC\n");
+    EXPECT_EQ(tabs.points.size(), 3u);
+    EXPECT_EQ(tabs.points[2].code, "C");
+    const ParsedPointFile spaces =
+        parseSurveyPointFile("1 5000.5 3000.5\n2  5010.5  3000.5\n3 5010 3010\n");
+    EXPECT_EQ(spaces.points.size(), 3u);
+}
+
+TEST(SurveyPointFile, NumbersArePlainDecimals) {
+    EXPECT_EQ(pointFileNumber(" 12.5 "), 12.5);
+    EXPECT_EQ(pointFileNumber("+.5"), 0.5);
+    EXPECT_EQ(pointFileNumber("-3."), -3.0);
+    EXPECT_EQ(pointFileNumber("1e3"), 1000.0);
+    for (const char* text : {"", ".", "1,5", "1 000", "১২", "0x10", "1e", "e5", "nan", "inf"})
+        EXPECT_FALSE(pointFileNumber(text).has_value()) << text;
+}
+
+TEST(SurveyPointFile, AnImposedLayoutMirrorsAHeaderFile) {
+    const std::string text = "N,E\n100,200\n110,205\n120,190\n";
+    const ParsedPointFile plain = parseSurveyPointFile(text);
+    const ParsedPointFile swapped = parseSurveyPointFile(text, SurveyLayout::penzd);
+    EXPECT_EQ(swapped.layout, SurveyLayout::penzd);
+    for (std::size_t i = 0; i < plain.points.size(); ++i) {
+        EXPECT_DOUBLE_EQ(plain.points[i].x, swapped.points[i].y);
+        EXPECT_DOUBLE_EQ(plain.points[i].y, swapped.points[i].x);
+    }
+    const ParsedPointFile feet = parseSurveyPointFile(text, std::nullopt, SurveyUnit::foot);
+    EXPECT_EQ(feet.unit, SurveyUnit::foot);
+    EXPECT_DOUBLE_EQ(feet.points[1].y, 10);
+}
+
+TEST(SurveyPointFile, BytesAreDecodedBeforeReading) {
+    // One leading byte-order mark goes, so the count line after it is still a count line.
+    const ParsedPointFile bom =
+        readSurveyPointBytes(bytesOf("\xEF\xBB\xBF"
+                                     "3\n1,5000,3000\n2,5010,3000\n3,5010,3010\n"));
+    EXPECT_EQ(bom.points.size(), 3u);
+    // Bytes that are not UTF-8 are read as Latin-1.
+    const ParsedPointFile latin =
+        readSurveyPointBytes(bytesOf("P,N,E,Code\n1,5000,3000,caf\xE9\n2,5010,3000,x\n"));
+    EXPECT_EQ(latin.points[0].code, "caf\xC3\xA9");
+    EXPECT_THROW(readSurveyPointBytes(bytesOf("\x89PNG\r\n\x1A\n\0\0")), NotSurveyFileError);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::survey

@@ -1,0 +1,365 @@
+// The survey dialogs, the auto-plot page and the boundary preview driven offscreen by their
+// keys, and "survey.openPreview" run through a real workspace up to an installed project or
+// reference points.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "../app_kits/kit_fixture.h"
+#include "framework/keys.h"
+#include "freeform/groups/freeform_command_groups.h"
+#include "freeform/store/project_store.h"
+#include "freeform/survey/auto_plot_preview.h"
+#include "freeform/survey/survey_boundary_preview.h"
+#include "freeform/survey/survey_commands.h"
+#include "freeform/survey/survey_dialogs.h"
+#include "freeform/survey/survey_point_drawing.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform::survey {
+namespace {
+
+using quillmark::testing::KitFixture;
+using quillmark::testing::pumpUntil;
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+const std::string kSquareText =
+    "P,N,E,Z,Code\n1,5000,3000,10,BND\n2,5000,3010,,BND\n"
+    "3,5010,3010,11,BND\n4,5010,3000,12,BND\n";
+
+SurveyImportFile squareImport() {
+    return SurveyImportFile{parseSurveyPointFile(kSquareText), "site.csv", bytesOf(kSquareText)};
+}
+
+class SurveyScreensTest : public KitFixture {
+  protected:
+    void SetUp() override {
+        KitFixture::SetUp();
+        auto groups = freeformCommandGroups();
+        installSurveyCommands(groups);
+        FreeformWorkspaceOptions options;
+        options.idSeed = 3;
+        workspace = std::make_unique<FreeformWorkspace>(
+            groups, std::make_shared<MemoryProjectStore>(), options);
+    }
+    void TearDown() override {
+        KitFixture::TearDown();
+        workspace->dispose();
+        workspace.reset();
+    }
+    template <class W = QWidget>
+    W* waitFor(const char* key) {
+        W* found = nullptr;
+        pumpUntil([&] {
+            found = framework::findByKey<W>(window.get(), QString::fromLatin1(key));
+            return found != nullptr && found->isVisible();
+        });
+        return found;
+    }
+    template <class W = QWidget>
+    W* key(QWidget* root, const QString& name) {
+        return framework::findByKey<W>(root, name);
+    }
+    void click(const char* name) {
+        auto* button = waitFor<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::qWait(350);
+        button->click();
+    }
+    std::unique_ptr<FreeformWorkspace> workspace;
+};
+
+TEST_F(SurveyScreensTest, TheAutoPlotQuestion) {
+    auto answer = askAutoPlotMode(anchor, *workspace, true, 12);
+    ASSERT_NE(waitFor("autoplot-ask"), nullptr);
+    EXPECT_TRUE(
+        waitFor<QLabel>("autoplot-message")->text().contains(autoPlotQuestionText(true, 12)));
+    EXPECT_TRUE(autoPlotQuestionText(true, 12).startsWith(u("১২টি পয়েন্ট পাওয়া গেছে।")));
+    EXPECT_EQ(waitFor<QPushButton>("autoplot-manual")->text(), u("নিজে প্লট তৈরি"));
+    click("autoplot-auto");
+    ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+    EXPECT_EQ(answer.value(), std::optional<std::string>("auto"));
+}
+
+TEST_F(SurveyScreensTest, TheAutoPlotQuestionWithoutCandidates) {
+    auto manualOnly = askAutoPlotMode(anchor, *workspace, false, 3);
+    ASSERT_NE(waitFor("autoplot-manual"), nullptr);
+    EXPECT_EQ(key(window.get(), "autoplot-auto"), nullptr);
+    EXPECT_TRUE(autoPlotQuestionText(false, 3).contains(u("নিজে থেকে প্লট মেলানো যায়নি")));
+    click("autoplot-manual");
+    ASSERT_TRUE(pumpUntil([&] { return manualOnly.isCompleted(); }));
+    EXPECT_EQ(manualOnly.value(), std::optional<std::string>("manual"));
+}
+
+TEST_F(SurveyScreensTest, TheWrongFileDialog) {
+    auto retry = showWrongSurveyFileDialog(anchor, *workspace, "letter.txt");
+    ASSERT_NE(waitFor("survey-wrong-file-dialog"), nullptr);
+    EXPECT_EQ(waitFor<QLabel>("survey-wrong-name")->property("fullText").toString(), "letter.txt");
+    EXPECT_TRUE(
+        waitFor<QLabel>("survey-wrong-hint")->text().endsWith("1, 5000.000, 3000.000, 10.5, BND"));
+    EXPECT_EQ(waitFor<QPushButton>("survey-wrong-retry")->text(), u("অন্য ফাইল বাছুন"));
+    click("survey-wrong-retry");
+    ASSERT_TRUE(pumpUntil([&] { return retry.isCompleted(); }));
+    EXPECT_TRUE(retry.value());
+}
+
+TEST_F(SurveyScreensTest, TheWrongFileDialogWithoutAName) {
+    auto closed = showWrongSurveyFileDialog(anchor, *workspace, "");
+    ASSERT_NE(waitFor("survey-wrong-file-dialog"), nullptr);
+    EXPECT_EQ(key(window.get(), "survey-wrong-name"), nullptr);
+    click("survey-wrong-close");
+    ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+    EXPECT_FALSE(closed.value());
+}
+
+TEST(SurveyPreviewFit, PointsAreCentredWithAMargin) {
+    const PreviewFit fit = fitPointsToBox({{0, 0}, {100, 50}}, 472, 272);
+    EXPECT_DOUBLE_EQ(fit.scale, 4);
+    EXPECT_EQ(drawnPosition(fit, {0, 0}), (PlanePoint{36, 236}));
+    EXPECT_EQ(drawnPosition(fit, {100, 50}), (PlanePoint{436, 36}));
+    // All points on one spot still fit, with the smallest range standing in.
+    const PreviewFit spot = fitPointsToBox({{5, 5}, {5, 5}}, 200, 200);
+    EXPECT_TRUE(std::isfinite(spot.scale));
+    const PlanePoint drawn = drawnPosition(spot, {5, 5});
+    EXPECT_NEAR(drawn.x, 36, 1e-6);
+    EXPECT_GT(drawn.y, 36);
+    EXPECT_LE(drawn.y, 200 - 36);
+    EXPECT_EQ(pointNearTap({{0, 0}, {100, 50}}, fit, {36 + 27, 236}, 28), 0);
+    EXPECT_EQ(pointNearTap({{0, 0}, {100, 50}}, fit, {36 + 28, 236}, 28), -1);
+}
+
+TEST_F(SurveyScreensTest, TheAutoPlotPage) {
+    const PointList crosswise{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+    std::vector<std::optional<IndexList>> answers;
+    auto* page = place(
+        new AutoPlotPreview(crosswise, {"1", "2", "3", "4"}, autoPlotCandidates(crosswise, {}),
+                            [&](std::optional<IndexList> a) { answers.push_back(a); }),
+        QRect(0, 0, 480, 600));
+    EXPECT_EQ(key<QPushButton>(page, "autoplot-candidate-0")->text(),
+              u("চারদিকের সীমানা (ক্রম না মানলে) · ৪টি"));
+    EXPECT_TRUE(key<QPushButton>(page, "autoplot-candidate-0")->isChecked());
+    EXPECT_EQ(page->selection(), (IndexList{0, 2, 1, 3}));
+    EXPECT_EQ(page->summaryText(),
+              u("প্লটে ৪টি পয়েন্ট · ক্ষেত্রফল ০.২৩০ শতক · বাদ ০টি · পয়েন্টে ট্যাপ করে যোগ / বাদ দিন"));
+
+    // Taking the last two corners out leaves a triangle; putting one back lands between its
+    // neighbours.
+    page->toggle(3);
+    EXPECT_EQ(page->selectedCandidate(), -1);
+    EXPECT_FALSE(key<QPushButton>(page, "autoplot-candidate-0")->isChecked());
+    page->toggle(3);
+    EXPECT_EQ(page->selection(), (IndexList{0, 2, 1, 3}));
+
+    // The clean-order chip, then taps down to nothing.
+    key<QPushButton>(page, "autoplot-candidate-1")->click();
+    EXPECT_EQ(page->selection(), (IndexList{0, 1, 2}));
+    page->toggle(0);
+    page->toggle(1);
+    page->toggle(2);
+    EXPECT_TRUE(page->selection().empty());
+    EXPECT_EQ(key<QLabel>(page, "autoplot-summary")->text(), u("অন্তত ৩টি পয়েন্ট লাগবে"));
+    EXPECT_FALSE(key<QPushButton>(page, "autoplot-accept")->isEnabled());
+
+    // Choosing a chip again after taps restores its order exactly.
+    key<QPushButton>(page, "autoplot-candidate-0")->click();
+    EXPECT_EQ(page->selection(), (IndexList{0, 2, 1, 3}));
+    EXPECT_TRUE(key<QPushButton>(page, "autoplot-candidate-0")->isChecked());
+    EXPECT_TRUE(key<QPushButton>(page, "autoplot-accept")->isEnabled());
+    key<QPushButton>(page, "autoplot-accept")->click();
+    key<QPushButton>(page, "autoplot-reject")->click();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], std::optional<IndexList>(IndexList{0, 2, 1, 3}));
+    EXPECT_EQ(answers[1], std::optional<IndexList>(IndexList{}));
+
+    // A tap on the drawing hits the nearest point within reach; one far from all does nothing.
+    auto* canvas = key<SurveyPointDrawing>(page, "autoplot-canvas");
+    const PlanePoint p = drawnPosition(canvas->fit(), crosswise[1]);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(p.x) + 3, int(p.y)));
+    EXPECT_EQ(page->selection(), (IndexList{0, 2, 3}));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(p.x) - 40, int(p.y) + 40));
+    EXPECT_EQ(page->selection(), (IndexList{0, 2, 3}));
+}
+
+TEST_F(SurveyScreensTest, ACrossingSelectionCannotBeAccepted) {
+    const PointList points{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+    std::vector<AutoPlotCandidate> candidates{{"order", "x", {0, 1, 2, 3}, 0}};
+    auto* page = place(new AutoPlotPreview(points, {"1", "2", "3", "4"}, candidates, {}),
+                       QRect(0, 0, 480, 600));
+    EXPECT_FALSE(page->valid());
+    auto* summary = key<QLabel>(page, "autoplot-summary");
+    EXPECT_EQ(summary->text(), u("বাহু একে অপরকে কাটছে — পয়েন্ট যোগ / বাদ দিয়ে ঠিক করুন"));
+    EXPECT_TRUE(summary->property("error").toBool());
+    EXPECT_FALSE(key<QPushButton>(page, "autoplot-accept")->isEnabled());
+}
+
+TEST_F(SurveyScreensTest, TheBoundaryPreviewActions) {
+    std::vector<SurveyPreviewResult> results;
+    auto* screen =
+        place(new SurveyBoundaryPreview(*workspace, squareImport(), true,
+                                        [&](SurveyPreviewResult r) { results.push_back(r); }),
+              QRect(0, 0, 560, 900));
+    EXPECT_EQ(key<QLineEdit>(screen, "survey-name")->text(), "site");
+    EXPECT_EQ(screen->mode(), SurveyOrderMode::manual);
+    EXPECT_EQ(screen->problem(), kTooFewPointsProblem);
+    EXPECT_FALSE(key<QPushButton>(screen, "survey-create-boundary")->isEnabled());
+
+    // Manual picks follow the taps; a second tap takes a point out again.
+    for (int i : {0, 2, 1, 1, 3}) screen->tapPoint(i);
+    EXPECT_EQ(screen->picks(), (IndexList{0, 2, 3}));
+    screen->tapPoint(1);
+    EXPECT_EQ(screen->order(), (IndexList{0, 2, 3, 1}));
+    EXPECT_EQ(screen->problem(), kCrossingProblem);
+    key<QPushButton>(screen, "survey-manual-undo")->click();
+    EXPECT_EQ(screen->picks(), (IndexList{0, 2, 3}));
+
+    // Leaving manual keeps the picks until manual is chosen again.
+    key<QPushButton>(screen, "survey-order-file")->click();
+    screen->tapPoint(3);
+    EXPECT_EQ(screen->included(), (std::set<int>{0, 1, 2}));
+    key<QPushButton>(screen, "survey-order-around")->click();
+    EXPECT_EQ(screen->included(), (std::set<int>{0, 1, 2}));
+    key<QPushButton>(screen, "survey-order-manual")->click();
+    EXPECT_TRUE(screen->picks().empty());
+    key<QPushButton>(screen, "survey-order-hull")->click();
+    screen->tapPoint(3);
+    EXPECT_EQ(screen->order().size(), 4u);
+    EXPECT_EQ(screen->problem(), "");
+
+    // Swapping north and east re-reads the bytes; the same point count keeps the exclusions.
+    screen->tapPoint(2);
+    auto* swap = key<QCheckBox>(screen, "survey-swap-ne");
+    EXPECT_FALSE(swap->isChecked());
+    swap->setChecked(true);
+    EXPECT_EQ(screen->file().layout, SurveyLayout::penzd);
+    EXPECT_EQ(screen->included(), (std::set<int>{0, 1, 3}));
+    EXPECT_EQ(key<QTableWidget>(screen, "survey-point-table")->horizontalHeaderItem(2)->text(),
+              u("E (ইস্টিং)"));
+    key<QPushButton>(screen, "survey-unit-foot")->click();
+    EXPECT_EQ(screen->file().unit, SurveyUnit::foot);
+    EXPECT_DOUBLE_EQ(screen->file().points[1].y, 10);
+
+    // Only the points: the file's points as reference points.
+    key<QPushButton>(screen, "survey-refs-only")->click();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, SurveyPreviewResult::Kind::referencePoints);
+    EXPECT_EQ(results[0].referencePoints.size(), 4u);
+
+    screen->tapPoint(2);
+    key<QLineEdit>(screen, "survey-name")->setText("  উত্তর প্লট  ");
+    key<QCheckBox>(screen, "survey-keep-refs")->setChecked(false);
+    key<QPushButton>(screen, "survey-create-boundary")->click();
+    ASSERT_EQ(results.size(), 2u);
+    ASSERT_TRUE(results[1].import && results[1].import->document);
+    EXPECT_EQ(results[1].import->title, "উত্তর প্লট");
+    EXPECT_FALSE(results[1].import->document->unknownKeys.contains("surveyPoints"));
+}
+
+TEST_F(SurveyScreensTest, ManyPointsAndLatitudeFiles) {
+    std::string text = "P,N,E\n";
+    for (int i = 0; i < 301; ++i)
+        text += std::to_string(i + 1) + "," + std::to_string(5000 + i % 17) + "," +
+                std::to_string(3000 + i / 17) + "\n";
+    SurveyImportFile many{parseSurveyPointFile(text), "", std::nullopt};
+    auto* screen =
+        place(new SurveyBoundaryPreview(*workspace, many, false, {}), QRect(0, 0, 560, 900));
+    EXPECT_EQ(key<QTableWidget>(screen, "survey-point-table")->rowCount(), 300);
+    EXPECT_EQ(key<QLabel>(screen, "survey-more-points")->text(),
+              u("আরও ১টি পয়েন্ট (প্রিভিউতে দেখানো হয়েছে)"));
+    EXPECT_EQ(key<QLineEdit>(screen, "survey-name")->text(), "");
+
+    SurveyImportFile rtk{
+        parseSurveyPointFile("P1,23.7801,90.4012\nP2,23.7802,90.4013\nP3,23.7800,90.4015\n"),
+        "gps.txt", std::nullopt};
+    auto* gps = place(new SurveyBoundaryPreview(*workspace, rtk, true, {}), QRect(0, 0, 560, 900));
+    EXPECT_FALSE(key(gps, "survey-swap-ne")->isVisibleTo(gps));
+    EXPECT_TRUE(key(gps, "survey-latlon-note")->isVisibleTo(gps));
+    EXPECT_EQ(key<QTableWidget>(gps, "survey-point-table")->horizontalHeaderItem(2)->text(),
+              u("অক্ষাংশ"));
+}
+
+TEST_F(SurveyScreensTest, OpenPreviewRunsTheAutoPlotFlowIntoANewProject) {
+    auto done = workspace->runCommand(kSurveyOpenPreviewCommand, anchor, squareImport());
+    click("autoplot-auto");
+    ASSERT_NE(waitFor("autoplot-preview"), nullptr);
+    click("autoplot-accept");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(workspace->document().points.size(), 4u);
+    EXPECT_EQ(workspace->activeProjectTitle(), "site");
+    EXPECT_EQ(readSurveyReferencePoints(workspace->document()).size(), 4u);
+    EXPECT_TRUE(SurveyFrame::fromDocument(workspace->document()).has_value());
+}
+
+TEST_F(SurveyScreensTest, OpenPreviewByHandEndsInReferencePoints) {
+    workspace->setPhase(FreeformWorkflow::result);
+    // A bare read file is accepted too.
+    auto done = workspace->runCommand(kSurveyOpenPreviewCommand, anchor, squareImport().file);
+    click("autoplot-manual");
+    ASSERT_NE(waitFor("survey-preview-sheet"), nullptr);
+    click("survey-refs-only");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(readSurveyReferencePoints(workspace->document()).size(), 4u);
+    EXPECT_TRUE(workspace->document().points.empty());
+    ASSERT_FALSE(workspace->toasts().empty());
+    EXPECT_EQ(workspace->toasts().back().text, std::string("৪") + kReferencePointsAddedSuffix);
+}
+
+TEST_F(SurveyScreensTest, TwoPointsGoStraightToTheFileOrderPreview) {
+    const std::string two = "P,N,E\n1,5000,3000\n2,5010,3000\n";
+    auto done =
+        workspace->runCommand(kSurveyOpenPreviewCommand, anchor,
+                              SurveyImportFile{parseSurveyPointFile(two), "", std::nullopt});
+    auto* sheet = waitFor<SurveyBoundaryPreview>("survey-preview-sheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(key(window.get(), "autoplot-ask"), nullptr);
+    EXPECT_EQ(sheet->mode(), SurveyOrderMode::file);
+    EXPECT_EQ(key<QLabel>(sheet, "survey-preview-problem")->text(), u(kTooFewPointsProblem));
+    click("survey-refs-only");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(readSurveyReferencePoints(workspace->document()).size(), 2u);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::survey
+
+namespace quillmark::freeform::survey {
+namespace {
+
+TEST(SurveyPanelText, StyleDefaults) {
+    const PanelTextStyle style = freeformPanelTextStyle(13);
+    EXPECT_EQ(style.font.family(), "SolaimanLipi");
+    EXPECT_EQ(style.font.weight(), QFont::DemiBold);
+    EXPECT_DOUBLE_EQ(style.lineHeight, 1.35);
+    EXPECT_TRUE(style.styleSheet().contains("font-size: 13px"));
+    EXPECT_EQ(freeformPanelTextStyle(12, 1.2, QColor(Qt::red), 400).font.weight(), QFont::Normal);
+}
+
+TEST_F(SurveyScreensTest, ATapOnATableRowTapsItsPoint) {
+    auto* screen = place(new SurveyBoundaryPreview(*workspace, squareImport(), true, {}),
+                         QRect(0, 0, 560, 900));
+    auto* table = key<QTableWidget>(screen, "survey-point-table");
+    emit table->cellClicked(2, 3);
+    emit table->cellClicked(0, 0);
+    EXPECT_EQ(screen->picks(), (IndexList{2, 0}));
+    EXPECT_EQ(table->item(2, 0)->text(), u("১"));
+    EXPECT_EQ(table->item(1, 0)->text(), u("—"));
+    EXPECT_TRUE(key(screen, "survey-manual-undo")->isVisibleTo(screen));
+    key<QPushButton>(screen, "survey-manual-clear")->click();
+    EXPECT_TRUE(screen->picks().empty());
+    EXPECT_FALSE(key(screen, "survey-manual-undo")->isVisibleTo(screen));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::survey
