@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "embedding/engine.h"
+#include "freeform/assembly/freeform_assembly.h"
 #include "freeform/opening/plot_handoff_import.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/project/freeform_start_page.h"
@@ -105,6 +106,8 @@ void installHomeAndTabs(RootAppServices& services) {
     freeform::setMeasuringPanelSteps(std::move(steps));
     // Plots handed in by other tools open as new Freeform projects.
     freeform::installPlotHandoffReader();
+    // The Freeform divider's page, with every feature of its workspace.
+    freeform::installFreeformDivider();
     installExternalFileRouting();
     installAccountHub(pages);
     installGoogleSignIn();

@@ -1,0 +1,25 @@
+#pragma once
+// The small line icons of the Freeform workspace frame (history, autosave states and the header
+// actions the groups name), drawn as strokes on a 24-unit grid so that they stay sharp at any
+// size and take the colour of their place.
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+namespace quillmark::freeform {
+
+// Draws the glyph called `name` into `box` in `colour`. Known names: "undo", "redo",
+// "cloud-upload", "cloud-done", "cloud-off", "download", "reset", "folder", "settings", "print",
+// "back", "forward". An unknown name draws a small filled dot, so that a button never shows
+// empty.
+void paintFrameGlyph(QPainter& painter, const QString& name, const QRectF& box,
+                     const QColor& colour);
+
+// The glyph as an icon of `size` logical pixels in `colour`.
+QIcon frameGlyphIcon(const QString& name, const QColor& colour, int size = 24);
+
+}  // namespace quillmark::freeform

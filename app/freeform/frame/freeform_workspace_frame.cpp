@@ -1,0 +1,317 @@
+#include "freeform/frame/freeform_workspace_frame.h"
+
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/frame_scheduler.h"
+#include "framework/keys.h"
+#include "freeform/canvas/freeform_canvas_widget.h"
+#include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/frame/project_tab_strip.h"
+#include "freeform/frame/step_header.h"
+#include "freeform/frame/workspace_rail_bar.h"
+#include "freeform/project/freeform_start_page.h"
+#include "freeform/wizard/step_bar_dock.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+const QColor kPage(0xF4, 0xF6, 0xF2);
+
+// Takes a widget out of the frame at once (so that nothing finds it any more) and deletes it
+// once control is back in the event loop: the widget may be the one whose press caused the
+// rebuild.
+void retire(QWidget* widget) {
+    if (widget == nullptr) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+QVBoxLayout* hostIn(QVBoxLayout* column) {
+    auto* host = new QVBoxLayout();
+    host->setContentsMargins(0, 0, 0, 0);
+    host->setSpacing(0);
+    column->addLayout(host);
+    return host;
+}
+
+// An overlay panel with child widgets spans the area, and only what its children cover takes
+// pointer input (the rest reaches the canvas); a panel without children keeps its own size at
+// the top left.
+void placeOverlay(QWidget* panel, const QRect& area) {
+    const bool hasChildren = !panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    if (!hasChildren) {
+        panel->clearMask();
+        panel->setGeometry(QRect(area.topLeft(), panel->sizeHint().boundedTo(area.size())));
+        return;
+    }
+    panel->setGeometry(area);
+    if (panel->layout() != nullptr) panel->layout()->activate();
+    const QRegion covered = panel->childrenRegion();
+    if (covered.isEmpty()) {
+        // Nothing of it shows: it must not take the canvas's input either.
+        panel->clearMask();
+        panel->setGeometry(QRect(area.topLeft(), QSize(0, 0)));
+    } else {
+        panel->setMask(covered);
+    }
+}
+
+// A panel's widget, or none when its builder gives none or fails (a failing panel must not take
+// the rest of the frame with it).
+QWidget* buildPanel(const WorkspacePanel& panel, QWidget* parent, FreeformWorkspace& workspace) {
+    if (!panel.build) return nullptr;
+    try {
+        return panel.build(parent, workspace);
+    } catch (const std::exception& error) {
+        qWarning("A workspace panel failed to build: %s", error.what());
+    } catch (...) {
+        qWarning("A workspace panel failed to build");
+    }
+    return nullptr;
+}
+
+// Paints again once the rebuild is done, however it ends.
+class UpdatesPaused {
+  public:
+    explicit UpdatesPaused(QWidget* widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
+    ~UpdatesPaused() { widget_->setUpdatesEnabled(true); }
+    UpdatesPaused(const UpdatesPaused&) = delete;
+    UpdatesPaused& operator=(const UpdatesPaused&) = delete;
+
+  private:
+    QWidget* widget_;
+};
+
+}  // namespace
+
+// The stack of the canvas area: its children are placed by the frame on every resize.
+class FreeformWorkspaceFrame::CanvasArea : public QWidget {
+  public:
+    CanvasArea(FreeformWorkspaceFrame* frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+        setObjectName(QStringLiteral("freeform-canvas-area"));
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        frame_->placeCanvasChildren();
+    }
+
+  private:
+    FreeformWorkspaceFrame* frame_;
+};
+
+int bottomStackLimit(int windowHeight) {
+    const double limit = std::clamp(0.48 * windowHeight, 160.0, 520.0);
+    return static_cast<int>(std::floor(limit));
+}
+
+FreeformWorkspaceFrame::FreeformWorkspaceFrame(FreeformWorkspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(&workspace) {
+    framework::setKey(this, QStringLiteral("freeform-workspace-frame"));
+    provideWorkspace(this, &workspace);
+    setAutoFillBackground(true);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, kPage);
+    setPalette(page);
+
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    headerHost_ = hostIn(column_);
+    tabHost_ = hostIn(column_);
+    topHost_ = hostIn(column_);
+    canvasArea_ = new CanvasArea(this, this);
+    column_->addWidget(canvasArea_, 1);
+    bottomHost_ = hostIn(column_);
+    canvas_ = new FreeformCanvasWidget(workspace, canvasArea_);
+    dock_ = new StepBarDock(workspace, this);
+    column_->addWidget(dock_);
+    // The window's bottom safe area is empty on the desktop: no spacer is needed under the dock.
+
+    listener_ = workspace.listen([this] { rebuild(); });
+    rebuild();
+}
+
+FreeformWorkspaceFrame::~FreeformWorkspaceFrame() {
+    listener_.reset();
+    // The pieces go while the workspace they follow is still there; only then is it let go.
+    const QList<QWidget*> pieces = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* piece : pieces) delete piece;
+}
+
+int FreeformWorkspaceFrame::windowWidth() const {
+    return window() != nullptr ? window()->width() : width();
+}
+
+int FreeformWorkspaceFrame::windowHeight() const {
+    return window() != nullptr ? window()->height() : height();
+}
+
+void FreeformWorkspaceFrame::rebuild() {
+    FreeformWorkspace& ws = *workspace_;
+    if (ws.isDisposed()) return;
+    // Notifications raised while the pieces are built wait until the build is done.
+    framework::BuildScope building;
+    ++rebuilds_;
+    const FreeformWorkflow phase = ws.phase();
+    const bool start = phase == FreeformWorkflow::start;
+    const UpdatesPaused paused(this);
+
+    // View insets: written back without notifying anyone.
+    const int top = frameTopInset(phase);
+    if (ws.viewportInsets().top != top) ws.setViewportInsets(EdgeInsets{0, double(top), 0, 0});
+
+    // Step header.
+    retire(header_);
+    headerShowsLabel_ = autosaveShowsLabel(windowWidth());
+    header_ = new StepHeader(ws, this, windowWidth(), this);
+    headerHost_->addWidget(header_);
+
+    // Project tabs, only while one is open.
+    retire(tabStrip_);
+    tabStrip_ = nullptr;
+    if (!ws.tabs().tabs().empty()) {
+        tabStrip_ = new ProjectTabStrip(ws, this);
+        tabHost_->addWidget(tabStrip_);
+    }
+
+    // Top panels, one under another.
+    for (QPointer<QWidget>& panel : topPanels_) retire(panel.data());
+    topPanels_.clear();
+    for (const WorkspacePanel& panel : ws.panelsIn(PanelSlot::top)) {
+        if (QWidget* built = buildPanel(panel, this, ws)) {
+            topHost_->addWidget(built);
+            topPanels_.emplace_back(built);
+        }
+    }
+
+    // Canvas area: rail strip, overlay panels, start page, toasts (the canvas stays).
+    retire(railBar_);
+    railBar_ = nullptr;
+    if (!start) railBar_ = new WorkspaceRailBar(ws, this, canvasArea_);
+    for (QPointer<QWidget>& overlay : overlays_) retire(overlay.data());
+    overlays_.clear();
+    for (const WorkspacePanel& panel : ws.panelsIn(PanelSlot::overlay)) {
+        if (QWidget* built = buildPanel(panel, canvasArea_, ws)) {
+            if (built->parentWidget() != canvasArea_) built->setParent(canvasArea_);
+            overlays_.emplace_back(built);
+        }
+    }
+    if (start && startHost_ == nullptr) {
+        // The page keeps its saved-project list between visits, so it is made once.
+        startHost_ = new QWidget(canvasArea_);
+        startHost_->setObjectName(QStringLiteral("freeform-start-host"));
+        startHost_->setAutoFillBackground(true);
+        QPalette page = startHost_->palette();
+        page.setColor(QPalette::Window, kPage);
+        startHost_->setPalette(page);
+        auto* row = new QHBoxLayout(startHost_);
+        row->setContentsMargins(0, 0, 0, 0);
+        startPage_ = new FreeformStartPage(ws, startHost_);
+        // As wide as the page allows, centred in what is left.
+        startPage_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        row->addStretch(1);
+        row->addWidget(startPage_, 1000);
+        row->addStretch(1);
+    }
+    if (startHost_ != nullptr) startHost_->setVisible(start);
+    if (toastOffset_ != top) {
+        retire(toasts_);
+        toasts_ = new WorkspaceToastLayer(ws, top, canvasArea_);
+        toastOffset_ = top;
+    }
+
+    // Bottom stack: the bottom panels, then the active tool's panel.
+    retire(bottomStack_);
+    bottomStack_ = nullptr;
+    auto* content = new QWidget();
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    int pieces = 0;
+    for (const WorkspacePanel& panel : ws.panelsIn(PanelSlot::bottom)) {
+        if (QWidget* built = buildPanel(panel, content, ws)) {
+            stack->addWidget(built);
+            ++pieces;
+        }
+    }
+    if (CanvasTool* tool = ws.activeTool()) {
+        if (QWidget* built = tool->bottomPanel(content, ws)) {
+            stack->addWidget(built);
+            ++pieces;
+        }
+    }
+    if (pieces > 0) {
+        bottomStack_ = new QScrollArea(this);
+        framework::setKey(bottomStack_, QStringLiteral("freeform-bottom-stack"));
+        bottomStack_->setFrameShape(QFrame::NoFrame);
+        bottomStack_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        bottomStack_->setWidgetResizable(true);
+        bottomStack_->setWidget(content);
+        bottomHost_->addWidget(bottomStack_);
+        applyBottomLimit();
+    } else {
+        delete content;
+    }
+
+    // Dock: only outside the start phase and only with an offer.
+    dock_->rebuild();
+    dock_->setVisible(!start && dock_->shownBar().has_value());
+
+    placeCanvasChildren();
+}
+
+void FreeformWorkspaceFrame::placeCanvasChildren() {
+    const QRect area = canvasArea_->rect();
+    canvas_->setGeometry(area);
+    canvas_->lower();
+    if (railBar_ != nullptr) {
+        railBar_->setGeometry(kRailBarInset, kRailBarInset,
+                              std::max(0, area.width() - 2 * kRailBarInset), kRailBarHeight);
+        railBar_->show();
+        railBar_->raise();
+    }
+    for (const QPointer<QWidget>& overlay : overlays_) {
+        if (!overlay) continue;
+        overlay->show();
+        overlay->raise();
+        placeOverlay(overlay.data(), area);
+    }
+    if (startHost_ != nullptr && startHost_->isVisibleTo(canvasArea_)) {
+        startHost_->setGeometry(area);
+        startHost_->raise();
+    }
+    if (toasts_ != nullptr) {
+        toasts_->setGeometry(area);
+        toasts_->show();
+        toasts_->raise();
+    }
+}
+
+void FreeformWorkspaceFrame::applyBottomLimit() {
+    if (bottomStack_ == nullptr || bottomStack_->widget() == nullptr) return;
+    const int wanted = bottomStack_->widget()->sizeHint().height();
+    bottomStack_->setFixedHeight(std::min(wanted, bottomStackLimit(windowHeight())));
+}
+
+void FreeformWorkspaceFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (autosaveShowsLabel(windowWidth()) != headerShowsLabel_) {
+        rebuild();
+        return;
+    }
+    applyBottomLimit();
+}
+
+}  // namespace quillmark::freeform

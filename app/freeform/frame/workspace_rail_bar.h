@@ -1,0 +1,40 @@
+#pragma once
+// The rail strip over the top of the Freeform canvas: the history rail (Undo and Redo), then,
+// when the groups offer any for the current phase, the rail of their items in ascending order.
+// Only the rails themselves take pointer input; the canvas stays usable beside them.
+
+#include <QWidget>
+
+namespace quillmark {
+class FreeformWorkspace;
+}
+
+namespace quillmark::freeform {
+
+namespace frame {
+class ToolRail;
+}
+
+inline constexpr int kRailBarHeight = 50;
+inline constexpr int kRailBarInset = 6;
+
+class WorkspaceRailBar : public QWidget {
+    Q_OBJECT
+  public:
+    // `context` is handed to the rail items' handlers.
+    WorkspaceRailBar(FreeformWorkspace& workspace, QWidget* context, QWidget* parent = nullptr);
+
+    frame::ToolRail* historyRail() const { return history_; }
+    // The rail of the groups' items, or null when there are none.
+    frame::ToolRail* itemRail() const { return items_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void updateInputRegion();
+    frame::ToolRail* history_ = nullptr;
+    frame::ToolRail* items_ = nullptr;
+};
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,151 @@
+// The launcher's Freeform page over the real workspace: preparing shows the frame, keys reach the
+// active tool, the opening argument opens the last project, closing saves and disposing stops
+// the autosave.
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "frame_test_support.h"
+#include "freeform/frame/freeform_page.h"
+#include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/groups/freeform_command_groups.h"
+#include "freeform/store/project_store.h"
+#include "shell/launcher/freeform_screen.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using P = FreeformWorkflow;
+
+struct PageSetup {
+    std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
+    std::shared_ptr<std::vector<int>> keys = std::make_shared<std::vector<int>>();
+
+    FreeformOpeningServices services() {
+        FreeformOpeningServices s;
+        auto held = store;
+        s.openStore = [held] {
+            return framework::readyFuture(std::shared_ptr<ProjectStore>(held));
+        };
+        auto seen = keys;
+        s.buildGroups = [seen] {
+            CommandGroupList groups = freeformCommandGroups();
+            featureToolOf(groups, "draw")->spec().onKey = [seen](FreeformWorkspace&,
+                                                                 const CanvasKeyEvent& event) {
+                if (!event.down) return false;
+                seen->push_back(event.key);
+                return true;
+            };
+            return groups;
+        };
+        s.options = testsupport::frameOptions();
+        return s;
+    }
+};
+
+std::shared_ptr<FreeformPageAdapter> prepare(PageSetup& setup) {
+    std::shared_ptr<FreeformPageWorkspace> page;
+    prepareFreeformPage(setup.services())
+        .onComplete([&page](const framework::Future<std::shared_ptr<FreeformPageWorkspace>>& f) {
+            if (!f.hasError()) page = f.value();
+        });
+    quillmark::testing::pumpUntil([&] { return page != nullptr; });
+    return std::dynamic_pointer_cast<FreeformPageAdapter>(page);
+}
+
+TEST(FreeformPage, PrepareBuildsTheWorkspaceAndItsFrame) {
+    quillmark::testing::ensureApp();
+    PageSetup setup;
+    auto page = prepare(setup);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(&page->workspace().store(), setup.store.get());
+    EXPECT_NE(featureGroupNamed(page->workspace().groups(), "drawing"), nullptr);
+    QWidget parent;
+    QWidget* view = page->buildView(&parent);
+    auto* frame = qobject_cast<FreeformWorkspaceFrame*>(view);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(&frame->workspace(), &page->workspace());
+    EXPECT_FALSE(page->hasContent());
+    page->dispose();
+    EXPECT_TRUE(page->isDisposed());
+}
+
+TEST(FreeformPage, ScreenShowsTheFrameAndRoutesKeysToTheActiveTool) {
+    quillmark::testing::ensureApp();
+    PageSetup setup;
+    installFreeformPage(setup.services());
+    auto screen = std::make_unique<FreeformScreen>();
+    screen->resize(1000, 700);
+    screen->show();
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
+    quillmark::testing::pumpTurns(3);
+    auto* frame =
+        screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
+    ASSERT_NE(frame, nullptr);
+    FreeformWorkspace& ws = frame->workspace();
+    ws.setPhase(P::drawing);
+    ASSERT_EQ(ws.activeTool()->id(), "draw");
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen.get(), &key);
+    EXPECT_EQ(*setup.keys, (std::vector<int>{Qt::Key_Delete}));
+    EXPECT_TRUE(key.isAccepted());
+    // Typing in a field never reaches the tool.
+    QLineEdit field;
+    EXPECT_FALSE(routeFreeformKey(screen->workspace(), &field, &key));
+    EXPECT_EQ(setup.keys->size(), 1u);
+
+    // Closing the page keeps work that has content, then tears the workspace down.
+    ws.applyChange([](ProjectDocument& d) { d.points.push_back(testing::point(1, 1)); });
+    ws.applyChange([](ProjectDocument& d) { d.points.push_back(testing::point(5, 1)); });
+    screen.reset();
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return setup.store->readAutosave().has_value(); }));
+    EXPECT_EQ(setup.store->readAutosave()->data["points"].size(), 2u);
+    setFreeformWorkspacePreparer({});
+}
+
+TEST(FreeformPage, OpeningArgumentBringsTheLastProjectBack) {
+    quillmark::testing::ensureApp();
+    PageSetup setup;
+    {
+        // A project autosaved by an earlier run.
+        FreeformWorkspace earlier(CommandGroupList{}, setup.store, testsupport::frameOptions());
+        earlier.loadDocument(newProjectDocument(earlier.ids()), P::drawing);
+        earlier.applyChange([](ProjectDocument& d) {
+            for (int i = 0; i < 4; ++i) d.points.push_back(testing::point(i * 3, i % 2));
+        });
+        bool saved = false;
+        earlier.autosaveNow(true).onComplete(
+            [&saved](const framework::Future<bool>&) { saved = true; });
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return saved; }));
+        earlier.dispose();
+    }
+    auto page = prepare(setup);
+    ASSERT_NE(page, nullptr);
+    page->applyOpeningArgument(std::any());
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return page->opening().isCompleted(); }));
+    EXPECT_EQ(page->workspace().document().points.size(), 4u);
+    EXPECT_TRUE(page->hasContent());
+    EXPECT_EQ(page->workspace().tabs().tabs().size(), 1u);
+    page->dispose();
+}
+
+TEST(FreeformPage, DisposeStopsThePendingAutosave) {
+    quillmark::testing::ensureApp();
+    PageSetup setup;
+    auto page = prepare(setup);
+    ASSERT_NE(page, nullptr);
+    FreeformWorkspace& ws = page->workspace();
+    ws.setPhase(P::drawing);
+    ws.applyChange([](ProjectDocument& d) { d.points.push_back(testing::point(1, 1)); });
+    ASSERT_TRUE(ws.autosavePending());
+    page->dispose();
+    // Well past the autosave delay: nothing was written.
+    quillmark::testing::pumpUntil([] { return false; }, 400);
+    EXPECT_EQ(setup.store->autosaveWrites, 0);
+    EXPECT_FALSE(setup.store->readAutosave().has_value());
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
