@@ -4,34 +4,18 @@
 #include <algorithm>
 
 #include "freeform/survey/survey_point_file.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::freeform::survey {
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimView(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpace(text[begin])) ++begin;
-    while (end > begin && isSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string_view trimStart(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size() && isSpace(text[begin])) ++begin;
-    return text.substr(begin);
-}
-
 bool keepsRow(const std::vector<std::string>& fields) {
     if (fields.empty()) return false;
-    const bool filled = std::any_of(fields.begin(), fields.end(),
-                                    [](const std::string& f) { return !trimView(f).empty(); });
+    const bool filled = std::any_of(fields.begin(), fields.end(), [](const std::string& f) {
+        return !blankTrimmedView(f).empty();
+    });
     if (!filled) return false;
-    const std::string_view first = trimStart(fields.front());
+    const std::string_view first = blankTrimmedStart(fields.front());
     return first.empty() || first.front() != '#';
 }
 
@@ -58,8 +42,8 @@ bool allDigits(std::string_view text) {
 
 std::string normalizeHeaderName(std::string_view cell) {
     std::string out;
-    for (char c : trimView(cell)) {
-        if (isSpace(c) || c == '_' || c == '-') continue;
+    for (char c : blankTrimmedView(cell)) {
+        if (isBlankByte(c) || c == '_' || c == '-') continue;
         out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
     }
     return out;
@@ -114,12 +98,12 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
 
     std::vector<std::string_view> kept;
     for (std::string_view line : splitLines(text)) {
-        if (trimView(line).empty()) continue;
-        if (trimStart(line).front() == '#') continue;
+        if (blankTrimmedView(line).empty()) continue;
+        if (blankTrimmedStart(line).front() == '#') continue;
         kept.push_back(line);
     }
     if (kept.empty()) throw PointTableFormatError(kPointTableEmpty);
-    const bool countLine = kept.size() >= 2 && allDigits(trimView(kept.front()));
+    const bool countLine = kept.size() >= 2 && allDigits(blankTrimmedView(kept.front()));
 
     const std::string_view probe = kept[countLine ? 1 : 0];
     char delimiter = ' ';
@@ -133,7 +117,8 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
 
     std::vector<std::vector<std::string>> rows;
     if (delimiter == ' ') {
-        for (std::string_view line : kept) rows.push_back(splitPointLine(trimView(line), ' '));
+        for (std::string_view line : kept)
+            rows.push_back(splitPointLine(blankTrimmedView(line), ' '));
     } else {
         rows = splitDelimitedText(text, delimiter);
     }

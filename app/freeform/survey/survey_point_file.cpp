@@ -9,23 +9,13 @@
 #include <map>
 #include <numbers>
 
+#include "shell/common/text_forms.h"
+
 namespace quillmark::freeform::survey {
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimView(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpace(text[begin])) ++begin;
-    while (end > begin && isSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
 std::string trimmed(std::string_view text) {
-    return std::string(trimView(text));
+    return std::string(blankTrimmedView(text));
 }
 
 bool isDigit(char c) {
@@ -45,7 +35,7 @@ std::vector<std::string> dataLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     const auto take = [&](std::size_t end) {
-        const std::string_view line = trimView(text.substr(start, end - start));
+        const std::string_view line = blankTrimmedView(text.substr(start, end - start));
         if (line.empty() || line.front() == '#' || line.front() == ';' || startsWith(line, "//"))
             return;
         lines.emplace_back(line);
@@ -177,7 +167,7 @@ InferredColumns inferPointColumns(const std::vector<std::vector<std::string>>& r
     std::vector<Stats> stats(width);
     for (const auto& row : rows) {
         for (std::size_t c = 0; c < row.size(); ++c) {
-            if (trimView(row[c]).empty()) continue;
+            if (blankTrimmedView(row[c]).empty()) continue;
             ++stats[c].filled;
             if (const auto value = pointFileNumber(row[c])) {
                 ++stats[c].numeric;
@@ -251,7 +241,7 @@ bool isNorthFirst(SurveyLayout layout) {
 }
 
 std::optional<double> pointFileNumber(std::string_view cell) {
-    const std::string_view text = trimView(cell);
+    const std::string_view text = blankTrimmedView(cell);
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t intDigits = 0;
@@ -282,12 +272,12 @@ std::optional<double> pointFileNumber(std::string_view cell) {
 std::vector<std::string> splitPointLine(std::string_view line, char delimiter) {
     std::vector<std::string> fields;
     if (delimiter == ' ') {
-        const std::string_view text = trimView(line);
+        const std::string_view text = blankTrimmedView(line);
         std::size_t i = 0;
         while (i < text.size()) {
-            while (i < text.size() && isSpace(text[i])) ++i;
+            while (i < text.size() && isBlankByte(text[i])) ++i;
             const std::size_t start = i;
-            while (i < text.size() && !isSpace(text[i])) ++i;
+            while (i < text.size() && !isBlankByte(text[i])) ++i;
             if (i > start) fields.emplace_back(text.substr(start, i - start));
         }
         return fields;

@@ -18,12 +18,28 @@ std::string compactNumberText(double value) {
     return trimNumberText(value, 8);
 }
 
-std::string trimmedBlanks(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n\f\v";
+namespace {
+constexpr std::string_view kBlanks = " \t\r\n\f\v";
+}  // namespace
+
+bool isBlankByte(char c) {
+    return kBlanks.find(c) != std::string_view::npos;
+}
+
+std::string_view blankTrimmedView(std::string_view text) {
     const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos) return text.substr(text.size());
     const auto last = text.find_last_not_of(kBlanks);
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
+}
+
+std::string_view blankTrimmedStart(std::string_view text) {
+    const auto first = text.find_first_not_of(kBlanks);
+    return first == std::string_view::npos ? text.substr(text.size()) : text.substr(first);
+}
+
+std::string trimmedBlanks(std::string_view text) {
+    return std::string(blankTrimmedView(text));
 }
 
 std::string trimmedText(const std::string& text) {

@@ -27,6 +27,11 @@ std::string rgbColourText(std::uint32_t rgb);
 // The text without the blanks at its ends: spaces, tabs, line breaks, form feeds and vertical
 // tabs (bytes; anything else, also a no-break space, stays).
 std::string trimmedBlanks(std::string_view text);
+// The same as a view into `text`, and the view without the blanks at its start only.
+std::string_view blankTrimmedView(std::string_view text);
+std::string_view blankTrimmedStart(std::string_view text);
+// Whether the byte is one of those blanks.
+bool isBlankByte(char c);
 // The UTF-8 text without the white space at its ends as Unicode counts it (no-break and other
 // wide spaces too), read and written as QString does.
 std::string trimmedText(const std::string& text);
