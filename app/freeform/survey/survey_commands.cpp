@@ -11,21 +11,25 @@
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/survey/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
 
 namespace quillmark::freeform::survey {
 namespace {
 
-// Whether the flow may go on: the workspace is open and the starting screen still there.
+// Whether the flow may go on: the workspace is still there and open, and so is the starting
+// screen. The workspace is reached through a reference that answers none once it is gone, since
+// the flow waits for dialogs and background work.
 struct FlowGuard {
     QPointer<QWidget> context;
     bool hadContext = false;
+    WorkspaceRef ref;
     FreeformWorkspace* workspace = nullptr;
 
-    bool alive() const { return !workspace->isDisposed() && (!hadContext || !context.isNull()); }
+    bool alive() const { return ref.get() != nullptr && (!hadContext || !context.isNull()); }
 };
 
 FlowGuard guardFor(QWidget* context, FreeformWorkspace& workspace) {
-    return FlowGuard{context, context != nullptr, &workspace};
+    return FlowGuard{context, context != nullptr, WorkspaceRef(workspace), &workspace};
 }
 
 framework::Future<void> openBoundaryPreview(FlowGuard guard, SurveyImportFile file) {
