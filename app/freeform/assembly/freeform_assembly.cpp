@@ -6,6 +6,7 @@
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/layers/outline_layers_install.h"
 #include "freeform/layers/subplot_layers_install.h"
+#include "freeform/layers/survey_point_layer.h"
 #include "freeform/partition/palette_install.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/tools/draw_tools_install.h"
@@ -23,6 +24,7 @@ CommandGroupList assembledFreeformGroups() {
     CommandGroupList groups = freeformCommandGroups(std::move(services));
     installOutlineLayers(groups);
     installPartitionLayers(groups);
+    installSurveyPointLayer(groups);
     installDrawingTools(groups);
     installMeasureInputTool(groups);
     installPartitionTools(groups);
