@@ -16,6 +16,7 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/groups/workspace_side_records.h"
+#include "freeform/partition/partition_phase_state.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/workspace_attachments.h"
 
@@ -262,14 +263,17 @@ TEST(FreeformGroups, HeaderActionsInTheirOrder) {
         std::string id;
         double order;
         std::string label;
+        std::string icon;
         std::string shortText;
         std::optional<std::uint32_t> colour;
     };
-    const std::vector<Expected> expected = {{"download", 20, "প্রজেক্ট ডাউনলোড", "", std::nullopt},
-                                            {"reset", 30, "সব রিসেট", "RESET", 0xFFDC2626u},
-                                            {"project", 40, "প্রজেক্ট খুলুন", "", std::nullopt},
-                                            {"settings", 50, "সেটিংস খুলুন", "", std::nullopt},
-                                            {"print", 60, "প্রিন্ট/PDF", "", std::nullopt}};
+    // "reset" is the one action shown as a word alone, without an icon.
+    const std::vector<Expected> expected = {
+        {"download", 20, "প্রজেক্ট ডাউনলোড", "download", "", std::nullopt},
+        {"reset", 30, "সব রিসেট", "", "RESET", 0xFFDC2626u},
+        {"project", 40, "প্রজেক্ট খুলুন", "folder", "", std::nullopt},
+        {"settings", 50, "সেটিংস খুলুন", "settings", "", std::nullopt},
+        {"print", 60, "প্রিন্ট/PDF", "print", "", std::nullopt}};
     const auto& actions = h.ws().headerActions();
     ASSERT_EQ(actions.size(), expected.size());
     for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -277,6 +281,7 @@ TEST(FreeformGroups, HeaderActionsInTheirOrder) {
         EXPECT_EQ(actions[i].id, expected[i].id);
         EXPECT_EQ(actions[i].order, expected[i].order);
         EXPECT_EQ(actions[i].label, expected[i].label);
+        EXPECT_EQ(actions[i].icon, expected[i].icon);
         EXPECT_EQ(actions[i].shortText, expected[i].shortText);
         EXPECT_EQ(actions[i].colour, expected[i].colour);
         EXPECT_FALSE(actions[i].disabled);
@@ -285,6 +290,39 @@ TEST(FreeformGroups, HeaderActionsInTheirOrder) {
 }
 
 // --- change hooks ---
+
+TEST(PhaseHooks, RunAfterTheInnerGroupsInTheOrderAdded) {
+    GroupsHarness h;
+    std::vector<std::string> log;
+    const auto hook = [&log](std::string name) {
+        return [&log, name](FreeformWorkspace&, FreeformWorkflow from, FreeformWorkflow to) {
+            EXPECT_EQ(from, P::partition);
+            EXPECT_EQ(to, P::result);
+            log.push_back(name);
+        };
+    };
+    auto inner = std::make_shared<FeatureGroup>("inner");
+    inner->setPhaseHook(hook("inner"));
+    FeatureGroup outer("outer", inner);
+    outer.addPhaseHook(hook("dropped"));
+    outer.setPhaseHook(hook("first"));  // replaces every hook added before
+    outer.addPhaseHook(hook("second"));
+    outer.addPhaseHook(nullptr);
+    outer.addPhaseHook(hook("third"));
+    outer.phaseChanged(h.ws(), P::partition, P::result);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner", "first", "second", "third"}));
+}
+
+TEST(PartitionHook, LeavingThePhaseEndsTheDivisionInProgress) {
+    GroupsHarness h;
+    h.ws().setPhase(P::partition);
+    auto& state = partitionPhaseStateOf(h.ws());
+    state.panelState = std::make_shared<PartitionPanelState>();
+    h.ws().setPhase(P::partition);
+    EXPECT_NE(state.panelState, nullptr);
+    h.ws().setPhase(P::result);
+    EXPECT_EQ(state.panelState, nullptr);
+}
 
 TEST(PartitionHook, DeletingEverySubPlotClearsTheActivePlotAndLeavesTheAreaFix) {
     GroupsHarness h;

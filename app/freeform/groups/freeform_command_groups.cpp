@@ -107,7 +107,16 @@ void FeatureGroup::changed(FreeformWorkspace& workspace) {
 void FeatureGroup::phaseChanged(FreeformWorkspace& workspace, FreeformWorkflow oldPhase,
                                 FreeformWorkflow newPhase) {
     if (inner_) inner_->phaseChanged(workspace, oldPhase, newPhase);
-    if (phaseHook_) phaseHook_(workspace, oldPhase, newPhase);
+    for (const PhaseHook& hook : phaseHooks_) hook(workspace, oldPhase, newPhase);
+}
+
+void FeatureGroup::setPhaseHook(PhaseHook hook) {
+    phaseHooks_.clear();
+    addPhaseHook(std::move(hook));
+}
+
+void FeatureGroup::addPhaseHook(PhaseHook hook) {
+    if (hook) phaseHooks_.push_back(std::move(hook));
 }
 
 void FeatureGroup::documentLoaded(FreeformWorkspace& workspace) {
@@ -175,7 +184,8 @@ std::shared_ptr<FeatureGroup> projectsGroup() {
         std::make_shared<FeatureGroup>("projects", std::make_shared<ProjectCommandGroup>());
     group->addHeaderAction(
         commandHeader("download", 20, "প্রজেক্ট ডাউনলোড", "download", "projects.exportCurrent"));
-    HeaderAction reset = commandHeader("reset", 30, "সব রিসেট", "reset", "projects.reset");
+    // The only header action shown as a word: a red "RESET" with no icon beside it.
+    HeaderAction reset = commandHeader("reset", 30, "সব রিসেট", "", "projects.reset");
     reset.shortText = "RESET";
     reset.colour = 0xFFDC2626u;
     group->addHeaderAction(std::move(reset));

@@ -49,11 +49,11 @@ class FeatureGroup : public CommandGroup {
     void setChangedHook(std::function<void(FreeformWorkspace&)> hook) {
         changedHook_ = std::move(hook);
     }
-    // Runs after the inner group's own phase hook.
-    void setPhaseHook(
-        std::function<void(FreeformWorkspace&, FreeformWorkflow, FreeformWorkflow)> hook) {
-        phaseHook_ = std::move(hook);
-    }
+    using PhaseHook = std::function<void(FreeformWorkspace&, FreeformWorkflow, FreeformWorkflow)>;
+    // Phase hooks run after the inner group's own, in the order they were added. Setting one
+    // replaces every hook added before; adding one keeps them and runs it after them.
+    void setPhaseHook(PhaseHook hook);
+    void addPhaseHook(PhaseHook hook);
 
     std::vector<CanvasLayer> canvasLayers() override;
     std::vector<std::shared_ptr<CanvasTool>> tools() override;
@@ -89,7 +89,7 @@ class FeatureGroup : public CommandGroup {
     std::vector<std::function<bool(FreeformWorkspace&, const CanvasKeyEvent&)>> keyHandlers_;
     std::vector<std::pair<std::string, CommandHandler>> commands_;
     std::function<void(FreeformWorkspace&)> changedHook_;
-    std::function<void(FreeformWorkspace&, FreeformWorkflow, FreeformWorkflow)> phaseHook_;
+    std::vector<PhaseHook> phaseHooks_;
 };
 
 // The names of the groups in their registration order.

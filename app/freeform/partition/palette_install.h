@@ -120,12 +120,17 @@ inline void installPartitionPalette(const CommandGroupList& groups) {
         group->addAction(std::move(action));
     }
 
-    // Replaces the group's phase hook: these rules include ending the division in progress.
-    group->setPhaseHook(
+    // Runs after the group's own phase hook, which ends the division in progress on leaving the
+    // phase; entering the phase follows the tool family's rules, leaving it drops the integrity
+    // report and the picks, hovers and marks of the partition tools.
+    group->addPhaseHook(
         [](FreeformWorkspace& workspace, FreeformWorkflow oldPhase, FreeformWorkflow newPhase) {
-            followPartitionPhase(workspace, oldPhase, newPhase);
-            if (oldPhase == FreeformWorkflow::partition && newPhase != FreeformWorkflow::partition)
+            if (newPhase == FreeformWorkflow::partition) {
+                followPartitionPhase(workspace, oldPhase, newPhase);
+            } else if (oldPhase == FreeformWorkflow::partition) {
+                clearIntegrityReport(workspace);
                 partitionGroupStateOf(workspace) = PartitionGroupState{};
+            }
         });
 }
 
