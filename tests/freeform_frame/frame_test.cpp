@@ -12,9 +12,9 @@
 #include "freeform/document/project_document.h"
 #include "freeform/frame/header_action_button.h"
 #include "freeform/frame/step_header.h"
-#include "freeform/frame/tool_rail.h"
 #include "freeform/frame/workspace_rail_bar.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/partition/palette_tool_button.h"
 #include "freeform/project/freeform_start_page.h"
 #include "freeform/wizard/step_bar_dock.h"
 
@@ -294,12 +294,12 @@ TEST(FreeformFrame, RailItemsAreOrderedAcrossGroupsAndFilteredByPhase) {
     QWidget* rail = h.find(QStringLiteral("freeform-rail"));
     ASSERT_NE(rail, nullptr);
     EXPECT_EQ(railKeys(rail), (std::vector<std::string>{"rail-a", "rail-b", "rail-c"}));
-    auto* c = h.find<frame::PaletteToolButton>(QStringLiteral("rail-c"));
+    auto* c = h.find<PaletteToolButton>(QStringLiteral("rail-c"));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->size(), QSize(60, 44));
     EXPECT_EQ(c->toolTip(), QStringLiteral("tip c"));
     EXPECT_TRUE(c->isEnabled());
-    EXPECT_EQ(c->contentColour(), QColor(0x25, 0x63, 0xEB));
+    EXPECT_EQ(c->contentColor(), QColor(0x25, 0x63, 0xEB));
     c->click();
     ASSERT_EQ(tapped->size(), 1u);
     EXPECT_EQ(tapped->front(), h.frame);
@@ -328,12 +328,8 @@ TEST(FreeformFrame, UndoAndRedoFollowTheHistory) {
     for (int i = 0; i < 3; ++i) drawn.points.push_back(testing::point(10.0 * i, i * i));
     h.ws().loadDocument(std::move(drawn), P::drawing);
     FrameHarness::settle();
-    const auto undo = [&h] {
-        return h.find<frame::PaletteToolButton>(QStringLiteral("rail-undo"));
-    };
-    const auto redo = [&h] {
-        return h.find<frame::PaletteToolButton>(QStringLiteral("rail-redo"));
-    };
+    const auto undo = [&h] { return h.find<PaletteToolButton>(QStringLiteral("rail-undo")); };
+    const auto redo = [&h] { return h.find<PaletteToolButton>(QStringLiteral("rail-redo")); };
     ASSERT_TRUE(undo() && redo());
     EXPECT_FALSE(undo()->isEnabled());
     EXPECT_FALSE(redo()->isEnabled());

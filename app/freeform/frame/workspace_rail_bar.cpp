@@ -4,11 +4,35 @@
 #include <QPointer>
 #include <QRegion>
 
-#include "freeform/frame/tool_rail.h"
+#include "freeform/frame/frame_glyphs.h"
+#include "freeform/partition/palette_tool_button.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 
 namespace quillmark::freeform {
+
+namespace {
+
+// The rails float over the canvas: their buttons take the rails' tone and leave the keyboard
+// focus with the canvas.
+PaletteToolButtonSpec railButtonSpec(const QString& key, const QString& label, const QString& glyph,
+                                     const QString& tooltip, int width) {
+    PaletteToolButtonSpec spec;
+    spec.key = key;
+    spec.label = label;
+    spec.icon =
+        ToolIconPainter([glyph](QPainter& painter, const QRectF& box, const QColor& colour) {
+            paintFrameGlyph(painter, glyph, box, colour);
+        });
+    spec.tooltip = tooltip;
+    spec.width = width;
+    spec.height = 44;
+    spec.tone = ToolButtonTone::violet;
+    spec.takesFocus = false;
+    return spec;
+}
+
+}  // namespace
 
 WorkspaceRailBar::WorkspaceRailBar(FreeformWorkspace& workspace, QWidget* context, QWidget* parent)
     : QWidget(parent) {
@@ -21,14 +45,10 @@ WorkspaceRailBar::WorkspaceRailBar(FreeformWorkspace& workspace, QWidget* contex
     const WorkspaceRef ref(workspace);
     const auto history = [ref](const char* key, const char* icon, const char* tip, bool enabled,
                                bool undo) {
-        frame::PaletteToolButtonSpec spec;
-        spec.key = QString::fromLatin1(key);
-        spec.label = QString::fromLatin1(tip);
-        spec.icon = QString::fromLatin1(icon);
-        spec.tooltip = QString::fromLatin1(tip);
+        PaletteToolButtonSpec spec =
+            railButtonSpec(QString::fromLatin1(key), QString::fromLatin1(tip),
+                           QString::fromLatin1(icon), QString::fromLatin1(tip), 46);
         spec.enabled = enabled;
-        spec.width = 46;
-        spec.height = 44;
         spec.onTap = [ref, undo] {
             FreeformWorkspace* ws = ref.get();
             if (ws == nullptr) return;
@@ -38,37 +58,35 @@ WorkspaceRailBar::WorkspaceRailBar(FreeformWorkspace& workspace, QWidget* contex
                 ws->redo();
             }
         };
-        return new frame::PaletteToolButton(std::move(spec));
+        return new PaletteToolButton(std::move(spec));
     };
-    history_ = new frame::ToolRail(
-        QStringLiteral("freeform-history"),
-        {history("rail-undo", "undo", "Undo", workspace.undoHistory().canUndo(), true),
-         history("rail-redo", "redo", "Redo", workspace.undoHistory().canRedo(), false)},
-        this);
+    history_ = new ToolRail(QStringLiteral("freeform-history"), kRailBarHeight, this,
+                            ToolRailLook::framed);
+    history_->addButton(
+        history("rail-undo", "undo", "Undo", workspace.undoHistory().canUndo(), true));
+    history_->addButton(
+        history("rail-redo", "redo", "Redo", workspace.undoHistory().canRedo(), false));
     row->addWidget(history_, 0, Qt::AlignTop | Qt::AlignLeft);
 
     const std::vector<RailItem> items = workspace.railItems();
     if (!items.empty()) {
         row->addSpacing(6);
         QPointer<QWidget> where(context);
-        std::vector<QWidget*> buttons;
+        items_ = new ToolRail(QStringLiteral("freeform-rail"), kRailBarHeight, this,
+                              ToolRailLook::framed);
         for (const RailItem& item : items) {
-            frame::PaletteToolButtonSpec spec;
-            spec.key = QStringLiteral("rail-") + QString::fromStdString(item.id);
-            spec.label = QString::fromStdString(item.label);
-            spec.icon = QString::fromStdString(item.icon);
-            spec.tooltip = QString::fromStdString(item.tooltip);
-            spec.active = item.active;
-            spec.attention = item.attention;
-            if (item.accent) spec.accent = QColor::fromRgba(*item.accent);
-            spec.width = 60;
-            spec.height = 44;
+            PaletteToolButtonSpec spec = railButtonSpec(
+                QStringLiteral("rail-") + QString::fromStdString(item.id),
+                QString::fromStdString(item.label), QString::fromStdString(item.icon),
+                QString::fromStdString(item.tooltip), 60);
+            spec.selected = item.active;
+            spec.warning = item.attention;
+            if (item.accent) spec.colour = QColor::fromRgba(*item.accent);
             spec.onTap = [ref, where, tap = item.onTap] {
                 if (ref.get() != nullptr && tap) tap(where.data());
             };
-            buttons.push_back(new frame::PaletteToolButton(std::move(spec)));
+            items_->addButton(new PaletteToolButton(std::move(spec)));
         }
-        items_ = new frame::ToolRail(QStringLiteral("freeform-rail"), std::move(buttons), this);
         row->addWidget(items_, 0, Qt::AlignTop | Qt::AlignLeft);
     }
     row->addStretch(1);

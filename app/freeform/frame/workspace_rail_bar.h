@@ -11,9 +11,7 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-namespace frame {
 class ToolRail;
-}
 
 inline constexpr int kRailBarHeight = 50;
 inline constexpr int kRailBarInset = 6;
@@ -24,17 +22,17 @@ class WorkspaceRailBar : public QWidget {
     // `context` is handed to the rail items' handlers.
     WorkspaceRailBar(FreeformWorkspace& workspace, QWidget* context, QWidget* parent = nullptr);
 
-    frame::ToolRail* historyRail() const { return history_; }
+    ToolRail* historyRail() const { return history_; }
     // The rail of the groups' items, or null when there are none.
-    frame::ToolRail* itemRail() const { return items_; }
+    ToolRail* itemRail() const { return items_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void updateInputRegion();
-    frame::ToolRail* history_ = nullptr;
-    frame::ToolRail* items_ = nullptr;
+    ToolRail* history_ = nullptr;
+    ToolRail* items_ = nullptr;
 };
 
 }  // namespace quillmark::freeform

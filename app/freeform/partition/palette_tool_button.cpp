@@ -2,9 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
+#include <QScrollArea>
 #include <cmath>
 
 #include "framework/keys.h"
@@ -27,6 +28,61 @@ const QColor kLightBorder{0xE0, 0xE3, 0xDE};
 
 constexpr double kIconSize = 16;
 constexpr double kLabelSize = 9.5;
+
+// What a tone changes: the selected and warning colours, and where the box, icon and label sit.
+struct ToneLook {
+    QColor selectedInk;
+    QColor selectedFill;
+    QColor selectedBorder;
+    QColor warningFill;
+    QColor dangerBorder;
+    double inset;        // of the box from the button's edges
+    double iconTop;      // from the button's top
+    double labelSide;    // of the label from the button's sides
+    double labelBottom;  // of the label from the button's bottom
+};
+
+const ToneLook& toneLook(ToolButtonTone tone) {
+    static const ToneLook indigo{kIndigo, kIndigoTint, kViolet, kAmberTint, kDangerTint.darker(110),
+                                 0.7,     5.7,         2.7,     1.7};
+    static const ToneLook violet{QColor(0x43, 0x38, 0xCA),
+                                 QColor(0xEE, 0xF2, 0xFF),
+                                 QColor(0x7C, 0x3A, 0xED),
+                                 QColor(0xFF, 0xF7, 0xED),
+                                 QColor(0xFE, 0xCA, 0xCA),
+                                 1.0,
+                                 5.0,
+                                 2.0,
+                                 1.0};
+    return tone == ToolButtonTone::violet ? violet : indigo;
+}
+
+bool labelFits(const QFont& font, const QRectF& box, const QString& label, double slack) {
+    return QFontMetricsF(font)
+               .boundingRect(box, Qt::AlignHCenter | Qt::TextWordWrap, label)
+               .height() <= box.height() + slack;
+}
+
+// The label's font, shrunk until the label fits its box. The palettes use the panels' Bengali
+// font; the rails use the widget's own font at the same size.
+QFont labelFont(const PaletteToolButtonSpec& spec, const QWidget& button, const QColor& ink,
+                const QRectF& box) {
+    if (spec.tone == ToolButtonTone::violet) {
+        QFont font = button.font();
+        font.setPointSizeF(kLabelSize * 0.75);
+        font.setWeight(spec.selected ? QFont::Bold : QFont::Medium);
+        while (font.pointSizeF() > 4 && !labelFits(font, box, spec.label, 0.5)) {
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        }
+        return font;
+    }
+    QFont font = partitionTextStyle(kLabelSize, spec.selected ? 700 : 500, ink).font();
+    for (double size = kLabelSize; size > 6; size -= 0.5) {
+        font.setPixelSize(static_cast<int>(std::lround(size)));
+        if (labelFits(font, box, spec.label, 1)) break;
+    }
+    return font;
+}
 
 }  // namespace
 
@@ -120,6 +176,17 @@ void paintPaletteIcon(QPainter& painter, PaletteIcon icon, const QRectF& box,
     painter.restore();
 }
 
+void paintToolButtonIcon(QPainter& painter, const ToolButtonIcon& icon, const QRectF& box,
+                         const QColor& colour) {
+    if (const auto* named = std::get_if<PaletteIcon>(&icon)) {
+        paintPaletteIcon(painter, *named, box, colour);
+    } else if (const auto& draw = std::get<ToolIconPainter>(icon)) {
+        painter.save();
+        draw(painter, box, colour);
+        painter.restore();
+    }
+}
+
 PaletteToolButton::PaletteToolButton(PaletteToolButtonSpec spec, QWidget* parent)
     : QAbstractButton(parent), spec_(std::move(spec)) {
     framework::setKey(this, spec_.key);
@@ -130,8 +197,12 @@ PaletteToolButton::PaletteToolButton(PaletteToolButtonSpec spec, QWidget* parent
     if (!spec_.tooltip.isEmpty()) setToolTip(spec_.tooltip);
     setAccessibleName(spec_.label);
     setCheckable(false);
+    if (!spec_.takesFocus) setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (isActive() && spec_.onTap) spec_.onTap();
+        if (!isActive()) return;
+        // A copy: the action may rebuild the strip and with it this button.
+        const std::function<void()> tap = spec_.onTap;
+        tap();
     });
 }
 
@@ -144,30 +215,31 @@ QColor PaletteToolButton::contentColor() const {
     if (spec_.danger) return kDanger;
     if (spec_.warning) return kAmber;
     if (spec_.colour) return *spec_.colour;
-    return spec_.selected ? kIndigo : kSlate;
+    return spec_.selected ? toneLook(spec_.tone).selectedInk : kSlate;
 }
 
 QColor PaletteToolButton::fillColor() const {
-    if (spec_.selected) return kIndigoTint;
-    if (spec_.warning) return kAmberTint;
+    if (spec_.selected) return toneLook(spec_.tone).selectedFill;
+    if (spec_.warning) return toneLook(spec_.tone).warningFill;
     return Qt::white;
 }
 
 QColor PaletteToolButton::borderColor() const {
-    if (spec_.selected) return kViolet;
+    if (spec_.selected) return toneLook(spec_.tone).selectedBorder;
     if (spec_.warning) {
         QColor c = kAmber;
         c.setAlphaF(0.5);
         return c;
     }
-    if (spec_.danger) return kDangerTint.darker(110);
+    if (spec_.danger) return toneLook(spec_.tone).dangerBorder;
     return kLightBorder;
 }
 
 void PaletteToolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
+    const ToneLook& look = toneLook(spec_.tone);
+    const QRectF box = QRectF(rect()).adjusted(look.inset, look.inset, -look.inset, -look.inset);
     QColor fill = fillColor();
     if (isDown() && isActive()) fill = fill.darker(104);
     painter.setPen(QPen(borderColor(), borderWidth()));
@@ -175,22 +247,13 @@ void PaletteToolButton::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(box, 10, 10);
 
     const QColor content = contentColor();
-    const QRectF iconBox(box.center().x() - kIconSize / 2, box.top() + 5, kIconSize, kIconSize);
-    paintPaletteIcon(painter, spec_.icon, iconBox, content);
+    const QRectF iconBox(width() / 2.0 - kIconSize / 2, look.iconTop, kIconSize, kIconSize);
+    paintToolButtonIcon(painter, spec_.icon, iconBox, content);
 
     // The label under the icon, at most two lines, shrunk until it fits the width.
-    QFont font = partitionTextStyle(kLabelSize, spec_.selected ? 700 : 500, content).font();
-    const QRectF labelBox(box.left() + 2, iconBox.bottom() + 1, box.width() - 4,
-                          box.bottom() - iconBox.bottom() - 2);
-    for (double size = kLabelSize; size > 6; size -= 0.5) {
-        font.setPixelSize(static_cast<int>(std::lround(size)));
-        QFontMetricsF metrics(font);
-        if (metrics.boundingRect(labelBox, Qt::AlignHCenter | Qt::TextWordWrap, spec_.label)
-                .height() <= labelBox.height() + 1) {
-            break;
-        }
-    }
-    painter.setFont(font);
+    const QRectF labelBox(look.labelSide, iconBox.bottom() + 1, width() - 2 * look.labelSide,
+                          height() - look.labelBottom - iconBox.bottom() - 1);
+    painter.setFont(labelFont(spec_, *this, content, labelBox));
     painter.setPen(content);
     painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, spec_.label);
 
@@ -208,26 +271,42 @@ void PaletteToolButton::paintEvent(QPaintEvent*) {
     }
 }
 
-ToolRail::ToolRail(const QString& key, int height, QWidget* parent)
-    : QScrollArea(parent), height_(height) {
+ToolRail::ToolRail(const QString& key, int height, QWidget* parent, ToolRailLook look)
+    : QWidget(parent), look_(look), height_(height) {
     framework::setKey(this, key);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
     setFixedHeight(height);
+    if (look_ == ToolRailLook::framed) {
+        row_ = new QHBoxLayout(this);
+        row_->setContentsMargins(3, 3, 3, 3);
+        row_->setSpacing(3);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        return;
+    }
+    auto* frame = new QHBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_->setWidgetResizable(true);
     strip_ = new QWidget();
     strip_->setAutoFillBackground(false);
     row_ = new QHBoxLayout(strip_);
     row_->setContentsMargins(2, 2, 2, 2);
     row_->setSpacing(6);
     row_->addStretch(1);
-    setWidget(strip_);
-    viewport()->setAutoFillBackground(false);
+    scroller_->setWidget(strip_);
+    scroller_->viewport()->setAutoFillBackground(false);
+    frame->addWidget(scroller_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void ToolRail::addButton(PaletteToolButton* button) {
-    row_->insertWidget(row_->count() - 1, button, 0, Qt::AlignVCenter);
+    if (look_ == ToolRailLook::framed) {
+        row_->addWidget(button, 0, Qt::AlignTop);
+    } else {
+        row_->insertWidget(row_->count() - 1, button, 0, Qt::AlignVCenter);
+    }
 }
 
 QList<PaletteToolButton*> ToolRail::buttons() const {
@@ -240,7 +319,22 @@ QList<PaletteToolButton*> ToolRail::buttons() const {
 }
 
 QSize ToolRail::sizeHint() const {
+    if (look_ == ToolRailLook::framed) return {QWidget::sizeHint().width(), height_};
     return {strip_->sizeHint().width() + 2, height_};
+}
+
+void ToolRail::paintEvent(QPaintEvent* event) {
+    if (look_ != ToolRailLook::framed) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kLightBorder, 1));
+    QColor fill = Qt::white;
+    fill.setAlphaF(0.96);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
 }  // namespace quillmark::freeform

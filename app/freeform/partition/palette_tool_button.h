@@ -1,18 +1,23 @@
 #pragma once
 // The tool buttons of the Freeform palettes and rails: a small line icon over a short label, in
-// a white rounded box, and the horizontal strip that holds them (scrolling sideways when the
-// window is narrower than the strip). A button without an action, or not enabled, is greyed and
-// ignores presses.
+// a white rounded box, and the horizontal strip that holds them. A button without an action, or
+// not enabled, is greyed and ignores presses. The same control serves the partition palette and
+// the workspace's history and item rails; the two differ only in their tone and in whether the
+// strip scrolls or sits in its own framed box.
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QScrollArea>
+#include <QList>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
+#include <variant>
 
 class QHBoxLayout;
 class QPainter;
+class QRectF;
+class QScrollArea;
 
 namespace quillmark::freeform {
 
@@ -35,10 +40,23 @@ enum class PaletteIcon {
 // Draws `icon` in `colour` inside `box`.
 void paintPaletteIcon(QPainter& painter, PaletteIcon icon, const QRectF& box, const QColor& colour);
 
+// Draws an icon the palettes do not know (a glyph of another part of the workspace) into the box
+// in the colour given.
+using ToolIconPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+using ToolButtonIcon = std::variant<PaletteIcon, ToolIconPainter>;
+
+// Draws `icon` in `colour` inside `box`; an empty painter draws nothing.
+void paintToolButtonIcon(QPainter& painter, const ToolButtonIcon& icon, const QRectF& box,
+                         const QColor& colour);
+
+// The colour scheme of a button: the palettes' indigo, or the violet of the rails over the
+// workspace canvas (deeper indigo ink, violet outline when selected, its own label font).
+enum class ToolButtonTone { indigo, violet };
+
 struct PaletteToolButtonSpec {
     QString key;
     QString label;
-    PaletteIcon icon = PaletteIcon::lock;
+    ToolButtonIcon icon = PaletteIcon::lock;
     // None draws the button disabled.
     std::function<void()> onTap;
     bool selected = false;
@@ -51,6 +69,9 @@ struct PaletteToolButtonSpec {
     std::optional<QColor> colour;
     // A small badge at the top right ("BETA"); none when empty.
     QString badge;
+    ToolButtonTone tone = ToolButtonTone::indigo;
+    // Whether a press takes the keyboard focus; rails floating over the canvas leave it there.
+    bool takesFocus = true;
 };
 
 class PaletteToolButton : public QAbstractButton {
@@ -77,18 +98,30 @@ class PaletteToolButton : public QAbstractButton {
     PaletteToolButtonSpec spec_;
 };
 
-// A horizontal strip of tool buttons, `height` high, 6 apart.
-class ToolRail : public QScrollArea {
+// How a strip shows: `scrolling` has no box of its own, keeps its buttons 6 apart and scrolls
+// sideways when it is narrower than they are; `framed` is a white rounded box hugging its
+// buttons, 3 apart, with the buttons at its top.
+enum class ToolRailLook { scrolling, framed };
+
+// A horizontal strip of tool buttons, `height` high.
+class ToolRail : public QWidget {
     Q_OBJECT
   public:
-    explicit ToolRail(const QString& key, int height = 50, QWidget* parent = nullptr);
+    explicit ToolRail(const QString& key, int height = 50, QWidget* parent = nullptr,
+                      ToolRailLook look = ToolRailLook::scrolling);
 
+    ToolRailLook look() const { return look_; }
     void addButton(PaletteToolButton* button);
     // The buttons in order.
     QList<PaletteToolButton*> buttons() const;
     QSize sizeHint() const override;
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
+    ToolRailLook look_;
+    QScrollArea* scroller_ = nullptr;
     QWidget* strip_ = nullptr;
     QHBoxLayout* row_ = nullptr;
     int height_;
