@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../app_kits/kit_fixture.h"
+#include "../freeform_prompts/field_typing.h"
 #include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
@@ -153,14 +154,7 @@ class MeasureToolFixture : public KitFixture {
     void type(const QString& key, const QString& text) {
         auto* field = control<framework::TextField>(key);
         ASSERT_NE(field, nullptr) << key.toStdString();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(field, &release);
-        }
+        quillmark::testing::typeIntoField(field, text);
     }
     void press(const QString& key) {
         auto* button = control<QAbstractButton>(key);

@@ -16,6 +16,7 @@
 
 #include "../app_kits/kit_fixture.h"
 #include "../freeform_workspace/workspace_test_support.h"
+#include "field_typing.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
 #include "freeform/document/project_document.h"
@@ -94,15 +95,7 @@ class PromptFixture : public KitFixture {
     void type(const QString& key, const QString& text) {
         auto* field = control<framework::TextField>(key);
         ASSERT_NE(field, nullptr) << key.toStdString();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        // One key event per character, as a keyboard layout with Bengali digits sends them.
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(field, &release);
-        }
+        quillmark::testing::typeIntoField(field, text);
     }
     void press(const QString& key) {
         auto* button = control<QAbstractButton>(key);
