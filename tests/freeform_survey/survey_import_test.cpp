@@ -12,6 +12,7 @@
 #include "freeform/document/plot_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/opening/workspace_opening.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -287,6 +288,15 @@ TEST_F(SurveyWorkspaceTest, OpenPreviewIgnoresOtherArguments) {
     EXPECT_EQ(wrapped->name, "");
     EXPECT_FALSE(wrapped->bytes);
     EXPECT_TRUE(workspace->hasCommand(kSurveyImportCommand));
+
+    // The file the divider was opened with, as its page hands it on.
+    SurveyPreviewArgument handed{metreFile(), "plot.csv", {1, 2, 3}};
+    const auto fromPage = surveyImportFileOf(handed);
+    ASSERT_TRUE(fromPage);
+    EXPECT_EQ(fromPage->name, "plot.csv");
+    EXPECT_EQ(fromPage->bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(fromPage->file.points.size(), metreFile().points.size());
+    EXPECT_FALSE(surveyImportFileOf(SurveyPreviewArgument{std::string("not a file"), "", {}}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "framework/background.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/opening/workspace_opening.h"
 #include "freeform/survey/auto_plot_preview.h"
 #include "freeform/survey/survey_boundary_preview.h"
 #include "freeform/survey/survey_dialogs.h"
@@ -118,6 +119,14 @@ std::optional<SurveyImportFile> surveyImportFileOf(const std::any& argument) {
     if (const auto* file = std::any_cast<SurveyImportFile>(&argument)) return *file;
     if (const auto* parsed = std::any_cast<ParsedPointFile>(&argument))
         return SurveyImportFile{*parsed, {}, std::nullopt};
+    // A point file handed in when the divider was opened with one, as the page passes it on.
+    if (const auto* handed = std::any_cast<SurveyPreviewArgument>(&argument)) {
+        if (const auto* parsed = std::any_cast<ParsedPointFile>(&handed->parsedFile)) {
+            std::optional<std::vector<std::uint8_t>> bytes;
+            if (!handed->sourceBytes.empty()) bytes = handed->sourceBytes;
+            return SurveyImportFile{*parsed, handed->sourceName, std::move(bytes)};
+        }
+    }
     return std::nullopt;
 }
 
