@@ -20,6 +20,8 @@
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/store/project_store.h"
+#include "freeform/survey/survey_point_file.h"
+#include "shell/handoffs/external_file_router.h"
 #include "shell/launcher/freeform_screen.h"
 
 namespace quillmark::freeform {
@@ -60,6 +62,31 @@ TEST(FreeformDivider, EveryFeatureInstallsOnceIntoTheGroups) {
         EXPECT_TRUE(workspace.hasCommand(command)) << command;
     }
     workspace.dispose();
+}
+
+TEST(FreeformDivider, PointFilesFromOutsideAreReadWithTheirSummary) {
+    quillmark::testing::ensureApp();
+    installFreeformDivider();
+    const auto& read = externalFileServices().readSurveyPointBytes;
+    ASSERT_TRUE(read);
+    std::string text;
+    for (int i = 1; i <= 12; ++i)
+        text += std::to_string(i) + "," + std::to_string(5000 + i) + ".000," +
+                std::to_string(3000 + 2 * i) + ".000,10.5,BND\n";
+    const SurveyImport handed = read(std::vector<std::uint8_t>(text.begin(), text.end()));
+    const auto* parsed = std::any_cast<survey::ParsedPointFile>(&handed.parsedFile);
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->points.size(), 12u);
+    EXPECT_EQ(handed.summary, QStringLiteral("12টি পয়েন্ট • P, N, E, Z, কোড • মিটার"));
+
+    survey::ParsedPointFile gps = *parsed;
+    gps.layout = SurveyLayout::latLon;
+    EXPECT_EQ(survey::describeParsedPointFile(gps),
+              "12টি পয়েন্ট • অক্ষাংশ, দ্রাঘিমাংশ (RTK) • RTK (GPS)");
+
+    const std::string notPoints = "দলিল\nএটা কোনো পয়েন্ট ফাইল নয়\n";
+    EXPECT_ANY_THROW(read(std::vector<std::uint8_t>(notPoints.begin(), notPoints.end())));
+    setFreeformWorkspacePreparer({});
 }
 
 class FreeformDividerUse : public quillmark::testing::KitFixture {

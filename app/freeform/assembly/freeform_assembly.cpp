@@ -9,10 +9,12 @@
 #include "freeform/layers/survey_point_layer.h"
 #include "freeform/partition/palette_install.h"
 #include "freeform/survey/survey_commands.h"
+#include "freeform/survey/survey_point_file.h"
 #include "freeform/tools/draw_tools_install.h"
 #include "freeform/tools/measure_input_tool.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/snap_candidates.h"
+#include "shell/handoffs/external_file_router.h"
 
 namespace quillmark::freeform {
 
@@ -35,6 +37,15 @@ CommandGroupList assembledFreeformGroups() {
 }
 
 void installFreeformDivider() {
+    // Point files handed in from outside are read here; the chooser then offers the tools that
+    // take them. A file that is not a point file throws, and the router says so.
+    externalFileServices().readSurveyPointBytes = [](const std::vector<std::uint8_t>& bytes) {
+        survey::ParsedPointFile parsed = survey::readSurveyPointBytes(bytes);
+        SurveyImport handed;
+        handed.summary = QString::fromStdString(survey::describeParsedPointFile(parsed));
+        handed.parsedFile = std::move(parsed);
+        return handed;
+    };
     setSnapKindLabeler([](const std::string& kind) { return snapKindLabel(kind); });
     FreeformOpeningServices services;
     services.buildGroups = [] { return assembledFreeformGroups(); };

@@ -10,7 +10,8 @@ namespace quillmark::freeform {
 // A new list of groups with every feature installed, for one workspace.
 CommandGroupList assembledFreeformGroups();
 
-// Makes the launcher's Freeform page open workspaces built from `assembledFreeformGroups`.
+// Makes the launcher's Freeform page open workspaces built from `assembledFreeformGroups`, and
+// lets point files handed in from outside be read for the tools that take them.
 void installFreeformDivider();
 
 }  // namespace quillmark::freeform

@@ -489,4 +489,12 @@ ParsedPointFile readSurveyPointBytes(const std::vector<std::uint8_t>& bytes,
         std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), layout, unit);
 }
 
+std::string describeParsedPointFile(const ParsedPointFile& file) {
+    std::string text = std::to_string(file.points.size()) + "টি পয়েন্ট • ";
+    text += std::string(dataOf(file.layout).label) + " • ";
+    text += file.layout == SurveyLayout::latLon ? std::string("RTK (GPS)")
+                                                : std::string(dataOf(file.unit).label);
+    return text;
+}
+
 }  // namespace quillmark::freeform::survey

@@ -82,4 +82,9 @@ ParsedPointFile readSurveyPointBytes(const std::vector<std::uint8_t>& bytes,
                                      std::optional<SurveyLayout> layout = std::nullopt,
                                      std::optional<SurveyUnit> unit = std::nullopt);
 
+// The file in one line, as the tool chooser and the import dialogs show it: the point count in
+// plain digits, "টি পয়েন্ট • ", the layout's label, " • ", then "RTK (GPS)" for a latitude and
+// longitude file or else the unit's label.
+std::string describeParsedPointFile(const ParsedPointFile& file);
+
 }  // namespace quillmark::freeform::survey
