@@ -33,13 +33,6 @@ namespace quillmark::freeform {
 
 namespace {
 
-// The magnet radius in screen pixels: a tenth of the magnet level (held within 1..10) of 44
-// pixels for a finger or pen, of 20 for a mouse.
-double pickTolerance(bool touch, double magnetLevel) {
-    const double level = std::isfinite(magnetLevel) ? std::clamp(magnetLevel, 1.0, 10.0) : 5.0;
-    return level / 10 * (touch ? 44.0 : 20.0);
-}
-
 // A zoom usable as a divisor.
 double safeZoom(double zoom) {
     return std::isfinite(zoom) && zoom > 0.01 ? zoom : 0.01;

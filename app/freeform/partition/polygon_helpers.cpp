@@ -8,6 +8,11 @@
 
 namespace quillmark::freeform {
 
+double pickTolerance(bool coarse, double magnetLevel) {
+    const double level = std::isfinite(magnetLevel) ? std::clamp(magnetLevel, 1.0, 10.0) : 5.0;
+    return level / 10 * (coarse ? 44.0 : 20.0);
+}
+
 namespace {
 
 PlanePoint unitLeftNormal(PlanePoint from, PlanePoint to) {

@@ -16,6 +16,11 @@
 
 namespace quillmark::freeform {
 
+// The magnet radius in screen pixels: a tenth of the magnet level (held within 1..10; a level that
+// is not a number counts as the default 5) of 44 pixels for a finger or pen (`coarse`), of 20 for
+// a mouse.
+double pickTolerance(bool coarse, double magnetLevel);
+
 // The part of one segment that lies on another.
 struct SegmentOverlap {
     PlanePoint start;

@@ -8,6 +8,7 @@
 
 #include "freeform/document/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
@@ -24,25 +25,6 @@ double distanceBetween(PlanePoint a, PlanePoint b) {
 
 bool atEdgeEnd(double fraction) {
     return fraction < 1e-6 || fraction > 0.999999;
-}
-
-// The signed angle between p[i-1] -> p[i] and p[i] -> p[i+1]; 0 for a segment under 1e-9.
-double turnAt(const std::vector<PlanePoint>& outline, int i) {
-    const int n = static_cast<int>(outline.size());
-    const PlanePoint prev = outline[static_cast<std::size_t>((i - 1 + n) % n)];
-    const PlanePoint here = outline[static_cast<std::size_t>(i)];
-    const PlanePoint next = outline[static_cast<std::size_t>((i + 1) % n)];
-    const double ax = here.x - prev.x, ay = here.y - prev.y;
-    const double bx = next.x - here.x, by = next.y - here.y;
-    if (std::hypot(ax, ay) < 1e-9 || std::hypot(bx, by) < 1e-9) return 0;
-    return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
-}
-
-bool gentleTurn(double turn) {
-    constexpr double kMin = 0.02 * std::numbers::pi / 180;
-    constexpr double kMax = 3 * std::numbers::pi / 180;
-    const double a = std::abs(turn);
-    return a > kMin && a < kMax;
 }
 
 }  // namespace
@@ -306,19 +288,6 @@ std::optional<int> cutHandleAt(PlanePoint p1, PlanePoint p2, PlanePoint p, doubl
     return answer;
 }
 
-bool isCurveSampleVertex(const std::vector<PlanePoint>& outline, int i) {
-    const int n = static_cast<int>(outline.size());
-    if (n <= 3) return false;
-    i = ((i % n) + n) % n;
-    const double turn = turnAt(outline, i);
-    if (!gentleTurn(turn)) return false;
-    for (const int j : {(i - 1 + n) % n, (i + 1) % n}) {
-        const double other = turnAt(outline, j);
-        if (gentleTurn(other) && (other > 0) == (turn > 0)) return true;
-    }
-    return false;
-}
-
 SideSplit sideSplit(const std::vector<PlanePoint>& outline, int edge, double back, double forward) {
     const int n = static_cast<int>(outline.size());
     SideSplit out;
@@ -326,12 +295,12 @@ SideSplit sideSplit(const std::vector<PlanePoint>& outline, int edge, double bac
     auto at = [&](int k) { return outline[static_cast<std::size_t>(((k % n) + n) % n)]; };
     const int e = ((edge % n) + n) % n;
     int m = e;
-    for (int steps = 0; steps < n && isCurveSampleVertex(outline, m); ++steps) {
+    for (int steps = 0; steps < n && subplots::isSmoothVertex(outline, m); ++steps) {
         back += distanceBetween(at(m), at(m - 1));
         m = (m - 1 + n) % n;
     }
     int k = (e + 1) % n;
-    for (int steps = 0; steps < n && isCurveSampleVertex(outline, k); ++steps) {
+    for (int steps = 0; steps < n && subplots::isSmoothVertex(outline, k); ++steps) {
         forward += distanceBetween(at(k + 1), at(k));
         k = (k + 1) % n;
     }

@@ -119,8 +119,6 @@ std::vector<PlanePoint> cutHandlePoints(PlanePoint a, PlanePoint b);
 std::optional<int> cutHandleAt(PlanePoint p1, PlanePoint p2, PlanePoint p, double r);
 // Lengths from a crossing on edge `edge` back and forward to the true corners of that side.
 SideSplit sideSplit(const std::vector<PlanePoint>& outline, int edge, double back, double forward);
-// Whether vertex i of an outline is an inner sample of a curved side.
-bool isCurveSampleVertex(const std::vector<PlanePoint>& outline, int i);
 
 // Ids for preview pieces: the prefix, "_PREVIEW_" and a running number.
 CutIdSource previewIdGenerator();

@@ -42,13 +42,6 @@ double safeZoom(double zoom) {
     return std::isfinite(zoom) && zoom > 0.01 ? zoom : 0.01;
 }
 
-// The magnet radius in screen pixels: a tenth of the magnet level (1..10) of 44 pixels for a
-// finger or pen, of 20 for a mouse.
-double magnetPixels(bool touch, double magnetLevel) {
-    const double level = std::isfinite(magnetLevel) ? std::clamp(magnetLevel, 1.0, 10.0) : 5.0;
-    return level / 10 * (touch ? 44.0 : 20.0);
-}
-
 bool cuttable(const SubPlot& plot) {
     return !plot.isRoad && plot.points.size() >= 3;
 }
@@ -229,7 +222,7 @@ std::optional<PlanePoint> partitionMagnetSnap(FreeformWorkspace& workspace, Plan
     const auto& settings = workspace.settings();
     if (!settings.partMagnetEnabled) return std::nullopt;
     const double z = safeZoom(workspace.zoom());
-    const double tolerance = magnetPixels(touch, settings.magnetLevel);
+    const double tolerance = pickTolerance(touch, settings.magnetLevel);
     const auto cache = workspaceGeometryCache(workspace);
     const int n = static_cast<int>(cache->subPlots.size());
     auto usable = [&](int i) {

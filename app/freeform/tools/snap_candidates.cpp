@@ -58,12 +58,6 @@ std::vector<SnapTarget> snapCandidates(const FreeformWorkspace& workspace, bool 
     return out;
 }
 
-double pickTolerance(bool coarse, double magnetLevel) {
-    // A level that is not a number counts as the default strength.
-    const double level = std::isfinite(magnetLevel) ? std::clamp(magnetLevel, 1.0, 10.0) : 5.0;
-    return level / 10 * (coarse ? 44.0 : 20.0);
-}
-
 double snapRadius(const FreeformWorkspace& workspace, bool coarse, double zoom) {
     const double z = std::isfinite(zoom) ? std::max(zoom, 0.01) : 0.01;
     return pickTolerance(coarse, workspace.settings().magnetLevel) / z;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "freeform/groups/workspace_side_records.h"
+#include "freeform/partition/polygon_helpers.h"
 #include "freeform/workspace/workspace_types.h"
 
 namespace quillmark::freeform {
@@ -34,9 +35,6 @@ std::string snapKindLabel(std::string_view kind);
 std::vector<SnapTarget> snapCandidates(const FreeformWorkspace& workspace,
                                        bool includeOwnPoints = true);
 
-// Screen pixels within which a pointer snaps: the magnet level (clamped to 1..10) over 10, times
-// 44 for a coarse (touch) pointer and 20 for a mouse.
-double pickTolerance(bool coarse, double magnetLevel);
 // The same radius in plan units at `zoom` (zoom at least 0.01).
 double snapRadius(const FreeformWorkspace& workspace, bool coarse, double zoom);
 
