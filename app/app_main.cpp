@@ -16,6 +16,7 @@
 #include "shell/catalogue/help_card.h"
 #include "shell/catalogue/tool_search_panel.h"
 #include "shell/catalogue/tool_video_guide.h"
+#include "shell/community/install_community.h"
 #include "shell/frame/frame_services.h"
 #include "shell/gate/install_root_gate.h"
 #include "shell/gate/root_gate_environment.h"
@@ -28,6 +29,7 @@
 #include "shell/kits/install_app_kits.h"
 #include "shell/launcher/release_disabled_overlay.h"
 #include "shell/launcher/tool_launcher.h"
+#include "shell/notices/install_notices.h"
 #include "shell/panels/native_project_sources.h"
 #include "shell/root_app_services.h"
 #include "shell/services/app_services.h"
@@ -111,6 +113,9 @@ void installHomeAndTabs(RootAppServices& services) {
     installExternalFileRouting();
     installAccountHub(pages);
     installGoogleSignIn();
+    // The header's helpline, messages and notices buttons, and the page-notice layer.
+    installCommunity(pages);
+    installNotices(services);
     installHomeShell(rootGateEnvironment());
     // Nobody uses the program signed out: the sign-in screen stands in front of the home shell.
     installSignInGate(rootGateEnvironment());

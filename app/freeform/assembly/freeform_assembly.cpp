@@ -5,14 +5,21 @@
 #include "freeform/frame/freeform_page.h"
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/layers/outline_layers_install.h"
+#include "freeform/layers/road_layers_install.h"
 #include "freeform/layers/subplot_layers_install.h"
 #include "freeform/layers/survey_point_layer.h"
+#include "freeform/partition/area_fix_install.h"
+#include "freeform/partition/hatch_sheet_install.h"
 #include "freeform/partition/palette_install.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_point_file.h"
+#include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/draw_tools_install.h"
 #include "freeform/tools/measure_input_tool.h"
 #include "freeform/tools/partition_tools.h"
+#include "freeform/tools/road_drag_tools.h"
+#include "freeform/tools/road_edit_tool.h"
+#include "freeform/tools/road_pen_tool.h"
 #include "freeform/tools/snap_candidates.h"
 #include "shell/handoffs/external_file_router.h"
 
@@ -31,6 +38,13 @@ CommandGroupList assembledFreeformGroups() {
     installMeasureInputTool(groups);
     installPartitionTools(groups);
     installPartitionPalette(groups);
+    installAreaFix(groups);
+    installHatchSheet(groups);
+    installRoadLayers(groups);
+    installRoadCommands(groups);
+    installRoadPen(groups);
+    installRoadDrags(groups);
+    installAnnotationEditTool(groups);
     installCanvasKeyCommands(groups);
     survey::installSurveyCommands(groups);
     return groups;

@@ -279,7 +279,8 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     std::vector<freeform::HeaderAction> headerActions_;
     std::vector<freeform::WorkspacePanel> panels_;
     std::vector<freeform::ContextMenuProvider> menuProviders_;
-    bool lastPressWasTouch_ = false;
+    // Until the first press the canvas is taken to be worked by finger, so magnets start wide.
+    bool lastPressWasTouch_ = true;
     std::map<std::string, freeform::CommandHandler> commands_;
     Phase phase_ = Phase::start;
     std::shared_ptr<freeform::CanvasTool> activeTool_;

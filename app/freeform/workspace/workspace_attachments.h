@@ -24,6 +24,9 @@ struct WorkspaceUiState {
     // The pick shared by the line and dimension tools (its type belongs to those tools).
     std::any pendingPick;
     std::vector<std::string> selectedTextIds;
+    // The text selected last, and whether taps on texts toggle them in the selection.
+    std::optional<std::string> primaryTextId;
+    bool multiSelect = false;
     std::optional<std::string> textInHand;
     bool textDragging = false;
     std::any textDragOrigin;

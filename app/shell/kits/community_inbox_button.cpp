@@ -110,6 +110,7 @@ CommunityInboxButton::CommunityInboxButton(bool iconOnly, QWidget* parent)
     if (framework::ValueNotifier<int>* counter = communityInboxLinks().unreadMessages) {
         countListener_ = counter->listen([this] { refresh(); });
     }
+    if (auto hold = communityInboxLinks().holdUnreadCounts) unreadCountsHold_ = hold();
     refresh();
 }
 

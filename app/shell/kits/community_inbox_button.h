@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <any>
 #include <functional>
+#include <memory>
 
 #include "framework/future.h"
 #include "framework/listenable.h"
@@ -28,6 +29,9 @@ struct CommunityInboxLinks {
     std::function<framework::Future<std::any>(QWidget* context)> openInbox;
     // Asks the unread-count service to refresh; never fails towards the caller.
     std::function<void()> refreshUnreadCounts;
+    // Keeps the unread counts polled: each button holds the returned token for as long as it
+    // exists (nothing held when empty).
+    std::function<std::shared_ptr<void>()> holdUnreadCounts;
 };
 
 // The process-wide links, filled before the home dashboard is built.
@@ -57,6 +61,7 @@ class CommunityInboxButton : public QWidget {
     QAbstractButton* button_ = nullptr;
     QWidget* badge_ = nullptr;
     framework::ListenerHandle countListener_;
+    std::shared_ptr<void> unreadCountsHold_;
 };
 
 }  // namespace quillmark

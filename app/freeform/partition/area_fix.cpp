@@ -1,0 +1,640 @@
+#include "freeform/partition/area_fix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <set>
+
+#include "freeform/document/area_format.h"
+#include "freeform/geometry/point_in_polygon.h"
+#include "freeform/measure/shape_solver.h"
+#include "freeform/partition/partition_region.h"
+#include "freeform/partition/plot_outline.h"
+#include "freeform/partition/polygon_helpers.h"
+#include "shell/common/number_text.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+// Containment tests and boundary slides sample curved main sides every 2 degrees.
+constexpr double kTwoDegrees = std::numbers::pi / 90;
+// A corner within this of the main outline still counts as inside it.
+constexpr double kContainmentTolerance = 0.05;
+constexpr int kOffsetBisections = 60;
+constexpr int kNewtonSteps = 14;
+constexpr int kRangeSamples = 160;
+// A fix within this of the target is a success; nothing moved within kAtTarget is at target.
+constexpr double kSuccessTolerance = 5;
+constexpr double kAtTarget = 0.05;
+// A fix that moves no corner further than this has moved nothing.
+constexpr double kMovedShift = 0.001;
+// Corners of a neighbour closer than this to a side's ends share that side.
+constexpr double kSharedSideTolerance = 0.2;
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// The flag of side i; sides beyond the flags are not selected.
+bool flagged(const std::vector<bool>& flags, int i) {
+    return i >= 0 && at(i) < flags.size() && flags[at(i)];
+}
+
+PlanePoint nextPoint(std::span<const PlanePoint> points, int i) {
+    return points[at((i + 1) % static_cast<int>(points.size()))];
+}
+
+std::array<double, 4> boxOf(std::span<const PlanePoint> points) {
+    return boundingBoxOf(points);
+}
+
+double largestExtent(std::span<const PlanePoint> points) {
+    const auto box = boxOf(points);
+    const double w = box[2] - box[0];
+    const double h = box[3] - box[1];
+    const double m = std::max(w, h);
+    return std::isfinite(m) ? m : 0;
+}
+
+bool hasPreRoadPoints(const SubPlot& plot) {
+    return plot.preRoadPoints && !plot.preRoadPoints->empty();
+}
+
+// The main outline that every corner of a fixed plot must stay inside.
+struct Containment {
+    std::vector<PlanePoint> outline;
+    std::size_t cornerCount = 0;
+
+    bool contains(std::span<const PlanePoint> points) const {
+        for (const PlanePoint& p : points) {
+            if (!pointInPolygon(outline, p, kContainmentTolerance, true)) return false;
+        }
+        return true;
+    }
+};
+
+Containment containmentOf(const BoundaryGeometry& boundary) {
+    Containment c;
+    const std::vector<PlanePoint> corners = mainBoundaryCorners(boundary);
+    c.cornerCount = corners.size();
+    c.outline = boundary.outline(corners, !boundary.exactPoints.empty(), kTwoDegrees);
+    return c;
+}
+
+// The snapped polygon with side i changed by x; none when the change gives no polygon.
+std::optional<std::vector<PlanePoint>> snappedLengthChange(const SubPlot& plot, int side,
+                                                           EdgeEndpointMode end, double x,
+                                                           const BoundaryGeometry& boundary,
+                                                           const BoundaryVertexMap& map) {
+    auto changed = changeSideLength(plot.points, side, end, x);
+    if (!changed) return std::nullopt;
+    return snapToBoundary(plot, std::move(*changed), boundary, map);
+}
+
+double largestShift(std::span<const PlanePoint> before, std::span<const PlanePoint> after) {
+    double shift = 0;
+    const std::size_t n = std::min(before.size(), after.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const double d = boundaryDistance(before[k], after[k]);
+        if (d > shift) shift = d;
+    }
+    return shift;
+}
+
+std::string ascii(int value) {
+    return std::to_string(value);
+}
+
+// Steps 2 to 4 shared by both methods, once the new points are known.
+struct OutcomeTexts {
+    std::string success;
+    std::string approximate;
+    std::string failed;
+};
+
+AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, int index,
+                         const std::vector<bool>& movedSides, std::vector<PlanePoint> newPoints,
+                         double target, const BoundaryGeometry& boundary,
+                         const OutcomeTexts& texts) {
+    const SubPlot& plot = plots[at(index)];
+    const std::vector<SharedSide> shared = findSharedSides(index, plot.points, movedSides, plots);
+    const double newArea = areaOfPlot(boundary, plot, newPoints);
+    const double shift = largestShift(plot.points, newPoints);
+    const double delta = newArea - target;
+
+    AreaFixOutcome out;
+    if (shift > kMovedShift) {
+        std::vector<SubPlot> next = plots;
+        next[at(index)] = withFixedShape(plot, newPoints, newArea);
+        out.subPlots = applySharedSides(shared, newPoints, std::move(next), boundary);
+        if (std::abs(delta) <= kSuccessTolerance) {
+            out.status = AreaFixStatus::success;
+            out.message = texts.success;
+        } else {
+            out.status = AreaFixStatus::approximate;
+            out.message = texts.approximate;
+        }
+        return out;
+    }
+    out.subPlots = plots;
+    if (delta == 0 || !(std::abs(delta) > kAtTarget)) {
+        out.status = AreaFixStatus::alreadyAtTarget;
+        out.message = kAreaFixAlreadyAtTarget;
+    } else {
+        out.status = AreaFixStatus::failed;
+        out.message = texts.failed;
+    }
+    return out;
+}
+
+AreaFixOutcome ignored(const std::vector<SubPlot>& plots) {
+    AreaFixOutcome out;
+    out.subPlots = plots;
+    out.status = AreaFixStatus::ignored;
+    return out;
+}
+
+}  // namespace
+
+std::vector<PlanePoint> mainBoundaryCorners(const BoundaryGeometry& boundary) {
+    return boundary.exactPoints.empty() ? boundary.drawnPoints : boundary.exactPoints;
+}
+
+double areaOfPlot(const BoundaryGeometry& boundary, const SubPlot& plot) {
+    return areaOfPlot(boundary, plot, plot.points);
+}
+
+double areaOfPlot(const BoundaryGeometry& boundary, const SubPlot& plot,
+                  std::span<const PlanePoint> points) {
+    return plotArea(boundary, points, plot.internalCurves, plot.straightCurveEdgeIndexes);
+}
+
+std::optional<PlanePoint> pointOnBoundaryEdge(const BoundaryGeometry& boundary, int edge,
+                                              std::span<const PlanePoint> points, bool curved,
+                                              double t) {
+    const auto n = static_cast<int>(points.size());
+    if (edge < 0 || edge >= n) return std::nullopt;
+    const PlanePoint a = points[at(edge)];
+    const PlanePoint b = nextPoint(points, edge);
+    const std::vector<PlanePoint> samples =
+        curved ? sampleEdge(boundary, edge, a, b, true, kTwoDegrees)
+               : std::vector<PlanePoint>{a, b};
+    if (samples.size() < 2) return samples.empty() ? a : samples.front();
+    const double clamped = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
+    const auto segments = static_cast<double>(samples.size() - 1);
+    const double position = clamped * segments;
+    const auto s = std::min(static_cast<std::size_t>(std::floor(position)), samples.size() - 2);
+    const double f = position - static_cast<double>(s);
+    const PlanePoint p = samples[s];
+    const PlanePoint q = samples[s + 1];
+    return PlanePoint{p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f};
+}
+
+SideEndWords sideEndDirections(std::span<const PlanePoint> points, int side) {
+    const auto n = static_cast<int>(points.size());
+    if (side < 0 || side >= n) return {"প্রথম প্রান্ত", "শেষ প্রান্ত"};
+    const PlanePoint a = points[at(side)];
+    const PlanePoint b = nextPoint(points, side);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    if (std::abs(dx) >= std::abs(dy)) {
+        if (b.x < a.x) return {"পূর্ব", "পশ্চিম"};
+        return {"পশ্চিম", "পূর্ব"};
+    }
+    if (b.y < a.y) return {"দক্ষিণ", "উত্তর"};
+    return {"উত্তর", "দক্ষিণ"};
+}
+
+std::string endLabel(std::span<const PlanePoint> points, int side, EdgeEndpointMode end) {
+    const SideEndWords words = sideEndDirections(points, side);
+    switch (end) {
+        case EdgeEndpointMode::both:
+            return "দুই প্রান্ত";
+        case EdgeEndpointMode::start:
+            return "প্রান্ত ১ (" + words.start + ")";
+        case EdgeEndpointMode::end:
+            break;
+    }
+    return "প্রান্ত ২ (" + words.end + ")";
+}
+
+int innermostSide(const SubPlot& plot, const BoundaryGeometry& boundary) {
+    const std::vector<PlanePoint> main = mainBoundaryCorners(boundary);
+    const auto n = static_cast<int>(plot.points.size());
+    int best = 0;
+    double bestDistance = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < n; ++i) {
+        const PlanePoint a = plot.points[at(i)];
+        const PlanePoint b = nextPoint(plot.points, i);
+        const PlanePoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int e = 0; e < static_cast<int>(main.size()); ++e) {
+            nearest = std::min(nearest, distanceToPolygonEdge(boundary, mid, e, main).distance);
+        }
+        if (nearest > bestDistance) {
+            bestDistance = nearest;
+            best = i;
+        }
+    }
+    return best;
+}
+
+BoundaryVertexMap boundaryVertexMap(const SubPlot& plot, const BoundaryGeometry& boundary) {
+    BoundaryVertexMap map;
+    const auto n = static_cast<int>(plot.points.size());
+    if (n == 0) return map;
+    const auto straight = [&plot](int j) {
+        return std::find(plot.straightCurveEdgeIndexes.begin(), plot.straightCurveEdgeIndexes.end(),
+                         j) != plot.straightCurveEdgeIndexes.end();
+    };
+    for (int j = 0; j < n; ++j) {
+        const auto along = curveAlongEdge(boundary, plot.points, j, straight(j));
+        if (!along) continue;
+        map[j] = along->edgeIndex;
+        map.try_emplace((j + 1) % n, along->edgeIndex);
+    }
+
+    const std::vector<PlanePoint> main = mainBoundaryCorners(boundary);
+    double diagonal = 1;
+    if (!main.empty()) {
+        const auto box = boxOf(main);
+        const double d = plainHypot(box[2] - box[0], box[3] - box[1]);
+        diagonal = d > 0 && std::isfinite(d) ? d : 1;
+    }
+    const double tolerance = std::clamp(0.0015 * diagonal, 0.18, 0.75);
+    for (int k = 0; k < n; ++k) {
+        if (map.contains(k)) continue;
+        std::optional<int> bestEdge;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (int e = 0; e < static_cast<int>(main.size()); ++e) {
+            const EdgeDistance d = distanceToPolygonEdge(boundary, plot.points[at(k)], e, main);
+            if (d.t < -1e-6 || d.t > 1.000001 || !(d.distance <= tolerance)) continue;
+            if (d.distance < bestDistance) {
+                bestDistance = d.distance;
+                bestEdge = e;
+            }
+        }
+        if (bestEdge) map[k] = *bestEdge;
+    }
+    return map;
+}
+
+std::vector<PlanePoint> snapToBoundary(const SubPlot& /*plot*/, std::vector<PlanePoint> points,
+                                       const BoundaryGeometry& boundary,
+                                       const BoundaryVertexMap& map) {
+    if (map.empty()) return points;
+    const std::vector<PlanePoint> main = mainBoundaryCorners(boundary);
+    for (const auto& [vertex, edge] : map) {
+        if (vertex < 0 || at(vertex) >= points.size()) continue;
+        const EdgeDistance foot = distanceToPolygonEdge(boundary, points[at(vertex)], edge, main);
+        if (const auto p = pointOnBoundaryEdge(boundary, edge, main, true, foot.t)) {
+            points[at(vertex)] = *p;
+        }
+    }
+    return points;
+}
+
+std::vector<PlanePoint> offsetSides(std::span<const PlanePoint> points,
+                                    const std::vector<bool>& selected, double x) {
+    const auto n = static_cast<int>(points.size());
+    std::vector<PlanePoint> out(points.begin(), points.end());
+    if (n < 2) return out;
+    std::vector<PlanePoint> direction(at(n));
+    std::vector<PlanePoint> normal(at(n));
+    std::vector<double> shift(at(n));
+    for (int i = 0; i < n; ++i) {
+        const PlanePoint a = points[at(i)];
+        const PlanePoint b = nextPoint(points, i);
+        double length = plainHypot(b.x - a.x, b.y - a.y);
+        if (!(length > 0) || !std::isfinite(length)) length = 1;
+        const PlanePoint d{(b.x - a.x) / length, (b.y - a.y) / length};
+        const PlanePoint left{-d.y, d.x};
+        const PlanePoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const PlanePoint probe = mid + left * std::clamp(0.1 * length, 0.05, 2.0);
+        direction[at(i)] = d;
+        normal[at(i)] = pointInPolygon(points, probe) ? PlanePoint{d.y, -d.x} : left;
+        shift[at(i)] = flagged(selected, i) ? x : 0;
+    }
+    for (int l = 0; l < n; ++l) {
+        const int k = (l - 1 + n) % n;
+        const PlanePoint dk = direction[at(k)];
+        const PlanePoint dl = direction[at(l)];
+        const PlanePoint moveK = normal[at(k)] * shift[at(k)];
+        const PlanePoint moveL = normal[at(l)] * shift[at(l)];
+        const double cross = dk.x * dl.y - dk.y * dl.x;
+        std::optional<PlanePoint> corner;
+        if (std::abs(cross) >= 1e-6) {
+            corner = lineIntersection(points[at(k)] + moveK, dk, points[at(l)] + moveL, dl);
+        }
+        out[at(l)] = corner ? *corner : points[at(l)] + (moveK + moveL) * 0.5;
+    }
+    return out;
+}
+
+std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
+                                               const std::vector<bool>& selected,
+                                               const BoundaryGeometry& boundary, double target) {
+    const double area = areaOfPlot(boundary, plot);
+    if (!(area >= 1)) return std::nullopt;
+    const bool grow = target > area;
+    const double deltaArea = std::abs(target - area);
+    const auto n = static_cast<int>(plot.points.size());
+    double shortest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < n; ++i) {
+        if (!flagged(selected, i)) continue;
+        const PlanePoint a = plot.points[at(i)];
+        const PlanePoint b = nextPoint(plot.points, i);
+        shortest = std::min(shortest, plainHypot(b.x - a.x, b.y - a.y));
+    }
+    if (!std::isfinite(shortest) || shortest < 0.5) shortest = 0.5;
+    const double reach = std::max(2 * largestExtent(plot.points) + 10, 3 * deltaArea / shortest);
+
+    const BoundaryVertexMap map = boundaryVertexMap(plot, boundary);
+    const Containment containment = containmentOf(boundary);
+    double low = grow ? 0 : -reach;
+    double high = grow ? reach : 0;
+    std::optional<double> lastValid;
+    for (int step = 0; step < kOffsetBisections; ++step) {
+        const double w = (low + high) / 2;
+        const std::vector<PlanePoint> candidate =
+            snapToBoundary(plot, offsetSides(plot.points, selected, w), boundary, map);
+        if (containment.contains(candidate)) {
+            lastValid = w;
+            const double a = areaOfPlot(boundary, plot, candidate);
+            if (grow) {
+                (a > target ? high : low) = w;
+            } else {
+                (a >= target ? high : low) = w;
+            }
+        } else if (grow) {
+            high = w;
+        }
+    }
+    OffsetFixResult result;
+    result.offset = lastValid.value_or(0);
+    result.points =
+        snapToBoundary(plot, offsetSides(plot.points, selected, result.offset), boundary, map);
+    return result;
+}
+
+std::optional<std::vector<PlanePoint>> changeSideLength(std::span<const PlanePoint> points,
+                                                        int side, EdgeEndpointMode end, double x) {
+    const auto n = static_cast<int>(points.size());
+    if (side < 0 || side >= n || !std::isfinite(x)) return std::nullopt;
+    const PlanePoint a = points[at(side)];
+    const PlanePoint b = nextPoint(points, side);
+    const double length = plainHypot(b.x - a.x, b.y - a.y);
+    if (!std::isfinite(length) || length < 1e-8 || length + x <= 0.05) return std::nullopt;
+    const PlanePoint d{(b.x - a.x) / length, (b.y - a.y) / length};
+    std::vector<PlanePoint> out(points.begin(), points.end());
+    const std::size_t startIndex = at(side);
+    const std::size_t endIndex = at((side + 1) % n);
+    switch (end) {
+        case EdgeEndpointMode::start:
+            out[startIndex] = a - d * x;
+            break;
+        case EdgeEndpointMode::end:
+            out[endIndex] = b + d * x;
+            break;
+        case EdgeEndpointMode::both:
+            out[startIndex] = a - d * (x / 2);
+            out[endIndex] = b + d * (x / 2);
+            break;
+    }
+    return out;
+}
+
+LengthFixResult solveSideLength(const SubPlot& plot, int side, EdgeEndpointMode end,
+                                const BoundaryGeometry& boundary, double target) {
+    LengthFixResult result;
+    const auto fail = [&result](AreaLengthFailure why) {
+        result.ok = false;
+        result.failure = why;
+        return result;
+    };
+    const auto n = static_cast<int>(plot.points.size());
+    if (side < 0 || side >= n) return fail(AreaLengthFailure::edge);
+
+    const double signedArea = signedPolygonArea(plot.points);
+    const double sigma = signedArea >= 0 ? 1 : -1;
+    const auto unitChange = changeSideLength(plot.points, side, end, 1);
+    if (!unitChange) return fail(AreaLengthFailure::short_);
+    const double k = signedPolygonArea(*unitChange) - signedArea;
+    if (std::abs(k) < 1e-7) return fail(AreaLengthFailure::parallel);
+
+    const BoundaryVertexMap map = boundaryVertexMap(plot, boundary);
+    double l = (sigma * target - signedArea) / k;
+    auto candidate = snappedLengthChange(plot, side, end, l, boundary, map);
+    for (int step = 0; step < kNewtonSteps && candidate; ++step) {
+        const double candidateArea = areaOfPlot(boundary, plot, *candidate);
+        const double e = candidateArea - target;
+        if (std::abs(e) < 0.02) break;
+        const double h = std::max(0.002 * std::abs(l), 0.02);
+        const auto ahead = snappedLengthChange(plot, side, end, l + h, boundary, map);
+        if (!ahead) break;
+        const double slope = (areaOfPlot(boundary, plot, *ahead) - candidateArea) / h;
+        if (std::abs(slope) < 1e-7) break;
+        l -= e / slope;
+        candidate = snappedLengthChange(plot, side, end, l, boundary, map);
+    }
+
+    if (!candidate) return fail(AreaLengthFailure::length);
+    if (!isSimplePolygon(*candidate)) {
+        result.points = *candidate;
+        return fail(AreaLengthFailure::shape);
+    }
+    const Containment containment = containmentOf(boundary);
+    if (containment.cornerCount >= 3 && !containment.contains(*candidate)) {
+        result.points = *candidate;
+        return fail(AreaLengthFailure::boundary);
+    }
+    result.ok = true;
+    result.failure.reset();
+    result.lengthChange = l;
+    result.points = std::move(*candidate);
+    return result;
+}
+
+std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int side,
+                                                        EdgeEndpointMode end,
+                                                        const BoundaryGeometry& boundary) {
+    const auto n = static_cast<int>(plot.points.size());
+    if (side < 0 || side >= n) return std::nullopt;
+    const PlanePoint a = plot.points[at(side)];
+    const PlanePoint b = nextPoint(plot.points, side);
+    const double length = plainHypot(b.x - a.x, b.y - a.y);
+    const double most = std::max(2 * (2 * largestExtent(plot.points) + 10), 3 * length);
+    const BoundaryVertexMap map = boundaryVertexMap(plot, boundary);
+    const Containment containment = containmentOf(boundary);
+    std::optional<std::pair<double, double>> range;
+    for (int j = 0; j <= kRangeSamples; ++j) {
+        const double x = j * (most + 0.95 * length) / kRangeSamples - 0.95 * length;
+        const auto candidate = snappedLengthChange(plot, side, end, x, boundary, map);
+        if (!candidate || !isSimplePolygon(*candidate)) continue;
+        if (containment.cornerCount >= 3 && !containment.contains(*candidate)) continue;
+        const double area = areaOfPlot(boundary, plot, *candidate);
+        if (!std::isfinite(area)) continue;
+        if (!range) {
+            range = std::pair{area, area};
+        } else {
+            range->first = std::min(range->first, area);
+            range->second = std::max(range->second, area);
+        }
+    }
+    return range;
+}
+
+std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& boundary) {
+    if (!plot.areaLocked) return {};
+    const double area = areaOfPlot(boundary, plot);
+    const std::optional<double> target = plot.targetArea;
+    if (!target || !std::isfinite(*target) || std::abs(*target - area) < kAtTarget) {
+        return kAreaFixAtTargetSuggestion;
+    }
+    struct Solved {
+        int side;
+        EdgeEndpointMode end;
+        double change;
+    };
+    std::vector<Solved> solved;
+    const auto n = static_cast<int>(plot.points.size());
+    for (int i = 0; i < n; ++i) {
+        for (const EdgeEndpointMode end :
+             {EdgeEndpointMode::start, EdgeEndpointMode::end, EdgeEndpointMode::both}) {
+            const LengthFixResult r = solveSideLength(plot, i, end, boundary, *target);
+            // A solution whose corners all stay where they are (an end held on the main
+            // boundary) would only earn "nothing moved" from the fix; it is not suggested.
+            if (r.ok && largestShift(plot.points, r.points) > kMovedShift) {
+                solved.push_back({i, end, r.lengthChange});
+            }
+        }
+    }
+    std::stable_sort(solved.begin(), solved.end(), [](const Solved& p, const Solved& q) {
+        return std::abs(p.change) < std::abs(q.change);
+    });
+    const std::string verb = *target > area ? "বাড়াতে" : "কমাতে";
+    if (solved.empty()) {
+        return "এই লক্ষ্য শুধু বাহুর দৈর্ঘ্য বদলে সম্ভব নয়। “বাহু সরান” মোডে বাহু " +
+               ascii(innermostSide(plot, boundary) + 1) + " বেছে " + verb + " চেষ্টা করুন।";
+    }
+    const Solved& best = solved.front();
+    return "সুপারিশ: ক্ষেত্রফল " + verb + " বাহু " + ascii(best.side + 1) + "-এর " +
+           endLabel(plot.points, best.side, best.end) + " নড়ান (দৈর্ঘ্য " +
+           (best.change >= 0 ? "+" : "") + toStringAsFixed(best.change, 2) + " ফুট)।";
+}
+
+std::vector<SharedSide> findSharedSides(int editedIndex, std::span<const PlanePoint> oldPoints,
+                                        const std::vector<bool>& selected,
+                                        std::span<const SubPlot> plots) {
+    std::vector<SharedSide> shared;
+    const auto n = static_cast<int>(oldPoints.size());
+    for (int a = 0; a < n; ++a) {
+        if (!flagged(selected, a)) continue;
+        const PlanePoint p = oldPoints[at(a)];
+        const PlanePoint q = nextPoint(oldPoints, a);
+        for (int l = 0; l < static_cast<int>(plots.size()); ++l) {
+            const SubPlot& other = plots[at(l)];
+            if (l == editedIndex || other.isRoad || other.points.empty()) continue;
+            const auto m = static_cast<int>(other.points.size());
+            for (int e = 0; e < m; ++e) {
+                const PlanePoint v = other.points[at(e)];
+                const PlanePoint w = nextPoint(other.points, e);
+                if (boundaryDistance(p, v) <= kSharedSideTolerance &&
+                    boundaryDistance(q, w) <= kSharedSideTolerance) {
+                    shared.push_back({a, l, e, false});
+                } else if (boundaryDistance(p, w) <= kSharedSideTolerance &&
+                           boundaryDistance(q, v) <= kSharedSideTolerance) {
+                    shared.push_back({a, l, e, true});
+                }
+            }
+        }
+    }
+    return shared;
+}
+
+std::vector<SubPlot> applySharedSides(const std::vector<SharedSide>& shared,
+                                      std::span<const PlanePoint> newPoints,
+                                      std::vector<SubPlot> plots,
+                                      const BoundaryGeometry& boundary) {
+    const auto n = static_cast<int>(newPoints.size());
+    std::set<int> touched;
+    for (const SharedSide& s : shared) {
+        if (s.side < 0 || s.side >= n || s.neighbourIndex < 0 ||
+            at(s.neighbourIndex) >= plots.size()) {
+            continue;
+        }
+        SubPlot& neighbour = plots[at(s.neighbourIndex)];
+        const auto m = static_cast<int>(neighbour.points.size());
+        if (s.neighbourEdge < 0 || s.neighbourEdge >= m) continue;
+        const PlanePoint start = newPoints[at(s.side)];
+        const PlanePoint end = nextPoint(newPoints, s.side);
+        neighbour.points[at(s.neighbourEdge)] = s.reversed ? end : start;
+        neighbour.points[at((s.neighbourEdge + 1) % m)] = s.reversed ? start : end;
+        touched.insert(s.neighbourIndex);
+    }
+    for (const int index : touched) {
+        SubPlot& neighbour = plots[at(index)];
+        const double area = areaOfPlot(boundary, neighbour);
+        neighbour.area = area;
+        if (!hasPreRoadPoints(neighbour) && !neighbour.roadGeometryApplied) {
+            neighbour.grossAllocatedArea = area;
+        }
+        if (neighbour.areaLocked) neighbour.targetArea = area;
+    }
+    return plots;
+}
+
+SubPlot withFixedShape(SubPlot plot, std::vector<PlanePoint> points, double area) {
+    plot.points = std::move(points);
+    plot.area = area;
+    if (!hasPreRoadPoints(plot) && !plot.roadGeometryApplied) plot.grossAllocatedArea = area;
+    return plot;
+}
+
+AreaFixOutcome fixByOffset(const std::vector<SubPlot>& plots, int index,
+                           const std::vector<bool>& selected, const BoundaryGeometry& boundary) {
+    if (index < 0 || at(index) >= plots.size()) return ignored(plots);
+    const SubPlot& plot = plots[at(index)];
+    if (!plot.targetArea || !std::isfinite(*plot.targetArea)) return ignored(plots);
+    const double target = *plot.targetArea;
+    const auto solved = solveSideOffset(plot, selected, boundary, target);
+    if (!solved) return ignored(plots);
+    return outcomeOf(plots, index, selected, solved->points, target, boundary,
+                     {kAreaFixOffsetSuccess, kAreaFixOffsetApproximate, kAreaFixOffsetFailed});
+}
+
+AreaFixOutcome fixByLength(const std::vector<SubPlot>& plots, int index, int side,
+                           EdgeEndpointMode end, const BoundaryGeometry& boundary) {
+    if (index < 0 || at(index) >= plots.size()) return ignored(plots);
+    const SubPlot& plot = plots[at(index)];
+    if (!plot.areaLocked || !plot.targetArea || !std::isfinite(*plot.targetArea)) {
+        return ignored(plots);
+    }
+    const double target = *plot.targetArea;
+    const LengthFixResult solved = solveSideLength(plot, side, end, boundary, target);
+    if (!solved.ok) {
+        AreaFixOutcome out;
+        out.subPlots = plots;
+        out.status = AreaFixStatus::failed;
+        std::string message = kAreaFixLengthImpossible;
+        if (const auto range = lengthFixRange(plot, side, end, boundary)) {
+            message += " এই পদ্ধতির আনুমানিক সীমা " + toStringAsFixed(range->first, 1) + "–" +
+                       toStringAsFixed(range->second, 1) + " বর্গফুট।";
+        }
+        message += " " + lengthSuggestion(plot, boundary);
+        out.message = std::move(message);
+        return out;
+    }
+    // Only the changed side can be shared with a neighbour.
+    std::vector<bool> moved(plot.points.size(), false);
+    if (side >= 0 && at(side) < moved.size()) moved[at(side)] = true;
+    const std::string sideText =
+        "বাহু " + ascii(side + 1) + "-এর " + endLabel(plot.points, side, end);
+    return outcomeOf(plots, index, moved, solved.points, target, boundary,
+                     {sideText + " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।", kAreaFixLengthApproximate,
+                      kAreaFixLengthFailed});
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,263 @@
+#include "freeform/partition/area_fix_session.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "freeform/document/plot_records.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/groups/group_states.h"
+#include "freeform/partition/area_fix.h"
+#include "freeform/partition/auto_division_run.h"
+#include "freeform/workspace/freeform_workspace.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+inline constexpr const char* kAreaReviewAttachment = "freeform-area-review";
+inline constexpr const char* kPartitionTool = "partition";
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// The partition group keeps the fixed plot and its corner count so that the group's change hook
+// can end the fix when the plot goes or changes its corners (an undo, another edit). The record
+// is reached by its public attachment name: the groups library links this one, not the reverse.
+std::optional<AreaFixTarget>& groupTargetOf(FreeformWorkspace& workspace) {
+    return workspace.attachment<PartitionGroupState>(kPartitionGroupAttachment).areaFix;
+}
+
+int storedPointCount(const FreeformWorkspace& workspace, int index) {
+    const auto& plots = workspace.document().subPlots;
+    if (index < 0 || at(index) >= plots.size()) return 0;
+    return static_cast<int>(plotBase(plots[at(index)]).points.size());
+}
+
+// Replaces the fix and repaints with the current selection.
+void replaceState(FreeformWorkspace& workspace, std::optional<AreaFixPick>& state,
+                  std::optional<AreaFixPick> next) {
+    state = std::move(next);
+    if (state) {
+        groupTargetOf(workspace) =
+            AreaFixTarget{state->plotIndex, storedPointCount(workspace, state->plotIndex)};
+    }
+    workspace.setSelection(workspace.selection());
+}
+
+std::vector<bool> onlyFirst(const std::vector<bool>& flags, bool sideZeroWhenNone) {
+    std::vector<bool> out(flags.size(), false);
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i]) {
+            out[i] = true;
+            return out;
+        }
+    }
+    if (sideZeroWhenNone && !out.empty()) out[0] = true;
+    return out;
+}
+
+}  // namespace
+
+EdgeEndpointMode areaFixEndOf(const AreaFixPick& pick) {
+    if (pick.end == "start") return EdgeEndpointMode::start;
+    if (pick.end == "both") return EdgeEndpointMode::both;
+    return EdgeEndpointMode::end;
+}
+
+std::string areaFixEndText(EdgeEndpointMode end) {
+    switch (end) {
+        case EdgeEndpointMode::start:
+            return "start";
+        case EdgeEndpointMode::both:
+            return "both";
+        case EdgeEndpointMode::end:
+            break;
+    }
+    return "end";
+}
+
+std::optional<int> firstSelectedSide(const AreaFixPick& pick) {
+    for (std::size_t i = 0; i < pick.sides.size(); ++i) {
+        if (pick.sides[i]) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<AreaFixPick> newAreaFixState(int index, const SubPlot& plot,
+                                           const BoundaryGeometry& boundary) {
+    if (!plot.areaLocked) return std::nullopt;
+    AreaFixPick pick;
+    pick.plotIndex = index;
+    pick.sides.assign(plot.points.size(), false);
+    if (!pick.sides.empty()) pick.sides[at(innermostSide(plot, boundary))] = true;
+    pick.multi = false;
+    pick.mode = AreaFixMode::offset;
+    pick.end = "end";
+    return pick;
+}
+
+bool startAreaFix(FreeformWorkspace& workspace, std::optional<AreaFixPick>& state, int index) {
+    const auto cache = workspaceGeometryCache(workspace);
+    if (index < 0 || at(index) >= cache->subPlots.size()) return false;
+    std::optional<AreaFixPick> fresh =
+        newAreaFixState(index, cache->subPlots[at(index)], cache->geometry);
+    if (!fresh) return false;
+    // The tool first: switching tools drops the pick of the tool that is left.
+    workspace.setToolMode(std::string(kAreaFixTool));
+    workspace.setActiveSubPlotIdx(index);
+    state = std::move(fresh);
+    groupTargetOf(workspace) = AreaFixTarget{index, storedPointCount(workspace, index)};
+    workspace.setSelection(CanvasSelection{"plot", std::nullopt, index});
+    return true;
+}
+
+bool areaFixShown(FreeformWorkspace& workspace, const std::optional<AreaFixPick>& state) {
+    if (!state) return false;
+    return state->plotIndex >= 0 &&
+           at(state->plotIndex) < workspaceGeometryCache(workspace)->subPlots.size();
+}
+
+void setAreaFixMode(FreeformWorkspace& workspace, std::optional<AreaFixPick>& state,
+                    AreaFixMode mode) {
+    if (!state) return;
+    AreaFixPick next = *state;
+    next.mode = mode;
+    if (mode == AreaFixMode::length) {
+        next.sides = onlyFirst(next.sides, true);
+        next.multi = false;
+    }
+    replaceState(workspace, state, std::move(next));
+}
+
+void setAreaFixEnd(FreeformWorkspace& workspace, std::optional<AreaFixPick>& state,
+                   EdgeEndpointMode end) {
+    if (!state) return;
+    AreaFixPick next = *state;
+    next.end = areaFixEndText(end);
+    replaceState(workspace, state, std::move(next));
+}
+
+void toggleAreaFixMultiSelect(FreeformWorkspace& workspace, std::optional<AreaFixPick>& state) {
+    if (!state || state->mode != AreaFixMode::offset) return;
+    AreaFixPick next = *state;
+    next.multi = !next.multi;
+    if (!next.multi) next.sides = onlyFirst(next.sides, false);
+    replaceState(workspace, state, std::move(next));
+}
+
+std::optional<AreaFixStatus> applyAreaFix(FreeformWorkspace& workspace,
+                                          std::optional<AreaFixPick>& state) {
+    if (!state) return std::nullopt;
+    const std::optional<int> first = firstSelectedSide(*state);
+    if (!first) {
+        workspace.showError(kAreaFixNoSide);
+        return std::nullopt;
+    }
+    const AreaFixPick pick = *state;
+    const auto cache = workspaceGeometryCache(workspace);
+    const BoundaryGeometry boundary = cache->geometry;
+    const AreaFixOutcome outcome =
+        pick.mode == AreaFixMode::offset
+            ? fixByOffset(cache->subPlots, pick.plotIndex, pick.sides, boundary)
+            : fixByLength(cache->subPlots, pick.plotIndex, *first, areaFixEndOf(pick), boundary);
+
+    const bool changed =
+        outcome.status == AreaFixStatus::success || outcome.status == AreaFixStatus::approximate;
+    if (changed) applySubPlots(workspace, outcome.subPlots, true);
+    if (outcome.message) {
+        switch (outcome.status) {
+            case AreaFixStatus::success:
+                workspace.showSuccess(*outcome.message);
+                break;
+            case AreaFixStatus::failed:
+                workspace.showError(*outcome.message);
+                break;
+            case AreaFixStatus::approximate:
+            case AreaFixStatus::alreadyAtTarget:
+            case AreaFixStatus::ignored:
+                workspace.showToast(*outcome.message, ToastKind::info);
+                break;
+        }
+    }
+    switch (outcome.status) {
+        case AreaFixStatus::success:
+        case AreaFixStatus::alreadyAtTarget:
+            closeAreaFix(workspace, state);
+            break;
+        case AreaFixStatus::approximate: {
+            const auto fresh = workspaceGeometryCache(workspace);
+            if (pick.plotIndex >= 0 && at(pick.plotIndex) < fresh->subPlots.size()) {
+                std::optional<AreaFixPick> next = newAreaFixState(
+                    pick.plotIndex, fresh->subPlots[at(pick.plotIndex)], fresh->geometry);
+                if (next) next->mode = pick.mode;
+                replaceState(workspace, state, std::move(next));
+            }
+            break;
+        }
+        case AreaFixStatus::failed:
+        case AreaFixStatus::ignored:
+            break;
+    }
+    return outcome.status;
+}
+
+void closeAreaFix(FreeformWorkspace& workspace, std::optional<AreaFixPick>& state) {
+    state.reset();
+    groupTargetOf(workspace).reset();
+    workspace.setToolMode(std::string(kPartitionTool));
+    workspace.setSelection(workspace.selection());
+}
+
+void forgetAreaFixTarget(FreeformWorkspace& workspace) {
+    groupTargetOf(workspace).reset();
+}
+
+// --- the area review ---
+
+std::optional<AreaReview>& areaReviewOf(FreeformWorkspace& workspace) {
+    return workspace.attachment<std::optional<AreaReview>>(kAreaReviewAttachment);
+}
+
+bool areaReviewShown(const FreeformWorkspace& workspace) {
+    auto& ws = const_cast<FreeformWorkspace&>(workspace);
+    return workspace.phase() == FreeformWorkflow::partition && areaReviewOf(ws).has_value();
+}
+
+void acceptAreaReview(FreeformWorkspace& workspace) {
+    std::optional<AreaReview>& review = areaReviewOf(workspace);
+    if (!review) return;
+    const auto cache = workspaceGeometryCache(workspace);
+    const int index = review->plotIndex;
+    if (index >= 0 && at(index) < cache->subPlots.size()) {
+        std::vector<SubPlot> plots = cache->subPlots;
+        SubPlot& plot = plots[at(index)];
+        const double area = areaOfPlot(cache->geometry, plot);
+        plot.area = area;
+        if (review->lockNewArea) {
+            plot.areaLocked = true;
+            plot.targetArea = area;
+        }
+        applySubPlots(workspace, plots, false);
+    }
+    review.reset();
+    workspace.showSuccess(kAreaReviewAccepted);
+}
+
+void keepPreviousArea(FreeformWorkspace& workspace, std::optional<AreaFixPick>& state) {
+    std::optional<AreaReview>& review = areaReviewOf(workspace);
+    if (!review) return;
+    const auto cache = workspaceGeometryCache(workspace);
+    const int index = review->plotIndex;
+    if (index < 0 || at(index) >= cache->subPlots.size()) return;
+    std::vector<SubPlot> plots = cache->subPlots;
+    plots[at(index)].areaLocked = true;
+    plots[at(index)].targetArea = review->previousArea;
+    applySubPlots(workspace, plots, false);
+    review.reset();
+    startAreaFix(workspace, state, index);
+    workspace.showToast(kAreaReviewKept, ToastKind::info);
+}
+
+}  // namespace quillmark::freeform

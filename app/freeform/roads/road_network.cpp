@@ -1,0 +1,209 @@
+// Road bands: the band of a centre line, fitting an inside band to the main boundary and squaring
+// band ends against the edge a road runs into.
+
+#include "freeform/roads/road_network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "freeform/geometry/point_in_polygon.h"
+#include "freeform/partition/polygon_helpers.h"
+
+namespace quillmark::freeform {
+namespace {
+
+// Widths that are NaN or negative count as 0.
+double usableWidth(double width) {
+    return std::isnan(width) || width < 0 ? 0.0 : width;
+}
+
+double cross(PlanePoint a, PlanePoint b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+// Points not inside the outline (a point on an edge counts as inside) moved onto it.
+void pullInside(std::vector<PlanePoint>& points, std::span<const PlanePoint> outline) {
+    for (PlanePoint& p : points) {
+        if (!pointInPolygon(outline, p, 0.001, true)) p = nearestOutlinePoint(outline, p);
+    }
+}
+
+struct EdgeCandidate {
+    PlanePoint a;
+    PlanePoint b;
+    double distance = 0;
+    double sine = 0;
+};
+
+}  // namespace
+
+const std::vector<PlanePoint>& preRoadOutline(const ScenePlot& plot) {
+    if (plot.preRoadPoints && !plot.preRoadPoints->empty()) return *plot.preRoadPoints;
+    return plot.points;
+}
+
+double roadSquaringZoom(const RoadNetwork& network) {
+    double z = network.zoom;
+    if (z == 0 || std::isnan(z)) z = 1;
+    return std::max(z, 1e-4);
+}
+
+std::vector<PlanePoint> boundaryOutline(const RoadNetwork& network) {
+    const auto& points = network.boundary.exactPoints;
+    if (points.empty()) return {};
+    return network.boundary.outline(points, false, std::numbers::pi / 180);
+}
+
+PlanePoint nearestOutlinePoint(std::span<const PlanePoint> outline, PlanePoint point) {
+    if (outline.empty()) return point;
+    PlanePoint best = outline.front();
+    double bestDistance = std::numeric_limits<double>::infinity();
+    const std::size_t n = outline.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const SegmentProjection hit = projectOntoSegment(point, outline[i], outline[(i + 1) % n]);
+        if (hit.distance < bestDistance) {
+            bestDistance = hit.distance;
+            best = hit.foot;
+        }
+    }
+    return best;
+}
+
+PlanePoint nearestOutlinePoint(const RoadNetwork& network, PlanePoint point) {
+    return nearestOutlinePoint(boundaryOutline(network), point);
+}
+
+PlanePoint projectOntoLine(PlanePoint p, PlanePoint a, PlanePoint b) {
+    const PlanePoint d = b - a;
+    double lengthSquared = d.x * d.x + d.y * d.y;
+    if (lengthSquared == 0) lengthSquared = 1;
+    const PlanePoint rel = p - a;
+    const double t = (rel.x * d.x + rel.y * d.y) / lengthSquared;
+    return a + d * t;
+}
+
+std::vector<PlanePoint> roadBand(const RoadNetwork& network, std::span<const PlanePoint> centreline,
+                                 bool boundaryAligned, RoadLocation location, double leftWidth,
+                                 double rightWidth, bool smooth) {
+    const std::vector<PlanePoint> line =
+        smooth ? smoothPolyline(centreline)
+               : std::vector<PlanePoint>(centreline.begin(), centreline.end());
+    const double left = usableWidth(leftWidth);
+    const double right = usableWidth(rightWidth);
+    std::vector<PlanePoint> band = offsetBand(line, left, right);
+    const std::size_t n = line.size();
+
+    const bool leftSided = left > 0.001;
+    const bool rightSided = right > 0.001;
+    if (boundaryAligned && n >= 2 && band.size() == 2 * n && leftSided != rightSided) {
+        // A road along the boundary takes land on one side only: the strip between the centre
+        // line and that side's offset, kept inside the boundary even when stored as outside.
+        std::vector<PlanePoint> strip;
+        strip.reserve(2 * n);
+        if (leftSided) {
+            strip.insert(strip.end(), band.begin(), band.begin() + static_cast<std::ptrdiff_t>(n));
+            strip.insert(strip.end(), line.rbegin(), line.rend());
+        } else {
+            strip.insert(strip.end(), line.begin(), line.end());
+            strip.insert(strip.end(), band.begin() + static_cast<std::ptrdiff_t>(n), band.end());
+        }
+        const std::vector<PlanePoint> outline = boundaryOutline(network);
+        strip = fitBandEnds(network, strip, line, outline);
+        pullInside(strip, outline);
+        return strip;
+    }
+    if (location == RoadLocation::outside) return band;
+    return fitBandInside(network, band, line);
+}
+
+std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<const PlanePoint> band,
+                                      std::span<const PlanePoint> centreline) {
+    const std::vector<PlanePoint> outline = boundaryOutline(network);
+    if (outline.size() < 3) return {band.begin(), band.end()};
+    std::vector<PlanePoint> fitted(band.begin(), band.end());
+    if (centreline.size() >= 2 && band.size() >= 4) {
+        fitted = fitBandEnds(network, fitted, centreline, outline);
+    }
+    pullInside(fitted, outline);
+    std::vector<PlanePoint> kept;
+    kept.reserve(fitted.size());
+    for (std::size_t i = 0; i < fitted.size(); ++i) {
+        if (i > 0 && boundaryDistance(fitted[i], fitted[i - 1]) <= 0.001) continue;
+        kept.push_back(fitted[i]);
+    }
+    return kept;
+}
+
+std::vector<PlanePoint> fitBandEnds(const RoadNetwork& network, std::span<const PlanePoint> band,
+                                    std::span<const PlanePoint> centreline,
+                                    std::span<const PlanePoint> polygon) {
+    std::vector<PlanePoint> squared(band.begin(), band.end());
+    if (centreline.size() < 2 || band.size() < 4 || polygon.size() < 3) return squared;
+    const int n = static_cast<int>(centreline.size());
+    const int last = static_cast<int>(band.size()) - 1;
+    squareBandEnd(network, squared, polygon, centreline[0], centreline[1], 0, last);
+    squareBandEnd(network, squared, polygon, centreline[static_cast<std::size_t>(n - 1)],
+                  centreline[static_cast<std::size_t>(n - 2)], n - 1, n);
+    return squared;
+}
+
+void squareBandEnd(const RoadNetwork& network, std::vector<PlanePoint>& band,
+                   std::span<const PlanePoint> polygon, PlanePoint endPoint, PlanePoint neighbour,
+                   int cornerA, int cornerB) {
+    const double z = roadSquaringZoom(network);
+    const PlanePoint r = endPoint - neighbour;
+    const double roadLength = lengthOrOne(r.x, r.y);
+
+    std::vector<EdgeCandidate> candidates;
+    const auto addEdges = [&](std::span<const PlanePoint> outline) {
+        const std::size_t n = outline.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint a = outline[i];
+            const PlanePoint b = outline[(i + 1) % n];
+            const PlanePoint e = b - a;
+            const double distance = projectOntoSegment(endPoint, a, b).distance;
+            const double sine = std::abs(cross(e, r)) / (lengthOrOne(e.x, e.y) * roadLength);
+            candidates.push_back({a, b, distance, sine});
+        }
+    };
+    addEdges(polygon);
+    for (const ScenePlot& plot : network.plots) {
+        const auto& outline = preRoadOutline(plot);
+        if (outline.size() > 2) addEdges(outline);
+    }
+    if (candidates.empty()) return;
+
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const auto& c : candidates) nearest = std::min(nearest, c.distance);
+    const double slack = std::clamp(1.5 / z, 0.025, 0.15);
+    const double reach = std::clamp(8 / z, 0.2, 1.25);
+
+    const EdgeCandidate* winner = nullptr;
+    for (const auto& c : candidates) {
+        if (!(c.distance <= nearest + slack && c.distance <= reach)) continue;
+        // The edge the road meets most squarely wins; then the nearer; then the earlier.
+        if (!winner || c.sine > winner->sine ||
+            (c.sine == winner->sine && c.distance < winner->distance)) {
+            winner = &c;
+        }
+    }
+    if (!winner) {
+        for (const auto& c : candidates) {
+            if (!winner || c.distance < winner->distance) winner = &c;
+        }
+    }
+    if (!winner || winner->distance > std::max(12 / z, 0.35) || winner->sine < 0.12) return;
+    // A NaN distance or sine fails both tests above; leave such an end alone as well.
+    if (std::isnan(winner->distance) || std::isnan(winner->sine)) return;
+
+    const int size = static_cast<int>(band.size());
+    for (const int corner : {cornerA, cornerB}) {
+        if (corner < 0 || corner >= size) continue;
+        auto& p = band[static_cast<std::size_t>(corner)];
+        p = projectOntoLine(p, winner->a, winner->b);
+    }
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,190 @@
+// Cutting the band of a road that runs along a plot edge out of the plot: the whole edge trimmed
+// by the band's offset line, or a rectangular notch where the road covers part of the edge.
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "freeform/geometry/point_in_polygon.h"
+#include "freeform/partition/polygon_helpers.h"
+#include "freeform/roads/road_network.h"
+
+namespace quillmark::freeform {
+namespace {
+
+double cross(PlanePoint a, PlanePoint b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+double usableWidth(double width) {
+    return std::isnan(width) || width < 0 ? 0.0 : width;
+}
+
+// Points within `tolerance` of the point before them in the list (as listed, not as kept) are
+// dropped; the first point always stays.
+std::vector<PlanePoint> withoutNearRepeats(const std::vector<PlanePoint>& points,
+                                           double tolerance) {
+    std::vector<PlanePoint> kept;
+    kept.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0 && boundaryDistance(points[i], points[i - 1]) <= tolerance) continue;
+        kept.push_back(points[i]);
+    }
+    return kept;
+}
+
+// The plot trimmed by the line s' -> p': vertices on the plot's side (u) stay, crossings of the
+// line are emitted where the side changes.
+std::vector<PlanePoint> trimByLine(std::span<const PlanePoint> plot, PlanePoint sOff,
+                                   PlanePoint pOff, double u) {
+    const PlanePoint dir = pOff - sOff;
+    const auto side = [&](PlanePoint q) { return cross(dir, q - sOff); };
+    const auto stays = [&](PlanePoint q) { return side(q) * u >= -1e-4; };
+    std::vector<PlanePoint> out;
+    const std::size_t n = plot.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint v = plot[i];
+        const PlanePoint pred = plot[(i + n - 1) % n];
+        if (stays(v) != stays(pred)) {
+            const double sp = side(pred);
+            double denominator = sp - side(v);
+            if (denominator == 0 || std::isnan(denominator)) denominator = 1;
+            out.push_back(pred + (v - pred) * (sp / denominator));
+        }
+        if (stays(v)) out.push_back(v);
+    }
+    return out;
+}
+
+// The plot with the rectangle s, s', p', p cut in along the edge stretch s -> p; none when the
+// stretch cannot be placed on the outline or the result is degenerate.
+std::optional<std::vector<PlanePoint>> notch(std::span<const PlanePoint> plot, PlanePoint s,
+                                             PlanePoint p, PlanePoint sOff, PlanePoint pOff) {
+    const OutlineInsertion first = insertOnOutline(plot, s);
+    if (first.index < 0) return std::nullopt;
+    const OutlineInsertion second = insertOnOutline(first.polygon, p);
+    if (second.index < 0) return std::nullopt;
+    const std::vector<PlanePoint>& polygon = second.polygon;
+    const int n = static_cast<int>(polygon.size());
+
+    const auto firstNear = [&](PlanePoint q) {
+        for (int i = 0; i < n; ++i) {
+            if (boundaryDistance(polygon[static_cast<std::size_t>(i)], q) < 0.2) return i;
+        }
+        return -1;
+    };
+    const int a = firstNear(s);
+    const int b = firstNear(p);
+    if (a < 0 || b < 0 || a == b) return std::nullopt;
+
+    const auto path = [&](int from, int to) {
+        std::vector<PlanePoint> out;
+        for (int i = from;; i = (i + 1) % n) {
+            out.push_back(polygon[static_cast<std::size_t>(i)]);
+            if (i == to) break;
+        }
+        return out;
+    };
+    const std::vector<PlanePoint> path1 = path(a, b);
+    const std::vector<PlanePoint> path2 = path(b, a);
+
+    const PlanePoint sp = p - s;
+    const double length = lengthOrOne(sp.x, sp.y);
+    const PlanePoint t{sp.x / length, sp.y / length};
+    // How far a path reaches along the road: the path around the rest of the plot reaches
+    // farther than the stretch of edge the notch replaces.
+    const auto meanReach = [&](const std::vector<PlanePoint>& vertices) {
+        double sum = 0;
+        for (const PlanePoint v : vertices) {
+            const PlanePoint rel = v - s;
+            sum += std::abs(rel.x * t.x + rel.y * t.y);
+        }
+        return sum / static_cast<double>(vertices.size());
+    };
+    const double mean1 = meanReach(path1);
+    const double mean2 = meanReach(path2);
+
+    std::vector<PlanePoint> out;
+    if (mean1 > mean2 || std::isnan(mean1) || std::isnan(mean2)) {
+        out = {p, pOff, sOff, s};
+        out.insert(out.end(), path1.begin() + 1, path1.end() - 1);
+    } else {
+        out = {s, sOff, pOff, p};
+        out.insert(out.end(), path2.begin() + 1, path2.end() - 1);
+    }
+    out = withoutNearRepeats(out, 0.01);
+    if (out.size() < 3 || !(std::abs(signedPolygonArea(out)) > 0.1)) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+OutlineInsertion insertOnOutline(std::span<const PlanePoint> polygon, PlanePoint point) {
+    OutlineInsertion result{-1, std::vector<PlanePoint>(polygon.begin(), polygon.end())};
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (boundaryDistance(polygon[i], point) <= 0.12) {
+            result.index = static_cast<int>(i);
+            return result;
+        }
+    }
+    if (n == 0) return result;
+    std::size_t bestEdge = 0;
+    SegmentProjection best{std::numeric_limits<double>::infinity(), 0, {}};
+    for (std::size_t i = 0; i < n; ++i) {
+        const SegmentProjection hit = projectOntoSegment(point, polygon[i], polygon[(i + 1) % n]);
+        if (hit.distance < best.distance) {
+            best = hit;
+            bestEdge = i;
+        }
+    }
+    if (!(best.distance <= 0.36)) return result;
+    result.polygon.insert(result.polygon.begin() + static_cast<std::ptrdiff_t>(bestEdge + 1),
+                          best.foot);
+    result.index = static_cast<int>(bestEdge + 1);
+    return result;
+}
+
+std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const RoadModel& road) {
+    std::vector<PlanePoint> unchanged(plot.begin(), plot.end());
+    if (!road.centerline || road.centerline->empty() || plot.size() < 3) return unchanged;
+    const PlanePoint chordStart = road.centerline->front();
+    const PlanePoint chordEnd = road.centerline->back();
+
+    std::optional<SegmentOverlap> overlap;
+    double edgeLength = 0;
+    const std::size_t n = plot.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint e1 = plot[i];
+        const PlanePoint e2 = plot[(i + 1) % n];
+        const auto hit = collinearOverlap(chordStart, chordEnd, e1, e2, 0.18);
+        if (hit && (!overlap || hit->length > overlap->length)) {
+            overlap = hit;
+            edgeLength = boundaryDistance(e1, e2);
+        }
+    }
+    if (!overlap) return unchanged;
+
+    const PlanePoint s = overlap->start;
+    const PlanePoint p = overlap->end;
+    const PlanePoint d = p - s;
+    const double length = lengthOrOne(d.x, d.y);
+    const PlanePoint normal{-d.y / length, d.x / length};
+    const PlanePoint probe = (s + p) * 0.5 + normal * 0.25;
+    const bool plotOnLeft = pointInPolygon(plot, probe, 0.01, true);
+    const double width = usableWidth(plotOnLeft ? road.leftOffset : road.rightOffset);
+    const double u = plotOnLeft ? 1.0 : -1.0;
+    if (!(width > 0.001)) return unchanged;
+
+    const PlanePoint sOff = s + normal * (width * u);
+    const PlanePoint pOff = p + normal * (width * u);
+
+    if (overlap->length >= edgeLength - 0.2) {
+        std::vector<PlanePoint> trimmed = trimByLine(plot, sOff, pOff, u);
+        return trimmed.size() >= 3 ? trimmed : unchanged;
+    }
+    auto notched = notch(plot, s, p, sOff, pOff);
+    return notched ? *notched : unchanged;
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,251 @@
+#include "freeform/roads/road_wizard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "freeform/layers/road_geometry.h"
+#include "freeform/partition/partition_scene.h"
+#include "freeform/partition/polygon_helpers.h"
+#include "freeform/roads/road_creation.h"
+#include "freeform/roads/road_network.h"
+#include "freeform/roads/road_pen.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/bengali_text.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+// Screen pixels within which every point of an inside road must lie of the main boundary for the
+// road to count as running along it; never less than a quarter foot.
+constexpr double kHugPixels = 10;
+constexpr double kMinHugTolerance = 0.25;
+
+constexpr const char* kChooseLocationFirst = "আগে রাস্তার অবস্থান নির্বাচন করুন।";
+constexpr const char* kPathNeedsTwoPoints = "রাস্তার পথ আঁকতে অন্তত ২টি পয়েন্ট দরকার।";
+constexpr const char* kConfirmNeedsTwoPoints = "রাস্তার পথে অন্তত দুটি পয়েন্ট দিন।";
+constexpr const char* kConfirmWidthFirst = "আগে “প্রস্থ নিশ্চিত করুন” চাপুন।";
+constexpr const char* kSectionNeedsTwoPoints = "বর্তমান শাখায় আগে অন্তত দুটি পয়েন্ট দিন।";
+constexpr const char* kBadWidth = "সঠিক রাস্তার প্রস্থ দিন।";
+constexpr const char* kWidthConfirmed = "রাস্তার প্রস্থ নিশ্চিত হয়েছে।";
+constexpr const char* kSectionStarted =
+    "নতুন শাখা শুরু হয়েছে—আগের পথের যেকোনো পয়েন্ট থেকে শুরু করতে পারবেন।";
+
+RoadPenSession* sessionOf(FreeformWorkspace& workspace) {
+    RoadToolState& state = roadToolStateOf(workspace);
+    return state.penSession ? &*state.penSession : nullptr;
+}
+
+void notifyAndFit(FreeformWorkspace& workspace) {
+    notifyRoadToolsWithCanvas(workspace);
+    scheduleViewFit(workspace);
+}
+
+}  // namespace
+
+RoadWidthSplit boundaryHugSplit(const RoadNetwork& network, const std::vector<PlanePoint>& path,
+                                RoadLocation location, double totalWidth) {
+    double width = std::isnan(totalWidth) ? 0.0 : totalWidth;
+    width = std::max(width, 0.01);
+    RoadWidthSplit split{width / 2, width / 2, false, path};
+    if (path.size() < 2 || location == RoadLocation::outside) return split;
+    const std::vector<PlanePoint> outline = boundaryOutline(network);
+    if (outline.size() < 3) return split;
+
+    const double zoom = std::isfinite(network.zoom) ? std::max(network.zoom, 1.0) : 1.0;
+    const double tolerance = std::max(kHugPixels / zoom, kMinHugTolerance);
+    const auto edges = polygonEdges(outline);
+    std::vector<PlanePoint> projected;
+    projected.reserve(path.size());
+    for (PlanePoint point : path) {
+        double best = std::numeric_limits<double>::infinity();
+        PlanePoint foot = point;
+        for (const auto& [a, b] : edges) {
+            const SegmentProjection projection = projectOntoSegment(point, a, b);
+            if (projection.distance < best) {
+                best = projection.distance;
+                foot = projection.foot;
+            }
+        }
+        if (!(best <= tolerance)) return split;
+        projected.push_back(foot);
+    }
+
+    const PlanePoint a = projected[0];
+    const PlanePoint b = projected[1];
+    const double d = lengthOrOne(b.x - a.x, b.y - a.y);
+    const double s = std::clamp(0.25 * width, 0.1, 1.0);
+    const PlanePoint probe{(a.x + b.x) / 2 + (-(b.y - a.y)) / d * s,
+                           (a.y + b.y) / 2 + (b.x - a.x) / d * s};
+    const bool landOnLeft = pointInPolygon(outline, probe, 0.001, true);
+    split.leftOffset = landOnLeft ? width : 0.0;
+    split.rightOffset = landOnLeft ? 0.0 : width;
+    split.boundaryAligned = true;
+    split.points = std::move(projected);
+    return split;
+}
+
+bool roadWizardHugsBoundary(FreeformWorkspace& workspace, const RoadPenSession& session) {
+    if (session.location == "outside" || session.currentPoints.size() < 2) return false;
+    const PartitionScene scene = partitionSceneOf(workspace);
+    const std::vector<PlanePoint> drawn = toPlanePoints(session.currentPoints);
+    const std::vector<PlanePoint> path = centerlineOfPath(scene.network, drawn, session.smooth);
+    return boundaryHugSplit(scene.network, path, RoadLocation::inside,
+                            session.leftWidth + session.rightWidth)
+        .boundaryAligned;
+}
+
+void roadWizardAdvance(FreeformWorkspace& workspace) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    if (session->step == "width") {
+        if (!session->isReady()) {
+            workspace.showToast(kConfirmWidthFirst);
+            return;
+        }
+        // Nothing created leaves the wizard as it is, without a message.
+        if (createRoadFromPen(workspace, roadToolStateOf(workspace))) exitRoadTools(workspace);
+        return;
+    }
+    if (session->pathStage == "location") {
+        workspace.showToast(kChooseLocationFirst);
+        return;
+    }
+    if (session->pathStage == "geometry") {
+        session->pathStage = "drawing";
+    } else {
+        if (!session->isReady()) {
+            workspace.showError(kPathNeedsTwoPoints);
+            return;
+        }
+        session->step = "width";
+    }
+    notifyAndFit(workspace);
+}
+
+void roadWizardConfirmPath(FreeformWorkspace& workspace) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    if (session->isReady()) {
+        roadWizardAdvance(workspace);
+    } else {
+        workspace.showError(kConfirmNeedsTwoPoints);
+    }
+}
+
+void roadWizardBack(FreeformWorkspace& workspace) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    if (session->step == "width") {
+        session->step = "path";
+        session->pathStage = "drawing";
+        notifyAndFit(workspace);
+        return;
+    }
+    roadWizardClose(workspace);
+}
+
+void roadWizardConfirmWidth(FreeformWorkspace& workspace) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    if (session->leftWidth + session->rightWidth > 0) {
+        session->widthConfirmed = true;
+        notifyRoadToolsWithCanvas(workspace);
+        workspace.showSuccess(kWidthConfirmed);
+    } else {
+        workspace.showError(kBadWidth);
+    }
+}
+
+void roadWizardClose(FreeformWorkspace& workspace) {
+    exitRoadTools(workspace);
+}
+
+void roadWizardChooseLocation(FreeformWorkspace& workspace, const std::string& location) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    session->location = location == "outside" ? "outside" : "inside";
+    session->pathStage = "geometry";
+    notifyAndFit(workspace);
+}
+
+void roadWizardReopenLocation(FreeformWorkspace& workspace) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    session->pathStage = "location";
+    notifyRoadToolsWithCanvas(workspace);
+}
+
+void roadWizardSetSmooth(FreeformWorkspace& workspace, bool smooth) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    session->smooth = smooth;
+    notifyRoadToolsWithCanvas(workspace);
+}
+
+void roadWizardAddSection(FreeformWorkspace& workspace) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session || session->step != "path") return;
+    if (session->currentPoints.size() < 2) {
+        workspace.showToast(kSectionNeedsTwoPoints);
+        return;
+    }
+    session->pushUndo();
+    session->sections.push_back(session->currentPoints);
+    session->currentPoints.clear();
+    notifyRoadToolsWithCanvas(workspace);
+    workspace.showSuccess(kSectionStarted);
+}
+
+void roadWizardUndo(FreeformWorkspace& workspace) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (session && session->undo()) notifyRoadToolsWithCanvas(workspace);
+}
+
+void roadWizardRedo(FreeformWorkspace& workspace) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (session && session->redo()) notifyRoadToolsWithCanvas(workspace);
+}
+
+void roadWizardSetWidth(FreeformWorkspace& workspace, RoadWidthField field, std::string_view text) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    const std::optional<double> value = parseBengaliDecimal(text);
+    if (!value || !std::isfinite(*value) || *value < 0) return;
+    switch (field) {
+        case RoadWidthField::total:
+            session->leftWidth = *value / 2;
+            session->rightWidth = *value / 2;
+            break;
+        case RoadWidthField::left:
+            session->leftWidth = *value;
+            break;
+        case RoadWidthField::right:
+            session->rightWidth = *value;
+            break;
+    }
+    session->widthConfirmed = false;
+    notifyRoadToolsWithCanvas(workspace);
+}
+
+void roadWizardSetSymmetric(FreeformWorkspace& workspace, bool symmetric) {
+    RoadPenSession* session = sessionOf(workspace);
+    if (!session) return;
+    session->symmetric = symmetric;
+    if (symmetric) {
+        const double half = (session->leftWidth + session->rightWidth) / 2;
+        session->leftWidth = half;
+        session->rightWidth = half;
+    }
+    notifyRoadToolsWithCanvas(workspace);
+}
+
+std::string roadSectionStatusText(const RoadPenSession& session) {
+    return "Section " + bengaliIntegerText(static_cast<std::int64_t>(session.sections.size() + 1)) +
+           " · Point " +
+           bengaliIntegerText(static_cast<std::int64_t>(session.currentPoints.size()));
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,215 @@
+#include "freeform/roads/road_wizard_elements.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <utility>
+
+namespace quillmark::freeform {
+
+namespace {
+
+QString colourText(const QColor& colour) {
+    return colour.name(QColor::HexRgb);
+}
+
+void connectTap(QPushButton* button, std::function<void()> onTap) {
+    if (!onTap) return;
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [action = std::move(onTap)] { action(); });
+}
+
+void drawGlyph(QPainter& p, const QString& name, double s) {
+    const double u = s / 24.0;
+    auto pt = [u](double x, double y) { return QPointF(x * u, y * u); };
+    if (name == "add-road") {
+        p.drawLine(pt(7, 3), pt(5, 21));
+        p.drawLine(pt(17, 3), pt(19, 21));
+        p.drawLine(pt(12, 4), pt(12, 7));
+        p.drawLine(pt(12, 10), pt(12, 14));
+        p.drawLine(pt(12, 17), pt(12, 20));
+    } else if (name == "route") {
+        p.drawEllipse(pt(4, 16), 2.5 * u, 2.5 * u);
+        p.drawEllipse(pt(20, 6), 2.5 * u, 2.5 * u);
+        QPainterPath path(pt(6.5, 16));
+        path.cubicTo(pt(14, 16), pt(10, 6), pt(17.5, 6));
+        p.drawPath(path);
+    } else if (name == "branch") {
+        p.drawLine(pt(6, 3), pt(6, 21));
+        QPainterPath path(pt(6, 15));
+        path.cubicTo(pt(6, 9), pt(18, 12), pt(18, 5));
+        p.drawPath(path);
+        p.drawEllipse(pt(18, 4), 2 * u, 2 * u);
+    } else if (name == "undo" || name == "redo") {
+        const bool undo = name == "undo";
+        QPainterPath path(undo ? pt(4, 9) : pt(20, 9));
+        path.lineTo(undo ? pt(15, 9) : pt(9, 9));
+        path.cubicTo(undo ? pt(22, 9) : pt(2, 9), undo ? pt(22, 19) : pt(2, 19),
+                     undo ? pt(15, 19) : pt(9, 19));
+        p.drawPath(path);
+        p.drawLine(undo ? pt(4, 9) : pt(20, 9), undo ? pt(8, 5) : pt(16, 5));
+        p.drawLine(undo ? pt(4, 9) : pt(20, 9), undo ? pt(8, 13) : pt(16, 13));
+    } else if (name == "check" || name == "check-filled") {
+        if (name == "check-filled") {
+            p.save();
+            p.setBrush(p.pen().color());
+            p.drawEllipse(pt(12, 12), 10 * u, 10 * u);
+            p.restore();
+            QPen white = p.pen();
+            white.setColor(Qt::white);
+            p.setPen(white);
+        }
+        p.drawPolyline(QPolygonF({pt(6, 12.5), pt(10, 16.5), pt(18, 8)}));
+    } else if (name == "close") {
+        p.drawLine(pt(6, 6), pt(18, 18));
+        p.drawLine(pt(18, 6), pt(6, 18));
+    } else if (name == "arrow-forward" || name == "arrow-back") {
+        const bool forward = name == "arrow-forward";
+        p.drawLine(pt(4, 12), pt(20, 12));
+        p.drawLine(forward ? pt(20, 12) : pt(4, 12), forward ? pt(14, 6) : pt(10, 6));
+        p.drawLine(forward ? pt(20, 12) : pt(4, 12), forward ? pt(14, 18) : pt(10, 18));
+    } else if (name == "shield") {
+        QPainterPath path(pt(12, 3));
+        path.lineTo(pt(20, 6));
+        path.cubicTo(pt(20, 13), pt(17, 18), pt(12, 21));
+        path.cubicTo(pt(7, 18), pt(4, 13), pt(4, 6));
+        path.closeSubpath();
+        p.drawPath(path);
+    } else {
+        p.save();
+        p.setBrush(p.pen().color());
+        p.drawEllipse(pt(12, 12), 3 * u, 3 * u);
+        p.restore();
+    }
+}
+
+}  // namespace
+
+QIcon roadBarIcon(const QString& name, const QColor& colour, int size) {
+    const int scale = 2;
+    QPixmap pixmap(size * scale, size * scale);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(colour, 2.0 * size * scale / 24.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        drawGlyph(painter, name, size * scale);
+    }
+    pixmap.setDevicePixelRatio(scale);
+    return QIcon(pixmap);
+}
+
+RoadPanelHeader::RoadPanelHeader(const QString& title, const QString& icon,
+                                 std::function<void()> onClose, const QString& closeKey,
+                                 QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setPixmap(roadBarIcon(icon, road_bar_colors::kAccent).pixmap(16, 16));
+    row->addWidget(iconLabel);
+    title_ = new QLabel(title, this);
+    QFont font = title_->font();
+    font.setPointSizeF(13.5);
+    font.setBold(true);
+    title_->setFont(font);
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(colourText(road_bar_colors::kInk)));
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_->setTextFormat(Qt::PlainText);
+    row->addWidget(title_, 1);
+    close_ = new QPushButton(this);
+    if (!closeKey.isEmpty()) close_->setObjectName(closeKey);
+    close_->setToolTip(QStringLiteral("বন্ধ করুন"));
+    close_->setIcon(roadBarIcon(QStringLiteral("close"), road_bar_colors::kMuted, 18));
+    close_->setIconSize(QSize(18, 18));
+    close_->setFlat(true);
+    close_->setCursor(Qt::PointingHandCursor);
+    close_->setFixedSize(30, 30);
+    connectTap(close_, std::move(onClose));
+    row->addWidget(close_);
+}
+
+QString RoadPanelHeader::title() const {
+    return title_->text();
+}
+
+RoadOptionChip::RoadOptionChip(const QString& label, bool selected, std::function<void()> onTap,
+                               const QString& key, QWidget* parent)
+    : QPushButton(label, parent), selected_(selected) {
+    if (!key.isEmpty()) setObjectName(key);
+    setFixedHeight(36);
+    setCursor(Qt::PointingHandCursor);
+    const QString fill =
+        selected ? colourText(road_bar_colors::kAccent) : QStringLiteral("#ffffff");
+    const QString border =
+        selected ? colourText(road_bar_colors::kAccent) : colourText(road_bar_colors::kLine);
+    const QString text = selected ? QStringLiteral("#ffffff") : colourText(road_bar_colors::kInk);
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; color: %3;"
+                       " border-radius: 18px; padding: 0 14px; font-size: 12.5pt;"
+                       " font-weight: %4; }")
+            .arg(fill, border, text, selected ? QStringLiteral("700") : QStringLiteral("500")));
+    connectTap(this, std::move(onTap));
+}
+
+RoadActionButton::RoadActionButton(const QString& label, std::function<void()> onTap, bool primary,
+                                   const QString& icon, std::optional<QColor> colour,
+                                   const QString& key, QWidget* parent)
+    : QPushButton(label, parent),
+      primary_(primary),
+      colour_(colour.value_or(primary ? road_bar_colors::kAccent : road_bar_colors::kInk)) {
+    if (!key.isEmpty()) setObjectName(key);
+    setFixedHeight(38);
+    setCursor(Qt::PointingHandCursor);
+    const QColor content = primary ? QColor(Qt::white) : colour_;
+    if (!icon.isEmpty()) {
+        setIcon(roadBarIcon(icon, content));
+        setIconSize(QSize(16, 16));
+    }
+    if (primary) {
+        setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; color: #ffffff;"
+                                     " border-radius: 10px; padding: 0 12px; font-size: 13pt;"
+                                     " font-weight: 700; }")
+                          .arg(colourText(colour_)));
+    } else {
+        setStyleSheet(QStringLiteral("QPushButton { background: #ffffff; border: 1px solid %1;"
+                                     " color: %2; border-radius: 10px; padding: 0 12px;"
+                                     " font-size: 13pt; font-weight: 600; }")
+                          .arg(colourText(road_bar_colors::kLine), colourText(colour_)));
+    }
+    connectTap(this, std::move(onTap));
+}
+
+RoadOptionTile::RoadOptionTile(const QString& label, const QString& icon, bool enabled,
+                               bool selected, std::function<void()> onTap, const QString& key,
+                               QWidget* parent)
+    : QPushButton(label, parent), selected_(selected) {
+    if (!key.isEmpty()) setObjectName(key);
+    setFixedHeight(42);
+    setCursor(Qt::PointingHandCursor);
+    const QColor content = selected ? QColor(Qt::white) : road_bar_colors::kAccent;
+    setIcon(roadBarIcon(icon, content));
+    setIconSize(QSize(16, 16));
+    const QString fill =
+        selected ? colourText(road_bar_colors::kAccent) : colourText(road_bar_colors::kTileFill);
+    const QString text = selected ? QStringLiteral("#ffffff") : colourText(road_bar_colors::kInk);
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; color: %2;"
+                                 " border-radius: 10px; padding: 0 6px; font-size: 11pt;"
+                                 " font-weight: %3; }")
+                      .arg(fill, text, selected ? QStringLiteral("700") : QStringLiteral("600")));
+    setEnabled(enabled);
+    if (!enabled) {
+        auto* fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(0.35);
+        setGraphicsEffect(fade);
+    }
+    connectTap(this, std::move(onTap));
+}
+
+}  // namespace quillmark::freeform

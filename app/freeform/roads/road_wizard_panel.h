@@ -1,0 +1,62 @@
+#pragma once
+// The road drawing wizard's bar over the canvas (key "road-wizard-bar"): the two-step bar of the
+// path (location, path type) and width steps, or the compact bar while the path is drawn. It
+// rebuilds its content on every change of the workspace and of the road tool state, so it always
+// shows the road being drawn as it stands; without an open pen session it shows nothing.
+//
+// The three width fields live as long as the panel: a field being typed in keeps its text and
+// focus across rebuilds, and the others follow the session's widths.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "framework/listenable.h"
+
+class QLineEdit;
+
+namespace quillmark {
+class FreeformWorkspace;
+}
+
+namespace quillmark::freeform {
+
+class RoadWizardPanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent = nullptr);
+    ~RoadWizardPanel() override;
+
+    // Builds the content anew for the current session.
+    void rebuild();
+    int rebuildCount() const { return rebuilds_; }
+
+    QLineEdit* totalField() const { return total_; }
+    QLineEdit* leftField() const { return left_; }
+    QLineEdit* rightField() const { return right_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* buildStepBar(QWidget* parent);
+    QWidget* buildDrawingBar(QWidget* parent);
+    QWidget* buildLocationBody(QWidget* parent);
+    QWidget* buildGeometryBody(QWidget* parent);
+    QWidget* buildWidthBody(QWidget* parent);
+    QWidget* labelledField(QWidget* parent, QLineEdit* field, const QString& caption,
+                           const QString& captionColour);
+    void syncWidthFields();
+    void place();
+
+    FreeformWorkspace& workspace_;
+    QLineEdit* total_ = nullptr;
+    QLineEdit* left_ = nullptr;
+    QLineEdit* right_ = nullptr;
+    QPointer<QWidget> card_;
+    int rebuilds_ = 0;
+    bool placedInHost_ = false;
+    framework::ListenerHandle workspaceListener_;
+    framework::ListenerHandle stateListener_;
+};
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,39 @@
+#pragma once
+// The rounded pill behind the chips and badges of the community screens, and the label style
+// they share.
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace quillmark {
+
+// A widget painting a fully rounded fill with an optional 1 px border; its children sit in a
+// row with the given side spacing.
+class CommunityPill : public QWidget {
+    Q_OBJECT
+  public:
+    CommunityPill(QColor fill, QColor border, int sidePadding, int verticalPadding,
+                  QWidget* parent = nullptr);
+    QHBoxLayout* row() const { return row_; }
+    QColor fill() const { return fill_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor fill_;
+    QColor border_;
+    QHBoxLayout* row_;
+};
+
+// A label of the community screens: font size and weight (400..900) and colour.
+QLabel* communityLabel(const QString& text, double size, int weight, const QColor& colour,
+                       QWidget* parent = nullptr);
+// `colour` at `opacity` (0..1).
+QColor communityAlpha(QColor colour, double opacity);
+
+}  // namespace quillmark

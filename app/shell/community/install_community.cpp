@@ -1,0 +1,31 @@
+#include "shell/community/install_community.h"
+
+#include "shell/community/community_rest_client.h"
+#include "shell/community/helpline_button.h"
+#include "shell/community/messages_screens.h"
+#include "shell/home/main_navigation_shell.h"
+#include "shell/kits/community_inbox_button.h"
+
+namespace quillmark {
+
+void installCommunity(MainShellPages& pages) {
+    CommunityInboxLinks& links = communityInboxLinks();
+    links.openInbox = [](QWidget* context) { return community::openMessageThreads(context); };
+
+    HomeHeaderSlots& header = pages.home.header;
+    if (!header.helpline) {
+        header.helpline = [](QWidget* parent) -> QWidget* { return new HelplineButton(parent); };
+    }
+    if (!header.messages) {
+        header.messages = [](QWidget* parent) -> QWidget* {
+            // The counter belongs to the shared client, which exists once the service client is
+            // installed; the button reads it when it is built.
+            CommunityInboxLinks& inbox = communityInboxLinks();
+            if (!inbox.unreadMessages)
+                inbox.unreadMessages = &serviceRestClientOf().unreadMessages();
+            return new CommunityInboxButton(/*iconOnly=*/true, parent);
+        };
+    }
+}
+
+}  // namespace quillmark

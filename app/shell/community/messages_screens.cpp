@@ -1,0 +1,683 @@
+#include "shell/community/messages_screens.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/app_lifecycle.h"
+#include "framework/keys.h"
+#include "framework/navigator.h"
+#include "framework/theme.h"
+#include "shell/common/bengali_text.h"
+#include "shell/community/community_badges.h"
+#include "shell/community/community_cards.h"
+#include "shell/community/community_icons.h"
+#include "shell/community/community_pill.h"
+#include "shell/community/community_rest_client.h"
+#include "shell/community/message_bubble.h"
+#include "shell/community/message_labels.h"
+#include "shell/community/unread_badge.h"
+#include "shell/settings/context_messages.h"
+#include "shell/settings/service_links.h"
+
+namespace quillmark::community {
+
+namespace {
+
+CommunityRestClient& linkedClient() {
+    CommunityRestClient* client = messagesScreenLinks().client;
+    return client ? *client : serviceRestClientOf();
+}
+
+std::optional<CommunityRestError> restErrorOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CommunityRestError& rest) {
+        return rest;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// A page bar with a back arrow and a title.
+QWidget* pageBar(QWidget* owner, QWidget* titleContent) {
+    const framework::AppPalette& palette = framework::themeOf(owner).palette;
+    auto* bar = new QWidget(owner);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 6, 12, 6);
+    row->setSpacing(8);
+    auto* back = new QToolButton(bar);
+    back->setText(QStringLiteral("←"));
+    back->setToolTip(QStringLiteral("ফিরে যান"));
+    back->setAutoRaise(true);
+    back->setMinimumSize(40, 40);
+    back->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(palette.ink.name()));
+    framework::setKey(back, QStringLiteral("messages-back"));
+    QObject::connect(back, &QToolButton::clicked, owner, [owner] {
+        if (auto* navigator = framework::Navigator::maybeOf(owner)) navigator->maybePop();
+    });
+    row->addWidget(back);
+    row->addWidget(titleContent, 1);
+    return bar;
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+MessagesScreenLinks& messagesScreenLinks() {
+    static MessagesScreenLinks links;
+    return links;
+}
+
+framework::Future<std::any> openMessageThreads(QWidget* context) {
+    framework::Navigator* navigator = framework::Navigator::maybeOf(context);
+    if (!navigator) return framework::readyFuture(std::any());
+    return navigator->push(std::make_shared<framework::PageRoute>(
+        [](QWidget* parent) { return new MessageThreadsScreen(parent); }));
+}
+
+// ---- MessageThreadsScreen ----
+
+MessageThreadsScreen::MessageThreadsScreen(QWidget* parent) : QWidget(parent) {
+    framework::setKey(this, QStringLiteral("messages-inbox"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, framework::themeOf(this).palette.pageBackground);
+    setPalette(pal);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QLabel* title = communityLabel(QStringLiteral("বার্তা"), 20, 800,
+                                   framework::themeOf(this).palette.ink, this);
+    framework::setKey(title, QStringLiteral("messages-title"));
+    column->addWidget(pageBar(this, title));
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    column->addWidget(scroll_, 1);
+    rebuild();
+}
+
+MessageThreadsScreen::~MessageThreadsScreen() {
+    *alive_ = false;
+}
+
+std::string MessageThreadsScreen::role() const {
+    return list_ ? list_->role : "visitor";
+}
+
+void MessageThreadsScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_) return;
+    started_ = true;
+    lifecycle_ =
+        framework::AppLifecycle::instance().observe([this](framework::AppLifecycleState state) {
+            if (state == framework::AppLifecycleState::resumed) load(true);
+        });
+    load(false);
+}
+
+void MessageThreadsScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        load(true);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+framework::Future<void> MessageThreadsScreen::load(bool silent) {
+    if (!silent) {
+        loading_ = !list_.has_value();
+        error_.reset();
+        rebuild();
+    }
+    std::weak_ptr<bool> alive = alive_;
+    framework::Promise<void> done;
+    loadThreads(linkedClient())
+        .onComplete([this, alive, done](const framework::Future<ThreadList>& f) {
+            if (alive.expired()) {
+                done.complete();
+                return;
+            }
+            loading_ = false;
+            if (!f.hasError()) {
+                list_ = f.value();
+                notSignedIn_ = false;
+                notAvailable_ = false;
+                error_.reset();
+            } else if (auto rest = restErrorOf(f.error())) {
+                notSignedIn_ = isRestNotLoggedIn(*rest);
+                notAvailable_ = isRestNoRoute(*rest);
+                if (!notSignedIn_ && !notAvailable_) {
+                    error_ = qs(rest->message);
+                } else {
+                    error_.reset();
+                }
+            } else {
+                error_ = QString::fromUtf8(kMessagesLoadFailedText);
+            }
+            rebuild();
+            done.complete();
+        });
+    return done.future();
+}
+
+framework::Future<std::any> MessageThreadsScreen::openThread(const MessageThread& thread) {
+    framework::Navigator* navigator = framework::Navigator::maybeOf(this);
+    if (!navigator) return framework::readyFuture(std::any());
+    const std::string viewerRole = role();
+    std::weak_ptr<bool> alive = alive_;
+    return navigator
+        ->push(std::make_shared<framework::PageRoute>([thread, viewerRole](QWidget* parent) {
+            return new ConversationScreen(thread, viewerRole, parent);
+        }))
+        .then([this, alive](const std::any& result) {
+            if (!alive.expired() && isVisible()) load(true);
+            return result;
+        });
+}
+
+void MessageThreadsScreen::rebuild() {
+    QWidget* old = scroll_->takeWidget();
+    if (old) old->deleteLater();
+    scroll_->setWidget(buildBody());
+}
+
+QWidget* MessageThreadsScreen::buildBody() {
+    auto* body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 12, 16, 24);
+    column->setSpacing(10);
+    const bool expert = role() == "expert";
+    const bool hasThreads = list_ && !list_->threads.empty();
+
+    if (loading_) {
+        for (int i = 0; i < 4; ++i) column->addWidget(makeSkeletonCard(1, body));
+    } else if (notAvailable_) {
+        column->addSpacing(40);
+        std::string phone = messagesScreenLinks().supportPhone;
+        if (phone.empty()) phone = serviceLinks().supportNumber;
+        column->addWidget(new MessagesComingSoonCard(phone, body));
+    } else if (notSignedIn_) {
+        column->addSpacing(40);
+        auto* state = new EmptyState(
+            CommunityGlyph::lock, QStringLiteral("বার্তা দেখতে লগইন করুন"),
+            QStringLiteral("প্রোফাইল ট্যাব থেকে লগইন করলে আপনার সব কথোপকথন এখানে দেখা যাবে।"),
+            nullptr, body);
+        framework::setKey(state, QStringLiteral("inbox-sign-in"));
+        column->addWidget(state);
+    } else if (error_) {
+        column->addSpacing(40);
+        std::weak_ptr<bool> alive = alive_;
+        auto* failed = new LoadFailedCard(
+            *error_,
+            [this, alive] {
+                if (!alive.expired()) load(false);
+            },
+            false, body);
+        framework::setKey(failed, QStringLiteral("inbox-load-failed"));
+        column->addWidget(failed);
+    } else if (hasThreads) {
+        auto* listBox = new QWidget(body);
+        framework::setKey(listBox, QStringLiteral("inbox-list"));
+        auto* rows = new QVBoxLayout(listBox);
+        rows->setContentsMargins(0, 0, 0, 80);
+        rows->setSpacing(10);
+        QLabel* header =
+            communityLabel(expert ? QStringLiteral("আপনার কাছে আসা বার্তা")
+                                  : QStringLiteral("বিশেষজ্ঞদের সাথে আপনার কথোপকথন"),
+                           13, 700, framework::themeOf(this).palette.mutedText, listBox);
+        framework::setKey(header, QStringLiteral("inbox-header"));
+        rows->addWidget(new StaggeredEntrance(header, 0, 4, listBox));
+        int position = 1;
+        for (const auto& thread : list_->threads) {
+            rows->addWidget(
+                new StaggeredEntrance(buildThreadRow(thread, position), position, 4, listBox));
+            ++position;
+        }
+        column->addWidget(listBox);
+    } else {
+        column->addSpacing(40);
+        QPushButton* find = nullptr;
+        if (!expert && messagesScreenLinks().openExpertDirectory) {
+            find = new QPushButton(QStringLiteral("বিশেষজ্ঞ খুঁজুন"));
+            find->setCursor(Qt::PointingHandCursor);
+            framework::setKey(find, QStringLiteral("inbox-find-expert"));
+            connect(find, &QPushButton::clicked, this, [this] {
+                if (auto open = messagesScreenLinks().openExpertDirectory) open(this);
+            });
+        }
+        auto* state = new EmptyState(
+            CommunityGlyph::forum, QStringLiteral("এখনও কোনো বার্তা নেই"),
+            expert ? QStringLiteral("কেউ বার্তা পাঠালে এখানে দেখা যাবে।")
+                   : QStringLiteral("একজন বিশেষজ্ঞের প্রোফাইল থেকে \"বার্তা পাঠান\" চাপুন।"),
+            find, body);
+        framework::setKey(state, QStringLiteral("inbox-empty"));
+        column->addWidget(state);
+    }
+    column->addStretch(1);
+    return body;
+}
+
+QWidget* MessageThreadsScreen::buildThreadRow(const MessageThread& thread, int position) {
+    (void)position;
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    const CommunityUser& other = counterpartOf(thread, role());
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    CommunityAvatar::Options avatar;
+    avatar.name = qs(other.name);
+    avatar.photoUrl = qs(other.photoUrl);
+    avatar.radius = 24;
+    row->addWidget(new CommunityAvatar(avatar, content), 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* nameLine = new QHBoxLayout;
+    nameLine->setSpacing(6);
+    QLabel* name = communityLabel(shownNameOf(other), 14.5, 700, palette.ink, content);
+    name->setTextFormat(Qt::PlainText);
+    framework::setKey(name, QStringLiteral("thread-name"));
+    nameLine->addWidget(name, 1);
+    if (other.isAdmin) nameLine->addWidget(new AdminBadge(content));
+    QLabel* day =
+        communityLabel(relativeDayLabel(thread.lastAt), 11.5, 400, palette.mutedText, content);
+    framework::setKey(day, QStringLiteral("thread-day"));
+    nameLine->addWidget(day);
+    texts->addLayout(nameLine);
+    if (!other.designation.empty()) {
+        QLabel* designation =
+            communityLabel(qs(other.designation), 12, 400, palette.mutedText, content);
+        designation->setTextFormat(Qt::PlainText);
+        texts->addWidget(designation);
+    }
+    auto* lastLine = new QHBoxLayout;
+    lastLine->setSpacing(8);
+    const bool unread = thread.unread > 0;
+    QLabel* last = communityLabel(
+        thread.lastMessage.empty() ? QStringLiteral("নতুন কথোপকথন") : qs(thread.lastMessage), 13,
+        unread ? 700 : 400, unread ? palette.ink : palette.mutedText, content);
+    last->setTextFormat(Qt::PlainText);
+    framework::setKey(last, QStringLiteral("thread-last"));
+    lastLine->addWidget(last, 1);
+    if (unread) {
+        auto* pill = new CommunityPill(palette.gold, Qt::transparent, 7, 1, content);
+        QLabel* count = communityLabel(qs(bengaliDigitsOf(static_cast<long long>(thread.unread))),
+                                       11, 800, Qt::white, pill);
+        pill->row()->addWidget(count);
+        framework::setKey(pill, QStringLiteral("unread-") + QString::number(thread.id));
+        lastLine->addWidget(pill);
+    }
+    texts->addLayout(lastLine);
+    row->addLayout(texts, 1);
+
+    std::weak_ptr<bool> alive = alive_;
+    auto* card = new CommunityCard(content, 14, [this, alive, thread] {
+        if (!alive.expired()) openThread(thread);
+    });
+    framework::setKey(card, QStringLiteral("thread-") + QString::number(thread.id));
+    return card;
+}
+
+// ---- ConversationScreen ----
+
+ConversationScreen::ConversationScreen(MessageThread thread, std::string role, QWidget* parent)
+    : QWidget(parent), openedWith_(std::move(thread)), role_(std::move(role)) {
+    framework::setKey(this, QStringLiteral("conversation"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    const framework::AppPalette& colours = framework::themeOf(this).palette;
+    pal.setColor(QPalette::Window, colours.pageBackground);
+    setPalette(pal);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    title_ = new QWidget(this);
+    new QHBoxLayout(title_);
+    title_->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(pageBar(this, title_));
+    bodyHolder_ = new QVBoxLayout;
+    bodyHolder_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(bodyHolder_, 1);
+
+    composer_ = new QWidget(this);
+    composer_->setAutoFillBackground(true);
+    QPalette composerPalette = composer_->palette();
+    composerPalette.setColor(QPalette::Window, colours.cardSurface);
+    composer_->setPalette(composerPalette);
+    composer_->setStyleSheet(QStringLiteral("QWidget#chat-composer { border-top: 1px solid %1; }")
+                                 .arg(colours.border.name()));
+    framework::setKey(composer_, QStringLiteral("chat-composer"));
+    auto* row = new QHBoxLayout(composer_);
+    row->setContentsMargins(8, 8, 8, 12);
+    row->setSpacing(6);
+    auto* attach = new QToolButton(composer_);
+    attach->setToolTip(QStringLiteral("ছবি বা PDF যুক্ত করুন"));
+    attach->setText(QStringLiteral("📎"));
+    attach->setAutoRaise(true);
+    attach->setMinimumSize(48, 48);
+    framework::setKey(attach, QStringLiteral("chat-attach"));
+    connect(attach, &QToolButton::clicked, this, [this] { attachFile(); });
+    attach_ = attach;
+    row->addWidget(attach, 0, Qt::AlignBottom);
+    input_ = new QPlainTextEdit(composer_);
+    input_->setPlaceholderText(QStringLiteral("বার্তা লিখুন…"));
+    input_->setTabChangesFocus(true);
+    framework::setKey(input_, QStringLiteral("chat-input"));
+    const int line = input_->fontMetrics().lineSpacing();
+    input_->setMinimumHeight(line + 16);
+    input_->setMaximumHeight(5 * line + 16);
+    connect(input_, &QPlainTextEdit::textChanged, this, [this] {
+        // At most 4,000 characters.
+        const QString text = input_->toPlainText();
+        if (text.size() > 4000) {
+            QTextCursor cursor = input_->textCursor();
+            input_->setPlainText(text.left(4000));
+            cursor.movePosition(QTextCursor::End);
+            input_->setTextCursor(cursor);
+            return;
+        }
+        const bool now = !text.trimmed().isEmpty();
+        if (now != hasText_) {
+            hasText_ = now;
+            updateComposer();
+        }
+    });
+    row->addWidget(input_, 1);
+    auto* send = new QPushButton(composer_);
+    send->setFixedSize(48, 48);
+    send->setText(QStringLiteral("➤"));
+    send->setCursor(Qt::PointingHandCursor);
+    send->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 14px; }"
+                       "QPushButton:disabled { background: %2; }")
+            .arg(framework::themeOf(this).primary.name(),
+                 communityAlpha(framework::themeOf(this).primary, 0.4).name(QColor::HexArgb)));
+    framework::setKey(send, QStringLiteral("chat-send"));
+    connect(send, &QPushButton::clicked, this, [this] { sendTyped(); });
+    send_ = send;
+    row->addWidget(send, 0, Qt::AlignBottom);
+    column->addWidget(composer_);
+
+    rebuildTitle();
+    rebuild();
+}
+
+ConversationScreen::~ConversationScreen() {
+    *alive_ = false;
+    controllerListener_ = {};
+    lifecycle_ = {};
+    if (controller_) controller_->dispose();
+}
+
+MessageThreadController& ConversationScreen::controller() {
+    if (!controller_) {
+        MessageThreadController::Options options;
+        options.client = messagesScreenLinks().client;
+        options.timers = messagesScreenLinks().timers;
+        controller_ = std::make_unique<MessageThreadController>(openedWith_, options);
+    }
+    return *controller_;
+}
+
+void ConversationScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_) return;
+    started_ = true;
+    MessageThreadController& c = controller();
+    lifecycle_ =
+        framework::AppLifecycle::instance().observe([this](framework::AppLifecycleState state) {
+            controller().setForeground(state == framework::AppLifecycleState::resumed);
+        });
+    controllerListener_ = c.listen([this] {
+        rebuildTitle();
+        rebuild();
+        const std::size_t count = controller().messages().size();
+        if (count != seenCount_) {
+            seenCount_ = count;
+            scrollToNewest();
+        }
+    });
+    c.start();
+}
+
+void ConversationScreen::rebuildTitle() {
+    auto* layout = static_cast<QHBoxLayout*>(title_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    const MessageThread& thread = controller_ ? controller_->thread() : openedWith_;
+    const CommunityUser& other = counterpartOf(thread, role_);
+    CommunityAvatar::Options avatar;
+    avatar.name = qs(other.name);
+    avatar.photoUrl = qs(other.photoUrl);
+    avatar.radius = 18;
+    layout->setSpacing(10);
+    layout->addWidget(new CommunityAvatar(avatar, title_));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* nameLine = new QHBoxLayout;
+    nameLine->setSpacing(6);
+    QLabel* name = communityLabel(shownNameOf(other), 15, 700, palette.ink, title_);
+    name->setTextFormat(Qt::PlainText);
+    framework::setKey(name, QStringLiteral("conversation-name"));
+    nameLine->addWidget(name);
+    if (other.isAdmin) nameLine->addWidget(new AdminBadge(title_));
+    nameLine->addStretch(1);
+    texts->addLayout(nameLine);
+    if (!other.designation.empty()) {
+        QLabel* designation =
+            communityLabel(qs(other.designation), 12, 400, palette.mutedText, title_);
+        designation->setTextFormat(Qt::PlainText);
+        framework::setKey(designation, QStringLiteral("conversation-designation"));
+        texts->addWidget(designation);
+    }
+    layout->addLayout(texts, 1);
+}
+
+void ConversationScreen::rebuild() {
+    // A rebuild (every poll) keeps the reader where they were, counted from the newest message.
+    int fromBottom = 0;
+    if (chatList_) {
+        QScrollBar* bar = chatList_->verticalScrollBar();
+        fromBottom = bar->maximum() - bar->value();
+    }
+    if (body_) {
+        bodyHolder_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+        body_ = nullptr;
+        chatList_ = nullptr;
+    }
+    body_ = buildBody();
+    bodyHolder_->addWidget(body_);
+    updateComposer();
+    if (chatList_) {
+        std::weak_ptr<bool> alive = alive_;
+        QPointer<QScrollArea> list = chatList_;
+        QMetaObject::invokeMethod(
+            this,
+            [alive, list, fromBottom] {
+                if (alive.expired() || !list) return;
+                QScrollBar* bar = list->verticalScrollBar();
+                bar->setValue(bar->maximum() - fromBottom);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+QWidget* ConversationScreen::buildBody() {
+    MessageThreadController& c = controller();
+    const std::vector<CommunityMessage> messages = c.messages();
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    if (c.notAvailable()) {
+        column->addSpacing(40);
+        std::string phone = messagesScreenLinks().supportPhone;
+        if (phone.empty()) phone = serviceLinks().supportNumber;
+        column->addWidget(new MessagesComingSoonCard(phone, body));
+        column->addStretch(1);
+        return body;
+    }
+    if (c.initialLoading()) {
+        auto* placeholders = new QWidget(body);
+        framework::setKey(placeholders, QStringLiteral("chat-loading"));
+        auto* list = new QVBoxLayout(placeholders);
+        list->setSpacing(10);
+        list->addWidget(new SkeletonBlock(220, 44, 16, placeholders), 0, Qt::AlignLeft);
+        list->addWidget(new SkeletonBlock(180, 44, 16, placeholders), 0, Qt::AlignRight);
+        list->addWidget(new SkeletonBlock(240, 60, 16, placeholders), 0, Qt::AlignLeft);
+        column->addWidget(placeholders);
+        column->addStretch(1);
+        return body;
+    }
+    if (c.error() && messages.empty()) {
+        column->addSpacing(40);
+        std::weak_ptr<bool> alive = alive_;
+        auto* failed = new LoadFailedCard(
+            qs(*c.error()),
+            [this, alive] {
+                if (!alive.expired()) controller().loadMessages(true, false);
+            },
+            false, body);
+        framework::setKey(failed, QStringLiteral("chat-load-failed"));
+        column->addWidget(failed);
+        column->addStretch(1);
+        return body;
+    }
+    if (!messages.empty()) {
+        column->setContentsMargins(0, 0, 0, 0);
+        chatList_ = new QScrollArea(body);
+        chatList_->setWidgetResizable(true);
+        chatList_->setFrameShape(QFrame::NoFrame);
+        framework::setKey(chatList_, QStringLiteral("chat-list"));
+        auto* items = new QWidget;
+        auto* list = new QVBoxLayout(items);
+        list->setContentsMargins(12, 12, 12, 12);
+        list->setSpacing(6);
+        list->addStretch(1);
+        std::weak_ptr<bool> alive = alive_;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            const CommunityMessage& message = messages[i];
+            if (i == 0 || !isSameLocalDay(message.createdAt, messages[i - 1].createdAt)) {
+                list->addWidget(new DayDivider(dayDividerLabel(message.createdAt), items));
+            }
+            std::function<void()> onResend;
+            if (message.failed) {
+                onResend = [this, alive, message] {
+                    if (alive.expired()) return;
+                    controller().resend(message).then([this, alive](bool sent) {
+                        if (!alive.expired()) reportSendResult(sent);
+                    });
+                };
+            }
+            list->addWidget(new MessageBubble(message, onResend, items));
+        }
+        chatList_->setWidget(items);
+        column->addWidget(chatList_);
+        return body;
+    }
+    column->addSpacing(40);
+    const MessageThread& thread = c.thread();
+    auto* state = new EmptyState(
+        CommunityGlyph::wavingHand, QStringLiteral("সালাম দিয়ে কথা শুরু করুন"),
+        shownNameOf(counterpartOf(thread, role_)) +
+            QStringLiteral(" আপনার বার্তা দেখলে উত্তর দেবেন। প্রয়োজনে ছবি বা PDF-ও পাঠাতে পারেন।"),
+        nullptr, body);
+    framework::setKey(state, QStringLiteral("chat-empty"));
+    column->addWidget(state);
+    column->addStretch(1);
+    return body;
+}
+
+void ConversationScreen::updateComposer() {
+    const bool available = !controller().notAvailable();
+    composer_->setVisible(available);
+    const bool busy = controller().sending();
+    attach_->setEnabled(!busy);
+    send_->setEnabled(hasText_ && !busy);
+    send_->setText(busy ? QStringLiteral("…") : QStringLiteral("➤"));
+}
+
+void ConversationScreen::scrollToNewest() {
+    std::weak_ptr<bool> alive = alive_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, alive] {
+            if (alive.expired() || !chatList_) return;
+            QScrollBar* bar = chatList_->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        },
+        Qt::QueuedConnection);
+}
+
+void ConversationScreen::reportSendResult(bool sent) {
+    if (sent) return;
+    MessageThreadController& c = controller();
+    if (!c.error() || c.notAvailable()) return;
+    showContextSnackBar(QPointer<QWidget>(this), qs(*c.error()));
+    c.clearError();
+}
+
+void ConversationScreen::sendTyped() {
+    const QString text = input_->toPlainText();
+    if (text.trimmed().isEmpty()) return;
+    input_->clear();
+    std::weak_ptr<bool> alive = alive_;
+    controller().sendText(text.toStdString()).then([this, alive](bool sent) {
+        if (!alive.expired()) reportSendResult(sent);
+    });
+}
+
+framework::Future<void> ConversationScreen::attachFile() {
+    auto pick = messagesScreenLinks().pickFile;
+    framework::Future<std::optional<storage::PickedFile>> picked =
+        pick ? pick({"image/*", "application/pdf"})
+             : storage::pickSingleFile({"image/*", "application/pdf"});
+    std::weak_ptr<bool> alive = alive_;
+    framework::Promise<void> done;
+    picked.onComplete(
+        [this, alive, done](const framework::Future<std::optional<storage::PickedFile>>& f) {
+            if (alive.expired() || f.hasError() || !f.value()) {
+                done.complete();
+                return;
+            }
+            const storage::PickedFile file = *f.value();
+            if (auto refusal = attachmentRefusal(file)) {
+                showContextSnackBar(QPointer<QWidget>(this), *refusal);
+                done.complete();
+                return;
+            }
+            const QString caption = input_->toPlainText();
+            input_->clear();
+            controller()
+                .sendAttachment(file, caption.toStdString())
+                .then([this, alive, done](bool sent) {
+                    if (!alive.expired()) reportSendResult(sent);
+                    done.complete();
+                });
+        });
+    return done.future();
+}
+
+}  // namespace quillmark::community

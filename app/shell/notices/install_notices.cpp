@@ -1,0 +1,61 @@
+#include "shell/notices/install_notices.h"
+
+#include <memory>
+
+#include "framework/theme.h"
+#include "shell/community/community_rest_client.h"
+#include "shell/home/main_navigation_shell.h"
+#include "shell/kits/community_inbox_button.h"
+#include "shell/notices/notification_bell.h"
+#include "shell/notices/notifications_page.h"
+#include "shell/notices/page_notice_host.h"
+#include "shell/notices/page_notice_inbox.h"
+#include "shell/notices/page_notice_service.h"
+#include "shell/notices/unread_counts_poller.h"
+#include "shell/root_app_services.h"
+#include "shell/services/service_client.h"
+#include "shell/services/tool_status_records.h"
+
+namespace quillmark {
+
+namespace {
+
+NoticesEntrySources appNoticesEntrySources() {
+    NoticesEntrySources sources;
+    sources.notices = &pageNoticeService();
+    sources.unreadCount = [] { return pageNoticeService().unreadCount(); };
+    sources.openInbox = [](QWidget* context) { openPageNoticeInbox(context); };
+    return sources;
+}
+
+}  // namespace
+
+void installNotices(RootAppServices& services) {
+    services.layers.pageNoticeHost = [](QWidget* parent) -> QWidget* {
+        PageNoticeHostSources sources;
+        sources.refreshToolStatus = [] { toolStatusRecords().load(); };
+        return new PageNoticeHost(std::move(sources), parent);
+    };
+
+    HomeHeaderSlots& header = mainShellPages().home.header;
+    header.noticeBell = [](QWidget* parent) -> QWidget* {
+        NotificationBellSources sources;
+        sources.openNotifications = [](QWidget* context) {
+            NotificationsPageSources page;
+            page.entry = appNoticesEntrySources();
+            return openNotificationsPage(context, std::move(page));
+        };
+        return new NotificationBell(framework::themeOf(parent).palette.ink, std::move(sources),
+                                    parent);
+    };
+
+    CommunityInboxLinks& inbox = communityInboxLinks();
+    inbox.unreadMessages = &serviceRestClientOf().unreadMessages();
+    inbox.refreshUnreadCounts = [] { unreadCountsPoller().refresh(); };
+    // The messages button holds the poller while it is shown.
+    inbox.holdUnreadCounts = []() -> std::shared_ptr<void> {
+        return std::make_shared<UnreadCountsHold>();
+    };
+}
+
+}  // namespace quillmark
