@@ -17,15 +17,10 @@
 namespace quillmark::freeform {
 namespace {
 
-CanvasPointer pointerAt(double x, double y, double zoom = 1, bool touch = false) {
-    CanvasPointer p;
-    p.planPoint = {x, y};
-    p.pressPlanPoint = {x, y};
-    p.screenPoint = {x * zoom, y * zoom};
-    p.pressScreenPoint = p.screenPoint;
-    p.zoom = zoom;
-    p.isTouch = touch;
-    return p;
+using quillmark::testing::planPointer;
+
+CanvasPointer pointerAt(double x, double y) {
+    return planPointer(x, y);
 }
 
 CustomText textAtPoint(const std::string& id, const std::string& body, double x, double y,

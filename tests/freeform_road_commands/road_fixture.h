@@ -7,6 +7,7 @@
 // Items: 0 PLOT_a, 1 PLOT_b, 2 ROAD_h (NET1), 3 ROAD_v (NET1), 4 ROAD_lone.
 
 #include "../freeform_palette/palette_test_support.h"
+#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/tools/partition_tools.h"
@@ -88,14 +89,7 @@ class RoadFixture : public PaletteFixture {
         pumpTurns();
     }
     freeform::CanvasPointer tapAt(double x, double y, bool touch = false, double zoom = 1) {
-        freeform::CanvasPointer pointer;
-        pointer.planPoint = {x, y};
-        pointer.pressPlanPoint = {x, y};
-        pointer.screenPoint = {x * zoom, y * zoom};
-        pointer.pressScreenPoint = pointer.screenPoint;
-        pointer.zoom = zoom;
-        pointer.isTouch = touch;
-        return pointer;
+        return quillmark::testing::planPointer(x, y, zoom, touch);
     }
 };
 

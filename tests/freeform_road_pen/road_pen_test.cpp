@@ -69,14 +69,7 @@ std::vector<freeform::PlotRecord> twoHalves() {
 }
 
 CanvasPointer at(double x, double y, double zoom = 1, bool touch = false) {
-    CanvasPointer p;
-    p.planPoint = {x, y};
-    p.pressPlanPoint = {x, y};
-    p.screenPoint = {x * zoom, y * zoom};
-    p.pressScreenPoint = p.screenPoint;
-    p.zoom = zoom;
-    p.isTouch = touch;
-    return p;
+    return quillmark::testing::planPointer(x, y, zoom, touch);
 }
 
 // Typed text as the keyboard delivers it (QTest only types Latin-1).

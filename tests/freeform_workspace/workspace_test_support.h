@@ -139,4 +139,18 @@ struct WorkspaceHarness {
     }
 };
 
+// A pointer at plan point (x, y) with the view at `zoom` and no pan; the press is at the same
+// place.
+inline freeform::CanvasPointer planPointer(double x, double y, double zoom = 1,
+                                           bool touch = false) {
+    freeform::CanvasPointer p;
+    p.planPoint = {x, y};
+    p.pressPlanPoint = {x, y};
+    p.screenPoint = {x * zoom, y * zoom};
+    p.pressScreenPoint = p.screenPoint;
+    p.zoom = zoom;
+    p.isTouch = touch;
+    return p;
+}
+
 }  // namespace quillmark::testing

@@ -73,18 +73,6 @@ int documentIndexOf(FreeformWorkspace& workspace, const RoadRecord* record) {
     return -1;
 }
 
-// The mode change of the road display without its toast: the view-settings group keeps the mode
-// when it is installed, else the road tools do; the change is counted either way.
-void applyRoadDisplayMode(FreeformWorkspace& workspace, const std::string& mode) {
-    if (!isRoadDisplayMode(mode)) return;
-    if (viewSettingsGroupInstalled(workspace)) {
-        setCurrentRoadView(workspace, mode);
-    } else {
-        roadToolStateOf(workspace).displayMode = mode;
-        workspace.markChanged();
-    }
-}
-
 }  // namespace
 
 std::string newRoadId(const std::vector<std::string>& existingIds, int count) {

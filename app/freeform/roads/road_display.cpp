@@ -70,7 +70,7 @@ std::string roadDisplayModeToast(const std::string& mode) {
     return {};
 }
 
-void setRoadDisplayMode(FreeformWorkspace& workspace, const std::string& mode) {
+void applyRoadDisplayMode(FreeformWorkspace& workspace, const std::string& mode) {
     if (!isRoadDisplayMode(mode)) return;
     if (viewSettingsGroupInstalled(workspace)) {
         // Counts the change itself.
@@ -79,6 +79,11 @@ void setRoadDisplayMode(FreeformWorkspace& workspace, const std::string& mode) {
         roadToolStateOf(workspace).displayMode = mode;
         workspace.markChanged();
     }
+}
+
+void setRoadDisplayMode(FreeformWorkspace& workspace, const std::string& mode) {
+    if (!isRoadDisplayMode(mode)) return;
+    applyRoadDisplayMode(workspace, mode);
     workspace.showToast(roadDisplayModeToast(mode));
 }
 

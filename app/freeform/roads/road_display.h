@@ -34,6 +34,9 @@ std::string roadDisplayModeOf(const FreeformWorkspace& workspace);
 
 // Sets the mode (any other text is ignored), counts the change and shows the mode's info toast.
 void setRoadDisplayMode(FreeformWorkspace& workspace, const std::string& mode);
+// The same change without its toast: the view-settings group keeps the mode when it is
+// installed, else the road tools do; the change is counted either way.
+void applyRoadDisplayMode(FreeformWorkspace& workspace, const std::string& mode);
 // The info toast of a mode; empty for a text that is no mode.
 std::string roadDisplayModeToast(const std::string& mode);
 // "road" from "guided", "guided" from anything else.

@@ -16,6 +16,7 @@
 #include "freeform/partition/anchored_endpoints.h"
 #include "freeform/workspace/command_group.h"
 #include "freeform/workspace/workspace_types.h"
+#include "shell/enums/freeform_enums.h"
 
 namespace quillmark::freeform {
 
@@ -23,16 +24,9 @@ struct CustomText;
 
 inline constexpr const char* kAnnotationDragAttachment = "freeform-annotation-drag";
 
-enum class AnnotationDragKind {
-    none,
-    textMove,
-    textResize,
-    textRotate,
-    dimP1,
-    dimP2,
-    dimOffset,
-    cadVertex
-};
+// What a drag of the tool changes: a text's place, size or turn, a dimension end or offset, a CAD
+// line end.
+using AnnotationDragKind = FreeformDragTarget;
 
 // What the running drag changes; one per workspace.
 struct AnnotationDragState {

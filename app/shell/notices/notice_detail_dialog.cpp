@@ -16,6 +16,7 @@
 #include "framework/theme.h"
 #include "shell/community/network_image.h"
 #include "shell/html/html_text_view.h"
+#include "shell/notices/notice_page_frame.h"
 #include "shell/notices/page_notice_service.h"
 #include "shell/services/service_timers.h"
 #include "shell/settings/support_contact.h"
@@ -60,20 +61,6 @@ class SwipePager : public QStackedWidget {
     double pressX_ = 0;
 };
 
-QLabel* styledLabel(const QString& text, int pixelSize, int weight, const QColor& colour,
-                    QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    label->setWordWrap(true);
-    return label;
-}
-
 const QString kImageFailed = QStringLiteral("ছবিটি আনা যায়নি");
 
 }  // namespace
@@ -99,7 +86,8 @@ NoticeDetailDialog::NoticeDetailDialog(PageNotice notice, PageNoticeService* ser
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 12);
     column->setSpacing(16);
-    auto* title = styledLabel(QString::fromStdString(notice_.title), 20, 800, palette.ink, this);
+    auto* title =
+        noticeTextLabel(QString::fromStdString(notice_.title), 20, 800, palette.ink, this);
     framework::setKey(title, QStringLiteral("page-notice-title"));
     column->addWidget(title);
 
@@ -143,8 +131,8 @@ NoticeDetailDialog::NoticeDetailDialog(PageNotice notice, PageNoticeService* ser
         }
         inner->addWidget(pager_);
         if (notice_.images.size() > 1) {
-            hint_ = styledLabel(QStringLiteral("আরও ছবি দেখতে পাশে সরান"), 12, 400,
-                                palette.mutedText, content);
+            hint_ = noticeTextLabel(QStringLiteral("আরও ছবি দেখতে পাশে সরান"), 12, 400,
+                                    palette.mutedText, content);
             hint_->setAlignment(Qt::AlignCenter);
             inner->addWidget(hint_);
         }

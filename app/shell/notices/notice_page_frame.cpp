@@ -1,8 +1,10 @@
 #include "shell/notices/notice_page_frame.h"
 
 #include <QBoxLayout>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -12,6 +14,20 @@
 #include "framework/theme.h"
 
 namespace quillmark {
+
+QLabel* noticeTextLabel(const QString& text, double pixelSize, int weight, const QColor& colour,
+                        QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(static_cast<int>(pixelSize + 0.5));
+    font.setWeight(QFont::Weight(weight));
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    label->setWordWrap(true);
+    return label;
+}
 
 namespace {
 

@@ -11,7 +11,13 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
+class QColor;
+
 namespace quillmark {
+
+// A word-wrapped label of the notice screens: pixel size (rounded), weight and text colour.
+QLabel* noticeTextLabel(const QString& text, double pixelSize, int weight, const QColor& colour,
+                        QWidget* parent);
 
 class NoticePageBar : public QWidget {
     Q_OBJECT

@@ -26,20 +26,6 @@ namespace {
 
 const QString kLoadFailed = QStringLiteral("নোটিফিকেশন আনা যায়নি");
 
-QLabel* textLabel(const QString& text, double pixelSize, int weight, const QColor& colour,
-                  QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(static_cast<int>(pixelSize + 0.5));
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    label->setWordWrap(true);
-    return label;
-}
-
 // The 42 × 42 icon tile of a card: gold at 18 % with a gold icon while unread, the raised
 // surface with an accent icon once read.
 class NoticeIconTile : public QWidget {
@@ -115,8 +101,8 @@ NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTa
     texts->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto* title =
-        textLabel(QString::fromStdString(notice.title), 15, QFont::ExtraBold, palette.ink, content);
+    auto* title = noticeTextLabel(QString::fromStdString(notice.title), 15, QFont::ExtraBold,
+                                  palette.ink, content);
     framework::setKey(title, QStringLiteral("notice-title-") + id);
     titleRow->addWidget(title, 1);
     if (!notice.read) {
@@ -126,8 +112,8 @@ NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTa
     }
     texts->addLayout(titleRow);
     if (!notice.body.empty()) {
-        auto* body =
-            textLabel(QString::fromStdString(notice.body), 13, 400, palette.mutedText, content);
+        auto* body = noticeTextLabel(QString::fromStdString(notice.body), 13, 400,
+                                     palette.mutedText, content);
         const QFontMetrics metrics(body->font());
         // At most four lines.
         body->setMaximumHeight(static_cast<int>(metrics.lineSpacing() * 1.4 * 4));
@@ -135,9 +121,10 @@ NoticeCard::NoticeCard(const CommunityNotice& notice, std::function<void()> onTa
     }
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(
-        textLabel(relativeDayLabel(notice.created_at), 11.5, 400, palette.mutedText, content), 1);
-    auto* action = textLabel(noticeActionLabel(notice.action) + QStringLiteral(" →"), 12.5,
-                             QFont::ExtraBold, palette.accentGreen, content);
+        noticeTextLabel(relativeDayLabel(notice.created_at), 11.5, 400, palette.mutedText, content),
+        1);
+    auto* action = noticeTextLabel(noticeActionLabel(notice.action) + QStringLiteral(" →"), 12.5,
+                                   QFont::ExtraBold, palette.accentGreen, content);
     action->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bottom->addWidget(action);
     texts->addLayout(bottom);
@@ -163,12 +150,12 @@ framework::Future<std::any> showNoticeDetailsSheet(QWidget* context,
             auto* column = new QVBoxLayout(sheet);
             column->setContentsMargins(20, 12, 20, 20);
             column->setSpacing(8);
-            auto* title = textLabel(QString::fromStdString(notice.title), 18, QFont::ExtraBold,
-                                    palette.ink, sheet);
+            auto* title = noticeTextLabel(QString::fromStdString(notice.title), 18,
+                                          QFont::ExtraBold, palette.ink, sheet);
             framework::setKey(title, QStringLiteral("notice-detail-title"));
             column->addWidget(title);
-            auto* day =
-                textLabel(relativeDayLabel(notice.created_at), 12, 400, palette.mutedText, sheet);
+            auto* day = noticeTextLabel(relativeDayLabel(notice.created_at), 12, 400,
+                                        palette.mutedText, sheet);
             framework::setKey(day, QStringLiteral("notice-detail-day"));
             column->addWidget(day);
             auto* scroll = new QScrollArea(sheet);
@@ -176,7 +163,7 @@ framework::Future<std::any> showNoticeDetailsSheet(QWidget* context,
             scroll->setWidgetResizable(true);
             const QString bodyText = notice.body.empty() ? QStringLiteral("বিস্তারিত নেই।")
                                                          : QString::fromStdString(notice.body);
-            auto* body = textLabel(bodyText, 15, 400, palette.ink, scroll);
+            auto* body = noticeTextLabel(bodyText, 15, 400, palette.ink, scroll);
             framework::setKey(body, QStringLiteral("notice-detail-body"));
             body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
             scroll->setWidget(body);

@@ -20,20 +20,6 @@ namespace quillmark {
 
 namespace {
 
-QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& colour,
-                  QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A tappable list row: leading icon, title, subtitle, chevron.
 class NoticeRow : public QWidget {
   public:
@@ -48,9 +34,9 @@ class NoticeRow : public QWidget {
         row->addWidget(new NoticeIconView(icon, 24, palette.ink, this), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(textLabel(title, 15, 700, palette.ink, this));
+        texts->addWidget(noticeTextLabel(title, 15, 700, palette.ink, this));
         if (!subtitle.isEmpty()) {
-            auto* sub = textLabel(subtitle, 13, 400, palette.mutedText, this);
+            auto* sub = noticeTextLabel(subtitle, 13, 400, palette.mutedText, this);
             // At most two lines; the rest is cut with an ellipsis.
             const QFontMetrics metrics(sub->font());
             sub->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
@@ -107,11 +93,11 @@ PageNoticeInbox::PageNoticeInbox(PageNoticeService* service, std::function<void(
     prefRow->setContentsMargins(16, 8, 16, 8);
     auto* prefTexts = new QVBoxLayout;
     prefTexts->addWidget(
-        textLabel(QStringLiteral("Popup নোটিশ দেখান"), 15, 700, palette.ink, preference));
-    prefTexts->addWidget(
-        textLabel(QStringLiteral(
-                      "এই popup অ্যাপের ভেতরে দেখায়। Windows-এর notification-এর সাথে এর সম্পর্ক নেই।"),
-                  13, 400, palette.mutedText, preference));
+        noticeTextLabel(QStringLiteral("Popup নোটিশ দেখান"), 15, 700, palette.ink, preference));
+    prefTexts->addWidget(noticeTextLabel(
+        QStringLiteral(
+            "এই popup অ্যাপের ভেতরে দেখায়। Windows-এর notification-এর সাথে এর সম্পর্ক নেই।"),
+        13, 400, palette.mutedText, preference));
     prefRow->addLayout(prefTexts, 1);
     switch_ = new kit::ToggleSwitch(false, palette.accentGreen, preference);
     framework::setKey(switch_, QStringLiteral("page-notice-preference-switch"));
@@ -145,14 +131,15 @@ void PageNoticeInbox::rebuild() {
         dynamic_->addWidget(bar);
     }
     if (const auto& error = service_->errorMessage()) {
-        auto* label = textLabel(QString::fromStdString(*error), 14, 400, palette.mutedText, host);
+        auto* label =
+            noticeTextLabel(QString::fromStdString(*error), 14, 400, palette.mutedText, host);
         framework::setKey(label, QStringLiteral("page-notices-error"));
         dynamic_->addWidget(label);
     }
     const std::vector<PageNotice> active = service_->activeNotices();
     if (!service_->loading() && active.empty()) {
-        auto* label = textLabel(QStringLiteral("এখন কোনো প্রকাশিত অ্যাপ নোটিশ নেই।"), 14, 400,
-                                palette.mutedText, host);
+        auto* label = noticeTextLabel(QStringLiteral("এখন কোনো প্রকাশিত অ্যাপ নোটিশ নেই।"), 14, 400,
+                                      palette.mutedText, host);
         framework::setKey(label, QStringLiteral("page-notices-none"));
         dynamic_->addWidget(label);
     }
