@@ -6,6 +6,7 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/roads/road_commands.h"
 #include "freeform/roads/road_display_switch.h"
+#include "freeform/roads/road_freed_notice.h"
 #include "freeform/roads/road_selection.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/tools/road_extension_tool.h"
@@ -51,6 +52,7 @@ void installRoadCommands(const CommandGroupList& groups) {
     if (!group) return;
     for (auto& [id, handler] : roadCommands()) group->addCommand(id, handler);
     group->addPanel(roadDisplaySwitchPanel());
+    group->addPanel(freedRoadSpacePanel());
 
     if (const std::shared_ptr<FeatureTool> edit = featureToolOf(groups, kRoadEditTool))
         edit->spec().onTap = roadEditToolTap;
