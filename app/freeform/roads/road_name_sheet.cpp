@@ -17,6 +17,7 @@
 #include "framework/modal_route.h"
 #include "freeform/dialogs/section_card.h"
 #include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/layers/road_geometry.h"
 #include "freeform/panel/panel_icons.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/panel_controls.h"
@@ -38,12 +39,6 @@ std::string lowerCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-bool isSixDigitHex(const std::string& text) {
-    if (text.size() != 7 || text[0] != '#') return false;
-    return std::all_of(text.begin() + 1, text.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 const RoadRecord* roadAt(const FreeformWorkspace& workspace, int itemIndex) {
@@ -102,11 +97,8 @@ class WrapRow : public QWidget {
 }  // namespace
 
 std::string effectiveRoadColor(const std::string& stored, bool customized) {
-    const std::string lower = lowerCased(stored);
-    if (customized && isSixDigitHex(lower)) return lower;
-    if (lower.empty() || lower == "#ffffff" || lower == "#94a3b8" || lower == "#64748b")
-        return "#e2e8f0";
-    return lower;
+    // The sheet starts from the colour the road layer paints.
+    return roadFillColorText(stored, customized);
 }
 
 void saveRoadNameAndColor(FreeformWorkspace& workspace, int itemIndex, const std::string& color,
