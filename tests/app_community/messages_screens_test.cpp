@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "community_fixture.h"
+#include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "shell/common/bengali_dates.h"
@@ -411,6 +412,41 @@ TEST_F(ConversationTest, AFailedSendShowsResendAndAPickedFileIsCheckedBeforeSend
     EXPECT_EQ(resend->text(), QStringLiteral("আবার পাঠান"));
     // The error went out as a message bar and was cleared.
     EXPECT_TRUE(pumpUntil([&] { return !screen->controller().error(); }));
+}
+
+// The screen owns its conversation's polling: closing it while the first load is still out
+// leaves no timer behind, and the app going to the background and back stops and restarts it.
+TEST_F(ConversationTest, ClosingTheScreenStopsItsPollingAndTheAppLifecycleDrivesIt) {
+    service.route("GET", communityPath("/messages/threads/7"), ScriptedReply::hang());
+    {
+        MessageThread thread;
+        thread.id = 7;
+        auto screen = std::make_unique<ConversationScreen>(thread, "visitor");
+        screen->show();
+        ASSERT_TRUE(pumpUntil([&] { return screen->controller().loadInFlight(); }));
+    }
+    pumpUntil([&] { return false; }, 50);
+    EXPECT_EQ(timers.activeCount(std::chrono::seconds(5)), 0);
+
+    startCase(2);  // the hung route stays behind under the first address space
+    service.route("GET", communityPath("/messages/threads/7"),
+                  ScriptedReply::json(200, R"({"thread":{"id":7},"messages":[{"id":1}]})"));
+    auto screen = showConversation();
+    ASSERT_TRUE(screen->controller().polling());
+    auto setAppState = [](Qt::ApplicationState state) {
+        framework::AppLifecycle::instance().applyPlatformState(static_cast<int>(state));
+    };
+    setAppState(Qt::ApplicationInactive);
+    EXPECT_FALSE(screen->controller().foreground());
+    EXPECT_FALSE(screen->controller().polling());
+    setAppState(Qt::ApplicationActive);
+    EXPECT_TRUE(screen->controller().foreground());
+    EXPECT_TRUE(screen->controller().polling());
+    // Coming back polled at once; let that answer arrive while the service is still up.
+    ASSERT_TRUE(pumpUntil([&] { return !screen->controller().loadInFlight(); }));
+
+    screen.reset();
+    EXPECT_EQ(timers.activeCount(std::chrono::seconds(5)), 0);
 }
 
 }  // namespace
