@@ -95,6 +95,24 @@ TEST(ToolRegistryTest, TwentyFourSlugsAllInTheCatalogueButTheArchive) {
     }
 }
 
+TEST(ToolRegistryTest, ABuiltScreenJoinsItsListedRowOnly) {
+    ToolRegistry registry = buildToolRegistry();
+    EXPECT_FALSE(registry.builderFor("tetrawise"));
+    int built = 0;
+    EXPECT_TRUE(registry.setBuilder("tetrawise", [&built](QWidget*) -> QWidget* {
+        ++built;
+        return nullptr;
+    }));
+    ASSERT_TRUE(registry.builderFor("tetrawise"));
+    registry.builderFor("tetrawise")(nullptr);
+    EXPECT_EQ(built, 1);
+    // A slug the registry does not list is refused and adds no row.
+    EXPECT_FALSE(registry.setBuilder("mouza-map", [](QWidget*) -> QWidget* { return nullptr; }));
+    EXPECT_FALSE(registry.contains("mouza-map"));
+    EXPECT_EQ(registry.slugs().size(), 24u);
+    EXPECT_FALSE(registerToolScreen("no-such-tool", [](QWidget*) -> QWidget* { return nullptr; }));
+}
+
 TEST(ToolStatusTest, AvailabilityByRecord) {
     struct Case {
         const char* json;

@@ -11,6 +11,7 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
 #include "shell/launcher/freeform_screen.h"
+#include "shell/tools/tool_registry.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -74,7 +75,11 @@ TEST(FreeformPage, ScreenShowsTheFrameAndRoutesKeysToTheActiveTool) {
     quillmark::testing::ensureApp();
     PageSetup setup;
     installFreeformPage(setup.services());
-    auto screen = std::make_unique<FreeformScreen>();
+    // The catalogue's tile builds the page through the tool registry.
+    ScreenBuilder build = toolRegistry().builderFor("freeform-divider");
+    ASSERT_TRUE(build);
+    std::unique_ptr<FreeformScreen> screen(dynamic_cast<FreeformScreen*>(build(nullptr)));
+    ASSERT_NE(screen, nullptr);
     screen->resize(1000, 700);
     screen->show();
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));

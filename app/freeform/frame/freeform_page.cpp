@@ -8,6 +8,8 @@
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_index.h"
+#include "shell/handoffs/external_file_router.h"
+#include "shell/tools/tool_registry.h"
 
 namespace quillmark::freeform {
 
@@ -100,6 +102,10 @@ framework::Future<std::shared_ptr<FreeformPageWorkspace>> prepareFreeformPage(
 
 void installFreeformPage(FreeformOpeningServices services) {
     setFreeformWorkspacePreparer([services] { return prepareFreeformPage(services); });
+    // From now on the catalogue's Freeform tile opens the page instead of refusing the tool.
+    registerToolScreen(kFreeformSlug, [](QWidget* context) -> QWidget* {
+        return new FreeformScreen(std::any(), context);
+    });
 }
 
 }  // namespace quillmark::freeform

@@ -25,6 +25,16 @@ ScreenBuilder ToolRegistry::builderFor(const std::string& slug) const {
     return {};
 }
 
+bool ToolRegistry::setBuilder(const std::string& slug, ScreenBuilder builder) {
+    for (auto& row : rows_) {
+        if (row.first == slug) {
+            row.second = std::move(builder);
+            return true;
+        }
+    }
+    return false;
+}
+
 ToolRegistry buildToolRegistry() {
     // Each tool's screen joins its row as the tool is built.
     return ToolRegistry({
@@ -43,9 +53,21 @@ ToolRegistry buildToolRegistry() {
     });
 }
 
-const ToolRegistry& toolRegistry() {
-    static const ToolRegistry* registry = new ToolRegistry(buildToolRegistry());
+namespace {
+
+ToolRegistry& processRegistry() {
+    static ToolRegistry* registry = new ToolRegistry(buildToolRegistry());
     return *registry;
+}
+
+}  // namespace
+
+const ToolRegistry& toolRegistry() {
+    return processRegistry();
+}
+
+bool registerToolScreen(const std::string& slug, ScreenBuilder builder) {
+    return processRegistry().setBuilder(slug, std::move(builder));
 }
 
 }  // namespace quillmark

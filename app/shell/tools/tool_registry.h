@@ -21,6 +21,8 @@ class ToolRegistry {
     bool contains(const std::string& slug) const;
     // The slug's builder; empty when the slug is not registered or its screen is not built.
     ScreenBuilder builderFor(const std::string& slug) const;
+    // Gives a registered slug its screen; false (and no change) for a slug that is not listed.
+    bool setBuilder(const std::string& slug, ScreenBuilder builder);
 
   private:
     std::vector<std::pair<std::string, ScreenBuilder>> rows_;
@@ -30,5 +32,8 @@ class ToolRegistry {
 ToolRegistry buildToolRegistry();
 // The process-wide registry, built on first read.
 const ToolRegistry& toolRegistry();
+// Wires a built tool's screen into the process-wide registry while the program starts; false for
+// a slug the registry does not list.
+bool registerToolScreen(const std::string& slug, ScreenBuilder builder);
 
 }  // namespace quillmark
