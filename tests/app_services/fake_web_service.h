@@ -97,6 +97,10 @@ class FakeWebService {
     void route(const std::string& method, const std::string& path, ScriptedReply reply) {
         routes_[{method, path}].push_back(std::move(reply));
     }
+    // Drops the route's replies still queued and answers with `reply` from now on.
+    void replaceRoute(const std::string& method, const std::string& path, ScriptedReply reply) {
+        routes_[{method, path}] = {std::move(reply)};
+    }
 
     std::vector<RecordedRequest> requests;
 

@@ -36,12 +36,16 @@ struct DownloadProgress {
 };
 using DownloadProgressCallback = std::function<void(std::int64_t, std::optional<std::int64_t>)>;
 
-// One map of the archive, as far as these actions use it.
+// One entry of the archive: a map file or a sub-folder.
 struct ArchiveMapFile {
     std::string name;
+    bool isFolder = false;
     // May be empty.
     std::string mimeType;
-    std::int64_t size = 0;
+    // As the service sent it, not parsed.
+    std::string modifiedTime;
+    // None when the archive gave none.
+    std::optional<std::int64_t> size;
     std::string token;
     // None when the archive gave none.
     std::optional<std::string> previewUrl;

@@ -81,22 +81,26 @@ bool MouzaFavorites::isFavoriteMap(const std::string& token) const {
     return false;
 }
 
-framework::Future<HttpFields> MouzaFavorites::mouzaRequestHeaders() {
+framework::Future<HttpFields> archiveRequestHeaders(const SessionLoader& loadSession) {
     auto withSession = [](const std::optional<AuthSession>& session) {
         HttpFields headers{{"Accept", "application/json"}};
         if (session && !session->authHeader.empty())
             headers.emplace_back("Authorization", session->authHeader);
         return headers;
     };
-    if (!c_.loadSession) return framework::readyFuture(withSession(std::nullopt));
+    if (!loadSession) return framework::readyFuture(withSession(std::nullopt));
     framework::Future<std::optional<AuthSession>> load;
     try {
-        load = c_.loadSession();
+        load = loadSession();
     } catch (...) {
         return framework::readyFuture(withSession(std::nullopt));
     }
     return load.catchError([](std::exception_ptr) { return std::optional<AuthSession>(); })
         .then(withSession);
+}
+
+framework::Future<HttpFields> MouzaFavorites::mouzaRequestHeaders() {
+    return archiveRequestHeaders(c_.loadSession);
 }
 
 std::vector<FavoriteMouzaMap> MouzaFavorites::readReply(const HttpResponse& reply) const {

@@ -46,6 +46,10 @@ std::string mouzaServiceErrorText(const std::string& body, int status);
 // names none (or one this platform does not know).
 std::string decodeReplyText(const HttpResponse& reply);
 
+// The archive's request headers: {"Accept": "application/json"} and, when signed in,
+// "Authorization" with the session's header. A failed session load counts as signed out.
+framework::Future<HttpFields> archiveRequestHeaders(const SessionLoader& loadSession);
+
 // The list as the cache file holds it: [{"token", "name", "previewUrl"}].
 std::string favoriteMapsJson(const std::vector<FavoriteMouzaMap>& list);
 // Every object element of a JSON list; a missing or non-text key reads as the empty text.
