@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../app_services/fake_web_service.h"
+#include "../app_services/service_fakes.h"
 #include "../app_settings/settings_test_support.h"
 #include "../framework/test_support.h"
 #include "shell/archive/archive_browser_state.h"
@@ -234,9 +235,10 @@ class ArchiveBrowserTest : public ArchiveClientTest {
         service.replaceRoute("GET", kBase + "/list-files",
                              ScriptedReply::json(200, listingJson(folder, names)));
     }
-    std::vector<std::string> names() const {
+    std::vector<std::string> names() const { return names(*state); }
+    static std::vector<std::string> names(const ArchiveBrowserState& browsing) {
         std::vector<std::string> out;
-        for (const ArchiveMapFile& f : state->filterArchiveFiles()) out.push_back(f.name);
+        for (const ArchiveMapFile& f : browsing.filterArchiveFiles()) out.push_back(f.name);
         return out;
     }
     std::vector<std::string> trail() const {
@@ -342,31 +344,47 @@ TEST_F(ArchiveBrowserTest, FailuresShowTheirTextUnlessAnOfflineCopyIsShown) {
 }
 
 TEST_F(ArchiveBrowserTest, ALateAnswerForAFolderLeftOrAClosedBrowserChangesNothing) {
-    list("dhaka", {"root.jpg"});
-    ASSERT_TRUE(settled(state->loadArchiveDivisions()));
+    // Answers held back and released in the order the test chooses.
+    auto http = std::make_shared<quillmark::testing::FakeHttpClient>();
+    http->holdReplies = true;
+    MouzaArchiveClient::Collaborators c;
+    c.webHost = "https://archive.test";
+    c.http = http;
+    c.appDataFolder = fixedFolder(dir.path().toStdString() + "/held");
+    QDir().mkpath(dir.path() + "/held");
+    MouzaArchiveClient held(std::move(c));
+    ArchiveBrowserState browsing(held);
+    auto answer = [&](std::size_t i, const std::string& folder, std::vector<std::string> files) {
+        http->held[i].complete(
+            quillmark::testing::FakeHttpClient::ok(listingJson(folder, std::move(files))));
+    };
+
+    auto root = browsing.openArchiveRoot("root", "মূল");
+    ASSERT_TRUE(pumpUntil([&] { return http->held.size() == 1; }));
+    answer(0, "root", {"root.jpg"});
+    ASSERT_TRUE(settled(root));
     ArchiveMapFile sub;
     sub.isFolder = true;
     sub.name = "sub";
     sub.token = "t-sub";
-    // The sub-folder answers; the root, opened again at once, never does: it shows its offline
-    // copy and the sub-folder's late answer must not replace it.
-    list("t-sub", {"late.jpg"});
-    service.route("GET", kBase + "/list-files", ScriptedReply::hang());
-    auto left = state->enterArchiveFolder(sub);
-    state->goToArchiveCrumb(0);
+    auto left = browsing.enterArchiveFolder(sub);
+    auto back = browsing.goToArchiveCrumb(0);
+    ASSERT_TRUE(pumpUntil([&] { return http->held.size() == 3; }));
+    // The root answers first; the sub-folder's answer comes after the user has left it.
+    answer(2, "root", {"root.jpg", "new.jpg"});
+    ASSERT_TRUE(settled(back));
+    answer(1, "t-sub", {"late.jpg"});
     ASSERT_TRUE(settled(left));
-    EXPECT_EQ(state->crumbIndex(), 0);
-    pumpUntil([&] { return false; }, 100);
-    EXPECT_EQ(names(), (std::vector<std::string>{"root.jpg"}));
+    EXPECT_EQ(browsing.crumbIndex(), 0);
+    EXPECT_EQ(names(browsing), (std::vector<std::string>{"root.jpg", "new.jpg"}));
 
     // A browser closed before its answer arrives keeps what it had.
-    auto fresh = makeClient(service.origin());
-    ArchiveBrowserState closing(*fresh);
-    list("x", {"a.jpg"});
-    auto pending = closing.openArchiveRoot("x", "x");
-    closing.close();
+    auto pending = browsing.refreshArchiveFolder();
+    browsing.close();
+    ASSERT_TRUE(pumpUntil([&] { return http->held.size() == 4; }));
+    answer(3, "root", {"other.jpg"});
     ASSERT_TRUE(settled(pending));
-    EXPECT_TRUE(closing.files().empty());
+    EXPECT_TRUE(browsing.files().empty()) << "the refresh had emptied the list and stays so";
 }
 
 }  // namespace

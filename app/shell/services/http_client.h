@@ -4,7 +4,10 @@
 // service cannot be reached, so no service ever sees an answer that did not come from the wire.
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +26,12 @@ struct HttpRequest {
     HttpFields query;
     HttpFields headers;
     std::string body;
-    // The limit of the whole exchange.
+    // The limit of the whole exchange, or only of the wait for the status and headers when
+    // `limitHeadersOnly` is set (long downloads then run as long as the body keeps coming).
     std::chrono::milliseconds timeout{15000};
+    bool limitHeadersOnly = false;
+    // Called as the body arrives: bytes so far and the announced length (none without one).
+    std::function<void(std::int64_t, std::optional<std::int64_t>)> onProgress;
 };
 
 enum class HttpFailure {

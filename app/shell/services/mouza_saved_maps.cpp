@@ -1,5 +1,6 @@
 #include "shell/services/mouza_saved_maps.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 
 #include "shell/prefs/atomic_file.h"
 #include "shell/services/app_services.h"
+#include "shell/services/mouza_archive_actions.h"
+#include "shell/services/mouza_archive_client.h"
 #include "shell/services/service_files.h"
 
 namespace quillmark {
@@ -166,6 +169,84 @@ framework::Future<void> MouzaSavedMaps::removeSavedMap(const std::string& token)
                     const QFileInfo info(path);
                     if (info.isSymLink() || info.isFile()) QFile::remove(path);
                 });
+            });
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+std::string mimeTypeForName(const std::string& name) {
+    const QString lower = QString::fromStdString(name).toLower();
+    static const std::pair<const char*, const char*> endings[] = {
+        {".pdf", "application/pdf"}, {".png", "image/png"},  {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},     {".tif", "image/tiff"}, {".tiff", "image/tiff"},
+        {".webp", "image/webp"},     {".gif", "image/gif"},  {".bmp", "image/bmp"},
+    };
+    for (const auto& [ending, mime] : endings) {
+        if (lower.endsWith(QLatin1String(ending))) return mime;
+    }
+    return "application/octet-stream";
+}
+
+std::string archiveFileExtension(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return {};
+    return QString::fromStdString(name.substr(dot + 1)).toUpper().toStdString();
+}
+
+framework::Future<std::optional<std::vector<std::uint8_t>>> MouzaSavedMaps::readOfflineCopy(
+    const std::string& token) {
+    using Bytes = std::optional<std::vector<std::uint8_t>>;
+    return loadSavedMaps()
+        .then([this, token]() -> framework::Future<Bytes> {
+            const std::optional<SavedMouzaMap> entry = findSavedMap(token);
+            if (!entry) return framework::readyFuture(Bytes());
+            if (!isPlainSavedFileName(entry->filename)) return framework::readyFuture(Bytes());
+            const std::string filename = entry->filename;
+            return savedMapsFolder().then(
+                [this, token,
+                 filename](const std::optional<std::string>& dir) -> framework::Future<Bytes> {
+                    if (!dir) return framework::readyFuture(Bytes());
+                    QFile file(QString::fromStdString(*dir + "/" + filename));
+                    if (!file.exists()) return forgetSavedMap(token).then([] { return Bytes(); });
+                    if (!file.open(QIODevice::ReadOnly)) return framework::readyFuture(Bytes());
+                    const QByteArray data = file.readAll();
+                    return framework::readyFuture(
+                        Bytes(std::vector<std::uint8_t>(data.begin(), data.end())));
+                });
+        })
+        .catchError([](std::exception_ptr) { return Bytes(); });
+}
+
+framework::Future<void> MouzaSavedMaps::saveOfflineCopy(const ArchiveMapFile& map,
+                                                        std::vector<std::uint8_t> bytes) {
+    if (map.token.empty()) return framework::readyFuture();
+    std::string extension =
+        QString::fromStdString(archiveFileExtension(map.name)).toLower().toStdString();
+    if (extension.empty()) extension = "bin";
+    SavedMouzaMap entry;
+    entry.token = map.token;
+    entry.name = map.name;
+    entry.previewUrl = map.previewUrl.value_or(std::string());
+    entry.mimeType = map.mimeType.empty() ? mimeTypeForName(map.name) : map.mimeType;
+    entry.filename = archiveKeyHash(map.token) + "." + extension;
+    entry.size = static_cast<std::int64_t>(bytes.size());
+    return loadSavedMaps()
+        .then([this] { return savedMapsFolder(); })
+        .then([this, entry, bytes = std::move(bytes)](
+                  const std::optional<std::string>& dir) mutable -> framework::Future<void> {
+            if (!dir) return framework::readyFuture();
+            const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            if (!writeFileAtomically(*dir + "/" + entry.filename, data))
+                return framework::readyFuture();
+            entry.savedAt = QDateTime::currentMSecsSinceEpoch();
+            std::vector<SavedMouzaMap> next{entry};
+            for (const SavedMouzaMap& old : list_.value()) {
+                if (old.token != entry.token) next.push_back(old);
+            }
+            list_.setValue(next);
+            return appFolder().then([next](const std::optional<std::string>& folder) {
+                if (folder)
+                    writeFileAtomically(fileIn(*folder, "/mouza-saved.json"), savedMapsJson(next));
             });
         })
         .catchError([](std::exception_ptr) {});

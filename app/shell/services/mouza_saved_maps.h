@@ -39,6 +39,14 @@ std::optional<std::vector<SavedMouzaMap>> readSavedMapList(const std::string& js
 // outside that folder.
 bool isPlainSavedFileName(const std::string& filename);
 
+struct ArchiveMapFile;
+
+// The map type a file name says by its ending ("application/octet-stream" when none is known).
+std::string mimeTypeForName(const std::string& name);
+// The name's part after its last full stop in upper case; "" without one, when the full stop is
+// the first character or the name ends with it.
+std::string archiveFileExtension(const std::string& name);
+
 class MouzaSavedMaps {
   public:
     explicit MouzaSavedMaps(FolderResolver appDataFolder);
@@ -59,6 +67,15 @@ class MouzaSavedMaps {
 
     // Forgets the entry of the token and deletes its stored file when it exists. Never fails.
     framework::Future<void> removeSavedMap(const std::string& token);
+
+    // The stored bytes of the map; none without an entry, and an entry whose file has gone is
+    // forgotten. Never fails.
+    framework::Future<std::optional<std::vector<std::uint8_t>>> readOfflineCopy(
+        const std::string& token);
+    // Stores the bytes as the map's offline copy and puts its entry first (one entry per token).
+    // Nothing for an empty token; failures leave things as they were. Never fails.
+    framework::Future<void> saveOfflineCopy(const ArchiveMapFile& map,
+                                            std::vector<std::uint8_t> bytes);
 
   private:
     framework::Future<std::optional<std::string>> appFolder();

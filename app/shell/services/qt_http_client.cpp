@@ -98,13 +98,30 @@ framework::Future<HttpResponse> QtHttpClient::send(HttpRequest request) {
         reply->abort();
     });
     limit->start(request.timeout);
+    if (request.limitHeadersOnly) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, limit, &QTimer::stop);
+    }
+    if (request.onProgress) {
+        // Only the body of a successful answer counts as progress, not an error page.
+        QObject::connect(
+            reply, &QNetworkReply::downloadProgress, reply,
+            [reply, progress = request.onProgress](qint64 received, qint64 total) {
+                const int status =
+                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (status < 200 || status > 299) return;
+                progress(received, total >= 0 ? std::optional<std::int64_t>(total) : std::nullopt);
+            });
+    }
 
     const bool ownsManager = connection_ == Connection::fresh;
     QObject::connect(
         reply, &QNetworkReply::finished, reply, [reply, promise, timedOut, manager, ownsManager] {
             HttpResponse response;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!*timedOut && status.isValid() && status.toInt() > 0) {
+            // A connection lost after the status line leaves a cut body: that is no answer.
+            const bool cutOff = reply->error() > QNetworkReply::NoError &&
+                                reply->error() < QNetworkReply::ProxyConnectionRefusedError;
+            if (!*timedOut && !cutOff && status.isValid() && status.toInt() > 0) {
                 response.status = status.toInt();
                 for (const auto& [name, value] : reply->rawHeaderPairs()) {
                     response.headers.emplace_back(name.toStdString(), value.toStdString());
