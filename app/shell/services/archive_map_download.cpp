@@ -93,37 +93,41 @@ ArchiveMapFile archiveMapFileFromPick(const std::string& token, const std::strin
     return map;
 }
 
+bool downloadKeyResting(const Json& cooldowns, int position, std::int64_t now) {
+    if (!cooldowns.is_object()) return false;
+    const auto entry = cooldowns.find(std::to_string(position));
+    if (entry == cooldowns.end() || !entry->is_number()) return false;
+    return !(entry->get<double>() < static_cast<double>(now));
+}
+
+std::vector<int> downloadKeyPositions(int keyCount, std::int64_t start, const Json& cooldowns,
+                                      std::int64_t now) {
+    std::vector<int> rotated;
+    if (keyCount <= 0) return rotated;
+    const auto first = static_cast<int>(((start % keyCount) + keyCount) % keyCount);
+    for (int step = 0; step < keyCount; ++step) rotated.push_back((first + step) % keyCount);
+    std::vector<int> awake;
+    for (const int position : rotated) {
+        if (!downloadKeyResting(cooldowns, position, now)) awake.push_back(position);
+    }
+    return awake.empty() ? rotated : awake;
+}
+
 std::vector<std::string> orderDownloadKeys(const std::vector<std::string>& keys, const Json& state,
                                            std::int64_t nowMs) {
-    const auto n = static_cast<std::int64_t>(keys.size());
-    if (n == 0) return {};
     std::int64_t start = 0;
+    Json cooldowns = Json::object();
     if (state.is_object()) {
         const auto active = state.find("activeIndex");
         if (active != state.end()) start = integerOf(*active);
-    }
-    start = ((start % n) + n) % n;
-    const Json* cooldowns = nullptr;
-    if (state.is_object()) {
         const auto found = state.find("cooldowns");
-        if (found != state.end() && found->is_object()) cooldowns = &*found;
+        if (found != state.end() && found->is_object()) cooldowns = *found;
     }
-    std::vector<std::int64_t> candidates;
-    for (std::int64_t j = 0; j < n; ++j) candidates.push_back((start + j) % n);
-    std::vector<std::string> available;
-    for (const std::int64_t position : candidates) {
-        std::int64_t until = 0;
-        if (cooldowns) {
-            const auto entry = cooldowns->find(std::to_string(position));
-            if (entry != cooldowns->end()) until = integerOf(*entry);
-        }
-        if (until < nowMs) available.push_back(keys[static_cast<std::size_t>(position)]);
-    }
-    if (!available.empty()) return available;
-    std::vector<std::string> all;
-    for (const std::int64_t position : candidates)
-        all.push_back(keys[static_cast<std::size_t>(position)]);
-    return all;
+    std::vector<std::string> out;
+    for (const int position :
+         downloadKeyPositions(static_cast<int>(keys.size()), start, cooldowns, nowMs))
+        out.push_back(keys[static_cast<std::size_t>(position)]);
+    return out;
 }
 
 ArchiveMapDownloader::ArchiveMapDownloader(Collaborators collaborators)
