@@ -14,6 +14,7 @@
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/tools/cad_line_tool_install.h"
 #include "freeform/tools/draw_tools_install.h"
 #include "freeform/tools/measure_input_tool.h"
 #include "freeform/tools/partition_tools.h"
@@ -45,6 +46,7 @@ CommandGroupList assembledFreeformGroups() {
     installRoadPen(groups);
     installRoadDrags(groups);
     installAnnotationEditTool(groups);
+    installCadTools(groups);
     installCanvasKeyCommands(groups);
     survey::installSurveyCommands(groups);
     return groups;
