@@ -10,6 +10,7 @@
 #include "freeform/layers/survey_point_layer.h"
 #include "freeform/partition/area_fix_install.h"
 #include "freeform/partition/hatch_sheet_install.h"
+#include "freeform/partition/mouza_plot_selector_install.h"
 #include "freeform/partition/palette_install.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_point_file.h"
@@ -47,6 +48,7 @@ CommandGroupList assembledFreeformGroups() {
     installRoadDrags(groups);
     installAnnotationEditTool(groups);
     installCadTools(groups);
+    installMouzaPlotSelector(groups);
     installCanvasKeyCommands(groups);
     survey::installSurveyCommands(groups);
     return groups;

@@ -76,7 +76,7 @@ CurveTypeChooser::CurveTypeChooser(const std::string& selected, OnSelect onSelec
     tiles->addWidget(arcTile_, 1);
     column->addLayout(tiles);
 
-    diagram_ = new CurveDiagram(selected_ == "arc", true, this);
+    diagram_ = new CurveDiagram(selected_ == "arc", CurveDiagramPart::height, 88, true, this);
     framework::setKey(diagram_, QStringLiteral("input-curve-diagram"));
     column->addWidget(diagram_);
 

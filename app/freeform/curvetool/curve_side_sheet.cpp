@@ -140,6 +140,9 @@ CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWid
 }
 
 CurveSideSheet::~CurveSideSheet() {
+    // The fields' focus changes while the children go must not reach the sheet any more.
+    if (chord_) chord_->disconnect(this);
+    if (height_) height_->disconnect(this);
     // A sheet closed while a field had the focus leaves no highlight behind.
     if (curveEditHighlight() && curveEditHighlight()->edgeIndex == edgeIndex_ &&
         !workspace_.isDisposed()) {
@@ -205,12 +208,16 @@ void CurveSideSheet::refresh() {
 
 void CurveSideSheet::updateHighlight() {
     if (workspace_.isDisposed()) return;
+    // The canvas and the sheet's own diagram both pick out the measure being typed.
     if (chord_->hasFocus()) {
         setCurveEditHighlight(workspace_, CurveEditHighlight{edgeIndex_, "chord"});
+        diagram_->setHighlight(CurveDiagramPart::chord);
     } else if (height_->hasFocus()) {
         setCurveEditHighlight(workspace_, CurveEditHighlight{edgeIndex_, "height"});
+        diagram_->setHighlight(CurveDiagramPart::height);
     } else {
         setCurveEditHighlight(workspace_, std::nullopt);
+        diagram_->setHighlight(std::nullopt);
     }
 }
 
