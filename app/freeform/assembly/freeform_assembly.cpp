@@ -12,6 +12,7 @@
 #include "freeform/partition/hatch_sheet_install.h"
 #include "freeform/partition/mouza_plot_selector_install.h"
 #include "freeform/partition/palette_install.h"
+#include "freeform/sheets/object_sheets_install.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/tools/annotation_edit_tool.h"
@@ -49,6 +50,7 @@ CommandGroupList assembledFreeformGroups() {
     installAnnotationEditTool(groups);
     installCadTools(groups);
     installMouzaPlotSelector(groups);
+    installObjectSheets(groups);
     installCanvasKeyCommands(groups);
     survey::installSurveyCommands(groups);
     return groups;

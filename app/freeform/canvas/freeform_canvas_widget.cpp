@@ -88,6 +88,10 @@ void FreeformCanvasWidget::scheduleTimers() {
 
 void FreeformCanvasWidget::showMenu(const CanvasMenu& menu, const CanvasPoint& at) {
     if (QMenu* old = openMenu()) old->deleteLater();
+    if (menu.present) {
+        menu.present(this, at);
+        return;
+    }
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("canvas-menu"));
     popup->setAttribute(Qt::WA_DeleteOnClose, true);

@@ -149,6 +149,9 @@ struct CanvasMenuAction {
 struct CanvasMenu {
     std::string title;
     std::vector<CanvasMenuAction> actions;
+    // Shows the menu in a panel of its own (an object sheet with its lines and keep-open steps)
+    // instead of the canvas's plain popup menu; `canvas` is the canvas widget.
+    std::function<void(QWidget* canvas, CanvasPoint at)> present;
 };
 
 // Offers the long-press menu at a pointer; providers are asked highest priority first and the
