@@ -37,6 +37,8 @@ ChannelSpec diagnosticsChannelSpec() {
     appendHooks(spec, {"updaterTestMode"}, kExecutorInline);
     appendHooks(spec, {"fileDialogTestMode", "lastFileDialog", "fileFilters"}, kExecutorInline);
     appendHooks(spec, {"explorerTestMode", "lastExplorerOpen"}, kExecutorInline);
+    appendHooks(spec, {"notificationSettingsTestMode", "lastNotificationSettingsOpen"},
+                kExecutorInline);
     appendHooks(spec, {"folderDialogTestMode", "lastFolderDialog"}, kExecutorInline);
     appendHooks(spec, {"shareTestMode", "lastShare"}, kExecutorInline);
     appendHooks(spec, externalFilesTestSpecs());

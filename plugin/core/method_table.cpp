@@ -79,6 +79,7 @@ MethodTable buildMethodTable() {
              nfe("saveLocationStatus", kWorker),
              nfe("setSaveLocation", kWorker),
              nfe("openSavedLocation", kInline),
+             nfe("notificationSettings", kInline),
              nfe("openMapSource", kWorker),
              nfe("renderMapTile", kWorker),
              nfe("renderMapTiles", kTiles),

@@ -6,6 +6,7 @@
 #include "plugin/core/method_table.h"
 #include "plugin/desktop/external_files.h"
 #include "plugin/desktop/main_window_channel.h"
+#include "plugin/desktop/notification_settings.h"
 #include "plugin/desktop/save_locations.h"
 #include "plugin/desktop/share_channel.h"
 #include "plugin/desktop/storage_setup.h"
@@ -35,6 +36,7 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     registerAvatarMethods(registry);
     registerFileChooserMethods(fileChooserRegistrar_, registry);
     registerSaveLocationMethods(registry);
+    registerNotificationSettingsMethod(registry);
     registerProjectStorageMethods(projectFolderRegistrar_, registry);
     registerInspectPolygon(registry);
     registerUpdaterMethods(updaterRegistrar_, registry, pools_);
@@ -49,6 +51,7 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     registerUpdaterTestHook(registry);
     registerFileDialogTestMethods(registry);
     registerExplorerTestHooks(registry);
+    registerNotificationSettingsTestHooks(registry);
     registerFolderDialogTestMethods(registry);
     registerShareTestHooks(*share_, registry);
     registerExternalFilesTestHooks(*externalFiles_, registry, kDiagnosticsChannel);

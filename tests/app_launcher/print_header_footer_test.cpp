@@ -11,7 +11,7 @@ TEST(PrintHeaderFooterTest, ValuesThatAreNotObjectsGiveTheDefaults) {
     EXPECT_EQ(defaults.headerTitle.toStdString(), "জমির ভাগবন্টন রিপোর্ট");
     EXPECT_EQ(defaults.headerSubtitle.toStdString(), "প্রিন্ট প্রিভিউ");
     EXPECT_EQ(defaults.footerSigner.toStdString(), "সার্ভেয়ার");
-    EXPECT_EQ(defaults.footerNote.toStdString(), "সার্ভেয়ারের স্বাক্ষরের জন্য নির্ধারিত অংশ");
+    EXPECT_EQ(defaults.footerNote.toStdString(), "সার্ভেয়ারের স্বাক্ষরের জন্য নির্ধারিত অংশ");
     for (const json& value : {json::array({"a"}), json("text"), json(nullptr), json(3)}) {
         EXPECT_EQ(PrintHeaderFooter::fromJson(value), defaults) << value.dump();
     }
@@ -38,6 +38,6 @@ TEST(PrintHeaderFooterTest, WritesTheFourKeysInOrderAndReadsThemBack) {
     const json written = texts.toJson();
     EXPECT_EQ(written.dump(),
               R"({"headerTitle":"জমির ভাগবন্টন রিপোর্ট","headerSubtitle":"প্রিন্ট প্রিভিউ",)"
-              R"("footerSigner":"আমিন","footerNote":"সার্ভেয়ারের স্বাক্ষরের জন্য নির্ধারিত অংশ"})");
+              R"("footerSigner":"আমিন","footerNote":"সার্ভেয়ারের স্বাক্ষরের জন্য নির্ধারিত অংশ"})");
     EXPECT_EQ(PrintHeaderFooter::fromJson(written), texts);
 }

@@ -271,7 +271,7 @@ TEST_F(MapToolFolderTest, ASavedSheetFolderReadsBackWithItsCopies) {
     EXPECT_EQ(restored.sources.at(1).mediaType, "application/pdf");
     EXPECT_EQ(restored.sources.at(2).mediaType, "image/tiff");
     EXPECT_EQ(restored.missing,
-              (std::vector<std::string>{"gone: মূল ফাইল পাওয়া যায়নি, আবার আপলোড করুন।"}));
+              (std::vector<std::string>{"gone: মূল ফাইল পাওয়া যায়নি, আবার আপলোড করুন।"}));
 }
 
 TEST_F(MapToolFolderTest, ACopyOutsideTheSourcesFolderIsNeverRead) {

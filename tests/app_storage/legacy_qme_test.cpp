@@ -61,7 +61,7 @@ TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
         {"entry larger than declared", buildZip({{"a.qme", kOld, true, 10u}}),
          "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত"},
         {"declared above the limit, refused before inflating",
-         buildZip({{"a.qme", kOld, true, 200'000'000u}}), "পুরনো প্রজেক্ট অতিরিক্ত বড়"},
+         buildZip({{"a.qme", kOld, true, 200'000'000u}}), "পুরনো প্রজেক্ট অতিরিক্ত বড়"},
         {"cut-off ZIP", Bytes{'P', 'K', 3, 4, 1, 2}, "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত"},
         {"not JSON", bytesOf("qme-v2 plots"), "অবৈধ পুরনো প্রজেক্ট"},
         {"JSON list", bytesOf("[]"), "অবৈধ পুরনো প্রজেক্ট"},

@@ -105,7 +105,7 @@ TEST(QmkBundleWriter, RefusesBadIdentityAndSourcesBeforePacking) {
         std::string expected;
     };
     const Case cases[] = {
-        {"blank name", " \t\n ", {}, "অবৈধ প্রজেক্ট পরিচয়"},
+        {"blank name", " \t\n ", {}, "অবৈধ প্রজেক্ট পরিচয়"},
         {"unsafe source", "p", {{"../escape.png", Bytes{1}}}, "অবৈধ সোর্স ফাইলের নাম"},
         {"backslash source", "p", {{"a\\b.png", Bytes{1}}}, "অবৈধ সোর্স ফাইলের নাম"},
         {"1001 sources", "p", tooMany, "অতিরিক্ত সোর্স ফাইল"},
@@ -226,11 +226,11 @@ TEST(QmkBundleReader, RefusesEachFaultWithItsMessage) {
          {{"sources/a", "tiny", true, 300'000'000u},
           {"sources/b", "tiny", true, 300'000'000u},
           {"manifest.json", kManifest}},
-         "প্রজেক্ট অতিরিক্ত বড়"},
-        {"no manifest", {{"document.json", kDocument}}, "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
+         "প্রজেক্ট অতিরিক্ত বড়"},
+        {"no manifest", {{"document.json", kDocument}}, "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
         {"manifest above 64 KiB",
          {{"manifest.json", bigManifest}, {"document.json", kDocument}},
-         "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
+         "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
         {"manifest not UTF-8", {{"manifest.json", "{\"a\":\"\xff\"}"}}, "অবৈধ প্রজেক্ট ডেটা"},
         {"manifest with overlong UTF-8",
          {{"manifest.json", "{\"a\":\"\xc0\xaf\"}"}},
@@ -242,28 +242,28 @@ TEST(QmkBundleReader, RefusesEachFaultWithItsMessage) {
         {"manifest not JSON", {{"manifest.json", "{format:1}"}}, "অবৈধ প্রজেক্ট ডেটা"},
         {"other format",
          {{"manifest.json", manifestWith("format", "\"quillmark-mapsplice\"")}},
-         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
         {"schema 2",
          {{"manifest.json", manifestWith("schemaVersion", "2")}},
-         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
         {"schema as text",
          {{"manifest.json", manifestWith("schemaVersion", "\"1\"")}},
-         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
+         "এই প্রজেক্ট সংস্করণ সমর্থিত নয়"},
         {"schema 1.0",
          {{"manifest.json", manifestWith("schemaVersion", "1.0")}, {"document.json", kDocument}},
          "accepted"},
         {"capital slug",
          {{"manifest.json", manifestWith("toolSlug", "\"Measure\"")}},
-         "অবৈধ প্রজেক্ট পরিচয়"},
+         "অবৈধ প্রজেক্ট পরিচয়"},
         {"no project name",
          {{"manifest.json", manifestWith("projectName", "")}},
-         "অবৈধ প্রজেক্ট পরিচয়"},
+         "অবৈধ প্রজেক্ট পরিচয়"},
         {"numeric project id",
          {{"manifest.json", manifestWith("projectId", "12")}},
-         "অবৈধ প্রজেক্ট পরিচয়"},
+         "অবৈধ প্রজেক্ট পরিচয়"},
         {"other document path",
          {{"manifest.json", manifestWith("documentPath", "\"doc.json\"")}},
-         "অবৈধ প্রজেক্ট পরিচয়"},
+         "অবৈধ প্রজেক্ট পরিচয়"},
         {"no source list",
          {{"manifest.json", manifestWith("sourcePaths", "")}},
          "অবৈধ সোর্স তালিকা"},
@@ -285,13 +285,13 @@ TEST(QmkBundleReader, RefusesEachFaultWithItsMessage) {
          "অবৈধ সোর্স তালিকা"},
         {"listed source missing",
          {{"manifest.json", manifestWith("sourcePaths", R"(["sources/a"])")}},
-         "মূল সোর্স পাওয়া যায়নি"},
+         "মূল সোর্স পাওয়া যায়নি"},
         {"listed source present",
          {{"manifest.json", manifestWith("sourcePaths", R"(["sources/a"])")},
           {"sources/a", "x"},
           {"document.json", kDocument}},
          "accepted"},
-        {"no document", {{"manifest.json", kManifest}}, "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
+        {"no document", {{"manifest.json", kManifest}}, "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়"},
         {"document a list",
          {{"manifest.json", kManifest}, {"document.json", "[]"}},
          "অবৈধ প্রজেক্ট ডেটা"},
@@ -313,9 +313,9 @@ TEST(QmkBundleReader, RefusesEachFaultWithItsMessage) {
 
 TEST(QmkBundleReader, RefusesWhatIsNoZipBeforeReadingIt) {
     const std::pair<Bytes, std::string> inputs[] = {
-        {Bytes{'P', 'K', 3}, "QMK প্রজেক্ট ফাইল নয়"},
-        {Bytes{}, "QMK প্রজেক্ট ফাইল নয়"},
-        {Bytes{'{', '"', 'a', '"', '}'}, "QMK প্রজেক্ট ফাইল নয়"},
+        {Bytes{'P', 'K', 3}, "QMK প্রজেক্ট ফাইল নয়"},
+        {Bytes{}, "QMK প্রজেক্ট ফাইল নয়"},
+        {Bytes{'{', '"', 'a', '"', '}'}, "QMK প্রজেক্ট ফাইল নয়"},
         {Bytes{'P', 'K', 3, 4, 0, 0, 0}, "zip: ZIP archive is damaged: no end record"},
     };
     for (const auto& [bytes, expected] : inputs) {
@@ -331,7 +331,7 @@ TEST(QmkBundleReader, RefusesWhatIsNoZipBeforeReadingIt) {
     void* pages = ::mmap(nullptr, huge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(pages, MAP_FAILED);
     const std::span<const std::uint8_t> bigInput(static_cast<const std::uint8_t*>(pages), huge);
-    EXPECT_EQ(refusal([&] { storage::readQmkBundleBytes(bigInput); }), "প্রজেক্ট ফাইল অতিরিক্ত বড়");
+    EXPECT_EQ(refusal([&] { storage::readQmkBundleBytes(bigInput); }), "প্রজেক্ট ফাইল অতিরিক্ত বড়");
     ::munmap(pages, huge);
 }
 
@@ -347,9 +347,9 @@ TEST(QmkBundleTasks, RunOnAWorkerAndCarryRefusalsBack) {
 
     auto blank = settle(storage::encodeQmkBundle(sampleDocument(), "ab", "  "));
     EXPECT_TRUE(failedWith<storage::StorageFormatError>(blank));
-    EXPECT_EQ(errorText(blank), "অবৈধ প্রজেক্ট পরিচয়");
+    EXPECT_EQ(errorText(blank), "অবৈধ প্রজেক্ট পরিচয়");
     auto notQmk = settle(storage::readQmkBundle(Bytes{'P', 'K', 1}));
-    EXPECT_EQ(errorText(notQmk), "QMK প্রজেক্ট ফাইল নয়");
+    EXPECT_EQ(errorText(notQmk), "QMK প্রজেক্ট ফাইল নয়");
 }
 
 }  // namespace

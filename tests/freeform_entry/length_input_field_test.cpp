@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <cmath>
 
 #include "../framework/test_support.h"
 #include "framework/keys.h"
@@ -91,12 +92,40 @@ TEST_F(LengthInputFieldTest, TypedFeetAndInchesInBengaliOrLatinDigits) {
     EXPECT_DOUBLE_EQ(single->feet(), 3.5);
 }
 
-TEST_F(LengthInputFieldTest, StartsFromTheGivenLengthOrText) {
-    auto ftIn = make({.mode = LengthInputMode::ftIn, .initialFeet = 12.999});
-    EXPECT_EQ(byKey(ftIn.get(), "measure-ft")->text(), "13");
-    EXPECT_EQ(byKey(ftIn.get(), "measure-in")->text(), "0");
-    EXPECT_DOUBLE_EQ(ftIn->feet(), 13);
+TEST_F(LengthInputFieldTest, FeetAndInchesStartInBengaliDigitsOnlyForAPositiveLength) {
+    struct Case {
+        double initialFeet;
+        const char* feet;
+        const char* inches;
+        double reads;
+    };
+    const Case cases[] = {
+        {10.99, "১১", "০", 11},  // rounded to whole inches before the split
+        {12.999, "১৩", "০", 13},
+        {10.5, "১০", "৬", 10.5},
+        {0.04, "০", "০", 0},           // under half an inch rounds down to nothing
+        {0.0417, "০", "১", 1.0 / 12},  // just over half an inch rounds up
+        {0, "", "", 0},
+        {-3, "", "", 0},
+        {std::nan(""), "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initialFeet);
+        auto ftIn = make({.mode = LengthInputMode::ftIn, .initialFeet = c.initialFeet});
+        EXPECT_EQ(byKey(ftIn.get(), "measure-ft")->text(), QString::fromUtf8(c.feet));
+        EXPECT_EQ(byKey(ftIn.get(), "measure-in")->text(), QString::fromUtf8(c.inches));
+        EXPECT_DOUBLE_EQ(ftIn->feet(), c.reads);
+    }
 
+    // The Bengali starting digits are edited like typed ones.
+    auto ftIn = make({.mode = LengthInputMode::ftIn, .initialFeet = 10.99});
+    auto* inches = byKey(ftIn.get(), "measure-in");
+    inches->clear();
+    typeText(inches, QString::fromUtf8("৩"));
+    EXPECT_DOUBLE_EQ(ftIn->feet(), 11.25);
+}
+
+TEST_F(LengthInputFieldTest, StartsFromTheGivenText) {
     auto single =
         make({.mode = LengthInputMode::single, .initialText = QString::fromUtf8("১০।২৫")});
     EXPECT_DOUBLE_EQ(single->feet(), 10.25);

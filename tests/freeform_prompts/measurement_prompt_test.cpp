@@ -91,8 +91,8 @@ TEST_F(MeasurementPromptTest, FeetAndInchesAreStoredAsFeetAndShownSplitAgain) {
 
     // Opened again, the stored length is split into its feet and inches.
     answer = open("side_0");
-    EXPECT_EQ(entryText("measure-ft"), "10");
-    EXPECT_EQ(entryText("measure-in"), "6");
+    EXPECT_EQ(entryText("measure-ft"), QString::fromUtf8("১০"));
+    EXPECT_EQ(entryText("measure-in"), QString::fromUtf8("৬"));
     press("measure-close");
     EXPECT_FALSE(finish(answer));
 }

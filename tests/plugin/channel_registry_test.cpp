@@ -230,7 +230,7 @@ TEST(MethodTable, DeclaresEveryChannelInOrder) {
                                                "quillmark/pdf", "quillmark/share"}));
     size_t methods = 0;
     for (const ChannelSpec& spec : table) methods += spec.methods.size();
-    EXPECT_EQ(methods, 39u);
+    EXPECT_EQ(methods, 40u);
     // Spot checks of executors and codes.
     const auto find = [&](const std::string& channel,
                           const std::string& method) -> const MethodSpec& {

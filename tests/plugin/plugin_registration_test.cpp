@@ -53,7 +53,7 @@ TEST(PluginRegistration, CreatesEveryChannel) {
                          "quillmark/share", "quillmark/window", "quillmark/updater", kWindows}));
     EXPECT_EQ(channelOf(ping, "quillmark/window").as<EncodableMap>().size(), 4u);
     EXPECT_EQ(channelOf(ping, "quillmark/updater").as<EncodableMap>().size(), 2u);
-    EXPECT_EQ(channelOf(ping, kWindows).as<EncodableMap>().size(), 22u);
+    EXPECT_EQ(channelOf(ping, kWindows).as<EncodableMap>().size(), 24u);
     EXPECT_EQ(boundOf(ping, "quillmark/avatar", "pickFromGallery"), EncodableValue(false));
     EXPECT_EQ(boundOf(ping, "quillmark/native_files", "convertCadText"), EncodableValue(false));
     EXPECT_EQ(boundOf(ping, "quillmark/native_files", "surveyHaptic"), EncodableValue(true));

@@ -2,11 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <cmath>
 #include <memory>
 
 #include "framework/keys.h"
 #include "framework/text_field.h"
 #include "freeform/entry/local_number.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/common/entry_filters.h"
 #include "shell/panels/number_entry.h"
 
@@ -18,8 +20,9 @@ std::string_view viewOf(const QByteArray& utf8) {
     return {utf8.constData(), static_cast<std::size_t>(utf8.size())};
 }
 
+// A whole number as the feet and inch fields show it: Bengali digits.
 QString wholeNumberText(double value) {
-    return QString::number(value, 'f', 0);
+    return formatBengaliDigits(QString::number(value, 'f', 0));
 }
 
 }  // namespace
@@ -50,9 +53,13 @@ LengthInputField::LengthInputField(const LengthInputOptions& options, QWidget* p
     connect(text_, &framework::TextField::edited, this, [this] { changes_.notifyListeners(); });
 
     if (ftIn) {
-        const FeetInches split = splitFeetInches(options.initialFeet);
-        feet_->setText(wholeNumberText(split.feet));
-        inch_->setText(wholeNumberText(split.inches));
+        // Only a real length is shown; nothing, zero or a negative value leaves both fields
+        // empty so the user types into blank fields rather than over a "0".
+        if (options.initialFeet > 0 && std::isfinite(options.initialFeet)) {
+            const FeetInches split = splitFeetInches(options.initialFeet);
+            feet_->setText(wholeNumberText(split.feet));
+            inch_->setText(wholeNumberText(split.inches));
+        }
     } else if (mode_ == LengthInputMode::single) {
         single_->setText(options.initialText);
     } else {

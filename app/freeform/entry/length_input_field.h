@@ -25,7 +25,8 @@ struct LengthInputOptions {
     LengthInputMode mode = LengthInputMode::single;
     // Element keys of the shown controls: prefix + "-ft", "-in", "-single" or "-text".
     QString keyPrefix = QStringLiteral("measure");
-    // ftIn: the starting length in feet, split into whole feet and inches.
+    // ftIn: the starting length in feet, rounded to whole inches and split into whole feet and
+    // inches shown in Bengali digits; both fields start empty unless the length is positive.
     double initialFeet = 0;
     // single and text: the starting text.
     QString initialText{};

@@ -7,6 +7,7 @@
 #include "freeform/curvetool/curve_side_sheet.h"
 #include "freeform/groups/feature_tools.h"
 #include "freeform/groups/group_states.h"
+#include "freeform/groups/group_tear_downs.h"
 #include "freeform/opening/measurement_command_group.h"
 #include "freeform/partition/auto_pick.h"
 #include "freeform/partition/mouza_partition_picker.h"
@@ -125,6 +126,7 @@ void FeatureGroup::documentLoaded(FreeformWorkspace& workspace) {
 
 void FeatureGroup::detached(FreeformWorkspace& workspace) {
     if (inner_) inner_->detached(workspace);
+    for (const auto& hook : detachHooks_) hook(workspace);
 }
 
 namespace {
@@ -223,6 +225,7 @@ std::shared_ptr<FeatureGroup> mapsGroup() {
                           return openMouzaPartitionPicker(context, workspace);
                       });
     group->setChangedHook(followMouzaTraceMode);
+    group->addDetachHook(tearDownMapUnderlay);
     return group;
 }
 
@@ -282,6 +285,13 @@ std::shared_ptr<FeatureGroup> annotationsGroup() {
     edit.onDeactivate = leaveAnnotationEditTool;
     group->addTool(std::make_shared<FeatureTool>(std::move(edit)));
     for (auto& [id, handler] : cadCommandHandlers()) group->addCommand(id, handler);
+    group->addDetachHook(releaseAnnotationSteps);
+    return group;
+}
+
+std::shared_ptr<FeatureGroup> surveyGroup() {
+    auto group = std::make_shared<FeatureGroup>("survey");
+    group->addDetachHook(dropSurveyPointCache);
     return group;
 }
 
@@ -318,7 +328,7 @@ CommandGroupList freeformCommandGroups(FreeformGroupServices services) {
             mapsGroup(),
             partitionGroup(std::move(services.partition)),
             annotationsGroup(),
-            std::make_shared<FeatureGroup>("survey")};
+            surveyGroup()};
 }
 
 }  // namespace quillmark::freeform

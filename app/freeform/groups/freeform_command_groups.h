@@ -54,6 +54,11 @@ class FeatureGroup : public CommandGroup {
     // replaces every hook added before; adding one keeps them and runs it after them.
     void setPhaseHook(PhaseHook hook);
     void addPhaseHook(PhaseHook hook);
+    // Tear-down hooks run when the workspace is disposed, after the inner group's own, in the
+    // order they were added; each releases what the group keeps for that workspace.
+    void addDetachHook(std::function<void(FreeformWorkspace&)> hook) {
+        detachHooks_.push_back(std::move(hook));
+    }
 
     std::vector<CanvasLayer> canvasLayers() override;
     std::vector<std::shared_ptr<CanvasTool>> tools() override;
@@ -90,6 +95,7 @@ class FeatureGroup : public CommandGroup {
     std::vector<std::pair<std::string, CommandHandler>> commands_;
     std::function<void(FreeformWorkspace&)> changedHook_;
     std::vector<PhaseHook> phaseHooks_;
+    std::vector<std::function<void(FreeformWorkspace&)>> detachHooks_;
 };
 
 // The names of the groups in their registration order.

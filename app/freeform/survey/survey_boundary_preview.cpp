@@ -21,6 +21,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
 #include "shell/enums/enum_names.h"
 #include "shell/kits/app_dialogs.h"
 
@@ -85,10 +86,7 @@ std::string formatFixedBengali(double value, int decimals) {
 }
 
 std::string surveyNameFromFileName(const std::string& fileName) {
-    const auto dot = fileName.rfind('.');
-    const std::string stem =
-        (dot != std::string::npos && dot > 0) ? fileName.substr(0, dot) : fileName;
-    return trimmedText(stem);
+    return fileStem(QString::fromStdString(fileName)).toStdString();
 }
 
 SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, SurveyImportFile source,

@@ -44,7 +44,7 @@ inline constexpr int kPreviewTableRows = 300;
 
 // The value with `decimals` decimals in Bengali digits.
 std::string formatFixedBengali(double value, int decimals = 3);
-// The file's name cut before its last dot (unless that dot starts it), trimmed.
+// The name the import starts with: the file's stem (fileStem), as UTF-8.
 std::string surveyNameFromFileName(const std::string& fileName);
 
 class SurveyBoundaryPreview : public QWidget {

@@ -10,6 +10,7 @@
 #include "freeform/survey/auto_plot_preview.h"
 #include "freeform/survey/survey_boundary_preview.h"
 #include "freeform/survey/survey_dialogs.h"
+#include "freeform/survey/survey_import.h"
 #include "freeform/survey/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
@@ -179,6 +180,9 @@ void installSurveyCommands(const CommandGroupList& groups) {
                           if (!file) return framework::readyFuture();
                           return runSurveyPreviewFlow(context, workspace, std::move(*file));
                       });
+    // The reference points kept for bringing back go with the workspace.
+    group->addDetachHook(
+        [](FreeformWorkspace& workspace) { surveyReferenceRestoreOf(workspace).points = {}; });
 }
 
 }  // namespace quillmark::freeform::survey

@@ -44,7 +44,7 @@ AppNoticesEntry::AppNoticesEntry(NoticesEntrySources sources, QWidget* parent)
     texts->setSpacing(2);
     title_ = textLabel(QString(), 15, 700, palette.ink, this);
     texts->addWidget(title_);
-    texts->addWidget(textLabel(QStringLiteral("নির্দেশনা পড়ুন ও popup চালু/বন্ধ করুন"), 13, 400,
+    texts->addWidget(textLabel(QStringLiteral("নির্দেশনা পড়ুন ও popup চালু/বন্ধ করুন"), 13, 400,
                                palette.mutedText, this));
     row->addLayout(texts, 1);
     row->addWidget(new HomeIconView(HomeIcon::chevronRight, 24, palette.mutedText, this));

@@ -11,7 +11,7 @@ struct PrintHeaderFooter {
     QString headerTitle = QStringLiteral("জমির ভাগবন্টন রিপোর্ট");
     QString headerSubtitle = QStringLiteral("প্রিন্ট প্রিভিউ");
     QString footerSigner = QStringLiteral("সার্ভেয়ার");
-    QString footerNote = QStringLiteral("সার্ভেয়ারের স্বাক্ষরের জন্য নির্ধারিত অংশ");
+    QString footerNote = QStringLiteral("সার্ভেয়ারের স্বাক্ষরের জন্য নির্ধারিত অংশ");
 
     // Any value: each field is the text under its key (an empty text counts), else its default;
     // a value that is not an object gives all four defaults.

@@ -117,11 +117,11 @@ framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> sess
 
 // The Bengali texts the loading and the restore show.
 inline constexpr const char* kScrCheckingTitle = "ফাইল যাচাই হচ্ছে";
-inline constexpr const char* kScrReadingDetail = "ডাটা নিরাপদভাবে পড়া হচ্ছে…";
+inline constexpr const char* kScrReadingDetail = "ডাটা নিরাপদভাবে পড়া হচ্ছে…";
 inline constexpr const char* kScrPdfDetail = "PDF ডাটা লোড হচ্ছে…";
-inline constexpr const char* kScrPreviewTitle = "হাই-কোয়ালিটি প্রিভিউ তৈরি হচ্ছে";
+inline constexpr const char* kScrPreviewTitle = "হাই-কোয়ালিটি প্রিভিউ তৈরি হচ্ছে";
 inline constexpr const char* kScrResolutionDetail = "রেজোলিউশন প্রস্তুত করা হচ্ছে…";
 inline constexpr const char* kScrColoursDetail = "রং ও লাইন প্রস্তুত হচ্ছে…";
-inline constexpr const char* kScrRestoredMessage = "আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে";
+inline constexpr const char* kScrRestoredMessage = "আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে";
 
 }  // namespace quillmark::mapfolders

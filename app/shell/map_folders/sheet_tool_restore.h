@@ -22,7 +22,7 @@ struct RestoredSheetFolder {
     // The copied file of each map entry whose "source" names one that is on disk, by sheet id.
     std::map<std::int64_t, SheetSourceFile> sources;
     // One line per map whose copy is missing: its name, then
-    // ": মূল ফাইল পাওয়া যায়নি, আবার আপলোড করুন।".
+    // ": মূল ফাইল পাওয়া যায়নি, আবার আপলোড করুন।".
     std::vector<std::string> missing;
 };
 
@@ -42,6 +42,6 @@ framework::Future<std::optional<RestoredSheetFolder>> readSheetToolFolder(
 // The media type of a copy by its extension (the reverse of `mediaTypeExtension`).
 std::string mediaTypeOfCopy(const std::string& relativePath);
 
-inline constexpr const char* kMissingCopySuffix = ": মূল ফাইল পাওয়া যায়নি, আবার আপলোড করুন।";
+inline constexpr const char* kMissingCopySuffix = ": মূল ফাইল পাওয়া যায়নি, আবার আপলোড করুন।";
 
 }  // namespace quillmark::mapfolders

@@ -43,7 +43,7 @@ class TetrawiseFolder {
 inline constexpr const char* kTwAutosaveFile = "autosave.json";
 inline constexpr const char* kTwSettingsFile = "settings.json";
 inline constexpr const char* kTwSavesFile = "saves.json";
-inline constexpr const char* kTwRestoredMessage = "আগের কাজ ফিরিয়ে আনা হয়েছে";
+inline constexpr const char* kTwRestoredMessage = "আগের কাজ ফিরিয়ে আনা হয়েছে";
 
 // The settings of "settings.json"; the defaults when it is missing or holds no JSON object.
 framework::Future<TwDisplaySettings> readTetrawiseSettings(const TetrawiseFolder& folder);

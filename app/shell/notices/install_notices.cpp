@@ -13,6 +13,9 @@
 #include "shell/notices/page_notice_service.h"
 #include "shell/notices/unread_counts_poller.h"
 #include "shell/root_app_services.h"
+#include "shell/services/account_service.h"
+#include "shell/services/app_services.h"
+#include "shell/services/notification_settings.h"
 #include "shell/services/service_client.h"
 #include "shell/services/tool_status_records.h"
 
@@ -24,7 +27,11 @@ NoticesEntrySources appNoticesEntrySources() {
     NoticesEntrySources sources;
     sources.notices = &pageNoticeService();
     sources.unreadCount = [] { return pageNoticeService().unreadCount(); };
-    sources.openInbox = [](QWidget* context) { openPageNoticeInbox(context); };
+    // The inbox's desktop card opens the desktop's notification settings.
+    sources.openInbox = [](QWidget* context) {
+        openPageNoticeInbox(context, nullptr, [] { openNotificationSettings(); });
+    };
+    sources.openNotificationSettings = [] { openNotificationSettings(); };
     return sources;
 }
 
@@ -34,6 +41,7 @@ void installNotices(RootAppServices& services) {
     services.layers.pageNoticeHost = [](QWidget* parent) -> QWidget* {
         PageNoticeHostSources sources;
         sources.refreshToolStatus = [] { toolStatusRecords().load(); };
+        sources.refreshAccountId = [] { accountService().refreshAccountId(appSessionLoader()); };
         return new PageNoticeHost(std::move(sources), parent);
     };
 

@@ -13,6 +13,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/notices/notice_detail_dialog.h"
 #include "shell/notices/page_notice_service.h"
+#include "shell/services/account_service.h"
 #include "shell/services/app_services.h"
 #include "shell/services/service_timers.h"
 #include "shell/services/tool_session_manager.h"
@@ -72,8 +73,8 @@ std::optional<NoticePage> currentNoticePage() {
 }
 
 framework::ValueNotifier<std::int64_t>& noticeAccountId() {
-    static auto* id = new framework::ValueNotifier<std::int64_t>(0);
-    return *id;
+    // The account layer publishes the signed-in account's id there.
+    return signedInAccountId();
 }
 
 framework::Future<bool> askNoticePermission(framework::Navigator* navigator) {
@@ -139,6 +140,7 @@ PageNoticeHost::PageNoticeHost(PageNoticeHostSources sources, QWidget* parent)
         };
     }
     resumed_ = s_.lifecycle->state() == framework::AppLifecycleState::resumed;
+    if (s_.refreshAccountId) s_.refreshAccountId();
     subs_[0] = s_.lifecycle->observe(
         [this](framework::AppLifecycleState state) { lifecycleChanged(state); });
     subs_[1] = s_.service->listen([this] { queueEvaluation(); });
@@ -189,6 +191,8 @@ void PageNoticeHost::queueEvaluation() {
 
 void PageNoticeHost::lifecycleChanged(framework::AppLifecycleState state) {
     resumed_ = state == framework::AppLifecycleState::resumed;
+    // The stored session may have changed while the app was away.
+    if (resumed_ && s_.refreshAccountId) s_.refreshAccountId();
     if (resumed_ && s_.homeShellReady->value()) s_.service->refresh(true);
     queueEvaluation();
 }

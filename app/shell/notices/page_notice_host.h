@@ -52,8 +52,8 @@ std::optional<NoticePage> noticePageOf(framework::Navigator* toolNavigator,
                                        framework::Navigator* rootNavigator,
                                        const QString& homeSection);
 
-// The signed-in account's numeric user id, 0 while nobody is signed in; the account layer sets
-// it. Created on first use.
+// The signed-in account's numeric user id, 0 while nobody is signed in: the account layer's
+// signedInAccountId().
 framework::ValueNotifier<std::int64_t>& noticeAccountId();
 
 // Asks whether popups may show; completes with true only for the allow button.
@@ -72,6 +72,9 @@ struct PageNoticeHostSources {
     std::function<std::optional<NoticePage>()> currentPage;
     std::function<framework::Future<bool>(framework::Navigator*)> askPermission;
     std::function<framework::Future<void>(framework::Navigator*, const PageNotice&)> showPopup;
+    // Reads the signed-in account's id again (at creation and on every resume; nothing when
+    // empty).
+    std::function<void()> refreshAccountId;
     // Refreshes the tool status records with every poll (nothing when empty).
     std::function<void()> refreshToolStatus;
 };

@@ -130,8 +130,11 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     actions_->setVisible(!config_.trailing.empty());
 
     if (!config_.menuEntries.empty() || config_.menuAction) {
-        more_ = new ToolIconButton(glyphIcon(KitGlyph::more), nullptr, config_.menuTooltip,
-                                   config_.style.ink, this);
+        const QString tooltip = config_.menuAction && !config_.menuTooltip.isEmpty()
+                                    ? config_.menuTooltip
+                                    : QStringLiteral("মেনু");
+        more_ = new ToolIconButton(glyphIcon(KitGlyph::more), nullptr, tooltip, config_.style.ink,
+                                   this);
         more_->setObjectName(QStringLiteral("tool-header-more"));
         if (config_.menuAction) {
             more_->setOnTap(config_.menuAction);

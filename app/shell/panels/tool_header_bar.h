@@ -46,7 +46,8 @@ struct ToolHeaderBarConfig {
     std::function<void(const QString&)> onMenuChosen;
     // An overflow button of its own instead of the menu.
     std::function<void()> menuAction;
-    QString menuTooltip;
+    // The menu action's tooltip; the menu of entries always says "মেনু".
+    QString menuTooltip = QStringLiteral("মেনু");
     // Runs on back; without it the bar pops the current page when it can.
     std::function<void()> backAction;
     QString backTooltip;

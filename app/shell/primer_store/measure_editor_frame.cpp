@@ -69,8 +69,8 @@ QWidget* buildMeasureStartPanel(const MeasureEditorPtr& editor,
         auto* restore = new StartPanelRecentItem(
             QIcon::fromTheme(QStringLiteral("document-revert"),
                              glyphIcon(KitGlyph::document, QColor("#1F5F3A"))),
-            QStringLiteral("আগের কাজ পাওয়া গেছে"),
-            QStringLiteral("যেখানে রেখেছিলেন সেখান থেকে চালিয়ে যান"), QStringLiteral("পুনরুদ্ধার"),
+            QStringLiteral("আগের কাজ পাওয়া গেছে"),
+            QStringLiteral("যেখানে রেখেছিলেন সেখান থেকে চালিয়ে যান"), QStringLiteral("পুনরুদ্ধার"),
             [weak] {
                 if (auto e = weak.lock()) restoreMeasureAutosave(e);
             });
@@ -104,7 +104,7 @@ QWidget* buildMeasureStartPanel(const MeasureEditorPtr& editor,
                    QStringLiteral("টোটাল স্টেশন / RTK · কলাম ও একক বেছে আমদানি"),
                    actions.importSurvey, QStringLiteral("অটো প্লট")),
          startCard("measure-start-new-dxf", QStringLiteral("নতুন DXF"),
-                   QStringLiteral("ফাঁকা পাতায় আঁকুন · DXF হিসেবে সেভ"),
+                   QStringLiteral("ফাঁকা পাতায় আঁকুন · DXF হিসেবে সেভ"),
                    [weak, services] {
                        if (auto e = weak.lock()) startNewDxfDrawing(e, services);
                    }),

@@ -1,5 +1,7 @@
 #include "shell/services/account_service.h"
 
+#include <limits>
+
 #include "shell/services/client_headers.h"
 #include "shell/services/qt_http_client.h"
 #include "shell/services/service_endpoints.h"
@@ -27,6 +29,29 @@ std::optional<std::string> textAt(const Json& object, const char* key) {
 }
 
 }  // namespace
+
+framework::ValueNotifier<std::int64_t>& signedInAccountId() {
+    static auto* id = new framework::ValueNotifier<std::int64_t>(0);
+    return *id;
+}
+
+std::optional<std::int64_t> readAccountId(const Json& profile) {
+    if (!profile.is_object()) return std::nullopt;
+    const auto found = profile.find("id");
+    if (found == profile.end()) return std::nullopt;
+    std::int64_t id = 0;
+    if (found->is_number_unsigned()) {
+        const auto value = found->get<std::uint64_t>();
+        if (value > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        id = static_cast<std::int64_t>(value);
+    } else if (found->is_number_integer()) {
+        id = found->get<std::int64_t>();
+    } else {
+        return std::nullopt;
+    }
+    if (id <= 0) return std::nullopt;
+    return id;
+}
 
 AccountService::AccountService(Collaborators collaborators) : c_(std::move(collaborators)) {
     if (!c_.http) c_.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh);
@@ -95,11 +120,14 @@ framework::Future<AuthSession> AccountService::establishSession(const Json& repl
     profile.url = serviceAddress(c_.webHost, kUserProfilePath);
     profile.headers = {{"Authorization", base.authHeader}};
     profile.timeout = kRequestLimit;
+    // Until the profile names the new account, no account's marks are used.
+    signedInAccountId().setValue(0);
     return c_.http->send(std::move(profile))
         .then([base](const HttpResponse& answer) {
             if (!answer.arrived() || answer.status != 200) return base;
             const std::optional<Json> object = strictObject(answer.body);
             if (!object) return base;
+            signedInAccountId().setValue(readAccountId(*object).value_or(0));
             AuthSession session = base;
             // A value of an unexpected type keeps the base session whole.
             const auto field = [&](const char* key, const std::string& fallback) {
@@ -129,6 +157,36 @@ framework::Future<AuthSession> AccountService::establishSession(const Json& repl
                 c_.saveSession ? c_.saveSession(session) : framework::readyFuture();
             return saved.catchError([](std::exception_ptr) {}).then([session] { return session; });
         });
+}
+
+framework::Future<void> AccountService::refreshAccountId(SessionLoader loadSession) {
+    if (!loadSession) return framework::readyFuture();
+    framework::Future<std::optional<AuthSession>> loaded;
+    try {
+        loaded = loadSession();
+    } catch (...) {
+        return framework::readyFuture();
+    }
+    return loaded
+        .then([this](const std::optional<AuthSession>& session) {
+            if (!session || session->authHeader.empty()) {
+                signedInAccountId().setValue(0);
+                return framework::readyFuture();
+            }
+            HttpRequest profile;
+            profile.method = "GET";
+            profile.url = serviceAddress(c_.webHost, kUserProfilePath);
+            profile.headers = {{"Authorization", session->authHeader}};
+            profile.timeout = kRequestLimit;
+            return c_.http->send(std::move(profile)).then([](const HttpResponse& answer) {
+                if (!answer.arrived() || answer.status != 200) return;
+                const std::optional<Json> object = strictObject(answer.body);
+                if (!object) return;
+                if (const std::optional<std::int64_t> id = readAccountId(*object))
+                    signedInAccountId().setValue(*id);
+            });
+        })
+        .catchError([](std::exception_ptr) {});
 }
 
 framework::Future<std::string> AccountService::registerAccount(const std::string& name,

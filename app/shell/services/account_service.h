@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/future.h"
+#include "framework/listenable.h"
 #include "shell/services/auth_session.h"
 #include "shell/services/http_client.h"
 #include "shell/services/service_errors.h"
@@ -19,6 +20,15 @@
 namespace quillmark {
 
 class ClientHeaders;
+
+// The signed-in account's numeric user id on the service, 0 while nobody is signed in or the id
+// is not known. Published by the account calls (sign-in and each session reload) and set back to
+// 0 at sign-out; per-account marks (the notices' views and reads) are kept under it.
+framework::ValueNotifier<std::int64_t>& signedInAccountId();
+
+// The numeric "id" of a user profile object ("/wp-json/wp/v2/users/me"); none when it is
+// missing, not a whole number or not above 0.
+std::optional<std::int64_t> readAccountId(const nlohmann::ordered_json& profile);
 
 class AccountService {
   public:
@@ -46,6 +56,10 @@ class AccountService {
     // Turns a sign-in reply into the saved session (profile details added when the profile can
     // be read).
     framework::Future<AuthSession> establishSession(const nlohmann::ordered_json& reply);
+    // Reads the user profile of the stored session (`loadSession`) and publishes its id in
+    // signedInAccountId(); 0 without a session. A profile that cannot be read leaves the id as
+    // it is. Never fails.
+    framework::Future<void> refreshAccountId(SessionLoader loadSession);
 
     // The address to verify: the reply's "email", else the one sent.
     framework::Future<std::string> registerAccount(const std::string& name,

@@ -6,6 +6,7 @@
 #include "shell/prefs/measure_preferences_file.h"
 #include "shell/services/app_connections_service.h"
 #include "shell/services/auth_server.h"
+#include "shell/services/client_headers.h"
 #include "shell/services/http_client.h"
 #include "shell/services/map_hub_http_remote.h"
 #include "shell/services/map_hub_remote.h"
@@ -20,6 +21,7 @@
 #include "shell/services/tile_cache.h"
 #include "shell/services/tool_session_manager.h"
 #include "shell/services/update_check.h"
+#include "shell/services/update_checker.h"
 #include "shell/services/user_lists_reset.h"
 
 namespace quillmark {
@@ -186,7 +188,15 @@ SessionService& sessionService() {
 
 UpdateChecker& updateChecker() {
     AppServiceSeams& s = appServiceSeams();
-    if (!s.updates) s.updates = std::make_shared<UnavailableUpdateChecker>();
+    if (!s.updates) {
+        ServiceUpdateChecker::Collaborators c;
+        c.webHost = s.webHost;
+        c.http = seamHttp();
+        c.packageInfo = nativePackageInfo(seamNative());
+        c.appDataFolder = appDataFolderResolver();
+        c.clock = seamClock();
+        s.updates = std::make_shared<ServiceUpdateChecker>(std::move(c));
+    }
     return *s.updates;
 }
 

@@ -148,6 +148,10 @@ std::string archiveKeyHash(const std::string& text) {
 MouzaArchiveClient::MouzaArchiveClient(Collaborators collaborators)
     : c_(std::move(collaborators)) {}
 
+MouzaArchiveClient::~MouzaArchiveClient() {
+    *alive_ = false;
+}
+
 framework::Future<Json> MouzaArchiveClient::getArchiveJson(const std::string& path,
                                                            HttpFields query) {
     auto http = c_.http;
@@ -230,7 +234,16 @@ framework::Future<MouzaFolderListing> MouzaArchiveClient::listFolder(
     framework::Promise<MouzaFolderListing> done;
     getArchiveJson("/list-files", {{"folder", folderToken}})
         .then([](const Json& body) { return readFolderListing(body); })
-        .onComplete([this, done, folderToken](const framework::Future<MouzaFolderListing>& got) {
+        .onComplete([this, alive = alive_, done,
+                     folderToken](const framework::Future<MouzaFolderListing>& got) {
+            if (!*alive) {
+                if (got.hasError()) {
+                    done.completeError(got.error());
+                } else {
+                    done.complete(got.value());
+                }
+                return;
+            }
             if (!got.hasError()) {
                 const MouzaFolderListing listing = got.value();
                 // The answer is shown at once; the offline copy is written behind it.
@@ -255,9 +268,9 @@ framework::Future<MouzaFolderListing> MouzaArchiveClient::listFolder(
 
 framework::Future<DriveDownloadConfig> MouzaArchiveClient::fetchDownloadConfig() {
     if (config_) return framework::readyFuture(*config_);
-    return getArchiveJson("/config").then([this](const Json& body) {
+    return getArchiveJson("/config").then([this, alive = alive_](const Json& body) {
         DriveDownloadConfig config = readDownloadConfig(body);
-        config_ = config;
+        if (*alive) config_ = config;
         return config;
     });
 }

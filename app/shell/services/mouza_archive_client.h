@@ -80,6 +80,9 @@ class MouzaArchiveClient {
     };
 
     explicit MouzaArchiveClient(Collaborators collaborators);
+    ~MouzaArchiveClient();
+    MouzaArchiveClient(const MouzaArchiveClient&) = delete;
+    MouzaArchiveClient& operator=(const MouzaArchiveClient&) = delete;
 
     // GET base + path (+ the query). Status 200 with an object body gives the object; any other
     // answer fails with MouzaServiceError (the body's "message", else the HTTP status text). A
@@ -108,6 +111,8 @@ class MouzaArchiveClient {
 
     Collaborators c_;
     std::optional<DriveDownloadConfig> config_;
+    // False once the client has gone: answers still on their way then touch nothing of it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The app-wide client, over the app-wide seams.

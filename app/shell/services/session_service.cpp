@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "embedding/encodable_value.h"
+#include "shell/services/account_service.h"
 #include "shell/services/app_connections_service.h"
 #include "shell/services/auth_server.h"
 #include "shell/services/future_steps.h"
@@ -157,6 +158,8 @@ framework::Future<void> SessionService::signOut(std::function<void()> cancelGate
         }
     };
     step(cancelGateTimer);
+    // Nobody's per-account marks apply once signed out.
+    step([] { signedInAccountId().setValue(0); });
     step([this] {
         if (c_.appConnections) c_.appConnections->stopRefreshTimer();
     });

@@ -1,6 +1,7 @@
 #include "shell/services/tile_cache.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,62 @@ std::optional<int> parseCoordinate(const std::string& text) {
     return value;
 }
 
+bool allDigits(std::string_view text, std::size_t most) {
+    if (text.empty() || text.size() > most) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void putBigEndian(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint64_t readBigEndian(const std::string& in, std::size_t offset, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | static_cast<unsigned char>(in[offset + std::size_t(i)]);
+    return value;
+}
+
 }  // namespace
+
+bool isTileSpaceName(const std::string& space) {
+    if (space.empty() || space.size() > 64) return false;
+    auto alnum = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    if (!alnum(space.front())) return false;
+    return std::all_of(space.begin(), space.end(),
+                       [&](char c) { return alnum(c) || c == '.' || c == '_' || c == '-'; });
+}
+
+bool isTileKeyName(const std::string& tileKey) {
+    const std::size_t first = tileKey.find('/');
+    if (first == std::string::npos) return false;
+    const std::size_t second = tileKey.find('/', first + 1);
+    if (second == std::string::npos) return false;
+    const std::string_view key(tileKey);
+    return allDigits(key.substr(0, first), 2) &&
+           allDigits(key.substr(first + 1, second - first - 1), 8) &&
+           allDigits(key.substr(second + 1), 8);
+}
+
+std::optional<std::string> encodeTileFile(const std::string& bytes,
+                                          const std::optional<std::string>& etag,
+                                          std::int64_t expiresMillis) {
+    const std::string tag = etag.value_or(std::string());
+    if (tag.size() > 65535) return std::nullopt;
+    if (std::any_of(tag.begin(), tag.end(),
+                    [](char c) { return static_cast<unsigned char>(c) > 127; }))
+        return std::nullopt;
+    std::string file;
+    file.reserve(10 + tag.size() + bytes.size());
+    putBigEndian(file, static_cast<std::uint64_t>(expiresMillis), 8);
+    putBigEndian(file, tag.size(), 2);
+    file += tag;
+    file += bytes;
+    return file;
+}
 
 bool OfflineRegion::covers(const std::string& tileSpace, int z, int x, int y) const {
     if (tileSpace != space || z < min || z > max || z < 0 || z > 30) return false;
@@ -282,6 +338,96 @@ framework::Future<void> TileCache::saveIndex() {
             // Through the program's write queue, replaced in one step; a failed write keeps the
             // old index, which the next change writes over.
             if (dir) writeFileAtomically(*dir + "/index.json", text);
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+framework::Future<std::optional<StoredTile>> TileCache::readTile(const std::string& space,
+                                                                 const std::string& tileKey) {
+    using Answer = std::optional<StoredTile>;
+    if (!isTileSpaceName(space) || !isTileKeyName(tileKey)) return framework::readyFuture(Answer());
+    const std::string cacheKey = space + "/" + tileKey;
+    return load()
+        .then([this] { return folder(); })
+        .then([this, cacheKey](const std::optional<std::string>& dir) -> Answer {
+            if (!dir) return std::nullopt;
+            const std::string path = tilePath(*dir, cacheKey);
+            const bool known = index_.count(cacheKey) > 0;
+            if (!known && !QFileInfo::exists(QString::fromStdString(path))) return std::nullopt;
+            const std::optional<std::string> file = readWholeFile(path);
+            if (!file) {
+                // Gone or unreadable: the index no longer promises it.
+                forgetEntry(cacheKey);
+                return std::nullopt;
+            }
+            if (file->size() < 10) {
+                deleteTile(*dir, cacheKey);
+                return std::nullopt;
+            }
+            const std::size_t tagLength = readBigEndian(*file, 8, 2);
+            if (file->size() < 10 + tagLength) {
+                deleteTile(*dir, cacheKey);
+                return std::nullopt;
+            }
+            const auto expiry = static_cast<std::int64_t>(readBigEndian(*file, 0, 8));
+            if (!known) {
+                TileCacheEntry adopted;
+                adopted.size = static_cast<std::int64_t>(file->size());
+                adopted.expires = expiry;
+                order_.emplace_back(cacheKey, adopted);
+                index_[cacheKey] = std::prev(order_.end());
+                total_ += adopted.size;
+            }
+            TileCacheEntry& entry = index_[cacheKey]->second;
+            entry.lastUsed = epochMillis(c_.clock());
+            entry.hits += 1;
+            entry.expires = expiry;
+            markChanged();
+            StoredTile tile;
+            tile.bytes = file->substr(10 + tagLength);
+            if (expiry != 0) tile.expires = fromEpochMillis(expiry);
+            if (tagLength > 0) tile.etag = file->substr(10, tagLength);
+            return tile;
+        })
+        .catchError([](std::exception_ptr) { return Answer(); });
+}
+
+framework::Future<void> TileCache::writeTile(const std::string& space, const std::string& tileKey,
+                                             std::string bytes, std::optional<std::string> etag,
+                                             SystemTime expires) {
+    if (!isTileSpaceName(space) || !isTileKeyName(tileKey)) return framework::readyFuture();
+    const std::string cacheKey = space + "/" + tileKey;
+    return load()
+        .then([this] { return folder(); })
+        .then([this, cacheKey, bytes = std::move(bytes), etag = std::move(etag),
+               expires](const std::optional<std::string>& dir) {
+            if (!dir) return;
+            const std::int64_t expiresMillis = epochMillis(expires);
+            const std::optional<std::string> file = encodeTileFile(bytes, etag, expiresMillis);
+            if (!file) return;
+            const std::string path = tilePath(*dir, cacheKey);
+            try {
+                // Creates the space's folder, writes "<tile>.part", flushes and renames it over
+                // the tile, so a reader never meets half a tile.
+                replaceFileWhole(path, *file, path + ".part");
+            } catch (...) {
+                return;
+            }
+            std::int64_t hits = 0;
+            const std::int64_t size = static_cast<std::int64_t>(file->size());
+            if (auto found = index_.find(cacheKey); found != index_.end()) {
+                TileCacheEntry& entry = found->second->second;
+                total_ += size - entry.size;
+                hits = entry.hits;
+                entry = TileCacheEntry{size, epochMillis(c_.clock()), hits, expiresMillis};
+            } else {
+                order_.emplace_back(
+                    cacheKey, TileCacheEntry{size, epochMillis(c_.clock()), 0, expiresMillis});
+                index_[cacheKey] = std::prev(order_.end());
+                total_ += size;
+            }
+            markChanged();
+            if (budget_ < total_) trimTileCache();
         })
         .catchError([](std::exception_ptr) {});
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The disk cache of base-map tiles: its folder under the no-backup folder, the index of cached
 // tiles with their sizes, uses and expiry times, the sweep of long-expired tiles and the index
-// write. Reading and storing tiles, and the eviction to the byte budget, belong to the map
-// subsystem, which builds them on this state.
+// write, the tile files' reading and writing, and the eviction to the byte budget.
 
 #include <chrono>
 #include <cstdint>
@@ -64,6 +63,28 @@ std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64
                              std::int64_t maximumBytes, std::int64_t minimumBytes,
                              std::optional<std::int64_t> allowanceBytes, double freeShare);
 
+// A tile as the cache gives it back: the image bytes as the server sent them, the expiry (none
+// when the file holds none) and the entity tag (none when empty).
+struct StoredTile {
+    std::string bytes;
+    std::optional<SystemTime> expires;
+    std::optional<std::string> etag;
+
+    bool operator==(const StoredTile&) const = default;
+};
+
+// Names the cache accepts: a space of 1 to 64 letters, digits, ".", "_" or "-" (not starting
+// with one of the last three), and a tile key "z/x/y" of 1-2, 1-8 and 1-8 digits.
+bool isTileSpaceName(const std::string& space);
+bool isTileKeyName(const std::string& tileKey);
+
+// A tile file: expiry (signed 64-bit milliseconds, big-endian, 0 for none), the entity tag's
+// length (unsigned 16-bit, big-endian), the tag's ASCII bytes, then the image bytes. None when
+// the tag is longer than 65,535 characters or not ASCII.
+std::optional<std::string> encodeTileFile(const std::string& bytes,
+                                          const std::optional<std::string>& etag,
+                                          std::int64_t expiresMillis);
+
 class TileCache {
   public:
     // Tiles at this zoom and below are never evicted.
@@ -103,6 +124,18 @@ class TileCache {
     virtual framework::Future<void> saveIndex();
     // Marks the index changed and schedules its write 20 s later, unless one is scheduled.
     void markChanged();
+    // The stored tile, or none (bad names, no folder, no file, a truncated file, which is then
+    // deleted). Records the use: last use now, one more hit, the file's expiry; a file found
+    // without an entry is adopted into the index first.
+    framework::Future<std::optional<StoredTile>> readTile(const std::string& space,
+                                                          const std::string& tileKey);
+    // Stores the tile through a ".part" file and a rename, replaces its entry (keeping its hits),
+    // marks the index changed and trims the cache when the total is now above the limit. Skipped
+    // for bad names, a bad entity tag or no folder; errors are swallowed.
+    framework::Future<void> writeTile(const std::string& space, const std::string& tileKey,
+                                      std::string bytes, std::optional<std::string> etag,
+                                      SystemTime expires);
+
     // The cache folder, decided once per run; none when unavailable.
     framework::Future<std::optional<std::string>> rootFolder() { return folder(); }
 

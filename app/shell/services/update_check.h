@@ -1,7 +1,7 @@
 #pragma once
 // The update check as the app frame asks it: the manifest entries, the check's answer, the
-// checker that the updates layer installs (the default cannot reach the service and answers
-// none), and the slot of the update offer's body.
+// checker interface (the app-wide one asks the service, see update_checker.h), and the slot of
+// the update offer's body.
 
 #include <cstdint>
 #include <functional>
@@ -69,7 +69,7 @@ class UpdateChecker {
     virtual framework::Future<std::optional<UpdateCheckResult>> checkForUpdate() = 0;
 };
 
-// Without a network client no manifest can be read.
+// A checker for builds and tests without a network client: no manifest can be read.
 class UnavailableUpdateChecker final : public UpdateChecker {
   public:
     framework::Future<std::optional<UpdateCheckResult>> checkForUpdate() override {

@@ -19,6 +19,10 @@ std::string PlatformWording::downloadPageLink() {
     return "https://" + host + "/app-download/";
 }
 
+std::string PlatformWording::downloadPageFailedText() {
+    return "ডাউনলোডের পাতা খোলা যায়নি";
+}
+
 std::string PlatformWording::numberCopiedMessage(const std::string& shownNumber) {
     return "নম্বর কপি হয়েছে: " + shownNumber + " — ফোন থেকে কল করুন";
 }

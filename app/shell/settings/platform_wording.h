@@ -16,6 +16,8 @@ struct PlatformWording {
     static std::string disabledVersionText();
     // "https://" + host + "/app-download/"; empty while no host is configured.
     static std::string downloadPageLink();
+    // "ডাউনলোডের পাতা খোলা যায়নি": the update offer's line after the page failed to open.
+    static std::string downloadPageFailedText();
     // The snack-bar texts after copying a support number (`shownNumber` in Bengali digits).
     static std::string numberCopiedMessage(const std::string& shownNumber);
     static std::string numberCopyFailedMessage(const std::string& shownNumber);

@@ -5,6 +5,7 @@
 #include "shell/services/release_status.h"
 #include "shell/services/user_lists_reset.h"
 #include "shell/settings/local_lists.h"
+#include "shell/settings/release_check.h"
 #include "shell/settings/release_polling.h"
 
 namespace quillmark {
@@ -23,6 +24,9 @@ class LocalListsReset final : public UserListsReset {
 }  // namespace
 
 void installReleaseStatusPolling(RootAppServices& services) {
+    // The checker that asks the service, unless a test or the entry point chose another.
+    AppServiceSeams& seams = appServiceSeams();
+    if (!seams.releaseStatus) seams.releaseStatus = makeAppReleaseStatusChecker();
     AppReleaseStatusPolling& polling = appReleaseStatusPolling();
     // The checker is looked up at each tick, so one installed later by the updates layer is used.
     polling.setCheck([] { releaseStatusChecker().checkReleaseStatus(); });

@@ -83,6 +83,29 @@ framework::Future<void> copyContactNumber(QWidget* supportDialog,
     return framework::readyFuture();
 }
 
+std::string supportCallFailedMessage(const std::string& number) {
+    return "কল করা যায়নি। " + number + " নম্বরে কল করুন।";
+}
+
+std::string supportEmailFailedMessage(const std::string& address) {
+    return "ইমেইল খোলা যায়নি: " + address;
+}
+
+std::string supportWhatsAppFailedMessage(const std::string& number) {
+    return "WhatsApp খোলা যায়নি। " + formatBengaliDigits(number) + " নম্বরে মেসেজ করুন।";
+}
+
+framework::Future<void> callContactNumber(QWidget* supportDialog,
+                                          const SupportContactNumber& contact) {
+    const std::string shown =
+        contact.displayNumber.empty() ? contact.number : contact.displayNumber;
+    std::string dial;
+    for (char c : contact.number.empty() ? shown : contact.number) {
+        if ((c >= '0' && c <= '9') || (c == '+' && dial.empty())) dial += c;
+    }
+    return launchOrTell(supportDialog, "tel:" + dial, supportCallFailedMessage(shown));
+}
+
 framework::Future<void> openLinkOrExplain(QWidget* supportDialog, const std::string& link,
                                           const std::string& message) {
     return launchOrTell(supportDialog, link, message);

@@ -37,6 +37,18 @@ struct SupportContactNumber {
 framework::Future<void> copyContactNumber(QWidget* supportDialog,
                                           const SupportContactNumber& contact);
 
+// The support dialog's failure texts: "কল করা যায়নি। " + number + " নম্বরে কল করুন।",
+// "ইমেইল খোলা যায়নি: " + address, "WhatsApp খোলা যায়নি। " + number in Bengali digits +
+// " নম্বরে মেসেজ করুন।".
+std::string supportCallFailedMessage(const std::string& number);
+std::string supportEmailFailedMessage(const std::string& address);
+std::string supportWhatsAppFailedMessage(const std::string& number);
+
+// Calls the contact's number (its telephone link); when the call cannot be placed, the call
+// failure text of the number shown.
+framework::Future<void> callContactNumber(QWidget* supportDialog,
+                                          const SupportContactNumber& contact);
+
 // Opens the link; when it does not open, shows `message`.
 framework::Future<void> openLinkOrExplain(QWidget* supportDialog, const std::string& link,
                                           const std::string& message);

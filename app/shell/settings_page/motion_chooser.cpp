@@ -39,8 +39,8 @@ MotionChooser::MotionChooser(MotionSettings& settings, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(cardText(QStringLiteral("অ্যানিমেশন"), true, false, inner));
-    column->addWidget(cardText(QStringLiteral("স্বয়ংক্রিয় রাখলে অ্যাপের গতি অনুযায়ী অ্যানিমেশন "
-                                              "কমবে বা বাড়বে। ম্যাপের মান বদলাবে না।"),
+    column->addWidget(cardText(QStringLiteral("স্বয়ংক্রিয় রাখলে অ্যাপের গতি অনুযায়ী অ্যানিমেশন "
+                                              "কমবে বা বাড়বে। ম্যাপের মান বদলাবে না।"),
                                false, true, inner));
     QStringList labels;
     for (MotionPreference preference : kPreferences) labels << labelOf(preference);

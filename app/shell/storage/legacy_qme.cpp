@@ -12,7 +12,7 @@ namespace quillmark::storage {
 
 namespace {
 
-constexpr const char* kTooBig = "পুরনো প্রজেক্ট অতিরিক্ত বড়";
+constexpr const char* kTooBig = "পুরনো প্রজেক্ট অতিরিক্ত বড়";
 constexpr const char* kTooManyFiles = "পুরনো প্রজেক্টে অতিরিক্ত ফাইল";
 constexpr const char* kDamagedZip = "পুরনো ZIP ফাইল ক্ষতিগ্রস্ত";
 constexpr const char* kNoDrawing = "পুরনো প্রজেক্টে নকশা নেই";

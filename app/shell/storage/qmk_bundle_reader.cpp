@@ -11,17 +11,17 @@ namespace quillmark::storage {
 
 namespace {
 
-constexpr const char* kFileTooBig = "প্রজেক্ট ফাইল অতিরিক্ত বড়";
-constexpr const char* kNotQmk = "QMK প্রজেক্ট ফাইল নয়";
+constexpr const char* kFileTooBig = "প্রজেক্ট ফাইল অতিরিক্ত বড়";
+constexpr const char* kNotQmk = "QMK প্রজেক্ট ফাইল নয়";
 constexpr const char* kTooManyEntries = "অতিরিক্ত প্রজেক্ট ফাইল";
 constexpr const char* kBadEntryName = "অবৈধ বা একাধিক একই ফাইল";
-constexpr const char* kTooBig = "প্রজেক্ট অতিরিক্ত বড়";
-constexpr const char* kDataMissing = "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়";
+constexpr const char* kTooBig = "প্রজেক্ট অতিরিক্ত বড়";
+constexpr const char* kDataMissing = "প্রজেক্ট ডেটা পাওয়া যায়নি বা অতিরিক্ত বড়";
 constexpr const char* kBadData = "অবৈধ প্রজেক্ট ডেটা";
-constexpr const char* kUnsupported = "এই প্রজেক্ট সংস্করণ সমর্থিত নয়";
-constexpr const char* kBadIdentity = "অবৈধ প্রজেক্ট পরিচয়";
+constexpr const char* kUnsupported = "এই প্রজেক্ট সংস্করণ সমর্থিত নয়";
+constexpr const char* kBadIdentity = "অবৈধ প্রজেক্ট পরিচয়";
 constexpr const char* kBadSourceList = "অবৈধ সোর্স তালিকা";
-constexpr const char* kSourceMissing = "মূল সোর্স পাওয়া যায়নি";
+constexpr const char* kSourceMissing = "মূল সোর্স পাওয়া যায়নি";
 
 constexpr std::string_view kSourcePrefix = "sources/";
 

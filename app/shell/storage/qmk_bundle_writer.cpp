@@ -14,12 +14,12 @@ namespace quillmark::storage {
 
 namespace {
 
-constexpr const char* kBadIdentity = "অবৈধ প্রজেক্ট পরিচয়";
-constexpr const char* kDocumentTooBig = "প্রজেক্ট ডেটা অতিরিক্ত বড়";
+constexpr const char* kBadIdentity = "অবৈধ প্রজেক্ট পরিচয়";
+constexpr const char* kDocumentTooBig = "প্রজেক্ট ডেটা অতিরিক্ত বড়";
 constexpr const char* kBadSourceName = "অবৈধ সোর্স ফাইলের নাম";
-constexpr const char* kTooBig = "প্রজেক্ট অতিরিক্ত বড়";
+constexpr const char* kTooBig = "প্রজেক্ট অতিরিক্ত বড়";
 constexpr const char* kTooManySources = "অতিরিক্ত সোর্স ফাইল";
-constexpr const char* kFileTooBig = "প্রজেক্ট ফাইল অতিরিক্ত বড়";
+constexpr const char* kFileTooBig = "প্রজেক্ট ফাইল অতিরিক্ত বড়";
 
 // A failure of the ZIP library itself; not a refusal of the caller's input.
 [[noreturn]] void zipFailure(const std::string& what, zip_error_t* error) {

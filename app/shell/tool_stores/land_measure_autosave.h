@@ -37,7 +37,7 @@ framework::Future<void> writeLandMeasureFile(const LandMeasureFolder& folder, st
 std::optional<LandMeasureDocument> readLandMeasureAutosave(const LandMeasureFolder& folder);
 
 // Hints of the start-up.
-inline constexpr const char* kLandRestoredHint = "আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে";
+inline constexpr const char* kLandRestoredHint = "আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে";
 inline constexpr const char* kLandPlaceCornersHint = "ক্যানভাসে ক্লিক করে জমির কোণা বসান";
 
 // What the autosave needs of the land measurement screen.

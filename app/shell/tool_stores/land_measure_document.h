@@ -126,6 +126,6 @@ nlohmann::ordered_json writeLandMeasureAutosave(const LandMeasureDocument& docum
 LandMeasureDocument readLandMeasureDocument(const nlohmann::ordered_json& record);
 
 // The error text of a hand-over that cannot be read.
-inline constexpr const char* kFreeformResultMissing = "Freeform-এর ফলাফল তথ্য পাওয়া যায়নি।";
+inline constexpr const char* kFreeformResultMissing = "Freeform-এর ফলাফল তথ্য পাওয়া যায়নি।";
 
 }  // namespace quillmark

@@ -1,0 +1,144 @@
+#include "shell/kits/scroll_strip.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "framework/animation_controller.h"
+#include "framework/curves.h"
+#include "framework/keys.h"
+
+namespace quillmark::kit {
+
+namespace {
+
+constexpr int kEdgeSlack = 2;
+constexpr std::chrono::milliseconds kStepDuration(220);
+
+QToolButton* chevron(QWidget* parent, Qt::ArrowType arrow, const QString& key) {
+    auto* button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setFixedSize(kScrollStripChevronWidth, kScrollStripHeight);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    framework::setKey(button, key);
+    button->hide();
+    return button;
+}
+
+}  // namespace
+
+ScrollStrip::ScrollStrip(const std::vector<QWidget*>& children, QWidget* parent)
+    : QWidget(parent),
+      step_(std::make_unique<framework::AnimationController>(kStepDuration, this)) {
+    setFixedHeight(kScrollStripHeight);
+    setObjectName(QStringLiteral("scroll-strip"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral(
+        "quillmark--kit--ScrollStrip { background: palette(base); border-radius: 14px; }"));
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 28));
+    setGraphicsEffect(shadow);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    area_ = new QScrollArea(this);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->viewport()->setAutoFillBackground(false);
+    row_ = new QWidget;
+    row_->setAutoFillBackground(false);
+    rowLayout_ = new QHBoxLayout(row_);
+    rowLayout_->setContentsMargins(6, 0, 6, 0);
+    rowLayout_->setSpacing(4);
+    rowLayout_->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    area_->setWidget(row_);
+    outer->addWidget(area_);
+
+    back_ = chevron(this, Qt::LeftArrow, QStringLiteral("scroll-strip-back"));
+    forward_ = chevron(this, Qt::RightArrow, QStringLiteral("scroll-strip-forward"));
+    connect(back_, &QToolButton::clicked, this, [this] { scrollStep(-1); });
+    connect(forward_, &QToolButton::clicked, this, [this] { scrollStep(1); });
+
+    QScrollBar* bar = area_->horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { updateArrows(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { updateArrows(); });
+    stepListener_ = step_->listen([this] {
+        const double at = stepFrom_ + (stepTo_ - stepFrom_) * step_->value();
+        area_->horizontalScrollBar()->setValue(static_cast<int>(std::lround(at)));
+    });
+
+    for (QWidget* child : children) addChild(child);
+}
+
+ScrollStrip::~ScrollStrip() {
+    stepListener_.reset();
+    step_->dispose();
+}
+
+void ScrollStrip::addChild(QWidget* child) {
+    if (child) rowLayout_->addWidget(child);
+}
+
+void ScrollStrip::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placeChevrons();
+    if (positioned_) return;
+    // The position is read after the first frame, once the row has its laid-out width.
+    QTimer::singleShot(0, this, [this] {
+        positioned_ = true;
+        updateArrows();
+    });
+}
+
+void ScrollStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeChevrons();
+}
+
+void ScrollStrip::placeChevrons() {
+    back_->move(0, 0);
+    forward_->move(std::max(0, width() - kScrollStripChevronWidth), 0);
+    back_->raise();
+    forward_->raise();
+}
+
+void ScrollStrip::updateArrows() {
+    if (!positioned_) return;
+    const QScrollBar* bar = area_->horizontalScrollBar();
+    const int offset = bar->value();
+    const bool back = offset > bar->minimum() + kEdgeSlack;
+    const bool forward = offset < bar->maximum() - kEdgeSlack;
+    if (back == canGoBack_ && forward == canGoForward_) return;
+    canGoBack_ = back;
+    canGoForward_ = forward;
+    back_->setVisible(back);
+    forward_->setVisible(forward);
+    placeChevrons();
+    emit edgesChanged(back, forward);
+}
+
+void ScrollStrip::scrollStep(int direction) {
+    if (!positioned_ || direction == 0) return;
+    QScrollBar* bar = area_->horizontalScrollBar();
+    const double width = isVisible() ? this->width() : 200.0;
+    const double step = std::clamp(0.68 * width, 110.0, 1000.0);
+    stepFrom_ = bar->value();
+    stepTo_ = std::clamp(stepFrom_ + (direction < 0 ? -step : step),
+                         static_cast<double>(bar->minimum()), static_cast<double>(bar->maximum()));
+    step_->setValue(0);
+    (void)step_->animateTo(1.0, kStepDuration, framework::Curves::easeOutCubic);
+}
+
+}  // namespace quillmark::kit

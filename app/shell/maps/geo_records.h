@@ -1,0 +1,33 @@
+#pragma once
+// Small records of the map files and the KML model: a geographic point and the resolution a map
+// file declares.
+
+#include <optional>
+#include <string>
+
+namespace quillmark {
+
+// A geographic point in degrees, with an altitude when the source gave one.
+struct GeoPoint {
+    double latitude = 0;
+    double longitude = 0;
+    std::optional<double> altitude;
+    bool operator==(const GeoPoint&) const = default;
+};
+
+// "GeoPoint(latitude, longitude)" or "GeoPoint(latitude, longitude, altitude)".
+std::string geoPointText(const GeoPoint& point);
+
+// The resolution a map file declares and where it was found: "PDF point basis", "PNG pHYs",
+// "JPEG JFIF", "JPEG JFIF (dpcm)", "JPEG EXIF", "TIFF tags" (with a dpi), "unreadable" and
+// "not-found" (without).
+struct RasterDpi {
+    std::optional<double> dpi;
+    std::string source;
+    bool operator==(const RasterDpi&) const = default;
+};
+
+// "RasterDpi(dpi, source)"; a missing dpi prints "null".
+std::string rasterDpiText(const RasterDpi& dpi);
+
+}  // namespace quillmark

@@ -1,0 +1,180 @@
+// The update offer's body offscreen: its texts, notes and buttons for optional and required
+// updates, the download page opening and its failure; and the notice layer's account id.
+#include "shell/settings/update_offer_body.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include "../framework/test_support.h"
+#include "framework/app_lifecycle.h"
+#include "framework/keys.h"
+#include "shell/notices/page_notice_host.h"
+#include "shell/services/account_service.h"
+#include "shell/services/app_services.h"
+
+using namespace quillmark;
+
+namespace {
+
+template <class W>
+W* byKey(QWidget* root, const char* key) {
+    return root->findChild<W*>(QString::fromLatin1(key));
+}
+
+QString labelText(QWidget* root, const char* key) {
+    auto* label = byKey<QLabel>(root, key);
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+struct Launches {
+    std::vector<std::string> links;
+    std::vector<bool> answers;
+    UpdateOfferBody::LinkLauncher launcher() {
+        return [this](const std::string& link) {
+            links.push_back(link);
+            const bool ok = answers.empty() ? true : answers.front();
+            if (!answers.empty()) answers.erase(answers.begin());
+            return framework::readyFuture(ok);
+        };
+    }
+};
+
+}  // namespace
+
+TEST(ReleaseNoteLines, SplitsAtLineBreaksAndBulletsAndKeepsFour) {
+    struct Case {
+        std::string changelog;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"• দ্রুত খোলে • নতুন টুল\n- ভুল ঠিক", {"দ্রুত খোলে", "নতুন টুল", "ভুল ঠিক"}},
+        {"a\nb\r\nc\n\nd\ne\nf", {"a", "b", "c", "d"}},
+        {"", {}},
+        {"  \n \n", {}},
+        {"* তারা\n· বিন্দু", {"তারা", "বিন্দু"}},
+        {"v1·2 stays", {"v1·2 stays"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(releaseNoteLines(c.changelog), c.lines) << c.changelog;
+}
+
+TEST(UpdateOfferTexts, TitleAndSubtitle) {
+    AppUpdateEntry entry;
+    EXPECT_EQ(updateOfferTitle(entry), "নতুন সংস্করণ");
+    EXPECT_EQ(updateOfferSubtitle(entry), "");
+    entry.version = "1.20.3";
+    EXPECT_EQ(updateOfferTitle(entry), "নতুন সংস্করণ ১.২০.৩");
+    entry.apkSize = 52'428'800;
+    EXPECT_EQ(updateOfferSubtitle(entry), "৫০.০০ MB");
+    entry.updatedDate = "2025-03-01T10:20:30";
+    EXPECT_EQ(updateOfferSubtitle(entry), "৫০.০০ MB · ১ মার্চ ২০২৫");
+    entry.apkSize = 0;
+    entry.updatedDate = "গত সপ্তাহে";
+    EXPECT_EQ(updateOfferSubtitle(entry), "গত সপ্তাহে");
+    entry.updatedDate = "2025-12-31 08:00:00";
+    EXPECT_EQ(updateOfferSubtitle(entry), "৩১ ডিসেম্বর ২০২৫");
+}
+
+TEST(UpdateOfferBody, OptionalOfferOpensTheDownloadPageAndShowsAFailure) {
+    quillmark::testing::ensureApp();
+    appServiceSeams().webHost = "https://quillmark.example";
+    UpdateOffer offer;
+    offer.appEntry.version = "2.1";
+    offer.appEntry.apkSize = 2048;
+    offer.appEntry.changelog = "• এক\n• দুই\n• তিন\n• চার\n• পাঁচ";
+    Launches launches;
+    launches.answers = {false, true};
+    UpdateOfferBody body(offer, launches.launcher());
+
+    EXPECT_EQ(labelText(&body, "update-offer-title"), QStringLiteral("নতুন সংস্করণ ২.১"));
+    EXPECT_EQ(labelText(&body, "update-offer-subtitle"), QStringLiteral("২ KB"));
+    EXPECT_NE(byKey<QWidget>(&body, "update-offer-grab"), nullptr);
+    EXPECT_EQ(byKey<QWidget>(&body, "update-offer-lock"), nullptr);
+    EXPECT_EQ(labelText(&body, "update-offer-note-0"), QStringLiteral("এক"));
+    EXPECT_EQ(labelText(&body, "update-offer-note-3"), QStringLiteral("চার"));
+    EXPECT_EQ(byKey<QLabel>(&body, "update-offer-note-4"), nullptr);
+    auto* update = byKey<QAbstractButton>(&body, "update-offer-update");
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->text(), QStringLiteral("এখনই আপডেট করুন"));
+    auto* later = byKey<QAbstractButton>(&body, "update-offer-later");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->text(), QStringLiteral("পরে দেখব"));
+
+    update->click();
+    quillmark::testing::pumpTurns(3);
+    ASSERT_EQ(launches.links,
+              (std::vector<std::string>{"https://quillmark.example/app-download/"}));
+    EXPECT_TRUE(body.linkFailed());
+    EXPECT_EQ(labelText(&body, "update-offer-error-text"),
+              QStringLiteral("ডাউনলোডের পাতা খোলা যায়নি"));
+    EXPECT_EQ(update->text(), QStringLiteral("আবার চেষ্টা করুন"));
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(body.findChildren<QLabel*>(QStringLiteral("update-offer-note-0")).size(), 0);
+
+    // A successful second attempt clears the failure and shows the notes again.
+    update->click();
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(launches.links.size(), 2u);
+    EXPECT_FALSE(body.linkFailed());
+    EXPECT_EQ(update->text(), QStringLiteral("এখনই আপডেট করুন"));
+    EXPECT_EQ(byKey<QWidget>(&body, "update-offer-error"), nullptr);
+    EXPECT_EQ(labelText(&body, "update-offer-note-0"), QStringLiteral("এক"));
+}
+
+TEST(UpdateOfferBody, RequiredOfferHasALockLineAndNoWayToPutItOff) {
+    quillmark::testing::ensureApp();
+    appServiceSeams().webHost = "https://quillmark.example";
+    UpdateOffer offer;
+    offer.blocking = true;
+    Launches launches;
+    launches.answers = {false};
+    UpdateOfferBody body(offer, launches.launcher());
+    EXPECT_EQ(labelText(&body, "update-offer-title"), QStringLiteral("নতুন সংস্করণ"));
+    EXPECT_EQ(byKey<QLabel>(&body, "update-offer-subtitle"), nullptr);
+    EXPECT_EQ(byKey<QWidget>(&body, "update-offer-grab"), nullptr);
+    EXPECT_EQ(byKey<QAbstractButton>(&body, "update-offer-later"), nullptr);
+    EXPECT_EQ(byKey<QWidget>(&body, "update-offer-notes"), nullptr);
+    EXPECT_EQ(labelText(&body, "update-offer-lock-text"),
+              QStringLiteral("চালিয়ে যেতে আপডেট করা প্রয়োজন"));
+    // After a failed opening the lock line gives way to the error.
+    byKey<QAbstractButton>(&body, "update-offer-update")->click();
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(body.findChildren<QWidget*>(QStringLiteral("update-offer-lock")).size(), 0);
+    EXPECT_NE(byKey<QWidget>(&body, "update-offer-error"), nullptr);
+}
+
+TEST(UpdateOfferBody, InstallFillsTheOfferSlot) {
+    quillmark::testing::ensureApp();
+    updateOfferBodyBuilder() = nullptr;
+    installUpdateOfferBody();
+    ASSERT_TRUE(updateOfferBodyBuilder());
+    UpdateOffer offer;
+    offer.appEntry.version = "3";
+    std::unique_ptr<QWidget> body(updateOfferBodyBuilder()(nullptr, offer));
+    ASSERT_NE(dynamic_cast<UpdateOfferBody*>(body.get()), nullptr);
+    EXPECT_EQ(labelText(body.get(), "update-offer-title"), QStringLiteral("নতুন সংস্করণ ৩"));
+}
+
+TEST(NoticeAccountId, IsTheSignedInAccountAndIsReadAtStartAndOnResume) {
+    quillmark::testing::ensureApp();
+    signedInAccountId().setValue(12);
+    EXPECT_EQ(&noticeAccountId(), &signedInAccountId());
+    EXPECT_EQ(noticeAccountId().value(), 12);
+
+    framework::AppLifecycle& lifecycle = framework::AppLifecycle::instance();
+    lifecycle.applyPlatformState(Qt::ApplicationActive);
+    int refreshes = 0;
+    framework::ValueNotifier<bool> shellReady{false};
+    PageNoticeHostSources sources;
+    sources.homeShellReady = &shellReady;
+    sources.refreshAccountId = [&] { ++refreshes; };
+    auto host = std::make_unique<PageNoticeHost>(std::move(sources));
+    EXPECT_EQ(refreshes, 1);
+    lifecycle.applyPlatformState(Qt::ApplicationHidden);
+    EXPECT_EQ(refreshes, 1);
+    lifecycle.applyPlatformState(Qt::ApplicationActive);
+    EXPECT_EQ(refreshes, 2);
+    host.reset();
+    signedInAccountId().setValue(0);
+}
