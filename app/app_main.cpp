@@ -11,12 +11,15 @@
 #include "shell/account/sign_in_gate.h"
 #include "shell/account_hub/install_account_hub.h"
 #include "shell/app_entry.h"
+#include "shell/archive/mouza_archive_browser.h"
 #include "shell/caption/window_frame.h"
 #include "shell/catalogue/all_tools_screen.h"
 #include "shell/catalogue/help_card.h"
 #include "shell/catalogue/tool_search_panel.h"
 #include "shell/catalogue/tool_video_guide.h"
+#include "shell/catalogue/tutorial_install.h"
 #include "shell/community/install_community.h"
+#include "shell/experts/install_experts.h"
 #include "shell/frame/frame_services.h"
 #include "shell/gate/install_root_gate.h"
 #include "shell/gate/root_gate_environment.h"
@@ -25,6 +28,7 @@
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/route_tracker.h"
 #include "shell/home_panels/customer_reviews_screen.h"
+#include "shell/home_panels/helpful_marks.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/install_app_kits.h"
 #include "shell/launcher/release_disabled_overlay.h"
@@ -37,8 +41,10 @@
 #include "shell/services/mouza_archive_actions.h"
 #include "shell/services/service_client.h"
 #include "shell/services/tool_status_records.h"
+#include "shell/settings/release_check.h"
 #include "shell/settings/release_warning.h"
 #include "shell/settings/settings_install.h"
+#include "shell/settings/update_offer_body.h"
 #include "shell/settings_page/saved_map_images_card.h"
 #include "shell/settings_page/settings_page.h"
 #include "shell/storage/saved_exports.h"
@@ -110,6 +116,7 @@ void installHomeAndTabs(RootAppServices& services) {
     freeform::installPlotHandoffReader();
     // The Freeform divider's page, with every feature of its workspace.
     freeform::installFreeformDivider();
+    installMouzaArchive();
     installExternalFileRouting();
     installAccountHub(pages);
     installGoogleSignIn();
@@ -121,8 +128,15 @@ void installHomeAndTabs(RootAppServices& services) {
     installSignInGate(rootGateEnvironment());
     installAppTheme(services);
     installToolVideoGuide();
+    // The tool guides and the home page's tutorials come from the video services.
+    installTutorials(pages.home);
     // The home page's review preview opens the reviews page and its review form.
     installCustomerReviewsActions();
+    installHelpfulMarks();
+    // The expert directory behind the services page and the home preview's expert buttons.
+    installExperts(pages);
+    // The update sheet's body with its notes and buttons.
+    installUpdateOfferBody();
 }
 
 }  // namespace
@@ -135,6 +149,8 @@ QUILLMARK_APP_EXPORT int quillmarkAppMain(const quillmark::embedding::AppStartIn
     quillmark::installReleaseStatusPolling(services);
     quillmark::storage::installStorage(quillmark::appServiceSeams());
     quillmark::installServiceClient(quillmark::appServiceSeams());
+    // A service answer that says this build is switched off disables it at once.
+    quillmark::installReleaseDisabledWatch(quillmark::appServiceSeams());
     quillmark::installToolStatusFeed();
     quillmark::rootGateEnvironment().refreshServerRecords = [] {
         quillmark::toolStatusRecords().load();

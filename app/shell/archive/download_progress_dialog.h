@@ -17,8 +17,8 @@ namespace quillmark {
 // "ডাউনলোড হচ্ছে"
 extern const char* const kDownloadDialogTitle;
 
-// The amount line of the dialog: "<received> / <total>" in byte sizes with Bengali digits, or the
-// received size alone while the total is unknown.
+// The amount line of the dialog: "<received> / <total>" in byte sizes with Bengali digits (a total
+// of 0 too), or the received size alone while the total is unknown.
 QString downloadAmountText(const DownloadProgress& progress);
 
 struct DownloadDialogHandle {

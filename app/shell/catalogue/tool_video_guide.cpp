@@ -20,6 +20,7 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/catalogue/tutorial_links.h"
 #include "shell/catalogue/video_links.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/settings/link_launcher.h"
@@ -270,13 +271,7 @@ class ToolVideoCard : public QWidget {
             (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
             return;
         }
-        QPointer<QWidget> self(this);
-        launchLink(url.toString().toStdString()).then([self](bool opened) {
-            if (opened || !self) return;
-            framework::showToast(
-                self, QStringLiteral("ভিডিওটি খোলা যায়নি। YouTube বা ব্রাউজার আছে কিনা দেখুন।"),
-                true);
-        });
+        openVideoLink(this, url.toString());
     }
 
     GuideVideo video_;

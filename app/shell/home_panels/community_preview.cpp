@@ -326,6 +326,15 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     });
     column->addWidget(footer);
 
+    // The local helpful marks: any change redraws the review cards.
+    if (loads_.helpfulMarks) {
+        marksListener_ = loads_.helpfulMarks->listen([this] {
+            if (reviewsLoading_) return;
+            rebuildReviews();
+            refresh();
+        });
+    }
+    if (loads_.loadHelpfulMarks) loads_.loadHelpfulMarks();
     refresh();
     loadReviews();
     loadExperts();

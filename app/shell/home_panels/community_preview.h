@@ -122,6 +122,7 @@ class CommunityPreview : public QWidget {
     HeroIconButton* previous_ = nullptr;
     HeroIconButton* next_ = nullptr;
     framework::ListenerHandle mediaListener_;
+    framework::ListenerHandle marksListener_;
     struct SeeAllPlacement {
         QWidget* row = nullptr;
         QHBoxLayout* summaryLine = nullptr;

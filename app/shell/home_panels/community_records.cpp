@@ -352,6 +352,26 @@ framework::Future<CustomerReviewPage> fetchCustomerReviews(CommunityRestClient& 
         });
 }
 
+framework::Future<HelpfulAnswer> postReviewHelpful(CommunityRestClient& client,
+                                                   long long reviewId) {
+    const std::string address =
+        client.communityBase() + "/reviews/" + std::to_string(reviewId) + "/helpful";
+    return client
+        .request("POST", address, {}, std::map<std::string, std::string>{}, std::nullopt,
+                 RestAuthMode::optional)
+        .then([](const RestResponse& response) {
+            return readHelpfulAnswer(response.body ? response.body->dump() : std::string());
+        })
+        .catchError([](std::exception_ptr error) -> HelpfulAnswer {
+            try {
+                std::rethrow_exception(error);
+            } catch (const CommunityRestError& refused) {
+                if (refused.status == 409) return HelpfulAnswer{-1, true};
+                throw;
+            }
+        });
+}
+
 CommunityPreviewLoads communityPreviewLoads() {
     CommunityPreviewLoads loads = installedLoads();
     if (!loads.loadExpertShowcase) loads.loadExpertShowcase = defaultExpertShowcase;

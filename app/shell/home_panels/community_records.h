@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "framework/listenable.h"
 #include "shell/enums/community_enums.h"
 #include "shell/services/service_errors.h"
 
@@ -152,6 +153,11 @@ framework::Future<ReviewPermission> fetchReviewPermission(CommunityRestClient& c
 framework::Future<CustomerReview> postCustomerReview(CommunityRestClient& client,
                                                      const ReviewSubmission& submission);
 
+// POST community base + "/reviews/" + id + "/helpful" with an empty form, signed in when a
+// session exists; the answer read as a HelpfulAnswer. A refusal with status 409 answers
+// {-1, already}; every other failure propagates (CommunityRestError for the service's).
+framework::Future<HelpfulAnswer> postReviewHelpful(CommunityRestClient& client, long long reviewId);
+
 // The loads of the home preview.
 struct CommunityPreviewLoads {
     std::function<framework::Future<std::vector<ExpertProfile>>()> loadExpertShowcase;
@@ -163,6 +169,10 @@ struct CommunityPreviewLoads {
     std::function<bool(long long id)> isMarkedHelpful;
     std::function<void(long long id)> rememberHelpfulMark;
     std::function<void(long long id)> forgetHelpfulMark;
+    // The marks' observable set: each change rebuilds the review cards (none: not followed).
+    framework::ChangeNotifier* helpfulMarks = nullptr;
+    // Starts the one load of the stored marks (the preview does not wait for it).
+    std::function<void()> loadHelpfulMarks;
 };
 
 // The loads in force: the installed ones, else loads over the app's HTTP client that fail with

@@ -248,19 +248,19 @@ const std::vector<SurveySlide>& surveySlides() {
     static const std::vector<SurveySlide> slides = {
         {QStringLiteral("digital-survey"),
          QStringLiteral("assets/marketing/home/digital-survey.png"),
-         QStringLiteral("ডিজিটাল\nভূমি জরিপ"), QStringLiteral("নকশা, প্লট ও পরিমাপ এক জায়গায়।"),
+         QStringLiteral("ডিজিটাল\nভূমি জরিপ"), QStringLiteral("নকশা, প্লট ও পরিমাপ এক জায়গায়।"),
          QStringLiteral("মাপ শুরু করুন"), QStringLiteral("measure-primer"),
-         QStringLiteral("সবুজ মাঠে Total Station দিয়ে কাজ করছেন একজন ডিজিটাল সার্ভেয়ার")},
+         QStringLiteral("সবুজ মাঠে Total Station দিয়ে কাজ করছেন একজন ডিজিটাল সার্ভেয়ার")},
         {QStringLiteral("total-station"), QStringLiteral("assets/marketing/home/total-station.png"),
          QStringLiteral("মাঠের জরিপ,\nডিজিটাল কাজে"),
-         QStringLiteral("সার্ভের ফাইল ও নকশা নিয়ে কাজ করুন।"), QStringLiteral("মৌজা ম্যাপ পরিমাপ খুলুন"),
+         QStringLiteral("সার্ভের ফাইল ও নকশা নিয়ে কাজ করুন।"), QStringLiteral("মৌজা ম্যাপ পরিমাপ খুলুন"),
          QStringLiteral("measure-primer"),
          QStringLiteral("মাঠে ট্রাইপডে বসানো Total Station এবং সার্ভে প্রিজম")},
         {QStringLiteral("survey-tools"), QStringLiteral("assets/marketing/home/survey-tools.png"),
          QStringLiteral("ফিতা ও স্কেলে\nজমির মাপ"),
          QStringLiteral("মৌজা নকশা থেকে সঠিক পথে কাজ শুরু।"), QStringLiteral("মৌজা ম্যাপ দেখুন"),
          QStringLiteral("mouza-map"),
-         QStringLiteral("মৌজা নকশায় জমি মাপার ফিতা, ২ ইঞ্চি গুনিয়া স্কেল ও কাঁটা কম্পাস")},
+         QStringLiteral("মৌজা নকশায় জমি মাপার ফিতা, ২ ইঞ্চি গুনিয়া স্কেল ও কাঁটা কম্পাস")},
     };
     return slides;
 }

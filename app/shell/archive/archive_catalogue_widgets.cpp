@@ -1,0 +1,685 @@
+#include "shell/archive/archive_catalogue_widgets.h"
+
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "shell/archive/archive_filter_chip.h"
+#include "shell/services/mouza_saved_maps.h"
+#include "shell/settings/service_links.h"
+#include "shell/settings/support_contact.h"
+
+namespace quillmark {
+
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString u8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const QString& key = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (!key.isEmpty()) framework::setKey(label, key);
+    return label;
+}
+
+void setPixelFont(QWidget* widget, int size, int weight) {
+    QFont font = widget->font();
+    font.setPixelSize(size);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    widget->setFont(font);
+}
+
+// A heart outline inside `box`.
+QPainterPath heartPath(const QRectF& box) {
+    const double w = box.width();
+    const double h = box.height();
+    const double x = box.left();
+    const double y = box.top();
+    QPainterPath path;
+    path.moveTo(x + w / 2, y + h * 0.92);
+    path.cubicTo(x - w * 0.1, y + h * 0.5, x + w * 0.1, y - h * 0.05, x + w / 2, y + h * 0.28);
+    path.cubicTo(x + w * 0.9, y - h * 0.05, x + w * 1.1, y + h * 0.5, x + w / 2, y + h * 0.92);
+    return path;
+}
+
+QIcon heartIcon(bool filled) {
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor pink(0xEC, 0x48, 0x99);
+    const QPainterPath path = heartPath(QRectF(6, 7, 28, 27));
+    if (filled) {
+        painter.fillPath(path, pink);
+    } else {
+        painter.setPen(QPen(QColor(0x64, 0x74, 0x8B), 3));
+        painter.drawPath(path);
+    }
+    return QIcon(pixmap);
+}
+
+// A short mark standing for a division's icon.
+QString divisionMark(DivisionIcon icon) {
+    switch (icon) {
+        case DivisionIcon::city:
+            return u8("🏙");
+        case DivisionIcon::boat:
+            return u8("⛴");
+        case DivisionIcon::tree:
+            return u8("🌳");
+        case DivisionIcon::leaf:
+            return u8("🍃");
+        case DivisionIcon::water:
+            return u8("🌊");
+        case DivisionIcon::mountain:
+            return u8("⛰");
+        case DivisionIcon::tractor:
+            return u8("🚜");
+        case DivisionIcon::seedling:
+            return u8("🌱");
+        case DivisionIcon::mapPin:
+            break;
+    }
+    return u8("📍");
+}
+
+QColor kindColour(ArchiveTileKind kind, const QColor& accent) {
+    switch (kind) {
+        case ArchiveTileKind::folder:
+            return accent;
+        case ArchiveTileKind::pdf:
+            return QColor(0xDC, 0x26, 0x26);
+        case ArchiveTileKind::image:
+            return QColor(0xDB, 0x27, 0x77);
+        case ArchiveTileKind::file:
+            break;
+    }
+    return QColor(0x64, 0x74, 0x8B);
+}
+
+constexpr int kDivisionCellWidth = 110;
+constexpr double kDivisionCellAspect = 1.15;
+constexpr int kDownloadDialogWidth = 480;
+
+}  // namespace
+
+// ---- DivisionCell ----
+
+DivisionCell::DivisionCell(MouzaDivision division, bool selected, QColor accent,
+                           std::function<void(const MouzaDivision&)> onSelect, QWidget* parent)
+    : QWidget(parent),
+      division_(std::move(division)),
+      selected_(selected),
+      accent_(accent),
+      onSelect_(std::move(onSelect)) {
+    framework::setKey(this, u8("division-cell-" + division_.token));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(u8(division_.name));
+}
+
+QString DivisionCell::shownName() const {
+    QFont font = this->font();
+    font.setPixelSize(12);
+    return elideToLines(u8(division_.shortName), font, std::max(width() - 12, 40), 2);
+}
+
+QSize DivisionCell::sizeHint() const {
+    return {kDivisionCellWidth,
+            static_cast<int>(std::lround(kDivisionCellWidth / kDivisionCellAspect))};
+}
+
+void DivisionCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    if (selected_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 30));
+        painter.drawRoundedRect(box.translated(0, 2), 14, 14);
+        painter.setBrush(accent_);
+        painter.drawRoundedRect(box, 14, 14);
+    } else {
+        painter.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(box, 14, 14);
+    }
+    const QColor ink = selected_ ? QColor(Qt::white) : QColor(0x33, 0x41, 0x55);
+    QFont mark = font();
+    mark.setPixelSize(22);
+    painter.setFont(mark);
+    painter.setPen(selected_ ? QColor(Qt::white) : accent_);
+    const QRectF top(box.left(), box.top() + 6, box.width(), box.height() * 0.45);
+    painter.drawText(top, Qt::AlignCenter, divisionMark(icon()));
+    QFont name = font();
+    name.setPixelSize(12);
+    name.setWeight(selected_ ? QFont::Bold : QFont::DemiBold);
+    painter.setFont(name);
+    painter.setPen(ink);
+    painter.drawText(
+        QRectF(box.left() + 6, top.bottom(), box.width() - 12, box.bottom() - top.bottom()),
+        Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shownName());
+}
+
+void DivisionCell::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        onSelect_) {
+        onSelect_(division_);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+// ---- DivisionPicker ----
+
+DivisionPicker::DivisionPicker(std::vector<MouzaDivision> divisions, std::string selectedToken,
+                               QColor accent, std::function<void(const MouzaDivision&)> onSelect,
+                               QWidget* parent)
+    : QWidget(parent) {
+    framework::setKey(this, u8("division-picker"));
+    title_ = plainLabel(u8("আপনার বিভাগ নির্বাচন করুন"), this, u8("division-picker-title"));
+    setPixelFont(title_, 13, QFont::Bold);
+    for (const MouzaDivision& division : divisions) {
+        cells_.push_back(
+            new DivisionCell(division, division.token == selectedToken, accent, onSelect, this));
+    }
+    layOut();
+}
+
+int DivisionPicker::columnsFor(int width) {
+    return std::max(1, static_cast<int>(std::ceil(width / double(kDivisionCellWidth + 8))));
+}
+
+void DivisionPicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() != laidOutWidth_) layOut();
+}
+
+void DivisionPicker::layOut() {
+    // A grid that never scrolls by itself: as many columns as keep cells at most 110 wide.
+    laidOutWidth_ = width();
+    const int available = std::max(width(), kDivisionCellWidth);
+    const int columns = columnsFor(available);
+    const double cellWidth = (available - (columns - 1) * 8.0) / columns;
+    const int cellHeight = static_cast<int>(std::lround(cellWidth / kDivisionCellAspect));
+    const int titleHeight = title_->sizeHint().height();
+    title_->setGeometry(0, 0, available, titleHeight);
+    int index = 0;
+    for (DivisionCell* cell : cells_) {
+        const int row = index / columns;
+        const int column = index % columns;
+        cell->setGeometry(static_cast<int>(std::lround(column * (cellWidth + 8))),
+                          titleHeight + 10 + row * (cellHeight + 8),
+                          static_cast<int>(std::lround(cellWidth)), cellHeight);
+        ++index;
+    }
+    const int rows = (static_cast<int>(cells_.size()) + columns - 1) / columns;
+    setMinimumHeight(titleHeight + 10 + rows * (cellHeight + 8));
+}
+
+// ---- ArchiveSourceSelector ----
+
+ArchiveSourceSelector::ArchiveSourceSelector(int current, QColor accent,
+                                             std::function<void(int)> onSelect, QWidget* parent)
+    : QWidget(parent), current_(current), accent_(accent) {
+    framework::setKey(this, u8("archive-source-selector"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
+    static const std::pair<int, const char*> kSegments[] = {
+        {2, "সোর্স ১"}, {1, "সোর্স ২"}, {3, "সোর্স ৩"}};
+    static const QStyle::StandardPixmap kIcons[] = {
+        QStyle::SP_DriveNetIcon, QStyle::SP_FileDialogListView, QStyle::SP_ComputerIcon};
+    int i = 0;
+    for (const auto& [source, label] : kSegments) {
+        auto* segment = new QToolButton(this);
+        framework::setKey(segment, u8("archive-source-" + std::to_string(source)));
+        segment->setText(u8(label));
+        segment->setIcon(style()->standardIcon(kIcons[i++]));
+        segment->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        segment->setCheckable(true);
+        segment->setAutoRaise(true);
+        const int number = source;
+        connect(segment, &QToolButton::clicked, this, [this, number, onSelect] {
+            showSelection();  // the owner decides; the look follows `current`
+            if (onSelect) onSelect(number);
+        });
+        row->addWidget(segment, 1);
+        segments_.push_back(segment);
+    }
+    showSelection();
+}
+
+QToolButton* ArchiveSourceSelector::segment(int source) const {
+    for (QToolButton* segment : segments_) {
+        if (framework::keyOf(segment) == u8("archive-source-" + std::to_string(source))) {
+            return segment;
+        }
+    }
+    return nullptr;
+}
+
+void ArchiveSourceSelector::setCurrent(int source, QColor accent) {
+    current_ = source;
+    accent_ = accent;
+    showSelection();
+}
+
+void ArchiveSourceSelector::showSelection() {
+    for (QToolButton* segment : segments_) {
+        const bool selected = segment == this->segment(current_);
+        segment->setChecked(selected);
+        segment->setStyleSheet(
+            selected ? QStringLiteral("QToolButton{background:%1;color:white;border-radius:10px;"
+                                      "padding:6px;font-weight:700;}")
+                           .arg(accent_.name())
+                     : QStringLiteral("QToolButton{background:transparent;color:#334155;"
+                                      "border-radius:10px;padding:6px;}"));
+    }
+}
+
+// ---- FavouriteHeartButton ----
+
+FavouriteHeartButton::FavouriteHeartButton(bool favourite, std::function<void()> action,
+                                           QWidget* parent)
+    : QToolButton(parent), favourite_(!favourite) {
+    setAutoRaise(true);
+    setIconSize(QSize(20, 20));
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QToolButton::clicked, this, [action] {
+        if (action) action();
+    });
+    setFavourite(favourite);
+}
+
+void FavouriteHeartButton::setFavourite(bool favourite) {
+    if (favourite == favourite_) return;
+    favourite_ = favourite;
+    setIcon(heartIcon(favourite));
+    setToolTip(favourite ? u8("পছন্দ থেকে সরান") : u8("পছন্দে রাখুন"));
+}
+
+// ---- ArchiveMapTile ----
+
+class ArchiveMapTile::HoldTimer : public QTimer {};
+
+ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourite, bool saved,
+                               Actions actions, QWidget* parent)
+    : QWidget(parent),
+      file_(std::move(file)),
+      accent_(accent),
+      actions_(std::move(actions)),
+      hold_(std::make_unique<HoldTimer>()) {
+    setCursor(Qt::PointingHandCursor);
+    hold_->setSingleShot(true);
+    hold_->setInterval(500);
+    QObject::connect(hold_.get(), &QTimer::timeout, this, [this] { holdPressed(); });
+
+    const ArchiveTileKind kind = this->kind();
+    const QColor colour = kindColour(kind, accent_);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 10, 10);
+    row->setSpacing(12);
+
+    auto* symbol = new QLabel(this);
+    framework::setKey(symbol, u8("archive-tile-symbol"));
+    const QStyle::StandardPixmap pixmap =
+        kind == ArchiveTileKind::folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon;
+    symbol->setPixmap(style()->standardIcon(pixmap).pixmap(22, 22));
+    symbol->setFixedSize(40, 40);
+    symbol->setAlignment(Qt::AlignCenter);
+    QColor tint = colour;
+    tint.setAlphaF(0.12);
+    symbol->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:10px;").arg(tint.name(QColor::HexArgb)));
+    row->addWidget(symbol, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    title_ = plainLabel(title(), this, u8("archive-tile-title"));
+    title_->setWordWrap(true);
+    title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 2);
+    setPixelFont(title_, 14, QFont::DemiBold);
+    column->addWidget(title_);
+
+    auto* badges = new QHBoxLayout;
+    badges->setSpacing(6);
+    const QString extension = extensionBadge();
+    if (!extension.isEmpty()) {
+        extension_ = plainLabel(extension, this, u8("archive-tile-extension"));
+        extension_->setStyleSheet(
+            QStringLiteral("color:%1;font-weight:700;font-size:10px;").arg(colour.name()));
+        badges->addWidget(extension_);
+    }
+    if (saved) {
+        auto* savedBadge = plainLabel(u8("সেভ"), this, u8("archive-tile-saved"));
+        savedBadge->setStyleSheet(
+            QStringLiteral("color:#059669;background:#D1FAE5;border-radius:6px;padding:1px 6px;"
+                           "font-weight:700;font-size:10px;"));
+        badges->addWidget(savedBadge);
+    }
+    badges->addStretch(1);
+    if (badges->count() > 1) {
+        column->addLayout(badges);
+    } else {
+        delete badges;
+    }
+    const QString detailText = details();
+    if (!detailText.isEmpty()) {
+        details_ = plainLabel(detailText, this, u8("archive-tile-details"));
+        details_->setWordWrap(true);
+        details_->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
+        column->addWidget(details_);
+    }
+    row->addLayout(column, 1);
+
+    if (file_.isFolder) {
+        auto* chevron = plainLabel(u8("›"), this, u8("archive-tile-chevron"));
+        setPixelFont(chevron, 20, QFont::Bold);
+        row->addWidget(chevron);
+        return;
+    }
+    if (actions_.onPick) {
+        auto* pick = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                                     u8("সিলেক্ট"), this);
+        framework::setKey(pick, u8("archive-tile-pick"));
+        pick->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;"
+                                           "border-radius:10px;padding:6px 12px;}")
+                                .arg(accent_.name()));
+        connect(pick, &QPushButton::clicked, this, [this] { actions_.onPick(); });
+        row->addWidget(pick);
+    }
+    if (actions_.onHeart) {
+        auto* heart = new FavouriteHeartButton(
+            favourite, [this] { actions_.onHeart(); }, this);
+        framework::setKey(heart, u8("archive-tile-heart"));
+        row->addWidget(heart);
+    }
+    if (actions_.onMenu) {
+        auto* menu = new QToolButton(this);
+        framework::setKey(menu, u8("archive-tile-menu"));
+        menu->setText(u8("⋮"));
+        menu->setToolTip(u8("আরও কাজ"));
+        menu->setAutoRaise(true);
+        connect(menu, &QToolButton::clicked, this, [this] { actions_.onMenu(); });
+        row->addWidget(menu);
+    }
+}
+
+ArchiveMapTile::~ArchiveMapTile() = default;
+
+QString ArchiveMapTile::title() const {
+    return u8(file_.isFolder ? file_.name : archiveBaseName(file_));
+}
+
+QString ArchiveMapTile::extensionBadge() const {
+    if (file_.isFolder) return {};
+    return u8(archiveFileExtension(file_.name));
+}
+
+QString ArchiveMapTile::details() const {
+    return u8(archiveTileDetails(file_));
+}
+
+void ArchiveMapTile::holdPressed() {
+    hold_->stop();
+    held_ = true;
+    if (actions_.onHold) actions_.onHold();
+}
+
+QSize ArchiveMapTile::sizeHint() const {
+    return {360, std::max(64, QWidget::sizeHint().height())};
+}
+
+void ArchiveMapTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+void ArchiveMapTile::mousePressEvent(QMouseEvent* event) {
+    held_ = false;
+    if (event->button() == Qt::LeftButton && actions_.onHold) hold_->start();
+    QWidget::mousePressEvent(event);
+}
+
+void ArchiveMapTile::mouseReleaseEvent(QMouseEvent* event) {
+    // A long press already ran its own action; the release then does nothing more.
+    const bool held = held_;
+    held_ = false;
+    hold_->stop();
+    if (event->button() == Qt::LeftButton && !held &&
+        rect().contains(event->position().toPoint()) && actions_.onClick) {
+        actions_.onClick();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ArchiveMapTile::contextMenuEvent(QContextMenuEvent* event) {
+    hold_->stop();
+    if (actions_.onHold) {
+        actions_.onHold();
+    } else if (actions_.onMenu) {
+        actions_.onMenu();
+    }
+    event->accept();
+}
+
+// ---- ArchiveDownloadDialog ----
+
+ArchiveDownloadDialog::ArchiveDownloadDialog(
+    QString name, std::shared_ptr<framework::ValueNotifier<DownloadProgress>> progress,
+    QWidget* parent)
+    : QWidget(parent), fullName_(std::move(name)), progress_(std::move(progress)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 8, 24, 20);
+    column->setSpacing(10);
+    auto* title = plainLabel(u8("ডাউনলোড হচ্ছে"), this, u8("mouza-download-title"));
+    setPixelFont(title, 17, QFont::Bold);
+    column->addWidget(title);
+    name_ = plainLabel(fullName_, this, u8("mouza-download-name"));
+    name_->setToolTip(fullName_);
+    column->addWidget(name_);
+    bar_ = new QProgressBar(this);
+    framework::setKey(bar_, u8("mouza-download-bar"));
+    bar_->setTextVisible(false);
+    bar_->setFixedHeight(6);
+    column->addWidget(bar_);
+    auto* under = new QHBoxLayout;
+    amount_ = plainLabel({}, this, u8("mouza-download-amount"));
+    percent_ = plainLabel({}, this, u8("mouza-download-percent"));
+    under->addWidget(amount_);
+    under->addStretch(1);
+    under->addWidget(percent_);
+    column->addLayout(under);
+    if (progress_) {
+        subscription_ = progress_->listen([this] { show(progress_->value()); });
+        show(progress_->value());
+    }
+    fitName();
+}
+
+ArchiveDownloadDialog::~ArchiveDownloadDialog() {
+    release();
+}
+
+void ArchiveDownloadDialog::release() {
+    subscription_.reset();
+    progress_.reset();
+}
+
+QSize ArchiveDownloadDialog::sizeHint() const {
+    return {kDownloadDialogWidth, QWidget::sizeHint().height()};
+}
+
+void ArchiveDownloadDialog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitName();
+}
+
+void ArchiveDownloadDialog::fitName() {
+    const int room = std::max(name_->width(), 40);
+    name_->setText(name_->fontMetrics().elidedText(fullName_, Qt::ElideRight, room));
+}
+
+void ArchiveDownloadDialog::show(const DownloadProgress& progress) {
+    if (const std::optional<double> share = archiveDownloadFraction(progress)) {
+        // Per mille keeps the bar's range inside an int for any file size.
+        bar_->setRange(0, 1000);
+        bar_->setValue(static_cast<int>(std::lround(*share * 1000)));
+        percent_->setText(u8(formatBengaliPercent(*share)));
+        percent_->setVisible(true);
+    } else {
+        bar_->setRange(0, 0);
+        percent_->clear();
+        percent_->setVisible(false);
+    }
+    amount_->setText(u8(archiveDownloadAmount(progress)));
+}
+
+// ---- MapFindingHelpSheet ----
+
+MapFindingHelpSettings& mapFindingHelpSettings() {
+    static MapFindingHelpSettings settings;
+    return settings;
+}
+
+std::string mapFindingContactNumber() {
+    const std::string& own = mapFindingHelpSettings().contactNumber;
+    return own.empty() ? serviceLinks().supportNumber : own;
+}
+
+std::string whatsAppChatLink(const std::string& number) {
+    std::string digits;
+    for (char c : number) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    if (digits.empty()) return {};
+    if (digits.size() == 11 && digits.rfind("01", 0) == 0) digits = "88" + digits;
+    return "https://wa.me/" + digits;
+}
+
+MapFindingHelpSheet::MapFindingHelpSheet(QWidget* parent) : QWidget(parent) {
+    framework::setKey(this, u8("map-help-sheet"));
+    const MapFindingHelpSettings& settings = mapFindingHelpSettings();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 8, 20, 20);
+    column->setSpacing(12);
+
+    auto* head = new QHBoxLayout;
+    auto* info = new QLabel(body);
+    info->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(22, 22));
+    head->addWidget(info);
+    auto* title = plainLabel(u8("ম্যাপ খুঁজে পাওয়ার উপায়"), body, u8("map-help-title"));
+    setPixelFont(title, 17, QFont::Bold);
+    head->addWidget(title, 1);
+    column->addLayout(head);
+
+    auto* note = plainLabel(
+        u8("কোনো মৌজার আরএস/বিএস/বিআরএস (RS/BS/BRS) ম্যাপ না পেলে আপনি যাচাই করবেন উক্ত মৌজার জরিপ "
+           "চূড়ান্ত হয়েছে নাকি চলমান আছে। চূড়ান্ত না হলে ম্যাপ এসএ (SA) তে থাকবে।"),
+        body, u8("map-help-note"));
+    note->setWordWrap(true);
+    column->addWidget(note);
+
+    auto* box = new QFrame(body);
+    box->setObjectName(u8("map-help-steps"));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#map-help-steps{background:#F1F5F9;border-radius:14px;}"));
+    auto* boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(14, 12, 14, 12);
+    auto* heading =
+        plainLabel(u8("জরিপ চূড়ান্ত হয়েছে কি না যাচাই করার নিয়ম"), box, u8("map-help-steps-heading"));
+    setPixelFont(heading, 14, QFont::Bold);
+    boxColumn->addWidget(heading);
+    const QString steps[] = {
+        u8(settings.landTaxAddress) +
+            u8(" তে গিয়ে প্রতিনিধি পেমেন্ট এ বিভাগ, জেলা, উপজেলা সিলেক্ট করুন।"),
+        u8("মৌজার নাম টাইপ করুন। এরপর মৌজার জে এল (JL) নং খেয়াল করুন।"),
+        u8("জেএল যদি আরএস/বিএস/বিআরএস এর হয় তাহলে জরিপ চূড়ান্ত হয়েছে।"),
+        u8("যদি জেএল নং এসএ (SA) হয় তাহলে জরিপ চূড়ান্ত হয়নি — SA ফোল্ডারে মৌজা ম্যাপ পাবেন।"),
+    };
+    int number = 1;
+    for (const QString& step : steps) {
+        auto* line = plainLabel(QString::number(number) + u8(". ") + step, box,
+                                u8("map-help-step-" + std::to_string(number)));
+        line->setWordWrap(true);
+        boxColumn->addWidget(line);
+        steps_.push_back(line);
+        ++number;
+    }
+    auto* open = new QPushButton(u8(settings.landTaxAddress) + u8(" খুলুন"), box);
+    framework::setKey(open, u8("map-help-open-service"));
+    open->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    connect(open, &QPushButton::clicked, this,
+            [this] { openSafeLink(this, mapFindingHelpSettings().landTaxHomeUrl); });
+    boxColumn->addWidget(open);
+    column->addWidget(box);
+
+    auto* contact = new QFrame(body);
+    auto* contactColumn = new QVBoxLayout(contact);
+    contactColumn->addWidget(plainLabel(u8("বুঝতে অসুবিধা হলে মেসেজ করুন"), contact));
+    auto* numberButton = new QPushButton(u8(mapFindingContactNumber()), contact);
+    framework::setKey(numberButton, u8("map-help-contact"));
+    numberButton->setFlat(true);
+    connect(numberButton, &QPushButton::clicked, this, [this] {
+        const std::string link = whatsAppChatLink(mapFindingContactNumber());
+        if (!link.empty()) openSafeLink(this, link);
+    });
+    contactColumn->addWidget(numberButton);
+    column->addWidget(contact);
+    column->addStretch(1);
+}
+
+std::vector<QString> MapFindingHelpSheet::steps() const {
+    std::vector<QString> texts;
+    for (QLabel* label : steps_) texts.push_back(label->text());
+    return texts;
+}
+
+void showMapFindingHelpSheet(QWidget* context) {
+    framework::BottomSheetOptions options;
+    options.fullHeight = true;
+    options.key = u8("map-help-bottom-sheet");
+    QWidget* window = context ? context->window() : nullptr;
+    const int height = window ? static_cast<int>(std::lround(window->height() * 0.72)) : 480;
+    framework::showAppBottomSheet(
+        context,
+        [height](QWidget* parent) -> QWidget* {
+            auto* sheet = new MapFindingHelpSheet(parent);
+            sheet->setFixedHeight(height);
+            return sheet;
+        },
+        options);
+}
+
+}  // namespace quillmark

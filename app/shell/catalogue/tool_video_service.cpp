@@ -1,0 +1,148 @@
+#include "shell/catalogue/tool_video_service.h"
+
+#include <nlohmann/json.hpp>
+
+#include "shell/prefs/atomic_file.h"
+#include "shell/services/app_services.h"
+#include "shell/services/future_steps.h"
+#include "shell/services/http_client.h"
+#include "shell/services/qt_http_client.h"
+#include "shell/services/service_endpoints.h"
+#include "shell/services/service_files.h"
+
+namespace quillmark {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+ToolVideoService*& serviceOverride() {
+    static ToolVideoService* service = nullptr;
+    return service;
+}
+
+}  // namespace
+
+std::optional<SystemTime> cacheFetchedAt(const Json& cache) {
+    if (!cache.is_object()) return std::nullopt;
+    const auto at = cache.find("fetched_at");
+    if (at == cache.end() || !at->is_string()) return std::nullopt;
+    return parseIsoDateTime(at->get<std::string>());
+}
+
+bool videoListFresh(const std::optional<SystemTime>& lastFetch, SystemTime now) {
+    // A time ahead of the clock (the clock moved back) stays fresh until 6 hours after it.
+    return lastFetch && now - *lastFetch < kVideoListFreshness;
+}
+
+framework::Future<void> writeVideoCache(const FolderResolver& folder, const std::string& name,
+                                        std::string text) {
+    if (!folder) return framework::readyFuture();
+    return ignoringFailure(
+        folder().then([name, text = std::move(text)](const std::optional<std::string>& path) {
+            if (path) writeFileAtomically(*path + name, text);
+        }));
+}
+
+VideoServiceCollaborators appVideoServiceCollaborators() {
+    VideoServiceCollaborators c;
+    c.webHost = appServiceSeams().webHost;
+    c.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::persistent);
+    c.appDataFolder = appDataFolderResolver();
+    c.clock = appServiceSeams().clock;
+    return c;
+}
+
+ToolVideoService::ToolVideoService(VideoServiceCollaborators collaborators)
+    : c_(std::move(collaborators)) {
+    if (!c_.http) c_.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::persistent);
+    if (!c_.clock) c_.clock = systemNow;
+}
+
+ToolVideoService::~ToolVideoService() {
+    *alive_ = false;
+}
+
+framework::Future<void> ToolVideoService::ensureLoaded() {
+    if (inFlight_) return *inFlight_;
+    framework::Future<void> task = ignoringFailure(load());
+    inFlight_ = task;
+    std::weak_ptr<bool> alive = alive_;
+    task.onComplete([this, alive](const framework::Future<void>&) {
+        if (const auto live = alive.lock(); live && *live) inFlight_.reset();
+    });
+    return task;
+}
+
+std::vector<ToolVideo> ToolVideoService::videosFor(const std::string& slug) const {
+    return toolVideosFor(videosByTool_.value(), slug);
+}
+
+framework::Future<void> ToolVideoService::load() {
+    framework::Future<void> cache = cacheRead_ ? framework::readyFuture() : readCache();
+    std::weak_ptr<bool> alive = alive_;
+    return afterEither(cache, [this, alive]() -> framework::Future<void> {
+        const auto live = alive.lock();
+        if (!live || !*live || videoListFresh(lastFetch_, c_.clock())) {
+            return framework::readyFuture();
+        }
+        return fetch();
+    });
+}
+
+framework::Future<void> ToolVideoService::readCache() {
+    cacheRead_ = true;
+    if (!c_.appDataFolder) return framework::readyFuture();
+    std::weak_ptr<bool> alive = alive_;
+    return ignoringFailure(
+        c_.appDataFolder().then([this, alive](const std::optional<std::string>& folder) {
+            const auto live = alive.lock();
+            if (!live || !*live || !folder) return;
+            const std::optional<std::string> text = readWholeFile(*folder + kCacheFile);
+            if (!text) return;
+            const Json cache = Json::parse(*text, nullptr, false);
+            if (!cache.is_object()) return;
+            videosByTool_.setValue(readToolVideoMap(cache));
+            lastFetch_ = cacheFetchedAt(cache);
+        }));
+}
+
+framework::Future<void> ToolVideoService::fetch() {
+    HttpRequest request;
+    request.url = serviceAddress(c_.webHost, kPath);
+    request.headers = {{"Accept", "application/json"}};
+    request.timeout = kVideoListRequestLimit;
+    std::weak_ptr<bool> alive = alive_;
+    return c_.http->send(std::move(request))
+        .then([this, alive](const HttpResponse& reply) -> framework::Future<void> {
+            const auto live = alive.lock();
+            // No answer: nothing changes, so the next load asks again.
+            if (!live || !*live || !reply.arrived()) return framework::readyFuture();
+            const SystemTime now = c_.clock();
+            if (reply.status != 200) {
+                lastFetch_ = now;
+                return framework::readyFuture();
+            }
+            // Throws on text that is not UTF-8 JSON; the load swallows it.
+            const Json body = Json::parse(reply.body);
+            ToolVideoMap map = readToolVideoMap(body);
+            lastFetch_ = now;
+            videosByTool_.setValue(map);
+            Json cache = Json::object();
+            cache["fetched_at"] = localIsoText(now);
+            cache["videos"] = toolVideoMapToJson(map);
+            return writeVideoCache(c_.appDataFolder, kCacheFile, cache.dump());
+        });
+}
+
+ToolVideoService& toolVideoService() {
+    if (ToolVideoService* chosen = serviceOverride()) return *chosen;
+    static auto* shared = new ToolVideoService(appVideoServiceCollaborators());
+    return *shared;
+}
+
+void useToolVideoService(ToolVideoService* service) {
+    serviceOverride() = service;
+}
+
+}  // namespace quillmark

@@ -1,0 +1,486 @@
+#include "shell/catalogue/tutorial_board.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "framework/keys.h"
+#include "framework/theme.h"
+#include "shell/catalogue/catalogue_glyphs.h"
+#include "shell/catalogue/catalogue_widgets.h"
+#include "shell/catalogue/tool_video_service.h"
+#include "shell/catalogue/tutorial_links.h"
+#include "shell/catalogue/tutorial_service.h"
+#include "shell/catalogue/video_links.h"
+#include "shell/kits/press_scale_tile.h"
+#include "shell/settings/service_links.h"
+#include "shell/tabs/desktop_tab_strip.h"
+
+namespace quillmark {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+const QColor kPlayRed(0xDC, 0x26, 0x26);
+const QColor kBadgeGreen(0x16, 0xA3, 0x4A);
+const QColor kBadgeAmber(0xD9, 0x77, 0x06);
+const QColor kGoldBar(0xD4, 0xA0, 0x17);
+
+QString pillStyle(const QColor& fill, const QColor& ink) {
+    return QStringLiteral("background-color: %1; color: %2; border-radius: 9px; padding: 2px 8px;")
+        .arg(fill.name(QColor::HexArgb), ink.name(QColor::HexArgb));
+}
+
+// The 16:9 picture of a card: a dark gradient with a faint video mark and the red play button.
+class VideoThumbnail : public QWidget {
+  public:
+    explicit VideoThumbnail(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setMinimumHeight(60);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width * 9 / 16; }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { setFixedHeight(width() * 9 / 16); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.setClipPath(clip);
+        QLinearGradient shade(rect().topLeft(), rect().bottomRight());
+        shade.setColorAt(0, QColor(0x1F, 0x29, 0x37));
+        shade.setColorAt(1, QColor(0x0B, 0x11, 0x1A));
+        painter.fillRect(rect(), shade);
+        const QPointF centre = QRectF(rect()).center();
+        const QRectF button(centre.x() - 24, centre.y() - 17, 48, 34);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kPlayRed);
+        painter.drawRoundedRect(button, 10, 10);
+        QPainterPath play;
+        play.moveTo(button.center().x() - 6, button.center().y() - 8);
+        play.lineTo(button.center().x() + 9, button.center().y());
+        play.lineTo(button.center().x() - 6, button.center().y() + 8);
+        play.closeSubpath();
+        painter.setBrush(Qt::white);
+        painter.drawPath(play);
+    }
+};
+
+QPushButton* flatButton(const QString& text, const QString& key, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    framework::setKey(button, key);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(40);
+    return button;
+}
+
+}  // namespace
+
+TutorialBoard::TutorialBoard(QWidget* parent, ToolVideoService* toolVideos,
+                             TutorialService* tutorials)
+    : QWidget(parent),
+      toolVideos_(toolVideos ? toolVideos : &toolVideoService()),
+      tutorials_(tutorials ? tutorials : &tutorialService()) {
+    framework::setKey(this, QStringLiteral("tutorials-board"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    buildHeader();
+    const auto follow = [this] { rebuild(); };
+    listeners_.push_back(tutorials_->catalog().listen(follow));
+    listeners_.push_back(tutorials_->busy().listen(follow));
+    listeners_.push_back(tutorials_->status().listen(follow));
+    listeners_.push_back(toolVideos_->videosByTool().listen(follow));
+    rebuild();
+    tutorials_->ensureLoaded(false);
+    toolVideos_->ensureLoaded();
+}
+
+TutorialBoard::~TutorialBoard() = default;
+
+int TutorialBoard::columnsFor(int width) {
+    return width > 680 ? 3 : 2;
+}
+
+void TutorialBoard::buildHeader() {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    header_ = new QWidget(this);
+    auto* box = new QVBoxLayout(header_);
+    box->setContentsMargins(0, 4, 0, 0);
+    box->setSpacing(10);
+    auto* searchRow = new QHBoxLayout();
+    searchRow->setSpacing(6);
+    search_ = new QLineEdit(header_);
+    framework::setKey(search_, QStringLiteral("tutorials-search"));
+    search_->setPlaceholderText(QStringLiteral("ভিডিও খুঁজুন…"));
+    search_->setMinimumHeight(42);
+    searchRow->addWidget(search_, 1);
+    clear_ = new QToolButton(header_);
+    framework::setKey(clear_, QStringLiteral("tutorials-search-clear"));
+    clear_->setToolTip(QStringLiteral("মুছুন"));
+    clear_->setText(QStringLiteral("✕"));
+    clear_->setCursor(Qt::PointingHandCursor);
+    clear_->hide();
+    searchRow->addWidget(clear_);
+    box->addLayout(searchRow);
+    QObject::connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        query_ = text.trimmed();
+        clear_->setVisible(!text.isEmpty());
+        rebuild();
+    });
+    QObject::connect(clear_, &QToolButton::clicked, this, [this] { search_->clear(); });
+
+    auto* strip = new QScrollArea(header_);
+    framework::setKey(strip, QStringLiteral("tutorial-chips"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    strip->setFixedHeight(38 + 6);
+    chips_ = new QWidget(strip);
+    chipRow_ = new QHBoxLayout(chips_);
+    chipRow_->setContentsMargins(0, 0, 0, 0);
+    chipRow_->setSpacing(8);
+    strip->setWidget(chips_);
+    box->addWidget(strip);
+    Q_UNUSED(theme);
+    column_->addWidget(header_);
+}
+
+void TutorialBoard::selectGroup(std::optional<std::string> key) {
+    selectedKey_ = std::move(key);
+    rebuild();
+}
+
+void TutorialBoard::clearAll() {
+    if (body_) {
+        body_->hide();
+        body_->deleteLater();
+        body_ = nullptr;
+    }
+    while (QLayoutItem* item = chipRow_->takeAt(0)) {
+        if (QWidget* chip = item->widget()) {
+            chip->hide();
+            chip->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QWidget* TutorialBoard::skeleton() {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    auto* row = new QWidget();
+    framework::setKey(row, QStringLiteral("tutorials-skeleton"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(12);
+    for (int i = 0; i < columns_; ++i) {
+        auto* card = new QWidget(row);
+        auto* inner = new QVBoxLayout(card);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(8);
+        auto* block = new QWidget(card);
+        block->setMinimumHeight(90);
+        block->setAttribute(Qt::WA_StyledBackground);
+        block->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 12px;")
+                                 .arg(theme.palette.raisedSurface.name()));
+        inner->addWidget(block);
+        for (int width : {-1, 90}) {
+            auto* bar = new QWidget(card);
+            bar->setFixedHeight(12);
+            if (width > 0) bar->setFixedWidth(width);
+            bar->setAttribute(Qt::WA_StyledBackground);
+            bar->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 6px;")
+                                   .arg(theme.palette.raisedSurface.name()));
+            inner->addWidget(bar);
+        }
+        layout->addWidget(card, 1);
+    }
+    return row;
+}
+
+QWidget* TutorialBoard::emptyCard(bool offline) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    auto* card = new QWidget();
+    framework::setKey(card, QStringLiteral("tutorials-empty"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#tutorials-empty { background-color: %1; border-radius: "
+                                       "16px; }")
+                            .arg(theme.palette.raisedSurface.name()));
+    auto* box = new QVBoxLayout(card);
+    box->setContentsMargins(18, 18, 18, 18);
+    box->setSpacing(6);
+    auto* icon =
+        new CatalogueGlyphView(offline ? CatalogueGlyph::errorOutline : CatalogueGlyph::sparkle, 36,
+                               theme.palette.mutedText, card);
+    framework::setKey(icon, offline ? QStringLiteral("tutorials-empty-offline-icon")
+                                    : QStringLiteral("tutorials-empty-video-icon"));
+    box->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* title = catalogueLabel(offline ? QStringLiteral("ভিডিও আনা যায়নি")
+                                         : QStringLiteral("ব্যবহারবিধির ভিডিও শীঘ্রই আসছে"),
+                                 15, 700, theme.palette.ink, card);
+    framework::setKey(title, QStringLiteral("tutorials-empty-title"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    box->addWidget(title);
+    auto* text = catalogueLabel(
+        offline ? QStringLiteral("ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।")
+                : QStringLiteral("ব্যবহারে সমস্যা হলে আমাদের WhatsApp এ জানান, আমরা দেখিয়ে দেব।"),
+        13, 400, theme.palette.mutedText, card);
+    framework::setKey(text, QStringLiteral("tutorials-empty-text"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    box->addWidget(text);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(10);
+    auto* chat = flatButton(QStringLiteral("WhatsApp এ সাহায্য নিন"),
+                            QStringLiteral("tutorials-whatsapp"), card);
+    QObject::connect(chat, &QPushButton::clicked, this,
+                     [this] { openVideoLink(this, qs(serviceLinks().supportChatLink)); });
+    auto* retry = flatButton(QStringLiteral("আবার চেষ্টা"), QStringLiteral("tutorials-retry"), card);
+    QObject::connect(retry, &QPushButton::clicked, this,
+                     [this] { tutorials_->ensureLoaded(true); });
+    buttons->addStretch(1);
+    buttons->addWidget(chat);
+    buttons->addWidget(retry);
+    buttons->addStretch(1);
+    box->addLayout(buttons);
+    return card;
+}
+
+QWidget* TutorialBoard::noMatchCard() {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    auto* card = new QWidget();
+    framework::setKey(card, QStringLiteral("tutorials-no-match"));
+    auto* box = new QVBoxLayout(card);
+    box->setContentsMargins(18, 18, 18, 18);
+    box->setSpacing(6);
+    box->addWidget(
+        new CatalogueGlyphView(CatalogueGlyph::searchOff, 32, theme.palette.mutedText, card), 0,
+        Qt::AlignHCenter);
+    auto* text =
+        catalogueLabel(QStringLiteral("এই নামে কোনো ভিডিও নেই"), 14, 700, theme.palette.ink, card);
+    text->setAlignment(Qt::AlignCenter);
+    box->addWidget(text);
+    auto* all =
+        flatButton(QStringLiteral("সব ভিডিও দেখুন"), QStringLiteral("tutorials-show-all"), card);
+    all->setFlat(true);
+    QObject::connect(all, &QPushButton::clicked, this, [this] {
+        selectedKey_.reset();
+        search_->clear();
+        query_.clear();
+        rebuild();
+    });
+    box->addWidget(all, 0, Qt::AlignHCenter);
+    return card;
+}
+
+QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVideo& video,
+                                  QWidget* parent) {
+    const framework::ThemeData& theme = framework::themeOf(this);
+    auto* content = new QWidget();
+    auto* box = new QVBoxLayout(content);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(6);
+    auto* picture = new VideoThumbnail(content);
+    box->addWidget(picture);
+    if (!video.badge.empty()) {
+        const bool fresh = video.badge == "new";
+        auto* badge = new QLabel(fresh ? QStringLiteral("নতুন") : QStringLiteral("আপডেট"), picture);
+        framework::setKey(badge, QStringLiteral("tutorial-badge"));
+        badge->setStyleSheet(pillStyle(fresh ? kBadgeGreen : kBadgeAmber, Qt::white));
+        badge->move(8, 8);
+    }
+    auto* title = catalogueLabel(qs(video.title), 13.5, 700, theme.palette.ink, content);
+    framework::setKey(title, QStringLiteral("tutorial-video-title"));
+    title->setWordWrap(true);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    box->addWidget(title);
+    QString label;
+    if (!video.toolSlugs.empty()) {
+        label = toolTitleForSlug(video.toolSlugs.front());
+    } else if (!shown.fromToolVideos) {
+        label = videoGroupLabel(shown, video);
+    }
+    if (!label.isEmpty()) {
+        auto* pill = new QLabel(label, content);
+        framework::setKey(pill, QStringLiteral("tutorial-video-label"));
+        pill->setStyleSheet(pillStyle(theme.palette.raisedSurface, theme.palette.mutedText));
+        box->addWidget(pill, 0, Qt::AlignLeft);
+    }
+    box->addStretch(1);
+    const QString url = qs(video.url);
+    auto* tile = new PressScaleTile(
+        content, [this, url] { openVideoLink(this, url); }, false, parent);
+    framework::setKey(tile, QStringLiteral("tutorial-video-") + qs(video.id));
+    tile->setAccessibleName(QStringLiteral("ভিডিও: ") + qs(video.title));
+    tile->setCursor(Qt::PointingHandCursor);
+    return tile;
+}
+
+void TutorialBoard::rebuild() {
+    clearAll();
+    const framework::ThemeData& theme = framework::themeOf(this);
+    const TutorialCatalog& catalog = tutorials_->catalog().value();
+    const TutorialCatalog shown =
+        catalog.hasVideos() ? catalog : catalogFromToolVideos(toolVideos_->videosByTool().value());
+    const bool skeletonShown = tutorials_->busy().value() && !shown.hasVideos();
+    const std::vector<TutorialGroup> groups = groupTutorialVideos(shown);
+    if (selectedKey_ && std::none_of(groups.begin(), groups.end(), [&](const TutorialGroup& g) {
+            return g.key == *selectedKey_;
+        })) {
+        selectedKey_.reset();
+    }
+    std::vector<TutorialGroup> visible;
+    for (const TutorialGroup& group : groups) {
+        if (selectedKey_ && group.key != *selectedKey_) continue;
+        TutorialGroup copy = group;
+        copy.videos.clear();
+        for (const TutorialVideo& video : group.videos) {
+            if (tutorialMatches(shown, video, query_)) copy.videos.push_back(video);
+        }
+        if (!copy.videos.empty()) visible.push_back(std::move(copy));
+    }
+    const int total = static_cast<int>(shown.videos.size());
+
+    body_ = new QWidget(this);
+    auto* body = new QVBoxLayout(body_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    column_->addWidget(body_);
+
+    if (skeletonShown) {
+        header_->hide();
+        body->addWidget(skeleton());
+        return;
+    }
+    if (total == 0) {
+        header_->hide();
+        body->addWidget(emptyCard(tutorials_->status().value() == TutorialStatus::offline));
+        return;
+    }
+    header_->show();
+
+    // Chips: all, then one per group (not only the visible ones).
+    const auto addChip = [this, &theme](const QString& text, int count, const QString& key,
+                                        bool selected, std::optional<std::string> target) {
+        auto* chip = new QPushButton(text + QStringLiteral("  ") + QString::number(count), chips_);
+        framework::setKey(chip, key);
+        chip->setCheckable(true);
+        chip->setChecked(selected);
+        chip->setMaximumWidth(180 + 40);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(
+            selected ? QStringLiteral("background-color: %1; color: white; border-radius: 15px; "
+                                      "padding: 6px 12px;")
+                           .arg(theme.palette.ink.name())
+                     : QStringLiteral("border: 1px solid %1; border-radius: 15px; padding: 6px "
+                                      "12px;")
+                           .arg(theme.palette.border.name()));
+        QObject::connect(chip, &QPushButton::clicked, this,
+                         [this, target] { selectGroup(target); });
+        chipRow_->addWidget(chip);
+    };
+    addChip(QStringLiteral("সব"), total, QStringLiteral("tutorial-chip-all"), !selectedKey_,
+            std::nullopt);
+    for (const TutorialGroup& group : groups) {
+        QString title = group.title;
+        const QFontMetrics metrics(font());
+        title = metrics.elidedText(title, Qt::ElideRight, 180);
+        addChip(title, static_cast<int>(group.videos.size()),
+                QStringLiteral("tutorial-chip-") + qs(group.key),
+                selectedKey_ && *selectedKey_ == group.key, group.key);
+    }
+    chipRow_->addStretch(1);
+
+    if (visible.empty()) {
+        body->addSpacing(10);
+        body->addWidget(noMatchCard());
+    }
+    const bool channelNames = shown.channels.size() >= 2 && !shown.fromToolVideos;
+    bool first = true;
+    for (const TutorialGroup& group : visible) {
+        body->addSpacing(first ? 10 : 22);
+        first = false;
+        auto* heading = new QWidget(body_);
+        framework::setKey(heading, QStringLiteral("tutorial-group-") + qs(group.key));
+        auto* row = new QHBoxLayout(heading);
+        row->setContentsMargins(0, 0, 0, 8);
+        row->setSpacing(8);
+        auto* bar = new QWidget(heading);
+        bar->setFixedSize(4, 18);
+        bar->setAttribute(Qt::WA_StyledBackground);
+        bar->setStyleSheet(
+            QStringLiteral("background-color: %1; border-radius: 2px;").arg(kGoldBar.name()));
+        row->addWidget(bar, 0, Qt::AlignTop);
+        auto* titles = new QVBoxLayout();
+        titles->setSpacing(2);
+        auto* title = catalogueLabel(group.title, 15, 800, theme.palette.ink, heading);
+        framework::setKey(title, QStringLiteral("tutorial-group-title"));
+        titles->addWidget(title);
+        if (channelNames && group.channel && qs(group.channel->name) != group.title) {
+            auto* channel =
+                catalogueLabel(qs(group.channel->name), 12, 400, theme.palette.mutedText, heading);
+            framework::setKey(channel, QStringLiteral("tutorial-group-channel"));
+            titles->addWidget(channel);
+        }
+        row->addLayout(titles, 1);
+        auto* count =
+            new QLabel(QString::number(group.videos.size()) + QStringLiteral(" ভিডিও"), heading);
+        framework::setKey(count, QStringLiteral("tutorial-group-count"));
+        count->setStyleSheet(pillStyle(theme.palette.raisedSurface, theme.palette.ink));
+        row->addWidget(count, 0, Qt::AlignTop);
+        body->addWidget(heading);
+
+        auto* grid = new QWidget(body_);
+        framework::setKey(grid, QStringLiteral("tutorial-grid-") + qs(group.key));
+        auto* cells = new QGridLayout(grid);
+        cells->setContentsMargins(0, 0, 0, 0);
+        cells->setHorizontalSpacing(12);
+        cells->setVerticalSpacing(12);
+        for (int c = 0; c < columns_; ++c) cells->setColumnStretch(c, 1);
+        for (std::size_t i = 0; i < group.videos.size(); ++i) {
+            cells->addWidget(videoCard(shown, group.videos[i], grid),
+                             static_cast<int>(i) / columns_, static_cast<int>(i) % columns_);
+        }
+        body->addWidget(grid);
+    }
+
+    body->addSpacing(16);
+    const QString footerText =
+        (shown.fromToolVideos ? QStringLiteral("টুলের ভিডিও গাইড · ")
+                              : QStringLiteral("ওয়েবসাইটের ব্যবহারবিধি থেকে · ")) +
+        QString::number(total) + QStringLiteral("টি ভিডিও");
+    auto* footer = catalogueLabel(footerText, 12, 400, theme.palette.mutedText, body_);
+    framework::setKey(footer, QStringLiteral("tutorials-footer"));
+    body->addWidget(footer);
+}
+
+void TutorialBoard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int wanted = columnsFor(event->size().width());
+    if (wanted != columns_) {
+        columns_ = wanted;
+        rebuild();
+    }
+}
+
+QWidget* buildTutorialsView(QWidget* parent) {
+    return new TutorialBoard(parent);
+}
+
+}  // namespace quillmark

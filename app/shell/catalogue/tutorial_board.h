@@ -1,0 +1,74 @@
+#pragma once
+// The tutorial board of the home screen's "ব্যবহারবিধি" section (keyed "tutorials-board"): the
+// catalogue's videos grouped by channel and category, or, while the catalogue has none, the
+// tools' guide videos grouped by tool; a search field, one filter chip per group, a grid of
+// video cards, and cards for loading, empty or failed and no-match states. It follows the two
+// video services and only starts their loads; what it shows follows from their values.
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/listenable.h"
+#include "shell/catalogue/tutorial_groups.h"
+
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace quillmark {
+
+class ToolVideoService;
+class TutorialService;
+
+class TutorialBoard : public QWidget {
+    Q_OBJECT
+  public:
+    // Null services: the app-wide ones.
+    explicit TutorialBoard(QWidget* parent = nullptr, ToolVideoService* toolVideos = nullptr,
+                           TutorialService* tutorials = nullptr);
+    ~TutorialBoard() override;
+
+    const std::optional<std::string>& selectedKey() const { return selectedKey_; }
+    const QString& query() const { return query_; }
+    // Filters to the group (none: all groups).
+    void selectGroup(std::optional<std::string> key);
+    // The grid's columns for a board width: 3 above 680, else 2.
+    static int columnsFor(int width);
+    int columns() const { return columns_; }
+    // Rebuilds from the services' values.
+    void rebuild();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void buildHeader();
+    void clearAll();
+    QWidget* videoCard(const TutorialCatalog& shown, const TutorialVideo& video, QWidget* parent);
+    QWidget* emptyCard(bool offline);
+    QWidget* noMatchCard();
+    QWidget* skeleton();
+
+    ToolVideoService* toolVideos_;
+    TutorialService* tutorials_;
+    std::optional<std::string> selectedKey_;
+    QString query_;
+    int columns_ = 2;
+    QVBoxLayout* column_ = nullptr;
+    QWidget* header_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QToolButton* clear_ = nullptr;
+    QWidget* chips_ = nullptr;
+    QHBoxLayout* chipRow_ = nullptr;
+    QWidget* body_ = nullptr;
+    std::vector<framework::ListenerHandle> listeners_;
+};
+
+// The home screen's tutorials view: the board, with both loads started.
+QWidget* buildTutorialsView(QWidget* parent);
+
+}  // namespace quillmark

@@ -1,0 +1,431 @@
+#include "shell/experts/expert_widgets.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/theme.h"
+#include "shell/common/bengali_text.h"
+#include "shell/community/community_badges.h"
+#include "shell/community/community_cards.h"
+#include "shell/community/community_icons.h"
+#include "shell/community/community_pill.h"
+#include "shell/experts/area_names.h"
+#include "shell/kits/wrap_layout.h"
+#include "shell/settings/context_messages.h"
+
+namespace quillmark::experts {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString bn(const std::string& asciiDigits) {
+    return qs(formatBengaliDigits(std::string_view(asciiDigits)));
+}
+
+const QColor kGold(0xE0, 0xA8, 0x2E);
+
+QLabel* plain(const QString& text, double size, int weight, const QColor& colour, QWidget* parent,
+              int maxLines = 0) {
+    QLabel* label = communityLabel(text, size, weight, colour, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (maxLines != 1) label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+QString ratingLabel(double rating) {
+    if (!(rating > 0)) return QStringLiteral("—");
+    return bn(QString::number(rating, 'f', 1).toStdString());
+}
+
+QString ratingLine(double average, std::int64_t count) {
+    if (count <= 0) return QStringLiteral("এখনও রিভিউ নেই");
+    return ratingLabel(average) + QStringLiteral(" · ") + qs(bengaliDigitsOf(count)) +
+           QStringLiteral("টি রিভিউ");
+}
+
+QString cardPlaceLine(const ExpertProfile& expert) {
+    QStringList parts;
+    const QString upazila = qs(expert.upazila).trimmed();
+    if (!upazila.isEmpty()) parts << upazila;
+    const QString district = bengaliAreaName(qs(expert.district));
+    if (!district.isEmpty()) parts << district;
+    return parts.join(QStringLiteral(", "));
+}
+
+std::array<StarFill, 5> starFills(double value) {
+    std::array<StarFill, 5> fills{};
+    for (int k = 1; k <= 5; ++k) {
+        fills[static_cast<std::size_t>(k - 1)] = value >= k - 0.25   ? StarFill::full
+                                                 : value >= k - 0.75 ? StarFill::half
+                                                                     : StarFill::outline;
+    }
+    return fills;
+}
+
+// ---- StarRating ----
+
+StarRating::StarRating(double value, double size, QWidget* parent)
+    : QWidget(parent), fills_(starFills(value)), size_(size) {
+    setAccessibleName(ratingLabel(value) + QStringLiteral(" তারকা"));
+    setFixedSize(sizeHint());
+}
+
+QSize StarRating::sizeHint() const {
+    const int star = static_cast<int>(std::ceil(size_));
+    return {star * 5 + 4, star};
+}
+
+void StarRating::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size_;
+    for (int i = 0; i < 5; ++i) {
+        const QRectF box(i * (s + 1), 0, s, s);
+        QPainterPath star;
+        const QPointF c = box.center();
+        const double outer = s * 0.48;
+        const double inner = outer * 0.45;
+        for (int p = 0; p < 10; ++p) {
+            const double r = (p % 2 == 0) ? outer : inner;
+            const double a = -M_PI / 2 + p * M_PI / 5;
+            const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+            if (p == 0) {
+                star.moveTo(pt);
+            } else {
+                star.lineTo(pt);
+            }
+        }
+        star.closeSubpath();
+        painter.setPen(QPen(kGold, 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(star);
+        if (fills_[static_cast<std::size_t>(i)] == StarFill::outline) continue;
+        painter.save();
+        if (fills_[static_cast<std::size_t>(i)] == StarFill::half)
+            painter.setClipRect(QRectF(box.left(), box.top(), box.width() / 2, box.height()));
+        painter.fillPath(star, kGold);
+        painter.restore();
+    }
+}
+
+// ---- RatingSummary ----
+
+std::map<int, double> ratingBarFractions(const std::map<int, int>& counts) {
+    int largest = 0;
+    for (int stars = 1; stars <= 5; ++stars) {
+        const auto found = counts.find(stars);
+        if (found != counts.end()) largest = std::max(largest, found->second);
+    }
+    std::map<int, double> fractions;
+    for (int stars = 1; stars <= 5; ++stars) {
+        const auto found = counts.find(stars);
+        const int count = found == counts.end() ? 0 : found->second;
+        fractions[stars] = largest > 0 ? static_cast<double>(count) / largest : 0.0;
+    }
+    return fractions;
+}
+
+namespace {
+
+class RatingBar : public QWidget {
+  public:
+    RatingBar(double fraction, QWidget* parent) : QWidget(parent), fraction_(fraction) {
+        setFixedHeight(8);
+        setMinimumWidth(60);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setProperty("fraction", fraction);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(framework::themeOf(this).palette.raisedSurface);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        if (fraction_ <= 0) return;
+        painter.setBrush(kGold);
+        painter.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), 4, 4);
+    }
+
+  private:
+    double fraction_;
+};
+
+}  // namespace
+
+RatingSummary::RatingSummary(double average, std::int64_t count,
+                             const std::map<int, int>& distribution, const QString& title,
+                             QWidget* parent)
+    : QWidget(parent) {
+    framework::setKey(this, QStringLiteral("rating-summary"));
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (!title.isEmpty()) column->addWidget(plain(title, 15, 800, palette.ink, content));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    QLabel* figure = plain(ratingLabel(average), 34, 800, palette.ink, content, 1);
+    framework::setKey(figure, QStringLiteral("rating-summary-average"));
+    left->addWidget(figure);
+    left->addWidget(new StarRating(average, 18, content));
+    QLabel* total = plain(qs(bengaliDigitsOf(count)) + QStringLiteral("টি রিভিউ"), 12.5, 400,
+                          palette.mutedText, content, 1);
+    framework::setKey(total, QStringLiteral("rating-summary-count"));
+    left->addWidget(total);
+    row->addLayout(left);
+    auto* bars = new QVBoxLayout;
+    bars->setSpacing(4);
+    const std::map<int, double> fractions = ratingBarFractions(distribution);
+    for (int stars = 5; stars >= 1; --stars) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        line->addWidget(plain(qs(bengaliDigitsOf(stars)), 12, 700, palette.mutedText, content, 1));
+        auto* bar = new RatingBar(fractions.at(stars), content);
+        framework::setKey(bar, QStringLiteral("rating-bar-%1").arg(stars));
+        line->addWidget(bar, 1);
+        const auto found = distribution.find(stars);
+        line->addWidget(plain(qs(bengaliDigitsOf(found == distribution.end() ? 0 : found->second)),
+                              12, 400, palette.mutedText, content, 1));
+        bars->addLayout(line);
+    }
+    row->addLayout(bars, 1);
+    column->addLayout(row);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CommunityCard(content, 16, {}, this));
+}
+
+// ---- ExpertCard ----
+
+QWidget* makeExpertCard(const ExpertProfile& expert, std::function<void()> onTap, bool compact,
+                        const QString& buttonLabel, QWidget* parent) {
+    auto* content = new QWidget;
+    const framework::AppPalette& palette = framework::themeOf(parent ? parent : content).palette;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    CommunityAvatar::Options avatar;
+    avatar.name = qs(expert.name);
+    avatar.photoUrl = qs(expert.photoUrl);
+    avatar.radius = compact ? 18 : 20;
+    if (expert.isVerified) avatar.cornerBadge = makeVerifiedBadge(true, true);
+    auto* photo = new CommunityAvatar(avatar, content);
+    framework::setKey(photo, QStringLiteral("expert-photo-%1").arg(expert.id));
+    head->addWidget(photo, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    QLabel* name = plain(qs(expert.name), compact ? 14 : 15, 700, palette.ink, content);
+    framework::setKey(name, QStringLiteral("expert-name"));
+    texts->addWidget(name);
+    const QString designation = qs(expert.displayDesignation());
+    if (!designation.isEmpty()) {
+        QLabel* line = plain(designation, 12.5, 700, palette.accentGreen, content, 1);
+        framework::setKey(line, QStringLiteral("expert-designation"));
+        texts->addWidget(line);
+    }
+    const QString place = cardPlaceLine(expert);
+    if (!place.isEmpty()) {
+        QLabel* line = plain(QStringLiteral("⌖ ") + place, 12, 400, palette.mutedText, content, 1);
+        framework::setKey(line, QStringLiteral("expert-place"));
+        texts->addWidget(line);
+    }
+    auto* ratingRow = new QHBoxLayout;
+    ratingRow->setSpacing(6);
+    ratingRow->addWidget(new StarRating(expert.avgRating, 14, content));
+    QLabel* rating = plain(ratingLine(expert.avgRating, expert.reviewCount), 12, 400,
+                           palette.mutedText, content, 1);
+    framework::setKey(rating, QStringLiteral("expert-rating"));
+    ratingRow->addWidget(rating, 1);
+    texts->addLayout(ratingRow);
+    head->addLayout(texts, 1);
+    if (!compact) {
+        head->addWidget(plain(QStringLiteral("›"), 20, 400, palette.mutedText, content, 1), 0,
+                        Qt::AlignVCenter);
+    }
+    column->addLayout(head);
+    const QString institution = qs(expert.institution);
+    if (!institution.trimmed().isEmpty()) {
+        QLabel* line = plain(institution, 12.5, 400, palette.mutedText, content, compact ? 2 : 1);
+        framework::setKey(line, QStringLiteral("expert-institution"));
+        column->addWidget(line);
+    }
+    if (!compact && !expert.primaryServices.empty()) {
+        auto* chips = new QWidget(content);
+        auto* wrap = new kit::WrapLayout(chips, 6, 6, Qt::AlignLeft);
+        for (std::size_t i = 0; i < expert.primaryServices.size() && i < 3; ++i)
+            wrap->addWidget(new InfoChip(qs(expert.primaryServices[i]), nullptr, chips));
+        framework::setKey(chips, QStringLiteral("expert-services"));
+        column->addWidget(chips);
+    }
+    if (compact) {
+        column->addStretch(1);
+        auto* button = new QPushButton(buttonLabel, content);
+        button->setCursor(Qt::PointingHandCursor);
+        framework::setKey(button, QStringLiteral("expert-card-button"));
+        QObject::connect(button, &QPushButton::clicked, content, [onTap] {
+            if (onTap) onTap();
+        });
+        column->addWidget(button, 0, Qt::AlignLeft);
+    }
+    auto* card = new CommunityCard(content, 16, std::move(onTap), parent);
+    return card;
+}
+
+// ---- DirectoryFilterChip ----
+
+DirectoryFilterChip::DirectoryFilterChip(const QString& label, bool selected,
+                                         std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), label_(label), selected_(selected), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(44);
+    setAccessibleName(label);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 0, 10, 0);
+    row->setSpacing(6);
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    QLabel* text = plain(label, 13, 700, selected ? palette.accentGreen : palette.ink, this, 1);
+    text->setMaximumWidth(160);
+    text->setObjectName(QStringLiteral("chip-label"));
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(text);
+    QLabel* expand = plain(QStringLiteral("▾"), 13, 400, palette.mutedText, this, 1);
+    expand->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(expand);
+}
+
+void DirectoryFilterChip::tap() {
+    if (onTap_) {
+        auto tap = onTap_;
+        tap();
+    }
+}
+
+void DirectoryFilterChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(selected_ ? palette.accentGreen : palette.border, 1));
+    painter.setBrush(selected_ ? communityAlpha(palette.accentGreen, 0.14) : palette.cardSurface);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+}
+
+void DirectoryFilterChip::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        tap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void DirectoryFilterChip::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- choice sheet ----
+
+framework::Future<std::optional<QString>> showChoiceSheet(QWidget* context, const QString& title,
+                                                          const std::vector<QString>& choices,
+                                                          const std::optional<QString>& selected,
+                                                          const QString& allLabel) {
+    framework::BottomSheetOptions options;
+    options.key = QStringLiteral("choice-sheet");
+    options.fullHeight = true;
+    auto builder = [title, choices, selected, allLabel](QWidget* parent) -> QWidget* {
+        auto* sheet = new QWidget(parent);
+        const framework::AppPalette& palette = framework::themeOf(sheet).palette;
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(16, 12, 16, 16);
+        column->setSpacing(8);
+        QLabel* heading = plain(title, 16, 800, palette.ink, sheet, 1);
+        framework::setKey(heading, QStringLiteral("pick-title"));
+        column->addWidget(heading);
+        if (choices.empty()) {
+            auto* empty =
+                new EmptyState(CommunityGlyph::hourglass, QStringLiteral("তালিকা পাওয়া যায়নি"),
+                               QStringLiteral("একটু পরে আবার চেষ্টা করুন"), nullptr, sheet);
+            framework::setKey(empty, QStringLiteral("pick-empty"));
+            column->addWidget(empty);
+            return sheet;
+        }
+        auto* scroll = new QScrollArea(sheet);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(2);
+        const auto row = [&](const QString& text, const QString& key, bool chosen,
+                             const QString& answer, const QString& mark) {
+            auto* button = new QPushButton(mark + QStringLiteral("  ") + text, list);
+            button->setFlat(true);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setMinimumHeight(44);
+            button->setStyleSheet(
+                QStringLiteral("text-align: left; padding: 0 8px; font-weight: %1;")
+                    .arg(chosen ? 800 : 400));
+            framework::setKey(button, key);
+            QObject::connect(button, &QPushButton::clicked, button,
+                             [button, answer] { framework::closeModal(button, answer); });
+            rows->addWidget(button);
+        };
+        row(allLabel, QStringLiteral("pick-clear"), false, QString(), QStringLiteral("⌫"));
+        for (const QString& choice : choices) {
+            const bool chosen = selected && *selected == choice;
+            row(choice, QStringLiteral("pick-") + choice, chosen, choice,
+                chosen ? QStringLiteral("◉") : QStringLiteral("○"));
+        }
+        rows->addStretch(1);
+        scroll->setWidget(list);
+        column->addWidget(scroll, 1);
+        return sheet;
+    };
+    framework::Future<std::any> shown;
+    try {
+        shown = framework::showAppBottomSheet(context, builder, options);
+    } catch (...) {
+        return framework::readyFuture(std::optional<QString>());
+    }
+    return shown.then([](const std::any& answer) -> std::optional<QString> {
+        if (const QString* text = std::any_cast<QString>(&answer)) return *text;
+        return std::nullopt;
+    });
+}
+
+void showScreenMessage(QWidget* page, const QString& text) {
+    if (!page || !page->isVisible()) return;
+    showContextSnackBar(QPointer<QWidget>(page), text);
+}
+
+}  // namespace quillmark::experts

@@ -1,0 +1,50 @@
+#include "shell/experts/install_experts.h"
+
+#include "framework/navigator.h"
+#include "shell/app_keys.h"
+#include "shell/catalogue/services_tab_data.h"
+#include "shell/community/messages_screens.h"
+#include "shell/experts/community_expert_directory.h"
+#include "shell/experts/expert_directory_screen.h"
+#include "shell/experts/expert_profile_screen.h"
+#include "shell/experts/services_landing.h"
+#include "shell/home/main_navigation_shell.h"
+#include "shell/home_panels/home_panel_slots.h"
+
+namespace quillmark {
+
+void installExperts(MainShellPages& pages) {
+    setExpertDirectory(std::make_shared<experts::CommunityExpertDirectory>());
+    if (!pages.servicesPage) {
+        pages.servicesPage = [](QWidget* parent) -> QWidget* {
+            return new experts::ServicesLanding({}, parent);
+        };
+    }
+
+    CommunityPreviewActions actions = communityPreviewActions();
+    if (!actions.openExpertsDirectory) {
+        actions.openExpertsDirectory = [] {
+            if (framework::Navigator* root = rootNavigatorKey().currentWidget())
+                experts::openExpertDirectory(root);
+        };
+    }
+    if (!actions.openExpertProfile) {
+        actions.openExpertProfile = [](const ExpertProfile& expert) {
+            if (framework::Navigator* root = rootNavigatorKey().currentWidget())
+                experts::openExpertProfile(root, experts::fullProfileFor(expert));
+        };
+    }
+    installCommunityPreviewActions(std::move(actions));
+
+    // The preview's showcase comes from the directory's featured list.
+    CommunityPreviewLoads loads = communityPreviewLoads();
+    loads.loadExpertShowcase = [] { return expertDirectory().marqueeExperts(); };
+    installCommunityPreviewLoads(std::move(loads));
+
+    community::MessagesScreenLinks& inbox = community::messagesScreenLinks();
+    if (!inbox.openExpertDirectory) {
+        inbox.openExpertDirectory = [](QWidget* context) { experts::openExpertDirectory(context); };
+    }
+}
+
+}  // namespace quillmark

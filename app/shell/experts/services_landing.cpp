@@ -1,0 +1,419 @@
+#include "shell/experts/services_landing.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "framework/keys.h"
+#include "framework/theme.h"
+#include "shell/common/bengali_text.h"
+#include "shell/community/community_cards.h"
+#include "shell/community/community_pill.h"
+#include "shell/community/messages_screens.h"
+#include "shell/experts/community_expert_directory.h"
+#include "shell/experts/expert_directory_screen.h"
+#include "shell/experts/expert_profile_screen.h"
+#include "shell/experts/expert_widgets.h"
+#include "shell/experts/page_bar.h"
+#include "shell/frame/app_style.h"
+#include "shell/kits/community_inbox_button.h"
+#include "shell/kits/two_pane_layout.h"
+#include "shell/kits/wrap_layout.h"
+#include "shell/settings_page/service_blocks.h"
+
+namespace quillmark::experts {
+
+namespace {
+
+QLabel* label(const QString& text, double size, int weight, const QColor& colour, QWidget* parent,
+              const QString& key = {}) {
+    QLabel* l = communityLabel(text, size, weight, colour, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!key.isEmpty()) framework::setKey(l, key);
+    return l;
+}
+
+// The green card at the top of the page.
+class LandingHeroCard : public QWidget {
+  public:
+    explicit LandingHeroCard(QWidget* parent) : QWidget(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, QColor(0x2E, 0x7D, 0x32));
+        gradient.setColorAt(1, QColor(0x1B, 0x5E, 0x20));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(QRectF(rect()), 22, 22);
+    }
+};
+
+// A bordered card that calls `onTap` when one is given.
+class JoinExpertBanner : public QWidget {
+  public:
+    JoinExpertBanner(std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), onTap_(std::move(onTap)) {
+        if (onTap_) setCursor(Qt::PointingHandCursor);
+        setEnabled(static_cast<bool>(onTap_));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const framework::AppPalette& palette = framework::themeOf(this).palette;
+        painter.setPen(QPen(palette.border, 1));
+        painter.setBrush(palette.cardSurface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (onTap_) onTap_();
+    }
+
+  private:
+    std::function<void()> onTap_;
+};
+
+QWidget* sectionHeader(const QString& title, const std::optional<QString>& subtitle,
+                       QWidget* parent) {
+    const framework::AppPalette& palette = framework::themeOf(parent).palette;
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(label(title, 17, 800, palette.ink, box));
+    if (subtitle) column->addWidget(label(*subtitle, 12.5, 400, palette.mutedText, box));
+    return box;
+}
+
+}  // namespace
+
+QString landingTotalText(const std::optional<long long>& total) {
+    if (!total) return QStringLiteral("সারা দেশের বিশেষজ্ঞ");
+    return QString::fromStdString(bengaliDigitsOf(*total)) + QStringLiteral(" জন বিশেষজ্ঞ যুক্ত আছেন");
+}
+
+ServicesLanding::ServicesLanding(ServicesLandingLinks links, QWidget* parent)
+    : QWidget(parent), links_(std::move(links)) {
+    framework::setKey(this, QStringLiteral("services-landing"));
+    setFocusPolicy(Qt::StrongFocus);
+    fillPageBackground(this);
+    if (!links_.openDirectory) {
+        links_.openDirectory = [](QWidget* context, std::optional<ExpertQuery> query) {
+            openExpertDirectory(context, std::move(query));
+        };
+    }
+    if (!links_.openProfile) {
+        links_.openProfile = [](QWidget* context, const ExpertProfile& expert) {
+            openExpertProfile(context, expert);
+        };
+    }
+    if (!links_.openMessages) {
+        links_.openMessages = [](QWidget* context) { community::openMessageThreads(context); };
+    }
+    if (!links_.openSupportChat) {
+        links_.openSupportChat = [](QWidget* context) { openSupportChatLink(context); };
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(expertPageBar(this, QStringLiteral("প্রফেশনাল সার্ভিস"),
+                                    QStringLiteral("services-title"),
+                                    new CommunityInboxButton(/*iconOnly=*/true), false));
+    contentHolder_ = new QVBoxLayout;
+    contentHolder_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(contentHolder_, 1);
+}
+
+ServicesLanding::~ServicesLanding() {
+    *alive_ = false;
+}
+
+quillmark::ExpertDirectory& ServicesLanding::directory() {
+    return links_.directory ? *links_.directory : expertDirectory();
+}
+
+void ServicesLanding::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!started_) start();
+}
+
+void ServicesLanding::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A window that changes between narrow and wide rearranges what it has, without loading.
+    if (started_ && isWideWindow(this) != wide_) rebuild();
+}
+
+void ServicesLanding::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        refresh();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ServicesLanding::start() {
+    started_ = true;
+    categoryCounts_.clear();
+    countedSlugs_.clear();
+    categories_ = loadServiceCategories(directory());
+    featured_ = loadFeaturedExperts(directory());
+    total_ = countServiceExperts(directory(), std::nullopt);
+    std::weak_ptr<bool> alive = alive_;
+    const auto again = [this, alive] {
+        if (!alive.expired()) rebuild();
+    };
+    categories_.onComplete([again](const auto&) { again(); });
+    featured_.onComplete([again](const auto&) { again(); });
+    total_.onComplete([again](const auto&) { again(); });
+    rebuild();
+}
+
+framework::Future<void> ServicesLanding::refresh() {
+    start();
+    framework::Future<std::vector<NamedItem>> categories = categories_;
+    framework::Future<std::optional<long long>> total = total_;
+    return featured_.then([](const auto&) {})
+        .then([categories] { return categories.then([](const auto&) {}); })
+        .then([total] { return total.then([](const auto&) {}); });
+}
+
+framework::Future<int> ServicesLanding::countFor(const std::string& slug) {
+    if (auto found = categoryCounts_.find(slug); found != categoryCounts_.end())
+        return found->second;
+    countedSlugs_.push_back(slug);
+    framework::Future<int> count =
+        countServiceExperts(directory(), slug).then([](const std::optional<long long>& n) {
+            // No count keeps the card's plain invitation.
+            if (!n) throw std::runtime_error("no count");
+            return static_cast<int>(*n);
+        });
+    categoryCounts_[slug] = count;
+    return count;
+}
+
+void ServicesLanding::rebuild() {
+    wide_ = isWideWindow(this);
+    if (content_) {
+        contentHolder_->removeWidget(content_);
+        content_->deleteLater();
+    }
+    if (!wide_) {
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        const double side = contentSidePadding(this, width()).value_or(16);
+        column->setContentsMargins(static_cast<int>(side), 0, static_cast<int>(side), 0);
+        column->setSpacing(0);
+        column->addWidget(buildGroupA(body));
+        column->addSpacing(24);
+        column->addWidget(buildGroupB(body));
+        column->addSpacing(22);
+        column->addWidget(buildGroupC(body));
+        QScrollArea* list = pagePaddedList({body}, QStringLiteral("services-list"), 14, this);
+        content_ = list;
+    } else {
+        auto* startBody = new QWidget;
+        auto* startColumn = new QVBoxLayout(startBody);
+        startColumn->setContentsMargins(0, 0, 0, 0);
+        startColumn->setSpacing(0);
+        startColumn->addWidget(buildGroupA(startBody));
+        startColumn->addSpacing(22);
+        startColumn->addWidget(buildGroupC(startBody));
+        QScrollArea* start = pagePaddedList({startBody}, QStringLiteral("services-list"), 14);
+        QScrollArea* end =
+            pagePaddedList({buildGroupB(nullptr)}, QStringLiteral("services-list-end"), 14);
+        content_ = new TwoPaneLayout(start, end, std::nullopt, 1, 1, this);
+    }
+    contentHolder_->addWidget(content_);
+}
+
+QWidget* ServicesLanding::buildGroupA(QWidget* parent) {
+    auto* group = new QWidget(parent);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* hero = new LandingHeroCard(group);
+    framework::setKey(hero, QStringLiteral("services-hero"));
+    auto* heroColumn = new QVBoxLayout(hero);
+    heroColumn->setContentsMargins(18, 18, 18, 18);
+    heroColumn->setSpacing(10);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    auto* badge = new CommunityPill(communityAlpha(Qt::white, 0.16), Qt::transparent, 8, 6, hero);
+    badge->row()->addWidget(new CommunityIcon(CommunityGlyph::verified, 20, Qt::white, badge));
+    titleRow->addWidget(badge);
+    titleRow->addWidget(label(QStringLiteral("যাচাইকৃত বিশেষজ্ঞের সেবা"), 17, 800, Qt::white, hero),
+                        1);
+    heroColumn->addLayout(titleRow);
+    heroColumn->addWidget(
+        label(QStringLiteral("সার্ভে, আইনি পরামর্শ, দলিল তল্লাশি ও নামজারি — সরাসরি অ্যাপ থেকে "
+                             "বিশেষজ্ঞকে বার্তা দিন বা কল করুন।"),
+              13, 400, communityAlpha(Qt::white, 0.92), hero));
+    std::optional<long long> total;
+    if (total_.valid() && total_.isCompleted() && !total_.hasError()) total = total_.value();
+    heroColumn->addWidget(label(landingTotalText(total), 14, 800, QColor(0xE4, 0xCB, 0x94), hero,
+                                QStringLiteral("services-total")));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* find = new QPushButton(QStringLiteral("বিশেষজ্ঞ খুঁজুন"), hero);
+    find->setMinimumHeight(48);
+    find->setCursor(Qt::PointingHandCursor);
+    framework::setKey(find, QStringLiteral("services-find"));
+    connect(find, &QPushButton::clicked, this,
+            [this] { links_.openDirectory(this, std::nullopt); });
+    buttons->addWidget(find, 1);
+    auto* messages = new QPushButton(QStringLiteral("আমার বার্তা"), hero);
+    messages->setMinimumHeight(48);
+    messages->setCursor(Qt::PointingHandCursor);
+    messages->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid "
+                       "rgba(255,255,255,178); border-radius: 12px; padding: 0 14px; }"));
+    framework::setKey(messages, QStringLiteral("services-messages"));
+    connect(messages, &QPushButton::clicked, this, [this] { links_.openMessages(this); });
+    buttons->addWidget(messages);
+    heroColumn->addLayout(buttons);
+    column->addWidget(new StaggeredEntrance(hero, 0, 4, group));
+
+    column->addSpacing(22);
+    column->addWidget(sectionHeader(
+        QStringLiteral("সেবা বাছুন"),
+        QStringLiteral("যে কাজ দরকার সেটিতে চাপুন — সেই সেবার বিশেষজ্ঞরা দেখাবে"), group));
+    column->addSpacing(10);
+    if (!categories_.valid() || !categories_.isCompleted()) {
+        auto* placeholders = new ServicePlaceholders(group);
+        framework::setKey(placeholders, QStringLiteral("services-grid-loading"));
+        column->addWidget(placeholders);
+    } else {
+        auto* grid = new QWidget(group);
+        framework::setKey(grid, QStringLiteral("services-grid"));
+        auto* wrap = new kit::WrapLayout(grid, 12, 12, Qt::AlignLeft);
+        // The loads never fail; a failure would already have become the built-in list.
+        const std::vector<NamedItem> categories =
+            categories_.hasError() ? fallbackServiceCategories() : categories_.value();
+        for (const NamedItem& category : categories) {
+            const std::string slug = category.slug;
+            auto* card = new ServiceCard(
+                ServiceRecord{slug, category.name}, countFor(slug),
+                [this, slug] {
+                    ExpertQuery query;
+                    query.category = slug;
+                    links_.openDirectory(this, query);
+                },
+                grid);
+            // Tiles keep one width, at most 260, so that a row of them fills the page evenly.
+            card->setFixedSize(200, 168);
+            wrap->addWidget(card);
+        }
+        column->addWidget(grid);
+    }
+    return group;
+}
+
+QWidget* ServicesLanding::buildGroupB(QWidget* parent) {
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    auto* group = new QWidget(parent);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(sectionHeader(
+        QStringLiteral("যাচাইকৃত বিশেষজ্ঞ"),
+        QStringLiteral("Quillmark যাচাই করা সার্ভেয়ার, আইনজীবী ও ভূমি পরামর্শক"), group));
+    column->addSpacing(10);
+    if (!featured_.valid() || !featured_.isCompleted()) {
+        auto* area = new QWidget(group);
+        area->setFixedHeight(120);
+        framework::setKey(area, QStringLiteral("services-featured-loading"));
+        auto* centre = new QVBoxLayout(area);
+        auto* ring = new QProgressBar(area);
+        ring->setRange(0, 0);
+        ring->setMaximumWidth(120);
+        centre->addWidget(ring, 0, Qt::AlignCenter);
+        column->addWidget(area);
+    } else {
+        const std::vector<quillmark::ExpertProfile> experts =
+            featured_.hasError() ? std::vector<quillmark::ExpertProfile>() : featured_.value();
+        if (experts.empty()) {
+            column->addWidget(
+                label(QStringLiteral("এখন তালিকা আনা যায়নি — নিচে টেনে আবার চেষ্টা করুন।"), 13, 400,
+                      palette.mutedText, group, QStringLiteral("services-featured-empty")));
+        } else {
+            auto* list = new QWidget(group);
+            framework::setKey(list, QStringLiteral("services-featured"));
+            auto* rows = new QVBoxLayout(list);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(10);
+            std::weak_ptr<bool> alive = alive_;
+            for (const quillmark::ExpertProfile& thin : experts) {
+                const ExpertProfile expert = fullProfileFor(thin);
+                QWidget* card = makeExpertCard(
+                    expert,
+                    [this, alive, expert] {
+                        if (!alive.expired()) links_.openProfile(this, expert);
+                    },
+                    false, QStringLiteral("প্রোফাইল দেখুন"), list);
+                framework::setKey(card, QStringLiteral("services-expert-%1").arg(expert.id));
+                rows->addWidget(card);
+            }
+            column->addWidget(list);
+        }
+    }
+    auto* all = new QPushButton(QStringLiteral("সব বিশেষজ্ঞ দেখুন"), group);
+    all->setFlat(true);
+    all->setCursor(Qt::PointingHandCursor);
+    framework::setKey(all, QStringLiteral("services-all-experts"));
+    connect(all, &QPushButton::clicked, this, [this] { links_.openDirectory(this, std::nullopt); });
+    column->addWidget(all, 0, Qt::AlignLeft);
+    column->addSpacing(18);
+    column->addWidget(sectionHeader(QStringLiteral("কীভাবে সেবা নেবেন"), std::nullopt, group));
+    column->addSpacing(10);
+    column->addWidget(new ServiceSteps(group));
+    return group;
+}
+
+QWidget* ServicesLanding::buildGroupC(QWidget* parent) {
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    auto* group = new QWidget(parent);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    std::function<void()> join;
+    if (links_.joinAsExpert) {
+        join = [this] { links_.joinAsExpert(this); };
+    }
+    auto* banner = new JoinExpertBanner(std::move(join), group);
+    framework::setKey(banner, QStringLiteral("services-join"));
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(12);
+    row->addWidget(new CommunityIcon(CommunityGlyph::verified, 30, palette.accentGreen, banner));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(label(QStringLiteral("আপনি কি বিশেষজ্ঞ?"), 15, 800, palette.ink, banner));
+    texts->addWidget(label(QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন — নতুন গ্রাহক পান"), 12.5, 400,
+                           palette.mutedText, banner));
+    row->addLayout(texts, 1);
+    row->addWidget(label(QStringLiteral("›"), 20, 400, palette.mutedText, banner));
+    column->addWidget(banner);
+    column->addSpacing(12);
+    auto* whatsapp = new QPushButton(QStringLiteral("সাহায্য দরকার? WhatsApp করুন"), group);
+    whatsapp->setMinimumHeight(50);
+    whatsapp->setCursor(Qt::PointingHandCursor);
+    framework::setKey(whatsapp, QStringLiteral("services-whatsapp"));
+    connect(whatsapp, &QPushButton::clicked, this, [this] { links_.openSupportChat(this); });
+    column->addWidget(whatsapp);
+    return group;
+}
+
+}  // namespace quillmark::experts

@@ -1,0 +1,639 @@
+// The mouza archive browser offscreen against the fake web service, by control keys: opening on
+// the first division, the tabs' badges and the saved summary, search and empty states, the crumb
+// trail with the back key, pick mode's result, the actions menu, the tile layout's columns, and
+// the catalogue pieces' readings (division icons, titles and badges, sizes, the download dialog).
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <nlohmann/json.hpp>
+
+#include "../app_services/fake_web_service.h"
+#include "../app_settings/settings_test_support.h"
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "framework/message_host.h"
+#include "framework/navigator.h"
+#include "shell/archive/archive_catalogue_readings.h"
+#include "shell/archive/archive_catalogue_widgets.h"
+#include "shell/archive/archive_empty_state.h"
+#include "shell/archive/mouza_archive_browser.h"
+#include "shell/launcher/tool_launcher.h"
+#include "shell/panels/tool_header_bar.h"
+#include "shell/services/mouza_archive_client.h"
+#include "shell/services/mouza_favorites.h"
+#include "shell/services/mouza_saved_maps.h"
+#include "shell/services/qt_http_client.h"
+
+using namespace quillmark;
+using framework::findByKey;
+using quillmark::testing::FakeWebService;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::ScriptedReply;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const std::string kBase = "/wp-json/quillmark/v1/mouza";
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Names without a full stop are folders; files of the form "x.jpg" are images without a preview.
+std::string listingJson(const std::string& folder, const std::vector<std::string>& names) {
+    Json files = Json::array();
+    for (const std::string& name : names) {
+        const bool folderEntry = name.find('.') == std::string::npos;
+        files.push_back({{"name", name},
+                         {"isFolder", folderEntry},
+                         {"mimeType", folderEntry ? "" : "image/jpeg"},
+                         {"token", "t-" + name}});
+    }
+    return Json{{"folder_token", folder}, {"files", files}}.dump();
+}
+
+class BrowserScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quillmark::testing::ensureApp();
+        ASSERT_TRUE(dir.isValid());
+        qputenv("HOME", dir.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        service.route("GET", kBase + "/divisions",
+                      ScriptedReply::json(
+                          200, R"({"divisions":[{"name":"ঢাকা","token":"dhaka","icon":"fa-city"},)"
+                               R"({"name":"খুলনা","short":"খুল","token":"khulna"}],)"
+                               R"("source1_token":"all1","source3_token":"all3"})"));
+        service.route("GET", kBase + "/favorites", ScriptedReply::json(200, R"({"favorites":[]})"));
+        list("dhaka", {"রামপুর.jpg", "উপজেলা", "নকশা.pdf"});
+
+        MouzaArchiveClient::Collaborators c;
+        c.webHost = service.origin();
+        c.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh);
+        c.loadSession = [] { return framework::readyFuture(std::optional<AuthSession>()); };
+        c.appDataFolder = fixedFolder(dir.path().toStdString());
+        client = std::make_unique<MouzaArchiveClient>(std::move(c));
+        MouzaFavorites::Collaborators f;
+        f.webHost = service.origin();
+        f.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh);
+        f.loadSession = [] { return framework::readyFuture(std::optional<AuthSession>()); };
+        f.appDataFolder = fixedFolder(dir.path().toStdString());
+        favorites = std::make_unique<MouzaFavorites>(std::move(f));
+        saved = std::make_unique<MouzaSavedMaps>(fixedFolder(dir.path().toStdString()));
+        // The saved maps load once per run: done before the tests set the list themselves.
+        auto loaded = saved->loadSavedMaps();
+        ASSERT_TRUE(pumpUntil([&] { return loaded.isCompleted(); }));
+
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        media = std::make_unique<framework::MediaSettingsHost>(
+            window.get(), framework::MediaSettings{QSizeF(900, 700), 1.0, true});
+        host = new framework::MessageHost(window.get());
+        host->setGeometry(0, 0, 900, 700);
+        navigator = new framework::Navigator();
+        host->setContent(navigator);
+        navigator->push(std::make_shared<framework::PageRoute>(
+            [](QWidget* parent) { return new QWidget(parent); }));
+        window->show();
+        pumpTurns();
+    }
+    void TearDown() override {
+        window.reset();
+        pumpTurns();
+        // The services' continuations hold their objects (the app keeps one of each for the
+        // run): answers still travelling when a test ends must find them alive.
+        static std::vector<std::shared_ptr<void>> retired;
+        retired.push_back(std::shared_ptr<MouzaArchiveClient>(std::move(client)));
+        retired.push_back(std::shared_ptr<MouzaFavorites>(std::move(favorites)));
+        retired.push_back(std::shared_ptr<MouzaSavedMaps>(std::move(saved)));
+    }
+
+    // The favourites as the service answers them and as the list holds them now, so that the
+    // screen's own reload agrees.
+    void setFavourites(const std::vector<FavoriteMouzaMap>& entries) {
+        Json list = Json::array();
+        for (const FavoriteMouzaMap& e : entries) {
+            list.push_back({{"token", e.token}, {"name", e.name}, {"previewUrl", e.previewUrl}});
+        }
+        service.replaceRoute("GET", kBase + "/favorites",
+                             ScriptedReply::json(200, Json{{"favorites", list}}.dump()));
+        favorites->list().setValue(entries);
+    }
+
+    void list(const std::string& folder, const std::vector<std::string>& names) {
+        service.replaceRoute("GET", kBase + "/list-files",
+                             ScriptedReply::json(200, listingJson(folder, names)));
+    }
+
+    // Pushes the browser and waits for the first folder's tiles.
+    framework::Future<std::any> open(bool pick) {
+        ArchiveServices services;
+        services.favorites = favorites.get();
+        services.savedMaps = saved.get();
+        auto shown = navigator->push(std::make_shared<framework::PageRoute>([&](QWidget* parent) {
+            browser = new MouzaArchiveBrowser(pick, services, client.get(), parent);
+            return browser;
+        }));
+        EXPECT_TRUE(pumpUntil([&] { return tile("t-রামপুর.jpg") != nullptr; }, 10000));
+        // The start-up reload of the favourites ends by writing their cache.
+        EXPECT_TRUE(pumpUntil([&] { return QFile::exists(favouritesCache()); }, 10000));
+        pumpTurns();
+        return shown;
+    }
+    QString favouritesCache() const { return dir.path() + "/mouza-favorites.json"; }
+
+    QWidget* tile(const std::string& token) const {
+        return findByKey<QWidget>(window.get(), QString::fromStdString("archive-tile-" + token));
+    }
+    // The shown widget of the key (lists are rebuilt, and a replaced widget lingers hidden until
+    // it is deleted); else any.
+    template <class T = QWidget>
+    T* key(const char* name) const {
+        for (T* candidate : window->findChildren<T*>(QString::fromUtf8(name))) {
+            if (candidate->isVisible()) return candidate;
+        }
+        return findByKey<T>(window.get(), name);
+    }
+    std::optional<QString> badgeOf(const char* chip) const {
+        auto* label = findByKey<QLabel>(key(chip), "archive-chip-badge");
+        if (!label || !label->isVisibleTo(key(chip))) return std::nullopt;
+        return label->text();
+    }
+    QString emptyTitle() const {
+        // Each tab has its own card; the one on the shown tab counts.
+        for (auto* card : window->findChildren<ArchiveEmptyState*>()) {
+            if (framework::keyOf(card) == u8("mouza-archive-empty") && card->isVisible()) {
+                return card->title();
+            }
+        }
+        return {};
+    }
+    void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(10, 10));
+        pumpTurns();
+    }
+
+    QTemporaryDir dir;
+    FakeWebService service;
+    std::unique_ptr<MouzaArchiveClient> client;
+    std::unique_ptr<MouzaFavorites> favorites;
+    std::unique_ptr<MouzaSavedMaps> saved;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<framework::MediaSettingsHost> media;
+    framework::MessageHost* host = nullptr;
+    framework::Navigator* navigator = nullptr;
+    MouzaArchiveBrowser* browser = nullptr;
+};
+
+SavedMouzaMap savedMap(const std::string& token, std::int64_t size) {
+    SavedMouzaMap map;
+    map.token = token;
+    map.name = token + ".jpg";
+    map.size = size;
+    return map;
+}
+
+TEST_F(BrowserScreenTest, OpensOnAllMapsSourceTwoAndTheFirstDivisionWithBadgesFollowingTheLists) {
+    open(false);
+    EXPECT_EQ(browser->tab(), 0);
+    EXPECT_EQ(browser->state().source(), 2);
+    auto* dhaka = key<DivisionCell>("division-cell-dhaka");
+    ASSERT_NE(dhaka, nullptr);
+    EXPECT_TRUE(dhaka->isSelected());
+    EXPECT_FALSE(key<DivisionCell>("division-cell-khulna")->isSelected());
+    EXPECT_EQ(key<QToolButton>("mouza-crumb-0")->text(), u8("ঢাকা"));
+    EXPECT_TRUE(key<QToolButton>("archive-source-2")->isChecked());
+    EXPECT_TRUE(key("archive-source-selector")->isVisibleTo(window.get()));
+
+    // No favourites and no saved maps: no badges, and the saved tab says so.
+    EXPECT_EQ(badgeOf("archive-filter-favorites"), std::nullopt);
+    EXPECT_EQ(badgeOf("archive-filter-saved"), std::nullopt);
+    browser->selectTab(2);
+    pumpTurns();
+    EXPECT_EQ(emptyTitle(), u8("এখনো কোনো সেভ ম্যাপ নেই"));
+    EXPECT_FALSE(key("archive-source-selector")->isVisibleTo(window.get()));
+
+    // Three saved maps and a favourite: badged, summarised and listed.
+    saved->list().setValue({savedMap("a", 2048), savedMap("b", 1024), savedMap("c", 0)});
+    setFavourites({{"f1", "প্রিয়.pdf", ""}});
+    pumpTurns();
+    EXPECT_EQ(badgeOf("archive-filter-saved"), u8("৩"));
+    EXPECT_EQ(badgeOf("archive-filter-favorites"), u8("১"));
+    EXPECT_EQ(key<QLabel>("saved-maps-summary-count")->text(), u8("৩টি ম্যাপ এই কম্পিউটারে সেভ আছে"));
+    EXPECT_EQ(key<QLabel>("saved-maps-summary-size")->text(), u8("৩ KB · ইন্টারনেট ছাড়াই খুলবে"));
+    ASSERT_NE(tile("a"), nullptr);
+    EXPECT_NE(findByKey<QLabel>(tile("a"), "archive-tile-saved"), nullptr);
+
+    // Back to none: the badges go again.
+    saved->list().setValue({});
+    setFavourites({});
+    pumpTurns();
+    EXPECT_EQ(badgeOf("archive-filter-saved"), std::nullopt);
+    EXPECT_EQ(badgeOf("archive-filter-favorites"), std::nullopt);
+
+    // The favourites tab's empty card leads back to all maps.
+    browser->selectTab(1);
+    pumpTurns();
+    EXPECT_EQ(emptyTitle(), u8("এখনো কোনো প্রিয় ম্যাপ নেই"));
+    click(key("mouza-browse-maps"));
+    EXPECT_EQ(browser->tab(), 0);
+}
+
+TEST_F(BrowserScreenTest, SearchFiltersTheFolderAndTellsWhichEmptinessItIs) {
+    open(false);
+    auto* search = key<QLineEdit>("mouza-archive-search");
+    ASSERT_NE(search, nullptr);
+    struct Case {
+        const char* text;
+        std::vector<std::string> shown;
+        const char* empty;
+    };
+    const std::vector<Case> cases = {
+        {"   ", {"t-রামপুর.jpg", "t-উপজেলা", "t-নকশা.pdf"}, ""},
+        {" নকশা ", {"t-নকশা.pdf"}, ""},
+        {"zzz", {}, "কিছু পাওয়া যায়নি"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        search->setText(u8(c.text));
+        pumpTurns();
+        for (const std::string token : {"t-রামপুর.jpg", "t-উপজেলা", "t-নকশা.pdf"}) {
+            const bool expected = std::find(c.shown.begin(), c.shown.end(), token) != c.shown.end();
+            EXPECT_EQ(tile(token) != nullptr && tile(token)->isVisibleTo(window.get()), expected)
+                << token;
+        }
+        EXPECT_EQ(emptyTitle(), u8(c.empty));
+    }
+    // The clear button empties the search; an empty folder says it is empty.
+    click(key("mouza-archive-search-clear"));
+    EXPECT_EQ(browser->state().query(), "");
+    list("khulna", {});
+    click(key("division-cell-khulna"));
+    ASSERT_TRUE(pumpUntil([&] { return emptyTitle() == u8("ফোল্ডারটি ফাঁকা"); }, 10000));
+    EXPECT_EQ(browser->state().rootToken(), "khulna");
+}
+
+TEST_F(BrowserScreenTest, CrumbsGoBackAndForwardAndTheBackKeyClimbsThenCloses) {
+    auto closed = open(false);
+    list("t-উপজেলা", {"মৌজা১.jpg"});
+    click(tile("t-উপজেলা"));
+    ASSERT_TRUE(pumpUntil([&] { return tile("t-মৌজা১.jpg") != nullptr; }, 10000));
+    EXPECT_EQ(key<QToolButton>("mouza-crumb-1")->text(), u8("উপজেলা"));
+    EXPECT_TRUE(key<QToolButton>("mouza-crumb-back")->isEnabled());
+    EXPECT_FALSE(key<QToolButton>("mouza-crumb-forward")->isEnabled());
+
+    // Back keeps the forward crumb; forward returns to it.
+    list("dhaka", {"রামপুর.jpg", "উপজেলা"});
+    click(key("mouza-crumb-back"));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return browser->state().crumbIndex() == 0 && !browser->state().loading(); }, 10000));
+    EXPECT_EQ(browser->state().crumbs().size(), 2u);
+    EXPECT_TRUE(key<QToolButton>("mouza-crumb-forward")->isEnabled());
+    list("t-উপজেলা", {"মৌজা১.jpg"});
+    click(key("mouza-crumb-forward"));
+    ASSERT_TRUE(pumpUntil([&] { return tile("t-মৌজা১.jpg") != nullptr; }, 10000));
+    EXPECT_EQ(browser->state().crumbIndex(), 1);
+
+    // The navigator's own back (a pop that asks first) also goes up instead of closing.
+    list("dhaka", {"রামপুর.jpg", "উপজেলা"});
+    EXPECT_FALSE(navigator->maybePop());
+    ASSERT_TRUE(pumpUntil(
+        [&] { return browser->state().crumbIndex() == 0 && !browser->state().loading(); }));
+    pumpTurns();
+    EXPECT_FALSE(closed.isCompleted());
+    list("t-উপজেলা", {"মৌজা১.jpg"});
+    click(key("mouza-crumb-forward"));
+    ASSERT_TRUE(pumpUntil([&] { return browser->state().crumbIndex() == 1; }));
+
+    // The back key goes up one level, then closes the screen without a result.
+    QTest::keyClick(browser, Qt::Key_Escape);
+    pumpTurns();
+    EXPECT_EQ(browser->state().crumbIndex(), 0);
+    EXPECT_FALSE(closed.isCompleted());
+    QTest::keyClick(browser, Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+    EXPECT_FALSE(closed.value().has_value());
+}
+
+TEST_F(BrowserScreenTest, TheHeadersBackClosesAtOnceFromASubFolder) {
+    auto closed = open(false);
+    list("t-উপজেলা", {});
+    click(tile("t-উপজেলা"));
+    ASSERT_TRUE(pumpUntil([&] { return browser->state().crumbIndex() == 1; }));
+    browser->closeScreen();
+    ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+    EXPECT_FALSE(closed.value().has_value());
+}
+
+TEST_F(BrowserScreenTest, PickModeHandsBackThePickWithAnEmptyPreviewAddressWhenThereIsNone) {
+    auto picked = open(true);
+    auto* header = key("mouza-archive-header")->findChild<ToolHeaderBar*>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->title(), u8("মৌজা ম্যাপ সিলেক্ট করুন"));
+    QWidget* file = tile("t-রামপুর.jpg");
+    ASSERT_NE(file, nullptr);
+    // Picking a file from all maps: a select button, no heart and no menu.
+    EXPECT_NE(findByKey<QPushButton>(file, "archive-tile-pick"), nullptr);
+    EXPECT_EQ(findByKey<QWidget>(file, "archive-tile-heart"), nullptr);
+    EXPECT_EQ(findByKey<QWidget>(file, "archive-tile-menu"), nullptr);
+    click(file);
+    ASSERT_TRUE(pumpUntil([&] { return picked.isCompleted(); }));
+    const ArchivePick* pick = std::any_cast<ArchivePick>(&picked.value());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(*pick, (ArchivePick{"t-রামপুর.jpg", "রামপুর.jpg", ""}));
+}
+
+TEST_F(BrowserScreenTest, EachListWiresItsTileControlsByMode) {
+    struct Case {
+        bool pick;
+        int tab;
+        bool pickButton, heart, menu;
+    };
+    const std::vector<Case> cases = {
+        {false, 0, false, true, true}, {true, 0, true, false, false}, {false, 1, false, true, true},
+        {true, 1, true, true, true},   {false, 2, false, true, true}, {true, 2, true, false, true},
+    };
+    for (const bool pick : {false, true}) {
+        QFile::remove(favouritesCache());
+        open(pick);
+        setFavourites({{"t-নকশা.pdf", "নকশা.pdf", ""}});
+        SavedMouzaMap kept = savedMap("t-নকশা.pdf", 10);
+        saved->list().setValue({kept});
+        for (const Case& c : cases) {
+            if (c.pick != pick) continue;
+            SCOPED_TRACE(std::to_string(c.pick) + " tab " + std::to_string(c.tab));
+            browser->selectTab(c.tab);
+            pumpTurns();  // the lists are rebuilt after the change
+            QWidget* shown = nullptr;
+            ASSERT_TRUE(pumpUntil([&] {
+                shown = findByKey<QWidget>(browser, "archive-tile-t-নকশা.pdf");
+                for (QWidget* tile : browser->findChildren<QWidget*>("archive-tile-t-নকশা.pdf")) {
+                    if (tile->isVisible()) shown = tile;
+                }
+                return shown && shown->isVisible();
+            }));
+            EXPECT_EQ(findByKey<QWidget>(shown, "archive-tile-pick") != nullptr, c.pickButton);
+            EXPECT_EQ(findByKey<QWidget>(shown, "archive-tile-heart") != nullptr, c.heart);
+            EXPECT_EQ(findByKey<QWidget>(shown, "archive-tile-menu") != nullptr, c.menu);
+            EXPECT_NE(findByKey<QWidget>(shown, "archive-tile-saved"), nullptr);
+            if (auto* heart = findByKey<FavouriteHeartButton>(shown, "archive-tile-heart")) {
+                EXPECT_TRUE(heart->isFavourite());
+            }
+        }
+        browser->closeScreen();
+        ASSERT_TRUE(pumpUntil([&] { return key("mouza-archive-browser") == nullptr; }));
+        setFavourites({});
+        saved->list().setValue({});
+    }
+}
+
+TEST_F(BrowserScreenTest, WithoutDivisionsTheErrorCardRetriesTheDivisions) {
+    service.replaceRoute("GET", kBase + "/divisions",
+                         ScriptedReply::json(200, R"({"divisions":[]})"));
+    ArchiveServices services;
+    services.favorites = favorites.get();
+    services.savedMaps = saved.get();
+    navigator->push(std::make_shared<framework::PageRoute>([&](QWidget* parent) {
+        browser = new MouzaArchiveBrowser(false, services, client.get(), parent);
+        return browser;
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return emptyTitle() == u8("লোড করা যায়নি"); }, 10000));
+    EXPECT_TRUE(key<QLabel>("archive-empty-text")
+                    ->text()
+                    .contains(QString::fromUtf8(kArchiveLoadFailedMessage)));
+    EXPECT_EQ(key("division-picker"), nullptr);
+
+    // The divisions come back: the retry loads them and opens the first one.
+    service.replaceRoute(
+        "GET", kBase + "/divisions",
+        ScriptedReply::json(200, R"({"divisions":[{"name":"ঢাকা","token":"dhaka"}]})"));
+    click(key("mouza-archive-retry"));
+    ASSERT_TRUE(pumpUntil([&] { return tile("t-রামপুর.jpg") != nullptr; }, 10000));
+    EXPECT_EQ(emptyTitle(), QString());
+}
+
+TEST_F(BrowserScreenTest, TheActionsMenuListsItsEntriesByFavouriteAndSavedState) {
+    open(false);
+    setFavourites({{"t-নকশা.pdf", "নকশা.pdf", ""}});
+    SavedMouzaMap kept = savedMap("t-নকশা.pdf", 10);
+    kept.name = "নকশা.pdf";
+    saved->list().setValue({kept});
+    pumpTurns();
+    struct Case {
+        std::string token;
+        const char* favouriteText;
+        bool removable;
+    };
+    for (const Case& c : std::vector<Case>{{"t-রামপুর.jpg", "প্রিয়তে যোগ করুন", false},
+                                           {"t-নকশা.pdf", "প্রিয় থেকে সরান", true}}) {
+        SCOPED_TRACE(c.token);
+        QWidget* file = tile(c.token);
+        ASSERT_NE(file, nullptr);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+        QApplication::sendEvent(file, &rightClick);
+        ASSERT_TRUE(pumpUntil([&] { return key("mouza-actions-dialog") != nullptr; }));
+        EXPECT_EQ(key<QPushButton>("mouza-action-preview")->text(), u8("প্রিভিউ দেখুন"));
+        EXPECT_EQ(key<QPushButton>("mouza-action-download")->text(), u8("ডাউনলোড করুন"));
+        EXPECT_EQ(key<QPushButton>("mouza-action-favorite")->text(), u8(c.favouriteText));
+        EXPECT_EQ(key("mouza-action-remove-saved") != nullptr, c.removable);
+        // An entry closes the menu before it acts.
+        click(key("mouza-action-preview"));
+        ASSERT_TRUE(pumpUntil([&] { return key("mouza-actions-dialog") == nullptr; }));
+        ASSERT_TRUE(pumpUntil([&] { return key("map-preview-page") != nullptr; }));
+        navigator->pop();
+        ASSERT_TRUE(pumpUntil([&] { return key("map-preview-page") == nullptr; }));
+    }
+}
+
+TEST_F(BrowserScreenTest, AnotherSourceOpensItsCountryRootWithItsAccentAndTheHelpSheetOpens) {
+    open(false);
+    EXPECT_EQ(browser->accent(), QColor(0x7C, 0x3A, 0xED));
+    list("all1", {"জেলা"});
+    click(key("archive-source-1"));
+    ASSERT_TRUE(pumpUntil([&] { return tile("t-জেলা") != nullptr; }, 10000));
+    EXPECT_EQ(browser->state().source(), 1);
+    EXPECT_EQ(key<QToolButton>("mouza-crumb-0")->text(), u8("সারাদেশ (সোর্স ২)"));
+    EXPECT_EQ(key("division-picker"), nullptr) << "divisions belong to source 2 only";
+    EXPECT_EQ(browser->accent(), QColor(0x4F, 0x46, 0xE5));
+    EXPECT_TRUE(key<QToolButton>("archive-source-1")->isChecked());
+    EXPECT_FALSE(key<QToolButton>("archive-source-2")->isChecked());
+
+    // The current source again reloads nothing.
+    const std::size_t asked = service.requests.size();
+    click(key("archive-source-1"));
+    pumpTurns();
+    EXPECT_EQ(service.requests.size(), asked);
+
+    click(key("mouza-archive-help"));
+    ASSERT_TRUE(pumpUntil([&] { return key("map-help-sheet") != nullptr; }));
+    EXPECT_EQ(key<QLabel>("map-help-title")->text(), u8("ম্যাপ খুঁজে পাওয়ার উপায়"));
+}
+
+TEST_F(BrowserScreenTest, InstallingTheArchiveGivesTheLauncherABrowseModeBuilder) {
+    setMouzaMapArchiveBuilder({});
+    installMouzaArchive();
+    ASSERT_TRUE(static_cast<bool>(mouzaMapArchiveBuilder()));
+    QWidget parent;
+    auto* screen = qobject_cast<MouzaArchiveBrowser*>(mouzaMapArchiveBuilder()(&parent));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->pickMode());
+    setMouzaMapArchiveBuilder({});
+}
+
+TEST(ArchiveTileLayout, ColumnsFollowTheInnerWidthOutsideCompactWindows) {
+    struct Case {
+        AppWindowClass windowClass;
+        double width;
+        int columns;
+    };
+    for (const Case& c : std::vector<Case>{{AppWindowClass::medium, 879, 1},
+                                           {AppWindowClass::medium, 900, 2},
+                                           {AppWindowClass::large, 1320, 3},
+                                           {AppWindowClass::large, 2000, 3},
+                                           {AppWindowClass::compact, 1320, 1}}) {
+        EXPECT_EQ(MouzaArchiveBrowser::tileColumnsFor(c.windowClass, c.width), c.columns)
+            << c.width;
+    }
+    EXPECT_DOUBLE_EQ(archiveTileWidth(900, 2), 446);
+}
+
+TEST(ArchiveCatalogue, DivisionIconKeysAreMatchedWhole) {
+    struct Case {
+        const char* key;
+        DivisionIcon icon;
+    };
+    for (const Case& c : std::vector<Case>{{"fa-city", DivisionIcon::city},
+                                           {"fa-seedling", DivisionIcon::seedling},
+                                           {"fa-water", DivisionIcon::water},
+                                           {"fa-city-hall", DivisionIcon::mapPin},
+                                           {"", DivisionIcon::mapPin},
+                                           {"FA-CITY", DivisionIcon::mapPin}}) {
+        EXPECT_EQ(divisionIconFor(c.key), c.icon) << c.key;
+    }
+}
+
+TEST(ArchiveCatalogue, TilesShowTitleBadgeKindAndDetails) {
+    quillmark::testing::ensureApp();
+    struct Case {
+        std::string name;
+        std::string mime;
+        std::optional<std::int64_t> size;
+        const char* title;
+        const char* badge;
+        ArchiveTileKind kind;
+        const char* details;
+    };
+    const std::vector<Case> cases = {
+        {"plan.old.PDF", "", std::nullopt, "plan.old", "PDF", ArchiveTileKind::pdf, ""},
+        {".hidden", "", 2048, ".hidden", "", ArchiveTileKind::file, "২ KB"},
+        {"নকশা.", "image/png", 3145728, "নকশা", "", ArchiveTileKind::image, "৩.০০ MB"},
+        {"scan.tif", "application/pdf", std::nullopt, "scan", "TIF", ArchiveTileKind::pdf, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveMapFile file;
+        file.name = c.name;
+        file.mimeType = c.mime;
+        file.size = c.size;
+        ArchiveMapTile tile(file, sourceAccentColour(2), false, false, {});
+        EXPECT_EQ(tile.title(), u8(c.title));
+        EXPECT_EQ(tile.extensionBadge(), u8(c.badge));
+        EXPECT_EQ(findByKey<QLabel>(&tile, "archive-tile-extension") != nullptr,
+                  std::string(c.badge).size() > 0);
+        EXPECT_EQ(tile.kind(), c.kind);
+        EXPECT_EQ(tile.details(), u8(c.details));
+    }
+    ArchiveMapFile folder;
+    folder.name = "ঢাকা.পুরনো";
+    folder.isFolder = true;
+    folder.modifiedTime = "not a time";
+    ArchiveMapTile folderTile(folder, sourceAccentColour(2), false, false, {});
+    EXPECT_EQ(folderTile.title(), u8("ঢাকা.পুরনো")) << "a folder keeps its whole name";
+    EXPECT_EQ(folderTile.details(), QString());
+    EXPECT_NE(findByKey<QWidget>(&folderTile, "archive-tile-chevron"), nullptr);
+}
+
+TEST(ArchiveCatalogue, ARightClickRunsTheHoldActionWhenGivenElseTheMenu) {
+    quillmark::testing::ensureApp();
+    ArchiveMapFile file;
+    file.name = "a.jpg";
+    for (const bool withHold : {false, true}) {
+        int held = 0;
+        int menus = 0;
+        ArchiveMapTile::Actions actions;
+        actions.onMenu = [&] { ++menus; };
+        if (withHold) actions.onHold = [&] { ++held; };
+        ArchiveMapTile tile(file, sourceAccentColour(1), true, true, actions);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+        QApplication::sendEvent(&tile, &rightClick);
+        EXPECT_EQ(held, withHold ? 1 : 0);
+        EXPECT_EQ(menus, withHold ? 0 : 1);
+        auto* heart = findByKey<FavouriteHeartButton>(&tile, "archive-tile-heart");
+        EXPECT_EQ(heart, nullptr) << "no heart action, no heart";
+    }
+    FavouriteHeartButton heart(true, {});
+    EXPECT_EQ(heart.toolTip(), u8("পছন্দ থেকে সরান"));
+    heart.setFavourite(false);
+    EXPECT_EQ(heart.toolTip(), u8("পছন্দে রাখুন"));
+}
+
+TEST(ArchiveCatalogue, TheDownloadDialogReadsTheProgressRecord) {
+    quillmark::testing::ensureApp();
+    struct Case {
+        std::optional<std::int64_t> total;
+        std::int64_t received;
+        const char* amount;
+        bool determinate;
+        const char* percent;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, 2048, "২ KB", false, ""},
+        {0, 2048, "২ KB / ০ B", false, ""},
+        {4096, 2048, "২ KB / ৪ KB", true, "৫০%"},
+        {1024, 4096, "৪ KB / ১ KB", true, "১০০%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        auto progress = std::make_shared<framework::ValueNotifier<DownloadProgress>>(
+            DownloadProgress{0, std::nullopt});
+        ArchiveDownloadDialog dialog(u8("রামপুর.jpg"), progress);
+        progress->setValue(DownloadProgress{c.received, c.total});
+        EXPECT_EQ(findByKey<QLabel>(&dialog, "mouza-download-amount")->text(), u8(c.amount));
+        auto* bar = findByKey<QProgressBar>(&dialog, "mouza-download-bar");
+        EXPECT_EQ(bar->maximum() > 0, c.determinate);
+        auto* percent = findByKey<QLabel>(&dialog, "mouza-download-percent");
+        EXPECT_EQ(percent->text(), u8(c.percent));
+        EXPECT_EQ(percent->isVisibleTo(&dialog), c.determinate);
+    }
+}
+
+TEST(ArchiveCatalogue, TheHelpSheetNamesTheLandTaxServiceAndTheChatLinkTakesTheCountryCode) {
+    quillmark::testing::ensureApp();
+    mapFindingHelpSettings().landTaxAddress = "tax.example";
+    MapFindingHelpSheet sheet;
+    const std::vector<QString> steps = sheet.steps();
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0],
+              u8("1. tax.example তে গিয়ে প্রতিনিধি পেমেন্ট এ বিভাগ, জেলা, উপজেলা সিলেক্ট করুন।"));
+    EXPECT_TRUE(steps[3].startsWith(u8("4. ")));
+    EXPECT_EQ(findByKey<QPushButton>(&sheet, "map-help-open-service")->text(),
+              u8("tax.example খুলুন"));
+    mapFindingHelpSettings() = MapFindingHelpSettings{};
+    EXPECT_EQ(whatsAppChatLink("01711-000000"), "https://wa.me/8801711000000");
+    EXPECT_EQ(whatsAppChatLink("+8801711000000"), "https://wa.me/8801711000000");
+    EXPECT_EQ(whatsAppChatLink("none"), "");
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The tutorial board by its keys and texts, the guide button over the two services, and the
+// home screen's tutorials slots.
+
+#include "shell/catalogue/tutorial_board.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "framework/keys.h"
+#include "guides_fixture.h"
+#include "shell/catalogue/tutorial_install.h"
+#include "shell/home/home_screen.h"
+#include "shell/tabs/desktop_tab_strip.h"
+
+namespace quillmark::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class TutorialBoardTest : public GuidesFixture {
+  public:
+    // Caches fetched "in the future", so the services only read them and never ask the service.
+    void cacheCatalogue(const std::string& body) {
+        Json cache = Json::parse(body);
+        cache["fetched_at"] = "2099-01-01T00:00:00.000";
+        writeFile("/tutorials.json", cache.dump());
+    }
+    void cacheToolVideos(const std::string& videos) {
+        writeFile("/tool-videos.json",
+                  R"({"fetched_at": "2099-01-01T00:00:00.000", "videos": )" + videos + "}");
+    }
+    TutorialBoard* makeBoard(int width = 600) {
+        toolVideos = makeToolVideos();
+        tutorials = makeTutorials();
+        board = std::make_unique<TutorialBoard>(nullptr, toolVideos.get(), tutorials.get());
+        board->resize(width, 900);
+        board->show();
+        pumpUntil([&] { return tutorials->cacheRead() && !tutorials->busy().value(); });
+        pumpTurns();
+        return board.get();
+    }
+    template <class T = QWidget>
+    T* find(const QString& key) const {
+        for (T* widget : board->findChildren<T*>(key)) {
+            if (widget->isVisibleTo(board.get())) return widget;
+        }
+        return nullptr;
+    }
+    QString text(const QString& key) const {
+        auto* label = find<QLabel>(key);
+        return label ? label->text() : QString();
+    }
+
+    std::unique_ptr<ToolVideoService> toolVideos;
+    std::unique_ptr<TutorialService> tutorials;
+    std::unique_ptr<TutorialBoard> board;
+};
+
+TEST_F(TutorialBoardTest, CatalogueShowsGroupsChipsCardsAndFooter) {
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard();
+    EXPECT_EQ(requestsTo(kTutorialsPath), 0);
+    ASSERT_TRUE(find("tutorial-group-cat-a"));
+    ASSERT_TRUE(find("tutorial-group-uncat:b"));
+    // Two channels: the second group's heading names its channel under the title.
+    EXPECT_TRUE(find("tutorial-group-cat-a")->findChild<QLabel*>("tutorial-group-channel"));
+    EXPECT_EQ(find("tutorial-group-cat-a")->findChild<QLabel*>("tutorial-group-count")->text(),
+              QStringLiteral("2 ভিডিও"));
+    EXPECT_EQ(find("tutorial-group-uncat:b")->findChild<QLabel*>("tutorial-group-title")->text(),
+              QStringLiteral("Second"));
+    EXPECT_TRUE(find<QPushButton>("tutorial-chip-all")->isChecked());
+    EXPECT_TRUE(find<QPushButton>("tutorial-chip-cat-a"));
+    EXPECT_EQ(text("tutorials-footer"), QStringLiteral("ওয়েবসাইটের ব্যবহারবিধি থেকে · 3টি ভিডিও"));
+
+    QWidget* first = find("tutorial-video-v1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->accessibleName(), QStringLiteral("ভিডিও: প্রথম"));
+    EXPECT_EQ(first->findChild<QLabel*>("tutorial-badge")->text(), QStringLiteral("নতুন"));
+    EXPECT_EQ(first->findChild<QLabel*>("tutorial-video-label")->text(), QStringLiteral("শুরু"));
+    QWidget* tagged = find("tutorial-video-v2");
+    ASSERT_TRUE(tagged);
+    EXPECT_EQ(tagged->findChild<QLabel*>("tutorial-video-label")->text(),
+              toolTitleForSlug("freeform-divider"));
+}
+
+TEST_F(TutorialBoardTest, ChipFiltersAndAnUpdateWithoutTheGroupDropsTheSelection) {
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard();
+    find<QPushButton>("tutorial-chip-uncat:b")->click();
+    pumpTurns();
+    EXPECT_EQ(board->selectedKey(), std::optional<std::string>("uncat:b"));
+    EXPECT_FALSE(find("tutorial-group-cat-a"));
+    EXPECT_TRUE(find("tutorial-group-uncat:b"));
+
+    TutorialCatalog next = tutorials->catalog().value();
+    next.videos.pop_back();
+    tutorials->catalog().setValue(next);
+    pumpTurns();
+    EXPECT_FALSE(board->selectedKey());
+    EXPECT_TRUE(find("tutorial-group-cat-a"));
+}
+
+TEST_F(TutorialBoardTest, SearchWithoutMatchShowsNoMatchCardAndShowAllClearsBoth) {
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard();
+    board->selectGroup("cat-a");
+    auto* search = find<QLineEdit>("tutorials-search");
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->placeholderText(), QStringLiteral("ভিডিও খুঁজুন…"));
+    search->setText(QStringLiteral("  zzz "));
+    pumpTurns();
+    EXPECT_EQ(board->query(), QStringLiteral("zzz"));
+    ASSERT_TRUE(find("tutorials-no-match"));
+    EXPECT_TRUE(find("tutorial-chips"));
+    EXPECT_TRUE(find("tutorials-search-clear"));
+    find<QPushButton>("tutorials-show-all")->click();
+    pumpTurns();
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_FALSE(board->selectedKey());
+    EXPECT_TRUE(find("tutorial-group-uncat:b"));
+
+    search->setText(QStringLiteral("প্রথম"));
+    pumpTurns();
+    EXPECT_TRUE(find("tutorial-video-v1"));
+    EXPECT_FALSE(find("tutorial-video-v2"));
+}
+
+TEST_F(TutorialBoardTest, EmptyCardWordingFollowsTheStatus) {
+    cacheCatalogue(R"({"videos": []})");
+    makeBoard();
+    ASSERT_TRUE(find("tutorials-empty"));
+    EXPECT_FALSE(find("tutorials-search"));
+    EXPECT_EQ(text("tutorials-empty-title"), QStringLiteral("ব্যবহারবিধির ভিডিও শীঘ্রই আসছে"));
+    EXPECT_EQ(text("tutorials-empty-text"),
+              QStringLiteral("ব্যবহারে সমস্যা হলে আমাদের WhatsApp এ জানান, আমরা দেখিয়ে দেব।"));
+    EXPECT_EQ(find<QPushButton>("tutorials-whatsapp")->text(),
+              QStringLiteral("WhatsApp এ সাহায্য নিন"));
+
+    tutorials->status().setValue(TutorialStatus::offline);
+    pumpTurns();
+    EXPECT_EQ(text("tutorials-empty-title"), QStringLiteral("ভিডিও আনা যায়নি"));
+    EXPECT_EQ(text("tutorials-empty-text"), QStringLiteral("ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।"));
+
+    tutorials->busy().setValue(true);
+    pumpTurns();
+    EXPECT_TRUE(find("tutorials-skeleton"));
+    EXPECT_FALSE(find("tutorials-empty"));
+    tutorials->busy().setValue(false);
+    pumpTurns();
+
+    // Retry forces a request although the cache is fresh.
+    service.route("GET", kTutorialsPath, ScriptedReply::json(404, "{}"));
+    find<QPushButton>("tutorials-retry")->click();
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo(kTutorialsPath) == 1; }));
+}
+
+TEST_F(TutorialBoardTest, ToolVideosStandInWhileTheCatalogueHasNone) {
+    cacheCatalogue(R"({"videos": []})");
+    cacheToolVideos(R"({"freeform-divider": [{"url": "https://x.org/1", "title": "ভাগ"}]})");
+    makeBoard();
+    ASSERT_TRUE(pumpUntil([&] { return find("tutorial-group-tool:freeform-divider") != nullptr; }));
+    QWidget* group = find("tutorial-group-tool:freeform-divider");
+    EXPECT_EQ(group->findChild<QLabel*>("tutorial-group-title")->text(),
+              toolTitleForSlug("freeform-divider"));
+    EXPECT_FALSE(group->findChild<QLabel*>("tutorial-group-channel"));
+    EXPECT_EQ(text("tutorials-footer"), QStringLiteral("টুলের ভিডিও গাইড · 1টি ভিডিও"));
+    QWidget* card = find("tutorial-video-tool:freeform-divider:https://x.org/1");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->findChild<QLabel*>("tutorial-video-label")->text(),
+              toolTitleForSlug("freeform-divider"));
+}
+
+TEST_F(TutorialBoardTest, GridHasThreeColumnsOnlyAbove680) {
+    EXPECT_EQ(TutorialBoard::columnsFor(681), 3);
+    EXPECT_EQ(TutorialBoard::columnsFor(680), 2);
+    cacheCatalogue(twoChannelCatalogue());
+    makeBoard(900);
+    EXPECT_EQ(board->columns(), 3);
+    board->resize(500, 900);
+    pumpTurns();
+    EXPECT_EQ(board->columns(), 2);
+}
+
+TEST_F(TutorialBoardTest, GuideButtonCountsAVideoListedTwiceOnce) {
+    cacheCatalogue(R"({"videos": [{"id": "v", "url": "https://youtu.be/abcdef1",
+                                   "tool_slugs": ["tetrawise"]}]})");
+    cacheToolVideos(R"({"tetrawise": [{"url": "https://www.youtube.com/watch?v=abcdef1"}]})");
+    toolVideos = makeToolVideos();
+    tutorials = makeTutorials();
+    VideoServicesGuideSource source(*toolVideos, *tutorials);
+    ToolVideoGuideButton button("tetrawise", 42, 13, 19, Qt::white, Qt::black, Qt::gray, &source);
+    ASSERT_TRUE(pumpUntil([&] { return button.videoCount() == 1; }));
+    pumpTurns();
+    EXPECT_EQ(button.videoCount(), 1);
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("ভিডিও গাইড (1টি)"));
+    EXPECT_TRUE(button.showsDot());
+    EXPECT_EQ(source.toolTitleFor("no-such-tool"), QStringLiteral("এই টুল"));
+    const std::vector<GuideVideo> videos = toolGuideVideos(source, "tetrawise");
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0].thumbnailUrl,
+              QStringLiteral("https://img.youtube.com/vi/abcdef1/hqdefault.jpg"));
+}
+
+TEST_F(TutorialBoardTest, InstallFillsTheHomeTutorialsSlots) {
+    HomeScreenSlots home;
+    installTutorials(home);
+    EXPECT_TRUE(home.tutorials);
+    EXPECT_TRUE(home.refreshTutorials);
+    EXPECT_NE(dynamic_cast<VideoServicesGuideSource*>(&toolGuideSource()), nullptr);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
