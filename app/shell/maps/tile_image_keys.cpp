@@ -12,13 +12,6 @@ std::size_t combine(std::size_t seed, std::size_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-std::size_t positionHash(const void* source, int zoom, int x, int y) {
-    std::size_t seed = std::hash<const void*>{}(source);
-    seed = combine(seed, std::hash<int>{}(zoom));
-    seed = combine(seed, std::hash<int>{}(x));
-    return combine(seed, std::hash<int>{}(y));
-}
-
 QImage decodedOrThrow(const TileBytes& bytes) {
     auto image = decodeTileImage(bytes);
     if (!image) throw TileImageError("tile image does not decode");
@@ -45,6 +38,13 @@ framework::Future<QImage> providerImage(const std::shared_ptr<TileProvider>& pro
 
 }  // namespace
 
+std::size_t tilePositionHash(const void* source, int zoom, int x, int y) {
+    std::size_t seed = std::hash<const void*>{}(source);
+    seed = combine(seed, std::hash<int>{}(zoom));
+    seed = combine(seed, std::hash<int>{}(x));
+    return combine(seed, std::hash<int>{}(y));
+}
+
 const TileBytes& transparentTilePng() {
     static const TileBytes png = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
@@ -69,44 +69,32 @@ std::optional<QImage> decodeTileImage(const TileBytes& bytes) {
     return image;
 }
 
-std::size_t GoogleTileImageKey::hash() const {
-    return positionHash(client_.get(), zoom_, x_, y_);
-}
-
 framework::Future<QImage> GoogleTileImageKey::load() const {
-    if (!client_) {
+    if (!client()) {
         return framework::Future<QImage>::failed(
             std::make_exception_ptr(TileImageError("no Google tile")));
     }
-    return fetchedImage(client_->getTile(zoom_, x_, y_), "no Google tile");
-}
-
-std::size_t ArcgisTileImageKey::hash() const {
-    return positionHash(fetcher_.get(), zoom_, x_, y_);
+    return fetchedImage(client()->getTile(zoom(), x(), y()), "no Google tile");
 }
 
 framework::Future<QImage> ArcgisTileImageKey::load() const {
-    if (!fetcher_) {
+    if (!fetcher()) {
         return framework::Future<QImage>::failed(
             std::make_exception_ptr(TileImageError("no tile")));
     }
-    return fetchedImage(fetcher_->getTile(zoom_, x_, y_), "no tile");
-}
-
-std::size_t OverlayTileImageKey::hash() const {
-    return positionHash(provider_.get(), zoom_, x_, y_);
+    return fetchedImage(fetcher()->getTile(zoom(), x(), y()), "no tile");
 }
 
 framework::Future<QImage> OverlayTileImageKey::load() const {
-    return providerImage(provider_, zoom_, x_, y_);
+    return providerImage(provider(), zoom(), x(), y());
 }
 
 std::size_t LayerTileImageKey::hash() const {
-    return combine(positionHash(provider_.get(), zoom_, x_, y_), std::hash<int>{}(generation_));
+    return combine(SourceTilePosition::hash(), std::hash<int>{}(generation_));
 }
 
 framework::Future<QImage> LayerTileImageKey::load() const {
-    return providerImage(provider_, zoom_, x_, y_);
+    return providerImage(provider(), zoom(), x(), y());
 }
 
 std::size_t MemoryImageKey::hash() const {

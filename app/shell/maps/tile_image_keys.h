@@ -33,115 +33,85 @@ const TileBytes& transparentTilePng();
 // The bytes decoded as an image, none when they do not decode.
 std::optional<QImage> decodeTileImage(const TileBytes& bytes);
 
-// One Google 2D tile of a tiles client.
-class GoogleTileImageKey {
+// The hash of a source object's tile position (the object by identity).
+std::size_t tilePositionHash(const void* source, int zoom, int x, int y);
+
+// One tile position of one source object. Two positions are equal for the very same source
+// object (never compared by contents) and the same zoom, x and y.
+template <class Source>
+class SourceTilePosition {
   public:
-    GoogleTileImageKey(std::shared_ptr<GoogleTileBytesSource> client, int zoom, int x, int y)
-        : client_(std::move(client)), zoom_(zoom), x_(x), y_(y) {}
+    SourceTilePosition(std::shared_ptr<Source> source, int zoom, int x, int y)
+        : source_(std::move(source)), zoom_(zoom), x_(x), y_(y) {}
 
-    // The same client object and the same zoom, x and y.
-    bool operator==(const GoogleTileImageKey& other) const {
-        return client_ == other.client_ && zoom_ == other.zoom_ && x_ == other.x_ && y_ == other.y_;
+    bool operator==(const SourceTilePosition& other) const {
+        return source_ == other.source_ && zoom_ == other.zoom_ && x_ == other.x_ && y_ == other.y_;
     }
-    std::size_t hash() const;
+    std::size_t hash() const { return tilePositionHash(source_.get(), zoom_, x_, y_); }
 
-    // The client's tile; fails with "no Google tile" when it has none.
-    framework::Future<QImage> load() const;
-
-    const std::shared_ptr<GoogleTileBytesSource>& client() const { return client_; }
     int zoom() const { return zoom_; }
     int x() const { return x_; }
     int y() const { return y_; }
 
+  protected:
+    const std::shared_ptr<Source>& source() const { return source_; }
+
   private:
-    std::shared_ptr<GoogleTileBytesSource> client_;
+    std::shared_ptr<Source> source_;
     int zoom_;
     int x_;
     int y_;
 };
 
-// One ArcGIS basemap tile of a tile fetcher.
-class ArcgisTileImageKey {
+// One Google 2D tile of a tiles client.
+class GoogleTileImageKey : public SourceTilePosition<GoogleTileBytesSource> {
   public:
-    ArcgisTileImageKey(std::shared_ptr<ArcgisTileBytesSource> fetcher, int zoom, int x, int y)
-        : fetcher_(std::move(fetcher)), zoom_(zoom), x_(x), y_(y) {}
+    using SourceTilePosition::SourceTilePosition;
 
-    bool operator==(const ArcgisTileImageKey& other) const {
-        return fetcher_ == other.fetcher_ && zoom_ == other.zoom_ && x_ == other.x_ &&
-               y_ == other.y_;
-    }
-    std::size_t hash() const;
+    // The client's tile; fails with "no Google tile" when it has none.
+    framework::Future<QImage> load() const;
+    const std::shared_ptr<GoogleTileBytesSource>& client() const { return source(); }
+};
+
+// One ArcGIS basemap tile of a tile fetcher.
+class ArcgisTileImageKey : public SourceTilePosition<ArcgisTileBytesSource> {
+  public:
+    using SourceTilePosition::SourceTilePosition;
 
     // The fetcher's tile; fails with "no tile" when it has none.
     framework::Future<QImage> load() const;
-
-    const std::shared_ptr<ArcgisTileBytesSource>& fetcher() const { return fetcher_; }
-    int zoom() const { return zoom_; }
-    int x() const { return x_; }
-    int y() const { return y_; }
-
-  private:
-    std::shared_ptr<ArcgisTileBytesSource> fetcher_;
-    int zoom_;
-    int x_;
-    int y_;
+    const std::shared_ptr<ArcgisTileBytesSource>& fetcher() const { return source(); }
 };
 
 // One tile of a tile overlay in the map views that build their tile layers straight from the
 // overlays.
-class OverlayTileImageKey {
+class OverlayTileImageKey : public SourceTilePosition<TileProvider> {
   public:
-    OverlayTileImageKey(std::shared_ptr<TileProvider> provider, int zoom, int x, int y)
-        : provider_(std::move(provider)), zoom_(zoom), x_(x), y_(y) {}
-
-    bool operator==(const OverlayTileImageKey& other) const {
-        return provider_ == other.provider_ && zoom_ == other.zoom_ && x_ == other.x_ &&
-               y_ == other.y_;
-    }
-    std::size_t hash() const;
+    using SourceTilePosition::SourceTilePosition;
 
     // The provider's tile for (x, y, zoom); the transparent image when it has no bytes.
     framework::Future<QImage> load() const;
-
-    const std::shared_ptr<TileProvider>& provider() const { return provider_; }
-    int zoom() const { return zoom_; }
-    int x() const { return x_; }
-    int y() const { return y_; }
-
-  private:
-    std::shared_ptr<TileProvider> provider_;
-    int zoom_;
-    int x_;
-    int y_;
+    const std::shared_ptr<TileProvider>& provider() const { return source(); }
 };
 
 // One tile of a tile overlay of the map view, stamped with the overlay slot's generation.
-class LayerTileImageKey {
+class LayerTileImageKey : public SourceTilePosition<TileProvider> {
   public:
     LayerTileImageKey(std::shared_ptr<TileProvider> provider, int zoom, int x, int y,
                       int generation)
-        : provider_(std::move(provider)), zoom_(zoom), x_(x), y_(y), generation_(generation) {}
+        : SourceTilePosition(std::move(provider), zoom, x, y), generation_(generation) {}
 
     bool operator==(const LayerTileImageKey& other) const {
-        return provider_ == other.provider_ && zoom_ == other.zoom_ && x_ == other.x_ &&
-               y_ == other.y_ && generation_ == other.generation_;
+        return SourceTilePosition::operator==(other) && generation_ == other.generation_;
     }
     std::size_t hash() const;
 
     // The provider's tile for (x, y, zoom); the transparent image when it has no bytes.
     framework::Future<QImage> load() const;
-
-    const std::shared_ptr<TileProvider>& provider() const { return provider_; }
-    int zoom() const { return zoom_; }
-    int x() const { return x_; }
-    int y() const { return y_; }
+    const std::shared_ptr<TileProvider>& provider() const { return source(); }
     int generation() const { return generation_; }
 
   private:
-    std::shared_ptr<TileProvider> provider_;
-    int zoom_;
-    int x_;
-    int y_;
     int generation_;
 };
 

@@ -22,12 +22,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-template <class T>
-framework::Future<T> failedWith(std::exception_ptr error) {
-    framework::Promise<T> promise;
-    promise.completeError(std::move(error));
-    return promise.future();
-}
 using Bytes = std::vector<std::uint8_t>;
 
 const char* const kKeyStateFile = "/mouza-drive-keys.json";
@@ -218,13 +212,13 @@ framework::Future<Bytes> ArchiveMapDownloader::download(const ArchiveMapFile& ma
                     throw MapDownloadError(kMapAddressMissingMessage);
                 });
         } else {
-            return failedWith<Bytes>(
+            return framework::Future<Bytes>::failed(
                 std::make_exception_ptr(MapDownloadError(kMapAddressMissingMessage)));
         }
         return id.then([this, map, progress](const std::string& fileId) {
             framework::Future<DriveDownloadConfig> config =
                 c_.archive ? c_.archive->fetchDownloadConfig()
-                           : failedWith<DriveDownloadConfig>(
+                           : framework::Future<DriveDownloadConfig>::failed(
                                  std::make_exception_ptr(std::runtime_error("no archive")));
             return config
                 .catchError([](std::exception_ptr) -> DriveDownloadConfig {
