@@ -18,6 +18,7 @@
 #include "../app_services/fake_web_service.h"
 #include "../app_settings/settings_test_support.h"
 #include "../framework/test_support.h"
+#include "archive_test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
@@ -36,30 +37,19 @@
 using namespace quillmark;
 using framework::findByKey;
 using quillmark::testing::FakeWebService;
+using quillmark::testing::listingJson;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::ScriptedReply;
+using quillmark::testing::settled;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-const std::string kBase = "/wp-json/quillmark/v1/mouza";
+const std::string& kBase = quillmark::testing::kArchiveBase;
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-// Names without a full stop are folders; files of the form "x.jpg" are images without a preview.
-std::string listingJson(const std::string& folder, const std::vector<std::string>& names) {
-    Json files = Json::array();
-    for (const std::string& name : names) {
-        const bool folderEntry = name.find('.') == std::string::npos;
-        files.push_back({{"name", name},
-                         {"isFolder", folderEntry},
-                         {"mimeType", folderEntry ? "" : "image/jpeg"},
-                         {"token", "t-" + name}});
-    }
-    return Json{{"folder_token", folder}, {"files", files}}.dump();
 }
 
 class BrowserScreenTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "../app_services/service_fakes.h"
 #include "../app_settings/settings_test_support.h"
 #include "../framework/test_support.h"
+#include "archive_test_support.h"
 #include "shell/archive/archive_browser_state.h"
 #include "shell/services/mouza_archive_client.h"
 #include "shell/services/mouza_favorites.h"
@@ -18,18 +19,15 @@
 
 using namespace quillmark;
 using quillmark::testing::FakeWebService;
+using quillmark::testing::listingJson;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::ScriptedReply;
+using quillmark::testing::settled;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-const std::string kBase = "/wp-json/quillmark/v1/mouza";
-
-template <class T>
-bool settled(const framework::Future<T>& future) {
-    return pumpUntil([&] { return future.isCompleted(); }, 10000);
-}
+const std::string& kBase = quillmark::testing::kArchiveBase;
 
 std::string errorOf(const std::exception_ptr& error) {
     try {
@@ -37,18 +35,6 @@ std::string errorOf(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return e.what();
     }
-}
-
-std::string listingJson(const std::string& folder, std::vector<std::string> names) {
-    Json files = Json::array();
-    for (const std::string& name : names) {
-        const bool folderEntry = name.find('.') == std::string::npos;
-        files.push_back({{"name", name},
-                         {"isFolder", folderEntry},
-                         {"mimeType", folderEntry ? "" : "image/jpeg"},
-                         {"token", "t-" + name}});
-    }
-    return Json{{"folder_token", folder}, {"files", files}}.dump();
 }
 
 class ArchiveClientTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "../app_services/fake_web_service.h"
 #include "../app_settings/settings_test_support.h"
 #include "../framework/test_support.h"
+#include "archive_test_support.h"
 #include "shell/services/archive_map_download.h"
 #include "shell/services/mouza_archive_client.h"
 #include "shell/services/mouza_saved_maps.h"
@@ -19,19 +20,16 @@
 
 using namespace quillmark;
 using quillmark::testing::FakeWebService;
+using quillmark::testing::listingJson;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::ScriptedReply;
+using quillmark::testing::settled;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-const std::string kBase = "/wp-json/quillmark/v1/mouza";
+const std::string& kBase = quillmark::testing::kArchiveBase;
 const std::int64_t kNow = 1'800'000'000'000;
-
-template <class T>
-bool settled(const framework::Future<T>& future) {
-    return pumpUntil([&] { return future.isCompleted(); }, 10000);
-}
 
 std::string messageOf(const std::exception_ptr& error) {
     try {

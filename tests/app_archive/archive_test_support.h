@@ -1,0 +1,34 @@
+#pragma once
+// Shared by the archive tests: the archive service's base path, waiting for a future, and a
+// folder listing as the service sends it.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "../framework/test_support.h"
+#include "framework/future.h"
+
+namespace quillmark::testing {
+
+inline const std::string kArchiveBase = "/wp-json/quillmark/v1/mouza";
+
+template <class T>
+bool settled(const framework::Future<T>& future) {
+    return pumpUntil([&] { return future.isCompleted(); }, 10000);
+}
+
+// Names without a full stop are folders; the others are JPEG images without a preview.
+inline std::string listingJson(const std::string& folder, const std::vector<std::string>& names) {
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    for (const std::string& name : names) {
+        const bool folderEntry = name.find('.') == std::string::npos;
+        files.push_back({{"name", name},
+                         {"isFolder", folderEntry},
+                         {"mimeType", folderEntry ? "" : "image/jpeg"},
+                         {"token", "t-" + name}});
+    }
+    return nlohmann::ordered_json{{"folder_token", folder}, {"files", files}}.dump();
+}
+
+}  // namespace quillmark::testing
