@@ -19,6 +19,7 @@
 #include "../app_services/fake_web_service.h"
 #include "../app_settings/settings_test_support.h"
 #include "../framework/test_support.h"
+#include "archive_test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
@@ -42,6 +43,7 @@ using quillmark::testing::FakeWebService;
 using quillmark::testing::NativeSide;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::ScriptedReply;
+using quillmark::testing::settled;
 
 namespace {
 
@@ -49,11 +51,6 @@ const char* const kFavoritesPath = "/wp-json/quillmark/v1/mouza/favorites";
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-template <class T>
-bool settled(const framework::Future<T>& future) {
-    return pumpUntil([&] { return future.isCompleted(); }, 10000);
 }
 
 void writeText(const QString& path, const std::string& text) {
