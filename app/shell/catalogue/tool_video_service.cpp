@@ -35,6 +35,21 @@ bool videoListFresh(const std::optional<SystemTime>& lastFetch, SystemTime now) 
     return lastFetch && now - *lastFetch < kVideoListFreshness;
 }
 
+framework::Future<std::optional<Json>> readVideoCache(const FolderResolver& folder,
+                                                      const std::string& name) {
+    if (!folder) return framework::readyFuture(std::optional<Json>());
+    return folder()
+        .then([name](const std::optional<std::string>& path) -> std::optional<Json> {
+            if (!path) return std::nullopt;
+            const std::optional<std::string> text = readWholeFile(*path + name);
+            if (!text) return std::nullopt;
+            Json cache = Json::parse(*text, nullptr, false);
+            if (!cache.is_object()) return std::nullopt;
+            return cache;
+        })
+        .catchError([](std::exception_ptr) { return std::optional<Json>(); });
+}
+
 framework::Future<void> writeVideoCache(const FolderResolver& folder, const std::string& name,
                                         std::string text) {
     if (!folder) return framework::readyFuture();
@@ -92,19 +107,14 @@ framework::Future<void> ToolVideoService::load() {
 
 framework::Future<void> ToolVideoService::readCache() {
     cacheRead_ = true;
-    if (!c_.appDataFolder) return framework::readyFuture();
     std::weak_ptr<bool> alive = alive_;
-    return ignoringFailure(
-        c_.appDataFolder().then([this, alive](const std::optional<std::string>& folder) {
-            const auto live = alive.lock();
-            if (!live || !*live || !folder) return;
-            const std::optional<std::string> text = readWholeFile(*folder + kCacheFile);
-            if (!text) return;
-            const Json cache = Json::parse(*text, nullptr, false);
-            if (!cache.is_object()) return;
-            videosByTool_.setValue(readToolVideoMap(cache));
-            lastFetch_ = cacheFetchedAt(cache);
-        }));
+    return ignoringFailure(readVideoCache(c_.appDataFolder, kCacheFile)
+                               .then([this, alive](const std::optional<Json>& cache) {
+                                   const auto live = alive.lock();
+                                   if (!live || !*live || !cache) return;
+                                   videosByTool_.setValue(readToolVideoMap(*cache));
+                                   lastFetch_ = cacheFetchedAt(*cache);
+                               }));
 }
 
 framework::Future<void> ToolVideoService::fetch() {

@@ -75,6 +75,10 @@ void useToolVideoService(ToolVideoService* service);
 std::optional<SystemTime> cacheFetchedAt(const nlohmann::ordered_json& cache);
 // Whether a list fetched at `lastFetch` is still fresh at `now`.
 bool videoListFresh(const std::optional<SystemTime>& lastFetch, SystemTime now);
+// The cache object in the file of the app data folder; none when there is no folder or file, or
+// the file holds no JSON object.
+framework::Future<std::optional<nlohmann::ordered_json>> readVideoCache(
+    const FolderResolver& folder, const std::string& name);
 // Writes `text` whole to the file of the app data folder; failures are ignored.
 framework::Future<void> writeVideoCache(const FolderResolver& folder, const std::string& name,
                                         std::string text);

@@ -60,23 +60,18 @@ framework::Future<void> TutorialService::load(bool force) {
 
 framework::Future<void> TutorialService::readCache() {
     cacheRead_ = true;
-    if (!c_.appDataFolder) return framework::readyFuture();
     std::weak_ptr<bool> alive = alive_;
-    return ignoringFailure(
-        c_.appDataFolder().then([this, alive](const std::optional<std::string>& folder) {
-            const auto live = alive.lock();
-            if (!live || !*live || !folder) return;
-            const std::optional<std::string> text = readWholeFile(*folder + kCacheFile);
-            if (!text) return;
-            const Json cache = Json::parse(*text, nullptr, false);
-            if (!cache.is_object()) return;
-            TutorialCatalog cached = TutorialCatalog::fromJson(cache);
-            if (cached.hasVideos()) {
-                catalog_.setValue(std::move(cached));
-                status_.setValue(TutorialStatus::ready);
-            }
-            lastFetch_ = cacheFetchedAt(cache);
-        }));
+    return ignoringFailure(readVideoCache(c_.appDataFolder, kCacheFile)
+                               .then([this, alive](const std::optional<Json>& cache) {
+                                   const auto live = alive.lock();
+                                   if (!live || !*live || !cache) return;
+                                   TutorialCatalog cached = TutorialCatalog::fromJson(*cache);
+                                   if (cached.hasVideos()) {
+                                       catalog_.setValue(std::move(cached));
+                                       status_.setValue(TutorialStatus::ready);
+                                   }
+                                   lastFetch_ = cacheFetchedAt(*cache);
+                               }));
 }
 
 void TutorialService::failedWithoutAnswer() {
