@@ -35,8 +35,8 @@ TEST(SmallFixesTest, HeaderMenuButtonSaysMenuUnlessGivenItsOwnTooltip) {
     const std::vector<Case> cases = {
         {"entries", true, false, QString(), QStringLiteral("মেনু")},
         {"action default", false, true, QStringLiteral("মেনু"), QStringLiteral("মেনু")},
-        {"action own", false, true, QStringLiteral("ওয়ার্কস্পেস মেনু"),
-         QStringLiteral("ওয়ার্কস্পেস মেনু")},
+        {"action own", false, true, QStringLiteral("ওয়ার্কস্পেস মেনু"),
+         QStringLiteral("ওয়ার্কস্পেস মেনু")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,7 +103,7 @@ TEST_F(DrainTest, RefusalsShowTheirOwnTextAndTheDrainGoesOn) {
             EXPECT_FALSE(messages_[i].isEmpty()) << cases[i].name;
         }
     }
-    EXPECT_EQ(messages_.back(), QStringLiteral("ফাইল খোলা যায়নি: File not found"));
+    EXPECT_EQ(messages_.back(), QStringLiteral("ফাইল খোলা যায়নি: File not found"));
     // The file after every failure still opened.
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0].slug, "measure-primer");

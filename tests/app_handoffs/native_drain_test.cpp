@@ -49,7 +49,7 @@ TEST_F(NativeDrainTest, TakesUntilNullAndReadsEachUri) {
     EXPECT_EQ(native_.count("takePending"), 3);
     EXPECT_EQ(native_.count("readFile"), 2);
     EXPECT_EQ(messages_, (std::vector<QString>{kmzRefusalMessage(),
-                                               QStringLiteral("ফাইল খোলা যায়নি: File not found")}));
+                                               QStringLiteral("ফাইল খোলা যায়নি: File not found")}));
 }
 
 TEST_F(NativeDrainTest, NoHandlerForTheQueueEndsSilently) {

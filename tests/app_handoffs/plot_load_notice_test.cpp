@@ -21,13 +21,13 @@ TEST(PlotLoadNoticeTest, NamesTheSourceByKindAndQuotesThePlot) {
     };
     const std::vector<Case> cases = {
         {"qm_land_measurement_to_freeform", QStringLiteral("দাগ ৫৫"),
-         QStringLiteral("জমি পরিমাপ থেকে \"দাগ ৫৫\" লোড হয়েছে। এখন ভাগবন্টন করুন।")},
+         QStringLiteral("জমি পরিমাপ থেকে \"দাগ ৫৫\" লোড হয়েছে। এখন ভাগবন্টন করুন।")},
         {"qm_primer_measure_to_freeform", QStringLiteral("mouza · প্লট ১"),
-         QStringLiteral("Primer Measure থেকে \"mouza · প্লট ১\" লোড হয়েছে। এখন ভাগবন্টন করুন।")},
+         QStringLiteral("Primer Measure থেকে \"mouza · প্লট ১\" লোড হয়েছে। এখন ভাগবন্টন করুন।")},
         {"anything_else", QString(),
-         QStringLiteral("Primer Measure থেকে \"প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।")},
+         QStringLiteral("Primer Measure থেকে \"প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।")},
         {"qm_land_measurement_to_freeform", std::nullopt,
-         QStringLiteral("জমি পরিমাপ থেকে \"প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।")},
+         QStringLiteral("জমি পরিমাপ থেকে \"প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(plotLoadedNotice(loaded(c.kind, c.title)), c.expected) << c.kind;

@@ -108,7 +108,7 @@ TEST_F(PageNoticeServiceTest, FailedFetchKeepsNoticesSetsTheMessageAndStopsPopup
         EXPECT_EQ(service->notices().size(), 1u) << c.name;
         EXPECT_EQ(
             service->errorMessage(),
-            std::optional<std::string>("নতুন নোটিশ আনা যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।"))
+            std::optional<std::string>("নতুন নোটিশ আনা যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।"))
             << c.name;
         EXPECT_FALSE(service->isFresh()) << c.name;
         EXPECT_FALSE(service->isEligible(service->notices()[0], "search")) << c.name;

@@ -128,19 +128,19 @@ TEST_F(EasyBoundary, CrossingOrderIsRefusedAndAddsNothing) {
     EXPECT_EQ(inspected.size(), 1u);
     EXPECT_TRUE(screen->drawing.empty());
     EXPECT_TRUE(screen->plots.empty());
-    EXPECT_EQ(messageText(), "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।");
+    EXPECT_EQ(messageText(), "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।");
 }
 
 TEST_F(EasyBoundary, FailedCheckSaysWhyAndAddsNothing) {
     answer = primer::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
     services.inspect = [](primer::PlaneRing) {
         return framework::Future<primer::PolygonInspection>::failed(
-            std::make_exception_ptr(std::runtime_error("সীমানা যাচাই করা যায়নি")));
+            std::make_exception_ptr(std::runtime_error("সীমানা যাচাই করা যায়নি")));
     };
     auto done = settle(primer::offerEasySurveyBoundary(screen, squareSurvey(), services));
     EXPECT_FALSE(done.value());
     EXPECT_TRUE(screen->plots.empty());
-    EXPECT_EQ(messageText(), "সীমানা যাচাই হয়নি: সীমানা যাচাই করা যায়নি");
+    EXPECT_EQ(messageText(), "সীমানা যাচাই হয়নি: সীমানা যাচাই করা যায়নি");
 }
 
 TEST_F(EasyBoundary, NothingIsOfferedUnlessTheSurveyMatchesThePlacedPoints) {

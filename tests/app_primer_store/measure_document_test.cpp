@@ -106,7 +106,7 @@ TEST(MeasureDocumentJson, LayerWithoutImageFailsWithItsMessage) {
         encodeMapLayer(layer, 1);
         FAIL() << "an empty image was encoded";
     } catch (const quillmark::storage::StorageFormatError& e) {
-        EXPECT_STREQ(e.what(), "ম্যাপের ছবি সংরক্ষণ করা যায়নি");
+        EXPECT_STREQ(e.what(), "ম্যাপের ছবি সংরক্ষণ করা যায়নি");
     }
 }
 

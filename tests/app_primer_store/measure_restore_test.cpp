@@ -71,7 +71,7 @@ TEST_F(MeasureRestore, BundlesThatAreNotPrimerProjectsAreNotOffered) {
         primer::readMeasureAutosaveBundleNow(std::vector<std::uint8_t>(other.begin(), other.end()));
         FAIL() << "another version was read";
     } catch (const storage::StorageFormatError& e) {
-        EXPECT_STREQ(e.what(), "এই QMK প্রজেক্ট Primer Measure-এর নয়");
+        EXPECT_STREQ(e.what(), "এই QMK প্রজেক্ট Primer Measure-এর নয়");
     }
 }
 

@@ -177,7 +177,7 @@ TEST_F(MeasureSaving, FailedSaveShowsItsMessageAndKeepsWhatWasThere) {
         std::function<void(const EncodableValue&, embedding::MethodResult&)> answer;
         QString message;
     };
-    const QString fallback = "কাজটি সম্পন্ন হয়নি। ফাইল ও সংযোগ পরীক্ষা করুন।";
+    const QString fallback = "কাজটি সম্পন্ন হয়নি। ফাইল ও সংযোগ পরীক্ষা করুন।";
     const Case cases[] = {
         {"null answer", [](const EncodableValue&, embedding::MethodResult& r) { r.success(); },
          "প্রজেক্ট সেভ হয়নি"},
@@ -227,7 +227,7 @@ TEST_F(MeasureSaving, PendingPlacementOrBusyEditorStopsTheSave) {
     auto placement = settle(saveMeasureProject(editor));
     EXPECT_FALSE(placement.value());
     EXPECT_EQ(dialogPage(), nullptr);
-    EXPECT_EQ(messageText(), "আগে ম্যাপের জায়গা বাছুন অথবা স্থাপন বাতিল করুন");
+    EXPECT_EQ(messageText(), "আগে ম্যাপের জায়গা বাছুন অথবা স্থাপন বাতিল করুন");
 
     editor->mapPlacementPending = false;
     editor->busy = true;
@@ -243,7 +243,7 @@ TEST_F(MeasureSaving, FailedAutosaveSaysSoAndTriesAgain) {
     editor->dirty = true;
     settle(autosaveMeasureProject(editor));
     EXPECT_TRUE(editor->dirty);
-    EXPECT_EQ(editor->statusLine, "অটো-সেভ হয়নি—Project থেকে সেভ করুন");
+    EXPECT_EQ(editor->statusLine, "অটো-সেভ হয়নি—Project থেকে সেভ করুন");
     EXPECT_TRUE(editor->autosaveArmed());
     EXPECT_EQ(messageText(), QString()) << "an autosave failure shows no toast";
 

@@ -288,7 +288,7 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
     EXPECT_FALSE(editor->documentUri.has_value());
     EXPECT_FALSE(editor->nameAtLastDocumentSave.has_value());
     EXPECT_EQ(editor->tool, primer::MeasureTool::pan);
-    EXPECT_EQ(editor->statusLine, "নতুন DXF · আঁকুন দিয়ে আঁকা শুরু করুন · সেভ: Print & Export → DXF");
+    EXPECT_EQ(editor->statusLine, "নতুন DXF · আঁকুন দিয়ে আঁকা শুরু করুন · সেভ: Print & Export → DXF");
     EXPECT_NE(byKey("measure-workspace"), nullptr);
     EXPECT_EQ(byKey("measure-start-panel"), nullptr);
 
@@ -386,7 +386,7 @@ TEST_F(MeasureStart, SavedProjectOpensAsTheCurrentDocumentOrSaysWhyNot) {
         const char* toast;
     } cases[] = {
         {"unreadable", std::nullopt, "ফাইল পড়া যায়নি"},
-        {"other tool", other, "এই QMK প্রজেক্ট Primer Measure-এর নয়"},
+        {"other tool", other, "এই QMK প্রজেক্ট Primer Measure-এর নয়"},
         {"good", good, ""},
     };
     for (const auto& c : cases) {

@@ -54,7 +54,7 @@ TEST_F(SurveyBoundary, GoodOrderBecomesACheckedPlot) {
     EXPECT_EQ(encodeJsonText(item.data),
               R"({"name":"জরিপের সীমানা","surveyPointIds":["P1","P3","P2","P4"]})");
     EXPECT_EQ(editor->selection, (std::vector<std::size_t>{0}));
-    EXPECT_EQ(editor->statusLine, "জরিপের প্লট তৈরি হয়েছে · ভাগ করতে ম্যানুয়াল কাট");
+    EXPECT_EQ(editor->statusLine, "জরিপের প্লট তৈরি হয়েছে · ভাগ করতে ম্যানুয়াল কাট");
     EXPECT_EQ(editor->undoLabels(), (std::vector<std::string>{"জরিপের সীমানা"}));
     EXPECT_TRUE(editor->dirty);
     EXPECT_TRUE(editor->autosaveArmed());
@@ -68,7 +68,7 @@ TEST_F(SurveyBoundary, RefusedOrUncheckedOutlinesAddNothing) {
         QString message;
     };
     const Case cases[] = {
-        {"crossing order (GEOS)", [] {}, "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।"},
+        {"crossing order (GEOS)", [] {}, "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।"},
         {"native says invalid",
          [this] {
              native.reply(kFiles, "inspectPolygon",
@@ -76,13 +76,13 @@ TEST_F(SurveyBoundary, RefusedOrUncheckedOutlinesAddNothing) {
                               {EncodableValue("valid"), EncodableValue(false)},
                               {EncodableValue("error"), EncodableValue("Self-intersection")}}));
          },
-         "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।"},
+         "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।"},
         {"native answers null",
          [this] { native.reply(kFiles, "inspectPolygon", EncodableValue()); },
-         "সীমানা যাচাই হয়নি: সীমানা যাচাই করা যায়নি"},
+         "সীমানা যাচাই হয়নি: সীমানা যাচাই করা যায়নি"},
         {"native fails",
          [this] { native.fail(kFiles, "inspectPolygon", "native-file-error", "GEOS failed"); },
-         "সীমানা যাচাই হয়নি: GEOS failed"},
+         "সীমানা যাচাই হয়নি: GEOS failed"},
     };
     for (const Case& c : cases) {
         clearMessage();
@@ -99,7 +99,7 @@ TEST_F(SurveyBoundary, RefusedOrUncheckedOutlinesAddNothing) {
         settle(primer::applySurveyBoundary(editor, {0, 1, 2, 3}, kCorners, services, false));
     ASSERT_TRUE(line.value());
     EXPECT_EQ(editor->document.items.at(0).kind, "line");
-    EXPECT_EQ(editor->statusLine, "জরিপের লাইন তৈরি হয়েছে");
+    EXPECT_EQ(editor->statusLine, "জরিপের লাইন তৈরি হয়েছে");
 }
 
 TEST_F(SurveyBoundary, ChooserDecidesBetweenHandDrawingAndAnOrder) {
@@ -240,7 +240,7 @@ TEST_F(SurveyImport, PointFileBecomesASavedProjectAndOffersTheBoundary) {
     EXPECT_EQ(map.at("surveyCrs"), "EPSG:3106");
     EXPECT_EQ(map.at("surveySourceDataUrl"), "data:text/plain;base64,MSwyLDM=");
     EXPECT_EQ(primer::measureSurveyPoints(*editor), kCorners);
-    EXPECT_EQ(editor->statusLine, "৪টি পয়েন্ট • PENZD • মিটার · \"সীমানা\" দিয়ে ক্রমে প্লট বানান");
+    EXPECT_EQ(editor->statusLine, "৪টি পয়েন্ট • PENZD • মিটার · \"সীমানা\" দিয়ে ক্রমে প্লট বানান");
     EXPECT_FALSE(editor->gridVisible);
     const auto saves = callsOf("saveProjectDocument");
     ASSERT_EQ(saves.size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(SurveyImport, InitialNamesAndTheCountInTheStatusLine) {
                   c.initial);
         answerNamePrompt("x");
         settle(done);
-        EXPECT_EQ(editor->statusLine, "৪টি পয়েন্ট · \"সীমানা\" দিয়ে ক্রমে প্লট বানান");
+        EXPECT_EQ(editor->statusLine, "৪টি পয়েন্ট · \"সীমানা\" দিয়ে ক্রমে প্লট বানান");
         editor->documentOpen = false;
         pumpTurns();
     }

@@ -124,25 +124,25 @@ TEST(RecordTextFormTest, SheetToolFailuresCarryTheirProblemsMessage) {
     const RescTransferError transfer(RescTransferProblem::tooMany);
     EXPECT_EQ(transfer.problem(), RescTransferProblem::tooMany);
     EXPECT_STREQ(transfer.what(),
-                 "Primer Measure-এ একসঙ্গে সর্বোচ্চ ৮টি ম্যাপ পাঠানো যায়। "
-                 "কিছু ম্যাপ লুকিয়ে আবার চেষ্টা করুন।");
+                 "Primer Measure-এ একসঙ্গে সর্বোচ্চ ৮টি ম্যাপ পাঠানো যায়। "
+                 "কিছু ম্যাপ লুকিয়ে আবার চেষ্টা করুন।");
     EXPECT_STREQ(RescTransferError(RescTransferProblem::noMaps).what(),
-                 "দয়া করে আগে ম্যাপ আপলোড করুন।");
+                 "দয়া করে আগে ম্যাপ আপলোড করুন।");
 
     // tooFew and mismatch share one message.
     const char* tooFew =
-        "কমপক্ষে ২টি মিলে যাওয়া পয়েন্ট প্রয়োজন — সাবেক ও হাল ম্যাপে সমান "
-        "সংখ্যক পয়েন্ট দিন।";
+        "কমপক্ষে ২টি মিলে যাওয়া পয়েন্ট প্রয়োজন — সাবেক ও হাল ম্যাপে সমান "
+        "সংখ্যক পয়েন্ট দিন।";
     EXPECT_STREQ(FitError(RescAlignError::tooFew).what(), tooFew);
     EXPECT_STREQ(FitError(RescAlignError::mismatch).what(), tooFew);
     EXPECT_STREQ(FitError(RescAlignError::collinear).what(),
-                 "Affine মেলাতে কমপক্ষে ৩টি পয়েন্ট লাগবে যেগুলো এক সরলরেখায় নয়।");
+                 "Affine মেলাতে কমপক্ষে ৩টি পয়েন্ট লাগবে যেগুলো এক সরলরেখায় নয়।");
     try {
         throw FitError(RescAlignError::coincident);
     } catch (const std::exception& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "হাল ম্যাপের পয়েন্টগুলো একে অপরের খুব কাছাকাছি বা একই জায়গায়। আলাদা জায়গায় "
-                  "পয়েন্ট দিন।");
+                  "হাল ম্যাপের পয়েন্টগুলো একে অপরের খুব কাছাকাছি বা একই জায়গায়। আলাদা জায়গায় "
+                  "পয়েন্ট দিন।");
     }
 }
 

@@ -222,6 +222,6 @@ TEST_F(PushRegistrationTest, RefusedPermissionRequestKeepsTheMessageAndNotifies)
     int notified = 0;
     auto listening = push->listen([&] { ++notified; });
     await(push->allow());
-    EXPECT_EQ(push->failureMessage(), "অনুমতি দেওয়া যায়নি। ফোনের Settings দেখে আবার চেষ্টা করুন।");
+    EXPECT_EQ(push->failureMessage(), "অনুমতি দেওয়া যায়নি। ফোনের Settings দেখে আবার চেষ্টা করুন।");
     EXPECT_GE(notified, 1);
 }

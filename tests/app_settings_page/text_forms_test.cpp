@@ -17,21 +17,21 @@ TEST(TextForms, TransferAndFittingMessages) {
     EXPECT_EQ(rescTransferProblemMessage(RescTransferProblem::noScale),
               "আগে ভিত্তি (সাবেক) ম্যাপের স্কেল নির্ধারণ করুন — তবেই Primer-এ সঠিক মাপ হবে।");
     EXPECT_EQ(rescTransferProblemMessage(RescTransferProblem::noMaps),
-              "দয়া করে আগে ম্যাপ আপলোড করুন।");
+              "দয়া করে আগে ম্যাপ আপলোড করুন।");
     EXPECT_EQ(rescTransferProblemMessage(RescTransferProblem::tooMany),
-              "Primer Measure-এ একসঙ্গে সর্বোচ্চ ৮টি ম্যাপ পাঠানো যায়। কিছু ম্যাপ লুকিয়ে আবার চেষ্টা "
+              "Primer Measure-এ একসঙ্গে সর্বোচ্চ ৮টি ম্যাপ পাঠানো যায়। কিছু ম্যাপ লুকিয়ে আবার চেষ্টা "
               "করুন।");
     EXPECT_EQ(rescTransferProblemMessage(RescTransferProblem::affine),
-              "Affine মেলানো ম্যাপ Primer-এ হুবহু রাখা যায় না; নিকটতম similarity দিয়ে পাঠাতে অনুমতি "
+              "Affine মেলানো ম্যাপ Primer-এ হুবহু রাখা যায় না; নিকটতম similarity দিয়ে পাঠাতে অনুমতি "
               "দিন।");
     const std::string twoPoints =
-        "কমপক্ষে ২টি মিলে যাওয়া পয়েন্ট প্রয়োজন — সাবেক ও হাল ম্যাপে সমান সংখ্যক পয়েন্ট দিন।";
+        "কমপক্ষে ২টি মিলে যাওয়া পয়েন্ট প্রয়োজন — সাবেক ও হাল ম্যাপে সমান সংখ্যক পয়েন্ট দিন।";
     EXPECT_EQ(rescAlignErrorMessage(RescAlignError::mismatch), twoPoints);
     EXPECT_EQ(rescAlignErrorMessage(RescAlignError::tooFew), twoPoints);
     EXPECT_EQ(rescAlignErrorMessage(RescAlignError::coincident),
-              "হাল ম্যাপের পয়েন্টগুলো একে অপরের খুব কাছাকাছি বা একই জায়গায়। আলাদা জায়গায় পয়েন্ট দিন।");
+              "হাল ম্যাপের পয়েন্টগুলো একে অপরের খুব কাছাকাছি বা একই জায়গায়। আলাদা জায়গায় পয়েন্ট দিন।");
     EXPECT_EQ(rescAlignErrorMessage(RescAlignError::collinear),
-              "Affine মেলাতে কমপক্ষে ৩টি পয়েন্ট লাগবে যেগুলো এক সরলরেখায় নয়।");
+              "Affine মেলাতে কমপক্ষে ৩টি পয়েন্ট লাগবে যেগুলো এক সরলরেখায় নয়।");
 }
 
 TEST(TextForms, SharedRecords) {

@@ -257,7 +257,7 @@ TEST_F(AnnotationEditTest, LockedTextsRefuseTheDragWithTheirMessage) {
     EXPECT_EQ(tool().onDragStart(ws(), pointerAt(100, 100)), DragClaim::none);
     EXPECT_EQ(undoDepth(), before);
     EXPECT_EQ(toasts(),
-              (std::vector<std::string>{"Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।"}));
+              (std::vector<std::string>{"Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।"}));
 }
 
 TEST_F(AnnotationEditTest, HandlesOfASingleSelectedTextResizeAndTurnIt) {
@@ -335,7 +335,7 @@ TEST_F(AnnotationEditTest, CadEndHandleAnswersAtSixteenPixelsAndHonoursThePointL
     CanvasPointer press = pointerAt(176 - 16, 24);
     ws().updateSettings([](WorkspaceSettings& s) { s.pointsLocked = true; });
     EXPECT_EQ(tool().onDragStart(ws(), press), DragClaim::none);
-    EXPECT_EQ(toasts().back(), "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।");
+    EXPECT_EQ(toasts().back(), "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।");
     ws().updateSettings([](WorkspaceSettings& s) { s.pointsLocked = false; });
     ASSERT_EQ(tool().onDragStart(ws(), press), DragClaim::claimed);
     tool().onDragUpdate(ws(), pointerAt(170, 30));

@@ -108,7 +108,7 @@ TEST_F(AreaFixWorkspace, ApplyMovesTheSharedSideAsOneUndoStep) {
     EXPECT_EQ(chip("area-fix-multi")->text(), QStringLiteral("মাল্টি-সিলেক্ট"));
     EXPECT_FALSE(chip("area-fix-end-start")->isVisible());
     EXPECT_EQ(key<QLabel>("area-fix-instruction")->text(),
-              QStringLiteral("প্লটের যে বাহু(গুলো) নড়বে, ক্যানভাসে সেগুলোতে ট্যাপ করুন"));
+              QStringLiteral("প্লটের যে বাহু(গুলো) নড়বে, ক্যানভাসে সেগুলোতে ট্যাপ করুন"));
     EXPECT_EQ(key<QAbstractButton>("area-fix-apply")->text(), QStringLiteral("প্রয়োগ করুন"));
     EXPECT_FALSE(ws().canUndo());
 
@@ -172,7 +172,7 @@ TEST_F(AreaFixWorkspace, ChipsSwitchMethodEndAndSeveralSides) {
     const auto cache = freeform::workspaceGeometryCache(ws());
     const QString suggestion =
         QString::fromStdString(freeform::lengthSuggestion(cache->subPlots[0], cache->geometry));
-    EXPECT_TRUE(suggestion.startsWith(QStringLiteral("সুপারিশ: ক্ষেত্রফল বাড়াতে বাহু ")));
+    EXPECT_TRUE(suggestion.startsWith(QStringLiteral("সুপারিশ: ক্ষেত্রফল বাড়াতে বাহু ")));
     EXPECT_EQ(key<QLabel>("area-fix-suggestion")->text(), suggestion);
     EXPECT_EQ(key<QLabel>("area-fix-instruction")->text(),
               QStringLiteral("যে বাহুর দৈর্ঘ্য বদলাবেন সেটিতে ট্যাপ করুন। ১ ও ২ হলো বাহুটির দুই প্রান্ত।"));

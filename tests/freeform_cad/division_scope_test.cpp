@@ -43,9 +43,9 @@ TEST_F(DivisionScopeSheetTest, ShowsQuestionHintAndOptions) {
     EXPECT_EQ(key<QLabel>("auto-scope-subplot-text")->text(),
               QStringLiteral("ক্যানভাস থেকে একটি সাবপ্লট বেছে তার ভেতর অটো বণ্টন করুন। অন্য প্লট "
                              "অক্ষত থাকবে।"));
-    EXPECT_EQ(key<QLabel>("auto-scope-main-title")->text(), QStringLiteral("মূল প্লট পুনরায় বণ্টন"));
+    EXPECT_EQ(key<QLabel>("auto-scope-main-title")->text(), QStringLiteral("মূল প্লট পুনরায় বণ্টন"));
     EXPECT_EQ(key<QLabel>("auto-scope-main-text")->text(),
-              QStringLiteral("বর্তমান সাবপ্লট বাদ দিয়ে মূল জমির জন্য সম্পূর্ণ নতুন pattern তৈরি হবে।"));
+              QStringLiteral("বর্তমান সাবপ্লট বাদ দিয়ে মূল জমির জন্য সম্পূর্ণ নতুন pattern তৈরি হবে।"));
     EXPECT_EQ(key<QToolButton>("auto-scope-close")->toolTip(), QStringLiteral("বন্ধ করুন"));
     // The option tiles span the sheet.
     auto* tile = key<QPushButton>("auto-scope-main");

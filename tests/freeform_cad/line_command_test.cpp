@@ -19,7 +19,7 @@ TEST(LineCommand, StartRemembersToolAndSecondStartAnnouncesNewChain) {
     EXPECT_EQ(firstPath.rfind("LINEPATH_", 0), 0u);
 
     h.ws().runCommand(freeform::kStartLineCommand);
-    EXPECT_EQ(h.lastToast(), "নতুন Line command চালু হয়েছে।");
+    EXPECT_EQ(h.lastToast(), "নতুন Line command চালু হয়েছে।");
     EXPECT_NE(lineCommandState(h.ws())->pathId, firstPath);
     EXPECT_EQ(h.ws().rememberedReturnTool(), std::optional<std::string>("draw"));
 }

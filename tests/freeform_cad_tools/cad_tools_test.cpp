@@ -29,8 +29,8 @@ namespace {
 
 using quillmark::testing::planPointer;
 
-constexpr const char* kNoRegion = "এই point-এর চারদিকে সম্পূর্ণ বন্ধ vector boundary পাওয়া যায়নি।";
-constexpr const char* kRepeatHint = "Repeat চাপুন বা Enter/Space দিয়ে নতুন Line শুরু করুন।";
+constexpr const char* kNoRegion = "এই point-এর চারদিকে সম্পূর্ণ বন্ধ vector boundary পাওয়া যায়নি।";
+constexpr const char* kRepeatHint = "Repeat চাপুন বা Enter/Space দিয়ে নতুন Line শুরু করুন।";
 
 BoundaryPoint corner(double x, double y, const std::string& id = {}) {
     BoundaryPoint p;

@@ -152,7 +152,7 @@ TEST(CurveTypeChooser, TilesReportTheirTypeAndTheOwnerSetsTheSelection) {
     EXPECT_TRUE(diagram->isArc());
     EXPECT_EQ(explanation->text().toStdString(),
               "জ্যার ঠিক মাঝখান থেকে ৯০° কোণে বৃত্তাংশ পর্যন্ত উচ্চতা h দিন। Exact circular-segment সূত্র "
-              "প্রয়োগ হবে।");
+              "প্রয়োগ হবে।");
 
     tap(parabolic);
     EXPECT_EQ(picked, (std::vector<std::string>{"arc", "parabolic"}));

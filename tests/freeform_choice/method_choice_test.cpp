@@ -13,9 +13,9 @@ using namespace quillmark::testing;
 
 namespace {
 
-const std::string kAngleToast = "বাস্তব shape থেকে নির্ণীত কোণ বসেছে—এখন কোণ দিয়ে এডিট করতে পারবেন।";
+const std::string kAngleToast = "বাস্তব shape থেকে নির্ণীত কোণ বসেছে—এখন কোণ দিয়ে এডিট করতে পারবেন।";
 const std::string kDiagonalToast =
-    "বাস্তব shape থেকে নির্ণীত কর্ণ বসেছে—এখন কর্ণ দিয়ে এডিট করতে পারবেন।";
+    "বাস্তব shape থেকে নির্ণীত কর্ণ বসেছে—এখন কর্ণ দিয়ে এডিট করতে পারবেন।";
 
 double distanceOf(const Corners& c, std::size_t a, std::size_t b) {
     return std::hypot(c[a].first - c[b].first, c[a].second - c[b].second);
@@ -127,7 +127,7 @@ struct RefusedSwitch {
 };
 
 TEST(MethodChoice, RefusedOrRepeatedChoicesChangeNothingAndRecordNoUndoStep) {
-    const std::string fourSides = "এই পদ্ধতির জন্য কমপক্ষে চার বাহু প্রয়োজন।";
+    const std::string fourSides = "এই পদ্ধতির জন্য কমপক্ষে চার বাহু প্রয়োজন।";
     const std::vector<RefusedSwitch> cases{
         {"brahmagupta on a triangle", 3, std::nullopt, MeasurementMethod::brahmagupta, fourSides},
         {"average on a triangle", 3, "angle", MeasurementMethod::average, fourSides},

@@ -308,7 +308,7 @@ TEST(MouzaPlotPickerSheet, TilesShowEachPlotAndConfirmStartsWithThePickedOnes) {
     };
     EXPECT_TRUE(hasLabel("ভাগবণ্টনের plot বাছুন"));
     EXPECT_TRUE(
-        hasLabel("কমপক্ষে একটি plot নির্বাচন করতে হবে। একাধিক নিলে selector দিয়ে একটির পর "
+        hasLabel("কমপক্ষে একটি plot নির্বাচন করতে হবে। একাধিক নিলে selector দিয়ে একটির পর "
                  "একটি ভাগ করতে পারবেন।"));
 
     // Untick P3, tick P3 again and P1: the division starts with P1 (document order).
@@ -325,7 +325,7 @@ TEST(MouzaPlotPickerSheet, TilesShowEachPlotAndConfirmStartsWithThePickedOnes) {
 
     auto* confirm = framework::findByKey<QPushButton>(&sheet, "mouza-partition-confirm");
     ASSERT_NE(confirm, nullptr);
-    EXPECT_TRUE(confirm->text().startsWith(QStringLiteral("নির্বাচিত plot নিয়ে ভাগবণ্টন")));
+    EXPECT_TRUE(confirm->text().startsWith(QStringLiteral("নির্বাচিত plot নিয়ে ভাগবণ্টন")));
     confirm->click();
     EXPECT_EQ(closed, 0) << "with nothing picked the sheet stays open";
     EXPECT_EQ(h.toastTexts(), std::vector<std::string>{"কমপক্ষে একটি plot নির্বাচন করুন।"});

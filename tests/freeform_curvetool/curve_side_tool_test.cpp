@@ -220,7 +220,7 @@ TEST(FinishCurveDrag, BendsOfThreeScreenPixelsOrMoreMakeACurve) {
             EXPECT_EQ(curve->measurementMode, "midpoint") << c.name;
             EXPECT_EQ(toastTexts(h.ws(), ToastKind::success),
                       std::vector<std::string>{
-                          "কার্ভ তৈরি হয়েছে। মাঝের ✎ বাটনে ট্যাপ করে ধরন বা সঠিক মাপ দিতে পারবেন।"})
+                          "কার্ভ তৈরি হয়েছে। মাঝের ✎ বাটনে ট্যাপ করে ধরন বা সঠিক মাপ দিতে পারবেন।"})
                 << c.name;
             // The inputs are not touched.
             EXPECT_FALSE(hasInput(h.ws().document(), "curve_" + std::to_string(c.edge)));

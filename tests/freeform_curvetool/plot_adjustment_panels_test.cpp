@@ -118,7 +118,7 @@ TEST(AreaTargetPanel, SmartCardsFillOrOpenTheirMeasurement) {
     ASSERT_NE(find(h.root(), "measure-target-card-2"), nullptr);
     EXPECT_EQ(find(h.root(), "measure-target-card-3"), nullptr);
     ASSERT_NE(first->findChild<QLabel*>("card-tag"), nullptr);
-    EXPECT_EQ(first->findChild<QLabel*>("card-tag")->text(), "স্বাভাবিক সমন্বয়");
+    EXPECT_EQ(first->findChild<QLabel*>("card-tag")->text(), "স্বাভাবিক সমন্বয়");
     EXPECT_EQ(find(h.root(), "measure-target-card-1")->findChild<QLabel*>("card-tag"), nullptr);
     const MeasurementProposal& p = h.panel->recommendations()[0];
     const std::string value = p.value == 45 ? "৪৫'-০\"" : "৬০'-০\"";
@@ -170,13 +170,13 @@ TEST(AreaTargetPanel, SelectedMeasurementProposalAndItsMessages) {
     h.target("1900");
     h.solve();
     EXPECT_EQ(textOf(h.root(), "measure-target-suggestion-note"),
-              "এই মানে আনুমানিক ১,৯০০.০০০ বর্গফুট · সতর্কতা: নির্বাচিত মাপে বড় পরিবর্তন প্রয়োজন");
+              "এই মানে আনুমানিক ১,৯০০.০০০ বর্গফুট · সতর্কতা: নির্বাচিত মাপে বড় পরিবর্তন প্রয়োজন");
 
     h.target("10000000");
     h.solve();
     EXPECT_EQ(find(h.root(), "measure-target-suggestion"), nullptr);
     EXPECT_EQ(toastTexts(h.ws(), ToastKind::error).back(),
-              "শুধু এই পরিমাপ পরিবর্তন করে কাঙ্ক্ষিত ক্ষেত্রফল পাওয়া যাচ্ছে না। অন্য বাহু/কর্ণ/কোণ "
+              "শুধু এই পরিমাপ পরিবর্তন করে কাঙ্ক্ষিত ক্ষেত্রফল পাওয়া যাচ্ছে না। অন্য বাহু/কর্ণ/কোণ "
               "নির্বাচন করুন।");
 
     // The other mode's result is kept apart.
@@ -200,7 +200,7 @@ TEST(AreaTargetPanel, UnitChoiceChangesHowTheTargetIsRead) {
     EXPECT_DOUBLE_EQ(h.panel->proposal()->value, 60);
     // Shown in the workspace's unit, not in the chosen one.
     EXPECT_EQ(textOf(h.root(), "measure-target-suggestion-note"),
-              "এই মানে আনুমানিক ১,৮০০.০০০ বর্গফুট · সতর্কতা: নির্বাচিত মাপে বড় পরিবর্তন প্রয়োজন");
+              "এই মানে আনুমানিক ১,৮০০.০০০ বর্গফুট · সতর্কতা: নির্বাচিত মাপে বড় পরিবর্তন প্রয়োজন");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ using testing::rectangle;
 using testing::regionOf;
 
 const std::string kNoStart = "বন্টন শুরুর বাহু বা reference line নির্বাচন করুন।";
-const std::string kMissing = "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
-const std::string kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+const std::string kMissing = "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
+const std::string kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
 constexpr std::int64_t kNow = 1700000000123;
 
 PatternResult generate(const PartitionRegion& region, const PartitionOptions& options,
@@ -310,7 +310,7 @@ TEST(PatternGenerator, AllocationAndRegionErrors) {
     over.allocationMode = AutoAllocationMode::percent;
     over = over.setShareField(0, "value", "60").setShareField(1, "value", "50");
     const PatternResult r = generate(regionOf(rectangle(100, 50)), over);
-    EXPECT_EQ(r.error, "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।");
+    EXPECT_EQ(r.error, "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।");
     EXPECT_TRUE(r.patterns.empty());
 
     const PatternResult none = generatePartitionPattern(countingIds(), BoundaryGeometry{}, nullptr,

@@ -8,7 +8,7 @@
 namespace quillmark::freeform {
 namespace {
 
-const std::string kOver = "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।";
+const std::string kOver = "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।";
 const std::string kNoneLeft = "অবশিষ্ট জমি নেই—ফাঁকা ভাগের জন্য পরিমাণ রাখা যাচ্ছে না।";
 const std::string kRemainderTail =
     " বরাদ্দ বাকি। কোনো ভাগ ফাঁকা রাখলে অবশিষ্ট জমি ফাঁকা ভাগগুলোতে সমানভাবে বণ্টিত হবে।";

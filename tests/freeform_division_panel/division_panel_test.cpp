@@ -138,7 +138,7 @@ TEST_F(DivisionPanelTest, StartSideAndReferenceLineTexts) {
     AutoDivisionPanel* panel = openPanel();
     EXPECT_EQ(text(panel, "auto-title"), "অটো ভাগবন্টন");
     EXPECT_EQ(text(panel, "auto-subtitle"),
-              "মূল প্লট পুনরায় বণ্টন—বর্তমান সাবপ্লটের পরিবর্তে নতুন pattern হবে");
+              "মূল প্লট পুনরায় বণ্টন—বর্তমান সাবপ্লটের পরিবর্তে নতুন pattern হবে");
     EXPECT_EQ(text(panel, "auto-area-caption"), "মোট জমি");
     EXPECT_EQ(text(panel, "auto-badge-scope"), "MAIN PLOT");
     EXPECT_EQ(text(panel, "auto-total"), "১১.৪৭৮ শতক");
@@ -151,7 +151,7 @@ TEST_F(DivisionPanelTest, StartSideAndReferenceLineTexts) {
               freeform::formatAreaWithUnit(5000.0, AreaUnit::katha));
     EXPECT_EQ(text(panel, "auto-value-head"), "সমান ভাগ");
     EXPECT_EQ(find<QPushButton>(panel, "auto-pick-start")->text(), "বাহু নির্বাচন");
-    EXPECT_EQ(text(panel, "auto-start-status"), "এখনও কোনো বাহু নির্বাচন হয়নি");
+    EXPECT_EQ(text(panel, "auto-start-status"), "এখনও কোনো বাহু নির্বাচন হয়নি");
     EXPECT_EQ(text(panel, "auto-line-status"),
               "Line দিলে কাছাকাছি সমান্তরাল boundary থেকে বন্টন শুরু হবে");
 
@@ -173,10 +173,10 @@ TEST_F(DivisionPanelTest, StartSideAndReferenceLineTexts) {
         phase().panelState->options = phase().panelState->options.copyWith(change);
         panel->rebuild();
         EXPECT_EQ(text(panel, "auto-line-status"),
-                  QString::fromUtf8("Reference line দেওয়া আছে (") + QString::fromUtf8(c.angle) +
+                  QString::fromUtf8("Reference line দেওয়া আছে (") + QString::fromUtf8(c.angle) +
                       QString::fromUtf8("°) — প্লটের অভ্যন্তরীণ বাহু এই দিকে সমান্তরাল হবে"));
         // A line start names no side.
-        EXPECT_EQ(text(panel, "auto-start-status"), "এখনও কোনো বাহু নির্বাচন হয়নি");
+        EXPECT_EQ(text(panel, "auto-start-status"), "এখনও কোনো বাহু নির্বাচন হয়নি");
         EXPECT_EQ(find<QPushButton>(panel, "auto-pick-start")->text(), "বাহু নির্বাচন");
     }
     PartitionOptionsChange edge;
@@ -338,7 +338,7 @@ TEST_F(DivisionPanelTest, AGoneTargetShowsTheMainAreaAndRefusesToGenerate) {
     EXPECT_EQ(text(panel, "auto-total"), "১১.৪৭৮ শতক");
 
     find<QPushButton>(panel, "auto-generate")->click();
-    EXPECT_EQ(lastToast(), "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।");
+    EXPECT_EQ(lastToast(), "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।");
     EXPECT_EQ(lastToastKind(), ToastKind::error);
     EXPECT_EQ(subPlotsText(), before);
     EXPECT_EQ(undoDepth(), depth);
@@ -353,10 +353,10 @@ TEST_F(DivisionPanelTest, AnAllocationProblemStopsGeneration) {
     find<QPushButton>(panel, "auto-mode-percent")->click();
     type(panel->valueFields()[0], QStringLiteral("60"));
     type(panel->valueFields()[1], QStringLiteral("50"));
-    EXPECT_EQ(text(panel, "auto-message"), "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।");
+    EXPECT_EQ(text(panel, "auto-message"), "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।");
     const auto depth = undoDepth();
     panel->generate();
-    EXPECT_EQ(lastToast(), "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।");
+    EXPECT_EQ(lastToast(), "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।");
     EXPECT_EQ(undoDepth(), depth);
     EXPECT_TRUE(ws().document().subPlots.empty());
     EXPECT_EQ(closeRequests->count(), 0);

@@ -231,7 +231,7 @@ TEST_F(PatternPreviewTest, KeepingInSubPlotScope) {
     place(panel, QRect(0, 0, 520, 320));
     find<QPushButton>(panel, "auto-apply")->click();
     EXPECT_TRUE(kept);
-    EXPECT_EQ(lastToast(), "নির্বাচিত সাবপ্লটটি নতুন ভাগে বণ্টন হয়েছে।");
+    EXPECT_EQ(lastToast(), "নির্বাচিত সাবপ্লটটি নতুন ভাগে বণ্টন হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::success);
     EXPECT_EQ(ws().settings().subPlotAreaUnit, "decimal");
     EXPECT_FALSE(phase().panelState);
@@ -252,7 +252,7 @@ TEST_F(PatternPreviewTest, KeepingTheMainPlotAndKeepingWithoutAPreview) {
     EXPECT_TRUE(phase().panelState);
     ASSERT_TRUE(generate());
     freeform::keepPattern(ws(), phase());
-    EXPECT_EQ(lastToast(), "নির্বাচিত pattern বন্টনে যুক্ত হয়েছে।");
+    EXPECT_EQ(lastToast(), "নির্বাচিত pattern বন্টনে যুক্ত হয়েছে।");
     EXPECT_FALSE(phase().panelState);
 }
 

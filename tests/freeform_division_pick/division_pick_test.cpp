@@ -498,8 +498,8 @@ TEST_F(DivisionPick, EdgeBarTextsCountsAndButtons) {
     tap(30, 30);
     pumpTurns();
     EXPECT_EQ(barText("auto-edge-prompt"),
-              QStringLiteral("দুইটি point দিয়ে reference line আঁকুন; point দুটি drag করা যাবে"));
-    EXPECT_EQ(barText("auto-edge-count"), QStringLiteral("১/২ point দেওয়া হয়েছে"));
+              QStringLiteral("দুইটি point দিয়ে reference line আঁকুন; point দুটি drag করা যাবে"));
+    EXPECT_EQ(barText("auto-edge-count"), QStringLiteral("১/২ point দেওয়া হয়েছে"));
 
     // "আবার নির্বাচন" empties both lists and keeps the mode.
     state->pickedSides = {1, 2};
@@ -508,7 +508,7 @@ TEST_F(DivisionPick, EdgeBarTextsCountsAndButtons) {
     EXPECT_TRUE(state->pickedSides.empty());
     EXPECT_TRUE(state->pickedPoints.empty());
     EXPECT_EQ(state->pickMode, std::optional<AutoPickMode>(AutoPickMode::line));
-    EXPECT_EQ(barText("auto-edge-count"), QStringLiteral("০/২ point দেওয়া হয়েছে"));
+    EXPECT_EQ(barText("auto-edge-count"), QStringLiteral("০/২ point দেওয়া হয়েছে"));
     EXPECT_EQ(barButton("auto-pick-reset")->text(), QStringLiteral("আবার নির্বাচন"));
     EXPECT_EQ(barButton("auto-pick-confirm")->text(), QStringLiteral("কনফার্ম"));
 

@@ -26,7 +26,7 @@ const std::string kClosed = "প্রথম point-এ snap হয়ে আক�
 const std::string kAlready = "এই point আগেই আছে—একটু দূরে নতুন point দিন।";
 const std::string kTooShort = "Polyline শেষ করতে কমপক্ষে ৩টি point দিন।";
 const std::string kDone = "আকৃতি সম্পন্ন। এখন “পরিমাপ দিন” চাপুন এবং বাস্তব বাহুর মাপ লিখুন।";
-const std::string kLocked = "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
+const std::string kLocked = "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
 
 TEST_F(DrawToolsTest, TheInstallAddsTheFinishCommandAndThePreviewLayers) {
     EXPECT_TRUE(ws().hasCommand("drawing.finishPolyline"));
@@ -361,7 +361,7 @@ TEST_F(DrawToolsTest, ACurveDragBendsAStraightSide) {
     EXPECT_EQ(undoDepth(), before + 1);
     EXPECT_EQ(toasts(ToastKind::success),
               std::vector<std::string>{
-                  "কার্ভ তৈরি হয়েছে। মাঝের ✎ বাটনে ট্যাপ করে ধরন বা সঠিক মাপ দিতে পারবেন।"});
+                  "কার্ভ তৈরি হয়েছে। মাঝের ✎ বাটনে ট্যাপ করে ধরন বা সঠিক মাপ দিতে পারবেন।"});
     EXPECT_FALSE(snapPreviewOf(ws()).target);
 
     // A bent side takes no second bend.

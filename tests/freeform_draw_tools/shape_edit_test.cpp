@@ -12,7 +12,7 @@
 namespace quillmark::freeform::drawtest {
 namespace {
 
-const std::string kKept = "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।";
+const std::string kKept = "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।";
 const std::string kChanged = "আকৃতির point/curve বদলেছে—নির্ভুলতার জন্য মাপগুলো নতুন করে দিন।";
 
 ProjectDocument measuredSquare() {

@@ -264,8 +264,8 @@ TEST_F(ExportUiTest, FailedPreviewKeepsTheEarlierPictureAndClosedSheetGetsNothin
     auto failed = freeform::renderPrintPreviewImage(preview);
     ASSERT_TRUE(pumpUntil([&] { return failed.isCompleted(); }));
     EXPECT_EQ(preview->pngBytes(), earlier);
-    EXPECT_EQ(preview->statusText(), "প্রিভিউ তৈরি করা যায়নি");
-    EXPECT_EQ(*errors, (std::vector<std::string>{"প্রিন্ট প্রিভিউ তৈরি করা যায়নি।"}));
+    EXPECT_EQ(preview->statusText(), "প্রিভিউ তৈরি করা যায়নি");
+    EXPECT_EQ(*errors, (std::vector<std::string>{"প্রিন্ট প্রিভিউ তৈরি করা যায়নি।"}));
 
     // Closing while renders run: neither a picture nor a message arrives.
     *page.fail = false;

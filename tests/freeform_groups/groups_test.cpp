@@ -432,7 +432,7 @@ TEST(ToolLeaveHooks, MapCalibrationEndsItsRunAndClearsHintAndSnap) {
     h.ws().setToolMode("map-calibration");
     MapUnderlayState& underlay = mapUnderlayOf(h.ws());
     underlay.calibration = MapCalibrationRun{"L1", CalPhase::pickSecond, CanvasPoint{1, 1}, {}};
-    underlay.pendingHint = "দ্বিতীয় বিন্দু";
+    underlay.pendingHint = "দ্বিতীয় বিন্দু";
     snapPreviewOf(h.ws()).target = SnapTarget{{2, 2}, "vertex"};
 
     int own = 0;

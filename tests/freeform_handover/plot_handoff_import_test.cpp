@@ -17,7 +17,7 @@ using freeform::HandoffImport;
 using freeform::importHandoffPlot;
 using freeform::PlanePoint;
 
-constexpr const char* kNoPlot = "Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।";
+constexpr const char* kNoPlot = "Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।";
 constexpr std::int64_t kNow = 1700000000000;
 
 TEST(PlotHandoffImport, PrimerHandoffBecomesAPartitionDocumentInFeet) {
@@ -69,7 +69,7 @@ TEST(PlotHandoffImport, PrimerHandoffBecomesAPartitionDocumentInFeet) {
     EXPECT_EQ(textOf(freeform::projectDocumentToJson(freeform::readProjectDocument(written))),
               expected);
     EXPECT_EQ(freeform::handoffSuccessMessage(imported),
-              "Primer Measure থেকে \"দাগ ১২\" লোড হয়েছে। এখন ভাগবন্টন করুন।");
+              "Primer Measure থেকে \"দাগ ১২\" লোড হয়েছে। এখন ভাগবন্টন করুন।");
 }
 
 TEST(PlotHandoffImport, PointRules) {
@@ -187,7 +187,7 @@ TEST(PlotHandoffImport, ScaleAreaAndTitleTakeTheirDefaults) {
         EXPECT_EQ(imported.document->points[2].y, 3 * c.scale) << c.extra;
         EXPECT_EQ(
             freeform::handoffSuccessMessage(imported),
-            "Primer Measure থেকে \"" + c.title.value_or("প্লট") + "\" লোড হয়েছে। এখন ভাগবন্টন করুন।")
+            "Primer Measure থেকে \"" + c.title.value_or("প্লট") + "\" লোড হয়েছে। এখন ভাগবন্টন করুন।")
             << c.extra;
     }
 }
@@ -211,7 +211,7 @@ TEST(PlotHandoffImport, EnteredInputsAreTakenAsSentAndNoLengthsAreComputed) {
     EXPECT_FALSE(written.contains("sourceHatch"));
     EXPECT_FALSE(written.contains("mergedFrom"));
     EXPECT_EQ(freeform::handoffSuccessMessage(imported),
-              "জমি পরিমাপ থেকে \"জমি পরিমাপ থেকে প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।");
+              "জমি পরিমাপ থেকে \"জমি পরিমাপ থেকে প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।");
 }
 
 TEST(PlotHandoffImport, WithoutInputsCurvedSidesAddTheirHeights) {
@@ -273,7 +273,7 @@ TEST_F(PlotHandoffOpening, ARawHandoffOpensInANewTabInThePartitionPhase) {
     for (const auto& corner : document.points) EXPECT_TRUE(corner.id && !corner.id->empty());
     EXPECT_EQ(document.points[2].x, 4);
     EXPECT_EQ(document.unknownKeys.value("importedFromLandMeasurement", false), true);
-    EXPECT_TRUE(toastShown("জমি পরিমাপ থেকে \"জমি পরিমাপ থেকে প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।",
+    EXPECT_TRUE(toastShown("জমি পরিমাপ থেকে \"জমি পরিমাপ থেকে প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।",
                            ToastKind::success));
 }
 
@@ -286,11 +286,11 @@ TEST_F(PlotHandoffOpening, EveryKindAnnouncesItsSource) {
     };
     const std::vector<Case> cases = {
         {"qm_primer_measure_to_freeform", "দাগ ৫", "দাগ ৫",
-         "Primer Measure থেকে \"দাগ ৫\" লোড হয়েছে। এখন ভাগবন্টন করুন।"},
+         "Primer Measure থেকে \"দাগ ৫\" লোড হয়েছে। এখন ভাগবন্টন করুন।"},
         {"qm_primer_measure_to_freeform", nullptr, "প্লট",
-         "Primer Measure থেকে \"প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।"},
+         "Primer Measure থেকে \"প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।"},
         {"qm_land_measurement_to_freeform", "জমি", "জমি",
-         "জমি পরিমাপ থেকে \"জমি\" লোড হয়েছে। এখন ভাগবন্টন করুন।"},
+         "জমি পরিমাপ থেকে \"জমি\" লোড হয়েছে। এখন ভাগবন্টন করুন।"},
         {"qm_survey_file_to_freeform", "বাড়ি", "বাড়ি",
          "টোটাল স্টেশন / RTK ফাইল থেকে \"বাড়ি\" সীমানা তৈরি হয়েছে। এখন ভাগবন্টন করুন।"},
     };
@@ -320,7 +320,7 @@ TEST_F(PlotHandoffOpening, DamagedMapsShowTheirMessageAndLeaveTheProjectAlone) {
     Json handoff = rectangleHandoff("qm_primer_measure_to_freeform", "গভীর");
     handoff["hatch"] = deep;
     EXPECT_FALSE(freeform::applyPlotHandoff(ws(), std::any(handoff)));
-    EXPECT_TRUE(toastShown(std::string("Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: ") +
+    EXPECT_TRUE(toastShown(std::string("Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: ") +
                                freeform::kProjectDataInvalidMessage,
                            ToastKind::error))
         << ::testing::PrintToString(toastTexts());

@@ -159,7 +159,7 @@ TEST_F(LandMeasurementRoundTrip, APlotAskedForFromTheStartPageOpensInANewTab) {
     EXPECT_EQ(tabTitles(), (std::vector<std::string>{"মূল", "নতুন জমি"}));
     EXPECT_EQ(ws().phase(), FreeformWorkflow::partition);
     EXPECT_TRUE(
-        toastShown("জমি পরিমাপ থেকে \"নতুন জমি\" লোড হয়েছে। এখন ভাগবন্টন করুন।", ToastKind::success));
+        toastShown("জমি পরিমাপ থেকে \"নতুন জমি\" লোড হয়েছে। এখন ভাগবন্টন করুন।", ToastKind::success));
 }
 
 TEST_F(LandMeasurementRoundTrip, TheSolvedShapeGoesOutAndTheReturnedPlotOpensInANewTab) {
@@ -188,7 +188,7 @@ TEST_F(LandMeasurementRoundTrip, TheSolvedShapeGoesOutAndTheReturnedPlotOpensInA
     EXPECT_EQ(ws().phase(), FreeformWorkflow::partition);
     EXPECT_EQ(ws().document().numericInputs.size(), 5u);
     EXPECT_EQ(ws().document().unknownKeys.value("importedFromLandMeasurement", false), true);
-    EXPECT_TRUE(toastShown("জমি পরিমাপ থেকে \"জমি পরিমাপ থেকে প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।",
+    EXPECT_TRUE(toastShown("জমি পরিমাপ থেকে \"জমি পরিমাপ থেকে প্লট\" লোড হয়েছে। এখন ভাগবন্টন করুন।",
                            ToastKind::success));
 }
 
@@ -196,7 +196,7 @@ TEST_F(LandMeasurementRoundTrip, NothingIsSentWithoutASolvedShape) {
     drawTriangle();  // drawn only: no exact corners
     const bool opened = await(freeform::sendResultToLandMeasurement(home(), ws()));
     EXPECT_FALSE(opened);
-    EXPECT_TRUE(toastShown("বাস্তব আকৃতি তৈরি করা যায়নি। পরিমাপগুলো যাচাই করুন।", ToastKind::error));
+    EXPECT_TRUE(toastShown("বাস্তব আকৃতি তৈরি করা যায়নি। পরিমাপগুলো যাচাই করুন।", ToastKind::error));
     pumpTurns();
     EXPECT_FALSE(received_);
     EXPECT_NE(routeName(), QStringLiteral("/tool/land-measurement"));
@@ -208,7 +208,7 @@ TEST_F(LandMeasurementRoundTrip, ADamagedAnswerShowsTheNoPlotMessage) {
     auto opened = freeform::sendResultToLandMeasurement(home(), ws());
     answerWith(std::any(parsed(R"({"kind":"qm_land_measurement_to_freeform","points":[]})")));
     EXPECT_FALSE(await(opened));
-    EXPECT_TRUE(toastShown("Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।", ToastKind::error));
+    EXPECT_TRUE(toastShown("Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।", ToastKind::error));
     EXPECT_EQ(tabTitles(), std::vector<std::string>{"মূল"});
 }
 

@@ -153,7 +153,7 @@ TEST(MeasurementGate, DecisionsBeforeMeasurements) {
 
     const Case cases[] = {
         {"quad method", sides(withChoices(testing::squareDocument(), "diagonal", std::nullopt), 4),
-         GateStatus::quadMethod, "কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"},
+         GateStatus::quadMethod, "কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"},
         {"quad formula", sides(withChoices(testing::squareDocument(), "average", std::nullopt), 4),
          GateStatus::quadFormulaChoice, "অতিরিক্ত কর্ণ/লাইন দেবেন কি না নির্বাচন করুন।"},
         {"sections", sides(withChoices(testing::pentagonDocument(), "diagonal", std::nullopt), 5),
@@ -167,7 +167,7 @@ TEST(MeasurementGate, DecisionsBeforeMeasurements) {
          sides(withChoices(testing::pentagonDocument(), "brahmagupta", std::nullopt), 5),
          GateStatus::sections, std::nullopt},
         {"manual sections", hexagonManual, GateStatus::manualSectionsIncomplete,
-         "বড় অংশগুলোকে আরও separator কর্ণ দিয়ে চতুর্ভুজ/ত্রিভুজ করুন।"},
+         "বড় অংশগুলোকে আরও separator কর্ণ দিয়ে চতুর্ভুজ/ত্রিভুজ করুন।"},
     };
     for (const auto& c : cases) {
         const auto gate = MeasurementPlan::build(c.document).evaluateGate();
@@ -189,7 +189,7 @@ TEST(MeasurementGate, ManualDiagonalsThatOnlySplitIntoSections) {
     const auto notSplit = MeasurementPlan::build(document).evaluateGate();
     EXPECT_EQ(notSplit.status, GateStatus::manualDiagonalsIncomplete);
     EXPECT_FALSE(notSplit.splitReady);
-    EXPECT_EQ(notSplit.message, "আরও কর্ণ দিন অথবা গড়/ব্রহ্মগুপ্ত সূত্র নির্বাচন করুন।");
+    EXPECT_EQ(notSplit.message, "আরও কর্ণ দিন অথবা গড়/ব্রহ্মগুপ্ত সূত্র নির্বাচন করুন।");
 }
 
 TEST(MeasurementGate, TwelveMissingMeasurementsAreCountedInBengali) {
@@ -206,7 +206,7 @@ TEST(MeasurementGate, TwelveMissingMeasurementsAreCountedInBengali) {
     const auto gate = MeasurementPlan::build(document).evaluateGate();
     EXPECT_EQ(gate.status, GateStatus::inputsMissing);
     EXPECT_EQ(gate.missingKeys.size(), 12u);
-    EXPECT_EQ(gate.message, "এই মাপসহ আরও ১২টি প্রয়োজনীয় পরিমাপ বাকি।");
+    EXPECT_EQ(gate.message, "এই মাপসহ আরও ১২টি প্রয়োজনীয় পরিমাপ বাকি।");
     EXPECT_EQ(gate.firstMissingKey, gate.missingKeys.front());
 }
 
@@ -215,7 +215,7 @@ TEST(MeasurementGate, InvalidQuadrilateralsByFormula) {
     setSides(quad, {1, 1, 1, 5});
     const auto invalid = MeasurementPlan::build(quad).evaluateGate();
     EXPECT_EQ(invalid.status, GateStatus::invalidQuadrilateral);
-    EXPECT_EQ(invalid.message, "চার বাহুর মাপ দিয়ে বৈধ চতুর্ভুজ তৈরি হচ্ছে না। মাপ যাচাই করুন।");
+    EXPECT_EQ(invalid.message, "চার বাহুর মাপ দিয়ে বৈধ চতুর্ভুজ তৈরি হচ্ছে না। মাপ যাচাই করুন।");
 
     ProjectDocument hexagon = withChoices(testing::hexagonDocument(), "average", "manual");
     setSides(hexagon, {1, 1, 1, 1, 1, 1});
@@ -223,7 +223,7 @@ TEST(MeasurementGate, InvalidQuadrilateralsByFormula) {
     setInputs(hexagon, {{"diag_0_3", 10}});  // longer than the other three sides of each quad
     const auto hybrid = MeasurementPlan::build(hexagon).evaluateGate();
     EXPECT_EQ(hybrid.status, GateStatus::invalidHybridQuadrilateral);
-    EXPECT_EQ(hybrid.message, "এই pattern-এর একটি চতুর্ভুজ বৈধ নয়—মাপ যাচাই করুন বা অন্য pattern নিন।");
+    EXPECT_EQ(hybrid.message, "এই pattern-এর একটি চতুর্ভুজ বৈধ নয়—মাপ যাচাই করুন বা অন্য pattern নিন।");
     setInputs(hexagon, {{"diag_0_3", 2}});
     EXPECT_EQ(MeasurementPlan::build(hexagon).evaluateGate().status, GateStatus::ready);
 }
@@ -260,7 +260,7 @@ TEST(MeasurementGate, TieLineCornerWithoutTriangleKeepsTheCardsPrompt) {
 TEST(MeasurementGate, BengaliDigitsAndMessages) {
     EXPECT_EQ(toBengaliDigits(0), "০");
     EXPECT_EQ(toBengaliDigits(305), "৩০৫");
-    EXPECT_EQ(remainingMeasurementsMessage(3), "এই মাপসহ আরও ৩টি প্রয়োজনীয় পরিমাপ বাকি।");
+    EXPECT_EQ(remainingMeasurementsMessage(3), "এই মাপসহ আরও ৩টি প্রয়োজনীয় পরিমাপ বাকি।");
     EXPECT_EQ(sectionsReadyMessage(1, 2), "১ চতুর্ভুজ + ২ ত্রিভুজ প্রস্তুত—সূত্র নির্বাচন করুন।");
 }
 
@@ -287,7 +287,7 @@ TEST(MeasurementStepBar, LabelsAndActionsByPhase) {
 
     const Case cases[] = {
         {"quad method", quadChoice, "হিসাব পদ্ধতি বাছুন", false, MeasurementStepAction::none},
-        {"formula choice", formulaChoice, "সিদ্ধান্ত প্রয়োজন", false, MeasurementStepAction::none},
+        {"formula choice", formulaChoice, "সিদ্ধান্ত প্রয়োজন", false, MeasurementStepAction::none},
         {"sections", sections, "অংশ তৈরি করুন", false, MeasurementStepAction::none},
         {"boundary", boundary, "পরিমাপ দিন...", false,
          MeasurementStepAction::promptNextMissingMeasurement},

@@ -193,7 +193,7 @@ TEST(ShapeSolver, TriangleThatCannotCloseIsRefusedWithItsSolution) {
     EXPECT_EQ(outcome.failure, CalculationFailure::angleShapeMismatch);
     EXPECT_EQ(
         outcome.message,
-        "দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ যাচাই করুন বা অন্য pattern নিন।");
+        "দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ যাচাই করুন বা অন্য pattern নিন।");
     ASSERT_TRUE(outcome.result.has_value());
     EXPECT_GT(*outcome.result->closureError, 0.035);
     EXPECT_EQ(outcome.result->points.size(), 3u);
@@ -269,7 +269,7 @@ TEST(ShapeSolver, ManualSectionsCloseOrAreRefused) {
             EXPECT_GT(sections.largestRelativeError, 0.01) << c.name;
             EXPECT_EQ(
                 outcome.message,
-                "দেওয়া বাহু ও separator-এর মাপ দিয়ে সংযুক্ত বাস্তব shape মিলছে না। মাপ যাচাই করুন।");
+                "দেওয়া বাহু ও separator-এর মাপ দিয়ে সংযুক্ত বাস্তব shape মিলছে না। মাপ যাচাই করুন।");
         }
     }
     ProjectDocument exact = measured(regularPolygon(5, 10), "brahmagupta", "manual");

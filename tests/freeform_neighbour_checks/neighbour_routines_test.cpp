@@ -32,7 +32,7 @@ TEST_F(NamedSaveTest, AStoreThatCannotWriteGivesTheStorageMessageAndKeepsEveryth
     answerPrompt("save-name", QStringLiteral("দাগ ৭"));
     EXPECT_FALSE(await(done));
 
-    EXPECT_TRUE(toastShown("সেভ করা যায়নি — স্টোরেজ পূর্ণ হয়ে থাকতে পারে।", ToastKind::error));
+    EXPECT_TRUE(toastShown("সেভ করা যায়নি — স্টোরেজ পূর্ণ হয়ে থাকতে পারে।", ToastKind::error));
     for (const auto& toast : ws().toasts()) EXPECT_NE(toast.kind, ToastKind::success) << toast.text;
     // Nothing was filed and the open tab keeps its name.
     store().failWrites.reset();
@@ -59,7 +59,7 @@ struct MeasuringCase {
 
 TEST(MeasuringStart, OpensTheUnitSheetOrSaysThatMeasuringIsNotThereYet) {
     ensureApp();
-    const std::string notYet = "পরিমাপের ধাপ এখনো যুক্ত হয়নি।";
+    const std::string notYet = "পরিমাপের ধাপ এখনো যুক্ত হয়নি।";
     const std::vector<MeasuringCase> cases = {
         {"too few points",
          2,

@@ -71,7 +71,7 @@ TEST_F(StoreSourceTest, DeletingRemovesTheEntryAndRefreshesTheWorkspace) {
         try {
             std::rethrow_exception(attempt.error());
         } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), "Project মুছে ফেলা যায়নি।");
+            EXPECT_STREQ(e.what(), "Project মুছে ফেলা যায়নি।");
         }
     }
     EXPECT_EQ(index().size(), 2u);

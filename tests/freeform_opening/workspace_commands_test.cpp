@@ -237,7 +237,7 @@ TEST_F(CommandsTest, TheOtherPartitionCommandsRunTheEnginesOperations) {
     EXPECT_TRUE(await(workspace->runCommand("partition.addFreePlot", anchor)));
     EXPECT_EQ(*calls, (std::vector<std::string>{"exit:group", "check:group", "free"}));
     EXPECT_EQ(workspace->activeSubPlotIdx(), 4);
-    EXPECT_TRUE(toastShown("নতুন ফ্রি প্লট যুক্ত হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("নতুন ফ্রি প্লট যুক্ত হয়েছে।", ToastKind::success));
 
     EXPECT_TRUE(await(workspace->runCommand("partition.directSplit", anchor)));
     ASSERT_NE(workspace->activeTool(), nullptr);

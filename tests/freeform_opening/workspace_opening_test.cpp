@@ -18,7 +18,7 @@ namespace {
 
 using freeform::Json;
 
-constexpr const char* kRestored = "সর্বশেষ Project আগের ধাপ থেকে পুনরুদ্ধার হয়েছে।";
+constexpr const char* kRestored = "সর্বশেষ Project আগের ধাপ থেকে পুনরুদ্ধার হয়েছে।";
 
 class OpeningTest : public ProjectFixture {
   protected:
@@ -60,7 +60,7 @@ TEST_F(OpeningTest, SeveralHandedPlotsOpenInTabsAndAreCountedOnlyWhenMoreThanOne
         EXPECT_EQ(ws().phase(), FreeformWorkflow::partition);
         EXPECT_EQ(ws().document().projectId, "p" + std::to_string(c.count));
         EXPECT_TRUE(
-            toastShown("জমি পরিমাপ থেকে \"" + titles.back() + "\" লোড হয়েছে। এখন ভাগবন্টন করুন।",
+            toastShown("জমি পরিমাপ থেকে \"" + titles.back() + "\" লোড হয়েছে। এখন ভাগবন্টন করুন।",
                        ToastKind::success));
         EXPECT_EQ(toastShown("৩টি প্রজেক্ট খোলা হয়েছে — উপরের ট্যাবে বদলান", ToastKind::success),
                   c.announced);
@@ -84,7 +84,7 @@ TEST_F(OpeningTest, HandOffsArriveAsScreenArgumentsOrJsonListsThroughTheReader) 
 
     EXPECT_EQ(outcome.openedHandoffs, 2);
     EXPECT_EQ(tabTitles(ws()), (std::vector<std::string>{"পূর্ব", "পশ্চিম"}));
-    EXPECT_TRUE(toastShown("Primer Measure থেকে \"পশ্চিম\" লোড হয়েছে। এখন ভাগবন্টন করুন।",
+    EXPECT_TRUE(toastShown("Primer Measure থেকে \"পশ্চিম\" লোড হয়েছে। এখন ভাগবন্টন করুন।",
                            ToastKind::success));
     EXPECT_TRUE(toastShown("২টি প্রজেক্ট খোলা হয়েছে — উপরের ট্যাবে বদলান", ToastKind::success));
 }
@@ -102,12 +102,12 @@ TEST_F(OpeningTest, AHandOffThatCannotBeAppliedFallsBackToTheAutosave) {
     (*broken.document)["schemaVersion"] = 99;
     const std::vector<Case> cases = {
         {"error text", empty, "ফাইলে কোনো প্লট নেই।"},
-        {"no error text", silent, "Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।"},
+        {"no error text", silent, "Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।"},
         {"too new a document", broken,
-         "Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: Project version এই app-এ খোলা "
+         "Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: Project version এই app-এ খোলা "
          "যাচ্ছে না।"},
         {"raw map without a reader", Json{{"kind", "qm_primer_to_freeform"}},
-         "Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: no plot hand-off reader is "
+         "Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: no plot hand-off reader is "
          "installed"},
     };
     for (const Case& c : cases) {

@@ -119,7 +119,7 @@ TEST(EditShapeCommand, TheWayBackComparesWithTheSavedSignature) {
         EXPECT_EQ(inputs.count("other"), 1u);
         EXPECT_EQ(h.toasts().back().first,
                   insertPoint ? "আকৃতির point/curve বদলেছে—নির্ভুলতার জন্য মাপগুলো নতুন করে দিন।"
-                              : "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।");
+                              : "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।");
     }
 }
 

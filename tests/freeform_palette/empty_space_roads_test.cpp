@@ -104,7 +104,7 @@ TEST_F(EmptySpaceRoads, PaletteTurnsTwoGapsIntoGapRoadsOfOneNetwork) {
     EXPECT_TRUE(made[0]->roadNetworkGroup.value_or("").starts_with("ROADNET"));
     EXPECT_EQ(made[0]->roadNetworkGroup, made[1]->roadNetworkGroup);
     EXPECT_EQ(ws().document().subPlots.size(), 5u);
-    EXPECT_EQ(lastToast(), "২টি ফাঁকা অংশ jointless road হয়েছে।");
+    EXPECT_EQ(lastToast(), "২টি ফাঁকা অংশ jointless road হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::success);
 
     // One undo takes every road of the run back.

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"overlap",
                     {plot(rect(0, 0, 60, 60), "প্লট ক"), plot(rect(50, 0, 100, 60), "প্লট খ")},
                     {"error: প্লট ক ও প্লট খ-এ ১.৩৭৭ শতক overlap আছে।",
-                     "error: মোট জমির চেয়ে ১.৩৭৭ শতক বেশি হিসাব হয়েছে।"},
+                     "error: মোট জমির চেয়ে ১.৩৭৭ শতক বেশি হিসাব হয়েছে।"},
                     "error"},
         FindingCase{"gap",
                     {plot(rect(0, 0, 40, 60), "প্লট ক"), plot(rect(50, 0, 100, 60), "প্লট খ")},
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"outside",
                     {plot(rect(0, 0, 50, 60), "প্লট ক"), plot(rect(50, 0, 110, 60), "প্লট খ")},
                     {"error: প্লট খ-এর অংশ মূল boundary-এর বাইরে গেছে।",
-                     "error: মোট জমির চেয়ে ১.৩৭৭ শতক বেশি হিসাব হয়েছে।"},
+                     "error: মোট জমির চেয়ে ১.৩৭৭ শতক বেশি হিসাব হয়েছে।"},
                     "error"},
         FindingCase{"no sub-plots", {}, {std::string("warning: ") + kNoSubPlotToCheck}, "warning"},
         FindingCase{"only roads",
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                      road({{60, 0}, {70, 10}, {70, 0}, {60, 10}}, "outside")},
                     // The crossed shapes have no area: 2400 sq ft (5.5096 decimals) stay over.
                     {"error: প্লট ৩-এর boundary অসম্পূর্ণ বা self-intersecting।",
-                     "error: রাস্তা ১-এর geometry বৈধ নয়।",
+                     "error: রাস্তা ১-এর geometry বৈধ নয়।",
                      "warning: ৫.৫১০ শতক এখনো অবশিষ্ট আছে—পূর্ণ বণ্টন হলে gap যাচাই করুন।"},
                     "error"}),
     [](const auto& info) {
@@ -132,7 +132,7 @@ TEST(IntegrityCheck, MainBoundaryFindingComesFirst) {
     const IntegrityReport report =
         checkPartitionIntegrity(bowTie, plots, AreaUnit::decimal, kTotal);
     ASSERT_GE(report.issues.size(), 2u);
-    EXPECT_EQ(report.issues[0].message, "মূল boundary বৈধ নয় বা নিজেই একে অপরকে অতিক্রম করেছে।");
+    EXPECT_EQ(report.issues[0].message, "মূল boundary বৈধ নয় বা নিজেই একে অপরকে অতিক্রম করেছে।");
     EXPECT_EQ(report.issues[1].message, "ক-এর অংশ মূল boundary-এর বাইরে গেছে।");
     EXPECT_EQ(report.level, "error");
 }

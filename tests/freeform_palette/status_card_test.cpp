@@ -86,7 +86,7 @@ TEST_F(StatusCard, CheckOnASoundDivisionTurnsGreen) {
     EXPECT_EQ(checkButton()->iconColor(), kGreen);
     EXPECT_EQ(textOf(card(), QStringLiteral("status-integrity-state")), "সব ঠিক আছে");
     EXPECT_EQ(textOf(card(), QStringLiteral("status-all-clear")),
-              "Boundary ও ক্ষেত্রফলের সমন্বয় ঠিক আছে");
+              "Boundary ও ক্ষেত্রফলের সমন্বয় ঠিক আছে");
     EXPECT_EQ(textOf(card(), QStringLiteral("status-accounted")), "১৩.৭৭৪");
     EXPECT_EQ(textOf(card(), QStringLiteral("status-remaining-label")), "অবশিষ্ট");
     EXPECT_EQ(lastToast(), freeform::kIntegrityOkToast);
@@ -112,7 +112,7 @@ TEST_F(StatusCard, SixFindingsListFourAndCountTheRest) {
     }
     load(rectangle(std::move(plots)));
     click(card(), QStringLiteral("status-integrity-check"));
-    EXPECT_EQ(textOf(card(), QStringLiteral("status-integrity-state")), "সমস্যা পাওয়া গেছে");
+    EXPECT_EQ(textOf(card(), QStringLiteral("status-integrity-state")), "সমস্যা পাওয়া গেছে");
     EXPECT_EQ(dot(), QColor(0xDC, 0x26, 0x26));
     EXPECT_EQ(textOf(card(), QStringLiteral("status-issue-0")),
               "· প্লট ১-এর অংশ মূল boundary-এর বাইরে গেছে।");

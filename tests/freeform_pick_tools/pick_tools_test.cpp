@@ -600,7 +600,7 @@ TEST_F(PickTools, FailedConfirmKeepsTheCutOpenAndTheDocument) {
     cutState()->p2 = {120, 60};
     const std::size_t undoBefore = ws().undoHistory().undoStack().size();
     EXPECT_FALSE(freeform::confirmCut(ws()));
-    EXPECT_EQ(lastToast(), "রেখাটি প্লটের ভিতর দিয়ে টানুন");
+    EXPECT_EQ(lastToast(), "রেখাটি প্লটের ভিতর দিয়ে টানুন");
     EXPECT_TRUE(cutState().has_value());
     EXPECT_TRUE(ws().document().subPlots.empty());
     EXPECT_EQ(ws().undoHistory().undoStack().size(), undoBefore);
@@ -853,7 +853,7 @@ TEST_F(PickTools, SplitAndCutBarsFollowTheCut) {
     ASSERT_NE(key("split-bar"), nullptr);
     ASSERT_NE(key("line-cut-bar"), nullptr);
     EXPECT_EQ(label("split-step")->text().toStdString(),
-              "গোল হ্যান্ডেল টেনে রেখা সরান · মাঝেরটি পুরো রেখা সরায় · অথবা প্লটের উপর নতুন রেখা টানুন");
+              "গোল হ্যান্ডেল টেনে রেখা সরান · মাঝেরটি পুরো রেখা সরায় · অথবা প্লটের উপর নতুন রেখা টানুন");
 
     // The default line halves the plot: 2500 sq ft is 5.739 decimals each; 50 ft long, 2 sides.
     EXPECT_EQ(label("line-cut-area-cut.partA")->text().toStdString(), "৫.৭৩৯ শতক");
@@ -869,7 +869,7 @@ TEST_F(PickTools, SplitAndCutBarsFollowTheCut) {
     cutState()->p2 = {120, 60};
     ws().refreshSelection();
     EXPECT_EQ(label("line-cut-area-cut.partA")->text().toStdString(), "—");
-    EXPECT_EQ(label("line-cut-status")->text().toStdString(), "রেখাটি প্লটের ভিতর দিয়ে টানুন");
+    EXPECT_EQ(label("line-cut-status")->text().toStdString(), "রেখাটি প্লটের ভিতর দিয়ে টানুন");
     EXPECT_FALSE(confirm->hasAction());
 
     // Fine steps show the offset moved.

@@ -212,8 +212,8 @@ TEST(CanvasKeys, EnterOnTheDrawTool) {
         std::optional<bool> polylineAfter;
     };
     const std::vector<Case> cases = {
-        {"empty drawing", 0, false, Qt::Key_Return, true, "Polyline সক্রিয়—প্রথম point দিন।", true},
-        {"empty drawing, space", 0, false, Qt::Key_Space, true, "Polyline সক্রিয়—প্রথম point দিন।",
+        {"empty drawing", 0, false, Qt::Key_Return, true, "Polyline সক্রিয়—প্রথম point দিন।", true},
+        {"empty drawing, space", 0, false, Qt::Key_Space, true, "Polyline সক্রিয়—প্রথম point দিন।",
          true},
         {"two points, open", 2, true, Qt::Key_Enter, true,
          "Polyline শেষ করতে কমপক্ষে ৩টি point দিন।", true},

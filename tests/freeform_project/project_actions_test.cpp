@@ -39,7 +39,7 @@ TEST_F(ProjectActionsTest, SaveUnderANameFilesTheWorkRenamesTheTabAndConfirms) {
     ASSERT_EQ(saved_->size(), 1u);
     EXPECT_EQ((*saved_)[0].fileName, "দাগ_১২_divider.zip");
     EXPECT_TRUE(
-        toastShown("\"দাগ ১২\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
+        toastShown("\"দাগ ১২\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
                    ToastKind::success));
 }
 
@@ -54,7 +54,7 @@ TEST_F(ProjectActionsTest, SaveKeepsOneEntryPerProjectAndSurvivesAFailedDeviceCo
     const freeform::ProjectIndex saved = index();
     EXPECT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.contains("নতুন"));
-    EXPECT_TRUE(toastShown("\"নতুন\" নামে প্রজেক্ট সেভ হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("\"নতুন\" নামে প্রজেক্ট সেভ হয়েছে।", ToastKind::success));
 }
 
 TEST_F(ProjectActionsTest, SaveWithoutDrawingOrWithABlankNameStoresNothing) {
@@ -85,7 +85,7 @@ TEST_F(ProjectActionsTest, RenameOutcomes) {
     };
     const std::vector<Case> cases = {
         {"ক", "খ", "এই নামে আরেকটি project আছে।", ToastKind::error, {"ক", "খ"}},
-        {"নেই", "গ", "নাম পরিবর্তন করা যায়নি।", ToastKind::error, {"ক", "খ"}},
+        {"নেই", "গ", "নাম পরিবর্তন করা যায়নি।", ToastKind::error, {"ক", "খ"}},
         {"ক", "  গ ", "Project-এর নাম \"গ\" করা হয়েছে।", ToastKind::success, {"গ", "খ"}},
     };
     for (const Case& c : cases) {
@@ -128,7 +128,7 @@ TEST_F(ProjectActionsTest, DeleteAsksFirst) {
     QDialog* question = dialog("delete-project");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->findChild<QLabel*>("delete-project-message")->text(),
-              "\"মুছবো\" project স্থায়ীভাবে মুছে ফেলবেন?");
+              "\"মুছবো\" project স্থায়ীভাবে মুছে ফেলবেন?");
     pressCancel("delete-project");
     awaitVoid(kept);
     EXPECT_TRUE(index().contains("মুছবো"));
@@ -139,12 +139,12 @@ TEST_F(ProjectActionsTest, DeleteAsksFirst) {
     awaitVoid(removed);
     EXPECT_FALSE(index().contains("মুছবো"));
     EXPECT_GT(ws().revision(), before);
-    EXPECT_TRUE(toastShown("\"মুছবো\" project মুছে ফেলা হয়েছে।", ToastKind::info));
+    EXPECT_TRUE(toastShown("\"মুছবো\" project মুছে ফেলা হয়েছে।", ToastKind::info));
 
     auto again = freeform::confirmDeleteSavedProject(nullptr, ws(), "মুছবো");
     dialog("delete-project")->findChild<QPushButton*>("delete-project-confirm")->click();
     awaitVoid(again);
-    EXPECT_TRUE(toastShown("Project মুছে ফেলা যায়নি।", ToastKind::error));
+    EXPECT_TRUE(toastShown("Project মুছে ফেলা যায়নি।", ToastKind::error));
 }
 
 TEST_F(ProjectActionsTest, ImportsAProjectZipIntoANewTab) {
@@ -158,7 +158,7 @@ TEST_F(ProjectActionsTest, ImportsAProjectZipIntoANewTab) {
     EXPECT_EQ(ws().tabs().tabs().size(), tabsBefore + 1);
     ASSERT_EQ(ws().document().points.size(), 3u);
     EXPECT_EQ(ws().document().points[1].x, 30);
-    EXPECT_TRUE(toastShown("\"দাগ ৭\" ফাইল থেকে লোড হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("\"দাগ ৭\" ফাইল থেকে লোড হয়েছে।", ToastKind::success));
 }
 
 TEST_F(ProjectActionsTest, ImportFailures) {
@@ -174,11 +174,11 @@ TEST_F(ProjectActionsTest, ImportFailures) {
     };
     const std::vector<Case> cases = {
         {"bare document", pickedFile("plot7.json", bytesOf(bareText)), true,
-         "\"plot7\" ফাইল থেকে লোড হয়েছে।", ToastKind::success},
+         "\"plot7\" ফাইল থেকে লোড হয়েছে।", ToastKind::success},
         {"empty file", pickedFile("empty.json", {}), false,
-         "ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।", ToastKind::error},
+         "ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।", ToastKind::error},
         {"damaged zip", pickedFile("bad.zip", {'P', 'K', 3, 4, 0}), false,
-         "ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।", ToastKind::error},
+         "ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।", ToastKind::error},
         {"cancelled", std::nullopt, false, "", ToastKind::info},
     };
     for (const Case& c : cases) {
@@ -203,7 +203,7 @@ TEST_F(ProjectActionsTest, ImportFailures) {
             std::make_exception_ptr(std::runtime_error("File exceeds 256 MB")));
     });
     EXPECT_FALSE(await(freeform::importProjectFile(ws())));
-    EXPECT_EQ(ws().toasts().back().text, "ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।");
+    EXPECT_EQ(ws().toasts().back().text, "ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।");
 }
 
 TEST_F(ProjectActionsTest, ExportProposesANameAndWritesTheProjectFile) {
@@ -227,7 +227,7 @@ TEST_F(ProjectActionsTest, ExportProposesANameAndWritesTheProjectFile) {
 
 TEST_F(ProjectActionsTest, ExportOfAVanishedSavedProjectIsRefused) {
     EXPECT_FALSE(await(freeform::exportSavedProjectZip(ws(), "নেই")));
-    EXPECT_TRUE(toastShown("ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।", ToastKind::error));
+    EXPECT_TRUE(toastShown("ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।", ToastKind::error));
     EXPECT_TRUE(saved_->empty());
 }
 
@@ -245,7 +245,7 @@ TEST_F(ProjectActionsTest, NextAutomaticNameSkipsSavedNamesAndOpenTabs) {
     EXPECT_EQ(ws().tabs().active()->title, "Project 4");
     EXPECT_EQ(ws().phase(), FreeformWorkflow::drawing);
     EXPECT_EQ(ws().document().drawingSourceMode, std::optional<std::string>("manual"));
-    EXPECT_TRUE(toastShown("\"Project 4\" project শুরু হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("\"Project 4\" project শুরু হয়েছে।", ToastKind::success));
     EXPECT_EQ(ws().toasts().back().text,
               "Manual drawing: এখন শুধু আকৃতি আঁকুন; বাস্তব বাহুর মাপ পরের ধাপে দিন।");
 }
@@ -256,7 +256,7 @@ TEST_F(ProjectActionsTest, OpeningAStartEntryReadsTheIndexAgain) {
     freeform::startBlank(ws());
     awaitVoid(freeform::openSavedProjectFromStart(ws(), "রাখা"));
     EXPECT_EQ(ws().document().points.size(), 3u);
-    EXPECT_TRUE(toastShown("\"রাখা\" প্রজেক্ট লোড হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("\"রাখা\" প্রজেক্ট লোড হয়েছে।", ToastKind::success));
 
     const std::int64_t before = ws().revision();
     awaitVoid(freeform::openSavedProjectFromStart(ws(), "হারানো"));

@@ -87,7 +87,7 @@ TEST_F(ProjectDeviceThroughPlugin, NamedSaveKeepsAndThenReplacesTheFileInTheStor
     ASSERT_TRUE(saveAs("Plot 7"));
     EXPECT_TRUE(saved_->empty()) << "nothing goes to Downloads";
     EXPECT_TRUE(
-        toastShown("\"Plot 7\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
+        toastShown("\"Plot 7\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
                    ToastKind::success));
 
     const Json& extras = ws().document().unknownKeys;

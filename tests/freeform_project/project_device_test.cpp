@@ -108,7 +108,7 @@ TEST_F(ProjectDeviceTest, GrantedFolderGetsTheFileAndTheDocumentRemembersWhere) 
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->data["deviceFiles"], expected);
     EXPECT_TRUE(
-        toastShown("\"দাগ ১২\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
+        toastShown("\"দাগ ১২\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
                    ToastKind::success));
 
     // Saving again under the name replaces that file; a new name makes a new one.
@@ -137,7 +137,7 @@ TEST_F(ProjectDeviceTest, WithoutAGrantedFolderTheFileGoesToDownloads) {
     EXPECT_TRUE(deviceFiles().is_null());
     EXPECT_TRUE(index().contains("দাগ ৩"));
     EXPECT_TRUE(
-        toastShown("\"দাগ ৩\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
+        toastShown("\"দাগ ৩\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
                    ToastKind::success));
 }
 
@@ -173,9 +173,9 @@ TEST_F(ProjectDeviceTest, AFailedCopyNeverStopsTheNamedSave) {
         ASSERT_TRUE(saveAs(QString::fromStdString(name)));
         EXPECT_TRUE(index().contains(name));
         EXPECT_EQ(ws().tabs().active()->title, name);
-        EXPECT_TRUE(toastShown("\"" + name + "\" নামে প্রজেক্ট সেভ হয়েছে।", ToastKind::success));
+        EXPECT_TRUE(toastShown("\"" + name + "\" নামে প্রজেক্ট সেভ হয়েছে।", ToastKind::success));
         EXPECT_FALSE(toastShown(
-            "\"" + name + "\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
+            "\"" + name + "\" নামে প্রজেক্ট সেভ হয়েছে। · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে",
             ToastKind::success));
         EXPECT_TRUE(deviceFiles().is_null());
         EXPECT_TRUE(saved_->empty());

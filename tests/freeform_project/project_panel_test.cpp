@@ -114,7 +114,7 @@ TEST_F(ProjectPanelTest, OpeningARowClosesThePanelAndLoadsTheProject) {
         << (ws().toasts().empty() ? "" : ws().toasts().back().text);
     EXPECT_EQ(ws().tabs().active()->title, "খোলো");
     EXPECT_EQ(ws().document().points.size(), 3u);
-    EXPECT_TRUE(toastShown("\"খোলো\" প্রজেক্ট লোড হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("\"খোলো\" প্রজেক্ট লোড হয়েছে।", ToastKind::success));
 }
 
 TEST_F(ProjectPanelTest, SaveThenTheRowAppears) {
@@ -132,7 +132,7 @@ TEST_F(ProjectPanelTest, ImportClosesOnlyOnSuccess) {
     panel->findChild<QPushButton*>("project-import-file")->click();
     pumpTurns(10);
     EXPECT_EQ(closes_, 0);
-    EXPECT_TRUE(toastShown("ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।", ToastKind::error));
+    EXPECT_TRUE(toastShown("ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।", ToastKind::error));
 
     const std::string text =
         freeform::projectDocumentToJson(freeform::readProjectDocument(Json::parse(
@@ -148,10 +148,10 @@ TEST_F(ProjectPanelTest, ImportClosesOnlyOnSuccess) {
 TEST_F(ProjectPanelTest, SampleCardClosesThenLoads) {
     auto panel = openPanel();
     auto* sample = panel->findChild<QPushButton*>("project-sample-0");
-    EXPECT_EQ(sample->text(), "নমুনা: নিয়মিত গ্রিড ভাগ");
+    EXPECT_EQ(sample->text(), "নমুনা: নিয়মিত গ্রিড ভাগ");
     sample->click();
     EXPECT_EQ(closes_, 1);
-    EXPECT_EQ(ws().tabs().active()->title, "নমুনা: নিয়মিত গ্রিড ভাগ");
+    EXPECT_EQ(ws().tabs().active()->title, "নমুনা: নিয়মিত গ্রিড ভাগ");
     EXPECT_EQ(ws().document().subPlots.size(), 4u);
 }
 

@@ -32,7 +32,7 @@ class ResetTest : public ProjectFixture {
         EXPECT_FALSE(ws().tabs().active());
         EXPECT_EQ(ws().phase(), FreeformWorkflow::start);
         EXPECT_FALSE(ws().document().hasWork());
-        EXPECT_EQ(ws().toasts().back().text, "বর্তমান workspace সম্পূর্ণ রিসেট হয়েছে।");
+        EXPECT_EQ(ws().toasts().back().text, "বর্তমান workspace সম্পূর্ণ রিসেট হয়েছে।");
         EXPECT_EQ(ws().toasts().back().kind, ToastKind::info);
     }
 };
@@ -121,7 +121,7 @@ TEST_F(ResetTest, DialogDownloadAndReset) {
     answerPrompt("export-name", "মাঠ");
     ASSERT_TRUE(pumpUntil([&] { return !saved_->empty(); }));
     pumpUntil([&] { return message->text() != QString::fromUtf8(freeform::kResetInitialMessage); });
-    EXPECT_EQ(message->text(), "Project download শুরু হয়েছে। এখন চাইলে নিরাপদে Reset করতে পারেন।");
+    EXPECT_EQ(message->text(), "Project download শুরু হয়েছে। এখন চাইলে নিরাপদে Reset করতে পারেন।");
     EXPECT_EQ((*saved_)[0].fileName, "মাঠ_divider.zip");
     EXPECT_TRUE(dialog->isVisible());
 
@@ -150,10 +150,10 @@ TEST_F(SampleProjectTest, TheSampleOpensInItsOwnTabWithFreshIds) {
     const std::string firstProject = ws().document().projectId;
     const std::string firstRoad =
         freeform::plotBase(ws().document().subPlots.at(0)).id.value_or("");
-    EXPECT_TRUE(toastShown("\"নমুনা: নিয়মিত গ্রিড ভাগ\" লোড হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("\"নমুনা: নিয়মিত গ্রিড ভাগ\" লোড হয়েছে।", ToastKind::success));
     ASSERT_TRUE(freeform::loadSampleProject(ws()));
     ASSERT_EQ(ws().tabs().tabs().size(), 2u);
-    for (const auto& tab : ws().tabs().tabs()) EXPECT_EQ(tab.title, "নমুনা: নিয়মিত গ্রিড ভাগ");
+    for (const auto& tab : ws().tabs().tabs()) EXPECT_EQ(tab.title, "নমুনা: নিয়মিত গ্রিড ভাগ");
     EXPECT_NE(ws().document().projectId, firstProject);
     EXPECT_NE(freeform::plotBase(ws().document().subPlots.at(0)).id.value_or(""), firstRoad);
     EXPECT_EQ(firstProject.rfind("project-", 0), 0u);

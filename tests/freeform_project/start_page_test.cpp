@@ -75,7 +75,7 @@ TEST_F(StartPageTest, ChoosingAnEntryOpensItAndAVanishedOneIsReported) {
     ASSERT_NE(row, nullptr);
     row->click();
     ASSERT_TRUE(pumpUntil([&] { return ws().document().points.size() == 3; }));
-    EXPECT_TRUE(toastShown("\"খোলো\" প্রজেক্ট লোড হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("\"খোলো\" প্রজেক্ট লোড হয়েছে।", ToastKind::success));
 
     store().texts.erase(freeform::kProjectIndexKey);
     auto* stale = page->findChild<QPushButton*>("start-project-খোলো");
@@ -94,13 +94,13 @@ TEST_F(StartPageTest, NewProjectAndMissingSheetAndMissingTool) {
     ASSERT_TRUE(pumpUntil([&] { return ws().tabs().active() != nullptr; }));
     EXPECT_EQ(ws().tabs().active()->title, "বাগান");
     EXPECT_EQ(ws().phase(), FreeformWorkflow::drawing);
-    EXPECT_TRUE(toastShown("\"বাগান\" project শুরু হয়েছে।", ToastKind::success));
+    EXPECT_TRUE(toastShown("\"বাগান\" project শুরু হয়েছে।", ToastKind::success));
 
     page->findChild<QAbstractButton*>("start-load-project")->click();
     EXPECT_EQ(ws().toasts().back().text, "Project sheet এখনো যুক্ত হয়নি।");
     freeform::setCatalogToolLauncher({});
     page->findChild<QAbstractButton*>("start-card-primer")->click();
-    EXPECT_EQ(ws().toasts().back().text, "এই টুলটি এখনো পাওয়া যাচ্ছে না।");
+    EXPECT_EQ(ws().toasts().back().text, "এই টুলটি এখনো পাওয়া যাচ্ছে না।");
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ TEST_F(ProjectCommandsTest, TheStartTileOpensThePanelAndTheResetCommandItsDialog
     EXPECT_NE(sheet->findChild<QWidget*>("project-sheet"), nullptr);
     sheet->findChild<QPushButton*>("project-sample-0")->click();
     pumpTurns();
-    EXPECT_EQ(ws().tabs().active()->title, "নমুনা: নিয়মিত গ্রিড ভাগ");
+    EXPECT_EQ(ws().tabs().active()->title, "নমুনা: নিয়মিত গ্রিড ভাগ");
 
     ws().runCommand("projects.reset");
     EXPECT_NE(dialog("reset-dialog"), nullptr);

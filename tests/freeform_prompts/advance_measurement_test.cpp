@@ -40,8 +40,8 @@ TEST_F(AdvanceMeasurementTest, MainActionWalksTheQuadrilateralSideBySideThenTheD
     loadQuadrilateral("ft");
     const char* titles[] = {"বাহু (ab)", "বাহু (bc)", "বাহু (cd)", "বাহু (da)"};
     const char* remaining[] = {
-        "এই মাপসহ আরও ৪টি প্রয়োজনীয় পরিমাপ বাকি।", "এই মাপসহ আরও ৩টি প্রয়োজনীয় পরিমাপ বাকি।",
-        "এই মাপসহ আরও ২টি প্রয়োজনীয় পরিমাপ বাকি।", "এই মাপসহ আরও ১টি প্রয়োজনীয় পরিমাপ বাকি।"};
+        "এই মাপসহ আরও ৪টি প্রয়োজনীয় পরিমাপ বাকি।", "এই মাপসহ আরও ৩টি প্রয়োজনীয় পরিমাপ বাকি।",
+        "এই মাপসহ আরও ২টি প্রয়োজনীয় পরিমাপ বাকি।", "এই মাপসহ আরও ১টি প্রয়োজনীয় পরিমাপ বাকি।"};
     const char* typed[] = {"৩০", "৪০", "৩০", "৪০"};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -63,7 +63,7 @@ TEST_F(AdvanceMeasurementTest, MainActionWalksTheQuadrilateralSideBySideThenTheD
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(
         toastTexts(ToastKind::error),
-        std::vector<std::string>{"কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"});
+        std::vector<std::string>{"কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"});
 
     // The pattern chosen, its diagonal is asked for next.
     ws().applyChange([](freeform::ProjectDocument& d) { d.diagonalEntryMode = "pattern"; });
@@ -76,7 +76,7 @@ TEST_F(AdvanceMeasurementTest, MainActionWalksTheQuadrilateralSideBySideThenTheD
     EXPECT_EQ(title(), QString::fromUtf8("কর্ণের মাপ"));
     EXPECT_EQ(message(), QString::fromUtf8("মাঝখানের দূরত্ব"));
     EXPECT_EQ(toastTexts(ToastKind::info),
-              std::vector<std::string>{"এই মাপসহ আরও ১টি প্রয়োজনীয় পরিমাপ বাকি।"});
+              std::vector<std::string>{"এই মাপসহ আরও ১টি প্রয়োজনীয় পরিমাপ বাকি।"});
     answer(next, QString::fromUtf8("৫০"));
     EXPECT_DOUBLE_EQ(input(*diagonal), 50);
     EXPECT_TRUE(freeform::workspaceMeasurementsComplete(ws()));
@@ -98,7 +98,7 @@ TEST_F(AdvanceMeasurementTest, NextActionSkipsGivenMeasurementsAndCountsEveryMis
     pumpTurns();
     EXPECT_EQ(title(), QString::fromUtf8("বাহু (bc)"));
     EXPECT_EQ(toastTexts(ToastKind::info),
-              std::vector<std::string>{"এই মাপসহ আরও ৪টি প্রয়োজনীয় পরিমাপ বাকি।"});
+              std::vector<std::string>{"এই মাপসহ আরও ৪টি প্রয়োজনীয় পরিমাপ বাকি।"});
     // Closing the dialog ends the action without storing anything.
     press("measure-close");
     EXPECT_TRUE(pumpUntil([&] { return action.isCompleted(); }));

@@ -148,7 +148,7 @@ TEST_F(MeasurementPromptTest, ClosingStoresNothing) {
 TEST_F(MeasurementPromptTest, RefusedValuesKeepTheDialogOpenWithTheExactMessage) {
     const std::string angleMessage = "০° থেকে ৩৬০°-এর মধ্যে সঠিক কোণ দিন।";
     const std::string stationMessage =
-        "আগে chord মাপ দিন; station distance অবশ্যই chord-এর চেয়ে কম হবে।";
+        "আগে chord মাপ দিন; station distance অবশ্যই chord-এর চেয়ে কম হবে।";
     struct Case {
         const char* key;
         const char* typed;

@@ -40,7 +40,7 @@ TEST(MeasurementPromptTexts, TitleAndMessageByKind) {
          "সোজা base line-এর ঠিক মাঝখান থেকে ৯০° কোণে বাঁকা boundary পর্যন্ত সর্বোচ্চ দূরত্ব দিন। "
          "ক্ষেত্রফল = ⅔ × base × h।"},
         {"curve_station_2", "Offset station distance",
-         "আগে chord মাপ দিন; station distance অবশ্যই chord-এর চেয়ে কম হবে।"},
+         "আগে chord মাপ দিন; station distance অবশ্যই chord-এর চেয়ে কম হবে।"},
         {"tie_prev_1", "b point থেকে আগের বাহুতে চিহ্নের দূরত্ব", "রেখার সঠিক মাপ দিন"},
         {"tie_line_3", "d point-এর দুই চিহ্নের Tie-line", "রেখার সঠিক মাপ দিন"},
     };

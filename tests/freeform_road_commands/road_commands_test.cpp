@@ -76,7 +76,7 @@ TEST_F(RoadCommandsTest, ThePenThenTheEditToolKeepTheToolToReturnToAndDropThePen
     EXPECT_EQ(roads().penSession->pathStage, "location");
     EXPECT_EQ(roads().rememberedTool, std::optional<std::string>("partition"));
     EXPECT_EQ(lastToast(),
-              "ক্যানভাসে রাস্তার শুরুর বিন্দুতে ট্যাপ করুন, এরপর একে একে পরের পয়েন্টে ট্যাপ করে "
+              "ক্যানভাসে রাস্তার শুরুর বিন্দুতে ট্যাপ করুন, এরপর একে একে পরের পয়েন্টে ট্যাপ করে "
               "রাস্তার পথ আঁকুন।");
 
     run(kSelectRoadCommand, 3);
@@ -93,10 +93,10 @@ TEST_F(RoadCommandsTest, ToggleAndSetCycleTheDisplayModeWithTheirToasts) {
         const char* mode;
         const char* toast;  // empty: no new toast
     };
-    const char* roadToast = "Road View চালু হয়েছে।";
+    const char* roadToast = "Road View চালু হয়েছে।";
     const char* guidedToast =
-        "Guided Road View চালু হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।";
-    const char* hiddenToast = "রাস্তা hide করা হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।";
+        "Guided Road View চালু হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।";
+    const char* hiddenToast = "রাস্তা hide করা হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।";
     const std::vector<Step> steps = {
         {kToggleRoadDisplayModeCommand, {}, "guided", guidedToast},
         {kToggleRoadDisplayModeCommand, {}, "road", roadToast},
@@ -238,7 +238,7 @@ TEST_F(RoadCommandsTest, GuidedTextStepsStayInTheirNetworkWithinTheirBounds) {
     EXPECT_EQ(road(2).guidedFontScale, std::optional<double>(1.0));
     EXPECT_EQ(road(3).guidedFontScale, std::optional<double>(1.0));
     EXPECT_FALSE(road(4).guidedFontScale.has_value());
-    EXPECT_EQ(lastToast(), "Guided Road লেখার সাইজ reset হয়েছে।");
+    EXPECT_EQ(lastToast(), "Guided Road লেখার সাইজ reset হয়েছে।");
     const std::size_t toasts = ws().toasts().size();
     stepGuidedFontScale(ws(), 0, 0.1);
     resetGuidedFontScale(ws(), 1);

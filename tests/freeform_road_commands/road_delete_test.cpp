@@ -50,7 +50,7 @@ TEST_F(RoadDeleteTest, ALoneRoadGoesAloneAndTheActiveItemFollowsTheList) {
         deleteRoad(ws(), c.deleted);
         EXPECT_EQ(itemIds(), c.ids);
         EXPECT_EQ(ws().activeSubPlotIdx(), c.activeAfter);
-        EXPECT_EQ(lastToast(), "রাস্তা ডিলিট করা হয়েছে।");
+        EXPECT_EQ(lastToast(), "রাস্তা ডিলিট করা হয়েছে।");
         EXPECT_EQ(lastToastKind(), ToastKind::success);
         // No plot keeps a shape before roads here, so no land waits to be given back.
         EXPECT_EQ(roads().pendingNotice, nullptr);
@@ -64,7 +64,7 @@ TEST_F(RoadDeleteTest, AnAutomaticRoadAlwaysLeavesTheFreedSpaceNotice) {
     ASSERT_NE(roads().pendingNotice, nullptr);
     EXPECT_FALSE(roads().pendingNotice->fromEndMove);
     EXPECT_TRUE(roads().pendingNotice->impact.gains.empty());
-    EXPECT_EQ(lastToast(), "অটো রাস্তা ডিলিট হয়েছে—প্লটগুলো এডজাস্ট করুন।");
+    EXPECT_EQ(lastToast(), "অটো রাস্তা ডিলিট হয়েছে—প্লটগুলো এডজাস্ট করুন।");
     EXPECT_EQ(lastToastKind(), ToastKind::info);
 }
 
@@ -83,7 +83,7 @@ TEST_F(RoadDeleteTest, ARoadThatWouldGiveLandBackLeavesThePlotsAndKeepsANotice) 
     EXPECT_NEAR(roads().pendingNotice->impact.gains[0].areaGain, 190, 1e-6);
     // The plot waits for the user's decision.
     EXPECT_EQ(coordinates(plot(1).points), cutPoints);
-    EXPECT_EQ(lastToast(), "রাস্তা ডিলিট করা হয়েছে।");
+    EXPECT_EQ(lastToast(), "রাস্তা ডিলিট করা হয়েছে।");
 }
 
 TEST_F(RoadDeleteTest, AManuallyBranchedRoadTakesItsWholeNetworkAndGivesThePlotsTheirSpace) {
@@ -106,7 +106,7 @@ TEST_F(RoadDeleteTest, AManuallyBranchedRoadTakesItsWholeNetworkAndGivesThePlots
     click(panel, "road-edit-delete");
 
     EXPECT_EQ(itemIds(), (std::vector<std::string>{"PLOT_a", "PLOT_b", "ROAD_lone"}));
-    EXPECT_EQ(lastToast(), "২টি section-এর সম্পূর্ণ রাস্তা ডিলিট হয়েছে।");
+    EXPECT_EQ(lastToast(), "২টি section-এর সম্পূর্ণ রাস্তা ডিলিট হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::success);
     EXPECT_EQ(roads().pendingNotice, nullptr);
     EXPECT_EQ(ws().activeSubPlotIdx(), -1);

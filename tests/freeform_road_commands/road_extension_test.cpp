@@ -68,7 +68,7 @@ TEST_F(RoadExtensionTest, RefusedExtensionsKeepThePlacementAndTheirMessage) {
         {{-0.5, 30}, {-0.5, 30.5}, "আরও দূরের একটি boundary point নিন।", ToastKind::error},
         {{51, 20},
          {100.5, 20},
-         "এই সরল extension plot-এর ভেতর দিয়ে যাবে। Shared/side boundary বরাবর point নিন।",
+         "এই সরল extension plot-এর ভেতর দিয়ে যাবে। Shared/side boundary বরাবর point নিন।",
          ToastKind::error},
         {{50, -0.5}, {50.5, 30}, "এই অংশে আগে থেকেই রাস্তা আছে।", ToastKind::info},
     };
@@ -114,7 +114,7 @@ TEST_F(RoadExtensionTest, AnExtensionSplitsItsWidthOverASharedSideOrLiesInTheOne
         const std::string before = documentText();
         tap(c.first.first, c.first.second);
         tap(c.second.first, c.second.second);
-        EXPECT_EQ(lastToast(), "Road extension যোগ হয়েছে।");
+        EXPECT_EQ(lastToast(), "Road extension যোগ হয়েছে।");
         ASSERT_EQ(ws().document().subPlots.size(), 6u);
         const RoadRecord& added = road(5);
         ASSERT_TRUE(added.centerline.has_value());

@@ -56,11 +56,11 @@ TEST(RoadFreedNoticeText, SaysWhatChangedAndHowMuchComesBack) {
     } cases[] = {
         {{120, 80},
          false,
-         "রাস্তা সরানোর পর ২টি ক্ষতিগ্রস্ত প্লটকে তাদের প্রাপ্য " + area + " জায়গা ফিরিয়ে দিন।"},
+         "রাস্তা সরানোর পর ২টি ক্ষতিগ্রস্ত প্লটকে তাদের প্রাপ্য " + area + " জায়গা ফিরিয়ে দিন।"},
         {{200},
          true,
-         "রাস্তা ছোট করার পর ১টি ক্ষতিগ্রস্ত প্লটকে তাদের প্রাপ্য " + area + " জায়গা ফিরিয়ে দিন।"},
-        {{}, false, "রাস্তা সরানোর পর পাশের প্লটগুলোকে তাদের প্রাপ্য ফাঁকা জায়গা ফিরিয়ে দিন।"},
+         "রাস্তা ছোট করার পর ১টি ক্ষতিগ্রস্ত প্লটকে তাদের প্রাপ্য " + area + " জায়গা ফিরিয়ে দিন।"},
+        {{}, false, "রাস্তা সরানোর পর পাশের প্লটগুলোকে তাদের প্রাপ্য ফাঁকা জায়গা ফিরিয়ে দিন।"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(freedSpaceMessage(noticeWith(c.gains, c.fromEndMove)), c.text);
@@ -93,7 +93,7 @@ TEST_F(RoadFreedNoticeTest, AdjustingGivesTheStripBackInOneUndoStep) {
     EXPECT_EQ(roads().pendingNotice, nullptr);
     EXPECT_EQ(ws().undoHistory().undoStack().size(), before + 1);
     EXPECT_DOUBLE_EQ(bottomOf(1), 60);
-    EXPECT_EQ(lastToast(), "১টি প্লট তাদের প্রাপ্য জায়গায় এডজাস্ট হয়েছে।");
+    EXPECT_EQ(lastToast(), "১টি প্লট তাদের প্রাপ্য জায়গায় এডজাস্ট হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::success);
     ws().undo();
     EXPECT_DOUBLE_EQ(bottomOf(1), 55);
@@ -111,7 +111,7 @@ TEST_F(RoadFreedNoticeTest, NotNowLeavesThePlotsAndDropsTheCard) {
     EXPECT_EQ(roads().pendingNotice, nullptr);
     EXPECT_DOUBLE_EQ(bottomOf(1), 55);
     EXPECT_GT(ws().revision(), revision);
-    EXPECT_EQ(lastToast(), "ফাঁকা জায়গাটি আপাতত এডজাস্ট করা হয়নি।");
+    EXPECT_EQ(lastToast(), "ফাঁকা জায়গাটি আপাতত এডজাস্ট করা হয়নি।");
 }
 
 TEST_F(RoadFreedNoticeTest, TheCardShowsInThePartitionPhaseAndItsButtonsAnswer) {

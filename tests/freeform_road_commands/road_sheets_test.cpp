@@ -46,10 +46,10 @@ class RoadSheetsTest : public RoadFixture {
 
 TEST_F(RoadSheetsTest, TheSheetListsItsActionsByRoad) {
     const std::vector<std::string> networkRoad = {
-        "নাম ও রঙ এডিট",         "নির্দিষ্ট জায়গায় Extension যোগ করুন",
+        "নাম ও রঙ এডিট",         "নির্দিষ্ট জায়গায় Extension যোগ করুন",
         "পুরো Road Network এডিট", "Road View",
         "Guided Road View",      "Guided লেখা ছোট করুন",
-        "Guided লেখা বড় করুন",    "Guided লেখার সাইজ reset",
+        "Guided লেখা বড় করুন",    "Guided লেখার সাইজ reset",
         "রাস্তা Hide করুন",        "Centerline ও বাঁক এডিট",
         "প্রস্থ পরিবর্তন",          "রাস্তা ছোট / কাটুন",
         "রাস্তা ডিলিট করুন"};
@@ -65,7 +65,7 @@ TEST_F(RoadSheetsTest, TheSheetListsItsActionsByRoad) {
         return labels;
     };
     auto outsideLone =
-        without(networkRoad, {"নির্দিষ্ট জায়গায় Extension যোগ করুন", "পুরো Road Network এডিট"});
+        without(networkRoad, {"নির্দিষ্ট জায়গায় Extension যোগ করুন", "পুরো Road Network এডিট"});
     outsideLone[0] = "রাস্তার নাম পরিবর্তন";
     const std::vector<Case> cases = {
         {2, {}, networkRoad},                                                 // 13 actions
@@ -91,7 +91,7 @@ TEST_F(RoadSheetsTest, TheSheetListsItsActionsByRoad) {
         // Only the two text-size steps keep the menu open; only the delete is red.
         for (const auto& action : menu->actions) {
             const bool step =
-                action.label == "Guided লেখা ছোট করুন" || action.label == "Guided লেখা বড় করুন";
+                action.label == "Guided লেখা ছোট করুন" || action.label == "Guided লেখা বড় করুন";
             EXPECT_EQ(action.keepOpen, step) << action.label;
             EXPECT_EQ(action.destructive, action.label == "রাস্তা ডিলিট করুন") << action.label;
         }
@@ -128,7 +128,7 @@ TEST_F(RoadSheetsTest, TheMenuCommandDocksThePanelAndAStepKeepsItOpen) {
 
     click(panel, "road-edit-hide");
     EXPECT_TRUE(gone("workspace-menu-panel"));
-    EXPECT_EQ(lastToast(), "রাস্তা hide করা হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।");
+    EXPECT_EQ(lastToast(), "রাস্তা hide করা হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।");
 }
 
 TEST_F(RoadSheetsTest, ThePanelIsAnchoredOnlyForAMouseOnAWideScreenWithAnAnchor) {
@@ -238,7 +238,7 @@ TEST_F(RoadSheetsTest, ExtensionNetworkEditAndCentrelineEditStartTheirTools) {
     startCenterlineEdit(ws(), 4);
     EXPECT_FALSE(roads().penSession.has_value());
     EXPECT_EQ(tool(), "partition");
-    EXPECT_EQ(lastToast(), "এই পুরনো রাস্তায় editable centerline নেই; নতুন Road tool দিয়ে পুনরায় আঁকুন।");
+    EXPECT_EQ(lastToast(), "এই পুরনো রাস্তায় editable centerline নেই; নতুন Road tool দিয়ে পুনরায় আঁকুন।");
 }
 
 TEST_F(RoadSheetsTest, TheNameSheetOpensFromTheRoadAndItsControlsCarryTheirKeys) {
@@ -390,13 +390,13 @@ TEST_F(RoadSheetsTest, TheQuickSwitchShowsTheOtherModeAndHidesWhileDrawing) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Guided Road View"));
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(lastToast(), "Guided Road View চালু হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।");
+    EXPECT_EQ(lastToast(), "Guided Road View চালু হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।");
     delete panel;
     panel = buildRoadDisplaySwitch(anchor, ws());
     button = find<QAbstractButton>(panel, "road-unhide-quick");
     EXPECT_EQ(button->text(), QStringLiteral("Road View"));
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(lastToast(), "Road View চালু হয়েছে।");
+    EXPECT_EQ(lastToast(), "Road View চালু হয়েছে।");
     delete panel;
 
     run(kStartDrawingCommand);

@@ -143,7 +143,7 @@ TEST_F(RoadBarsTest, FinishingIsRefusedWhileInvalidAndKeepsTheEditOtherwise) {
     roads().networkEdit->invalid = true;
     roads().notifyListeners();
     pumpTurns();
-    EXPECT_EQ(textOf(bar, "road-network-width"), "এই অবস্থানে রাস্তা বৈধ নয়");
+    EXPECT_EQ(textOf(bar, "road-network-width"), "এই অবস্থানে রাস্তা বৈধ নয়");
     EXPECT_TRUE(find<QLabel>(bar, "road-network-width")->styleSheet().contains("#dc2626"));
     click(bar, "road-network-done");
     EXPECT_EQ(lastToast(), "রাস্তার invalid অবস্থান ঠিক করে তারপর সম্পন্ন করুন।");
@@ -156,7 +156,7 @@ TEST_F(RoadBarsTest, FinishingIsRefusedWhileInvalidAndKeepsTheEditOtherwise) {
     pumpTurns();
     EXPECT_EQ(textOf(bar, "road-network-width"), "প্রস্থ ৫.০ ফুট");
     click(bar, "road-network-done");
-    EXPECT_EQ(lastToast(), "Road network ও নতুন plot boundary সংরক্ষিত হয়েছে।");
+    EXPECT_EQ(lastToast(), "Road network ও নতুন plot boundary সংরক্ষিত হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::success);
     EXPECT_FALSE(roads().networkEdit.has_value());
     EXPECT_NE(tool(), "road-network");
@@ -188,7 +188,7 @@ TEST_F(RoadBarsTest, TheExtensionBarFollowsTheTwoTapsAndClosesWithoutChanges) {
     QWidget* bar = extensionBar();
     ASSERT_NE(find(bar, "road-extension-bar"), nullptr);
     EXPECT_EQ(textOf(bar, "road-extension-hint"),
-              "বিদ্যমান রাস্তার যে জায়গা থেকে extension শুরু হবে সেখানে ট্যাপ করুন");
+              "বিদ্যমান রাস্তার যে জায়গা থেকে extension শুরু হবে সেখানে ট্যাপ করুন");
     bool title = false;
     for (QLabel* label : bar->findChildren<QLabel*>())
         title = title || label->text() == QStringLiteral("Road Extension");
@@ -199,7 +199,7 @@ TEST_F(RoadBarsTest, TheExtensionBarFollowsTheTwoTapsAndClosesWithoutChanges) {
     pumpTurns();
     ASSERT_TRUE(roads().extensionPlacement && roads().extensionPlacement->startPoint);
     EXPECT_EQ(textOf(bar, "road-extension-hint"),
-              "যে plot-boundary পর্যন্ত রাস্তা বাড়াবেন সেখানে ট্যাপ করুন");
+              "যে plot-boundary পর্যন্ত রাস্তা বাড়াবেন সেখানে ট্যাপ করুন");
 
     click(bar, "road-extension-cancel");
     flushDeletes();

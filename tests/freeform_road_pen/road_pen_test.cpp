@@ -224,13 +224,13 @@ TEST_F(RoadPen, FirstPointOfABranchJoinsTheEarlierPathWithin38Pixels) {
     tap(90, 20);
     freeform::roadWizardAddSection(ws());
     ASSERT_EQ(session().sections.size(), 1u);
-    EXPECT_EQ(lastToast(), "নতুন শাখা শুরু হয়েছে—আগের পথের যেকোনো পয়েন্ট থেকে শুরু করতে পারবেন।");
+    EXPECT_EQ(lastToast(), "নতুন শাখা শুরু হয়েছে—আগের পথের যেকোনো পয়েন্ট থেকে শুরু করতে পারবেন।");
 
     // 15 ft off the middle of the segment at zoom 2 is 30 px: joins, and the joint is inserted.
     tap(50, 35, 2);
     EXPECT_EQ(session().currentPoints, (RoadPath{{50, 20}}));
     EXPECT_EQ(session().sections[0], (RoadPath{{10, 20}, {50, 20}, {90, 20}}));
-    EXPECT_EQ(lastToast(), "শাখার প্রথম পয়েন্ট আগের রাস্তার সাথে যুক্ত হয়েছে।");
+    EXPECT_EQ(lastToast(), "শাখার প্রথম পয়েন্ট আগের রাস্তার সাথে যুক্ত হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::success);
 
     // Undo takes the joint back out of the earlier path too.
@@ -447,12 +447,12 @@ TEST_F(RoadPen, WizardWalksThroughItsStagesByKey) {
     EXPECT_EQ(title(), QStringLiteral("রাস্তার পথ আঁকুন"));
     EXPECT_EQ(textOf("road-branch"), QStringLiteral("নতুন শাখা"));
     EXPECT_EQ(textOf("road-drawing-hint"),
-              QStringLiteral("ট্যাপ করে পয়েন্ট দিন · ধরে রাখলে Precision Magnifier"));
+              QStringLiteral("ট্যাপ করে পয়েন্ট দিন · ধরে রাখলে Precision Magnifier"));
     EXPECT_FALSE(key<QPushButton>("road-undo")->isEnabled());
     EXPECT_FALSE(key<QPushButton>("road-redo")->isEnabled());
     EXPECT_TRUE(key<freeform::RoadOptionTile>("road-confirm-path")->isSelected());
     click("road-confirm-path");
-    EXPECT_EQ(lastToast(), "রাস্তার পথে অন্তত দুটি পয়েন্ট দিন।");
+    EXPECT_EQ(lastToast(), "রাস্তার পথে অন্তত দুটি পয়েন্ট দিন।");
     EXPECT_EQ(lastToastKind(), ToastKind::error);
     tap(20, 25);
     EXPECT_TRUE(key<QPushButton>("road-undo")->isEnabled()) << "rebuilt after the tap";
@@ -505,8 +505,8 @@ TEST_F(RoadPen, WizardWalksThroughItsStagesByKey) {
 
     click("road-width-confirm");
     EXPECT_TRUE(session().widthConfirmed);
-    EXPECT_EQ(lastToast(), "রাস্তার প্রস্থ নিশ্চিত হয়েছে।");
-    EXPECT_EQ(textOf("road-width-confirm"), QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
+    EXPECT_EQ(lastToast(), "রাস্তার প্রস্থ নিশ্চিত হয়েছে।");
+    EXPECT_EQ(textOf("road-width-confirm"), QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
     click("road-back");
     EXPECT_EQ(session().step, "path");
     EXPECT_EQ(session().pathStage, "drawing");
@@ -537,7 +537,7 @@ TEST_F(RoadPen, WizardRebuildsOnEveryWorkspaceChangeAndHidesWithoutASession) {
     EXPECT_EQ(key("road-sym-on"), nullptr);
     EXPECT_EQ(
         textOf("road-width-explain"),
-        QStringLiteral("এটি মূল boundary-ঘেঁষা রাস্তা—সম্পূর্ণ প্রস্থ শুধু জমির ভেতরের দিকে নেওয়া হবে।"));
+        QStringLiteral("এটি মূল boundary-ঘেঁষা রাস্তা—সম্পূর্ণ প্রস্থ শুধু জমির ভেতরের দিকে নেওয়া হবে।"));
 
     // Closing drops the session and leaves the pen.
     click("road-close");
@@ -678,11 +678,11 @@ TEST(RoadIds, NewRoadIdSkipsTakenIds) {
         {{"ROAD_x", "RD5"}, 4, "RD6"},
     };
     for (const Case& c : cases) EXPECT_EQ(freeform::newRoadId(c.ids, c.count), c.id);
-    EXPECT_EQ(freeform::penRoadMessage(0), "রাস্তা তৈরি হয়েছে।");
+    EXPECT_EQ(freeform::penRoadMessage(0), "রাস্তা তৈরি হয়েছে।");
     EXPECT_EQ(freeform::penRoadMessage(2),
-              "রাস্তা তৈরি হয়েছে। ২টি লকড প্লটের ক্ষেত্রফল রাস্তার হিসাব ধরে সমন্বয় করা হয়েছে।");
+              "রাস্তা তৈরি হয়েছে। ২টি লকড প্লটের ক্ষেত্রফল রাস্তার হিসাব ধরে সমন্বয় করা হয়েছে।");
     EXPECT_EQ(freeform::penNetworkMessage(2),
-              "২টি section একসাথে একটি road network হিসেবে তৈরি হয়েছে।");
+              "২টি section একসাথে একটি road network হিসেবে তৈরি হয়েছে।");
 }
 
 class RoadCreation : public RoadPen {
@@ -720,7 +720,7 @@ TEST_F(RoadCreation, OneRoadAcrossTwoPlotsCutsBothInOneUndoStep) {
 
     // Created, the wizard closed, the road selected.
     EXPECT_FALSE(state().penSession.has_value());
-    EXPECT_EQ(lastToast(), "রাস্তা তৈরি হয়েছে।");
+    EXPECT_EQ(lastToast(), "রাস্তা তৈরি হয়েছে।");
     ASSERT_EQ(roads().size(), 1u);
     const freeform::RoadRecord& road = *roads()[0];
     EXPECT_EQ(road.id, "RD1");
@@ -767,7 +767,7 @@ TEST_F(RoadCreation, TwoSectionsMakeANetworkOfRoadPrefixedRecords) {
     const std::size_t undoBefore = ws().undoHistory().undoStack().size();
     ASSERT_TRUE(freeform::createRoadFromPen(ws(), state()));
 
-    EXPECT_EQ(lastToast(), "২টি section একসাথে একটি road network হিসেবে তৈরি হয়েছে।");
+    EXPECT_EQ(lastToast(), "২টি section একসাথে একটি road network হিসেবে তৈরি হয়েছে।");
     ASSERT_EQ(roads().size(), 2u);
     const auto* first = roads()[0];
     const auto* second = roads()[1];
@@ -802,10 +802,10 @@ TEST_F(RoadCreation, ASingleRoadAdjustsLockedPlotsItTakesLandFrom) {
         double lockedTarget;
     };
     const Case cases[] = {
-        {"inside", "রাস্তা তৈরি হয়েছে। ১টি লকড প্লটের ক্ষেত্রফল রাস্তার হিসাব ধরে সমন্বয় করা হয়েছে।",
+        {"inside", "রাস্তা তৈরি হয়েছে। ১টি লকড প্লটের ক্ষেত্রফল রাস্তার হিসাব ধরে সমন্বয় করা হয়েছে।",
          2100},
         // An outside road takes nothing from the plots: the locked plot keeps its whole area.
-        {"outside", "রাস্তা তৈরি হয়েছে।", 2500},
+        {"outside", "রাস্তা তৈরি হয়েছে।", 2500},
     };
     for (const Case& c : cases) {
         auto plots = twoHalves();
@@ -863,7 +863,7 @@ TEST_F(RoadCreation, RedrawingARoadKeepsItsIdentityAndLeavesItsNetwork) {
     stored.label = "প্রধান সড়ক";
     stored.color = "#ff0000";
     stored.roadType = "highway";
-    stored.roadTypeLabel = "হাইওয়ে";
+    stored.roadTypeLabel = "হাইওয়ে";
     ws().markChanged();
 
     state().penSession = RoadPenSession::forRoad(stored, item);
@@ -879,7 +879,7 @@ TEST_F(RoadCreation, RedrawingARoadKeepsItsIdentityAndLeavesItsNetwork) {
     EXPECT_EQ(redrawn.label, "প্রধান সড়ক");
     EXPECT_EQ(redrawn.color, "#ff0000");
     EXPECT_EQ(redrawn.roadType, "highway");
-    EXPECT_EQ(redrawn.roadTypeLabel, "হাইওয়ে");
+    EXPECT_EQ(redrawn.roadTypeLabel, "হাইওয়ে");
     EXPECT_FALSE(redrawn.roadNetworkGroup.has_value());
     ASSERT_TRUE(redrawn.centerline.has_value());
     EXPECT_DOUBLE_EQ(redrawn.centerline->front().y, 30);

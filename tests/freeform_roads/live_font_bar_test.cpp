@@ -65,7 +65,7 @@ TEST_F(LiveFontBarTest, ShowsInTheInputtingPhaseWhileOpen) {
     bool hintFound = false;
     for (auto* label : bar->findChildren<QLabel*>())
         hintFound |=
-            label->text() == "Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।";
+            label->text() == "Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।";
     EXPECT_TRUE(hintFound);
 }
 
@@ -123,7 +123,7 @@ TEST_F(LiveFontBarTest, ConfirmingEndsTheOfferForGood) {
     EXPECT_FALSE(fontBarOpen(ws()));
     EXPECT_TRUE(ws().settings().annotationFontConfigured);
     EXPECT_TRUE(bar->isHidden());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Font size browser-এ সংরক্ষণ হয়েছে।"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Font size browser-এ সংরক্ষণ হয়েছে।"});
 
     // A second unit choice does not bring it back.
     offerLiveFontBar(ws(), std::chrono::milliseconds(1));
@@ -195,7 +195,7 @@ TEST_F(LiveFontBarTest, AutoSetsTheScaleAndSaysSoButKeepsTheBarOpen) {
     setFontBarOpen(ws(), true);
     byKey<QPushButton>(bar, "font-bar-auto")->click();
     EXPECT_NEAR(ws().settings().annotationGlobalScale, 1.2, 1e-9);
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Device অনুযায়ী font ১২০% করা হয়েছে।"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Device অনুযায়ী font ১২০% করা হয়েছে।"});
     EXPECT_TRUE(fontBarOpen(ws()));
     EXPECT_FALSE(ws().settings().annotationFontConfigured);
 }

@@ -393,7 +393,7 @@ TEST(ApplyRoadModel, RoundTripKeepsTheKeysTheModelDoesNotCarry) {
     const Json stored = Json::parse(R"({
         "id":"R1","label":"Main","isRoad":true,
         "points":[{"x":0,"y":0,"id":"RV0","tag":1},{"x":10,"y":0}],
-        "color":"#aabbcc","fillOpacity":0.7,"roadType":"highway","roadTypeLabel":"হাইওয়ে",
+        "color":"#aabbcc","fillOpacity":0.7,"roadType":"highway","roadTypeLabel":"হাইওয়ে",
         "roadLocation":"outside","widthMode":"symbolic","width":6,"leftOffset":3,"rightOffset":3,
         "centerline":[{"x":0,"y":0},{"x":10,"y":0}],"smooth":true,"roadTextColor":"#010101",
         "guidedFontScale":1.2,"roadNetworkGroup":"NET","outerBoundarySegment":"yes",

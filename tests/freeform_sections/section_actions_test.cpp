@@ -36,12 +36,12 @@ TEST(DiagonalPatternStepper, ReadsAndStepsThroughThePatternsOnScreen) {
         {"no pattern at all", testing::kStraight, std::nullopt, "pattern-previous",
          "কর্ণের প্যাটার্ন ১/১", std::nullopt, nullptr, nullptr},
         {"back from the first wraps to the last", testing::kDent, 0, "pattern-previous",
-         "কর্ণের প্যাটার্ন ১/৩", 2, "কর্ণ Pattern ৩/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ৩/৩"},
+         "কর্ণের প্যাটার্ন ১/৩", 2, "কর্ণ Pattern ৩/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ৩/৩"},
         {"on from the last wraps to the first", testing::kDent, 2, "pattern-next",
-         "কর্ণের প্যাটার্ন ৩/৩", 0, "কর্ণ Pattern ১/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ১/৩"},
+         "কর্ণের প্যাটার্ন ৩/৩", 0, "কর্ণ Pattern ১/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ১/৩"},
         // A stored index outside the list shows the first pattern and steps from there.
         {"index outside the list", testing::kDent, 7, "pattern-next", "কর্ণের প্যাটার্ন ১/৩", 1,
-         "কর্ণ Pattern ২/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ২/৩"},
+         "কর্ণ Pattern ২/৩ নির্বাচন করা হয়েছে", "কর্ণের প্যাটার্ন ২/৩"},
     };
     for (const Case& c : cases) {
         ProjectDocument document = measured(c.points, "diagonal", "pattern");
@@ -116,17 +116,17 @@ TEST(DiagonalEntryMode, ChoosingClearsTheConfirmationAndTellsWhatComesNext) {
     };
     const Case cases[] = {
         {"pentagon, pattern", testing::kPentagon, DiagonalEntryMode::pattern,
-         "সহজ section pattern প্রস্তুত হয়েছে—প্রয়োজনে পাশের তীর দিয়ে বদলান।",
+         "সহজ section pattern প্রস্তুত হয়েছে—প্রয়োজনে পাশের তীর দিয়ে বদলান।",
          MeasurementPhase::measurement},
         {"pentagon, manual", testing::kPentagon, DiagonalEntryMode::manual,
          "Canvas-এ point-to-point বা point-to-edge কর্ণ/লাইন দিন।", MeasurementPhase::sectionDraft},
         {"square, pattern", testing::kSquare, DiagonalEntryMode::pattern,
-         "কর্ণ Pattern ১/২ নির্বাচন করা হয়েছে", MeasurementPhase::measurement},
+         "কর্ণ Pattern ১/২ নির্বাচন করা হয়েছে", MeasurementPhase::measurement},
         {"square, manual", testing::kSquare, DiagonalEntryMode::manual,
          "Canvas-এ point-to-point বা point-to-edge কর্ণ/লাইন দিন।", MeasurementPhase::sectionDraft},
         // A drawing with no triangulation still shows its one fallback pattern.
         {"no triangulation, pattern", testing::kStraight, DiagonalEntryMode::pattern,
-         "কর্ণ Pattern ১/১ নির্বাচন করা হয়েছে", MeasurementPhase::measurement},
+         "কর্ণ Pattern ১/১ নির্বাচন করা হয়েছে", MeasurementPhase::measurement},
     };
     for (const Case& c : cases) {
         // Confirmed sections of an earlier choice must not survive a new one.
@@ -148,7 +148,7 @@ TEST(ManualDiagonals, UndoLastTakesOneOffOrOnlySaysThereIsNone) {
     undoLastManualDiagonal(s.ws());
     EXPECT_EQ(s.ws().document().manualDiagonalIds, std::vector<std::string>{"diag_0_2"});
     EXPECT_EQ(s.undoDepth(), 1u);
-    EXPECT_EQ(s.toastTexts().back(), "শেষ manual কর্ণটি Undo হয়েছে।");
+    EXPECT_EQ(s.toastTexts().back(), "শেষ manual কর্ণটি Undo হয়েছে।");
 
     // The workspace's undo brings the diagonal back.
     s.ws().undo();
@@ -180,7 +180,7 @@ TEST(ManualDiagonals, ResetAndReopenAreSingleEdits) {
         {"reopen",
          &reopenManualDiagonals,
          {"diag_0_2", "diag_0_3"},
-         "Manual কর্ণ edit চালু হয়েছে—শেষে Confirm করুন।"},
+         "Manual কর্ণ edit চালু হয়েছে—শেষে Confirm করুন।"},
     };
     for (const Case& c : cases) {
         SectionsHarness s(
@@ -210,7 +210,7 @@ TEST(FourSidesOnly, AcceptingMeasuresTheFormulaBySidesAlone) {
     EXPECT_TRUE(s.plan().missingMeasurements().empty());
     EXPECT_EQ(s.undoDepth(), 1u);
     EXPECT_EQ(s.toastTexts(),
-              std::vector<std::string>{"অতিরিক্ত কর্ণ/লাইন ছাড়াই চার বাহুর হিসাব প্রস্তুত হয়েছে।"});
+              std::vector<std::string>{"অতিরিক্ত কর্ণ/লাইন ছাড়াই চার বাহুর হিসাব প্রস্তুত হয়েছে।"});
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST(SectionSteps, EachPhaseShowsItsStepWithItsTexts) {
          measured(testing::kSquare, "diagonal"),
          MeasurementPhase::quadMethod,
          "section-choice",
-         {{"section-title", "কর্ণ দিয়ে নির্ভুল হিসাব"},
-          {"section-line", "কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"},
+         {{"section-title", "কর্ণ দিয়ে নির্ভুল হিসাব"},
+          {"section-line", "কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"},
           {"section-pattern-title", "প্যাটার্ন সিলেক্ট করুন"},
           {"section-pattern-subtitle", "সহজ section আগে"},
           {"section-pattern-badge", "সুপারিশকৃত"},
@@ -66,7 +66,7 @@ TEST(SectionSteps, EachPhaseShowsItsStepWithItsTexts) {
          MeasurementPhase::quadFormulaChoice,
          "quad-formula-choice",
          {{"quad-choice-title", "অতিরিক্ত কর্ণ/লাইন দিতে চান?"},
-          {"quad-choice-line", "ব্রহ্মগুপ্ত পদ্ধতিতে চার বাহুই যথেষ্ট। প্রয়োজন হলে শুধু অতিরিক্ত line দিন।"}},
+          {"quad-choice-line", "ব্রহ্মগুপ্ত পদ্ধতিতে চার বাহুই যথেষ্ট। প্রয়োজন হলে শুধু অতিরিক্ত line দিন।"}},
          {"quad-no-lines", "quad-own-lines"},
          {"method-chips"}},
         {"hexagon drawing its diagonals",
@@ -81,8 +81,8 @@ TEST(SectionSteps, EachPhaseShowsItsStepWithItsTexts) {
          measured(testing::kPentagon, "diagonal", "manual", {"diag_0_2", "diag_0_3"}, true),
          MeasurementPhase::measurement,
          "section-measurement",
-         {{"measurement-title", "কর্ণ দিয়ে নির্ভুল · অংশ নিশ্চিত"},
-          {"measurement-line", "০ চতুর্ভুজ + ৩ ত্রিভুজ · এখন শুধু Tap লেখায় মাপ দিন"}},
+         {{"measurement-title", "কর্ণ দিয়ে নির্ভুল · অংশ নিশ্চিত"},
+          {"measurement-line", "০ চতুর্ভুজ + ৩ ত্রিভুজ · এখন শুধু Tap লেখায় মাপ দিন"}},
          {"sections-change"},
          {"method-chips", "pattern-text"}},
         {"confirmed average split",
@@ -90,7 +90,7 @@ TEST(SectionSteps, EachPhaseShowsItsStepWithItsTexts) {
          MeasurementPhase::measurement,
          "section-measurement",
          {{"measurement-title", "গড় · অংশ নিশ্চিত"},
-          {"measurement-line", "১ চতুর্ভুজ + ১ ত্রিভুজ · এখন শুধু Tap লেখায় মাপ দিন"}},
+          {"measurement-line", "১ চতুর্ভুজ + ১ ত্রিভুজ · এখন শুধু Tap লেখায় মাপ দিন"}},
          {"sections-change"},
          {"method-chips"}},
         {"confirmed Brahmagupta split into two quadrilaterals",
@@ -98,7 +98,7 @@ TEST(SectionSteps, EachPhaseShowsItsStepWithItsTexts) {
          MeasurementPhase::measurement,
          "section-measurement",
          {{"measurement-title", "ব্রহ্মগুপ্ত · অংশ নিশ্চিত"},
-          {"measurement-line", "২ চতুর্ভুজ + ০ ত্রিভুজ · এখন শুধু Tap লেখায় মাপ দিন"}},
+          {"measurement-line", "২ চতুর্ভুজ + ০ ত্রিভুজ · এখন শুধু Tap লেখায় মাপ দিন"}},
          {"sections-change"},
          {"method-chips"}},
         {"four sides by a formula",
@@ -114,7 +114,7 @@ TEST(SectionSteps, EachPhaseShowsItsStepWithItsTexts) {
          MeasurementPhase::measurement,
          "section-measurement",
          {{"measurement-title", "চতুর্ভুজ অংশের সূত্র"},
-          {"measurement-line", "যেকোনো সময় বদলাতে পারবেন"},
+          {"measurement-line", "যেকোনো সময় বদলাতে পারবেন"},
           {"pattern-text", "অটো ১/৫ · ১ চতুর্ভুজ + ১ ত্রিভুজ"},
           {"measurement-note", "চতুর্ভুজে ব্রহ্মগুপ্ত, ত্রিভুজে হেরন।"}},
          {"pattern-previous", "pattern-next", "method-chips"},
@@ -124,7 +124,7 @@ TEST(SectionSteps, EachPhaseShowsItsStepWithItsTexts) {
          MeasurementPhase::measurement,
          "section-measurement",
          {{"pattern-text", "অটো ১/১৪ · ২ চতুর্ভুজ + ০ ত্রিভুজ"},
-          {"measurement-note", "চতুর্ভুজে গড়, ত্রিভুজে হেরন।"}},
+          {"measurement-note", "চতুর্ভুজে গড়, ত্রিভুজে হেরন।"}},
          {},
          {}},
         {"diagonal pattern",
@@ -290,8 +290,8 @@ TEST(SectionDraft, CompleteDiagonalsAgainstASplittingLine) {
         auto* confirm = byKey<PanelActionButton>(&panel, "manual-confirm");
         EXPECT_EQ(confirm == nullptr, c.formulaButtons) << c.name;
         if (c.formulaButtons) {
-            EXPECT_EQ(buttonText(&panel, "manual-brahmagupta"), "ব্রহ্মগুপ্ত দিয়ে ইনপুট");
-            EXPECT_EQ(buttonText(&panel, "manual-average"), "গড় দিয়ে ইনপুট");
+            EXPECT_EQ(buttonText(&panel, "manual-brahmagupta"), "ব্রহ্মগুপ্ত দিয়ে ইনপুট");
+            EXPECT_EQ(buttonText(&panel, "manual-average"), "গড় দিয়ে ইনপুট");
             continue;
         }
         ASSERT_NE(confirm, nullptr) << c.name;
@@ -314,7 +314,7 @@ TEST(SectionDraft, ConfirmingMovesOnToTheMeasurementStep) {
          {"diag_0_2", "diag_0_3"},
          "manual-confirm",
          "diagonal",
-         "কর্ণ দিয়ে নির্ভুল · অংশ নিশ্চিত"},
+         "কর্ণ দিয়ে নির্ভুল · অংশ নিশ্চিত"},
         {"split, by Brahmagupta",
          {"diag_0_2"},
          "manual-brahmagupta",

@@ -110,16 +110,16 @@ TEST_F(SettingsPanelTest, EachChoiceStoresItsSettingAndMarksItsChip) {
         {"length-unit-link", "displayLengthUnit", "link", nullptr},
         {"scale-mode-fixed", "annotationScaleMode", "fixed",
          "জুম করলেও লেখার screen size একই থাকবে।"},
-        {"scale-mode-world", "annotationScaleMode", "world", "লেখা এখন চিত্রের সাথে বড়/ছোট হবে।"},
+        {"scale-mode-world", "annotationScaleMode", "world", "লেখা এখন চিত্রের সাথে বড়/ছোট হবে।"},
         {"road-default-guided", "defaultRoadDisplayMode", "guided",
-         "Guided Road View default হিসেবে সংরক্ষিত হয়েছে।"},
+         "Guided Road View default হিসেবে সংরক্ষিত হয়েছে।"},
         {"road-default-road", "defaultRoadDisplayMode", "road",
-         "Road View default হিসেবে সংরক্ষিত হয়েছে।"},
+         "Road View default হিসেবে সংরক্ষিত হয়েছে।"},
         {"main-edge-dimension", "mainEdgeMeasurementMode", "dimension", nullptr},
         {"sub-edge-hidden", "subPlotEdgeMeasurementMode", "hidden", nullptr},
         {"point-view-selected", "pointViewMode", "selected",
          "Point View: শুধু selected plot-এর point দেখা যাবে।"},
-        {"point-view-hidden", "pointViewMode", "hidden", "Point View বন্ধ করা হয়েছে।"},
+        {"point-view-hidden", "pointViewMode", "hidden", "Point View বন্ধ করা হয়েছে।"},
         {"point-view-all", "pointViewMode", "all", "Point View: সব point দেখা যাবে।"},
         {"label-color-#7c3aed", "annotationGlobalColor", "#7c3aed", nullptr},
         {"main-line-#047857", "mainLineColor", "#047857", nullptr},
@@ -161,10 +161,10 @@ TEST_F(SettingsPanelTest, EachSwitchStoresItsSetting) {
     };
     const Case cases[] = {
         {"auto-boundary-dimension", "autoDimensionOnBoundary", false,
-         "BO Auto Dimension চালু হয়েছে।", "BO Auto Dimension বন্ধ হয়েছে।"},
+         "BO Auto Dimension চালু হয়েছে।", "BO Auto Dimension বন্ধ হয়েছে।"},
         {"detailed-area", "showDetailedAreaBreakdown", false, nullptr, nullptr},
         {"point-names", "showPointNames", false, "Point-এর ছোট নাম দেখানো হবে।",
-         "Point-এর নাম লুকানো হয়েছে।"},
+         "Point-এর নাম লুকানো হয়েছে।"},
         {"grid", "showGridBg", true, nullptr, nullptr},
         {"ruler", "showRuler", false, nullptr, nullptr},
     };
@@ -292,7 +292,7 @@ TEST_F(SettingsPanelTest, TheLabelScaleStaysWithinItsRangeInHundredths) {
     EXPECT_EQ(stored["annotationGlobalScale"], 1.0);
     EXPECT_EQ(stored["annotationGlobalColor"], "#0f172a");
     EXPECT_EQ(stored["plotInteriorFontFamily"], "SolaimanLipi");
-    EXPECT_EQ(lastToast(), "Global label style reset হয়েছে।");
+    EXPECT_EQ(lastToast(), "Global label style reset হয়েছে।");
     EXPECT_EQ(slider->value(), 100);
     EXPECT_TRUE(checked("label-color-#0f172a"));
     EXPECT_FALSE(checked("label-color-#b45309"));
@@ -310,7 +310,7 @@ TEST_F(SettingsPanelTest, ColoursOutsideTheRowMarkNoSwatchAndResetToRed) {
     tap("line-color-reset");
     EXPECT_EQ(storedFile()["mainLineColor"], "#ef4444");
     EXPECT_EQ(storedFile()["subPlotLineColor"], "#ef4444");
-    EXPECT_EQ(lastToast(), "মূল ও সাব-প্লটের line color লাল করা হয়েছে।");
+    EXPECT_EQ(lastToast(), "মূল ও সাব-প্লটের line color লাল করা হয়েছে।");
     EXPECT_TRUE(checked("main-line-#ef4444"));
 }
 
@@ -368,10 +368,10 @@ TEST_F(SettingsPanelTest, TheLockChipsFlipTheLocksWithTheirToasts) {
         const char* locked;
     };
     const Case cases[] = {
-        {"settings-point-lock", "pointsLocked", "Point unlock হয়েছে—এখন point সরানো যাবে।",
-         "Point lock হয়েছে—ভুল touch-এ point সরবে না।"},
-        {"settings-text-lock", "textsLocked", "Text unlock হয়েছে—এখন লেখা সরানো যাবে।",
-         "Text lock হয়েছে—লেখা ভুলে সরবে না।"},
+        {"settings-point-lock", "pointsLocked", "Point unlock হয়েছে—এখন point সরানো যাবে।",
+         "Point lock হয়েছে—ভুল touch-এ point সরবে না।"},
+        {"settings-text-lock", "textsLocked", "Text unlock হয়েছে—এখন লেখা সরানো যাবে।",
+         "Text lock হয়েছে—লেখা ভুলে সরবে না।"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(checked(c.key)) << "locked by default";
@@ -446,7 +446,7 @@ TEST_F(SettingsCommandTest, TheCommandOpensTheSheetAtBothWindowWidths) {
         })) << c.width;
         QTest::qWait(400);
         EXPECT_EQ(sheet->title(), "সেটিংস");
-        EXPECT_EQ(sheet->subtitle(), "ক্ষেত্রফলের একক, ক্যানভাস ও ম্যাগনেট নিয়ন্ত্রণ করুন।");
+        EXPECT_EQ(sheet->subtitle(), "ক্ষেত্রফলের একক, ক্যানভাস ও ম্যাগনেট নিয়ন্ত্রণ করুন।");
         EXPECT_TRUE(sheet->hasIcon());
         auto* panel = sheet->findChild<WorkspaceSettingsPanel*>();
         ASSERT_NE(panel, nullptr);

@@ -82,11 +82,11 @@ TEST_F(MeasuringSheetsTest, MainSideSheetHasTheHintAndSixRows) {
     const auto sheet = sideSheet(1);
     ASSERT_TRUE(sheet.has_value());
     EXPECT_FALSE(sheet->title.has_value());
-    EXPECT_EQ(sheet->infoLines, std::vector<std::string>{"Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।"});
+    EXPECT_EQ(sheet->infoLines, std::vector<std::string>{"Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।"});
     EXPECT_EQ(labelsOf(*sheet),
               (std::vector<std::string>{"বাহুর পরিমাপ এডিট করুন", "এই লেবেলের সাইজ কমান",
-                                        "এই লেবেলের সাইজ বাড়ান", "সব বাহুর লেবেল ছোট করুন",
-                                        "সব বাহুর লেবেল বড় করুন", "লেবেলের style ও অবস্থান reset"}));
+                                        "এই লেবেলের সাইজ বাড়ান", "সব বাহুর লেবেল ছোট করুন",
+                                        "সব বাহুর লেবেল বড় করুন", "লেবেলের style ও অবস্থান reset"}));
     EXPECT_EQ(keysOf(*sheet),
               (std::vector<std::string>{"main-side-edit-length", "main-side-label-smaller",
                                         "main-side-label-larger", "main-sides-label-smaller",
@@ -260,7 +260,7 @@ TEST_F(ManualDiagonalSheetTest, OffersDeletionWhileNotConfirmed) {
     press(*sheet, "manual-diagonal-delete");
     EXPECT_TRUE(ws().document().manualDiagonalIds.empty());
     EXPECT_EQ(undoDepth(), depth + 1);
-    EXPECT_EQ(lastToast(), "কর্ণ মুছে দেওয়া হয়েছে—Undo করলে ফেরত আসবে।");
+    EXPECT_EQ(lastToast(), "কর্ণ মুছে দেওয়া হয়েছে—Undo করলে ফেরত আসবে।");
     EXPECT_EQ(lastToastKind(), ToastKind::info);
     ws().undo();
     EXPECT_EQ(ws().document().manualDiagonalIds, std::vector<std::string>{"diag_0_2"});

@@ -114,8 +114,8 @@ TEST_F(SheetPanelTest, TheCanvasMenuCarriesTitleLinesAndRows) {
     EXPECT_TRUE(menu.actions[0].danger);
     // A sheet without a title opens its menu with its lines.
     ObjectSheet untitled;
-    untitled.infoLines = {"Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।"};
-    EXPECT_EQ(freeform::canvasMenuOf(untitled).title, "Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।");
+    untitled.infoLines = {"Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।"};
+    EXPECT_EQ(freeform::canvasMenuOf(untitled).title, "Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।");
 }
 
 TEST_F(SheetPanelTest, ALongPressOnTheCanvasOpensTheSheetPanel) {
@@ -139,7 +139,7 @@ TEST_F(SheetPanelTest, ALongPressOnTheCanvasOpensTheSheetPanel) {
     QTest::mouseClick(remove, Qt::LeftButton);
     pumpTurns();
     EXPECT_TRUE(ws().document().manualDiagonalIds.empty());
-    EXPECT_EQ(lastToast(), "কর্ণ মুছে দেওয়া হয়েছে—Undo করলে ফেরত আসবে।");
+    EXPECT_EQ(lastToast(), "কর্ণ মুছে দেওয়া হয়েছে—Undo করলে ফেরত আসবে।");
     EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
 }
 

@@ -91,7 +91,7 @@ TEST_F(TracingSheetTest, DeletingAPointIsOneUndoStepAndRefusedAtThreePoints) {
     EXPECT_EQ(plot(0).measurements->angles.size(), 3u);
     EXPECT_EQ(plot(0).measurements->sides.size(), 3u);
     EXPECT_EQ(undoDepth(), depth + 1);
-    EXPECT_EQ(lastToast(), "মৌজা plot-এর point ডিলিট হয়েছে।");
+    EXPECT_EQ(lastToast(), "মৌজা plot-এর point ডিলিট হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::info);
     EXPECT_FALSE(selected().has_value());
 
@@ -102,7 +102,7 @@ TEST_F(TracingSheetTest, DeletingAPointIsOneUndoStepAndRefusedAtThreePoints) {
     press(*sheet, "mouza-point-delete");
     EXPECT_EQ(plot(0).points.size(), 3u);
     EXPECT_EQ(undoDepth(), depth + 1);
-    EXPECT_EQ(lastToast(), "Closed plot-এ সর্বনিম্ন ৩টি point প্রয়োজন।");
+    EXPECT_EQ(lastToast(), "Closed plot-এ সর্বনিম্ন ৩টি point প্রয়োজন।");
     EXPECT_EQ(lastToastKind(), ToastKind::error);
 
     ws().undo();
@@ -133,7 +133,7 @@ TEST_F(TracingSheetTest, AddingAPointOnALineSplitsTheSide) {
     EXPECT_NEAR(plot(0).area.value_or(0), 1200, 1e-9);
     EXPECT_EQ(plot(0).measurements->sides.size(), 5u);
     EXPECT_EQ(undoDepth(), depth + 1);
-    EXPECT_EQ(lastToast(), "মৌজা plot-এর লাইনে নতুন point যোগ হয়েছে।");
+    EXPECT_EQ(lastToast(), "মৌজা plot-এর লাইনে নতুন point যোগ হয়েছে।");
     EXPECT_EQ(lastToastKind(), ToastKind::success);
 
     // An untitled plot gets "Plot " alone.

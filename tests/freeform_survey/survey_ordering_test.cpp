@@ -83,7 +83,7 @@ TEST(SurveyOrdering, CodesFormGroupsRegardlessOfCaseAndSpaces) {
     const auto list = autoPlotCandidates(points, codes);
     const AutoPlotCandidate* bnd = find(list, "code:BND");
     ASSERT_NE(bnd, nullptr);
-    EXPECT_EQ(bnd->label, "কোড \"BND\" এর পয়েন্ট");
+    EXPECT_EQ(bnd->label, "কোড \"BND\" এর পয়েন্ট");
     EXPECT_EQ(bnd->indices, (IndexList{0, 2, 4, 5}));
     // The tree group has two points only.
     EXPECT_EQ(find(list, "code:TREE"), nullptr);

@@ -87,7 +87,7 @@ TEST_F(SurveyScreensTest, TheAutoPlotQuestion) {
     ASSERT_NE(waitFor("autoplot-ask"), nullptr);
     EXPECT_TRUE(
         waitFor<QLabel>("autoplot-message")->text().contains(autoPlotQuestionText(true, 12)));
-    EXPECT_TRUE(autoPlotQuestionText(true, 12).startsWith(u("১২টি পয়েন্ট পাওয়া গেছে।")));
+    EXPECT_TRUE(autoPlotQuestionText(true, 12).startsWith(u("১২টি পয়েন্ট পাওয়া গেছে।")));
     EXPECT_EQ(waitFor<QPushButton>("autoplot-manual")->text(), u("নিজে প্লট তৈরি"));
     click("autoplot-auto");
     ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
@@ -98,7 +98,7 @@ TEST_F(SurveyScreensTest, TheAutoPlotQuestionWithoutCandidates) {
     auto manualOnly = askAutoPlotMode(anchor, *workspace, false, 3);
     ASSERT_NE(waitFor("autoplot-manual"), nullptr);
     EXPECT_EQ(key(window.get(), "autoplot-auto"), nullptr);
-    EXPECT_TRUE(autoPlotQuestionText(false, 3).contains(u("নিজে থেকে প্লট মেলানো যায়নি")));
+    EXPECT_TRUE(autoPlotQuestionText(false, 3).contains(u("নিজে থেকে প্লট মেলানো যায়নি")));
     click("autoplot-manual");
     ASSERT_TRUE(pumpUntil([&] { return manualOnly.isCompleted(); }));
     EXPECT_EQ(manualOnly.value(), std::optional<std::string>("manual"));
@@ -153,7 +153,7 @@ TEST_F(SurveyScreensTest, TheAutoPlotPage) {
     EXPECT_TRUE(key<QPushButton>(page, "autoplot-candidate-0")->isChecked());
     EXPECT_EQ(page->selection(), (IndexList{0, 2, 1, 3}));
     EXPECT_EQ(page->summaryText(),
-              u("প্লটে ৪টি পয়েন্ট · ক্ষেত্রফল ০.২৩০ শতক · বাদ ০টি · পয়েন্টে ট্যাপ করে যোগ / বাদ দিন"));
+              u("প্লটে ৪টি পয়েন্ট · ক্ষেত্রফল ০.২৩০ শতক · বাদ ০টি · পয়েন্টে ট্যাপ করে যোগ / বাদ দিন"));
 
     // Taking the last two corners out leaves a triangle; putting one back lands between its
     // neighbours.
@@ -200,7 +200,7 @@ TEST_F(SurveyScreensTest, ACrossingSelectionCannotBeAccepted) {
                        QRect(0, 0, 480, 600));
     EXPECT_FALSE(page->valid());
     auto* summary = key<QLabel>(page, "autoplot-summary");
-    EXPECT_EQ(summary->text(), u("বাহু একে অপরকে কাটছে — পয়েন্ট যোগ / বাদ দিয়ে ঠিক করুন"));
+    EXPECT_EQ(summary->text(), u("বাহু একে অপরকে কাটছে — পয়েন্ট যোগ / বাদ দিয়ে ঠিক করুন"));
     EXPECT_TRUE(summary->property("error").toBool());
     EXPECT_FALSE(key<QPushButton>(page, "autoplot-accept")->isEnabled());
 }

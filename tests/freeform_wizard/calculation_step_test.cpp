@@ -97,7 +97,7 @@ TEST_F(CalculationTest, ShapeThatDoesNotCloseShowsTheMessageAndStays) {
     EXPECT_EQ(await(calculate(ws())), false);
     EXPECT_EQ(ws().phase(), Phase::inputting);
     EXPECT_EQ(toastTexts(ws(), ToastKind::error),
-              std::vector<std::string>{"দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ "
+              std::vector<std::string>{"দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ "
                                        "যাচাই করুন বা অন্য pattern নিন।"});
     // The earlier solved points and the inputs stay as they were.
     auto after = projectDocumentToJson(ws().document());
@@ -122,7 +122,7 @@ TEST_F(CalculationTest, RefusedByTheGateWithAndWithoutItsMessage) {
     const Case cases[] = {
         {"method not chosen",
          noPattern,
-         {"কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"}},
+         {"কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"}},
         {"side missing", missingSide, {}},
     };
     for (const auto& c : cases) {
@@ -180,7 +180,7 @@ TEST(AreaDifferenceMessage, ShatakWithThreeDecimalsInBengaliDigits) {
     for (const auto& c : cases) {
         EXPECT_EQ(areaDifferenceMessage(AreaCheck{c.difference, false}),
                   std::string("সূত্রের ক্ষেত্রফল ও তৈরি boundary-তে ") + c.shown +
-                      " শতক পার্থক্য আছে। নির্ভুল ভাগবণ্টনের জন্য কর্ণ বা কোণ দিয়ে shape নিশ্চিত করুন।");
+                      " শতক পার্থক্য আছে। নির্ভুল ভাগবণ্টনের জন্য কর্ণ বা কোণ দিয়ে shape নিশ্চিত করুন।");
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(CalculationTest, EnterPartitionChecksTheFormulaAreaOnlyForFormulaMethods)
             EXPECT_EQ(w.phase(), Phase::partition) << c.name;
             EXPECT_FALSE(w.settings().pointsLocked) << c.name;
             EXPECT_EQ(toastTexts(w, ToastKind::success),
-                      std::vector<std::string>{"ভাগবন্টন মোড চালু হয়েছে!"})
+                      std::vector<std::string>{"ভাগবন্টন মোড চালু হয়েছে!"})
                 << c.name;
         } else {
             EXPECT_EQ(w.phase(), Phase::result) << c.name;
@@ -242,7 +242,7 @@ TEST_F(CalculationTest, EnterPartitionWithoutASolvedShape) {
         EXPECT_FALSE(enterPartition(local.ws()));
         EXPECT_EQ(local.ws().phase(), Phase::result);
         EXPECT_EQ(toastTexts(local.ws(), ToastKind::error),
-                  std::vector<std::string>{"আগে সকল প্রয়োজনীয় পরিমাপ সম্পন্ন করুন।"});
+                  std::vector<std::string>{"আগে সকল প্রয়োজনীয় পরিমাপ সম্পন্ন করুন।"});
     }
 }
 
@@ -314,15 +314,15 @@ TEST_F(CalculationTest, ConfirmManualDiagonals) {
     square.manualDiagonalIds = {"diag_0_2"};
     const Case cases[] = {
         {"split into two quadrilaterals", hexagon(), std::nullopt, false,
-         "দুইটি চতুর্ভুজ প্রস্তুত—গড় অথবা ব্রহ্মগুপ্ত বেছে পরিমাপ ধাপে যান।", "diagonal"},
+         "দুইটি চতুর্ভুজ প্রস্তুত—গড় অথবা ব্রহ্মগুপ্ত বেছে পরিমাপ ধাপে যান।", "diagonal"},
         {"nothing drawn yet", lonePentagon, std::nullopt, false,
-         "আগে প্রয়োজনীয় কর্ণ/Point দিয়ে অংশগুলো সম্পূর্ণ করুন।", "diagonal"},
+         "আগে প্রয়োজনীয় কর্ণ/Point দিয়ে অংশগুলো সম্পূর্ণ করুন।", "diagonal"},
         {"complete diagonals", square, std::nullopt, true,
-         "কর্ণ নিশ্চিত হয়েছে—এখন শুধু Tap লেখায় চাপ দিয়ে পরিমাপ দিন।", "diagonal"},
+         "কর্ণ নিশ্চিত হয়েছে—এখন শুধু Tap লেখায় চাপ দিয়ে পরিমাপ দিন।", "diagonal"},
         {"split with the average formula", hexagon(), MeasurementMethod::average, true,
-         "কর্ণ নিশ্চিত হয়েছে—এখন শুধু Tap লেখায় চাপ দিয়ে পরিমাপ দিন।", "average"},
+         "কর্ণ নিশ্চিত হয়েছে—এখন শুধু Tap লেখায় চাপ দিয়ে পরিমাপ দিন।", "average"},
         {"no split for the formula", lonePentagon, MeasurementMethod::brahmagupta, false,
-         "লাইন/কর্ণ দিয়ে অংশগুলো সম্পূর্ণ করুন, তারপর পরিমাপ ধাপে যান।", "diagonal"},
+         "লাইন/কর্ণ দিয়ে অংশগুলো সম্পূর্ণ করুন, তারপর পরিমাপ ধাপে যান।", "diagonal"},
     };
     for (const auto& c : cases) {
         WorkspaceHarness local{true, quickPause()};

@@ -114,7 +114,7 @@ TEST(DrawingStepBar, BackWhileEditingReturnsToMeasuring) {
         EXPECT_EQ(h.ws().document().otherInputs.count("note"), 1u) << c.name;
         ASSERT_FALSE(h.ws().toasts().empty()) << c.name;
         EXPECT_EQ(h.ws().toasts().back().text,
-                  c.measurementsKept ? "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।"
+                  c.measurementsKept ? "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।"
                                      : "আকৃতির point/curve বদলেছে—নির্ভুলতার জন্য মাপগুলো নতুন করে দিন।")
             << c.name;
         if (!c.measurementsKept) {

@@ -44,7 +44,7 @@ void startLineCommand(FreeformWorkspace& workspace) {
         workspace.selectToolRemembering(kCadLineTool);
     }
     workspace.refreshSelection();
-    if (existed) workspace.showToast("নতুন Line command চালু হয়েছে।");
+    if (existed) workspace.showToast("নতুন Line command চালু হয়েছে।");
 }
 
 void finishLineChain(FreeformWorkspace& workspace) {

@@ -62,8 +62,8 @@ DivisionScopeSheet::DivisionScopeSheet(std::function<void(std::optional<std::str
         QStringLiteral(
             "ক্যানভাস থেকে একটি সাবপ্লট বেছে তার ভেতর অটো বণ্টন করুন। অন্য প্লট অক্ষত থাকবে।")));
     column->addWidget(optionTile(
-        QStringLiteral("main"), QStringLiteral("▦"), QStringLiteral("মূল প্লট পুনরায় বণ্টন"),
-        QStringLiteral("বর্তমান সাবপ্লট বাদ দিয়ে মূল জমির জন্য সম্পূর্ণ নতুন pattern তৈরি হবে।")));
+        QStringLiteral("main"), QStringLiteral("▦"), QStringLiteral("মূল প্লট পুনরায় বণ্টন"),
+        QStringLiteral("বর্তমান সাবপ্লট বাদ দিয়ে মূল জমির জন্য সম্পূর্ণ নতুন pattern তৈরি হবে।")));
 }
 
 QWidget* DivisionScopeSheet::optionTile(const QString& answer, const QString& glyph,

@@ -192,7 +192,7 @@ void polylineKeyCommand(QWidget* context, FreeformWorkspace& workspace) {
     }
     if (points < 3) {
         document.polylineCommandActive = true;
-        workspace.showToast("Polyline সক্রিয়—প্রথম point দিন।");
+        workspace.showToast("Polyline সক্রিয়—প্রথম point দিন।");
         setDrawingMode(workspace, "draw");
         return;
     }

@@ -22,7 +22,7 @@ inline constexpr double kLoupeSize = 128;
 inline constexpr double kLoupeMagnification = 32.0 / 15.0;
 inline constexpr double kLoupeTop = 64;
 inline constexpr double kLoupeSideMargin = 10;
-inline constexpr const char* kLoupeHint = "আঙুল সরিয়ে ঠিক করুন · ছেড়ে দিলে বসবে";
+inline constexpr const char* kLoupeHint = "আঙুল সরিয়ে ঠিক করুন · ছেড়ে দিলে বসবে";
 
 // The loupe's title names the snap kind under the pointer ("SNAP · " + label). The snapping
 // feature installs its labels here; until then the kind is shown as it is.

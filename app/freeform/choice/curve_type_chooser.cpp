@@ -99,7 +99,7 @@ void CurveTypeChooser::refresh() {
     diagram_->setArc(arc);
     explanation_->setText(
         arc ? QStringLiteral("জ্যার ঠিক মাঝখান থেকে ৯০° কোণে বৃত্তাংশ পর্যন্ত উচ্চতা h দিন। Exact "
-                             "circular-segment সূত্র প্রয়োগ হবে।")
+                             "circular-segment সূত্র প্রয়োগ হবে।")
             : QStringLiteral("ভিত্তির ঠিক মাঝখান থেকে ৯০° কোণে পরাবৃত্ত পর্যন্ত উচ্চতা h দিন। "
                              "ক্ষেত্রফল = (2/3) × ভিত্তি × h।"));
 }

@@ -27,7 +27,7 @@ bool isFormulaMethod(MeasurementMethod method) {
 void chooseMeasurementMethod(FreeformWorkspace& workspace, MeasurementMethod method) {
     const int n = static_cast<int>(workspace.document().points.size());
     if (isFormulaMethod(method) && n <= 3) {
-        workspace.showError("এই পদ্ধতির জন্য কমপক্ষে চার বাহু প্রয়োজন।");
+        workspace.showError("এই পদ্ধতির জন্য কমপক্ষে চার বাহু প্রয়োজন।");
         return;
     }
     const MeasurementMethod old =
@@ -48,7 +48,7 @@ void chooseMeasurementMethod(FreeformWorkspace& workspace, MeasurementMethod met
                     const std::optional<double> angle = interiorAngleAt(solved, j);
                     if (angle && *angle > 0) document.numericInputs[angleInputKey(j)] = *angle;
                 }
-                message = "বাস্তব shape থেকে নির্ণীত কোণ বসেছে—এখন কোণ দিয়ে এডিট করতে পারবেন।";
+                message = "বাস্তব shape থেকে নির্ণীত কোণ বসেছে—এখন কোণ দিয়ে এডিট করতে পারবেন।";
             }
         } else if (usesCornerAngles(old)) {
             if (haveShape) {
@@ -61,7 +61,7 @@ void chooseMeasurementMethod(FreeformWorkspace& workspace, MeasurementMethod met
                     }
                 }
                 document.diagonalEntryMode = "pattern";
-                message = "বাস্তব shape থেকে নির্ণীত কর্ণ বসেছে—এখন কর্ণ দিয়ে এডিট করতে পারবেন।";
+                message = "বাস্তব shape থেকে নির্ণীত কর্ণ বসেছে—এখন কর্ণ দিয়ে এডিট করতে পারবেন।";
             } else {
                 // Without a shape to derive from, the sections are chosen again.
                 document.diagonalEntryMode.reset();

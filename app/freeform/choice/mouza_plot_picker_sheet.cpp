@@ -60,7 +60,7 @@ MouzaPlotPickerSheet::MouzaPlotPickerSheet(FreeformWorkspace& workspace,
     column->addLayout(header);
 
     auto* line = new QLabel(QStringLiteral("কমপক্ষে একটি plot নির্বাচন করতে হবে। একাধিক নিলে "
-                                           "selector দিয়ে একটির পর একটি ভাগ করতে পারবেন।"),
+                                           "selector দিয়ে একটির পর একটি ভাগ করতে পারবেন।"),
                             this);
     line->setWordWrap(true);
     line->setStyleSheet(QStringLiteral("color: #616161;"));
@@ -70,7 +70,7 @@ MouzaPlotPickerSheet::MouzaPlotPickerSheet(FreeformWorkspace& workspace,
     tiles_->setSpacing(6);
     column->addLayout(tiles_);
 
-    auto* confirmButton = new QPushButton(QStringLiteral("নির্বাচিত plot নিয়ে ভাগবণ্টন  →"), this);
+    auto* confirmButton = new QPushButton(QStringLiteral("নির্বাচিত plot নিয়ে ভাগবণ্টন  →"), this);
     framework::setKey(confirmButton, QStringLiteral("mouza-partition-confirm"));
     confirmButton->setMinimumHeight(40);
     confirmButton->setStyleSheet(

@@ -61,7 +61,7 @@ CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWid
     framework::setKey(title, QStringLiteral("curve-sheet-title"));
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 17px;"));
     auto* subtitle =
-        new QLabel(QStringLiteral("পাতলা লাইনে ট্যাপ নয়—এখান থেকেই ধরন ও মাপ দিন"), this);
+        new QLabel(QStringLiteral("পাতলা লাইনে ট্যাপ নয়—এখান থেকেই ধরন ও মাপ দিন"), this);
     subtitle->setStyleSheet(QStringLiteral("color: #64748b;"));
     column->addWidget(title);
     column->addWidget(subtitle);
@@ -134,7 +134,7 @@ CurveSideSheet::CurveSideSheet(FreeformWorkspace& workspace, int edgeIndex, QWid
     }
     column->addLayout(actions);
     column->addWidget(new FilledActionButton(
-        QStringLiteral("curve-apply"), QStringLiteral("কার্ভ প্রয়োগ করুন"), [this] { apply(); }, {},
+        QStringLiteral("curve-apply"), QStringLiteral("কার্ভ প্রয়োগ করুন"), [this] { apply(); }, {},
         QColor(0x7C, 0x3A, 0xED), 40, this));
     refresh();
 }

@@ -21,7 +21,7 @@ struct ProjectDocument;
 inline constexpr std::string_view kCurveNeedsMeasuresSummary = "জ্যা ও উচ্চতা—দুইটি ধনাত্মক মাপ দিন।";
 inline constexpr std::string_view kCurveNeedsMeasuresError = "জ্যা ও উচ্চতার সঠিক মাপ দিন।";
 inline constexpr std::string_view kCurveDragCreated =
-    "কার্ভ তৈরি হয়েছে। মাঝের ✎ বাটনে ট্যাপ করে ধরন বা সঠিক মাপ দিতে পারবেন।";
+    "কার্ভ তৈরি হয়েছে। মাঝের ✎ বাটনে ট্যাপ করে ধরন বা সঠিক মাপ দিতে পারবেন।";
 
 // What the curve side sheet starts with for edge i (from point i to point (i + 1) mod n).
 struct CurveSideState {

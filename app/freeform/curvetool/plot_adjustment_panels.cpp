@@ -265,7 +265,7 @@ void AreaTargetPanel::rebuild() {
         column->addWidget(suggestion);
         auto* note = label(
             q("এই মানে আনুমানিক " + workspaceAreaText(shownUnit, p.area) +
-              (p.relativeChange > 0.5 ? std::string(" · সতর্কতা: নির্বাচিত মাপে বড় পরিবর্তন প্রয়োজন")
+              (p.relativeChange > 0.5 ? std::string(" · সতর্কতা: নির্বাচিত মাপে বড় পরিবর্তন প্রয়োজন")
                                       : std::string())),
             box);
         framework::setKey(note, QStringLiteral("measure-target-suggestion-note"));
@@ -285,7 +285,7 @@ void AreaTargetPanel::rebuild() {
             name->setObjectName(QStringLiteral("card-label"));
             head->addWidget(name);
             if (i == 0) {
-                auto* tag = label(QStringLiteral("স্বাভাবিক সমন্বয়"), card,
+                auto* tag = label(QStringLiteral("স্বাভাবিক সমন্বয়"), card,
                                   QStringLiteral("color: #16a34a;"));
                 tag->setObjectName(QStringLiteral("card-tag"));
                 head->addWidget(tag);
@@ -300,7 +300,7 @@ void AreaTargetPanel::rebuild() {
                 q(std::string("বর্তমান থেকে ") + (p.value >= p.current ? "+" : "−") +
                   formatMeasurementValue(p.key, std::abs(p.value - p.current), unitKeyOfInput) +
                   " · ফল " + workspaceAreaText(shownUnit, p.area) +
-                  (p.relativeChange > 0.5 ? std::string(" · বড় পরিবর্তন") : std::string())),
+                  (p.relativeChange > 0.5 ? std::string(" · বড় পরিবর্তন") : std::string())),
                 card);
             change->setObjectName(QStringLiteral("card-change"));
             cardColumn->addWidget(change);

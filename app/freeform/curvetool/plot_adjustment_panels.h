@@ -25,12 +25,12 @@ class TextField;
 namespace quillmark::freeform {
 
 inline constexpr const char* kPreviewNeedsValue = "সঠিক নতুন পরিমাপ দিন।";
-inline constexpr const char* kPreviewFailed = "এই মান দিয়ে ক্ষেত্রফল যাচাই করা যায়নি।";
+inline constexpr const char* kPreviewFailed = "এই মান দিয়ে ক্ষেত্রফল যাচাই করা যায়নি।";
 inline constexpr const char* kTargetUnreadable = "সঠিক কাঙ্ক্ষিত ক্ষেত্রফল লিখুন।";
 inline constexpr const char* kNoSmartChange =
-    "এই target-এর জন্য কোনো নির্ভরযোগ্য একক-মাপ পরিবর্তন পাওয়া যায়নি।";
+    "এই target-এর জন্য কোনো নির্ভরযোগ্য একক-মাপ পরিবর্তন পাওয়া যায়নি।";
 inline constexpr const char* kNoSelectedChange =
-    "শুধু এই পরিমাপ পরিবর্তন করে কাঙ্ক্ষিত ক্ষেত্রফল পাওয়া যাচ্ছে না। অন্য বাহু/কর্ণ/কোণ নির্বাচন করুন।";
+    "শুধু এই পরিমাপ পরিবর্তন করে কাঙ্ক্ষিত ক্ষেত্রফল পাওয়া যাচ্ছে না। অন্য বাহু/কর্ণ/কোণ নির্বাচন করুন।";
 
 class MeasurementChangePreview : public QWidget {
     Q_OBJECT

@@ -17,7 +17,7 @@ struct ProjectDocument;
 
 inline constexpr std::string_view kAngleOutOfRangeMessage = "০° থেকে ৩৬০°-এর মধ্যে সঠিক কোণ দিন।";
 inline constexpr std::string_view kCurveStationMessage =
-    "আগে chord মাপ দিন; station distance অবশ্যই chord-এর চেয়ে কম হবে।";
+    "আগে chord মাপ দিন; station distance অবশ্যই chord-এর চেয়ে কম হবে।";
 inline constexpr std::string_view kSuggestedValueMessage =
     "প্রস্তাবিত মান input-এ বসেছে। যাচাই করে সেভ করুন।";
 

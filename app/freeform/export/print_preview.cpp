@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* kPreparing = "A4 প্রিভিউ প্রস্তুত হচ্ছে…";
 constexpr const char* kReady = "A4 প্রিভিউ প্রস্তুত";
-constexpr const char* kFailedStatus = "প্রিভিউ তৈরি করা যায়নি";
-constexpr const char* kFailedToast = "প্রিন্ট প্রিভিউ তৈরি করা যায়নি।";
+constexpr const char* kFailedStatus = "প্রিভিউ তৈরি করা যায়নি";
+constexpr const char* kFailedToast = "প্রিন্ট প্রিভিউ তৈরি করা যায়নি।";
 
 std::vector<std::uint8_t> encodePng(const QImage& image) {
     QByteArray bytes;

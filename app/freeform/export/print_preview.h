@@ -71,7 +71,7 @@ class PrintSheetPreview {
 
 // Renders the preview once: status "A4 প্রিভিউ প্রস্তুত হচ্ছে…", then the PNG and "A4 প্রিভিউ
 // প্রস্তুত" unless a newer request started or the sheet closed meanwhile. A failure keeps the last
-// picture, sets "প্রিভিউ তৈরি করা যায়নি" and shows the error toast (unless the sheet closed).
+// picture, sets "প্রিভিউ তৈরি করা যায়নি" and shows the error toast (unless the sheet closed).
 framework::Future<void> renderPrintPreviewImage(const std::shared_ptr<PrintSheetPreview>& preview);
 
 }  // namespace quillmark::freeform

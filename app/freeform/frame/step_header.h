@@ -18,9 +18,9 @@ namespace quillmark::freeform {
 
 class HeaderActionButton;
 
-inline constexpr const char* kAutosaveDoneMessage = "বর্তমান কাজ AutoSave হয়েছে।";
+inline constexpr const char* kAutosaveDoneMessage = "বর্তমান কাজ AutoSave হয়েছে।";
 inline constexpr const char* kAutosaveFailedMessage =
-    "AutoSave করা যায়নি—ব্রাউজার স্টোরেজ পূর্ণ হতে পারে।";
+    "AutoSave করা যায়নি—ব্রাউজার স্টোরেজ পূর্ণ হতে পারে।";
 inline constexpr const char* kAutosaveNowTooltip = "AutoSave এখনই করুন";
 inline constexpr int kStepHeaderHeight = 52;
 

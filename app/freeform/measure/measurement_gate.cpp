@@ -14,7 +14,7 @@ std::string toBengaliDigits(long long k) {
 }
 
 std::string remainingMeasurementsMessage(int k) {
-    return "এই মাপসহ আরও " + toBengaliDigits(k) + "টি প্রয়োজনীয় পরিমাপ বাকি।";
+    return "এই মাপসহ আরও " + toBengaliDigits(k) + "টি প্রয়োজনীয় পরিমাপ বাকি।";
 }
 
 std::string sectionsReadyMessage(int quads, int triangles) {
@@ -47,7 +47,7 @@ MeasurementGate MeasurementPlan::evaluateGate() const {
     switch (phase()) {
         case MeasurementPhase::quadMethod:
             return result(GateStatus::quadMethod,
-                          "কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।");
+                          "কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।");
         case MeasurementPhase::quadFormulaChoice:
             return result(GateStatus::quadFormulaChoice,
                           "অতিরিক্ত কর্ণ/লাইন দেবেন কি না নির্বাচন করুন।");
@@ -62,7 +62,7 @@ MeasurementGate MeasurementPlan::evaluateGate() const {
     }
     if (method == MeasurementMethod::diagonal && n > 3 && !fields_.entryMode) {
         return result(GateStatus::diagonalPatternNotSelected,
-                      "আগে প্যাটার্ন সিলেক্ট করুন; প্রয়োজন হলে নিজে কর্ণ/লাইন দিন।");
+                      "আগে প্যাটার্ন সিলেক্ট করুন; প্রয়োজন হলে নিজে কর্ণ/লাইন দিন।");
     }
     if (method == MeasurementMethod::diagonal && manual && !manualDiagonalsComplete()) {
         const auto split = manualSplit(MeasurementMethod::average);
@@ -75,18 +75,18 @@ MeasurementGate MeasurementPlan::evaluateGate() const {
             return gate;
         }
         return result(GateStatus::manualDiagonalsIncomplete,
-                      "আরও কর্ণ দিন অথবা গড়/ব্রহ্মগুপ্ত সূত্র নির্বাচন করুন।");
+                      "আরও কর্ণ দিন অথবা গড়/ব্রহ্মগুপ্ত সূত্র নির্বাচন করুন।");
     }
     if (formula && !fields_.entryMode) {
         return result(GateStatus::formulaPatternNotSelected,
-                      "আগে অটো কর্ণ প্যাটার্ন দেখুন; প্রয়োজন হলে নিজে কর্ণ/লাইন দিন।");
+                      "আগে অটো কর্ণ প্যাটার্ন দেখুন; প্রয়োজন হলে নিজে কর্ণ/লাইন দিন।");
     }
     std::optional<ManualSplit> split;
     if (formula && manual) {
         split = manualSplit();
         if (!split || !split->valid) {
             return result(GateStatus::manualSectionsIncomplete,
-                          "বড় অংশগুলোকে আরও separator কর্ণ দিয়ে চতুর্ভুজ/ত্রিভুজ করুন।");
+                          "বড় অংশগুলোকে আরও separator কর্ণ দিয়ে চতুর্ভুজ/ত্রিভুজ করুন।");
         }
     }
 
@@ -153,14 +153,14 @@ MeasurementGate MeasurementPlan::evaluateGate() const {
     const MeasurementPlan view = copyWith(std::nullopt, gateInputs);
     if (formula && n == 4 && view.fourSideArea() == 0) {
         MeasurementGate gate = result(GateStatus::invalidQuadrilateral,
-                                      "চার বাহুর মাপ দিয়ে বৈধ চতুর্ভুজ তৈরি হচ্ছে না। মাপ যাচাই করুন।");
+                                      "চার বাহুর মাপ দিয়ে বৈধ চতুর্ভুজ তৈরি হচ্ছে না। মাপ যাচাই করুন।");
         gate.inputs = gateInputs;
         return gate;
     }
     if (formula && n >= 5 && !view.formulaQuadsValid()) {
         MeasurementGate gate =
             result(GateStatus::invalidHybridQuadrilateral,
-                   "এই pattern-এর একটি চতুর্ভুজ বৈধ নয়—মাপ যাচাই করুন বা অন্য pattern নিন।");
+                   "এই pattern-এর একটি চতুর্ভুজ বৈধ নয়—মাপ যাচাই করুন বা অন্য pattern নিন।");
         gate.inputs = gateInputs;
         return gate;
     }

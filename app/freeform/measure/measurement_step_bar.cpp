@@ -35,7 +35,7 @@ std::optional<MeasurementStepBarOffer> measurementStepBar(FreeformWorkflow phase
                 offer.mainLabel = "পরিমাপ দিন...";
                 break;
             case MeasurementPhase::quadFormulaChoice:
-                offer.mainLabel = "সিদ্ধান্ত প্রয়োজন";
+                offer.mainLabel = "সিদ্ধান্ত প্রয়োজন";
                 break;
             case MeasurementPhase::quadMethod:
                 offer.mainLabel = "হিসাব পদ্ধতি বাছুন";

@@ -594,13 +594,13 @@ CalculationOutcome MeasurementPlan::calculate() const {
         method == MeasurementMethod::brahmagupta || method == MeasurementMethod::average;
     if (formula && fields_.entryMode == DiagonalEntryMode::manual && !result.consistent) {
         return {CalculationFailure::manualFormulaShapeMismatch,
-                "দেওয়া বাহু ও separator-এর মাপ দিয়ে সংযুক্ত বাস্তব shape মিলছে না। মাপ যাচাই করুন।",
+                "দেওয়া বাহু ও separator-এর মাপ দিয়ে সংযুক্ত বাস্তব shape মিলছে না। মাপ যাচাই করুন।",
                 std::move(result)};
     }
     if ((method == MeasurementMethod::angle || method == MeasurementMethod::tieLine) &&
         result.closureError && *result.closureError > 0.035) {
         return {CalculationFailure::angleShapeMismatch,
-                "দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ যাচাই করুন বা অন্য pattern "
+                "দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ যাচাই করুন বা অন্য pattern "
                 "নিন।",
                 std::move(result)};
     }

@@ -15,7 +15,7 @@ class FreeformWorkspace;
 namespace quillmark::freeform {
 
 inline constexpr const char* kAutoSavedNote = "স্বয়ংক্রিয় সেভ";
-inline constexpr const char* kSavedProjectDeleteFailed = "Project মুছে ফেলা যায়নি।";
+inline constexpr const char* kSavedProjectDeleteFailed = "Project মুছে ফেলা যায়নি।";
 
 // The failure of a deletion the store could not carry out.
 class SavedProjectDeleteError : public std::runtime_error {

@@ -19,7 +19,7 @@ class QWidget;
 
 namespace quillmark::freeform {
 
-inline constexpr const char* kFreePlotAddedMessage = "নতুন ফ্রি প্লট যুক্ত হয়েছে।";
+inline constexpr const char* kFreePlotAddedMessage = "নতুন ফ্রি প্লট যুক্ত হয়েছে।";
 inline constexpr const char* kDirectSplitTool = "partition-split";
 
 // One source plot of a merged plot {title, points, dagNo}.

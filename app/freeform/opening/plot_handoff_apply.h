@@ -15,9 +15,9 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-inline constexpr const char* kNoHandedPlotMessage = "Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।";
+inline constexpr const char* kNoHandedPlotMessage = "Primer Measure থেকে কোনো প্লট পাওয়া যায়নি।";
 inline constexpr const char* kHandedPlotFailurePrefix =
-    "Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: ";
+    "Primer Measure থেকে প্লট ইম্পোর্ট করতে সমস্যা হয়েছে: ";
 
 // Reads a raw plot hand-off map into a load result. The reader belongs to the divider's import
 // layer, which installs it; without one a raw map cannot be opened.

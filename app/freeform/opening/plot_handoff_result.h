@@ -23,7 +23,7 @@ namespace quillmark::freeform {
 inline constexpr const char* kLandMeasurementSlug = "land-measurement";
 inline constexpr const char* kFreeformResultHandoffKind = "qm_freeform_to_land_measurement_result";
 inline constexpr const char* kNoSolvedShapeMessage =
-    "বাস্তব আকৃতি তৈরি করা যায়নি। পরিমাপগুলো যাচাই করুন।";
+    "বাস্তব আকৃতি তৈরি করা যায়নি। পরিমাপগুলো যাচাই করুন।";
 
 // The land measurement screen's start arguments: the divider's result to take over (absent for
 // a bare request) and whether the screen answers its caller with the plot instead of opening the

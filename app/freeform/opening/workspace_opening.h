@@ -20,7 +20,7 @@ class QWidget;
 namespace quillmark::freeform {
 
 inline constexpr const char* kLastProjectRestoredMessage =
-    "সর্বশেষ Project আগের ধাপ থেকে পুনরুদ্ধার হয়েছে।";
+    "সর্বশেষ Project আগের ধাপ থেকে পুনরুদ্ধার হয়েছে।";
 inline constexpr const char* kSurveyPreviewCommand = "survey.openPreview";
 
 // What the screen opening did.

@@ -514,14 +514,14 @@ std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& bounda
     std::stable_sort(solved.begin(), solved.end(), [](const Solved& p, const Solved& q) {
         return std::abs(p.change) < std::abs(q.change);
     });
-    const std::string verb = *target > area ? "বাড়াতে" : "কমাতে";
+    const std::string verb = *target > area ? "বাড়াতে" : "কমাতে";
     if (solved.empty()) {
-        return "এই লক্ষ্য শুধু বাহুর দৈর্ঘ্য বদলে সম্ভব নয়। “বাহু সরান” মোডে বাহু " +
+        return "এই লক্ষ্য শুধু বাহুর দৈর্ঘ্য বদলে সম্ভব নয়। “বাহু সরান” মোডে বাহু " +
                ascii(innermostSide(plot, boundary) + 1) + " বেছে " + verb + " চেষ্টা করুন।";
     }
     const Solved& best = solved.front();
     return "সুপারিশ: ক্ষেত্রফল " + verb + " বাহু " + ascii(best.side + 1) + "-এর " +
-           endLabel(plot.points, best.side, best.end) + " নড়ান (দৈর্ঘ্য " +
+           endLabel(plot.points, best.side, best.end) + " নড়ান (দৈর্ঘ্য " +
            (best.change >= 0 ? "+" : "") + toStringAsFixed(best.change, 2) + " ফুট)।";
 }
 
@@ -633,7 +633,7 @@ AreaFixOutcome fixByLength(const std::vector<SubPlot>& plots, int index, int sid
     const std::string sideText =
         "বাহু " + ascii(side + 1) + "-এর " + endLabel(plot.points, side, end);
     return outcomeOf(plots, index, moved, solved.points, target, boundary,
-                     {sideText + " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।", kAreaFixLengthApproximate,
+                     {sideText + " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।", kAreaFixLengthApproximate,
                       kAreaFixLengthFailed});
 }
 

@@ -22,18 +22,18 @@
 namespace quillmark::freeform {
 
 // Messages of the area fix.
-inline constexpr const char* kAreaFixOffsetSuccess = "নির্বাচিত প্লটের ক্ষেত্রফল সমন্বয় করা হয়েছে।";
+inline constexpr const char* kAreaFixOffsetSuccess = "নির্বাচিত প্লটের ক্ষেত্রফল সমন্বয় করা হয়েছে।";
 inline constexpr const char* kAreaFixOffsetApproximate =
-    "প্লটের আকৃতি পরিবর্তিত হয়েছে, তবে লক্ষ্য ক্ষেত্রফল পুরোপুরি পাওয়া যায়নি।";
+    "প্লটের আকৃতি পরিবর্তিত হয়েছে, তবে লক্ষ্য ক্ষেত্রফল পুরোপুরি পাওয়া যায়নি।";
 inline constexpr const char* kAreaFixOffsetFailed =
-    "নির্বাচিত বাহু দিয়ে আকৃতি পরিবর্তন করা যায়নি—অন্য বাহু নির্বাচন করুন।";
+    "নির্বাচিত বাহু দিয়ে আকৃতি পরিবর্তন করা যায়নি—অন্য বাহু নির্বাচন করুন।";
 inline constexpr const char* kAreaFixAlreadyAtTarget = "প্লটটি আগে থেকেই লক্ষ্য ক্ষেত্রফলে আছে।";
 inline constexpr const char* kAreaFixLengthApproximate =
-    "বাহুটি সরেছে, তবে লক্ষ্য ক্ষেত্রফল পুরোপুরি পাওয়া যায়নি। অন্য বাহু দিয়ে আবার চেষ্টা করুন।";
+    "বাহুটি সরেছে, তবে লক্ষ্য ক্ষেত্রফল পুরোপুরি পাওয়া যায়নি। অন্য বাহু দিয়ে আবার চেষ্টা করুন।";
 inline constexpr const char* kAreaFixLengthFailed =
-    "নির্বাচিত বাহুটি সরানো যায়নি—অন্য বাহু বা প্রান্ত নির্বাচন করুন।";
+    "নির্বাচিত বাহুটি সরানো যায়নি—অন্য বাহু বা প্রান্ত নির্বাচন করুন।";
 inline constexpr const char* kAreaFixLengthImpossible =
-    "এই বাহু ও প্রান্ত দিয়ে লক্ষ্যমাত্রার ক্ষেত্রফল সম্ভব নয়।";
+    "এই বাহু ও প্রান্ত দিয়ে লক্ষ্যমাত্রার ক্ষেত্রফল সম্ভব নয়।";
 inline constexpr const char* kAreaFixAtTargetSuggestion = "ক্ষেত্রফল ইতিমধ্যে লক্ষ্যমাত্রার সমান।";
 
 // One side length change solved for a target area.

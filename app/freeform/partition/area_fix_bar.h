@@ -28,7 +28,7 @@ class PartitionBarFrame;
 using AreaFixPickSlot = std::function<std::optional<AreaFixPick>&(FreeformWorkspace&)>;
 
 inline constexpr const char* kAreaFixOffsetInstruction =
-    "প্লটের যে বাহু(গুলো) নড়বে, ক্যানভাসে সেগুলোতে ট্যাপ করুন";
+    "প্লটের যে বাহু(গুলো) নড়বে, ক্যানভাসে সেগুলোতে ট্যাপ করুন";
 inline constexpr const char* kAreaFixLengthInstruction =
     "যে বাহুর দৈর্ঘ্য বদলাবেন সেটিতে ট্যাপ করুন। ১ ও ২ হলো বাহুটির দুই প্রান্ত।";
 

@@ -24,9 +24,9 @@ namespace quillmark::freeform {
 
 inline constexpr const char* kAreaFixTool = "partition-area-fix";
 inline constexpr const char* kAreaFixNoSide = "কমপক্ষে একটি বাহু নির্বাচন করুন।";
-inline constexpr const char* kAreaReviewAccepted = "নতুন ক্ষেত্রফল নিশ্চিত করা হয়েছে।";
+inline constexpr const char* kAreaReviewAccepted = "নতুন ক্ষেত্রফল নিশ্চিত করা হয়েছে।";
 inline constexpr const char* kAreaReviewKept =
-    "আগের ক্ষেত্রফল রাখা হয়েছে—এখন বাহু সরান বা দৈর্ঘ্য বদলান।";
+    "আগের ক্ষেত্রফল রাখা হয়েছে—এখন বাহু সরান বা দৈর্ঘ্য বদলান।";
 
 // The end setting of a pick ("start", "end" or "both"; anything else reads "end") and back.
 EdgeEndpointMode areaFixEndOf(const AreaFixPick& pick);

@@ -154,18 +154,18 @@ struct NamedValue {
 // The shapes every piece may prefer, and the shapes of the special share (in its own order).
 const NamedValue kShapeChoices[] = {{"auto", "অটোমেটিক best shape"},
                                     {"square", "বর্গাকার"},
-                                    {"rectangle", "আয়তাকার"},
+                                    {"rectangle", "আয়তাকার"},
                                     {"quadrilateral", "অনিয়মিত চতুর্ভুজ"},
                                     {"polygon", "বহুভুজ"}};
 const NamedValue kSpecialShapes[] = {{"square", "বর্গাকার"},
-                                     {"rectangle", "আয়তাকার"},
+                                     {"rectangle", "আয়তাকার"},
                                      {"quadrilateral", "চতুর্ভুজ"},
                                      {"polygon", "বহুভুজ"},
                                      {"auto", "অটো"}};
 const NamedValue kGridKinds[] = {
     {"single", "Single"}, {"double", "Double"}, {"multiple", "Multiple"}};
 const NamedValue kModes[] = {
-    {"equal", "সমানভাবে"}, {"amount", "পরিমাণ দিয়ে"}, {"percent", "পার্সেন্ট দিয়ে"}};
+    {"equal", "সমানভাবে"}, {"amount", "পরিমাণ দিয়ে"}, {"percent", "পার্সেন্ট দিয়ে"}};
 
 bool hasKind(const std::vector<std::string>& kinds, const char* kind) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
@@ -295,7 +295,7 @@ QWidget* AutoDivisionPanel::buildStartSection() {
     buttons->addWidget(textLabel(QStringLiteral("অথবা"), 12, 500, panel_colors::kMuted, content));
     buttons->addWidget(
         new OutlineActionButton(
-            QStringLiteral("auto-pick-line"), QStringLiteral("দুই পয়েন্টে reference line আঁকুন"),
+            QStringLiteral("auto-pick-line"), QStringLiteral("দুই পয়েন্টে reference line আঁকুন"),
             [this] { startPick(AutoPickPurpose::line); }, {}, 38, false, content),
         1);
     layout->addLayout(buttons);
@@ -628,7 +628,7 @@ void AutoDivisionPanel::rebuild() {
     subtitle_->setText(
         subplot ? q(o.targetPlotLabel) +
                       QStringLiteral("-এর ভেতরে নতুন ভাগ তৈরি হবে; অন্য প্লট অপরিবর্তিত থাকবে")
-                : QStringLiteral("মূল প্লট পুনরায় বণ্টন—বর্তমান সাবপ্লটের পরিবর্তে নতুন pattern হবে"));
+                : QStringLiteral("মূল প্লট পুনরায় বণ্টন—বর্তমান সাবপ্লটের পরিবর্তে নতুন pattern হবে"));
 
     // Area card.
     areaCaption_->setText(subplot ? QStringLiteral("নির্বাচিত সাবপ্লটের ক্ষেত্রফল")
@@ -647,10 +647,10 @@ void AutoDivisionPanel::rebuild() {
     pickStart_->setText(noStartSide ? QStringLiteral("বাহু নির্বাচন") : QStringLiteral("পরিবর্তন"));
     pickStart_->update();
     startStatus_->setText(noStartSide
-                              ? QStringLiteral("এখনও কোনো বাহু নির্বাচন হয়নি")
+                              ? QStringLiteral("এখনও কোনো বাহু নির্বাচন হয়নি")
                               : q("বাহু " + bengaliNumber(*o.startSide + 1) + " থেকে বন্টন শুরু হবে"));
     if (o.referenceLine && o.referenceLine->size() >= 2) {
-        lineStatus_->setText(q("Reference line দেওয়া আছে (" + lineAngleText(*o.referenceLine) +
+        lineStatus_->setText(q("Reference line দেওয়া আছে (" + lineAngleText(*o.referenceLine) +
                                "°) — প্লটের অভ্যন্তরীণ বাহু এই দিকে সমান্তরাল হবে"));
     } else {
         lineStatus_->setText(

@@ -17,7 +17,7 @@ namespace quillmark::freeform {
 
 namespace {
 
-constexpr const char* kNoSafePattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+constexpr const char* kNoSafePattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
 
 std::vector<BoundaryPoint> plainPoints(const std::vector<PlanePoint>& points) {
     std::vector<BoundaryPoint> out;

@@ -438,7 +438,7 @@ void AutoPickBar::refresh() {
             break;
         case AutoPickMode::line:
             edgePrompt_->setText(
-                QStringLiteral("দুইটি point দিয়ে reference line আঁকুন; point দুটি drag করা যাবে"));
+                QStringLiteral("দুইটি point দিয়ে reference line আঁকুন; point দুটি drag করা যাবে"));
             break;
         default:
             // The start side, and the road entry side, which is picked the same way.
@@ -448,7 +448,7 @@ void AutoPickBar::refresh() {
     if (mode == AutoPickMode::line) {
         edgeCount_->setText(QString::fromStdString(formatBengaliDigits(
                                 static_cast<long long>(state.pickedPoints.size()))) +
-                            QStringLiteral("/২ point দেওয়া হয়েছে"));
+                            QStringLiteral("/২ point দেওয়া হয়েছে"));
     } else {
         edgeCount_->setText(QString::fromStdString(formatBengaliDigits(
                                 static_cast<long long>(state.pickedSides.size()))) +

@@ -147,7 +147,7 @@ IntegrityReport checkPartitionIntegrity(const BoundaryGeometry& boundary,
         report.issues.push_back({"error", std::move(message)});
     };
 
-    if (!isSimple(main)) error("মূল boundary বৈধ নয় বা নিজেই একে অপরকে অতিক্রম করেছে।");
+    if (!isSimple(main)) error("মূল boundary বৈধ নয় বা নিজেই একে অপরকে অতিক্রম করেছে।");
 
     for (const IntegrityPlot& plot : plots) {
         if (isSimple(plot.outline)) {
@@ -163,7 +163,7 @@ IntegrityReport checkPartitionIntegrity(const BoundaryGeometry& boundary,
         const std::vector<PlanePoint> r = cleanOutline(roads[k].points);
         if (!isSimple(r)) {
             error("রাস্তা " + bengaliIntegerText(static_cast<std::int64_t>(k + 1)) +
-                  "-এর geometry বৈধ নয়।");
+                  "-এর geometry বৈধ নয়।");
         }
     }
 
@@ -188,7 +188,7 @@ IntegrityReport checkPartitionIntegrity(const BoundaryGeometry& boundary,
     const double roadArea = roadAreaTotal(roads);
     const double remaining = total - (allocated + roadArea);
     if (remaining < -remainingTol) {
-        error("মোট জমির চেয়ে " + areaText(std::abs(remaining), unit) + " বেশি হিসাব হয়েছে।");
+        error("মোট জমির চেয়ে " + areaText(std::abs(remaining), unit) + " বেশি হিসাব হয়েছে।");
     } else if (remaining > remainingTol && !plots.empty()) {
         report.issues.push_back({"warning", areaText(remaining, unit) +
                                                 " এখনো অবশিষ্ট আছে—পূর্ণ বণ্টন হলে gap যাচাই করুন।"});

@@ -27,10 +27,10 @@ namespace quillmark::freeform {
 struct PartitionPhaseState;
 
 inline constexpr const char* kCheckGeometryCommand = "partition.checkGeometry";
-inline constexpr const char* kIntegrityOkToast = "Geometry ও ক্ষেত্রফলের সমন্বয় ঠিক আছে।";
-inline constexpr const char* kIntegrityErrorToast = "Geometry check-এ সমস্যা পাওয়া গেছে।";
+inline constexpr const char* kIntegrityOkToast = "Geometry ও ক্ষেত্রফলের সমন্বয় ঠিক আছে।";
+inline constexpr const char* kIntegrityErrorToast = "Geometry check-এ সমস্যা পাওয়া গেছে।";
 inline constexpr const char* kIntegrityWarningToast = "Geometry check সম্পন্ন—অবশিষ্ট তথ্য দেখুন।";
-inline constexpr const char* kNoSubPlotToCheck = "যাচাই করার মতো কোনো সাব-প্লট এখনো তৈরি হয়নি।";
+inline constexpr const char* kNoSubPlotToCheck = "যাচাই করার মতো কোনো সাব-প্লট এখনো তৈরি হয়নি।";
 
 // One finding: its level ("error" or "warning") and a message ready to show.
 struct IntegrityIssue {

@@ -114,7 +114,7 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, QWidget* parent)
     column->addLayout(header);
 
     auto* hint = partitionLabel(
-        QStringLiteral("Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।"), 12, 500,
+        QStringLiteral("Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।"), 12, 500,
         panel_colors::kMuted, this);
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -184,7 +184,7 @@ void LiveFontBar::close(bool confirmed) {
     if (workspace_.isDisposed()) return;
     barState(workspace_).open = false;
     workspace_.updateSettings([](WorkspaceSettings& s) { s.annotationFontConfigured = true; });
-    if (confirmed) workspace_.showToast("Font size browser-এ সংরক্ষণ হয়েছে।");
+    if (confirmed) workspace_.showToast("Font size browser-এ সংরক্ষণ হয়েছে।");
 }
 
 void LiveFontBar::automatic() {
@@ -193,7 +193,7 @@ void LiveFontBar::automatic() {
     const double scale = autoAnnotationScale(drawnBoundaryPoints(workspace_.document()),
                                              viewport.height, viewport.width, workspace_.zoom());
     workspace_.updateSettings([scale](WorkspaceSettings& s) { s.annotationGlobalScale = scale; });
-    workspace_.showToast("Device অনুযায়ী font " + percentText(scale * 100.0) + " করা হয়েছে।");
+    workspace_.showToast("Device অনুযায়ী font " + percentText(scale * 100.0) + " করা হয়েছে।");
 }
 
 void LiveFontBar::paintEvent(QPaintEvent*) {

@@ -231,7 +231,7 @@ int addEmptySpaceRoadPlots(FreeformWorkspace& workspace) {
         }
     });
     const int count = static_cast<int>(areas.size());
-    workspace.showSuccess(bengaliIntegerText(count) + "টি ফাঁকা অংশ jointless road হয়েছে।");
+    workspace.showSuccess(bengaliIntegerText(count) + "টি ফাঁকা অংশ jointless road হয়েছে।");
     return count;
 }
 

@@ -16,8 +16,8 @@ class FreeformWorkspace;
 namespace quillmark::freeform {
 
 inline constexpr const char* kNoEmptyCorridorMessage =
-    "মূল plot-এর ভিতরে road বানানোর মতো ফাঁকা corridor পাওয়া যায়নি।";
-inline constexpr const char* kEmptySpaceRoadLabel = "ফাঁকা জায়গার রাস্তা";
+    "মূল plot-এর ভিতরে road বানানোর মতো ফাঁকা corridor পাওয়া যায়নি।";
+inline constexpr const char* kEmptySpaceRoadLabel = "ফাঁকা জায়গার রাস্তা";
 
 // An area of free space: a closed polygon (no repeated closing point) with free space on its
 // left.

@@ -18,9 +18,9 @@ namespace quillmark::freeform {
 namespace {
 
 constexpr const char* kRegionMissing =
-    "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
+    "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
 constexpr const char* kNoStart = "বন্টন শুরুর বাহু বা reference line নির্বাচন করুন।";
-constexpr const char* kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+constexpr const char* kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
 
 double dot(PlanePoint a, PlanePoint b) {
     return a.x * b.x + a.y * b.y;

@@ -34,8 +34,8 @@ namespace quillmark::freeform {
 namespace {
 
 constexpr const char* kNoPatternsYet = "আগে pattern তৈরি করুন।";
-constexpr const char* kKeptInSubPlot = "নির্বাচিত সাবপ্লটটি নতুন ভাগে বণ্টন হয়েছে।";
-constexpr const char* kKeptInMain = "নির্বাচিত pattern বন্টনে যুক্ত হয়েছে।";
+constexpr const char* kKeptInSubPlot = "নির্বাচিত সাবপ্লটটি নতুন ভাগে বণ্টন হয়েছে।";
+constexpr const char* kKeptInMain = "নির্বাচিত pattern বন্টনে যুক্ত হয়েছে।";
 
 const QColor kStarColour(0xE4, 0xCB, 0x94);
 const QColor kTileGround(0xF4, 0xF6, 0xF2);

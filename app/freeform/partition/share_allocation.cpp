@@ -17,7 +17,7 @@ namespace quillmark::freeform {
 
 namespace {
 
-constexpr std::string_view kOverAllocated = "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।";
+constexpr std::string_view kOverAllocated = "মোট জমির চেয়ে বেশি বরাদ্দ হয়েছে।";
 constexpr std::string_view kNoAreaLeft = "অবশিষ্ট জমি নেই—ফাঁকা ভাগের জন্য পরিমাণ রাখা যাচ্ছে না।";
 
 std::string_view trimmed(std::string_view text) {

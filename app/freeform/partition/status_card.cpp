@@ -56,7 +56,7 @@ QString verdictText(const std::optional<std::string>& level) {
     if (!level) return QStringLiteral("যাচাই করুন");
     if (*level == "ok") return QStringLiteral("সব ঠিক আছে");
     if (*level == "warning") return QStringLiteral("পর্যালোচনা দরকার");
-    return QStringLiteral("সমস্যা পাওয়া গেছে");
+    return QStringLiteral("সমস্যা পাওয়া গেছে");
 }
 
 }  // namespace
@@ -405,7 +405,7 @@ void PartitionStatusCard::fillDetails(const PartitionTotals& totals) {
 
     if (report->issues.empty()) {
         detailsLayout_->addWidget(partitionLabel(
-            QStringLiteral("Boundary ও ক্ষেত্রফলের সমন্বয় ঠিক আছে"), 10.5, 600,
+            QStringLiteral("Boundary ও ক্ষেত্রফলের সমন্বয় ঠিক আছে"), 10.5, 600,
             integrityLevelColor("ok"), details_, QStringLiteral("status-all-clear")));
     }
     const int count = static_cast<int>(report->issues.size());

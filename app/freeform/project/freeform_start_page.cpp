@@ -72,7 +72,7 @@ void openCatalogToolBySlug(QWidget* context, FreeformWorkspace& workspace,
         if (entry.slug == slug) found = entry;
     }
     if (!found || !launcherSlot()) {
-        workspace.showToast("এই টুলটি এখনো পাওয়া যাচ্ছে না।");
+        workspace.showToast("এই টুলটি এখনো পাওয়া যাচ্ছে না।");
         return;
     }
     launcherSlot()(context, *found);
@@ -81,7 +81,7 @@ void openCatalogToolBySlug(QWidget* context, FreeformWorkspace& workspace,
 framework::Future<void> promptNewProject(QWidget* context, FreeformWorkspace& workspace) {
     ProjectTextPrompt prompt;
     prompt.title = "Project-এর নাম দিন";
-    prompt.message = "নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন";
+    prompt.message = "নাম দেওয়ার পর canvas-এ নিজে plot আঁকুন";
     prompt.hint = "যেমন: রহিম সাহেবের জমি";
     prompt.key = "create-project";
     FreeformWorkspace* ws = &workspace;
@@ -303,7 +303,7 @@ void FreeformStartPage::showLandHowTo() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(dialog);
     auto* text = new QLabel(
-        QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
+        QStringLiteral("১. আকৃতি আঁকুন। ২. বাহু, প্রয়োজনীয় কর্ণ এবং curve-এর জ্যা ও h দিন। ৩. "
                        "ক্ষেত্রফল বের করুন। ৪. ফলাফলের “Freeform Divider (বণ্টন)” বাটনে চাপুন। "
                        "প্লটটি এই tool-এর ভাগবণ্টন mode-এ ফিরে আসবে।"),
         dialog);

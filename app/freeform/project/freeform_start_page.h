@@ -38,7 +38,7 @@ using CatalogToolLauncher =
 void setCatalogToolLauncher(CatalogToolLauncher launcher);
 
 // Finds `slug` in the tool catalogue and launches it; otherwise the toast
-// "এই টুলটি এখনো পাওয়া যাচ্ছে না।".
+// "এই টুলটি এখনো পাওয়া যাচ্ছে না।".
 void openCatalogToolBySlug(QWidget* context, FreeformWorkspace& workspace, const std::string& slug);
 
 // Asks for a name ("create-project") and starts a new project under it.

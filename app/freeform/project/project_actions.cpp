@@ -81,17 +81,17 @@ std::string quotedName(const std::string& name) {
 }
 
 std::string namedSaveMessage(const std::string& name, bool alsoOnDevice) {
-    std::string text = quotedName(name) + " নামে প্রজেক্ট সেভ হয়েছে।";
+    std::string text = quotedName(name) + " নামে প্রজেক্ট সেভ হয়েছে।";
     if (alsoOnDevice) text += " · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে";
     return text;
 }
 
 std::string importedMessage(const std::string& name) {
-    return quotedName(name) + " ফাইল থেকে লোড হয়েছে।";
+    return quotedName(name) + " ফাইল থেকে লোড হয়েছে।";
 }
 
 std::string loadedSavedMessage(const std::string& name) {
-    return quotedName(name) + " প্রজেক্ট লোড হয়েছে।";
+    return quotedName(name) + " প্রজেক্ট লোড হয়েছে।";
 }
 
 bool loadProjectData(FreeformWorkspace& workspace, const Json& data, const std::string& name,
@@ -157,7 +157,7 @@ ProjectDocument buildSampleProject(FreeformWorkspace& workspace) {
 bool loadSampleProject(FreeformWorkspace& workspace) {
     const Json written = projectDocumentToJson(buildSampleProject(workspace));
     return loadProjectData(workspace, written, kSampleProjectName,
-                           quotedName(kSampleProjectName) + " লোড হয়েছে।");
+                           quotedName(kSampleProjectName) + " লোড হয়েছে।");
 }
 
 void startBlank(FreeformWorkspace& workspace) {
@@ -173,7 +173,7 @@ void startNamedProject(FreeformWorkspace& workspace, const std::string& name) {
     ProjectDocument document = newProjectDocument(workspace.ids());
     document.drawingSourceMode = "manual";
     workspace.loadDocument(std::move(document), Phase::drawing);
-    workspace.showSuccess(quotedName(name) + " project শুরু হয়েছে।");
+    workspace.showSuccess(quotedName(name) + " project শুরু হয়েছে।");
 }
 
 framework::Future<void> resetAll(FreeformWorkspace& workspace) {
@@ -289,7 +289,7 @@ framework::Future<bool> saveCurrentWorkAs(QWidget* context, FreeformWorkspace& w
                                 ws->showError(kNoDrawingMessage);
                                 return false;
                             case NamedSaveResult::storageError:
-                                ws->showError("সেভ করা যায়নি — স্টোরেজ পূর্ণ হয়ে থাকতে পারে।");
+                                ws->showError("সেভ করা যায়নি — স্টোরেজ পূর্ণ হয়ে থাকতে পারে।");
                                 return false;
                             case NamedSaveResult::emptyName:
                                 return false;
@@ -392,7 +392,7 @@ framework::Future<bool> saveFreeformZip(const WorkspaceRef& ref, std::vector<std
     }
     return saved.then([](const std::string&) { return true; })
         .catchError([ref](std::exception_ptr) {
-            if (FreeformWorkspace* ws = ref.get()) ws->showError("ফাইল সেভ করা যায়নি।");
+            if (FreeformWorkspace* ws = ref.get()) ws->showError("ফাইল সেভ করা যায়নি।");
             return false;
         });
 }
@@ -410,7 +410,7 @@ framework::Future<bool> exportFreeformProjectZip(QWidget* context, FreeformWorks
     if (preset.empty() || preset == kUntitledProjectTitle) preset = "Quillmark-Project";
     ProjectTextPrompt prompt;
     prompt.title = "ফাইলের নাম দিন";
-    prompt.message = "নাম লিখে সংরক্ষণ করুন—শেষে _divider.zip স্বয়ংক্রিয়ভাবে যুক্ত হবে";
+    prompt.message = "নাম লিখে সংরক্ষণ করুন—শেষে _divider.zip স্বয়ংক্রিয়ভাবে যুক্ত হবে";
     prompt.initialValue = preset;
     prompt.key = "export-name";
     prompt.validator = [](const std::string& text) -> std::optional<std::string> {
@@ -447,7 +447,7 @@ framework::Future<bool> exportSavedProjectZip(FreeformWorkspace& workspace,
 framework::Future<void> confirmDeleteSavedProject(QWidget* context, FreeformWorkspace& workspace,
                                                   const std::string& name) {
     const WorkspaceRef ref(workspace);
-    return confirmProjectAction(context, quotedName(name) + " project স্থায়ীভাবে মুছে ফেলবেন?", "মুছুন",
+    return confirmProjectAction(context, quotedName(name) + " project স্থায়ীভাবে মুছে ফেলবেন?", "মুছুন",
                                 "delete-project")
         .then([ref, name](bool yes) -> framework::Future<void> {
             FreeformWorkspace* ws = ref.get();
@@ -458,11 +458,11 @@ framework::Future<void> confirmDeleteSavedProject(QWidget* context, FreeformWork
                     FreeformWorkspace* ws = ref.get();
                     if (!ws) return;
                     if (!deleted) {
-                        ws->showError("Project মুছে ফেলা যায়নি।");
+                        ws->showError("Project মুছে ফেলা যায়নি।");
                         return;
                     }
                     ws->markChanged();
-                    ws->showToast(quotedName(name) + " project মুছে ফেলা হয়েছে।");
+                    ws->showToast(quotedName(name) + " project মুছে ফেলা হয়েছে।");
                 });
         });
 }
@@ -504,7 +504,7 @@ framework::Future<void> promptRenameSavedProject(QWidget* context, FreeformWorks
                             return;
                         case RenameResult::notFound:
                         case RenameResult::storageError:
-                            ws->showError("নাম পরিবর্তন করা যায়নি।");
+                            ws->showError("নাম পরিবর্তন করা যায়নি।");
                             return;
                     }
                 });

@@ -30,10 +30,10 @@ struct ProjectDocument;
 
 inline constexpr const char* kInvalidProjectDataMessage = "প্রজেক্ট ডেটা সঠিক নয়।";
 inline constexpr const char* kUnreadableProjectFileMessage =
-    "ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।";
+    "ফাইলটি পড়া যায়নি — সঠিক প্রজেক্ট ফাইল নয়।";
 inline constexpr const char* kNoDrawingMessage = "আগে একটি drawing তৈরি করুন।";
-inline constexpr const char* kSampleProjectName = "নমুনা: নিয়মিত গ্রিড ভাগ";
-inline constexpr const char* kResetDoneMessage = "বর্তমান workspace সম্পূর্ণ রিসেট হয়েছে।";
+inline constexpr const char* kSampleProjectName = "নমুনা: নিয়মিত গ্রিড ভাগ";
+inline constexpr const char* kResetDoneMessage = "বর্তমান workspace সম্পূর্ণ রিসেট হয়েছে।";
 inline constexpr const char* kProjectMissingMessage = "প্রজেক্টটি পাওয়া যায়নি।";
 
 // The name in straight double quotes: "\"" + name + "\"".

@@ -98,7 +98,7 @@ ProjectPanel::ProjectPanel(FreeformWorkspace& workspace, QWidget* parent)
 
     auto* note = new QLabel(
         QStringLiteral("ফাইলে এক্সপোর্ট করলে name_divider.zip নামে ফাইল ডাউনলোড হবে (WhatsApp-সহ "
-                       "যেকোনো জায়গায় পাঠানো/সেভ করা যাবে), যেটা অন্য কাউকে দিলে সেও এই টুলে "
+                       "যেকোনো জায়গায় পাঠানো/সেভ করা যাবে), যেটা অন্য কাউকে দিলে সেও এই টুলে "
                        "ইম্পোর্ট করে খুলতে পারবে।"),
         this);
     note->setObjectName(QStringLiteral("project-export-note"));

@@ -15,7 +15,7 @@ namespace quillmark::freeform {
 inline constexpr const char* kResetInitialMessage =
     "সব point, plot, road ও লেখা মুছে যাবে। আগে project download করতে পারেন।";
 inline constexpr const char* kResetDownloadedMessage =
-    "Project download শুরু হয়েছে। এখন চাইলে নিরাপদে Reset করতে পারেন।";
+    "Project download শুরু হয়েছে। এখন চাইলে নিরাপদে Reset করতে পারেন।";
 
 class ResetDialog : public QDialog {
     Q_OBJECT

@@ -196,7 +196,7 @@ framework::Future<void> advanceMeasurement(QWidget* context, FreeformWorkspace& 
             confirmDrawnDiagonals(workspace);
             return framework::readyFuture();
         case GateStatus::sections:
-            workspace.showToast("আগে প্যাটার্ন সিলেক্ট করুন; প্রয়োজন হলে নিজে কর্ণ/লাইন দিন।");
+            workspace.showToast("আগে প্যাটার্ন সিলেক্ট করুন; প্রয়োজন হলে নিজে কর্ণ/লাইন দিন।");
             return framework::readyFuture();
         case GateStatus::boundaryMissing:
         case GateStatus::inputsMissing: {

@@ -45,7 +45,7 @@ MeasurementPromptTexts measurementPromptTexts(const ProjectDocument& document,
                     "দিন। ক্ষেত্রফল = ⅔ × base × h।"};
         case InputKind::curveStation:
             return {"Offset station distance",
-                    "আগে chord মাপ দিন; station distance অবশ্যই chord-এর চেয়ে কম হবে।"};
+                    "আগে chord মাপ দিন; station distance অবশ্যই chord-এর চেয়ে কম হবে।"};
         case InputKind::tiePrev:
         case InputKind::tieNext:
         case InputKind::tieLine:

@@ -189,14 +189,14 @@ PlotRebuildOutcome rebuildAfterNewRoad(const RoadNetwork& network, bool adjustLo
 }
 
 std::string penRoadMessage(int adjustedCount) {
-    if (adjustedCount == 0) return "রাস্তা তৈরি হয়েছে।";
-    return "রাস্তা তৈরি হয়েছে। " + bengaliIntegerText(adjustedCount) +
-           "টি লকড প্লটের ক্ষেত্রফল রাস্তার হিসাব ধরে সমন্বয় করা হয়েছে।";
+    if (adjustedCount == 0) return "রাস্তা তৈরি হয়েছে।";
+    return "রাস্তা তৈরি হয়েছে। " + bengaliIntegerText(adjustedCount) +
+           "টি লকড প্লটের ক্ষেত্রফল রাস্তার হিসাব ধরে সমন্বয় করা হয়েছে।";
 }
 
 std::string penNetworkMessage(int sectionCount) {
     return bengaliIntegerText(sectionCount) +
-           "টি section একসাথে একটি road network হিসেবে তৈরি হয়েছে।";
+           "টি section একসাথে একটি road network হিসেবে তৈরি হয়েছে।";
 }
 
 bool createRoadFromPen(FreeformWorkspace& workspace, RoadToolState& state) {

@@ -12,9 +12,9 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-inline constexpr const char* kAutoRoadDeleted = "অটো রাস্তা ডিলিট হয়েছে—প্লটগুলো এডজাস্ট করুন।";
-inline constexpr const char* kRoadDeleted = "রাস্তা ডিলিট করা হয়েছে।";
-inline constexpr const char* kNetworkDeletedSuffix = "টি section-এর সম্পূর্ণ রাস্তা ডিলিট হয়েছে।";
+inline constexpr const char* kAutoRoadDeleted = "অটো রাস্তা ডিলিট হয়েছে—প্লটগুলো এডজাস্ট করুন।";
+inline constexpr const char* kRoadDeleted = "রাস্তা ডিলিট করা হয়েছে।";
+inline constexpr const char* kNetworkDeletedSuffix = "টি section-এর সম্পূর্ণ রাস্তা ডিলিট হয়েছে।";
 
 // A copy of `network` whose roads and/or plots are replaced; the boundary, zoom and magnet
 // radius are copied.

@@ -62,11 +62,11 @@ std::string roadDisplayModeOf(const FreeformWorkspace& workspace) {
 }
 
 std::string roadDisplayModeToast(const std::string& mode) {
-    if (mode == kRoadModeRoad) return "Road View চালু হয়েছে।";
+    if (mode == kRoadModeRoad) return "Road View চালু হয়েছে।";
     if (mode == kRoadModeGuided)
-        return "Guided Road View চালু হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।";
+        return "Guided Road View চালু হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।";
     if (mode == kRoadModeHidden)
-        return "রাস্তা hide করা হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।";
+        return "রাস্তা hide করা হয়েছে—বাম নিচের “রাস্তা দেখান” দিয়ে ফিরতে পারবেন।";
     return {};
 }
 

@@ -19,7 +19,7 @@ inline constexpr const char* kRoadModeHidden = "hidden";
 inline constexpr double kGuidedFontScaleMin = 0.55;
 inline constexpr double kGuidedFontScaleMax = 4.0;
 
-inline constexpr const char* kGuidedFontResetToast = "Guided Road লেখার সাইজ reset হয়েছে।";
+inline constexpr const char* kGuidedFontResetToast = "Guided Road লেখার সাইজ reset হয়েছে।";
 
 bool isRoadDisplayMode(const std::string& mode);
 

@@ -73,7 +73,7 @@ std::optional<WorkspaceMenu> roadEditSheet(FreeformWorkspace& workspace, int ite
             (void)openRoadNameSheet(context, live, i);
         }));
     if (group) {
-        add("road-edit-extension", "নির্দিষ্ট জায়গায় Extension যোগ করুন", MenuGlyph::addRoad,
+        add("road-edit-extension", "নির্দিষ্ট জায়গায় Extension যোগ করুন", MenuGlyph::addRoad,
             onLive(ref, [g = *group](QWidget*, FreeformWorkspace& live) {
                 startRoadExtension(live, g);
             }));
@@ -92,7 +92,7 @@ std::optional<WorkspaceMenu> roadEditSheet(FreeformWorkspace& workspace, int ite
     add("road-edit-font-smaller", "Guided লেখা ছোট করুন", MenuGlyph::minus,
         onLive(ref, [i](QWidget*, FreeformWorkspace& live) { stepGuidedFontScale(live, i, -0.1); }),
         true);
-    add("road-edit-font-larger", "Guided লেখা বড় করুন", MenuGlyph::plus,
+    add("road-edit-font-larger", "Guided লেখা বড় করুন", MenuGlyph::plus,
         onLive(ref, [i](QWidget*, FreeformWorkspace& live) { stepGuidedFontScale(live, i, 0.1); }),
         true);
     add("road-edit-font-reset", "Guided লেখার সাইজ reset", std::nullopt,

@@ -19,7 +19,7 @@ inline constexpr const char* kRoadWidthDialogCommand = "road-sheet.width";
 inline constexpr const char* kRoadShortenDialogCommand = "road-sheet.shorten";
 
 inline constexpr const char* kNoEditableCenterline =
-    "এই পুরনো রাস্তায় editable centerline নেই; নতুন Road tool দিয়ে পুনরায় আঁকুন।";
+    "এই পুরনো রাস্তায় editable centerline নেই; নতুন Road tool দিয়ে পুনরায় আঁকুন।";
 
 // The sheet of road `itemIndex`, or none when the item is not a road. Building it selects the
 // road (the tool becomes "road-edit").

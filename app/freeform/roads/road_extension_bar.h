@@ -17,9 +17,9 @@ namespace quillmark::freeform {
 class RoadToolState;
 
 inline constexpr const char* kExtensionFirstTapHint =
-    "বিদ্যমান রাস্তার যে জায়গা থেকে extension শুরু হবে সেখানে ট্যাপ করুন";
+    "বিদ্যমান রাস্তার যে জায়গা থেকে extension শুরু হবে সেখানে ট্যাপ করুন";
 inline constexpr const char* kExtensionSecondTapHint =
-    "যে plot-boundary পর্যন্ত রাস্তা বাড়াবেন সেখানে ট্যাপ করুন";
+    "যে plot-boundary পর্যন্ত রাস্তা বাড়াবেন সেখানে ট্যাপ করুন";
 
 // The bar (key "road-extension-bar") while an extension is being placed, else an empty box. It
 // follows the road tool state.

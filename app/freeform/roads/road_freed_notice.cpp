@@ -63,7 +63,7 @@ class FreedSpaceLayer : public QWidget {
         auto* column = new QVBoxLayout(card_);
         column->setContentsMargins(14, 12, 14, 12);
         column->setSpacing(8);
-        auto* title = new QLabel(QStringLiteral("⚠  রাস্তার জায়গা এখন ফাঁকা"), card_);
+        auto* title = new QLabel(QStringLiteral("⚠  রাস্তার জায়গা এখন ফাঁকা"), card_);
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
@@ -132,9 +132,9 @@ class FreedSpaceLayer : public QWidget {
 std::string freedSpaceMessage(const RoadChangeNotice& notice) {
     const std::string phrase = notice.fromEndMove ? "রাস্তা ছোট করার পর" : "রাস্তা সরানোর পর";
     const std::size_t n = notice.impact.gains.size();
-    if (n < 1) return phrase + " পাশের প্লটগুলোকে তাদের প্রাপ্য ফাঁকা জায়গা ফিরিয়ে দিন।";
+    if (n < 1) return phrase + " পাশের প্লটগুলোকে তাদের প্রাপ্য ফাঁকা জায়গা ফিরিয়ে দিন।";
     return phrase + " " + bengaliCount(n) + "টি ক্ষতিগ্রস্ত প্লটকে তাদের প্রাপ্য " +
-           formatAreaWithUnit(notice.impact.totalGain, AreaUnit::decimal) + " জায়গা ফিরিয়ে দিন।";
+           formatAreaWithUnit(notice.impact.totalGain, AreaUnit::decimal) + " জায়গা ফিরিয়ে দিন।";
 }
 
 void adjustFreedRoadSpace(FreeformWorkspace& workspace) {
@@ -150,7 +150,7 @@ void adjustFreedRoadSpace(FreeformWorkspace& workspace) {
     const std::size_t n = notice->impact.gains.empty() ? cut.size() : notice->impact.gains.size();
     state.pendingNotice.reset();
     workspace.markChanged();
-    workspace.showSuccess(bengaliCount(n) + "টি প্লট তাদের প্রাপ্য জায়গায় এডজাস্ট হয়েছে।");
+    workspace.showSuccess(bengaliCount(n) + "টি প্লট তাদের প্রাপ্য জায়গায় এডজাস্ট হয়েছে।");
 }
 
 void dismissFreedRoadSpace(FreeformWorkspace& workspace) {
@@ -158,7 +158,7 @@ void dismissFreedRoadSpace(FreeformWorkspace& workspace) {
     if (!state.pendingNotice) return;
     state.pendingNotice.reset();
     workspace.markChanged();
-    workspace.showToast("ফাঁকা জায়গাটি আপাতত এডজাস্ট করা হয়নি।");
+    workspace.showToast("ফাঁকা জায়গাটি আপাতত এডজাস্ট করা হয়নি।");
 }
 
 double freedCardWidth(double availableWidth) {

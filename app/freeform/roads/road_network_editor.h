@@ -19,8 +19,8 @@ class RoadToolState;
 
 inline constexpr const char* kNetworkEditorHint =
     "নীল junction/turn ধরে plot boundary বরাবর সরান। রাস্তা plot-এর ভেতরে গেলে move বাতিল হবে।";
-inline constexpr const char* kNetworkInvalidText = "এই অবস্থানে রাস্তা বৈধ নয়";
-inline constexpr const char* kNetworkSaved = "Road network ও নতুন plot boundary সংরক্ষিত হয়েছে।";
+inline constexpr const char* kNetworkInvalidText = "এই অবস্থানে রাস্তা বৈধ নয়";
+inline constexpr const char* kNetworkSaved = "Road network ও নতুন plot boundary সংরক্ষিত হয়েছে।";
 inline constexpr const char* kNetworkFixFirst = "রাস্তার invalid অবস্থান ঠিক করে তারপর সম্পন্ন করুন।";
 // A road of the network without a width is stepped from this width (feet).
 inline constexpr double kNetworkDefaultWidth = 8;

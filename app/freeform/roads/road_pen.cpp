@@ -23,7 +23,7 @@ constexpr double kPointPixelsMouse = 18;
 constexpr double kPointPixelsTouch = 28;
 constexpr double kMinHandleWidth = 0.5;
 
-constexpr const char* kBranchJoinedText = "শাখার প্রথম পয়েন্ট আগের রাস্তার সাথে যুক্ত হয়েছে।";
+constexpr const char* kBranchJoinedText = "শাখার প্রথম পয়েন্ট আগের রাস্তার সাথে যুক্ত হয়েছে।";
 
 double distanceOf(CanvasPoint a, CanvasPoint b) {
     return std::hypot(b.x - a.x, b.y - a.y);

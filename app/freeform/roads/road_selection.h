@@ -15,7 +15,7 @@ namespace quillmark::freeform {
 struct PartitionScene;
 
 inline constexpr const char* kStartRoadPenHint =
-    "ক্যানভাসে রাস্তার শুরুর বিন্দুতে ট্যাপ করুন, এরপর একে একে পরের পয়েন্টে ট্যাপ করে রাস্তার "
+    "ক্যানভাসে রাস্তার শুরুর বিন্দুতে ট্যাপ করুন, এরপর একে একে পরের পয়েন্টে ট্যাপ করে রাস্তার "
     "পথ আঁকুন।";
 
 // The road positions of the network of road `roadPosition`: the road alone when it has no

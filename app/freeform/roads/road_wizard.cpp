@@ -24,14 +24,14 @@ constexpr double kHugPixels = 10;
 constexpr double kMinHugTolerance = 0.25;
 
 constexpr const char* kChooseLocationFirst = "আগে রাস্তার অবস্থান নির্বাচন করুন।";
-constexpr const char* kPathNeedsTwoPoints = "রাস্তার পথ আঁকতে অন্তত ২টি পয়েন্ট দরকার।";
-constexpr const char* kConfirmNeedsTwoPoints = "রাস্তার পথে অন্তত দুটি পয়েন্ট দিন।";
+constexpr const char* kPathNeedsTwoPoints = "রাস্তার পথ আঁকতে অন্তত ২টি পয়েন্ট দরকার।";
+constexpr const char* kConfirmNeedsTwoPoints = "রাস্তার পথে অন্তত দুটি পয়েন্ট দিন।";
 constexpr const char* kConfirmWidthFirst = "আগে “প্রস্থ নিশ্চিত করুন” চাপুন।";
-constexpr const char* kSectionNeedsTwoPoints = "বর্তমান শাখায় আগে অন্তত দুটি পয়েন্ট দিন।";
+constexpr const char* kSectionNeedsTwoPoints = "বর্তমান শাখায় আগে অন্তত দুটি পয়েন্ট দিন।";
 constexpr const char* kBadWidth = "সঠিক রাস্তার প্রস্থ দিন।";
-constexpr const char* kWidthConfirmed = "রাস্তার প্রস্থ নিশ্চিত হয়েছে।";
+constexpr const char* kWidthConfirmed = "রাস্তার প্রস্থ নিশ্চিত হয়েছে।";
 constexpr const char* kSectionStarted =
-    "নতুন শাখা শুরু হয়েছে—আগের পথের যেকোনো পয়েন্ট থেকে শুরু করতে পারবেন।";
+    "নতুন শাখা শুরু হয়েছে—আগের পথের যেকোনো পয়েন্ট থেকে শুরু করতে পারবেন।";
 
 RoadPenSession* sessionOf(FreeformWorkspace& workspace) {
     RoadToolState& state = roadToolStateOf(workspace);

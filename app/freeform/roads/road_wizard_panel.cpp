@@ -189,7 +189,7 @@ QWidget* RoadWizardPanel::buildDrawingBar(QWidget* parent) {
         [this] { roadWizardConfirmPath(workspace_); }, QStringLiteral("road-confirm-path"), bar));
     column->addLayout(tiles);
     column->addWidget(
-        textLabel(bar, QStringLiteral("ট্যাপ করে পয়েন্ট দিন · ধরে রাখলে Precision Magnifier"),
+        textLabel(bar, QStringLiteral("ট্যাপ করে পয়েন্ট দিন · ধরে রাখলে Precision Magnifier"),
                   QStringLiteral("road-drawing-hint")));
     return bar;
 }
@@ -299,7 +299,7 @@ QWidget* RoadWizardPanel::buildGeometryBody(QWidget* parent) {
         [this] { roadWizardSetSmooth(workspace_, true); }, QStringLiteral("road-smooth-on"), body));
     column->addLayout(chips);
     column->addWidget(textLabel(
-        body, QStringLiteral("ক্যানভাসে ট্যাপ করে পথ দিন; মোড়ে পয়েন্ট দিন এবং পরে টেনে ঠিক করুন।"),
+        body, QStringLiteral("ক্যানভাসে ট্যাপ করে পথ দিন; মোড়ে পয়েন্ট দিন এবং পরে টেনে ঠিক করুন।"),
         QStringLiteral("road-geometry-hint")));
 
     auto* status = new QHBoxLayout();
@@ -348,7 +348,7 @@ QWidget* RoadWizardPanel::buildWidthBody(QWidget* parent) {
     column->addWidget(textLabel(
         body,
         hugs
-            ? QStringLiteral("এটি মূল boundary-ঘেঁষা রাস্তা—সম্পূর্ণ প্রস্থ শুধু জমির ভেতরের দিকে নেওয়া হবে।")
+            ? QStringLiteral("এটি মূল boundary-ঘেঁষা রাস্তা—সম্পূর্ণ প্রস্থ শুধু জমির ভেতরের দিকে নেওয়া হবে।")
             : QStringLiteral("রাস্তার শেষ প্রান্তে রঙিন হ্যান্ডেল দুটো ক্যানভাসে টেনে প্রস্থ ঠিক "
                              "করুন, অথবা নিচে সরাসরি সংখ্যা লিখুন।"),
         QStringLiteral("road-width-explain")));
@@ -380,7 +380,7 @@ QWidget* RoadWizardPanel::buildWidthBody(QWidget* parent) {
     const auto confirm = [this, &session, body] {
         const bool confirmed = session.widthConfirmed;
         return new RoadActionButton(
-            confirmed ? QStringLiteral("প্রস্থ নিশ্চিত হয়েছে") : QStringLiteral("প্রস্থ নিশ্চিত করুন"),
+            confirmed ? QStringLiteral("প্রস্থ নিশ্চিত হয়েছে") : QStringLiteral("প্রস্থ নিশ্চিত করুন"),
             [this] {
                 // The typed value is taken; the field gives up the keyboard.
                 if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();

@@ -17,7 +17,7 @@ std::string bn(long long value) {
 }
 
 std::string patternChosenMessage(int index, int count) {
-    return "কর্ণ Pattern " + bn(index + 1) + "/" + bn(count) + " নির্বাচন করা হয়েছে";
+    return "কর্ণ Pattern " + bn(index + 1) + "/" + bn(count) + " নির্বাচন করা হয়েছে";
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void chooseDiagonalEntryMode(FreeformWorkspace& workspace, DiagonalEntryMode mod
     const MeasurementPlan& plan = workspaceMeasurementPlan(workspace);
     if (plan.pointCount() >= 5 || mode == DiagonalEntryMode::manual) {
         workspace.showToast(mode == DiagonalEntryMode::pattern
-                                ? "সহজ section pattern প্রস্তুত হয়েছে—প্রয়োজনে পাশের তীর দিয়ে বদলান।"
+                                ? "সহজ section pattern প্রস্তুত হয়েছে—প্রয়োজনে পাশের তীর দিয়ে বদলান।"
                                 : "Canvas-এ point-to-point বা point-to-edge কর্ণ/লাইন দিন।");
         return;
     }
@@ -66,7 +66,7 @@ void chooseDiagonalEntryMode(FreeformWorkspace& workspace, DiagonalEntryMode mod
 void reopenManualDiagonals(FreeformWorkspace& workspace) {
     workspace.applyChange(
         [](ProjectDocument& document) { document.manualDiagonalConfirmed = false; });
-    workspace.showToast("Manual কর্ণ edit চালু হয়েছে—শেষে Confirm করুন।");
+    workspace.showToast("Manual কর্ণ edit চালু হয়েছে—শেষে Confirm করুন।");
 }
 
 void resetManualDiagonals(FreeformWorkspace& workspace) {
@@ -84,7 +84,7 @@ void undoLastManualDiagonal(FreeformWorkspace& workspace) {
     workspace.applyChange([](ProjectDocument& document) {
         if (!document.manualDiagonalIds.empty()) document.manualDiagonalIds.pop_back();
     });
-    workspace.showToast("শেষ manual কর্ণটি Undo হয়েছে।");
+    workspace.showToast("শেষ manual কর্ণটি Undo হয়েছে।");
 }
 
 void acceptFourSidesOnly(FreeformWorkspace& workspace) {
@@ -92,7 +92,7 @@ void acceptFourSidesOnly(FreeformWorkspace& workspace) {
         document.diagonalEntryMode = std::string(enumName(DiagonalEntryMode::pattern));
         document.manualDiagonalIds.clear();
     });
-    workspace.showToast("অতিরিক্ত কর্ণ/লাইন ছাড়াই চার বাহুর হিসাব প্রস্তুত হয়েছে।");
+    workspace.showToast("অতিরিক্ত কর্ণ/লাইন ছাড়াই চার বাহুর হিসাব প্রস্তুত হয়েছে।");
 }
 
 }  // namespace quillmark::freeform

@@ -85,8 +85,8 @@ QWidget* buildSectionChoice(FreeformWorkspace& workspace, const MeasurementPlan&
     QVBoxLayout* layout = layoutOf(step);
     const int n = plan.pointCount();
     if (n == 4) {
-        layout->addWidget(title("কর্ণ দিয়ে নির্ভুল হিসাব", "section-title", step));
-        layout->addWidget(line("কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।",
+        layout->addWidget(title("কর্ণ দিয়ে নির্ভুল হিসাব", "section-title", step));
+        layout->addWidget(line("কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।",
                                "section-line", step));
     } else {
         auto* titleRow = new QHBoxLayout();
@@ -120,7 +120,7 @@ QWidget* buildFourSidesQuestion(FreeformWorkspace& workspace, const MeasurementP
     QVBoxLayout* layout = layoutOf(step);
     layout->addWidget(title("অতিরিক্ত কর্ণ/লাইন দিতে চান?", "quad-choice-title", step));
     layout->addWidget(line(measurementMethodLabel(plan.method()) +
-                               " পদ্ধতিতে চার বাহুই যথেষ্ট। প্রয়োজন হলে শুধু অতিরিক্ত line দিন।",
+                               " পদ্ধতিতে চার বাহুই যথেষ্ট। প্রয়োজন হলে শুধু অতিরিক্ত line দিন।",
                            "quad-choice-line", step));
     FreeformWorkspace* ws = &workspace;
     kit::WrapLayout* row = buttonRow(layout);
@@ -166,11 +166,11 @@ QWidget* buildSectionDraft(FreeformWorkspace& workspace, const MeasurementPlan& 
     const auto split = plan.manualSplit(MeasurementMethod::average);
     if (!complete && drawnCount > 0 && split && split->valid) {
         row->addWidget(new PanelActionButton(
-            QString::fromUtf8("ব্রহ্মগুপ্ত দিয়ে ইনপুট"),
+            QString::fromUtf8("ব্রহ্মগুপ্ত দিয়ে ইনপুট"),
             [ws] { confirmManualDiagonals(*ws, MeasurementMethod::brahmagupta); },
             {.primary = true, .key = "manual-brahmagupta", .icon = {}}, step));
         row->addWidget(new PanelActionButton(
-            QString::fromUtf8("গড় দিয়ে ইনপুট"),
+            QString::fromUtf8("গড় দিয়ে ইনপুট"),
             [ws] { confirmManualDiagonals(*ws, MeasurementMethod::average); },
             {.primary = true, .key = "manual-average", .icon = {}}, step));
         return step;
@@ -207,10 +207,10 @@ void addConfirmedSections(FreeformWorkspace& workspace, const MeasurementPlan& p
         quads = split->quads.size();
         triangles = split->triangles.size();
     }
-    const std::string name = method == MeasurementMethod::diagonal ? std::string("কর্ণ দিয়ে নির্ভুল")
+    const std::string name = method == MeasurementMethod::diagonal ? std::string("কর্ণ দিয়ে নির্ভুল")
                                                                    : measurementMethodLabel(method);
     layout->addWidget(title(name + " · অংশ নিশ্চিত", "measurement-title", step));
-    layout->addWidget(line(sectionCounts(quads, triangles) + " · এখন শুধু Tap লেখায় মাপ দিন",
+    layout->addWidget(line(sectionCounts(quads, triangles) + " · এখন শুধু Tap লেখায় মাপ দিন",
                            "measurement-line", step));
     FreeformWorkspace* ws = &workspace;
     buttonRow(layout)->addWidget(new PanelActionButton(
@@ -240,7 +240,7 @@ void addFourSidedFormula(FreeformWorkspace& workspace, const MeasurementPlan& pl
 void addFormulaSections(FreeformWorkspace& workspace, const MeasurementPlan& plan, QWidget* step) {
     QVBoxLayout* layout = layoutOf(step);
     layout->addWidget(title("চতুর্ভুজ অংশের সূত্র", "measurement-title", step));
-    layout->addWidget(line("যেকোনো সময় বদলাতে পারবেন", "measurement-line", step));
+    layout->addWidget(line("যেকোনো সময় বদলাতে পারবেন", "measurement-line", step));
     const SectionLayout sections = plan.sectionLayout();
     // A drawing that cannot be cut into ears still shows its fallback pattern: count it.
     const int count = std::max(1, static_cast<int>(plan.triangulations().size()));
@@ -251,7 +251,7 @@ void addFormulaSections(FreeformWorkspace& workspace, const MeasurementPlan& pla
         [ws] { stepDiagonalPattern(*ws, -1); }, [ws] { stepDiagonalPattern(*ws, +1); }, {}, step));
     layout->addWidget(line(plan.method() == MeasurementMethod::brahmagupta
                                ? "চতুর্ভুজে ব্রহ্মগুপ্ত, ত্রিভুজে হেরন।"
-                               : "চতুর্ভুজে গড়, ত্রিভুজে হেরন।",
+                               : "চতুর্ভুজে গড়, ত্রিভুজে হেরন।",
                            "measurement-note", step));
 }
 

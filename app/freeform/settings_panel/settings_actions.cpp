@@ -92,15 +92,15 @@ long magnetPercent(double level) {
 void togglePointLock(FreeformWorkspace& workspace) {
     const bool locked = !workspace.settings().pointsLocked;
     workspace.updateSettings([locked](WorkspaceSettings& s) { s.pointsLocked = locked; });
-    workspace.showToast(locked ? "Point lock হয়েছে—ভুল touch-এ point সরবে না।"
-                               : "Point unlock হয়েছে—এখন point সরানো যাবে।");
+    workspace.showToast(locked ? "Point lock হয়েছে—ভুল touch-এ point সরবে না।"
+                               : "Point unlock হয়েছে—এখন point সরানো যাবে।");
 }
 
 void toggleTextLock(FreeformWorkspace& workspace) {
     const bool locked = !workspace.settings().textsLocked;
     workspace.updateSettings([locked](WorkspaceSettings& s) { s.textsLocked = locked; });
-    workspace.showToast(locked ? "Text lock হয়েছে—লেখা ভুলে সরবে না।"
-                               : "Text unlock হয়েছে—এখন লেখা সরানো যাবে।");
+    workspace.showToast(locked ? "Text lock হয়েছে—লেখা ভুলে সরবে না।"
+                               : "Text unlock হয়েছে—এখন লেখা সরানো যাবে।");
 }
 
 void setDimensionOnlyView(FreeformWorkspace& workspace, bool on) {

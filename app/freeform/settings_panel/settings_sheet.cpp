@@ -45,7 +45,7 @@ QWidget* buildSettingsSheet(FreeformWorkspace& workspace, QWidget* parent) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(new WorkspaceSettingsPanel(workspace));
     auto* sheet = new SectionCard(
-        QStringLiteral("সেটিংস"), QStringLiteral("ক্ষেত্রফলের একক, ক্যানভাস ও ম্যাগনেট নিয়ন্ত্রণ করুন।"),
+        QStringLiteral("সেটিংস"), QStringLiteral("ক্ষেত্রফলের একক, ক্যানভাস ও ম্যাগনেট নিয়ন্ত্রণ করুন।"),
         panelIcon(PanelIcon::tune, QColor(0x10, 0x3D, 0x32)), scroll, nullptr,
         QMargins(16, 16, 16, 16), QStringLiteral("settings-sheet"), parent);
     return sheet;

@@ -347,7 +347,7 @@ void WorkspaceSettingsPanel::Impl::buildAreaSections(QVBoxLayout* column) {
     });
 
     QVBoxLayout* sub = section(column, QStringLiteral("sub-unit"), QStringLiteral("সাব-প্লটের একক"),
-                               QStringLiteral("জায়গা বাঁচাতে শুধু একটি দেখাবে"));
+                               QStringLiteral("জায়গা বাঁচাতে শুধু একটি দেখাবে"));
     sub->addWidget(chips(
         sub->parentWidget(), QStringLiteral("sub-unit"), units,
         [this] { return settings().subPlotAreaUnit; },
@@ -374,7 +374,7 @@ void WorkspaceSettingsPanel::Impl::buildLabelSection(QVBoxLayout* column) {
     QWidget* box = label->parentWidget();
     label->addWidget(chips(
         box, QStringLiteral("scale-mode"),
-        {{"fixed", "জুমেও একই সাইজ"}, {"world", "জুমের সাথে বড়/ছোট"}},
+        {{"fixed", "জুমেও একই সাইজ"}, {"world", "জুমের সাথে বড়/ছোট"}},
         [this] { return settings().annotationScaleMode; },
         [this](const std::string& mode) {
             update([mode](WorkspaceSettings& s) {
@@ -382,7 +382,7 @@ void WorkspaceSettingsPanel::Impl::buildLabelSection(QVBoxLayout* column) {
                 s.annotationScaleModeChosen = true;
             });
             workspace.showToast(mode == "fixed" ? "জুম করলেও লেখার screen size একই থাকবে।"
-                                                : "লেখা এখন চিত্রের সাথে বড়/ছোট হবে।");
+                                                : "লেখা এখন চিত্রের সাথে বড়/ছোট হবে।");
         }));
 
     auto* scaleRow = new QWidget(box);
@@ -456,7 +456,7 @@ void WorkspaceSettingsPanel::Impl::buildLabelSection(QVBoxLayout* column) {
                              s.annotationGlobalColor = kDefaultLabelColor;
                              s.plotInteriorFontFamily = "SolaimanLipi";
                          });
-                         workspace.showSuccess("Global label style reset হয়েছে।");
+                         workspace.showSuccess("Global label style reset হয়েছে।");
                      }));
     label->addWidget(reset, 0, Qt::AlignLeft);
     label->addWidget(
@@ -490,7 +490,7 @@ void WorkspaceSettingsPanel::Impl::buildLineAndRoadSections(QVBoxLayout* column)
                              s.mainLineColor = kDefaultLineColor;
                              s.subPlotLineColor = kDefaultLineColor;
                          });
-                         workspace.showSuccess("মূল ও সাব-প্লটের line color লাল করা হয়েছে।");
+                         workspace.showSuccess("মূল ও সাব-প্লটের line color লাল করা হয়েছে।");
                      }));
     lines->addWidget(reset, 0, Qt::AlignLeft);
 
@@ -515,7 +515,7 @@ void WorkspaceSettingsPanel::Impl::buildLineAndRoadSections(QVBoxLayout* column)
         [this](const std::string& mode) {
             update([mode](WorkspaceSettings& s) { s.defaultRoadDisplayMode = mode; });
             workspace.showSuccess(std::string(mode == "guided" ? "Guided Road View" : "Road View") +
-                                  " default হিসেবে সংরক্ষিত হয়েছে।");
+                                  " default হিসেবে সংরক্ষিত হয়েছে।");
         }));
 }
 
@@ -542,7 +542,7 @@ void WorkspaceSettingsPanel::Impl::buildDisplaySections(QVBoxLayout* column) {
         }));
     edges->addWidget(switchRow(
         box, QStringLiteral("dimension-only"), QStringLiteral("Dimension-only clean view"),
-        QStringLiteral("Plot name ও ক্ষেত্রফল লুকিয়ে শুধু drawing/dimension রাখে"),
+        QStringLiteral("Plot name ও ক্ষেত্রফল লুকিয়ে শুধু drawing/dimension রাখে"),
         [this] { return settings().dimensionOnlyView; },
         [this](bool on) { setDimensionOnlyView(workspace, on); }));
 
@@ -556,8 +556,8 @@ void WorkspaceSettingsPanel::Impl::buildDisplaySections(QVBoxLayout* column) {
         [this] { return settings().autoDimensionOnBoundary; },
         [this](bool on) {
             update([on](WorkspaceSettings& s) { s.autoDimensionOnBoundary = on; });
-            workspace.showToast(on ? "BO Auto Dimension চালু হয়েছে।"
-                                   : "BO Auto Dimension বন্ধ হয়েছে।");
+            workspace.showToast(on ? "BO Auto Dimension চালু হয়েছে।"
+                                   : "BO Auto Dimension বন্ধ হয়েছে।");
         }));
     details->addWidget(switchRow(
         box, QStringLiteral("detailed-area"), QStringLiteral("বিস্তারিত Triangle/Arc Area"),
@@ -581,7 +581,7 @@ void WorkspaceSettingsPanel::Impl::buildDisplaySections(QVBoxLayout* column) {
             workspace.showToast(mode == "all" ? "Point View: সব point দেখা যাবে।"
                                 : mode == "selected"
                                     ? "Point View: শুধু selected plot-এর point দেখা যাবে।"
-                                    : "Point View বন্ধ করা হয়েছে।");
+                                    : "Point View বন্ধ করা হয়েছে।");
         }));
     points->addWidget(switchRow(
         box, QStringLiteral("point-names"), QStringLiteral("Point নাম (a, b, c…)"),
@@ -589,7 +589,7 @@ void WorkspaceSettingsPanel::Impl::buildDisplaySections(QVBoxLayout* column) {
         [this] { return settings().showPointNames; },
         [this](bool on) {
             update([on](WorkspaceSettings& s) { s.showPointNames = on; });
-            workspace.showToast(on ? "Point-এর ছোট নাম দেখানো হবে।" : "Point-এর নাম লুকানো হয়েছে।");
+            workspace.showToast(on ? "Point-এর ছোট নাম দেখানো হবে।" : "Point-এর নাম লুকানো হয়েছে।");
         }));
     points->addWidget(hint(
         box, QStringLiteral(
@@ -652,7 +652,7 @@ void WorkspaceSettingsPanel::Impl::buildCanvasSections(QVBoxLayout* column) {
         bar->setFraction(level / 10.0);
         readout->setText(percentText(magnetPercent(level)));
     });
-    magnet->addWidget(hint(box, QStringLiteral("লেভেল যত বাড়াবেন, পয়েন্ট টানার সময় তত সহজে "
+    magnet->addWidget(hint(box, QStringLiteral("লেভেল যত বাড়াবেন, পয়েন্ট টানার সময় তত সহজে "
                                                "স্ন্যাপ হবে। পরিবর্তন সেভ থাকবে।")));
 }
 

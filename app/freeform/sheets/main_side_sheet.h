@@ -13,12 +13,12 @@ namespace quillmark::freeform {
 
 struct ProjectDocument;
 
-inline constexpr const char* kMainSideHint = "Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।";
+inline constexpr const char* kMainSideHint = "Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।";
 inline constexpr const char* kMainSideEditLabel = "বাহুর পরিমাপ এডিট করুন";
 inline constexpr const char* kMainSideSmallerLabel = "এই লেবেলের সাইজ কমান";
-inline constexpr const char* kMainSideLargerLabel = "এই লেবেলের সাইজ বাড়ান";
+inline constexpr const char* kMainSideLargerLabel = "এই লেবেলের সাইজ বাড়ান";
 inline constexpr const char* kMainSidesSmallerLabel = "সব বাহুর লেবেল ছোট করুন";
-inline constexpr const char* kMainSidesLargerLabel = "সব বাহুর লেবেল বড় করুন";
+inline constexpr const char* kMainSidesLargerLabel = "সব বাহুর লেবেল বড় করুন";
 inline constexpr const char* kMainSideResetLabel = "লেবেলের style ও অবস্থান reset";
 
 inline constexpr const char* kMainSideEditKey = "main-side-edit-length";

@@ -13,7 +13,7 @@ namespace quillmark::freeform {
 inline constexpr double kManualDiagonalPickPixels = 24;
 
 inline constexpr const char* kManualDiagonalDeleteLabel = "কর্ণ মুছুন";
-inline constexpr const char* kManualDiagonalDeleted = "কর্ণ মুছে দেওয়া হয়েছে—Undo করলে ফেরত আসবে।";
+inline constexpr const char* kManualDiagonalDeleted = "কর্ণ মুছে দেওয়া হয়েছে—Undo করলে ফেরত আসবে।";
 inline constexpr const char* kManualDiagonalDeleteKey = "manual-diagonal-delete";
 
 // Whether hand-picked diagonals may be edited now: the measuring phase, the manual diagonal entry

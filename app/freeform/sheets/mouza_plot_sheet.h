@@ -25,9 +25,9 @@ inline constexpr const char* kMouzaCornerTitle = "Corner angle";
 inline constexpr const char* kMouzaGripHint = "সবুজ grip ধরে corner সরান";
 inline constexpr const char* kMouzaPointDeleteLabel = "Point ডিলিট করুন";
 inline constexpr const char* kMouzaPointAddLabel = "নতুন point যোগ করুন";
-inline constexpr const char* kMouzaPointDeleted = "মৌজা plot-এর point ডিলিট হয়েছে।";
-inline constexpr const char* kMouzaPointTooFew = "Closed plot-এ সর্বনিম্ন ৩টি point প্রয়োজন।";
-inline constexpr const char* kMouzaPointAdded = "মৌজা plot-এর লাইনে নতুন point যোগ হয়েছে।";
+inline constexpr const char* kMouzaPointDeleted = "মৌজা plot-এর point ডিলিট হয়েছে।";
+inline constexpr const char* kMouzaPointTooFew = "Closed plot-এ সর্বনিম্ন ৩টি point প্রয়োজন।";
+inline constexpr const char* kMouzaPointAdded = "মৌজা plot-এর লাইনে নতুন point যোগ হয়েছে।";
 
 inline constexpr const char* kMouzaPointDeleteKey = "mouza-point-delete";
 inline constexpr const char* kMouzaPointAddKey = "mouza-point-add";

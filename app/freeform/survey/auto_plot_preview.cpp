@@ -130,11 +130,11 @@ double AutoPlotPreview::area() const {
 QString AutoPlotPreview::summaryText() const {
     if (valid()) {
         const std::size_t excluded = points_.size() - std::min(points_.size(), selection_.size());
-        return u("প্লটে ") + bn(selection_.size()) + u("টি পয়েন্ট · ক্ষেত্রফল ") +
+        return u("প্লটে ") + bn(selection_.size()) + u("টি পয়েন্ট · ক্ষেত্রফল ") +
                QString::fromStdString(formatGroupedBengali(3, area() / 435.6)) + u(" শতক · বাদ ") +
-               bn(excluded) + u("টি · পয়েন্টে ট্যাপ করে যোগ / বাদ দিন");
+               bn(excluded) + u("টি · পয়েন্টে ট্যাপ করে যোগ / বাদ দিন");
     }
-    if (selection_.size() >= 3) return u("বাহু একে অপরকে কাটছে — পয়েন্ট যোগ / বাদ দিয়ে ঠিক করুন");
+    if (selection_.size() >= 3) return u("বাহু একে অপরকে কাটছে — পয়েন্ট যোগ / বাদ দিয়ে ঠিক করুন");
     return u("অন্তত ৩টি পয়েন্ট লাগবে");
 }
 

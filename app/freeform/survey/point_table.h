@@ -13,10 +13,10 @@ namespace quillmark::freeform::survey {
 
 inline constexpr std::size_t kPointTableMaxBytes = 33554432;
 inline constexpr std::size_t kPointTableMaxRows = 200000;
-inline constexpr const char* kPointTableTooLarge = "পয়েন্ট ফাইল ৩২ MB-এর বেশি";
-inline constexpr const char* kPointTableEmpty = "পয়েন্ট ফাইল খালি";
-inline constexpr const char* kPointTableRowCount = "পয়েন্টের সংখ্যা সমর্থিত সীমার বাইরে";
-inline constexpr const char* kPointTableOpenQuote = "CSV-এর উদ্ধৃতি বন্ধ হয়নি";
+inline constexpr const char* kPointTableTooLarge = "পয়েন্ট ফাইল ৩২ MB-এর বেশি";
+inline constexpr const char* kPointTableEmpty = "পয়েন্ট ফাইল খালি";
+inline constexpr const char* kPointTableRowCount = "পয়েন্টের সংখ্যা সমর্থিত সীমার বাইরে";
+inline constexpr const char* kPointTableOpenQuote = "CSV-এর উদ্ধৃতি বন্ধ হয়নি";
 
 class PointTableFormatError : public std::runtime_error {
   public:

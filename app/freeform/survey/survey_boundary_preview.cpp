@@ -386,7 +386,7 @@ void SurveyBoundaryPreview::refresh() {
     const std::string_view unitLabel = dataOf(file_.unit).label;
     summary_->setText(
         (source_.name.empty() ? u("সার্ভে ফাইল") : QString::fromStdString(source_.name)) +
-        u("\nপয়েন্ট: ") + bn(static_cast<long long>(file_.points.size())) + u(" · একক: ") +
+        u("\nপয়েন্ট: ") + bn(static_cast<long long>(file_.points.size())) + u(" · একক: ") +
         (latLon ? u("RTK (GPS)")
                 : QString::fromUtf8(unitLabel.data(), static_cast<qsizetype>(unitLabel.size()))) +
         u(" · উচ্চতা: ") + (heights ? u("আছে") : u("নেই")));

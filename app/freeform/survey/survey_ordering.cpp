@@ -312,8 +312,8 @@ std::vector<AutoPlotCandidate> autoPlotCandidates(const PointList& points,
         list.push_back({id, label, std::move(idx), area});
     };
     const IndexList all = positions(n);
-    add("order", "ফাইলের ক্রম অনুযায়ী (সব পয়েন্ট)", all);
-    add("order-clean", "ফাইলের ক্রম · বাড়তি পয়েন্ট বাদ", cleanFileOrder(points, all));
+    add("order", "ফাইলের ক্রম অনুযায়ী (সব পয়েন্ট)", all);
+    add("order-clean", "ফাইলের ক্রম · বাড়তি পয়েন্ট বাদ", cleanFileOrder(points, all));
     if (codes.size() == n) {
         std::vector<std::pair<std::string, IndexList>> groups;
         for (std::size_t i = 0; i < n; ++i) {
@@ -330,7 +330,7 @@ std::vector<AutoPlotCandidate> autoPlotCandidates(const PointList& points,
         if (groups.size() >= 2) {
             for (const auto& [code, members] : groups) {
                 if (members.size() < 3) continue;
-                add("code:" + code, "কোড \"" + code + "\" এর পয়েন্ট",
+                add("code:" + code, "কোড \"" + code + "\" এর পয়েন্ট",
                     cleanFileOrder(points, members));
             }
         }

@@ -19,8 +19,8 @@ namespace quillmark::freeform {
 
 namespace {
 
-constexpr const char* kTextLockMessage = "Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।";
-constexpr const char* kPointLockMessage = "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
+constexpr const char* kTextLockMessage = "Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।";
+constexpr const char* kPointLockMessage = "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
 
 double safeZoom(double zoom) {
     return (zoom == 0 || !std::isfinite(zoom)) ? 1 : zoom;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kShortestSegment = 1e-7;
 constexpr const char* kNoRegionMessage =
-    "এই point-এর চারদিকে সম্পূর্ণ বন্ধ vector boundary পাওয়া যায়নি।";
+    "এই point-এর চারদিকে সম্পূর্ণ বন্ধ vector boundary পাওয়া যায়নি।";
 
 void addSegment(std::vector<Segment>& out, PlanePoint a, PlanePoint b) {
     if (std::hypot(b.x - a.x, b.y - a.y) > kShortestSegment) out.push_back({a, b});

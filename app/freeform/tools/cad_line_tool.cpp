@@ -24,7 +24,7 @@ namespace quillmark::freeform {
 
 namespace {
 
-constexpr const char* kRepeatHint = "Repeat চাপুন বা Enter/Space দিয়ে নতুন Line শুরু করুন।";
+constexpr const char* kRepeatHint = "Repeat চাপুন বা Enter/Space দিয়ে নতুন Line শুরু করুন।";
 constexpr double kShortestSegment = 0.001;  // feet
 constexpr const char* kEndIdPrefix = "LINEVTX";
 constexpr const char* kLineColour = "#ef4444";

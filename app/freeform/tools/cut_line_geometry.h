@@ -19,8 +19,8 @@
 namespace quillmark::freeform {
 
 inline constexpr const char* kCutNoPlotsMessage =
-    "এই দুই পয়েন্টে কার্যকর দুটি প্লট তৈরি হচ্ছে না। অন্য জায়গা নির্বাচন করুন।";
-inline constexpr const char* kCutDoneMessage = "বাঁকা boundary অনুসরণ করে জমি দুটি প্লটে ভাগ হয়েছে।";
+    "এই দুই পয়েন্টে কার্যকর দুটি প্লট তৈরি হচ্ছে না। অন্য জায়গা নির্বাচন করুন।";
+inline constexpr const char* kCutDoneMessage = "বাঁকা boundary অনুসরণ করে জমি দুটি প্লটে ভাগ হয়েছে।";
 
 // Gives a fresh id for a prefix ("PLOT", "VTX").
 using CutIdSource = std::function<std::string(const std::string& prefix)>;

@@ -25,7 +25,7 @@ inline constexpr std::string_view kSidePointMade =
     "বাহুতে নতুন point তৈরি হয়েছে—বাহুটি এখন দুই অংশে মাপ দিন।";
 inline constexpr std::string_view kFirstPointPickedSuffix = " point নির্বাচিত—এখন বিপরীত point দিন।";
 inline constexpr std::string_view kAdjacentDiagonalRefused =
-    "পাশের point নয়—একটি প্রকৃত কর্ণ নির্বাচন করুন।";
+    "পাশের point নয়—একটি প্রকৃত কর্ণ নির্বাচন করুন।";
 inline constexpr std::string_view kInvalidDiagonalRefused =
     "এই কর্ণটি polygon-এর বাইরে যাচ্ছে বা অন্য কর্ণকে ছেদ করছে।";
 

@@ -12,7 +12,7 @@
 namespace quillmark::freeform {
 
 inline constexpr std::string_view kPointsLockedToast =
-    "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
+    "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
 
 // Screen pixels within which a press picks a corner: a mouse and a touch.
 inline constexpr double kVertexHitPixels = 25;

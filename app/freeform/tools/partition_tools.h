@@ -20,9 +20,9 @@
 
 namespace quillmark::freeform {
 
-inline constexpr const char* kPlotSelectedMessage = "প্লট সিলেক্ট হয়েছে।";
+inline constexpr const char* kPlotSelectedMessage = "প্লট সিলেক্ট হয়েছে।";
 inline constexpr const char* kPointsLockedMessage =
-    "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
+    "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
 
 // Screen pixels: a tap picks a corner of a sub-plot within these (mouse / touch).
 inline constexpr double kVertexPickMouse = 25;

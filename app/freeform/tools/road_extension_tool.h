@@ -18,9 +18,9 @@ class IdGenerator;
 inline constexpr const char* kTapNearCenterline = "রাস্তার centerline-এর কাছে ট্যাপ করুন।";
 inline constexpr const char* kExtensionTooShort = "আরও দূরের একটি boundary point নিন।";
 inline constexpr const char* kExtensionThroughPlot =
-    "এই সরল extension plot-এর ভেতর দিয়ে যাবে। Shared/side boundary বরাবর point নিন।";
+    "এই সরল extension plot-এর ভেতর দিয়ে যাবে। Shared/side boundary বরাবর point নিন।";
 inline constexpr const char* kExtensionExists = "এই অংশে আগে থেকেই রাস্তা আছে।";
-inline constexpr const char* kExtensionAdded = "Road extension যোগ হয়েছে।";
+inline constexpr const char* kExtensionAdded = "Road extension যোগ হয়েছে।";
 
 // What building an extension gave: a new road, or a message (informative, or an error).
 struct RoadExtensionOutcome {

@@ -111,8 +111,8 @@ bool confirmManualDiagonals(FreeformWorkspace& workspace, std::optional<Measurem
         if (!plan.manualDiagonalsComplete()) {
             const auto split = plan.manualSplit(MeasurementMethod::average);
             workspace.showError(split && split->valid
-                                    ? "দুইটি চতুর্ভুজ প্রস্তুত—গড় অথবা ব্রহ্মগুপ্ত বেছে পরিমাপ ধাপে যান।"
-                                    : "আগে প্রয়োজনীয় কর্ণ/Point দিয়ে অংশগুলো সম্পূর্ণ করুন।");
+                                    ? "দুইটি চতুর্ভুজ প্রস্তুত—গড় অথবা ব্রহ্মগুপ্ত বেছে পরিমাপ ধাপে যান।"
+                                    : "আগে প্রয়োজনীয় কর্ণ/Point দিয়ে অংশগুলো সম্পূর্ণ করুন।");
             return false;
         }
         edit = [](ProjectDocument& document) { document.manualDiagonalConfirmed = true; };
@@ -120,7 +120,7 @@ bool confirmManualDiagonals(FreeformWorkspace& workspace, std::optional<Measurem
         const MeasurementPlan withMethod = plan.copyWith(*method);
         const auto split = withMethod.manualSplit(*method);
         if (!split || !split->valid) {
-            workspace.showError("লাইন/কর্ণ দিয়ে অংশগুলো সম্পূর্ণ করুন, তারপর পরিমাপ ধাপে যান।");
+            workspace.showError("লাইন/কর্ণ দিয়ে অংশগুলো সম্পূর্ণ করুন, তারপর পরিমাপ ধাপে যান।");
             return false;
         }
         const std::string name(enumName(*method));
@@ -130,7 +130,7 @@ bool confirmManualDiagonals(FreeformWorkspace& workspace, std::optional<Measurem
         };
     }
     workspace.applyChange(edit);
-    workspace.showSuccess("কর্ণ নিশ্চিত হয়েছে—এখন শুধু Tap লেখায় চাপ দিয়ে পরিমাপ দিন।");
+    workspace.showSuccess("কর্ণ নিশ্চিত হয়েছে—এখন শুধু Tap লেখায় চাপ দিয়ে পরিমাপ দিন।");
     return true;
 }
 
@@ -164,13 +164,13 @@ std::optional<AreaCheck> checkFormulaArea(FreeformWorkspace& workspace) {
 std::string areaDifferenceMessage(const AreaCheck& check) {
     return "সূত্রের ক্ষেত্রফল ও তৈরি boundary-তে " +
            formatBengaliDigits(toStringAsFixed(check.difference / kSquareFeetPerShatak, 3)) +
-           " শতক পার্থক্য আছে। নির্ভুল ভাগবণ্টনের জন্য কর্ণ বা কোণ দিয়ে shape নিশ্চিত করুন।";
+           " শতক পার্থক্য আছে। নির্ভুল ভাগবণ্টনের জন্য কর্ণ বা কোণ দিয়ে shape নিশ্চিত করুন।";
 }
 
 bool enterPartition(FreeformWorkspace& workspace) {
     const ProjectDocument& document = workspace.document();
     if (document.points.size() < 3 || exactBoundaryPoints(document).empty()) {
-        workspace.showError("আগে সকল প্রয়োজনীয় পরিমাপ সম্পন্ন করুন।");
+        workspace.showError("আগে সকল প্রয়োজনীয় পরিমাপ সম্পন্ন করুন।");
         return false;
     }
     if (const auto check = checkFormulaArea(workspace); check && !check->withinTolerance) {
@@ -178,7 +178,7 @@ bool enterPartition(FreeformWorkspace& workspace) {
         return false;
     }
     workspace.updateSettings([](WorkspaceSettings& settings) { settings.pointsLocked = false; });
-    workspace.showSuccess("ভাগবন্টন মোড চালু হয়েছে!");
+    workspace.showSuccess("ভাগবন্টন মোড চালু হয়েছে!");
     workspace.setPhase(Phase::partition, true);
     return true;
 }

@@ -122,7 +122,7 @@ void returnToMeasuring(DrawingStepState& state, FreeformWorkspace& workspace) {
     workspace.setEditingShape(false);
     workspace.setPhase(Phase::inputting, true);
     workspace.showToast(changed ? "আকৃতির point/curve বদলেছে—নির্ভুলতার জন্য মাপগুলো নতুন করে দিন।"
-                                : "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।");
+                                : "আকৃতি আপডেট হয়েছে; আগের পরিমাপগুলো রাখা হয়েছে।");
 }
 
 framework::Future<void> startMeasuring(DrawingStepState& state, QWidget* context,
@@ -138,7 +138,7 @@ framework::Future<void> startMeasuring(DrawingStepState& state, QWidget* context
     FreeformWorkspace* target = &workspace;
     const auto openUnitSheet = [target, context]() -> framework::Future<void> {
         return target->runCommand("measurement.openUnitSheet", context).then([target](bool ran) {
-            if (!ran) target->showToast("পরিমাপের ধাপ এখনো যুক্ত হয়নি।");
+            if (!ran) target->showToast("পরিমাপের ধাপ এখনো যুক্ত হয়নি।");
         });
     };
     if (workspace.document().polylineCommandActive.value_or(true) &&

@@ -124,7 +124,7 @@ framework::Future<std::any> showMessagingComingSoonSheet(QWidget* context) {
                 auto* state = new EmptyState(
                     CommunityGlyph::forum, QStringLiteral("বার্তা শীঘ্রই চালু হচ্ছে"),
                     QStringLiteral("এই বিশেষজ্ঞের সঙ্গে অ্যাপের বার্তার মাধ্যমে যোগাযোগ করুন। বার্তা "
-                                   "সেবা সাময়িকভাবে পাওয়া যাচ্ছে না; পরে আবার চেষ্টা করুন।"),
+                                   "সেবা সাময়িকভাবে পাওয়া যাচ্ছে না; পরে আবার চেষ্টা করুন।"),
                     nullptr, box);
                 framework::setKey(state, QStringLiteral("expert-message-unavailable"));
                 column->addWidget(state);

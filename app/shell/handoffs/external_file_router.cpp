@@ -310,11 +310,11 @@ QString unsupportedFileMessage() {
 }
 
 QString otherToolProjectMessage() {
-    return QStringLiteral("এই প্রজেক্টের টুল এখনও চালু হয়নি");
+    return QStringLiteral("এই প্রজেক্টের টুল এখনও চালু হয়নি");
 }
 
 QString fileOpenFailedMessage(const QString& detail) {
-    return QStringLiteral("ফাইল খোলা যায়নি: ") + detail;
+    return QStringLiteral("ফাইল খোলা যায়নি: ") + detail;
 }
 
 QString handoffUnavailableMessage() {

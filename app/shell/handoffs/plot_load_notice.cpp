@@ -13,7 +13,7 @@ std::optional<QString> plotLoadedNotice(const PlotLoadResult& result) {
                                ? QStringLiteral("জমি পরিমাপ")
                                : QStringLiteral("Primer Measure");
     return source + QStringLiteral(" থেকে \"") + loadedPlotName(result) +
-           QStringLiteral("\" লোড হয়েছে। এখন ভাগবন্টন করুন।");
+           QStringLiteral("\" লোড হয়েছে। এখন ভাগবন্টন করুন।");
 }
 
 QString surveyPlotLoadedNotice(const SurveyPlotLoadResult& result) {

@@ -61,7 +61,7 @@ class SwipePager : public QStackedWidget {
     double pressX_ = 0;
 };
 
-const QString kImageFailed = QStringLiteral("ছবিটি আনা যায়নি");
+const QString kImageFailed = QStringLiteral("ছবিটি আনা যায়নি");
 
 }  // namespace
 

@@ -95,7 +95,7 @@ framework::Future<bool> askNoticePermission(framework::Navigator* navigator) {
                        column->addWidget(dialogTitle(QStringLiteral("গুরুত্বপূর্ণ নোটিশ দেখাব?")));
                        column->addWidget(dialogText(
                            QStringLiteral("অ্যাপ ব্যবহার ও নতুন নির্দেশনা popup-এ দেখানো হবে। "
-                                          "বন্ধ রাখলেও উপরের নোটিশ বাটন থেকে পড়তে পারবেন।")));
+                                          "বন্ধ রাখলেও উপরের নোটিশ বাটন থেকে পড়তে পারবেন।")));
                        auto* buttons = new QHBoxLayout;
                        buttons->addStretch(1);
                        QPushButton* deny = dialogAnswerButton(QStringLiteral("এখন নয়"), false);

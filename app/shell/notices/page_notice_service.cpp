@@ -45,7 +45,7 @@ std::string PageNoticeService::endpointFor(const std::string& webHost) {
 }
 
 const std::string& PageNoticeService::fetchFailedMessage() {
-    static const std::string text = "নতুন নোটিশ আনা যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।";
+    static const std::string text = "নতুন নোটিশ আনা যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।";
     return text;
 }
 

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr const char* kPngDataUrlPrefix = "data:image/png;base64,";
-constexpr const char* kImageNotSaved = "ম্যাপের ছবি সংরক্ষণ করা যায়নি";
+constexpr const char* kImageNotSaved = "ম্যাপের ছবি সংরক্ষণ করা যায়নি";
 
 // The keys an encoded layer writes itself; everything else of a stored entry is extra.
 const char* const kLayerKeys[] = {

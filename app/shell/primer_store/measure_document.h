@@ -66,7 +66,7 @@ struct MeasureMapLayer {
 // The encoded entry of one layer: the extra keys, then "name", "x", "y", "drawWidth",
 // "drawHeight", "rotationDisplayDeg", "nativeRotation", "visible", "fpp" and "imageDataUrl".
 // Encodes and caches the image's PNG data URL when none is cached; throws StorageFormatError
-// "ম্যাপের ছবি সংরক্ষণ করা যায়নি" when the image gives no PNG bytes.
+// "ম্যাপের ছবি সংরক্ষণ করা যায়নি" when the image gives no PNG bytes.
 nlohmann::ordered_json encodeMapLayer(MeasureMapLayer& layer, double feetPerPixel);
 
 // The layer of a stored entry; its image decoded from "imageDataUrl" (the URL kept as the cache,

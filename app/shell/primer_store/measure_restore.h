@@ -18,7 +18,7 @@
 
 namespace quillmark::primer {
 
-inline constexpr const char* kNotPrimerProject = "এই QMK প্রজেক্ট Primer Measure-এর নয়";
+inline constexpr const char* kNotPrimerProject = "এই QMK প্রজেক্ট Primer Measure-এর নয়";
 
 // The project map of a local bundle: the manifest's "toolSlug" must be "measure-primer" and the
 // document's "version" "qmk-measure-v1"; the answer is the document with "qmkProjectId" set to the

@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kNativeFiles = "quillmark/native_files";
 constexpr const char* kNotSaved = "প্রজেক্ট সেভ হয়নি";
-constexpr const char* kPlacementPending = "আগে ম্যাপের জায়গা বাছুন অথবা স্থাপন বাতিল করুন";
+constexpr const char* kPlacementPending = "আগে ম্যাপের জায়গা বাছুন অথবা স্থাপন বাতিল করুন";
 constexpr const char* kSavingBusyText = "Quillmark ফোল্ডারে সেভ হচ্ছে…";
 
 bool mountedEditor(const MeasureEditorPtr& editor) {

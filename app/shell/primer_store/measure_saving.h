@@ -22,8 +22,8 @@ namespace quillmark::primer {
 using MeasureEditorPtr = std::shared_ptr<MeasureEditor>;
 
 inline constexpr const char* kMeasureStyleFile = "measure-style.json";
-inline constexpr const char* kAutosaveFailedStatus = "অটো-সেভ হয়নি—Project থেকে সেভ করুন";
-inline constexpr const char* kTaskFailedMessage = "কাজটি সম্পন্ন হয়নি। ফাইল ও সংযোগ পরীক্ষা করুন।";
+inline constexpr const char* kAutosaveFailedStatus = "অটো-সেভ হয়নি—Project থেকে সেভ করুন";
+inline constexpr const char* kTaskFailedMessage = "কাজটি সম্পন্ন হয়নি। ফাইল ও সংযোগ পরীক্ষা করুন।";
 
 // Where the native side put a document.
 struct SavedProjectDocument {

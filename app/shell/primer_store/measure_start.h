@@ -20,7 +20,7 @@ namespace quillmark::primer {
 
 inline constexpr const char* kNewDxfName = "নতুন DXF";
 inline constexpr const char* kNewDxfStatus =
-    "নতুন DXF · আঁকুন দিয়ে আঁকা শুরু করুন · সেভ: Print & Export → DXF";
+    "নতুন DXF · আঁকুন দিয়ে আঁকা শুরু করুন · সেভ: Print & Export → DXF";
 inline constexpr const char* kProjectImportBusy = "QMK প্রজেক্ট লোড হচ্ছে…";
 inline constexpr const char* kNotAProjectFile = "QMK, QME অথবা পুরনো প্রজেক্ট ZIP খুলুন";
 

@@ -15,7 +15,7 @@ namespace quillmark::primer {
 
 namespace {
 
-constexpr const char* kCheckFailed = "সীমানা যাচাই করা যায়নি";
+constexpr const char* kCheckFailed = "সীমানা যাচাই করা যায়নি";
 
 // GEOS reports errors through a handler; the handler keeps the last one for the answer.
 void keepMessage(const char* message, void* userData) {

@@ -30,7 +30,7 @@ PolygonInspection inspectPolygonLocally(const PlaneRing& shell,
                                         const std::vector<PlaneRing>& holes = {});
 
 // "inspectPolygon" on "quillmark/native_files" with {"shell": [[x, y], ...], "holes": []}.
-// A null or malformed answer fails with StorageFormatError "সীমানা যাচাই করা যায়নি"; a native
+// A null or malformed answer fails with StorageFormatError "সীমানা যাচাই করা যায়নি"; a native
 // refusal passes on as NativeCallError. When no native method answers, the check runs locally
 // on a worker.
 framework::Future<PolygonInspection> inspectBoundary(PlaneRing points);

@@ -132,7 +132,7 @@ void installSurveyProject(MeasureEditor& editor, const SurveyProjectInstall& ins
             ? QString::fromStdString(formatBengaliDigits(std::to_string(install.points.size()))) +
                   "টি পয়েন্ট"
             : QString::fromStdString(install.summary);
-    editor.statusLine = head + " · \"সীমানা\" দিয়ে ক্রমে প্লট বানান";
+    editor.statusLine = head + " · \"সীমানা\" দিয়ে ক্রমে প্লট বানান";
 }
 
 std::optional<PlaneRing> boundaryPoints(const MeasureEditor& editor,
@@ -172,7 +172,7 @@ Future<bool> applySurveyBoundary(const MeasureEditorPtr& editor, const std::vect
         e->document.items.push_back(std::move(item));
         e->selection = {e->document.items.size() - 1};
         e->statusLine =
-            check ? "জরিপের প্লট তৈরি হয়েছে · ভাগ করতে ম্যানুয়াল কাট" : "জরিপের লাইন তৈরি হয়েছে";
+            check ? "জরিপের প্লট তৈরি হয়েছে · ভাগ করতে ম্যানুয়াল কাট" : "জরিপের লাইন তৈরি হয়েছে";
         e->refresh();
         markMeasureDirty(e);
         return true;
@@ -203,7 +203,7 @@ Future<bool> confirmBoundaryOutline(
         }
         if (done.hasError()) {
             framework::showToast(view(),
-                                 QString::fromUtf8("সীমানা যাচাই হয়নি: ") +
+                                 QString::fromUtf8("সীমানা যাচাই হয়নি: ") +
                                      QString::fromStdString(failureText(done.error())),
                                  true);
             answer.complete(false);

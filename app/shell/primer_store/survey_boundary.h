@@ -22,7 +22,7 @@
 namespace quillmark::primer {
 
 inline constexpr const char* kBoundaryName = "জরিপের সীমানা";
-inline constexpr const char* kBoundaryInvalid = "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।";
+inline constexpr const char* kBoundaryInvalid = "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।";
 
 // A parsed point file as the reader hands it on (its layout's name; the rest is the reader's).
 struct ParsedPointFile {

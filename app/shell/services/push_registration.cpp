@@ -148,7 +148,7 @@ framework::Future<void> PushRegistration::allow() {
             .then([this] { return c_.platform->requestPermission(); })
             .then([this](bool) { return refreshPermission(); })
             .catchError([this](std::exception_ptr) {
-                failureMessage_ = "অনুমতি দেওয়া যায়নি। ফোনের Settings দেখে আবার চেষ্টা করুন।";
+                failureMessage_ = "অনুমতি দেওয়া যায়নি। ফোনের Settings দেখে আবার চেষ্টা করুন।";
                 notifyListeners();
             });
     });

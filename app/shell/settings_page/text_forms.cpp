@@ -10,12 +10,12 @@ std::string rescTransferProblemMessage(RescTransferProblem problem) {
         case RescTransferProblem::noScale:
             return "আগে ভিত্তি (সাবেক) ম্যাপের স্কেল নির্ধারণ করুন — তবেই Primer-এ সঠিক মাপ হবে।";
         case RescTransferProblem::noMaps:
-            return "দয়া করে আগে ম্যাপ আপলোড করুন।";
+            return "দয়া করে আগে ম্যাপ আপলোড করুন।";
         case RescTransferProblem::tooMany:
-            return "Primer Measure-এ একসঙ্গে সর্বোচ্চ ৮টি ম্যাপ পাঠানো যায়। কিছু ম্যাপ লুকিয়ে আবার "
+            return "Primer Measure-এ একসঙ্গে সর্বোচ্চ ৮টি ম্যাপ পাঠানো যায়। কিছু ম্যাপ লুকিয়ে আবার "
                    "চেষ্টা করুন।";
         case RescTransferProblem::affine:
-            return "Affine মেলানো ম্যাপ Primer-এ হুবহু রাখা যায় না; নিকটতম similarity দিয়ে পাঠাতে "
+            return "Affine মেলানো ম্যাপ Primer-এ হুবহু রাখা যায় না; নিকটতম similarity দিয়ে পাঠাতে "
                    "অনুমতি দিন।";
     }
     return {};
@@ -25,12 +25,12 @@ std::string rescAlignErrorMessage(RescAlignError error) {
     switch (error) {
         case RescAlignError::mismatch:
         case RescAlignError::tooFew:
-            return "কমপক্ষে ২টি মিলে যাওয়া পয়েন্ট প্রয়োজন — সাবেক ও হাল ম্যাপে সমান সংখ্যক পয়েন্ট দিন।";
+            return "কমপক্ষে ২টি মিলে যাওয়া পয়েন্ট প্রয়োজন — সাবেক ও হাল ম্যাপে সমান সংখ্যক পয়েন্ট দিন।";
         case RescAlignError::coincident:
-            return "হাল ম্যাপের পয়েন্টগুলো একে অপরের খুব কাছাকাছি বা একই জায়গায়। আলাদা জায়গায় "
-                   "পয়েন্ট দিন।";
+            return "হাল ম্যাপের পয়েন্টগুলো একে অপরের খুব কাছাকাছি বা একই জায়গায়। আলাদা জায়গায় "
+                   "পয়েন্ট দিন।";
         case RescAlignError::collinear:
-            return "Affine মেলাতে কমপক্ষে ৩টি পয়েন্ট লাগবে যেগুলো এক সরলরেখায় নয়।";
+            return "Affine মেলাতে কমপক্ষে ৩টি পয়েন্ট লাগবে যেগুলো এক সরলরেখায় নয়।";
     }
     return {};
 }
