@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ class MapSource {
     virtual std::vector<std::uint8_t> rgba(int width, int height) const = 0;
     // Cancels pending work, frees the preview and closes the native source; safe to call again.
     virtual void close() = 0;
+
+    // The source's own size in pixels (a PDF page at 3 pixels per point); the preview's size
+    // unless the source knows better.
+    virtual double sourceWidth() const { return previewWidth(); }
+    virtual double sourceHeight() const { return previewHeight(); }
+    // The resolution the native side reported, when it reported one.
+    virtual std::optional<double> reportedDpi() const { return std::nullopt; }
+    virtual int pageCount() const { return 1; }
 };
 
 using MapSourcePtr = std::shared_ptr<MapSource>;

@@ -1,0 +1,191 @@
+#include "shell/map_sources/map_source.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <cmath>
+#include <cstring>
+
+#include "shell/map_sources/tile_painting.h"
+#include "shell/prefs/app_measure_preferences.h"
+
+namespace quillmark::mapsources {
+
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+
+namespace {
+
+int wholeOr(std::optional<double> value, int fallback) {
+    if (!value || !std::isfinite(*value) || std::abs(*value) > 2147483647.0) return fallback;
+    return static_cast<int>(*value);
+}
+
+// Decodes the first frame of the PNG preview; throws the decoder's error text.
+QImage decodePreview(const std::vector<std::uint8_t>& png) {
+    QByteArray data(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull()) throw MapSourceError(reader.errorString().toStdString());
+    return image;
+}
+
+EncodableValue idArguments(const std::string& id) {
+    return EncodableValue(EncodableMap{{EncodableValue("id"), EncodableValue(id)}});
+}
+
+}  // namespace
+
+std::optional<MapSourceInfo> readMapSourceInfo(const EncodableValue& reply) {
+    if (!reply.is<EncodableMap>()) return std::nullopt;
+    const auto* id = embedding::findStringKey(reply, "id");
+    if (!id || !id->is<std::string>()) return std::nullopt;
+    MapSourceInfo info;
+    info.id = id->as<std::string>();
+    info.width = numberValue(embedding::findStringKey(reply, "width")).value_or(0);
+    info.height = numberValue(embedding::findStringKey(reply, "height")).value_or(0);
+    info.dpi = numberValue(embedding::findStringKey(reply, "dpi"));
+    info.pages = wholeOr(numberValue(embedding::findStringKey(reply, "pages")), 1);
+    if (const auto* preview = embedding::findStringKey(reply, "preview")) {
+        if (const auto* bytes = preview->getIf<std::vector<std::uint8_t>>()) info.preview = *bytes;
+    }
+    const auto* tiff = embedding::findStringKey(reply, "tiff");
+    info.tiff = tiff && *tiff == EncodableValue(true);
+    info.orientation = wholeOr(numberValue(embedding::findStringKey(reply, "orientation")), 1);
+    return info;
+}
+
+int previewMaxOf(MapQuality quality) {
+    return static_cast<int>(dataOf(quality).maxPreviewSize);
+}
+
+double tileScaleOf(MapQuality quality) {
+    return dataOf(quality).scale;
+}
+
+framework::Future<std::shared_ptr<MapSource>> MapSource::open(const storage::PickedFile& file,
+                                                              std::function<void()> onChange,
+                                                              int page,
+                                                              MapSourceOpenOptions options) {
+    const MapQuality quality = options.quality.value_or(appMeasurePreferences().value().mapQuality);
+    MapNativeCall call = options.call ? std::move(options.call) : hostMapNativeCall();
+    RasterCache* cache = options.cache;
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(file.bytes);
+    const bool isPdf = storage::fileExtensionOf(file) == "pdf";
+    const std::string name = file.name;
+
+    const EncodableMap arguments{
+        {EncodableValue("bytes"), EncodableValue(file.bytes)},
+        {EncodableValue("pdf"), EncodableValue(isPdf)},
+        {EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(page))},
+        {EncodableValue("previewMax"),
+         EncodableValue(static_cast<std::int32_t>(previewMaxOf(quality)))},
+        {EncodableValue("hq"), EncodableValue(quality == MapQuality::full)},
+    };
+    framework::Future<EncodableValue> reply;
+    try {
+        reply = call("openMapSource", EncodableValue(arguments));
+    } catch (...) {
+        return framework::Future<std::shared_ptr<MapSource>>::failed(std::current_exception());
+    }
+    return reply.then([=, onChange = std::move(onChange)](
+                          const EncodableValue& answer) -> std::shared_ptr<MapSource> {
+        const std::optional<MapSourceInfo> info = readMapSourceInfo(answer);
+        if (!info) throw MapSourceError(kMapOpenFailedMessage);
+        QImage preview;
+        try {
+            preview = decodePreview(info->preview);
+        } catch (...) {
+            // The native side holds the source already; nobody else can close it.
+            sendWithoutWaiting(call, "closeMapSource", idArguments(info->id));
+            throw;
+        }
+        std::shared_ptr<MapSource> source(new MapSource());
+        source->id_ = info->id;
+        source->name_ = name;
+        source->bytes_ = bytes;
+        source->previewBytes_ = info->preview;
+        source->preview_ = preview;
+        source->previewWidth_ = preview.width();
+        source->previewHeight_ = preview.height();
+        source->width_ = info->width;
+        source->height_ = info->height;
+        source->dpi_ = info->dpi;
+        source->isPdf_ = isPdf;
+        source->isTiff_ = info->tiff;
+        source->pageCount_ = info->pages;
+        source->page_ = page;
+        source->orientation_ = info->orientation;
+        source->quality_ = quality;
+        source->onChange_ = onChange;
+        source->call_ = call;
+        MapTileRenderer::Setup setup;
+        setup.onChange = onChange;
+        setup.preview = preview;
+        setup.size = SourceSize{info->width, info->height};
+        setup.sourceId = info->id;
+        setup.isPdf = isPdf;
+        setup.qualityScale = tileScaleOf(quality);
+        setup.call = call;
+        setup.cache = cache;
+        source->renderer_ = MapTileRenderer::create(std::move(setup));
+        return source;
+    });
+}
+
+framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(
+    const std::string& name, const std::vector<std::uint8_t>& bytes, int page,
+    std::function<void()> onChange, MapSourceOpenOptions options) {
+    storage::PickedFile file;
+    file.name = name;
+    file.bytes = bytes;
+    return MapSource::open(file, std::move(onChange), page, std::move(options))
+        .then([](const MapSourcePtr& source) -> mapfolders::MapSourcePtr { return source; });
+}
+
+MapSource::~MapSource() {
+    // A source dropped without being closed would keep its decoded image on the native side.
+    close();
+}
+
+void MapSource::paint(QPainter& canvas, const QRectF& destination, const QRectF& visible,
+                      double pixelScale, bool requestTiles, double opacity) {
+    if (!renderer_) return;
+    paintMapSourceTiles(*renderer_, canvas, destination, visible, requestTiles, pixelScale,
+                        opacity);
+}
+
+std::vector<std::uint8_t> MapSource::rgba(int width, int height) const {
+    if (preview_.isNull() || width <= 0 || height <= 0) return {};
+    QImage pixels;
+    if (width == preview_.width() && height == preview_.height()) {
+        pixels = preview_.convertToFormat(QImage::Format_RGBA8888);
+    } else {
+        pixels = QImage(width, height, QImage::Format_RGBA8888);
+        if (pixels.isNull()) return {};
+        pixels.fill(Qt::transparent);
+        QPainter painter(&pixels);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(0, 0, width, height), preview_,
+                          QRectF(0, 0, preview_.width(), preview_.height()));
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> out(rowBytes * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(out.data() + rowBytes * y, pixels.constScanLine(y), rowBytes);
+    }
+    return out;
+}
+
+void MapSource::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (renderer_) renderer_->dispose();
+    preview_ = QImage();
+    sendWithoutWaiting(call_, "closeMapSource", idArguments(id_));
+}
+
+}  // namespace quillmark::mapsources

@@ -1,0 +1,347 @@
+// Opening map sources against a stand-in native side (the reply read into the source, the
+// quality's preview size, PDF by extension, the failures), closing once, and the preview's pixels.
+
+#include "shell/map_sources/map_source.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "map_sources_test_support.h"
+#include "shell/prefs/app_measure_preferences.h"
+#include "shell/storage/storage_errors.h"
+
+namespace quillmark::mapsources {
+namespace {
+
+using testing::EncodableMap;
+using testing::EncodableValue;
+using testing::FakeNativeFiles;
+
+constexpr std::int64_t MiB = 1024 * 1024;
+
+QImage twoHalves(int width, int height) {
+    QImage image(width, height, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    painter.fillRect(QRect(width / 2, 0, width - width / 2, height), Qt::blue);
+    return image;
+}
+
+EncodableMap openReply(const std::string& id) {
+    return EncodableMap{
+        {EncodableValue("id"), EncodableValue(id)},
+        {EncodableValue("width"), EncodableValue(2000.0)},
+        {EncodableValue("height"), EncodableValue(1500)},
+        {EncodableValue("dpi"), EncodableValue(300.0)},
+        {EncodableValue("pages"), EncodableValue(3)},
+        {EncodableValue("preview"), EncodableValue(testing::pngOf(twoHalves(40, 30)))},
+        {EncodableValue("tiff"), EncodableValue(true)},
+        {EncodableValue("orientation"), EncodableValue(6)},
+    };
+}
+
+storage::PickedFile fileNamed(const std::string& name) {
+    storage::PickedFile file;
+    file.name = name;
+    file.bytes = {1, 2, 3, 4};
+    return file;
+}
+
+struct Opening {
+    FakeNativeFiles native;
+    RasterCache cache{256 * MiB};
+    int counter = 0;
+
+    Opening() {
+        testing::ensureApp();
+        native.autoAnswer = [this](const FakeNativeFiles::Call& call) {
+            if (call.method == "openMapSource") {
+                call.answer(EncodableValue(openReply("m-" + std::to_string(++counter))));
+            }
+        };
+    }
+
+    MapSourceOpenOptions options(std::optional<MapQuality> quality = MapQuality::full) {
+        MapSourceOpenOptions o;
+        o.quality = quality;
+        o.call = native.call();
+        o.cache = &cache;
+        return o;
+    }
+
+    framework::Future<MapSourcePtr> open(const std::string& name, int page = 1,
+                                         std::optional<MapQuality> quality = MapQuality::full) {
+        auto future = MapSource::open(
+            fileNamed(name), [] {}, page, options(quality));
+        EXPECT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
+        return future;
+    }
+};
+
+std::string errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+TEST(MapSourceOpen, ReadsTheReplyIntoTheSource) {
+    Opening opening;
+    const MapSourcePtr source = opening.open("Mouza sheet.jpg", 2).value();
+
+    const auto opens = opening.native.of("openMapSource");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0]->arg("bytes"), EncodableValue(std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(opens[0]->arg("pdf"), EncodableValue(false));
+    EXPECT_EQ(opens[0]->arg("page"), EncodableValue(2));
+    EXPECT_EQ(opens[0]->arg("previewMax"), EncodableValue(4096));
+    EXPECT_EQ(opens[0]->arg("hq"), EncodableValue(true));
+
+    EXPECT_EQ(source->id(), "m-1");
+    EXPECT_EQ(source->fileName(), "Mouza sheet.jpg");
+    EXPECT_EQ(*source->bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(source->sourceWidth(), 2000.0);
+    EXPECT_EQ(source->sourceHeight(), 1500.0);
+    EXPECT_EQ(source->reportedDpi(), std::optional<double>(300.0));
+    EXPECT_EQ(source->pageCount(), 3);
+    EXPECT_EQ(source->page(), 2);
+    EXPECT_TRUE(source->isTiff());
+    EXPECT_FALSE(source->isPdf());
+    EXPECT_EQ(source->orientation(), 6);
+    EXPECT_EQ(source->previewWidth(), 40);
+    EXPECT_EQ(source->previewHeight(), 30);
+    EXPECT_EQ(source->quality(), MapQuality::full);
+    ASSERT_TRUE(source->renderer());
+    EXPECT_EQ(source->renderer()->qualityScale(), 2.0);
+    EXPECT_EQ(source->renderer()->size(), (SourceSize{2000, 1500}));
+    // Full quality doubles the cache's screen budget (within its ceiling).
+    EXPECT_GE(opening.cache.budget(), 256 * MiB);
+    // Nothing but the open is asked of the native side.
+    EXPECT_EQ(opening.native.calls.size(), 1u);
+}
+
+TEST(MapSourceOpen, FastQualityAsksForASmallerPreview) {
+    Opening opening;
+    const MapSourcePtr source = opening.open("a.png", 1, MapQuality::fast).value();
+    const auto& open = *opening.native.of("openMapSource")[0];
+    EXPECT_EQ(open.arg("previewMax"), EncodableValue(2048));
+    EXPECT_EQ(open.arg("hq"), EncodableValue(false));
+    EXPECT_EQ(source->renderer()->qualityScale(), 1.0);
+}
+
+TEST(MapSourceOpen, QualityInForceComesFromThePreferences) {
+    Opening opening;
+    const MeasurePreferences before = appMeasurePreferences().value();
+    MeasurePreferences fast = before;
+    fast.mapQuality = MapQuality::fast;
+    appMeasurePreferences().setValue(fast);
+    const MapSourcePtr source = opening.open("a.png", 1, std::nullopt).value();
+    appMeasurePreferences().setValue(before);
+    EXPECT_EQ(source->quality(), MapQuality::fast);
+    EXPECT_EQ(opening.native.of("openMapSource")[0]->arg("previewMax"), EncodableValue(2048));
+}
+
+TEST(MapSourceOpen, PdfByTheFileNamesExtension) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"MAP.PDF", true}, {"plan.pdf", true},  {"a.b.Pdf", true},
+        {"pdf", false},    {"scan.jpg", false}, {"pdf.tif", false},
+    };
+    for (const auto& [name, pdf] : cases) {
+        SCOPED_TRACE(name);
+        Opening opening;
+        const MapSourcePtr source = opening.open(name).value();
+        EXPECT_EQ(source->isPdf(), pdf);
+        EXPECT_EQ(opening.native.of("openMapSource")[0]->arg("pdf"), EncodableValue(pdf));
+        EXPECT_EQ(source->renderer()->isPdf(), pdf);
+    }
+}
+
+TEST(MapSourceOpen, MissingFieldsTakeTheirDefaults) {
+    EncodableMap reply = openReply("m-9");
+    reply.erase(EncodableValue("dpi"));
+    reply.erase(EncodableValue("orientation"));
+    reply[EncodableValue("tiff")] = EncodableValue("true");
+    const auto info = readMapSourceInfo(EncodableValue(reply));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->dpi, std::nullopt);
+    EXPECT_EQ(info->orientation, 1);
+    EXPECT_FALSE(info->tiff);
+
+    reply[EncodableValue("dpi")] = EncodableValue();
+    EXPECT_EQ(readMapSourceInfo(EncodableValue(reply))->dpi, std::nullopt);
+    EXPECT_FALSE(readMapSourceInfo(EncodableValue()));
+    EXPECT_FALSE(
+        readMapSourceInfo(EncodableValue(EncodableMap{{EncodableValue("id"), EncodableValue(7)}})));
+}
+
+TEST(MapSourceOpen, NullReplyFailsWithTheAppsMessage) {
+    Opening opening;
+    opening.native.autoAnswer = [](const FakeNativeFiles::Call& call) {
+        call.answer(EncodableValue());
+    };
+    const auto future = opening.open("map.jpg");
+    ASSERT_TRUE(future.hasError());
+    EXPECT_EQ(errorText(future.error()), "ম্যাপ খোলা যায়নি");
+    EXPECT_THROW(std::rethrow_exception(future.error()), MapSourceError);
+}
+
+TEST(MapSourceOpen, NativeErrorPassesOnUnchanged) {
+    Opening opening;
+    opening.native.autoAnswer = [](const FakeNativeFiles::Call& call) {
+        call.fail("native-file-error", "TIFF source exceeds 128 MB");
+    };
+    const auto future = opening.open("huge.tif");
+    ASSERT_TRUE(future.hasError());
+    try {
+        std::rethrow_exception(future.error());
+    } catch (const storage::NativeCallError& e) {
+        EXPECT_STREQ(e.what(), "TIFF source exceeds 128 MB");
+        EXPECT_EQ(e.code(), "native-file-error");
+    } catch (...) {
+        ADD_FAILURE() << "another error type";
+    }
+}
+
+TEST(MapSourceOpen, UndecodablePreviewFailsAndClosesTheNativeSource) {
+    Opening opening;
+    opening.native.autoAnswer = [](const FakeNativeFiles::Call& call) {
+        if (call.method != "openMapSource") return;
+        EncodableMap reply = openReply("m-broken");
+        reply[EncodableValue("preview")] = EncodableValue(std::vector<std::uint8_t>{1, 2, 3});
+        call.answer(EncodableValue(reply));
+    };
+    const auto future = opening.open("map.jpg");
+    ASSERT_TRUE(future.hasError());
+    EXPECT_FALSE(errorText(future.error()).empty());
+    const auto closes = opening.native.of("closeMapSource");
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0]->arg("id"), EncodableValue("m-broken"));
+}
+
+TEST(MapSourceClose, ClosingTwiceClosesOnceAndCancelsPendingTiles) {
+    Opening opening;
+    const MapSourcePtr source = opening.open("map.jpg").value();
+    QImage canvas(400, 400, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&canvas);
+        source->paint(painter, QRectF(0, 0, 2000, 1500), QRectF(0, 0, 400, 400), 1.0);
+    }
+    const auto batches = opening.native.of("renderMapTiles");
+    ASSERT_FALSE(batches.empty());
+    const std::string sourceKey = source->renderer()->sourceKey();
+
+    source->close();
+    source->close();
+    const auto closes = opening.native.of("closeMapSource");
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0]->arguments,
+              EncodableValue(EncodableMap{{EncodableValue("id"), EncodableValue("m-1")}}));
+    const auto cancels = opening.native.of("cancelMapTiles");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(testing::cancelledIds(*cancels[0]).size(), batches.size());
+    EXPECT_TRUE(source->closed());
+    EXPECT_TRUE(source->renderer()->disposed());
+
+    // The preview goes; the file and what the native side said stay readable.
+    EXPECT_TRUE(source->preview().isNull());
+    EXPECT_TRUE(source->rgba(40, 30).empty());
+    EXPECT_EQ(source->bytes()->size(), 4u);
+    EXPECT_FALSE(source->previewBytes().empty());
+    EXPECT_EQ(source->previewWidth(), 40);
+
+    // Tiles still arriving are not kept.
+    for (const auto& batch : batches) {
+        testing::EncodableList tiles;
+        for (std::size_t i = 0; i < batch->arg("tiles").as<testing::EncodableList>().size(); ++i) {
+            tiles.push_back(testing::rgbaTile(8, 8));
+        }
+        batch->answer(EncodableValue(tiles));
+    }
+    testing::settle();
+    EXPECT_FALSE(opening.cache.hasTiles(sourceKey));
+    EXPECT_EQ(opening.native.of("closeMapSource").size(), 1u);
+}
+
+TEST(MapSourceClose, TwoOpeningsOfOneFileAreIndependent) {
+    Opening opening;
+    const MapSourcePtr first = opening.open("map.jpg").value();
+    const MapSourcePtr second = opening.open("map.jpg").value();
+    EXPECT_NE(first->id(), second->id());
+    EXPECT_NE(first->renderer()->sourceKey(), second->renderer()->sourceKey());
+    opening.cache.put(second->renderer()->sourceKey(), Tile{1.0, 0, 0},
+                      testing::filledImage(8, 8, Qt::green));
+
+    first->close();
+    EXPECT_FALSE(second->closed());
+    EXPECT_FALSE(second->renderer()->disposed());
+    EXPECT_TRUE(opening.cache.hasTiles(second->renderer()->sourceKey()));
+    EXPECT_EQ(second->rgba(40, 30).size(), 40u * 30u * 4u);
+    EXPECT_EQ(opening.native.of("closeMapSource")[0]->arg("id"), EncodableValue(first->id()));
+}
+
+TEST(MapSourceClose, DroppingAnOpenSourceClosesIt) {
+    Opening opening;
+    { const MapSourcePtr source = opening.open("map.jpg").value(); }
+    EXPECT_EQ(opening.native.of("closeMapSource").size(), 1u);
+}
+
+TEST(MapSourceOpen, MapToolsOpenThroughTheirInterface) {
+    Opening opening;
+    auto future = openMapFolderSource("sheet.PDF", {9, 8, 7}, 4, {}, opening.options());
+    ASSERT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
+    const mapfolders::MapSourcePtr source = future.value();
+    EXPECT_TRUE(source->isPdf());
+    EXPECT_EQ(source->page(), 4);
+    EXPECT_EQ(source->sourceWidth(), 2000.0);
+    EXPECT_EQ(mapfolders::sourceMediaType(*source), "application/pdf");
+    EXPECT_EQ(opening.native.of("openMapSource")[0]->arg("page"), EncodableValue(4));
+    source->close();
+    EXPECT_EQ(opening.native.of("closeMapSource").size(), 1u);
+}
+
+TEST(MapSourceRgba, PreviewPixelsAtItsOwnSizeAndScaled) {
+    Opening opening;
+    const MapSourcePtr source = opening.open("map.jpg").value();
+
+    const auto own = source->rgba(40, 30);
+    ASSERT_EQ(own.size(), 40u * 30u * 4u);
+    auto pixel = [](const std::vector<std::uint8_t>& rgba, int width, int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+        return std::array<int, 4>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+    };
+    EXPECT_EQ(pixel(own, 40, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(own, 40, 35, 25), (std::array<int, 4>{0, 0, 255, 255}));
+
+    const auto scaled = source->rgba(80, 60);
+    ASSERT_EQ(scaled.size(), 80u * 60u * 4u);
+    EXPECT_EQ(pixel(scaled, 80, 10, 30), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(scaled, 80, 70, 30), (std::array<int, 4>{0, 0, 255, 255}));
+
+    const auto small = source->rgba(4, 3);
+    ASSERT_EQ(small.size(), 4u * 3u * 4u);
+    EXPECT_EQ(pixel(small, 4, 0, 1)[0], 255);
+    EXPECT_EQ(pixel(small, 4, 3, 1)[2], 255);
+
+    EXPECT_TRUE(source->rgba(0, 10).empty());
+}
+
+TEST(MapSourcePaint, DrawsThePreviewIntoTheDestination) {
+    Opening opening;
+    const MapSourcePtr source = opening.open("map.jpg").value();
+    QImage canvas(200, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        // 80 device pixels wide: the preview alone, no tiles asked for.
+        source->paint(painter, QRectF(10, 10, 80, 60), QRectF(0, 0, 200, 100), 1.0);
+    }
+    EXPECT_EQ(canvas.pixelColor(20, 40), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(80, 40), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(150, 40), QColor(Qt::white));
+    EXPECT_TRUE(opening.native.of("renderMapTiles").empty());
+}
+
+}  // namespace
+}  // namespace quillmark::mapsources

@@ -1,0 +1,390 @@
+// The tile renderer against a stand-in native side: batches of neighbouring tiles, at most three
+// in flight, generations and cancelling at a change of level, replies that are cancelled, short,
+// failed or partly empty, the hold-back while zooming, prefetching, disposal, and the paint that
+// drives it all.
+
+#include "shell/map_sources/map_tile_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <chrono>
+
+#include "map_sources_test_support.h"
+#include "shell/map_sources/tile_painting.h"
+
+namespace quillmark::mapsources {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeNativeFiles;
+
+constexpr std::int64_t MiB = 1024 * 1024;
+
+// A renderer of one source on its own cache and clock, and a canvas to paint it on.
+struct Rig {
+    FakeNativeFiles native;
+    RasterCache cache{256 * MiB};
+    TileTime now = TileTime{} + 1h;
+    int changes = 0;
+    MapTileRendererPtr renderer;
+    QImage canvas{400, 400, QImage::Format_ARGB32_Premultiplied};
+
+    explicit Rig(SourceSize size = {4096, 4096}, QImage preview = QImage(), bool pdf = false) {
+        testing::ensureApp();
+        MapTileRenderer::Setup setup;
+        setup.onChange = [this] { ++changes; };
+        setup.preview = preview.isNull() ? testing::filledImage(64, 64, Qt::red) : preview;
+        setup.size = size;
+        setup.sourceId = "src-1";
+        setup.isPdf = pdf;
+        setup.qualityScale = 1.0;
+        setup.call = native.call();
+        setup.cache = &cache;
+        setup.clock = [this] { return now; };
+        renderer = MapTileRenderer::create(std::move(setup));
+    }
+
+    // Paints the whole source at 1:1 canvas units per source pixel, `scale` device pixels each,
+    // with `visible` (source pixels) in view.
+    void paint(const QRectF& visible, double scale = 1.0, bool requestTiles = true) {
+        QPainter painter(&canvas);
+        const QRectF destination(0, 0, renderer->size().width, renderer->size().height);
+        paintMapSourceTiles(*renderer, painter, destination, visible, requestTiles, scale, 1.0);
+    }
+
+    std::vector<FakeNativeFiles::CallPtr> batches() const { return native.of("renderMapTiles"); }
+    std::vector<FakeNativeFiles::CallPtr> openBatches() const {
+        return native.open("renderMapTiles");
+    }
+};
+
+std::vector<Tile> tilesOf(const FakeNativeFiles::Call& batch, double level) {
+    std::vector<Tile> tiles;
+    for (const auto& entry : batch.arg("tiles").as<testing::EncodableList>()) {
+        const auto& s = entry.as<testing::EncodableList>();
+        const double left = s[0].as<double>();
+        const double top = s[1].as<double>();
+        tiles.push_back(Tile{level, static_cast<int>(std::lround(left * level / 512)),
+                             static_cast<int>(std::lround(top * level / 512))});
+    }
+    return tiles;
+}
+
+// Answers a batch with one raw tile per requested tile.
+void answerWithTiles(const FakeNativeFiles::Call& batch) {
+    testing::EncodableList tiles;
+    for (const auto& entry : batch.arg("tiles").as<testing::EncodableList>()) {
+        const auto& s = entry.as<testing::EncodableList>();
+        tiles.push_back(testing::rgbaTile(s[4].as<std::int32_t>(), s[5].as<std::int32_t>()));
+    }
+    batch.answer(testing::EncodableValue(tiles));
+}
+
+TEST(MapTileRenderer, SendsRunsOfFourAndAtMostThreeBatches) {
+    Rig rig;
+    rig.paint(QRectF(0, 0, 4095, 2047));  // 8 columns by 4 rows at level 1
+
+    const auto sent = rig.batches();
+    ASSERT_EQ(sent.size(), 3u);
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const auto& batch = *sent[i];
+        EXPECT_EQ(batch.arg("id"), testing::EncodableValue("src-1"));
+        EXPECT_EQ(batch.arg("request"),
+                  testing::EncodableValue(rig.renderer->sourceKey() + "_" + std::to_string(i)));
+        EXPECT_EQ(batch.arg("generation"), testing::EncodableValue(1));
+        EXPECT_EQ(batch.arg("format"), testing::EncodableValue("rgba"));
+        const auto tiles = tilesOf(batch, 1.0);
+        ASSERT_EQ(tiles.size(), 4u);
+        for (std::size_t j = 1; j < tiles.size(); ++j) {
+            EXPECT_EQ(tiles[j].row, tiles[0].row);
+            EXPECT_EQ(tiles[j].column, tiles[j - 1].column + 1);
+        }
+    }
+    // The first tile in full: edges in source pixels, output size in pixels.
+    const auto& first =
+        sent[0]->arg("tiles").as<testing::EncodableList>()[0].as<testing::EncodableList>();
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(first[2].as<double>() - first[0].as<double>(), 512.0);
+    EXPECT_EQ(first[4], testing::EncodableValue(512));
+
+    // With three in flight, another paint sends nothing.
+    rig.paint(QRectF(0, 0, 4095, 2047));
+    EXPECT_EQ(rig.batches().size(), 3u);
+
+    // A completion stores its tiles, sends the next run and asks for one repaint.
+    answerWithTiles(*sent[0]);
+    testing::settle();
+    EXPECT_EQ(rig.batches().size(), 4u);
+    EXPECT_EQ(rig.openBatches().size(), 3u);
+    for (const Tile& tile : tilesOf(*sent[0], 1.0))
+        EXPECT_TRUE(rig.cache.contains(rig.renderer->sourceKey(), tile));
+    EXPECT_EQ(rig.renderer->deliveredBatches(), 1);
+    EXPECT_TRUE(testing::pumpUntil([&] { return rig.changes > 0; }));
+}
+
+TEST(MapTileRenderer, CancelledReplyLeavesTilesEligibleAndFailureMarksThem) {
+    Rig rig;
+    rig.paint(QRectF(0, 0, 1000, 400));  // two tiles of row 0
+    ASSERT_EQ(rig.batches().size(), 1u);
+    const auto tiles = tilesOf(*rig.batches()[0], 1.0);
+    ASSERT_EQ(tiles.size(), 2u);
+
+    rig.batches()[0]->answer(testing::EncodableValue(testing::EncodableMap{
+        {testing::EncodableValue("cancelled"), testing::EncodableValue(true)}}));
+    testing::settle();
+    for (const Tile& t : tiles) EXPECT_FALSE(rig.renderer->hasFailed(t));
+    // Still wanted, so asked for again at once.
+    ASSERT_EQ(rig.batches().size(), 2u);
+    EXPECT_EQ(tilesOf(*rig.batches()[1], 1.0), tiles);
+
+    rig.batches()[1]->fail("native-file-error", "Map source closed");
+    testing::settle();
+    for (const Tile& t : tiles) EXPECT_TRUE(rig.renderer->hasFailed(t));
+    rig.paint(QRectF(0, 0, 1000, 400));
+    EXPECT_EQ(rig.batches().size(), 2u);  // failed tiles are not asked for again
+
+    // Until the level changes.
+    rig.paint(QRectF(0, 0, 1000, 400), 0.5);
+    rig.paint(QRectF(0, 0, 1000, 400), 1.0);
+    bool askedAgain = false;
+    for (const auto& batch : rig.batches()) {
+        if (batch->arg("generation") == testing::EncodableValue(3)) {
+            askedAgain = askedAgain || tilesOf(*batch, 1.0) == tiles;
+        }
+    }
+    EXPECT_TRUE(askedAgain);
+}
+
+TEST(MapTileRenderer, ShortReplyIsSilentAndEmptyEntryFailsItsTileAlone) {
+    Rig rig;
+    rig.paint(QRectF(0, 0, 1000, 400));
+    auto batch = rig.batches()[0];
+    batch->answer(testing::EncodableValue(testing::EncodableList{testing::rgbaTile(512, 512)}));
+    testing::settle();
+    const auto tiles = tilesOf(*batch, 1.0);
+    for (const Tile& t : tiles) EXPECT_FALSE(rig.renderer->hasFailed(t));
+
+    // Asked again by the pump; this time the second tile comes back empty.
+    ASSERT_EQ(rig.batches().size(), 2u);
+    rig.batches()[1]->answer(testing::EncodableValue(
+        testing::EncodableList{testing::rgbaTile(512, 512), testing::EncodableValue()}));
+    testing::settle();
+    EXPECT_TRUE(rig.cache.contains(rig.renderer->sourceKey(), tiles[0]));
+    EXPECT_FALSE(rig.renderer->hasFailed(tiles[0]));
+    EXPECT_TRUE(rig.renderer->hasFailed(tiles[1]));
+    EXPECT_EQ(rig.batches().size(), 2u);
+}
+
+TEST(MapTileRenderer, LevelChangeCancelsOldBatchesAndLateImagesAreStillKept) {
+    Rig rig;
+    rig.paint(QRectF(0, 0, 1000, 400));
+    auto old = rig.batches()[0];
+    const std::string oldId = old->arg("request").as<std::string>();
+
+    rig.paint(QRectF(0, 0, 1000, 400), 0.5);
+    EXPECT_EQ(rig.renderer->generation(), 2);
+    const auto cancels = rig.native.of("cancelMapTiles");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0]->arg("id"), testing::EncodableValue("src-1"));
+    EXPECT_EQ(testing::cancelledIds(*cancels[0]), std::vector<std::string>{oldId});
+    ASSERT_EQ(rig.batches().size(), 2u);
+    EXPECT_EQ(rig.batches()[1]->arg("generation"), testing::EncodableValue(2));
+    EXPECT_EQ(tilesOf(*rig.batches()[1], 0.5), (std::vector<Tile>{{0.5, 0, 0}}));
+
+    // The old batch had started after all: its tiles are kept, nothing more is sent for it.
+    answerWithTiles(*old);
+    testing::settle();
+    EXPECT_TRUE(rig.cache.contains(rig.renderer->sourceKey(), Tile{1.0, 0, 0}));
+    EXPECT_EQ(rig.batches().size(), 2u);
+}
+
+TEST(MapTileRenderer, ZoomingWithCachedTilesHoldsBatchesBack) {
+    Rig rig;
+    rig.paint(QRectF(0, 0, 500, 500));  // one tile
+    answerWithTiles(*rig.batches()[0]);
+    testing::settle();
+    ASSERT_TRUE(rig.cache.hasTiles(rig.renderer->sourceKey()));
+    // Let the repaint and tick of the first paint pass, so that only the new tick counts.
+    ASSERT_TRUE(testing::pumpUntil(
+        [&] { return !rig.renderer->tickScheduled() && !rig.renderer->repaintScheduled(); }));
+    const int changesBefore = rig.changes;
+
+    // 100 ms after the last batch the level changes: nothing goes out yet.
+    rig.now += 100ms;
+    rig.paint(QRectF(0, 0, 500, 500), 0.5);
+    EXPECT_EQ(rig.batches().size(), 1u);
+    EXPECT_TRUE(rig.renderer->tickScheduled());
+    // The follow-up tick asks for a repaint.
+    EXPECT_TRUE(testing::pumpUntil([&] { return rig.changes > changesBefore; }));
+
+    // 60 ms after the change the batch goes.
+    rig.now += 60ms;
+    rig.paint(QRectF(0, 0, 500, 500), 0.5);
+    ASSERT_EQ(rig.batches().size(), 2u);
+    EXPECT_EQ(tilesOf(*rig.batches()[1], 0.5), (std::vector<Tile>{{0.5, 0, 0}}));
+}
+
+TEST(MapTileRenderer, NewViewCancelsBatchesOutsideItsMargin) {
+    Rig rig(SourceSize{16384, 2048});
+    rig.paint(QRectF(0, 0, 500, 500));
+    const std::string farId = rig.batches()[0]->arg("request").as<std::string>();
+    rig.paint(QRectF(10240, 0, 500, 500));  // column 20, far from column 0
+    const auto cancels = rig.native.of("cancelMapTiles");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(testing::cancelledIds(*cancels[0]), std::vector<std::string>{farId});
+    ASSERT_EQ(rig.batches().size(), 2u);
+    EXPECT_EQ(tilesOf(*rig.batches()[1], 1.0)[0].column, 20);
+
+    // A batch near the view is kept.
+    rig.paint(QRectF(10240 + 1024, 0, 500, 500));  // column 22, two from 20
+    EXPECT_EQ(rig.native.of("cancelMapTiles").size(), 1u);
+}
+
+TEST(MapTileRenderer, PrefetchesTheRingOnceTheViewStandsStill) {
+    Rig rig;
+    rig.paint(QRectF(1024, 1024, 476, 476));  // tile (2, 2)
+    answerWithTiles(*rig.batches()[0]);
+    testing::settle();
+
+    // All visible tiles are cached; too soon after the change of level to prefetch.
+    rig.now += 100ms;
+    rig.paint(QRectF(1024, 1024, 476, 476));
+    EXPECT_EQ(rig.batches().size(), 1u);
+    EXPECT_TRUE(rig.renderer->tickScheduled());
+
+    rig.now += 200ms;
+    rig.paint(QRectF(1024, 1024, 476, 476));
+    ASSERT_EQ(rig.batches().size(), 2u);
+    // The nearest ring tile is (2, 1); its run reaches from column 0 to 3 of that row.
+    const auto ring = tilesOf(*rig.batches()[1], 1.0);
+    EXPECT_EQ(ring, (std::vector<Tile>{{1.0, 0, 1}, {1.0, 1, 1}, {1.0, 2, 1}, {1.0, 3, 1}}));
+    // One prefetch batch at a time.
+    rig.paint(QRectF(1024, 1024, 476, 476));
+    EXPECT_EQ(rig.batches().size(), 2u);
+}
+
+TEST(MapTileRenderer, DisposeCancelsEverythingAndDropsOnlyItsOwnTiles) {
+    Rig rig;
+    rig.cache.put("src-1#other", Tile{1.0, 0, 0}, testing::filledImage(8, 8, Qt::blue));
+    rig.paint(QRectF(0, 0, 500, 500));
+    answerWithTiles(*rig.batches()[0]);
+    testing::settle();
+    rig.now += 1s;
+    rig.paint(QRectF(0, 0, 4095, 1000));
+    const auto open = rig.openBatches();
+    ASSERT_EQ(open.size(), 3u);
+    std::vector<std::string> ids;
+    for (const auto& b : open) ids.push_back(b->arg("request").as<std::string>());
+
+    auto completion = rig.renderer->pendingRequests()[0]->completion.future();
+    rig.renderer->dispose();
+    rig.renderer->dispose();
+    const auto cancels = rig.native.of("cancelMapTiles");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(testing::cancelledIds(*cancels[0]), ids);
+    EXPECT_FALSE(rig.cache.hasTiles(rig.renderer->sourceKey()));
+    EXPECT_TRUE(rig.cache.hasTiles("src-1#other"));
+
+    // Images arriving afterwards are released, and the waiting side still hears of the end.
+    answerWithTiles(*open[0]);
+    testing::settle();
+    EXPECT_FALSE(rig.cache.hasTiles(rig.renderer->sourceKey()));
+    EXPECT_TRUE(completion.isCompleted());
+    EXPECT_EQ(rig.batches().size(), 4u);
+}
+
+TEST(MapTileRenderer, FallsBackToSingleTilesWhenTheBatchIsNotAnswered) {
+    Rig rig;
+    rig.paint(QRectF(0, 0, 1000, 400));
+    rig.batches()[0]->answer(testing::EncodableValue());
+    testing::settle();
+    const auto singles = rig.native.of("renderMapTile");
+    ASSERT_EQ(singles.size(), 2u);
+    EXPECT_EQ(singles[0]->arg("id"), testing::EncodableValue("src-1"));
+    EXPECT_EQ(singles[0]->arg("width"), testing::EncodableValue(512));
+    for (const auto& single : singles) {
+        const double left = single->arg("left").as<double>();
+        EXPECT_EQ(single->arg("right").as<double>(), left + 512);
+        single->answer(
+            testing::EncodableValue(testing::pngOf(testing::filledImage(512, 512, Qt::green))));
+    }
+    testing::settle();
+    EXPECT_TRUE(rig.cache.contains(rig.renderer->sourceKey(), Tile{1.0, 0, 0}));
+    EXPECT_TRUE(rig.cache.contains(rig.renderer->sourceKey(), Tile{1.0, 1, 0}));
+}
+
+TEST(MapTileRenderer, UndecodableTileFailsTheBatch) {
+    Rig rig;
+    rig.paint(QRectF(0, 0, 500, 400));
+    rig.batches()[0]->answer(testing::EncodableValue(
+        testing::EncodableList{testing::EncodableValue(std::vector<std::uint8_t>{1, 2, 3})}));
+    testing::settle();
+    EXPECT_TRUE(rig.renderer->hasFailed(Tile{1.0, 0, 0}));
+}
+
+TEST(MapTileRenderer, DecodesRawAndPngTiles) {
+    testing::ensureApp();
+    const QImage raw = decodeTileReply(testing::rgbaTile(3, 2, 40));
+    ASSERT_FALSE(raw.isNull());
+    EXPECT_EQ(raw.size(), QSize(3, 2));
+    EXPECT_EQ(qRed(raw.pixel(2, 1)), 40);
+
+    auto shortPixels = testing::rgbaTile(3, 2);
+    shortPixels.as<testing::EncodableMap>()[testing::EncodableValue("height")] =
+        testing::EncodableValue(3);
+    EXPECT_TRUE(decodeTileReply(shortPixels).isNull());
+    EXPECT_TRUE(decodeTileReply(testing::EncodableValue("tile")).isNull());
+    EXPECT_EQ(decodeTileReply(
+                  testing::EncodableValue(testing::pngOf(testing::filledImage(5, 4, Qt::blue))))
+                  .size(),
+              QSize(5, 4));
+    EXPECT_THROW(decodeTileReply(testing::EncodableValue(std::vector<std::uint8_t>{0, 1})),
+                 TileDecodeError);
+}
+
+TEST(TilePainting, NarrowDestinationDrawsOnlyThePreview) {
+    for (const double width : {95.0, 96.0}) {
+        SCOPED_TRACE(width);
+        Rig rig(SourceSize{1000, 1000});
+        QPainter painter(&rig.canvas);
+        paintMapSourceTiles(*rig.renderer, painter, QRectF(0, 0, width, width),
+                            QRectF(0, 0, 400, 400), true, 1.0, 1.0);
+        painter.end();
+        EXPECT_EQ(rig.canvas.pixelColor(40, 40), QColor(Qt::red));
+        EXPECT_EQ(rig.batches().empty(), width < 96);
+    }
+}
+
+TEST(TilePainting, OtherLevelsFillTheGapsOfMissingTiles) {
+    Rig rig(SourceSize{1024, 1024});
+    // Level 0.5 holds the whole source in one tile; the view needs level 1 (tile 0, 0 only).
+    rig.cache.put(rig.renderer->sourceKey(), Tile{0.5, 0, 0},
+                  testing::filledImage(512, 512, Qt::green));
+    QImage canvas(1024, 1024, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    paintMapSourceTiles(*rig.renderer, painter, QRectF(0, 0, 1024, 1024), QRectF(0, 0, 300, 300),
+                        false, 1.0, 1.0);
+    painter.end();
+    EXPECT_EQ(canvas.pixelColor(100, 100), QColor(Qt::green));
+    // Outside the missing tile the clip keeps the preview.
+    EXPECT_EQ(canvas.pixelColor(700, 700), QColor(Qt::red));
+    EXPECT_TRUE(rig.batches().empty());
+}
+
+TEST(TilePainting, CachedTilesOfTheLevelAreDrawnOverThePreview) {
+    Rig rig(SourceSize{400, 400});
+    rig.cache.put(rig.renderer->sourceKey(), Tile{1.0, 0, 0},
+                  testing::filledImage(400, 400, Qt::blue));
+    QImage canvas(400, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    paintMapSourceTiles(*rig.renderer, painter, QRectF(0, 0, 400, 400), QRectF(0, 0, 400, 400),
+                        true, 1.0, 1.0);
+    painter.end();
+    EXPECT_EQ(canvas.pixelColor(200, 200), QColor(Qt::blue));
+    EXPECT_TRUE(rig.batches().empty());
+}
+
+}  // namespace
+}  // namespace quillmark::mapsources
