@@ -8,6 +8,8 @@
 #include "freeform/layers/road_layers_install.h"
 #include "freeform/layers/subplot_layers_install.h"
 #include "freeform/layers/survey_point_layer.h"
+#include "freeform/maps/map_setup_card.h"
+#include "freeform/maps/map_upload.h"
 #include "freeform/partition/area_fix_install.h"
 #include "freeform/partition/hatch_sheet_install.h"
 #include "freeform/partition/mouza_plot_selector_install.h"
@@ -25,6 +27,8 @@
 #include "freeform/tools/road_pen_tool.h"
 #include "freeform/tools/snap_candidates.h"
 #include "shell/handoffs/external_file_router.h"
+#include "shell/map_sources/map_source.h"
+#include "shell/map_sources/raster_dpi.h"
 
 namespace quillmark::freeform {
 
@@ -53,6 +57,7 @@ CommandGroupList assembledFreeformGroups() {
     installObjectSheets(groups);
     installCanvasKeyCommands(groups);
     survey::installSurveyCommands(groups);
+    installMapSetup(groups);
     return groups;
 }
 
@@ -65,6 +70,16 @@ void installFreeformDivider() {
         handed.summary = QString::fromStdString(survey::describeParsedPointFile(parsed));
         handed.parsedFile = std::move(parsed);
         return handed;
+    };
+    // Map files under the drawing open as native map sources; their declared resolution is read
+    // from the file's own bytes.
+    mapSourceServices().open = [](const std::string& name, const std::vector<std::uint8_t>& bytes,
+                                  int page, std::function<void()> changed) {
+        return mapsources::openMapFolderSource(name, bytes, page, std::move(changed));
+    };
+    mapSourceServices().sniffDpi = [](const std::vector<std::uint8_t>& bytes,
+                                      const std::string& mediaType) {
+        return mapsources::sniffRasterDpi(bytes, mediaType);
     };
     setSnapKindLabeler([](const std::string& kind) { return snapKindLabel(kind); });
     FreeformOpeningServices services;

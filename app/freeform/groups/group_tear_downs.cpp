@@ -11,6 +11,14 @@ namespace quillmark::freeform {
 void tearDownMapUnderlay(FreeformWorkspace& workspace) {
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
     underlay.closed = true;
+    // Each open map source is closed once; the native side keeps its decoded image until then.
+    auto sources = std::move(underlay.sources);
+    underlay.sources.clear();
+    for (auto& [id, source] : sources) {
+        if (source) source->close();
+    }
+    underlay.busy = false;
+    underlay.progressText.reset();
     underlay.loadedLayers.clear();
     underlay.loadingLayerIds.clear();
     underlay.failedLayerIds.clear();

@@ -8,8 +8,8 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-// Maps: marks the underlay closed (it notifies no more), drops its loaded layers with their
-// decoded pictures, the layers still loading or failed, the calibration run and the pending hint
+// Maps: marks the underlay closed (it notifies no more), closes and drops its open map sources,
+// drops its loaded layers with their decoded pictures, the layers still loading or failed, the calibration run and the pending hint
 // and scale entry, and empties its listener list.
 void tearDownMapUnderlay(FreeformWorkspace& workspace);
 // Annotations: drops the CAD line and boundary command steps, the pending pick and first point,

@@ -17,9 +17,10 @@ MapUnderlayState& mapUnderlayOf(FreeformWorkspace& workspace) {
 
 const MapLayer* activeMapLayer(const MapUnderlayState& underlay, const ProjectDocument& document) {
     const auto& layers = document.mapDocuments;
-    if (underlay.selectedLayerId) {
+    for (const auto* id : {&underlay.editedLayerId, &underlay.selectedLayerId}) {
+        if (!*id) continue;
         for (const auto& layer : layers) {
-            if (layer.id == *underlay.selectedLayerId) return &layer;
+            if (layer.id == **id) return &layer;
         }
     }
     for (const auto& layer : layers) {
@@ -71,8 +72,10 @@ void loadMapScaleInput(MapUnderlayState& underlay, const MapLayer& layer) {
 void openMapScaleStep(MapUnderlayState& underlay, FreeformWorkspace& workspace,
                       const MapLayer& layer) {
     underlay.pendingScaleEntry.reset();
+    underlay.calibration.reset();
     underlay.editedLayerId = layer.id;
     underlay.stage = SetupStage::scale;
+    underlay.autoCalibrated = layer.calibration && layer.calibration->mode == "printed-scale";
     loadMapScaleInput(underlay, layer);
     underlay.notifyChanged(workspace);
 }
