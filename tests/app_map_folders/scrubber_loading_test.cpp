@@ -245,6 +245,51 @@ TEST_F(ScrubberLoadingTest, TheJobIsKeptAndRestoredAtTheNextStart) {
     EXPECT_EQ(readWhole(jobFile("source.pdf")), "edited on disk");
 }
 
+TEST_F(ScrubberLoadingTest, ClosingWritesOnlyAJobSaveStillWaitingForItsTimer) {
+    struct Case {
+        const char* what;
+        bool savedBeforeClosing;
+    };
+    const Case cases[] = {{"closed within the save delay after a change", false},
+                          {"closed with nothing waiting", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open = true;
+        session = ScrubberSession::create(engine, session->hooks());
+        fs::remove_all(appData() + "/mapscrubber");
+        settle(restoreScrubberJob(session));
+        ASSERT_TRUE(session->jobFolder());
+        ScrRecipe recipe;
+        recipe.threshold = 90;
+        session->setRecipe(recipe);
+        ASSERT_TRUE(load(pickedFile("map.png", "PNG")));
+        ASSERT_TRUE(session->autosaveScheduled());
+        if (c.savedBeforeClosing) {
+            settle(session->autosave());
+            writeWhole(jobFile("state.json"), "sentinel");
+        }
+
+        session->close();
+        EXPECT_FALSE(session->autosaveScheduled());
+        settle(session->pendingSave());
+        ASSERT_TRUE(fs::exists(jobFile("state.json")));
+        if (c.savedBeforeClosing) {
+            EXPECT_EQ(readWhole(jobFile("state.json")), "sentinel");
+        } else {
+            EXPECT_EQ(Json::parse(readWhole(jobFile("state.json")))["recipe"], recipe.toJson());
+        }
+        // Nothing of the closed screen writes any more.
+        writeWhole(jobFile("state.json"), "after");
+        session->scheduleAutosave();
+        settle(session->autosave());
+        pumpUntil([] { return false; }, 700);
+        EXPECT_EQ(readWhole(jobFile("state.json")), "after");
+        ASSERT_EQ(engine->opened.size(), 1u);
+        EXPECT_EQ(engine->opened[0]->closeCount, 1) << "the preview's map source was not closed";
+        engine->opened.clear();
+    }
+}
+
 TEST_F(ScrubberLoadingTest, ARestoredFileThatNoLongerOpensShowsNoMessage) {
     writeWhole(jobFile("source.pdf"), "PDF");
     writeWhole(jobFile("state.json"), R"({"filename":"locked.pdf","file":"source.pdf"})");

@@ -116,6 +116,40 @@ TEST_F(SheetToolAutosaveTest, AFailedSaveIsWrittenAgainAtTheNextTrigger) {
     EXPECT_EQ(autosave->lastFingerprint(), encodeJsonText(project.toJson()));
 }
 
+TEST_F(SheetToolAutosaveTest, ClosingSavesTheLatestEditAtOnceEvenWhileBusy) {
+    auto autosave = opened();
+    addSheet(1, "PNG-1");
+    settle(autosave->autosave());
+    ASSERT_TRUE(fs::exists(folder() + "/project.json"));
+
+    // An edit inside the 2 s period, then the tab closes while the screen is busy.
+    addSheet(2, "PNG-2");
+    busy = true;
+    settle(autosave->close());
+    const Json written = Json::parse(readWhole(folder() + "/project.json"));
+    ASSERT_EQ(written["maps"].size(), 2u);
+    EXPECT_EQ(written["maps"][1]["source"]["file"], "sources/map2.png");
+    EXPECT_EQ(readWhole(folder() + "/sources/map2.png"), "PNG-2");
+
+    // Nothing writes after the close, not even a forced save or a lifecycle point.
+    writeWhole(folder() + "/project.json", "after");
+    addSheet(3, "PNG-3");
+    settle(autosave->autosave(true));
+    autosave->lifecycleChanged(framework::AppLifecycleState::paused);
+    settle(autosave->close());
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(readWhole(folder() + "/project.json"), "after");
+}
+
+TEST_F(SheetToolAutosaveTest, ClosingAnUnchangedProjectWritesNothing) {
+    auto autosave = opened();
+    addSheet(1, "PNG-1");
+    settle(autosave->autosave());
+    writeWhole(folder() + "/project.json", "edited");
+    settle(autosave->close());
+    EXPECT_EQ(readWhole(folder() + "/project.json"), "edited");
+}
+
 TEST_F(SheetToolAutosaveTest, WithoutAnAppDataFolderNothingIsEverWritten) {
     storage::forgetAppDataFolder();
     native.fail("quillmark/app_dir", "getFilesDir", "native-file-error", "no local app data");

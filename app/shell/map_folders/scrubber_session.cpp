@@ -99,7 +99,10 @@ void ScrubberSession::lifecycleChanged(framework::AppLifecycleState state) {
 void ScrubberSession::close() {
     if (closed_) return;
     closed_ = true;
-    // Closing is no save point of this tool: the timer stops, a save under way finishes.
+    // A change still waiting for its save timer is written now, before the preview goes, so
+    // closing the tool right after an edit keeps it; without one closing writes nothing. Either
+    // way nothing writes afterwards, and a save under way finishes.
+    if (chain_->debouncing()) chain_->close();
     chain_->stop();
     if (preview_) preview_->dispose();
 }

@@ -81,7 +81,8 @@ class ScrubberSession : public std::enable_shared_from_this<ScrubberSession> {
     framework::Future<void> pendingSave() const { return chain_->pending(); }
     bool autosaveScheduled() const { return chain_->debouncing(); }
 
-    // The screen closes: timers stop, the preview is disposed.
+    // The screen closes: timers stop (a job save still waiting for its timer is written at once),
+    // the preview is disposed.
     void close();
 
   private:

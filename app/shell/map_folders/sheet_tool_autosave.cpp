@@ -89,9 +89,15 @@ void SheetToolAutosave::lifecycleChanged(framework::AppLifecycleState state) {
 }
 
 framework::Future<void> SheetToolAutosave::close() {
+    if (!chain_) {
+        closed_ = true;
+        return framework::readyFuture();
+    }
+    // Closing the screen saves the project at once, past the busy check, so an edit made since
+    // the last periodic save is kept (an unchanged project is still not written again); after
+    // that the timer stops and nothing writes any more.
+    autosave(true);
     closed_ = true;
-    if (!chain_) return framework::readyFuture();
-    // The screen's closing is not a save point of these tools: only the timer stops.
     return chain_->stop();
 }
 

@@ -42,7 +42,8 @@ class SheetToolAutosave : public std::enable_shared_from_this<SheetToolAutosave>
     framework::Future<void> autosave(bool forced = false);
     // Forced save when the app leaves the resumed state.
     void lifecycleChanged(framework::AppLifecycleState state);
-    // Stops the timer; completes once the pending save has finished.
+    // The screen closes: a forced save now, then the timer stops and nothing writes any more;
+    // completes once that save has finished.
     framework::Future<void> close();
 
     // Reads the restore offer again (after the user restored or dismissed it, or a save).
