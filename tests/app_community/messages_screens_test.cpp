@@ -203,6 +203,25 @@ TEST_F(MessagesScreensTest, TheComingSoonCardOffersTheSupportChat) {
     EXPECT_EQ(toInternationalBdMobile("12345"), "");
 }
 
+TEST_F(MessagesScreensTest, TheInboxStartsLoadingAndAsksOnlyOnceShown) {
+    auto inbox = std::make_unique<MessageThreadsScreen>();
+    EXPECT_TRUE(inbox->loading());
+    EXPECT_FALSE(inbox->list().has_value());
+    // The placeholders stand in for every other state until the first answer.
+    for (const char* key : {"inbox-sign-in", "inbox-load-failed", "inbox-list", "inbox-empty"}) {
+        EXPECT_EQ(framework::findByKey<QWidget>(inbox.get(), QString::fromLatin1(key)), nullptr)
+            << key;
+    }
+    pumpTurns(4);
+    EXPECT_TRUE(service.requests.empty());
+
+    scriptThreads(200, Json{{"role", "visitor"}, {"threads", Json::array()}}.dump());
+    inbox->resize(420, 720);
+    inbox->show();
+    ASSERT_TRUE(pumpUntil([&] { return !inbox->loading(); }));
+    EXPECT_EQ(service.requests.size(), 1u);
+}
+
 TEST_F(MessagesScreensTest, ASilentReloadThatFailsShowsTheFailureUntilALoadSucceeds) {
     const std::string list =
         Json{{"role", "visitor"}, {"threads", {{{"id", 5}, {"expert", {{"name", "ক"}}}}}}}.dump();

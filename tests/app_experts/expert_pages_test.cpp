@@ -362,6 +362,25 @@ class ExpertProfileTest : public ExpertPagesTest {
     }
 };
 
+TEST_F(ExpertProfileTest, TheDirectoryAndAProfileStartOnTheirLoadingPlaceholders) {
+    // Made but not yet shown: nothing is asked of the service, and both lists already stand as
+    // loading, so their first frame shows the placeholders.
+    auto directory = std::make_unique<ExpertDirectoryScreen>(std::nullopt, client.get());
+    auto profile = std::make_unique<ExpertProfileScreen>(sample(), client.get());
+    EXPECT_TRUE(directory->loading());
+    EXPECT_TRUE(directory->searchText().isEmpty());
+    auto* search =
+        framework::findByKey<QLineEdit>(directory.get(), QStringLiteral("expert-search"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_NE(framework::findByKey(directory.get(), QStringLiteral("expert-loading")), nullptr);
+    EXPECT_TRUE(profile->reviewsLoading());
+    EXPECT_NE(framework::findByKey(profile.get(), QStringLiteral("expert-reviews-loading")),
+              nullptr);
+    pumpTurns(4);
+    EXPECT_TRUE(service.requests.empty());
+}
+
 TEST_F(ExpertProfileTest, TheHeaderTakesTheRatingOfTheReviewsRead) {
     service.route("GET", directoryPath("/experts/5/reviews"),
                   ScriptedReply::json(200, R"({"avg_rating":"4.5","review_count":7,"reviews":[

@@ -170,3 +170,19 @@ TEST_F(WindowChannelTest, FollowerSendsOnReadyAndOnEachBrightnessChange) {
     pumpTurns();
     EXPECT_EQ(follower->lastSent(), Brightness::light);
 }
+
+TEST_F(WindowChannelTest, AFollowerThatIsGoneNoLongerFollowsTheReadyFlag) {
+    FakeWindowSide window(hub);
+    QWidget root;
+    framework::ThemeHost theme(&root, framework::ThemeData::fromPalette(Brightness::dark));
+    QWidget host(&root);
+    const std::size_t before = appReady().listenerCount();
+    auto* follower = new CaptionColourFollower(&host, &hub.appSide());
+    EXPECT_EQ(appReady().listenerCount(), before + 1);
+    delete follower;
+    EXPECT_EQ(appReady().listenerCount(), before);
+    appReady().setValue(true);
+    theme.setData(framework::ThemeData::fromPalette(Brightness::light));
+    pumpTurns(8);
+    EXPECT_TRUE(window.calls.empty());
+}

@@ -233,6 +233,39 @@ TEST_F(MotionElementsTest, PointerGlowBelowFullIsHidden) {
     EXPECT_TRUE(glow->sweeping());
 }
 
+TEST_F(MotionElementsTest, PointerGlowStartsAtRestWithTheSweepAtItsEnd) {
+    window->show();
+    struct Case {
+        MotionPreference level;
+        bool resting;
+        bool sweeps;
+    };
+    const Case cases[] = {{MotionPreference::full, true, false},
+                          {MotionPreference::full, false, true},
+                          {MotionPreference::light, false, false},
+                          {MotionPreference::off, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << static_cast<int>(c.level) << " resting " << c.resting);
+        setLevel(c.level);
+        auto* glow = new PointerGlow(host, c.resting);
+        EXPECT_EQ(glow->position(), QPointF(0, 0));
+        EXPECT_DOUBLE_EQ(glow->opacity(), 0.0);
+        EXPECT_EQ(glow->sweeping(), c.sweeps);
+        // A picture that is not sweeping is drawn unscaled from its first frame.
+        if (!c.sweeps) {
+            EXPECT_DOUBLE_EQ(glow->sweep(), 1.0);
+        }
+        delete glow;
+    }
+    // A resting glow sweeps from the start once its flag clears.
+    setLevel(MotionPreference::full);
+    auto* glow = new PointerGlow(host, true);
+    glow->setResting(false);
+    EXPECT_TRUE(glow->sweeping());
+    EXPECT_LT(glow->sweep(), 1.0);
+}
+
 TEST_F(MotionElementsTest, HomeEntrancePlaysOncePerProcess) {
     // A compact window or level off plays none, and a later home screen may still play.
     window->resize(500, 600);

@@ -235,7 +235,7 @@ TEST_F(NoticesUiTest, NoticeFromTheInboxClosesAtOnceAndOnlyMarksRead) {
     EXPECT_EQ(dialog->pager()->count(), 1);
     EXPECT_EQ(dialog->pagerHint(), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return !dialog->imagePageText(0).isEmpty(); }, 8000));
-    EXPECT_EQ(dialog->imagePageText(0), QStringLiteral("ছবিটি আনা যায়নি"));
+    EXPECT_EQ(dialog->imagePageText(0), QStringLiteral("ছবিটি আনা যায়নি"));
     EXPECT_TRUE(service->isRead(notice));
     EXPECT_EQ(service->viewCount(notice), 0);
     auto* close = byKey<QAbstractButton>(window.get(), "page-notice-close");
@@ -479,6 +479,20 @@ TEST_F(NotificationsPageTest, TappingAnUnreadCategoriesNoticeMarksItAndOpensTheE
     EXPECT_EQ(page->view(), NotificationsView::list);
 }
 
+TEST_F(NotificationsPageTest, TheListShowsItsLoadingPlaceholdersUntilTheFirstAnswer) {
+    route(200, R"({"notices":[{"id":9,"title":"খবর","body":"","read":true}]})");
+    auto client = makeClient();
+    NotificationsPageSources sources;
+    sources.client = client.get();
+    auto* page = place(new NotificationsPage(sources), QRect(0, 0, 420, 700));
+    // Loading from the first frame: no other state is built before the answer.
+    EXPECT_EQ(page->view(), NotificationsView::loading);
+    EXPECT_FALSE(page->notices().has_value());
+    EXPECT_EQ(byKey(page, "notices-coming-soon"), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return page->view() != NotificationsView::loading; }, 8000));
+    EXPECT_EQ(page->view(), NotificationsView::list);
+}
+
 TEST_F(NotificationsPageTest, NoticeWithoutBodyOpensDetailsSaying) {
     route(200, R"({"notices":[{"id":9,"title":"খবর","body":"","read":true}]})");
     auto client = makeClient();
@@ -627,6 +641,45 @@ TEST_F(PageNoticeHostTest, AnotherAccountIsAskedAgain) {
     EXPECT_EQ(service->accountKey(), "42");
 }
 
+TEST_F(PageNoticeHostTest, ClosingCancelsBothTimersAndStopsFollowingItsSources) {
+    world.serve({noticeRecord("n", "home")});
+    settle(*service, service->setPopupPermission(true));
+    page = NoticePage{nav, "home"};
+    framework::AppLifecycle& lifecycle = framework::AppLifecycle::instance();
+    const std::size_t lifecycleBefore = lifecycle.listenerCount();
+    const std::size_t serviceBefore = service->listenerCount();
+    const std::size_t sessionsBefore = sessions.listenerCount();
+    auto host = makeHost();
+    ASSERT_TRUE(pumpUntil([&] { return host->delayPending() && host->polling(); }));
+    ASSERT_TRUE(pumpUntil([&] { return service->isFresh() && !service->loading(); }));
+
+    host.reset();
+    EXPECT_EQ(timers.activeCount(2s), 0);
+    EXPECT_EQ(timers.activeCount(PageNoticeHost::kPollPeriod), 0);
+    EXPECT_EQ(lifecycle.listenerCount(), lifecycleBefore);
+    EXPECT_EQ(service->listenerCount(), serviceBefore);
+    EXPECT_EQ(sessions.listenerCount(), sessionsBefore);
+    for (const auto* notifier : std::initializer_list<const framework::ChangeNotifier*>{
+             &shellReady, &section, &routes, &account}) {
+        EXPECT_FALSE(notifier->hasListeners());
+    }
+
+    // What the host followed changes afterwards: nothing is asked, scheduled or shown.
+    const std::size_t fetches = world.web.requests.size();
+    lifecycle.applyPlatformState(Qt::ApplicationSuspended);
+    lifecycle.applyPlatformState(Qt::ApplicationActive);
+    shellReady.setValue(false);
+    shellReady.setValue(true);
+    section.setValue(QStringLiteral("tools"));
+    routes.setValue(5);
+    account.setValue(7);
+    pumpTurns(8);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(statusRefreshes, 0);
+    EXPECT_EQ(world.web.requests.size(), fetches);
+}
+
 TEST_F(NoticesUiTest, PermissionQuestionAnswersByButtonAndByTapOutside) {
     struct Case {
         const char* press;  // none: a tap outside the dialog
@@ -643,7 +696,7 @@ TEST_F(NoticesUiTest, PermissionQuestionAnswersByButtonAndByTapOutside) {
         EXPECT_TRUE(texts.contains(QStringLiteral("গুরুত্বপূর্ণ নোটিশ দেখাব?")));
         EXPECT_TRUE(texts.contains(QStringLiteral(
             "অ্যাপ ব্যবহার ও নতুন নির্দেশনা popup-এ দেখানো হবে। বন্ধ রাখলেও উপরের নোটিশ বাটন থেকে "
-            "পড়তে পারবেন।")));
+            "পড়তে পারবেন।")));
         EXPECT_EQ(byKey<QAbstractButton>(window.get(), "page-notice-deny")->text(),
                   QStringLiteral("এখন নয়"));
         EXPECT_EQ(byKey<QAbstractButton>(window.get(), "page-notice-allow")->text(),

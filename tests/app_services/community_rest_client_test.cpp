@@ -54,6 +54,25 @@ class CommunityRestClientTest : public ::testing::Test {
     int loads = 0;
 };
 
+TEST_F(CommunityRestClientTest, ARequestWhoseClientWentAwayWhileItWaitedFailsAndSendsNothing) {
+    CommunityRestClient::Collaborators c;
+    c.communityBase = service.origin() + "/wp-json/quillmark-community/v1";
+    c.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::persistent);
+    framework::Promise<std::optional<AuthSession>> session;
+    c.loadSession = [session] { return session.future(); };
+    c.clock = clock.clock();
+    auto client = std::make_unique<CommunityRestClient>(std::move(c));
+    auto reply = client->request("GET", community("/threads"), {}, std::nullopt, std::nullopt,
+                                 RestAuthMode::optional);
+    client.reset();
+    session.complete(sessionWith("Bearer late"));
+    ASSERT_TRUE(awaitFuture(reply));
+    const auto error = failureOf<CommunityRestError>(reply);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "অনুরোধটি ব্যর্থ হয়েছে");
+    EXPECT_TRUE(service.requests.empty());
+}
+
 TEST_F(CommunityRestClientTest, RequiredWhileSignedOutFailsAtOnceAndSendsNothing) {
     auto client = make();
     auto reply = client->request("GET", community("/threads"), {}, std::nullopt, std::nullopt,

@@ -138,6 +138,28 @@ TEST(CurveSideSheet, FocusedFieldHighlightsItsPartOfTheSide) {
     ASSERT_TRUE(quillmark::testing::pumpUntil([] { return !curveEditHighlight().has_value(); }));
 }
 
+TEST(CurveSideSheet, ClosingWithAFocusedFieldClearsTheHighlightAndRepaints) {
+    SheetHarness h(square(), 3);
+    int repaints = 0;
+    h.ws().repaint().addListener([&] { ++repaints; });
+    h.sheet->show();
+    QApplication::setActiveWindow(h.sheet.get());
+    h.sheet->activateWindow();
+    h.find<framework::TextField>("curve-height")->setFocus();
+    ASSERT_TRUE(quillmark::testing::pumpUntil([] {
+        return curveEditHighlight() == std::optional(CurveEditHighlight{3, "height"});
+    }));
+    const int before = repaints;
+
+    h.sheet.reset();
+    EXPECT_FALSE(curveEditHighlight().has_value());
+    EXPECT_EQ(repaints, before + 1);
+    // Nothing of the closed sheet reaches the canvas afterwards.
+    quillmark::testing::pumpTurns(4);
+    EXPECT_FALSE(curveEditHighlight().has_value());
+    EXPECT_EQ(repaints, before + 1);
+}
+
 TEST(CurveToolCommand, ArgumentsThatNameAnEdge) {
     struct Case {
         std::any argument;

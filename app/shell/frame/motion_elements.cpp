@@ -261,11 +261,9 @@ PointerGlow::PointerGlow(QWidget* host, bool resting)
     opacityListener_ = opacity_.listen([this] { notifyListeners(); });
     sweepListener_ = sweep_.listen([this] { notifyListeners(); });
     full_ = level() == MotionLevel::full;
-    if (!full_) {
-        sweep_.setValue(1.0);
-    } else if (!resting_) {
-        sweep_.forward(0.0);
-    }
+    // The sweep stands at its end until it runs: a resting picture is drawn unscaled.
+    sweep_.setValue(1.0);
+    if (full_ && !resting_) sweep_.forward(0.0);
 }
 
 void PointerGlow::setPointer(std::optional<QPointF> position) {

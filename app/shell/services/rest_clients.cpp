@@ -227,7 +227,18 @@ CommunityRestClient::CommunityRestClient(Collaborators collaborators)
     if (!c_.clock) c_.clock = systemNow;
 }
 
-CommunityRestClient::~CommunityRestClient() = default;
+CommunityRestClient::~CommunityRestClient() {
+    *alive_ = false;
+}
+
+namespace {
+
+// A request whose client went away while it waited.
+void requireClient(const std::shared_ptr<bool>& alive) {
+    if (!*alive) throw CommunityRestError("অনুরোধটি ব্যর্থ হয়েছে", 0, "", "", false);
+}
+
+}  // namespace
 
 framework::Future<std::optional<AuthSession>> CommunityRestClient::currentSession(bool force) {
     using Answer = std::optional<AuthSession>;
@@ -238,7 +249,8 @@ framework::Future<std::optional<AuthSession>> CommunityRestClient::currentSessio
     framework::Future<Answer> load =
         c_.loadSession ? c_.loadSession() : framework::readyFuture(Answer());
     return load.catchError([](std::exception_ptr) { return Answer(); })
-        .then([this](const Answer& session) {
+        .then([this, alive = alive_](const Answer& session) {
+            if (!*alive) return session;
             cachedSession_ = session;
             cachedSessionAt_ = c_.clock();
             return session;
@@ -301,22 +313,25 @@ framework::Future<RestResponse> CommunityRestClient::request(
     framework::Future<std::optional<AuthSession>> session =
         mode == RestAuthMode::none ? framework::readyFuture(std::optional<AuthSession>())
                                    : currentSession(false);
-    return session.then([this, method, full, fields, json,
+    return session.then([this, alive = alive_, method, full, fields, json,
                          mode](const std::optional<AuthSession>& current) {
+        requireClient(alive);
         if (!current && mode == RestAuthMode::required) {
             throw CommunityRestError("আগে লগইন করুন", 401, "", "rest_not_logged_in", false);
         }
         std::optional<std::string> authorization;
         if (current) authorization = current->authHeader;
         return send(method, full, fields, authorization, json)
-            .then([this, method, full, fields, json, mode,
+            .then([this, alive, method, full, fields, json, mode,
                    authorization](const RestResponse& first) -> framework::Future<RestResponse> {
+                requireClient(alive);
                 if (first.status != 401 || mode == RestAuthMode::none) {
                     return framework::readyFuture(first);
                 }
                 return currentSession(true).then(
-                    [this, method, full, fields, json, authorization,
+                    [this, alive, method, full, fields, json, authorization,
                      first](const std::optional<AuthSession>& reloaded) {
+                        requireClient(alive);
                         const bool changed =
                             reloaded && (!authorization || reloaded->authHeader != *authorization);
                         framework::Future<RestResponse> retried =

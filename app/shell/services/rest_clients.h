@@ -147,6 +147,9 @@ class CommunityRestClient {
     }
 
   private:
+    // False once the client is gone: a request still waiting for its session then fails
+    // instead of reaching a destroyed client.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Collaborators c_;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
     std::optional<std::string> deviceId_;
