@@ -53,7 +53,7 @@ TEST_F(LengthInputFieldTest, EachModeShowsItsKeyedControls) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(enumName(c.mode));
-        auto field = make({.mode = c.mode});
+        auto field = make({.start = {.mode = c.mode}});
         for (const char* key : c.shown) {
             auto* control = byKey(field.get(), key);
             ASSERT_NE(control, nullptr) << key;
@@ -61,7 +61,7 @@ TEST_F(LengthInputFieldTest, EachModeShowsItsKeyedControls) {
         }
         for (const char* key : c.absent) EXPECT_EQ(byKey(field.get(), key), nullptr) << key;
     }
-    auto single = make({.mode = LengthInputMode::single,
+    auto single = make({.start = {.mode = LengthInputMode::single},
                         .keyPrefix = "prompt",
                         .unitSuffix = QString::fromUtf8("ফুট")});
     ASSERT_NE(byKey(single.get(), "prompt-single"), nullptr);
@@ -72,7 +72,7 @@ TEST_F(LengthInputFieldTest, EachModeShowsItsKeyedControls) {
 }
 
 TEST_F(LengthInputFieldTest, TypedFeetAndInchesInBengaliOrLatinDigits) {
-    auto field = make({.mode = LengthInputMode::ftIn});
+    auto field = make({.start = {.mode = LengthInputMode::ftIn}});
     int notified = 0;
     auto handle = field->changes().listen([&] { ++notified; });
     auto* feet = byKey(field.get(), "measure-ft");
@@ -85,7 +85,7 @@ TEST_F(LengthInputFieldTest, TypedFeetAndInchesInBengaliOrLatinDigits) {
     EXPECT_GE(notified, 3);
 
     // Letters are dropped as they are typed; the danda becomes a point.
-    auto single = make({.mode = LengthInputMode::single});
+    auto single = make({.start = {.mode = LengthInputMode::single}});
     auto* number = byKey(single.get(), "measure-single");
     typeText(number, QString::fromUtf8("৩x।৫ ft"));
     EXPECT_EQ(number->text(), "৩.৫");
@@ -111,14 +111,14 @@ TEST_F(LengthInputFieldTest, FeetAndInchesStartInBengaliDigitsOnlyForAPositiveLe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.initialFeet);
-        auto ftIn = make({.mode = LengthInputMode::ftIn, .initialFeet = c.initialFeet});
+        auto ftIn = make({.start = {.mode = LengthInputMode::ftIn, .feet = c.initialFeet}});
         EXPECT_EQ(byKey(ftIn.get(), "measure-ft")->text(), QString::fromUtf8(c.feet));
         EXPECT_EQ(byKey(ftIn.get(), "measure-in")->text(), QString::fromUtf8(c.inches));
         EXPECT_DOUBLE_EQ(ftIn->feet(), c.reads);
     }
 
     // The Bengali starting digits are edited like typed ones.
-    auto ftIn = make({.mode = LengthInputMode::ftIn, .initialFeet = 10.99});
+    auto ftIn = make({.start = {.mode = LengthInputMode::ftIn, .feet = 10.99}});
     auto* inches = byKey(ftIn.get(), "measure-in");
     inches->clear();
     typeText(inches, QString::fromUtf8("৩"));
@@ -127,24 +127,42 @@ TEST_F(LengthInputFieldTest, FeetAndInchesStartInBengaliDigitsOnlyForAPositiveLe
 
 TEST_F(LengthInputFieldTest, StartsFromTheGivenText) {
     auto single =
-        make({.mode = LengthInputMode::single, .initialText = QString::fromUtf8("১০।২৫")});
+        make({.start = {.mode = LengthInputMode::single, .text = QString::fromUtf8("১০।২৫")}});
     EXPECT_DOUBLE_EQ(single->feet(), 10.25);
 
     // Free text is not a length: the field reads 0.
-    auto text = make({.mode = LengthInputMode::text, .initialText = "12"});
+    auto text = make({.start = {.mode = LengthInputMode::text, .text = "12"}});
     EXPECT_EQ(byKey(text.get(), "measure-text")->text(), "12");
     EXPECT_DOUBLE_EQ(text->feet(), 0);
 }
 
+TEST_F(LengthInputFieldTest, ReadsBackTheEntryAsItStands) {
+    auto ftIn = make({.start = {.mode = LengthInputMode::ftIn, .feet = 10.5}});
+    auto* inches = byKey(ftIn.get(), "measure-in");
+    inches->clear();
+    typeText(inches, QString::fromUtf8("৩"));
+    const LengthEntryValue feetInches = ftIn->value();
+    EXPECT_EQ(feetInches.mode, LengthInputMode::ftIn);
+    EXPECT_DOUBLE_EQ(feetInches.feet, 10.25);
+    EXPECT_TRUE(feetInches.text.isEmpty());
+
+    auto text = make({.start = {.mode = LengthInputMode::text, .text = "plot"}});
+    auto* field = byKey(text.get(), "measure-text");
+    EXPECT_EQ(field->cursorPosition(), 4);  // the caret waits at the end of the starting text
+    typeText(field, " A");
+    EXPECT_EQ(text->value().text, "plot A");
+    EXPECT_EQ(text->value().mode, LengthInputMode::text);
+}
+
 TEST_F(LengthInputFieldTest, TextsSetFromOutsideNotifyOnce) {
-    auto field = make({.mode = LengthInputMode::ftIn});
+    auto field = make({.start = {.mode = LengthInputMode::ftIn}});
     int notified = 0;
     auto handle = field->changes().listen([&] { ++notified; });
     field->setFeetAndInches("10", "6");
     EXPECT_EQ(notified, 1);
     EXPECT_DOUBLE_EQ(field->feet(), 10.5);
 
-    auto single = make({.mode = LengthInputMode::single});
+    auto single = make({.start = {.mode = LengthInputMode::single}});
     int singleNotified = 0;
     auto singleHandle = single->changes().listen([&] { ++singleNotified; });
     single->setSingleText(QString::fromUtf8("৮৭.৪৬"));

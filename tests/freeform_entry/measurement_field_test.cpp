@@ -31,7 +31,7 @@ TEST_F(MeasurementFieldTest, SuggestedValueGoesIntoTheEntry) {
     std::vector<std::string> messages;
     const auto record = [&](const std::string& m) { messages.push_back(m); };
 
-    LengthInputField ftIn({.mode = LengthInputMode::ftIn});
+    LengthInputField ftIn({.start = {.mode = LengthInputMode::ftIn}});
     int notified = 0;
     auto handle = ftIn.changes().listen([&] { ++notified; });
     putSuggestedValue(ftIn, InputKind::side, LengthInputUnit::ftin, 12.5, record);
@@ -40,12 +40,12 @@ TEST_F(MeasurementFieldTest, SuggestedValueGoesIntoTheEntry) {
     EXPECT_EQ(notified, 1);
     EXPECT_DOUBLE_EQ(measurementValue(ftIn, InputKind::side, LengthInputUnit::ftin), 12.5);
 
-    LengthInputField metres({.mode = LengthInputMode::single});
+    LengthInputField metres({.start = {.mode = LengthInputMode::single}});
     putSuggestedValue(metres, InputKind::side, LengthInputUnit::m, 32.80839895, record);
     EXPECT_EQ(metres.singleField()->text(), QString::fromUtf8("১০.০০"));
     EXPECT_NEAR(measurementValue(metres, InputKind::side, LengthInputUnit::m), 32.80839895, 1e-9);
 
-    LengthInputField angle({.mode = LengthInputMode::single});
+    LengthInputField angle({.start = {.mode = LengthInputMode::single}});
     putSuggestedValue(angle, InputKind::angle, LengthInputUnit::m, 90, record);
     EXPECT_EQ(angle.singleField()->text(), QString::fromUtf8("৯০.০০"));
     EXPECT_DOUBLE_EQ(measurementValue(angle, InputKind::angle, LengthInputUnit::m), 90);
@@ -56,7 +56,7 @@ TEST_F(MeasurementFieldTest, SuggestedValueGoesIntoTheEntry) {
 
 TEST_F(MeasurementFieldTest, CurvePromptKeepsTheChosenType) {
     const auto doc = documentFrom(R"({"curves": {"1": {"type": "arc", "sagitta": 2}}})");
-    LengthInputField field({.mode = LengthInputMode::single});
+    LengthInputField field({.start = {.mode = LengthInputMode::single}});
     std::vector<CurveType> shown;
     std::function<void(CurveType)> choose;
     MeasurementExtrasHooks hooks;
@@ -83,7 +83,7 @@ TEST_F(MeasurementFieldTest, CurvePromptKeepsTheChosenType) {
 TEST_F(MeasurementFieldTest, CurvedSideButtonOpensTheSidesCurveSettings) {
     const auto plain = documentFrom(R"({"curves": {"2": {"type": "arc", "sagitta": 1}}})");
     const auto divided = documentFrom(R"({"subPlots": [{"id": "a"}]})");
-    LengthInputField field({.mode = LengthInputMode::ftIn});
+    LengthInputField field({.start = {.mode = LengthInputMode::ftIn}});
     std::vector<int> opened;
     MeasurementExtrasHooks hooks;
     hooks.canOpenCurveSettings = true;
@@ -116,7 +116,7 @@ TEST_F(MeasurementFieldTest, CurvedSideButtonOpensTheSidesCurveSettings) {
 
 TEST_F(MeasurementFieldTest, PreviewAndTargetOnlyForAStoredValueOfACompleteSet) {
     const auto doc = documentFrom(R"({"inputs": {"side_0": 20, "side_1": 0}})");
-    LengthInputField field({.mode = LengthInputMode::single, .initialText = "৩০"});
+    LengthInputField field({.start = {.mode = LengthInputMode::single, .text = "৩০"}});
     std::function<double()> typed;
     std::function<void(double)> propose;
     std::vector<std::string> messages;

@@ -28,7 +28,7 @@ QString wholeNumberText(double value) {
 }  // namespace
 
 LengthInputField::LengthInputField(const LengthInputOptions& options, QWidget* parent)
-    : QWidget(parent), mode_(options.mode) {
+    : QWidget(parent), mode_(options.start.mode) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -55,16 +55,23 @@ LengthInputField::LengthInputField(const LengthInputOptions& options, QWidget* p
     if (ftIn) {
         // Only a real length is shown; nothing, zero or a negative value leaves both fields
         // empty so the user types into blank fields rather than over a "0".
-        if (options.initialFeet > 0 && std::isfinite(options.initialFeet)) {
-            const FeetInches split = splitFeetInches(options.initialFeet);
+        if (options.start.feet > 0 && std::isfinite(options.start.feet)) {
+            const FeetInches split = splitFeetInches(options.start.feet);
             feet_->setText(wholeNumberText(split.feet));
             inch_->setText(wholeNumberText(split.inches));
         }
     } else if (mode_ == LengthInputMode::single) {
-        single_->setText(options.initialText);
+        single_->setText(options.start.text);
     } else {
-        text_->setText(options.initialText);
+        text_->setText(options.start.text);
     }
+}
+
+LengthEntryValue LengthInputField::value() const {
+    LengthEntryValue value{.mode = mode_, .feet = feet()};
+    if (mode_ == LengthInputMode::single) value.text = single_->text();
+    if (mode_ == LengthInputMode::text) value.text = text_->text();
+    return value;
 }
 
 LengthInputField::~LengthInputField() {

@@ -21,15 +21,20 @@ namespace quillmark::freeform {
 // text one free text field.
 using LengthInputMode = FfInputKind;
 
-struct LengthInputOptions {
+// What a length entry holds: its mode, the length in feet (feet and inches) and the text (one
+// number or free text). A dialog opens from one and reads one back.
+struct LengthEntryValue {
     LengthInputMode mode = LengthInputMode::single;
+    double feet = 0;
+    QString text{};
+};
+
+struct LengthInputOptions {
+    // ftIn: a positive length is rounded to whole inches and split into whole feet and inches
+    // shown in Bengali digits; otherwise both fields start empty. single and text: the text.
+    LengthEntryValue start{};
     // Element keys of the shown controls: prefix + "-ft", "-in", "-single" or "-text".
     QString keyPrefix = QStringLiteral("measure");
-    // ftIn: the starting length in feet, rounded to whole inches and split into whole feet and
-    // inches shown in Bengali digits; both fields start empty unless the length is positive.
-    double initialFeet = 0;
-    // single and text: the starting text.
-    QString initialText{};
     // single: the unit shown after the number ("ফুট").
     QString unitSuffix{};
     // single and text: the grey hint of an empty field ("0.0" for numbers unless given).
@@ -51,6 +56,9 @@ class LengthInputField : public QWidget {
     // The typed length: ftIn feet + inches / 12, otherwise the number of the single field;
     // Bengali or Latin digits, "।" or "." as the mark, 0 when nothing numeric was typed.
     double feet() const;
+    // The entry as it stands: its mode, the typed length and the text of its number or text
+    // field (empty for feet and inches).
+    LengthEntryValue value() const;
 
     // Texts set from outside; each setter notifies once.
     void setFeetAndInches(const QString& feet, const QString& inches);

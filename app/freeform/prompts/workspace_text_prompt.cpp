@@ -52,10 +52,8 @@ QWidget* promptBody(FreeformWorkspace& workspace, const WorkspaceTextPrompt& pro
     }
 
     LengthInputOptions options;
-    options.mode = prompt.inputMode;
+    options.start = {.mode = prompt.inputMode, .feet = prompt.initialFeet, .text = prompt.initialText};
     options.keyPrefix = prompt.keyPrefix;
-    options.initialFeet = prompt.initialFeet;
-    options.initialText = prompt.initialText;
     options.unitSuffix = prompt.unitSuffix;
     auto* entry = new LengthInputField(options, body);
     column->addWidget(entry);
