@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +17,24 @@ using namespace quillmark;
 using quillmark::testing::ensureApp;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
+
+TEST(FocusRingRulesTest, RingsAreEqualOnlyWhenRectangleAndRadiusAre) {
+    const double nan = std::nan("");
+    const FocusRing ring{QRectF(10, 20, 100, 40), 12};
+    struct Case {
+        FocusRing other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {FocusRing{QRectF(10, 20, 100, 40), 12}, true},
+        {FocusRing{QRectF(10, 20, 100, 40), 20}, false},
+        {FocusRing{QRectF(10, 20.000001, 100, 40), 12}, false},  // a sub-pixel move repaints
+        {FocusRing{QRectF(10, 20, 100, 40), nan}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ring == c.other, c.equal);
+    const FocusRing notANumber{QRectF(nan, 0, 4, 4), 2};
+    EXPECT_FALSE(notANumber == notANumber);
+}
 
 TEST(FocusRingRulesTest, RadiusAndNavigationKeys) {
     struct Case {

@@ -10,10 +10,17 @@
 
 namespace quillmark {
 
+// The ring around one control. Two rings are equal only when their rectangles and radii are
+// exactly equal, so the ring is painted again whenever either moves; a not-a-number anywhere
+// never compares equal (QRectF's own comparison is fuzzy, which would miss sub-pixel moves).
 struct FocusRing {
     QRectF rect;  // in the layer's coordinates
     double radius = 12;
-    bool operator==(const FocusRing&) const = default;
+    bool operator==(const FocusRing& other) const {
+        return rect.x() == other.rect.x() && rect.y() == other.rect.y() &&
+               rect.width() == other.rect.width() && rect.height() == other.rect.height() &&
+               radius == other.radius;
+    }
 };
 
 // The corner radius for a control of `size`: half the shorter side for a round control (shorter
