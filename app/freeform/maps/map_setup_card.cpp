@@ -18,6 +18,7 @@
 #include "framework/keys.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/maps/map_tools_panel.h"
 #include "freeform/maps/map_upload.h"
 #include "freeform/maps/printed_scale.h"
 #include "freeform/maps/scale_panel.h"
@@ -351,9 +352,10 @@ void MapSetupCardHost::placeCard() {
         setGeometry(QRect(area ? area->rect().topLeft() : QPoint(), QSize(0, 0)));
     } else {
         if (area) setGeometry(area->rect());
-        constexpr int kMargin = 12;
-        constexpr int kTop = 62;  // under the rail strip
-        const int width = std::min(420, std::max(0, this->width() - 2 * kMargin));
+        // Floating over the bottom of the canvas, centred, at most 360 wide and at most the
+        // larger of 160 and 0.74 of the canvas height (and never beyond the canvas).
+        constexpr int kMargin = 8;
+        const int width = std::min(360, std::max(0, this->width() - 2 * kMargin));
         if (card_->layout()) card_->layout()->activate();
         // Asked at the width left beside a scroll bar (and a few pixels more), so that a card
         // that fits never brings the scroll bar up.
@@ -361,8 +363,11 @@ void MapSetupCardHost::placeCard() {
         const int wanted = (card_->hasHeightForWidth() ? card_->heightForWidth(inner)
                                                        : card_->sizeHint().height()) +
                            4;
-        const int height = std::min(wanted, std::max(0, this->height() - kTop - kMargin));
-        scroll_->setGeometry(this->width() - kMargin - width, kTop, width, height);
+        const int tallest = std::min(std::max(160, static_cast<int>(0.74 * this->height())),
+                                     std::max(0, this->height() - 2 * kMargin));
+        const int height = std::min(wanted, tallest);
+        scroll_->setGeometry((this->width() - width) / 2, this->height() - kMargin - height, width,
+                             height);
         setMask(QRegion(scroll_->geometry()));
     }
     placing_ = false;
@@ -381,6 +386,8 @@ WorkspacePanel mapSetupCardPanel(double order) {
 void installMapSetup(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureGroup> group = featureGroupNamed(groups, "maps");
     if (!group) return;
+    // The tools panel sits under the card and gives way to it.
+    installMapTools(groups);
     group->addPanel(mapSetupCardPanel());
     group->addCommand("maps.import", [](QWidget*, FreeformWorkspace& workspace, const std::any&) {
         return pickAndUploadMap(workspace).then([](bool) {});

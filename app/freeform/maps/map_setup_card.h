@@ -91,7 +91,7 @@ class MapSetupCard : public QFrame {
 };
 
 // The overlay that carries the card over the canvas (key "map-setup-host"): transparent, the
-// card at its top right under the rail strip. It follows the underlay itself, because the
+// card floating over the bottom of the canvas. It follows the underlay itself, because the
 // underlay's changes do not rebuild the workspace frame: it shows the card while
 // `mapSetupCardVisible` holds and otherwise shrinks to nothing, so that it never takes the
 // canvas's input.
@@ -122,8 +122,9 @@ class MapSetupCardHost : public QWidget {
 // The host as an overlay panel of the workspace frame (always built; the host decides).
 WorkspacePanel mapSetupCardPanel(double order = 40);
 
-// Adds to the "maps" group of `groups` the setup card's overlay and the commands "maps.import"
-// (the upload from the file chooser) and "maps.openScale" (the scale step of the current map).
+// Adds to the "maps" group of `groups` the map tools panel's overlay, the setup card's overlay
+// and the commands "maps.import" (the upload from the file chooser) and "maps.openScale" (the
+// scale step of the current map).
 void installMapSetup(const CommandGroupList& groups);
 
 }  // namespace quillmark::freeform
