@@ -20,6 +20,7 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/catalogue/remote_image.h"
 #include "shell/catalogue/tutorial_links.h"
 #include "shell/catalogue/video_links.h"
 #include "shell/panels/tool_header_bar.h"
@@ -200,16 +201,24 @@ namespace {
 // One video: a 16:9 picture area with the red play box, the title and an open-outward mark.
 class ToolVideoCard : public QWidget {
   public:
-    ToolVideoCard(const GuideVideo& video, QWidget* parent) : QWidget(parent), video_(video) {
+    ToolVideoCard(const GuideVideo& video, RemoteImageLoader* images, QWidget* parent)
+        : QWidget(parent), video_(video) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(video.title);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        picture_ = new QWidget(this);
+        VideoThumbnailView::Style style;
+        style.cornerRadius = 16;
+        style.roundBottom = false;
+        style.playButton = QSizeF(58, 40);
+        style.playRadius = 12;
+        std::optional<QString> still;
+        if (!video.thumbnailUrl.trimmed().isEmpty()) still = video.thumbnailUrl;
+        picture_ = new VideoThumbnailView(still, style, images, this);
+        framework::setKey(picture_, QStringLiteral("tool-guide-thumbnail"));
         picture_->setMinimumHeight(120);
-        picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(picture_);
         auto* row = new QHBoxLayout();
         row->setContentsMargins(14, 10, 14, 12);
@@ -237,19 +246,6 @@ class ToolVideoCard : public QWidget {
         QColor surface = theme.palette.raisedSurface;
         surface.setAlphaF(0.5);
         painter.fillRect(rect(), surface);
-        const QRect picture = picture_->geometry();
-        painter.fillRect(picture, QColor(0x11, 0x18, 0x27));
-        const QRectF box(picture.center().x() - 29, picture.center().y() - 20, 58, 40);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kGuideRed);
-        painter.drawRoundedRect(box, 12, 12);
-        QPainterPath play;
-        play.moveTo(box.center().x() - 7, box.center().y() - 9);
-        play.lineTo(box.center().x() + 10, box.center().y());
-        play.lineTo(box.center().x() - 7, box.center().y() + 9);
-        play.closeSubpath();
-        painter.setBrush(Qt::white);
-        painter.drawPath(play);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->pos())) openVideo();
@@ -275,7 +271,7 @@ class ToolVideoCard : public QWidget {
     }
 
     GuideVideo video_;
-    QWidget* picture_;
+    VideoThumbnailView* picture_;
 };
 
 QPushButton* supportButton(const QString& label, QWidget* parent) {
@@ -289,8 +285,12 @@ QPushButton* supportButton(const QString& label, QWidget* parent) {
 
 }  // namespace
 
-ToolVideoGuideSheet::ToolVideoGuideSheet(std::string slug, ToolGuideSource* source, QWidget* parent)
-    : QWidget(parent), slug_(std::move(slug)), source_(source ? source : &toolGuideSource()) {
+ToolVideoGuideSheet::ToolVideoGuideSheet(std::string slug, ToolGuideSource* source, QWidget* parent,
+                                         RemoteImageLoader* images)
+    : QWidget(parent),
+      slug_(std::move(slug)),
+      source_(source ? source : &toolGuideSource()),
+      images_(images) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     listener_ = source_->listen([this] { rebuild(); });
@@ -343,7 +343,7 @@ void ToolVideoGuideSheet::rebuild() {
     const std::vector<GuideVideo> videos = toolGuideVideos(*source_, slug_);
     if (!videos.empty()) {
         for (std::size_t i = 0; i < videos.size(); ++i) {
-            auto* card = new ToolVideoCard(videos[i], inner);
+            auto* card = new ToolVideoCard(videos[i], images_, inner);
             framework::setKey(card, QStringLiteral("tool-guide-video-") + QString::number(i));
             column->addWidget(card);
             column->addSpacing(12);

@@ -15,6 +15,8 @@
 
 namespace quillmark {
 
+class RemoteImageLoader;
+
 struct GuideVideo {
     QString title;
     QString url;
@@ -80,12 +82,15 @@ class ToolVideoGuideButton : public QWidget {
 class ToolVideoGuideSheet : public QWidget {
     Q_OBJECT
   public:
-    ToolVideoGuideSheet(std::string slug, ToolGuideSource* source, QWidget* parent = nullptr);
+    // Null images: the app-wide picture loader.
+    ToolVideoGuideSheet(std::string slug, ToolGuideSource* source, QWidget* parent = nullptr,
+                        RemoteImageLoader* images = nullptr);
     void rebuild();
 
   private:
     std::string slug_;
     ToolGuideSource* source_;
+    RemoteImageLoader* images_;
     QWidget* content_ = nullptr;
     framework::ListenerHandle listener_;
 };

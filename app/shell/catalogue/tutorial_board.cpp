@@ -4,9 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -18,6 +15,7 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/catalogue/remote_image.h"
 #include "shell/catalogue/tool_video_service.h"
 #include "shell/catalogue/tutorial_links.h"
 #include "shell/catalogue/tutorial_service.h"
@@ -34,7 +32,6 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-const QColor kPlayRed(0xDC, 0x26, 0x26);
 const QColor kBadgeGreen(0x16, 0xA3, 0x4A);
 const QColor kBadgeAmber(0xD9, 0x77, 0x06);
 const QColor kGoldBar(0xD4, 0xA0, 0x17);
@@ -43,43 +40,6 @@ QString pillStyle(const QColor& fill, const QColor& ink) {
     return QStringLiteral("background-color: %1; color: %2; border-radius: 9px; padding: 2px 8px;")
         .arg(fill.name(QColor::HexArgb), ink.name(QColor::HexArgb));
 }
-
-// The 16:9 picture of a card: a dark gradient with a faint video mark and the red play button.
-class VideoThumbnail : public QWidget {
-  public:
-    explicit VideoThumbnail(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setMinimumHeight(60);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return width * 9 / 16; }
-
-  protected:
-    void resizeEvent(QResizeEvent*) override { setFixedHeight(width() * 9 / 16); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.setClipPath(clip);
-        QLinearGradient shade(rect().topLeft(), rect().bottomRight());
-        shade.setColorAt(0, QColor(0x1F, 0x29, 0x37));
-        shade.setColorAt(1, QColor(0x0B, 0x11, 0x1A));
-        painter.fillRect(rect(), shade);
-        const QPointF centre = QRectF(rect()).center();
-        const QRectF button(centre.x() - 24, centre.y() - 17, 48, 34);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kPlayRed);
-        painter.drawRoundedRect(button, 10, 10);
-        QPainterPath play;
-        play.moveTo(button.center().x() - 6, button.center().y() - 8);
-        play.lineTo(button.center().x() + 9, button.center().y());
-        play.lineTo(button.center().x() - 6, button.center().y() + 8);
-        play.closeSubpath();
-        painter.setBrush(Qt::white);
-        painter.drawPath(play);
-    }
-};
 
 QPushButton* flatButton(const QString& text, const QString& key, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -92,10 +52,11 @@ QPushButton* flatButton(const QString& text, const QString& key, QWidget* parent
 }  // namespace
 
 TutorialBoard::TutorialBoard(QWidget* parent, ToolVideoService* toolVideos,
-                             TutorialService* tutorials)
+                             TutorialService* tutorials, RemoteImageLoader* images)
     : QWidget(parent),
       toolVideos_(toolVideos ? toolVideos : &toolVideoService()),
-      tutorials_(tutorials ? tutorials : &tutorialService()) {
+      tutorials_(tutorials ? tutorials : &tutorialService()),
+      images_(images ? images : &remoteImageLoader()) {
     framework::setKey(this, QStringLiteral("tutorials-board"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -296,7 +257,11 @@ QWidget* TutorialBoard::videoCard(const TutorialCatalog& shown, const TutorialVi
     auto* box = new QVBoxLayout(content);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(6);
-    auto* picture = new VideoThumbnail(content);
+    std::optional<QString> own;
+    if (video.thumbnail) own = qs(*video.thumbnail);
+    auto* picture =
+        new VideoThumbnailView(videoThumbnailUrl(qs(video.url), own), {}, images_, content);
+    framework::setKey(picture, QStringLiteral("tutorial-thumbnail"));
     box->addWidget(picture);
     if (!video.badge.empty()) {
         const bool fresh = video.badge == "new";

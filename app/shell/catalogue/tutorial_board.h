@@ -21,15 +21,17 @@ class QHBoxLayout;
 
 namespace quillmark {
 
+class RemoteImageLoader;
 class ToolVideoService;
 class TutorialService;
 
 class TutorialBoard : public QWidget {
     Q_OBJECT
   public:
-    // Null services: the app-wide ones.
+    // Null services: the app-wide ones (the card pictures too).
     explicit TutorialBoard(QWidget* parent = nullptr, ToolVideoService* toolVideos = nullptr,
-                           TutorialService* tutorials = nullptr);
+                           TutorialService* tutorials = nullptr,
+                           RemoteImageLoader* images = nullptr);
     ~TutorialBoard() override;
 
     const std::optional<std::string>& selectedKey() const { return selectedKey_; }
@@ -55,6 +57,7 @@ class TutorialBoard : public QWidget {
 
     ToolVideoService* toolVideos_;
     TutorialService* tutorials_;
+    RemoteImageLoader* images_;
     std::optional<std::string> selectedKey_;
     QString query_;
     int columns_ = 2;

@@ -1,10 +1,13 @@
 #include "shell/catalogue/tutorial_install.h"
 
+#include "shell/catalogue/remote_image.h"
 #include "shell/catalogue/tool_video_service.h"
 #include "shell/catalogue/tutorial_board.h"
 #include "shell/catalogue/tutorial_service.h"
 #include "shell/catalogue/video_links.h"
 #include "shell/home/home_screen.h"
+#include "shell/services/app_services.h"
+#include "shell/services/qt_http_client.h"
 #include "shell/tabs/desktop_tab_strip.h"
 
 namespace quillmark {
@@ -54,6 +57,10 @@ QString VideoServicesGuideSource::toolTitleFor(const std::string& slug) const {
 }
 
 void installTutorials(HomeScreenSlots& home) {
+    // The video stills of the board and the guide sheet come over the app's own network client.
+    std::shared_ptr<HttpClient> http = appServiceSeams().http;
+    if (!http) http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::persistent);
+    useRemoteImageHttpClient(std::move(http));
     setToolGuideSource(
         std::make_shared<VideoServicesGuideSource>(toolVideoService(), tutorialService()));
     home.tutorials = &buildTutorialsView;
