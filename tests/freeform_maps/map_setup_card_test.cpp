@@ -18,17 +18,6 @@
 namespace quillmark::freeform::maptest {
 namespace {
 
-template <class T = QWidget>
-T* find(QWidget* root, const char* key) {
-    return framework::findByKey<T>(root, QString::fromLatin1(key));
-}
-
-// Shown means: present, and not hidden by its own flag (the card is never shown on screen).
-bool present(QWidget* root, const char* key) {
-    QWidget* widget = find(root, key);
-    return widget && !widget->isHidden();
-}
-
 void answer(MapsHarness& h, std::size_t index) {
     h.answer(index, std::make_shared<FakeSource>(600, 400));
 }

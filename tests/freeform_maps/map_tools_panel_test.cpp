@@ -20,17 +20,6 @@
 namespace quillmark::freeform::maptest {
 namespace {
 
-template <class T = QWidget>
-T* find(QWidget* root, const char* key) {
-    return framework::findByKey<T>(root, QString::fromLatin1(key));
-}
-
-// Shown means: present, and not hidden by its own flag (nothing is shown on screen here).
-bool present(QWidget* root, const char* key) {
-    QWidget* widget = find(root, key);
-    return widget && !widget->isHidden();
-}
-
 QString u8(const char* text) {
     return QString::fromUtf8(text);
 }

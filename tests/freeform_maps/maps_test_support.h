@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../framework/test_support.h"
 #include "framework/future.h"
+#include "framework/keys.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
@@ -136,6 +138,18 @@ T await(const framework::Future<T>& future) {
 inline void await(const framework::Future<void>& future) {
     EXPECT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
     future.value();
+}
+
+// The control keyed `key` under `root`, or null.
+template <class T = QWidget>
+T* find(QWidget* root, const char* key) {
+    return framework::findByKey<T>(root, QString::fromLatin1(key));
+}
+
+// Shown means: present, and not hidden by its own flag (nothing is shown on screen here).
+inline bool present(QWidget* root, const char* key) {
+    QWidget* widget = find(root, key);
+    return widget && !widget->isHidden();
 }
 
 }  // namespace quillmark::freeform::maptest
