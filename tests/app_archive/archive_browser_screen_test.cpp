@@ -4,6 +4,8 @@
 // the catalogue pieces' readings (division icons, titles and badges, sizes, the download dialog).
 #include <gtest/gtest.h>
 
+#include "framework/motion.h"
+
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -469,6 +471,47 @@ TEST_F(BrowserScreenTest, AnotherSourceOpensItsCountryRootWithItsAccentAndTheHel
     click(key("mouza-archive-help"));
     ASSERT_TRUE(pumpUntil([&] { return key("map-help-sheet") != nullptr; }));
     EXPECT_EQ(key<QLabel>("map-help-title")->text(), u8("ম্যাপ খুঁজে পাওয়ার উপায়"));
+}
+
+class FixedMotion : public framework::MotionSource {
+  public:
+    explicit FixedMotion(framework::MotionLevel level) : level_(level) {}
+    framework::MotionLevel motionLevel() const override { return level_; }
+
+  private:
+    framework::MotionLevel level_;
+};
+
+TEST_F(BrowserScreenTest, TheHeaderMovesToAnotherSourcesColourUnlessMotionIsOff) {
+    const QColor purple(0x7C, 0x3A, 0xED);
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    for (const auto level : {framework::MotionLevel::full, framework::MotionLevel::off}) {
+        SCOPED_TRACE(framework::motionLevelName(level));
+        FixedMotion motion(level);
+        framework::setDefaultMotionSource(&motion);
+        // The other tests run with the window's animations switched off.
+        media->setValue(framework::MediaSettings{QSizeF(900, 700), 1.0, false});
+        open(false);
+        EXPECT_EQ(browser->shownHeaderColour(), purple);
+        EXPECT_FALSE(browser->headerShifting());
+        list("all1", {"জেলা"});
+        QWidget* chip = key("archive-source-1");
+        ASSERT_NE(chip, nullptr);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(10, 10));
+        if (level == framework::MotionLevel::full) {
+            // The shift starts from the colour shown and runs on after the switch.
+            ASSERT_TRUE(pumpUntil([&] { return browser->headerShifting(); }));
+            ASSERT_TRUE(pumpUntil([&] { return !browser->headerShifting(); }));
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return browser->accent() == indigo; }));
+            pumpTurns();
+            EXPECT_FALSE(browser->headerShifting());
+        }
+        EXPECT_EQ(browser->shownHeaderColour(), indigo);
+        framework::setDefaultMotionSource(nullptr);
+        navigator->pop();
+        pumpTurns();
+    }
 }
 
 TEST_F(BrowserScreenTest, InstallingTheArchiveGivesTheLauncherABrowseModeBuilder) {

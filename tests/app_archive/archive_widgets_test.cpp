@@ -13,6 +13,8 @@
 
 #include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "framework/motion.h"
+#include "shell/archive/archive_catalogue_widgets.h"
 #include "shell/archive/archive_empty_state.h"
 #include "shell/archive/archive_filter_chip.h"
 #include "shell/archive/map_loading_overlay.h"
@@ -26,7 +28,48 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
+class FixedMotion : public framework::MotionSource {
+  public:
+    explicit FixedMotion(framework::MotionLevel level) : level_(level) {}
+    framework::MotionLevel motionLevel() const override { return level_; }
+
+  private:
+    framework::MotionLevel level_;
+};
+
 }  // namespace
+
+TEST(ArchiveSkeletonTile, BarsPulseWhileShownAndHoldStillWithoutMotion) {
+    quillmark::testing::ensureApp();
+    {
+        ArchiveSkeletonTile tile;
+        EXPECT_FALSE(tile.pulsing()) << "nothing runs before the row is shown";
+        tile.resize(320, 64);
+        tile.show();
+        EXPECT_TRUE(tile.pulsing());
+        double low = 1, high = 0;
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] {
+                low = std::min(low, tile.barOpacity());
+                high = std::max(high, tile.barOpacity());
+                return high - low > 0.03;
+            },
+            5000));
+        EXPECT_GE(low, 0.07 - 1e-9);
+        EXPECT_LE(high, 0.13 + 1e-9);
+        tile.hide();
+        EXPECT_FALSE(tile.pulsing());
+    }
+    FixedMotion still(framework::MotionLevel::off);
+    framework::setDefaultMotionSource(&still);
+    {
+        ArchiveSkeletonTile tile;
+        tile.show();
+        EXPECT_FALSE(tile.pulsing());
+        EXPECT_DOUBLE_EQ(tile.barOpacity(), 0.10);
+    }
+    framework::setDefaultMotionSource(nullptr);
+}
 
 TEST(MapLoadingOverlay, ThePercentIsRoundedHalfUpInBengaliDigits) {
     quillmark::testing::ensureApp();

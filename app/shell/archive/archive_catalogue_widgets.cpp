@@ -18,6 +18,7 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "framework/motion.h"
 #include "shell/archive/archive_filter_chip.h"
 #include "shell/services/mouza_saved_maps.h"
 #include "shell/settings/service_links.h"
@@ -680,6 +681,67 @@ void showMapFindingHelpSheet(QWidget* context) {
             return sheet;
         },
         options);
+}
+
+ArchiveSkeletonTile::ArchiveSkeletonTile(QWidget* parent)
+    : QWidget(parent), pulse_(std::chrono::milliseconds(1100), this, 0.07, 0.13) {
+    setFixedHeight(64);
+    pulse_.setValue(0.10);
+    pulseListener_ = pulse_.listen([this] { update(); });
+}
+
+ArchiveSkeletonTile::~ArchiveSkeletonTile() {
+    pulseListener_ = {};
+    pulse_.dispose();
+}
+
+double ArchiveSkeletonTile::barOpacity() const {
+    return pulse_.value();
+}
+
+bool ArchiveSkeletonTile::pulsing() const {
+    return pulse_.isAnimating();
+}
+
+void ArchiveSkeletonTile::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (framework::motionLevelOf(this) == framework::MotionLevel::off) {
+        pulse_.stop();
+        pulse_.setValue(0.10);
+    } else {
+        pulse_.setValue(0.07);
+        pulse_.repeat(true);
+    }
+}
+
+void ArchiveSkeletonTile::hideEvent(QHideEvent* event) {
+    pulse_.stop();
+    QWidget::hideEvent(event);
+}
+
+void ArchiveSkeletonTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor text = palette().color(QPalette::WindowText);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor outline = text;
+    outline.setAlphaF(0.12f);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(card, 14, 14);
+
+    QColor bar = text;
+    bar.setAlphaF(static_cast<float>(pulse_.value()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(bar);
+    const double left = 12;
+    const QRectF square(left, (height() - 40) / 2.0, 40, 40);
+    painter.drawRoundedRect(square, 10, 10);
+    const double textLeft = square.right() + 12;
+    const double textWidth = std::max(0.0, width() - textLeft - 14);
+    painter.drawRoundedRect(QRectF(textLeft, height() / 2.0 - 14, textWidth, 12), 6, 6);
+    painter.drawRoundedRect(QRectF(textLeft, height() / 2.0 + 4, std::min(90.0, textWidth), 9),
+                            4.5, 4.5);
 }
 
 }  // namespace quillmark

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/animation_controller.h"
 #include "framework/listenable.h"
 #include "shell/archive/archive_catalogue_readings.h"
 #include "shell/services/mouza_archive_client.h"
@@ -201,5 +202,27 @@ class MapFindingHelpSheet : public QWidget {
 
 // Shows the help sheet over `context` as a modal bottom sheet.
 void showMapFindingHelpSheet(QWidget* context);
+
+// A placeholder row the size of an archive tile while a listing loads: an outlined card with a
+// square and two bars whose opacity pulses between 7 % and 13 %, back and forth every 1.1 s while
+// the row is shown. Without motion the bars hold still at 10 %.
+class ArchiveSkeletonTile : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ArchiveSkeletonTile(QWidget* parent = nullptr);
+    ~ArchiveSkeletonTile() override;
+    // The opacity the bars are drawn with now.
+    double barOpacity() const;
+    bool pulsing() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    framework::AnimationController pulse_;
+    framework::ListenerHandle pulseListener_;
+};
 
 }  // namespace quillmark

@@ -23,6 +23,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "framework/motion.h"
 #include "framework/navigator.h"
 #include "shell/archive/archive_catalogue_widgets.h"
 #include "shell/archive/archive_empty_state.h"
@@ -103,21 +104,45 @@ ArchiveServices withDivisionsLoad(ArchiveServices services, MouzaArchiveBrowser*
 // black, its lower corners rounded.
 class MouzaArchiveBrowser::Backdrop : public QWidget {
   public:
-    explicit Backdrop(QWidget* parent) : QWidget(parent) {}
+    explicit Backdrop(QWidget* parent)
+        : QWidget(parent), shift_(std::chrono::milliseconds(300), this) {
+        shift_.setValue(1.0);
+        shiftListener_ = shift_.listen([this] { update(); });
+    }
+    ~Backdrop() override {
+        shiftListener_ = {};
+        shift_.dispose();
+    }
+    // A new source's colour is reached over 300 ms, from the colour shown at that moment.
     void setAccent(QColor accent) {
+        if (accent == accent_) return;
+        from_ = shown();
         accent_ = accent;
+        shift_.setDuration(framework::motionDurationOf(this, std::chrono::milliseconds(300)));
+        shift_.forward(0.0);
         update();
     }
     QColor accent() const { return accent_; }
+    bool shifting() const { return shift_.isAnimating(); }
+    // The colour drawn now: on its way from the previous source's colour to this one's.
+    QColor shown() const {
+        const double t = shift_.value();
+        if (t >= 1.0) return accent_;
+        auto mix = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+        return QColor::fromRgbF(mix(from_.redF(), accent_.redF()),
+                                mix(from_.greenF(), accent_.greenF()),
+                                mix(from_.blueF(), accent_.blueF()));
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = shown();
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, accent_);
-        gradient.setColorAt(1, QColor::fromRgbF(accent_.redF() * 0.75f, accent_.greenF() * 0.75f,
-                                                accent_.blueF() * 0.75f));
+        gradient.setColorAt(0, colour);
+        gradient.setColorAt(1, QColor::fromRgbF(colour.redF() * 0.75f, colour.greenF() * 0.75f,
+                                                colour.blueF() * 0.75f));
         QPainterPath path;
         const QRectF box(rect());
         path.addRoundedRect(box, 22, 22);
@@ -127,6 +152,9 @@ class MouzaArchiveBrowser::Backdrop : public QWidget {
 
   private:
     QColor accent_ = sourceAccentColour(2);
+    QColor from_ = accent_;
+    framework::AnimationController shift_;
+    framework::ListenerHandle shiftListener_;
 };
 
 struct MouzaArchiveBrowser::Listeners {
@@ -258,6 +286,14 @@ MouzaArchiveBrowser::~MouzaArchiveBrowser() {
     listeners_.reset();
 }
 
+QColor MouzaArchiveBrowser::shownHeaderColour() const {
+    return backdrop_->shown();
+}
+
+bool MouzaArchiveBrowser::headerShifting() const {
+    return backdrop_->shifting();
+}
+
 QColor MouzaArchiveBrowser::accent() const {
     return sourceAccentColour(state_->source());
 }
@@ -379,11 +415,8 @@ void MouzaArchiveBrowser::rebuildAllTab() {
     QVBoxLayout* list = emptied(listHolder_);
     if (state_->loading()) {
         for (int i = 0; i < 6; ++i) {
-            auto* skeleton = new QFrame(listHolder_);
+            auto* skeleton = new ArchiveSkeletonTile(listHolder_);
             framework::setKey(skeleton, u8("archive-skeleton"));
-            skeleton->setFixedHeight(64);
-            skeleton->setStyleSheet(QStringLiteral(
-                "QFrame{border:1px solid #E2E8F0;border-radius:14px;background:#F8FAFC;}"));
             list->addWidget(skeleton);
         }
     } else if (state_->errorText()) {

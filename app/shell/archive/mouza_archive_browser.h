@@ -56,6 +56,9 @@ class MouzaArchiveBrowser : public ArchiveScreenView {
     int tab() const { return tab_; }
     void selectTab(int tab);
     QColor accent() const;
+    // The header's colour as drawn now: it moves to a new source's accent over 300 ms.
+    QColor shownHeaderColour() const;
+    bool headerShifting() const;
 
     // Click on a tile's file, as the list wires it: preview in browse mode, pick in pick mode.
     void previewMap(const ArchiveMapFile& file);
