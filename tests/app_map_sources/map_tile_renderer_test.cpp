@@ -44,6 +44,11 @@ struct Rig {
         setup.clock = [this] { return now; };
         renderer = MapTileRenderer::create(std::move(setup));
     }
+    // The renderer lives on in its batches' answers; once disposed it no longer reaches this
+    // rig's counters, cache or clock after the rig is gone.
+    ~Rig() { renderer->dispose(); }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
 
     // Paints the whole source at 1:1 canvas units per source pixel, `scale` device pixels each,
     // with `visible` (source pixels) in view.
