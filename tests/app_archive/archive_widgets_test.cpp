@@ -71,6 +71,36 @@ TEST(ArchiveSkeletonTile, BarsPulseWhileShownAndHoldStillWithoutMotion) {
     framework::setDefaultMotionSource(nullptr);
 }
 
+TEST(ArchiveSourceSelector, TheFillMovesToTheNewSourceUnlessMotionIsOff) {
+    quillmark::testing::ensureApp();
+    const QColor accent(0x4F, 0x46, 0xE5);
+    {
+        ArchiveSourceSelector selector(2, accent, {});
+        EXPECT_DOUBLE_EQ(selector.fillOf(2), 1.0);
+        EXPECT_DOUBLE_EQ(selector.fillOf(1), 0.0);
+        selector.setCurrent(1, accent);
+        EXPECT_TRUE(selector.segment(1)->isChecked());
+        EXPECT_FALSE(selector.segment(2)->isChecked());
+        // The fill leaves the old segment as it reaches the new one.
+        EXPECT_LT(selector.fillOf(1), 1.0);
+        EXPECT_GT(selector.fillOf(2), 0.0);
+        EXPECT_DOUBLE_EQ(selector.fillOf(1) + selector.fillOf(2), 1.0);
+        ASSERT_TRUE(
+            quillmark::testing::pumpUntil([&] { return selector.fillOf(1) == 1.0; }, 3000));
+        EXPECT_DOUBLE_EQ(selector.fillOf(2), 0.0);
+        EXPECT_DOUBLE_EQ(selector.fillOf(3), 0.0);
+    }
+    FixedMotion still(framework::MotionLevel::off);
+    framework::setDefaultMotionSource(&still);
+    {
+        ArchiveSourceSelector selector(2, accent, {});
+        selector.setCurrent(3, accent);
+        EXPECT_DOUBLE_EQ(selector.fillOf(3), 1.0);
+        EXPECT_DOUBLE_EQ(selector.fillOf(2), 0.0);
+    }
+    framework::setDefaultMotionSource(nullptr);
+}
+
 TEST(MapLoadingOverlay, ThePercentIsRoundedHalfUpInBengaliDigits) {
     quillmark::testing::ensureApp();
     struct Case {

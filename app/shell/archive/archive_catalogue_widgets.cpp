@@ -240,8 +240,14 @@ void DivisionPicker::layOut() {
 
 ArchiveSourceSelector::ArchiveSourceSelector(int current, QColor accent,
                                              std::function<void(int)> onSelect, QWidget* parent)
-    : QWidget(parent), current_(current), accent_(accent) {
+    : QWidget(parent),
+      current_(current),
+      previous_(current),
+      accent_(accent),
+      move_(std::chrono::milliseconds(260), this) {
     framework::setKey(this, u8("archive-source-selector"));
+    move_.setValue(1.0);
+    moveListener_ = move_.listen([this] { showSelection(); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
@@ -280,21 +286,43 @@ QToolButton* ArchiveSourceSelector::segment(int source) const {
 }
 
 void ArchiveSourceSelector::setCurrent(int source, QColor accent) {
-    current_ = source;
     accent_ = accent;
+    if (source != current_) {
+        previous_ = current_;
+        current_ = source;
+        move_.setDuration(framework::motionDurationOf(this, std::chrono::milliseconds(260)));
+        move_.forward(0.0);
+    }
     showSelection();
 }
 
+double ArchiveSourceSelector::fillOf(int source) const {
+    const double t = move_.value();
+    if (source == current_) return t;
+    if (source == previous_) return 1.0 - t;
+    return 0.0;
+}
+
 void ArchiveSourceSelector::showSelection() {
+    const QColor rest(0x33, 0x41, 0x55);
     for (QToolButton* segment : segments_) {
-        const bool selected = segment == this->segment(current_);
-        segment->setChecked(selected);
+        const int source = framework::keyOf(segment).section(u'-', -1).toInt();
+        const double fill = std::clamp(fillOf(source), 0.0, 1.0);
+        segment->setChecked(source == current_);
+        QColor background = accent_;
+        background.setAlpha(static_cast<int>(std::lround(255 * fill)));
+        const auto mix = [fill](int from, int to) {
+            return static_cast<int>(std::lround(from + (to - from) * fill));
+        };
+        const QColor text(mix(rest.red(), 255), mix(rest.green(), 255), mix(rest.blue(), 255));
         segment->setStyleSheet(
-            selected ? QStringLiteral("QToolButton{background:%1;color:white;border-radius:10px;"
-                                      "padding:6px;font-weight:700;}")
-                           .arg(accent_.name())
-                     : QStringLiteral("QToolButton{background:transparent;color:#334155;"
-                                      "border-radius:10px;padding:6px;}"));
+            QStringLiteral("QToolButton{background:rgba(%1,%2,%3,%4);color:%5;"
+                           "border-radius:10px;padding:6px;%6}")
+                .arg(background.red())
+                .arg(background.green())
+                .arg(background.blue())
+                .arg(background.alpha())
+                .arg(text.name(), fill >= 0.5 ? QStringLiteral("font-weight:700;") : QString()));
     }
 }
 

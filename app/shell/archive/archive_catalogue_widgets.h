@@ -76,12 +76,18 @@ class ArchiveSourceSelector : public QWidget {
     void setCurrent(int source, QColor accent);
     // The segment of a source; null for an unknown number.
     QToolButton* segment(int source) const;
+    // How far a segment is filled with the accent now (0 to 1): a change of source moves the
+    // fill from the old segment to the new one over 260 ms, at once without motion.
+    double fillOf(int source) const;
 
   private:
     void showSelection();
     int current_;
+    int previous_;
     QColor accent_;
     std::vector<QToolButton*> segments_;
+    framework::AnimationController move_;
+    framework::ListenerHandle moveListener_;
 };
 
 // The favourite heart: "পছন্দ থেকে সরান" and a filled pink heart when favourite, else
