@@ -1,53 +1,46 @@
 #include "shell/community/network_image.h"
 
-#include <QUrl>
-#include <map>
+#include <limits>
 
 #include "shell/services/app_services.h"
 #include "shell/services/http_client.h"
+#include "shell/services/remote_image_loader.h"
 
 namespace quillmark {
 
 namespace {
 
-// Pictures kept for the run; a small bound keeps a long session from growing without end.
-constexpr std::size_t kCacheLimit = 200;
-
-std::map<QString, QImage>& cache() {
-    static std::map<QString, QImage> images;
-    return images;
+// The community's pictures (avatars, attachment previews) come from addresses the service
+// names, plain http among them; they are kept whole, asked again after a failure, and at most
+// 200 stay in memory so a long session does not grow without end.
+RemoteImageLoader& communityImages() {
+    static auto* loader = [] {
+        RemoteImageLimits limits;
+        limits.allowHttp = true;
+        limits.maxBytes = std::numeric_limits<std::int64_t>::max();
+        limits.maxSide = std::numeric_limits<int>::max();
+        limits.maxCachedImages = 200;
+        limits.maxCachedBytes = std::numeric_limits<std::int64_t>::max();
+        limits.failureMemory = std::chrono::milliseconds(0);
+        return new RemoteImageLoader(nullptr, limits);
+    }();
+    return *loader;
 }
 
 }  // namespace
 
 std::optional<QImage> cachedNetworkImage(const QString& address) {
-    const auto found = cache().find(address.trimmed());
-    if (found == cache().end()) return std::nullopt;
-    return found->second;
+    return communityImages().cached(address);
 }
 
 framework::Future<std::optional<QImage>> loadNetworkImage(const QString& address) {
-    const QString trimmed = address.trimmed();
-    if (auto known = cachedNetworkImage(trimmed)) return framework::readyFuture(known);
-    const QUrl url(trimmed);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
-        return framework::readyFuture(std::optional<QImage>());
-    }
     AppServiceSeams& seams = appServiceSeams();
     if (!seams.http) seams.http = std::make_shared<UnavailableHttpClient>();
-    HttpRequest request;
-    request.url = trimmed.toStdString();
-    request.timeout = std::chrono::milliseconds(20000);
-    return seams.http->send(std::move(request)).then([trimmed](const HttpResponse& reply) {
-        if (!reply.arrived() || reply.status < 200 || reply.status > 299) {
-            return std::optional<QImage>();
-        }
-        QImage image = QImage::fromData(QByteArray::fromStdString(reply.body));
-        if (image.isNull()) return std::optional<QImage>();
-        if (cache().size() >= kCacheLimit) cache().erase(cache().begin());
-        cache()[trimmed] = image;
-        return std::optional<QImage>(image);
+    RemoteImageLoader& loader = communityImages();
+    // The app's network client may have been replaced since the last picture.
+    loader.setHttpClient(seams.http);
+    return loader.fetch(address).then([](const RemoteImageResult& result) {
+        return result.ok() ? std::optional<QImage>(result.image) : std::optional<QImage>();
     });
 }
 
