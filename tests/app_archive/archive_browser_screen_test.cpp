@@ -39,6 +39,7 @@
 using namespace quillmark;
 using framework::findByKey;
 using quillmark::testing::FakeWebService;
+using quillmark::testing::FixedMotion;
 using quillmark::testing::listingJson;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
@@ -472,15 +473,6 @@ TEST_F(BrowserScreenTest, AnotherSourceOpensItsCountryRootWithItsAccentAndTheHel
     ASSERT_TRUE(pumpUntil([&] { return key("map-help-sheet") != nullptr; }));
     EXPECT_EQ(key<QLabel>("map-help-title")->text(), u8("ম্যাপ খুঁজে পাওয়ার উপায়"));
 }
-
-class FixedMotion : public framework::MotionSource {
-  public:
-    explicit FixedMotion(framework::MotionLevel level) : level_(level) {}
-    framework::MotionLevel motionLevel() const override { return level_; }
-
-  private:
-    framework::MotionLevel level_;
-};
 
 TEST_F(BrowserScreenTest, TheHeaderMovesToAnotherSourcesColourUnlessMotionIsOff) {
     const QColor purple(0x7C, 0x3A, 0xED);

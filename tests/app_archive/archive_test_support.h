@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the archive tests: the archive service's base path, waiting for a future, and a
-// folder listing as the service sends it.
+// Shared by the archive tests: the archive service's base path, waiting for a future, a folder
+// listing as the service sends it, and a fixed motion level.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -8,8 +8,19 @@
 
 #include "../framework/test_support.h"
 #include "framework/future.h"
+#include "framework/motion.h"
 
 namespace quillmark::testing {
+
+// A motion level that stays as given.
+class FixedMotion : public framework::MotionSource {
+  public:
+    explicit FixedMotion(framework::MotionLevel level) : level_(level) {}
+    framework::MotionLevel motionLevel() const override { return level_; }
+
+  private:
+    framework::MotionLevel level_;
+};
 
 inline const std::string kArchiveBase = "/wp-json/quillmark/v1/mouza";
 

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "../framework/test_support.h"
+#include "archive_test_support.h"
 #include "framework/keys.h"
 #include "framework/motion.h"
 #include "shell/archive/archive_catalogue_widgets.h"
@@ -21,21 +22,13 @@
 
 using namespace quillmark;
 using framework::findByKey;
+using quillmark::testing::FixedMotion;
 
 namespace {
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
-
-class FixedMotion : public framework::MotionSource {
-  public:
-    explicit FixedMotion(framework::MotionLevel level) : level_(level) {}
-    framework::MotionLevel motionLevel() const override { return level_; }
-
-  private:
-    framework::MotionLevel level_;
-};
 
 }  // namespace
 

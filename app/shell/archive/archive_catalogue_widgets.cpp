@@ -19,6 +19,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/motion.h"
+#include "framework/tween.h"
 #include "shell/archive/archive_filter_chip.h"
 #include "shell/services/mouza_saved_maps.h"
 #include "shell/settings/service_links.h"
@@ -311,10 +312,7 @@ void ArchiveSourceSelector::showSelection() {
         segment->setChecked(source == current_);
         QColor background = accent_;
         background.setAlpha(static_cast<int>(std::lround(255 * fill)));
-        const auto mix = [fill](int from, int to) {
-            return static_cast<int>(std::lround(from + (to - from) * fill));
-        };
-        const QColor text(mix(rest.red(), 255), mix(rest.green(), 255), mix(rest.blue(), 255));
+        const QColor text = framework::lerp(rest, QColor(Qt::white), fill);
         segment->setStyleSheet(
             QStringLiteral("QToolButton{background:rgba(%1,%2,%3,%4);color:%5;"
                            "border-radius:10px;padding:6px;%6}")

@@ -25,6 +25,7 @@
 #include "framework/modal_route.h"
 #include "framework/motion.h"
 #include "framework/navigator.h"
+#include "framework/tween.h"
 #include "shell/archive/archive_catalogue_widgets.h"
 #include "shell/archive/archive_empty_state.h"
 #include "shell/archive/archive_filter_row.h"
@@ -127,11 +128,7 @@ class MouzaArchiveBrowser::Backdrop : public QWidget {
     // The colour drawn now: on its way from the previous source's colour to this one's.
     QColor shown() const {
         const double t = shift_.value();
-        if (t >= 1.0) return accent_;
-        auto mix = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
-        return QColor::fromRgbF(mix(from_.redF(), accent_.redF()),
-                                mix(from_.greenF(), accent_.greenF()),
-                                mix(from_.blueF(), accent_.blueF()));
+        return t >= 1.0 ? accent_ : framework::lerp(from_, accent_, t);
     }
 
   protected:
