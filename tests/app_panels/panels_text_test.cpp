@@ -9,6 +9,7 @@
 
 #include "shell/panels/grouped_number_text.h"
 #include "shell/panels/number_entry.h"
+#include "shell/panels/sample_values.h"
 #include "shell/panels/saved_projects.h"
 #include "shell/panels/share_bar.h"
 #include "shell/panels/tool_cards.h"
@@ -181,4 +182,25 @@ TEST(FieldLabelTest, OnlyLatinLettersBecomeCapitals) {
     EXPECT_EQ(latinCapitals(QStringLiteral("Area (sq ft) জমি")),
               QStringLiteral("AREA (SQ FT) জমি"));
     EXPECT_EQ(latinCapitals(QStringLiteral("বাহু a")), QStringLiteral("বাহু A"));
+}
+
+// A calculator's samples clear together, once, on the first focus of any of its fields.
+TEST(SampleValueSet, ClearsEveryFieldOnceAndOnlyOnce) {
+    TextController first(QStringLiteral("৬৬"));
+    TextController second(QStringLiteral("৩৩"));
+    SampleValueSet samples({&first, &second});
+    ASSERT_TRUE(samples.showingSamples());
+
+    EXPECT_TRUE(samples.clearSampleValues());
+    EXPECT_FALSE(samples.showingSamples());
+    EXPECT_TRUE(first.value().isEmpty());
+    EXPECT_TRUE(second.value().isEmpty());
+
+    // What the user types afterwards is never wiped by a later focus.
+    first.setValue(QStringLiteral("১২"));
+    EXPECT_FALSE(samples.clearSampleValues());
+    EXPECT_EQ(first.value(), QStringLiteral("১২"));
+
+    SampleValueSet none;
+    EXPECT_FALSE(none.clearSampleValues());
 }
