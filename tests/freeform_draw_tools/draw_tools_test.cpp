@@ -16,6 +16,7 @@
 #include "freeform/tools/move_tool.h"
 #include "freeform/tools/outline_finish.h"
 #include "freeform/tools/snap_candidates.h"
+#include "freeform/tools/vertex_tap_intent.h"
 
 namespace quillmark::freeform::drawtest {
 namespace {
@@ -485,6 +486,33 @@ TEST_F(DrawToolsTest, ADismissedDagNumberKeepsTheClosedOutlineAndTheOldNumber) {
     EXPECT_EQ(ws().document().mainPlotDagNumber, "৭");
     EXPECT_EQ(ws().document().polylineCommandActive, std::optional<bool>(false));
     EXPECT_EQ(undoDepth(), before);
+}
+
+
+// A module's vertex intent acts on the corner under the tap with the module's identifier; away
+// from every corner it reports that it did nothing. The pick distance is in screen pixels.
+TEST_F(DrawToolsTest, TheVertexIntentActsOnTheCornerUnderTheTap) {
+    load(documentWith({{0, 0}, {200, 0}, {200, 200}}));
+    std::vector<std::pair<int, std::string>> applied;
+    VertexTapIntent intent("survey-link", [&](FreeformWorkspace&, int vertex, const std::string& id) {
+        applied.emplace_back(vertex, id);
+        return true;
+    });
+    EXPECT_TRUE(intent.enabledFor(ws()));
+
+    EXPECT_TRUE(intent.run(ws(), {195, 8}));
+    EXPECT_FALSE(intent.run(ws(), {100, 100}));
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0], std::make_pair(1, std::string("survey-link")));
+
+    // Zoomed in four times, 20 plan units are 80 pixels: too far for a corner.
+    ws().setView(4, 0, 0);
+    EXPECT_FALSE(intent.run(ws(), {180, 0}));
+    EXPECT_TRUE(intent.run(ws(), {196, 0}));
+
+    VertexTapIntent off("x", [](FreeformWorkspace&, int, const std::string&) { return true; },
+                        [](const FreeformWorkspace&) { return false; });
+    EXPECT_FALSE(off.enabledFor(ws()));
 }
 
 }  // namespace
