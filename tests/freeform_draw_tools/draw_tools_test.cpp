@@ -2,6 +2,8 @@
 // real groups, and the polyline finish with its dag-number dialog.
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "freeform/tools/move_tool.h"
 #include "freeform/tools/outline_finish.h"
 #include "freeform/tools/snap_candidates.h"
+#include "freeform/tools/free_text_dialog.h"
 #include "freeform/tools/vertex_tap_intent.h"
 
 namespace quillmark::freeform::drawtest {
@@ -513,6 +516,69 @@ TEST_F(DrawToolsTest, TheVertexIntentActsOnTheCornerUnderTheTap) {
     VertexTapIntent off("x", [](FreeformWorkspace&, int, const std::string&) { return true; },
                         [](const FreeformWorkspace&) { return false; });
     EXPECT_FALSE(off.enabledFor(ws()));
+}
+
+// The text command opens the dialog on the text defaults; a save writes one undoable text in the
+// middle of the view, and the dialog reopened for that text edits it in place.
+TEST_F(DrawToolsTest, TheTextDialogWritesANewTextAndEditsItLater) {
+    load(documentWith({{0, 0}, {200, 0}, {200, 200}}));
+    ws().setViewportSize({400, 300});
+    ws().setView(2, 100, 50);
+    const std::size_t before = undoDepth();
+    auto done = ws().runCommand("annotations.openTextTool", anchor, std::any(7));
+    FreeTextDialog* dialog = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        dialog = framework::findByKey<FreeTextDialog>(window.get(), "free-text-dialog");
+        return dialog != nullptr && dialog->isVisible();
+    }));
+    EXPECT_FALSE(dialog->editsExistingText());
+    EXPECT_EQ(dialog->draft(), FreeTextDraft{});
+    EXPECT_EQ(dialog->draft().color, "#1e3a8a");
+    EXPECT_EQ(dialog->draft().size, 18);
+    EXPECT_EQ(dialog->draft().align, "center");
+    EXPECT_TRUE(dialog->draft().bold && dialog->draft().scaleWithPlan);
+
+    auto* save = framework::findByKey<QPushButton>(dialog, "free-text-save");
+    auto* input = framework::findByKey<QPlainTextEdit>(dialog, "free-text-input");
+    ASSERT_TRUE(save && input);
+    EXPECT_FALSE(save->isEnabled()) << "a blank text cannot be saved";
+    input->setPlainText(QStringLiteral("পুকুর"));
+    framework::findByKey<QPushButton>(dialog, "free-text-color-#ef4444")->click();
+    framework::findByKey<QPushButton>(dialog, "free-text-align-left")->click();
+    framework::findByKey<QSlider>(dialog, "free-text-size")->setValue(30);
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+
+    ASSERT_EQ(ws().document().customTexts.size(), 1u);
+    const CustomText text = ws().document().customTexts[0];
+    EXPECT_EQ(text.text, std::optional<std::string>("পুকুর"));
+    EXPECT_EQ(text.color, std::optional<std::string>("#ef4444"));
+    EXPECT_EQ(text.align, std::optional<std::string>("left"));
+    EXPECT_EQ(text.size, std::optional<double>(30));
+    // The view's middle (200, 150) on screen is plan ((200-100)/2, (150-50)/2).
+    EXPECT_DOUBLE_EQ(text.x, 50);
+    EXPECT_DOUBLE_EQ(text.y, 50);
+    EXPECT_EQ(text.scaleReferenceZoom, std::optional<double>(2));
+    EXPECT_EQ(undoDepth(), before + 1);
+    ASSERT_TRUE(text.id.has_value());
+
+    // Reopened for that text: its values, then an edit in place and a delete.
+    FreeTextDraft edited = FreeTextDraft::of(text);
+    EXPECT_EQ(edited.text, "পুকুর");
+    edited.angle = 200;  // kept within a half turn either way
+    EXPECT_EQ(saveFreeText(ws(), text.id, edited), text.id);
+    ASSERT_EQ(ws().document().customTexts.size(), 1u);
+    EXPECT_EQ(ws().document().customTexts[0].rotation, std::optional<double>(-160));
+    EXPECT_EQ(ws().document().customTexts[0].x, 50) << "an edit does not move the text";
+    edited.text = " \n ";
+    EXPECT_EQ(saveFreeText(ws(), text.id, edited), std::nullopt);
+    EXPECT_EQ(ws().document().customTexts[0].text, std::optional<std::string>("পুকুর"));
+    EXPECT_TRUE(deleteFreeText(ws(), *text.id));
+    EXPECT_TRUE(ws().document().customTexts.empty());
+    EXPECT_FALSE(deleteFreeText(ws(), *text.id));
+    ws().undo();
+    EXPECT_EQ(ws().document().customTexts.size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "freeform/tools/curve_tool.h"
 #include "freeform/tools/draw_preview_layers.h"
 #include "freeform/tools/draw_tool.h"
+#include "freeform/tools/free_text_dialog.h"
 #include "freeform/tools/move_tool.h"
 #include "freeform/tools/outline_finish.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -40,6 +41,9 @@ void installDrawingTools(const CommandGroupList& groups) {
         drawing->addCommand(kFinishPolylineCommand, finishPolylineCommand());
         drawing->addLayer(rubberBandLayer());
         drawing->addLayer(vertexDragSnapLayer());
+    }
+    if (const auto annotations = featureGroupNamed(groups, "annotations")) {
+        annotations->addCommand(kOpenTextToolCommand, openTextToolCommand());
     }
     if (const auto curves = featureGroupNamed(groups, "curves")) {
         curves->addLayer(curveBendPreviewLayer());
