@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "calculators/area/install_area_calculator.h"
 #include "embedding/engine.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/opening/plot_handoff_import.h"
@@ -62,6 +63,11 @@
 namespace {
 
 using namespace quillmark;
+
+// The calculators open from the catalogue by their slugs.
+void installCalculators() {
+    installAreaCalculator();
+}
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.
 void installHomeAndTabs(RootAppServices& services) {
@@ -137,6 +143,7 @@ void installHomeAndTabs(RootAppServices& services) {
     installExperts(pages);
     // The update sheet's body with its notes and buttons.
     installUpdateOfferBody();
+    installCalculators();
 }
 
 }  // namespace
