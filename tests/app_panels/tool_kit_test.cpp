@@ -560,6 +560,36 @@ TEST(CalculationStepsCardTest, UntouchedCardFollowsThePreference) {
     ASSERT_TRUE(pumpUntil([&] { return card->body()->isVisible(); }));
 }
 
+// A calculator's steps change as its inputs do: the rows follow, in order, the footnote stays
+// last and the user's open or closed choice is kept.
+TEST(CalculationStepsCardTest, NewStepsReplaceTheRowsAndKeepTheChoice) {
+    KitWindow w;
+    setPreferences({.showSteps = false});
+    auto* card = w.place(new CalculationStepsCard(
+        {QStringLiteral("ক"), QStringLiteral("খ")}, QStringLiteral("ধাপ"), QStringLiteral("নোট")));
+    tap(card->header());
+    ASSERT_EQ(card->expandedChoice(), std::optional<bool>(true));
+    const auto texts = [&] {
+        QStringList out;
+        for (KitText* t : card->body()->findChildren<KitText*>(QStringLiteral("steps-text")))
+            out << t->text();
+        return out;
+    };
+
+    card->setSteps({QStringLiteral("গ"), QStringLiteral("ঘ")});
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("গ"), QStringLiteral("ঘ")}));
+    card->setSteps({QStringLiteral("১"), QStringLiteral("২"), QStringLiteral("৩")});
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("১"), QStringLiteral("২"), QStringLiteral("৩")}));
+    EXPECT_EQ(card->steps().size(), 3);
+    auto* column = card->body()->layout();
+    ASSERT_EQ(column->count(), 4);
+    EXPECT_EQ(column->itemAt(3)->widget(), findByKey<KitText>(card, "steps-footnote"));
+    card->setSteps({QStringLiteral("শেষ")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("শেষ")});
+    EXPECT_EQ(card->expandedChoice(), std::optional<bool>(true));
+    EXPECT_TRUE(card->isExpanded());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The page frame
 

@@ -615,9 +615,7 @@ void AreaCalculatorState::updateResult(const AreaEvaluation& evaluation) {
     solvedSection_->setVisible(!result.solved.empty());
 
     totalCard_->setValue(area / kSquareFeetPerDecimal, trimmed(area / kSquareFeetPerDecimal, 3));
-    if (auto* note = totalCard_->findChild<KitText*>(QStringLiteral("result-note"))) {
-        note->setText(grouped(2, area) + QStringLiteral(" বর্গফুট"));
-    }
+    totalCard_->setNote(grouped(2, area) + QStringLiteral(" বর্গফুট"));
 
     clearLayout(unitGridHolder_);
     auto* grid = new TwoColumnGrid(
@@ -668,19 +666,11 @@ void AreaCalculatorState::paintMoreArrow() {
 
 void AreaCalculatorState::updateSteps(const QStringList& steps) {
     if (stepsCard_) {
-        // The card keeps its open or closed state while the steps only change their numbers.
-        const QList<KitText*> texts =
-            stepsCard_->findChildren<KitText*>(QStringLiteral("steps-text"));
-        if (texts.size() == steps.size()) {
-            for (int i = 0; i < steps.size(); ++i) texts[i]->setText(steps[i]);
-            return;
-        }
+        stepsCard_->setSteps(steps);
+        return;
     }
-    std::optional<bool> choice = stepsCard_ ? stepsCard_->expandedChoice() : std::nullopt;
-    delete stepsCard_;
     stepsCard_ = new CalculationStepsCard(steps, QStringLiteral("হিসাব কীভাবে হলো"), QString());
     stepsCard_->setObjectName(QStringLiteral("area-steps"));
-    if (choice && stepsCard_->isExpanded() != *choice) stepsCard_->toggle();
     stepsHolder_->addWidget(stepsCard_);
     refreshLookTree(stepsCard_);
 }

@@ -309,24 +309,14 @@ CalculationStepsCard::CalculationStepsCard(QStringList steps, const QString& tit
 
     body_ = new QWidget(content);
     body_->setObjectName(QStringLiteral("steps-body"));
-    auto* stepsColumn = new QVBoxLayout(body_);
-    stepsColumn->setContentsMargins(16, 0, 16, 14);
-    stepsColumn->setSpacing(10);
-    for (int i = 0; i < steps_.size(); ++i) {
-        auto* stepRow = new QHBoxLayout();
-        stepRow->setSpacing(10);
-        stepRow->addWidget(new StepBadge(i + 1, body_), 0, Qt::AlignTop);
-        auto* text = new KitText(steps_.at(i), body_);
-        text->setObjectName(QStringLiteral("steps-text"));
-        text->setLineHeight(1.6);
-        stepRow->addWidget(text, 1);
-        stepsColumn->addLayout(stepRow);
-        stepTexts_.push_back(text);
-    }
+    stepsColumn_ = new QVBoxLayout(body_);
+    stepsColumn_->setContentsMargins(16, 0, 16, 14);
+    stepsColumn_->setSpacing(10);
     footnote_ = new KitText(footnote, body_);
     footnote_->setObjectName(QStringLiteral("steps-footnote"));
     footnote_->setVisible(!footnote.isEmpty());
-    stepsColumn->addWidget(footnote_);
+    stepsColumn_->addWidget(footnote_);
+    buildStepRows();
     column->addWidget(body_);
     setChild(content);
 
@@ -350,6 +340,51 @@ CalculationStepsCard::~CalculationStepsCard() {
     turnTick_.reset();
     progress_->dispose();
     turn_->dispose();
+}
+
+void CalculationStepsCard::buildStepRows() {
+    // One row a step (badge and text), above the footnote.
+    for (int i = 0; i < steps_.size(); ++i) {
+        auto* stepRow = new QHBoxLayout();
+        stepRow->setSpacing(10);
+        stepRow->addWidget(new StepBadge(i + 1, body_), 0, Qt::AlignTop);
+        auto* text = new KitText(steps_.at(i), body_);
+        text->setObjectName(QStringLiteral("steps-text"));
+        text->setLineHeight(1.6);
+        stepRow->addWidget(text, 1);
+        stepsColumn_->insertLayout(i, stepRow);
+        stepTexts_.push_back(text);
+    }
+}
+
+void CalculationStepsCard::setSteps(const QStringList& steps) {
+    if (steps == steps_) return;
+    if (steps.size() == steps_.size()) {
+        for (int i = 0; i < steps.size(); ++i) stepTexts_[static_cast<std::size_t>(i)]->setText(steps.at(i));
+        steps_ = steps;
+        return;
+    }
+    // Different number of steps: the rows are made again, the footnote stays last.
+    while (stepsColumn_->count() > 1) {
+        QLayoutItem* item = stepsColumn_->takeAt(0);
+        if (QLayout* row = item->layout()) {
+            while (QLayoutItem* part = row->takeAt(0)) {
+                delete part->widget();
+                delete part;
+            }
+        }
+        delete item;
+    }
+    stepTexts_.clear();
+    steps_ = steps;
+    buildStepRows();
+    refreshLook();
+    applyProgress();
+}
+
+void ResultCard::setNote(const QString& note) {
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
 }
 
 bool CalculationStepsCard::isExpanded() const {

@@ -13,6 +13,7 @@
 #include "shell/panels/tool_cards.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace quillmark {
 
@@ -77,6 +78,8 @@ class ResultCard : public ToolCard {
                const QString& note, const QString& copyText, QWidget* parent = nullptr);
 
     void setValue(double value, const QString& copyText);
+    // Replaces the note under the number; an empty note hides it.
+    void setNote(const QString& note);
     NumberLine* numberLine() const { return number_; }
     CopyButton* copyButton() const { return copy_; }
     void refreshLook() override;
@@ -145,6 +148,9 @@ class CalculationStepsCard : public ToolCard {
     ~CalculationStepsCard() override;
 
     bool isExpanded() const;
+    // Replaces the steps shown; the card stays open or closed as it is.
+    void setSteps(const QStringList& steps);
+    const QStringList& steps() const { return steps_; }
     // The explicit choice, unset until the first tap.
     std::optional<bool> expandedChoice() const { return expanded_; }
     void toggle();
@@ -159,8 +165,10 @@ class CalculationStepsCard : public ToolCard {
   private:
     void retarget();
     void applyProgress();
+    void buildStepRows();
     std::optional<bool> expanded_;
     QStringList steps_;
+    QVBoxLayout* stepsColumn_ = nullptr;
     PressableCard* header_ = nullptr;
     KitText* title_ = nullptr;
     QLabel* arrow_ = nullptr;
