@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "calculators/area/install_area_calculator.h"
+#include "calculators/formula/install_land_formula.h"
+#include "calculators/proportion/install_proportion_calculator.h"
 #include "embedding/engine.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/opening/plot_handoff_import.h"
@@ -67,6 +69,8 @@ using namespace quillmark;
 // The calculators open from the catalogue by their slugs.
 void installCalculators() {
     installAreaCalculator();
+    installProportionCalculator();
+    installLandFormula();
 }
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.

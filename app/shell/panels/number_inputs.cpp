@@ -125,6 +125,12 @@ std::optional<double> NumberInputField::value() const {
     return numberInputValue(field_->text());
 }
 
+void NumberInputField::setSuffix(const QString& suffix) {
+    options_.suffix = suffix;
+    suffix_->setText(suffix);
+    suffix_->setVisible(!suffix.isEmpty());
+}
+
 void NumberInputField::setActive(bool active) {
     if (active == options_.active) return;
     options_.active = active;

@@ -56,6 +56,8 @@ class NumberInputField : public KitWidget {
 
     void setActive(bool active);
     void setMuted(bool muted);
+    // Replaces the unit shown after the digits; an empty suffix hides it.
+    void setSuffix(const QString& suffix);
     bool isActive() const { return options_.active; }
     // Highlighted: active or focused.
     bool isHighlighted() const;
