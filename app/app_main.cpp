@@ -5,6 +5,7 @@
 #include "calculators/area/install_area_calculator.h"
 #include "calculators/formula/install_land_formula.h"
 #include "calculators/proportion/install_proportion_calculator.h"
+#include "calculators/shares/install_shares.h"
 #include "embedding/engine.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/opening/plot_handoff_import.h"
@@ -71,6 +72,7 @@ void installCalculators() {
     installAreaCalculator();
     installProportionCalculator();
     installLandFormula();
+    calc::installShares();
 }
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.

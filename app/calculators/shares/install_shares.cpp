@@ -1,0 +1,16 @@
+#include "calculators/shares/install_shares.h"
+
+#include "calculators/shares/ana_ganda_screen.h"
+#include "calculators/shares/dag_share_screen.h"
+#include "shell/tools/tool_registry.h"
+
+namespace quillmark::calc {
+
+void installShares() {
+    registerToolScreen("ana-gonda",
+                       [](QWidget* context) -> QWidget* { return new AnaGandaScreen(context); });
+    registerToolScreen("dag-portion",
+                       [](QWidget* context) -> QWidget* { return new DagShareScreen(context); });
+}
+
+}  // namespace quillmark::calc
