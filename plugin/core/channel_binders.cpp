@@ -9,7 +9,6 @@ namespace quillmark {
 void registerInspectPolygon(ChannelRegistry&) {}
 void registerMapSourceMethods(ChannelRegistry&, const ExecutorPools&) {}
 void registerPdfRegionMethods(ChannelRegistry&, const ExecutorPools&) {}
-void registerPdfRender(ChannelRegistry&) {}
 void registerPrintPdf(ChannelRegistry&, const ExecutorPools&, const PlatformThreadQueue&) {}
 
 }  // namespace quillmark
