@@ -1,0 +1,78 @@
+#include "calculators/hissa/hissa_store.h"
+
+#include <exception>
+#include <utility>
+
+#include "shell/prefs/atomic_file.h"
+#include "shell/services/app_services.h"
+#include "shell/services/service_files.h"
+
+namespace quillmark {
+
+HissaStore::HissaStore(FolderResolver appDataFolder) : resolver_(std::move(appDataFolder)) {}
+
+framework::Future<std::optional<std::string>> HissaStore::folder() {
+    // A folder that could not be had is asked for again by the next read or write.
+    if (folder_ && folder_->isCompleted() && !folder_->hasError() && !folder_->value())
+        folder_.reset();
+    if (folder_) return *folder_;
+    using Folder = std::optional<std::string>;
+    FolderResolver resolver = resolver_ ? resolver_ : appDataFolderResolver();
+    framework::Future<Folder> asked;
+    try {
+        asked = resolver ? resolver() : framework::readyFuture(Folder());
+    } catch (...) {
+        asked = framework::readyFuture(Folder());
+    }
+    folder_ = asked.catchError([](std::exception_ptr) { return Folder(); });
+    return *folder_;
+}
+
+framework::Future<std::optional<std::string>> HissaStore::pathOf(const std::string& name) {
+    return folder().then(
+        [name](const std::optional<std::string>& dir) -> std::optional<std::string> {
+            if (!dir || dir->empty()) return std::nullopt;
+            return *dir + "/" + name;
+        });
+}
+
+framework::Future<std::optional<std::string>> HissaStore::draftFile() {
+    return pathOf(kHissaDraftFile);
+}
+
+framework::Future<std::optional<std::string>> HissaStore::historyFile() {
+    return pathOf(kHissaHistoryFile);
+}
+
+framework::Future<HissaStoredState> HissaStore::load(const QDateTime& now) {
+    return folder()
+        .then([now](const std::optional<std::string>& dir) {
+            HissaStoredState state;
+            if (!dir || dir->empty()) return state;
+            if (const auto draft = readWholeFile(*dir + "/" + kHissaDraftFile))
+                state.draft = readHissaDraft(*draft);
+            if (const auto history = readWholeFile(*dir + "/" + kHissaHistoryFile))
+                state.history = readHissaHistory(*history, now);
+            return state;
+        })
+        .catchError([](std::exception_ptr) { return HissaStoredState(); });
+}
+
+void HissaStore::write(const std::string& name, std::string bytes) {
+    // One continuation on the shared folder future per write: they run in the order asked.
+    folder()
+        .then([name, bytes = std::move(bytes)](const std::optional<std::string>& dir) {
+            if (dir && !dir->empty()) queueFileWrite(*dir + "/" + name, bytes, {});
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+void HissaStore::writeDraft(const HissaDraft& draft) {
+    write(kHissaDraftFile, hissaDraftText(draft));
+}
+
+void HissaStore::writeHistory(const std::vector<HissaCalculation>& history) {
+    write(kHissaHistoryFile, hissaHistoryText(history));
+}
+
+}  // namespace quillmark
