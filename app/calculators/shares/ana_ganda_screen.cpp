@@ -6,9 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "calculators/report/calculator_report_pdf.h"
+#include "calculators/shares/ana_ganda_report.h"
 #include "calculators/shares/calculator_page_frame.h"
 #include "calculators/shares/explanation_card.h"
 #include "framework/keys.h"
@@ -51,6 +54,22 @@ QIcon bulbIcon() {
     painter.drawEllipse(QPointF(24, 19), 11, 11);
     painter.drawLine(QPointF(19, 34), QPointF(29, 34));
     painter.drawLine(QPointF(20, 40), QPointF(28, 40));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// A printer: the paper tray on top, the body, and the printed sheet coming out below.
+QIcon printIcon() {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 3.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(14, 6, 20, 10));
+    painter.drawRoundedRect(QRectF(6, 16, 36, 18), 3, 3);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(14, 28, 20, 14));
     painter.end();
     return QIcon(pixmap);
 }
@@ -224,6 +243,25 @@ void AnaGandaScreenState::showHelp() {
         QStringLiteral("আনা-গন্ডা কী"));
 }
 
+framework::Future<bool> AnaGandaScreenState::printReport() {
+    if (!mounted() || !screen()) return framework::readyFuture(false);
+    // The mode whose report was offered; the modal choice keeps the page unchanged meanwhile.
+    const int mode = mode_;
+    QPointer<framework::Screen> guard(screen());
+    return chooseReportOutput(screen(), anaGandaReportDescription(mode).toStdString(),
+                              "রিপোর্ট প্রিন্ট")
+        .then([this, guard,
+               mode](const std::optional<ReportOutput>& answer) -> framework::Future<bool> {
+            // A dismissed choice, or a screen that is gone, ends the action.
+            if (!answer || !guard || !guard->isMounted()) return framework::readyFuture(false);
+            // The page builder runs inside this call, while the screen is still here.
+            return shareOrSaveReportPdf(
+                screen(), anaGandaReportFileName(mode).toStdString(),
+                [this, mode] { return buildAnaGandaReport(*this, mode); },
+                *answer == ReportOutput::share);
+        });
+}
+
 void AnaGandaScreenState::copyDecimalResult() {
     const QString text = AnaGandaShare::fromTil(decimalShareTil(decimal_.value())).fullText();
     QGuiApplication::clipboard()->setText(text);
@@ -264,6 +302,8 @@ void AnaGandaScreenState::initState() {
     config.body = stack_;
     config.topStrip = strip;
     config.onHelp = [this] { showHelp(); };
+    config.actions = {{printIcon(), QStringLiteral("রিপোর্ট প্রিন্ট"), [this] { printReport(); },
+                       QStringLiteral("ana-print")}};
     page_ = new CalculatorPage(std::move(config), screen());
     auto* layout = new QVBoxLayout(screen());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculators/shares/ana_ganda_elements.h"
+#include "framework/future.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
 #include "shell/panels/sample_values.h"
@@ -75,6 +76,11 @@ class AnaGandaScreenState : public framework::ScreenState {
     void showHelp();
     // Puts the decimal mode's full text on the clipboard and confirms.
     void copyDecimalResult();
+    // The header's print action: asks whether to save or share, then builds the current mode's
+    // A4 report from the inputs as they are at that moment and saves or shares it as a PDF.
+    // Answers whether a PDF was saved or shared (no when the choice was dismissed or the screen
+    // went away meanwhile).
+    framework::Future<bool> printReport();
 
     CalculatorPage* page() const { return page_; }
 
