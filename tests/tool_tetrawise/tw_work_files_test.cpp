@@ -1,0 +1,79 @@
+// The autosave and settings files of the tool's work folder: round trip through the disk,
+// tolerant reads, and a failed write that keeps the previous file.
+#include "tools/tetrawise/tw_work_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../app_storage/storage_test_support.h"
+#include "tools/tetrawise/tw_solver.h"
+
+using namespace quillmark;
+using namespace quillmark::testing;
+using namespace quillmark::tetrawise;
+
+namespace {
+
+class TwWorkFiles : public ::testing::Test {
+  protected:
+    void SetUp() override { ensureCoreApp(); }
+    std::string folder() const { return twWorkFolder(home.path()); }
+    TemporaryHome home;
+};
+
+}  // namespace
+
+TEST_F(TwWorkFiles, TheAutosaveComesBackAsWritten) {
+    EXPECT_EQ(folder(), home.path() + "/tetrawise");
+    EXPECT_FALSE(readTwAutosave(folder()));
+
+    TwSolver solver;
+    solver.state.sides = {{"N", 100}, {"E", 100}, {"S", 100}, {"W", 100}};
+    solver.state.diagMethod = "brahmagupta";
+    solver.state.inputs["N"] = "১০০";
+    solver.solveQuadCorners();
+    settle(writeTwAutosave(folder(), solver.state));
+    const auto back = readTwAutosave(folder());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(twWorkStateText(*back), twWorkStateText(solver.state));
+    EXPECT_EQ(readWhole(folder() + "/autosave.json"), twWorkStateText(solver.state));
+    EXPECT_TRUE(twHasWork(*back));
+}
+
+TEST_F(TwWorkFiles, BrokenAutosavesCountAsNoWork) {
+    for (const char* text : {"", "not json", "[1]", R"({"currentStep": "NaN"})"}) {
+        writeWhole(folder() + "/autosave.json", text);
+        EXPECT_FALSE(readTwAutosave(folder())) << text;
+    }
+    writeWhole(folder() + "/autosave.json", R"({"sides": {"N": 12}, "unknown": [1]})");
+    const auto partial = readTwAutosave(folder());
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->side("N"), 12);
+}
+
+TEST_F(TwWorkFiles, SettingsReadBackAndFallBack) {
+    EXPECT_EQ(readTwSettings(folder()), TwDisplaySettings{});
+    TwDisplaySettings settings;
+    settings.areaUnit2 = "acre";
+    settings.edgeSize = 16;
+    settle(writeTwSettings(folder(), settings));
+    EXPECT_EQ(readTwSettings(folder()), settings);
+    writeWhole(folder() + "/settings.json", "[]");
+    EXPECT_EQ(readTwSettings(folder()), TwDisplaySettings{});
+}
+
+TEST_F(TwWorkFiles, AFailedWriteKeepsThePreviousFile) {
+    TwWorkState first;
+    first.sides["N"] = 1;
+    settle(writeTwAutosave(folder(), first));
+    // A folder where the temporary file should go makes the write fail.
+    std::filesystem::create_directories(folder() + "/autosave.json.tmp/block");
+    TwWorkState second;
+    second.sides["N"] = 2;
+    auto write = settle(writeTwAutosave(folder(), second));
+    EXPECT_TRUE(write.hasError());
+    const auto kept = readTwAutosave(folder());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->side("N"), 1);
+}
