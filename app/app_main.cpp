@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "calculators/area/install_area_calculator.h"
+#include "calculators/converter/install_land_unit_converter.h"
 #include "calculators/formula/install_land_formula.h"
+#include "calculators/hissa/install_hissa.h"
+#include "calculators/inheritance/install_inheritance.h"
 #include "calculators/proportion/install_proportion_calculator.h"
 #include "calculators/shares/install_shares.h"
 #include "embedding/engine.h"
@@ -70,9 +73,12 @@ using namespace quillmark;
 // The calculators open from the catalogue by their slugs.
 void installCalculators() {
     installAreaCalculator();
+    installLandUnitConverter();
     installProportionCalculator();
     installLandFormula();
     calc::installShares();
+    installHissa();
+    installInheritance();
 }
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.
