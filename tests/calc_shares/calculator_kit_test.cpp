@@ -237,18 +237,18 @@ TEST(ExplanationCardTest, NewStepsReplaceTheOldOnesAndTheOpenStateStays) {
         w.place(new ExplanationCard(QStringLiteral("হিসাব"), {QStringLiteral("ক")}, QString()));
     tap(card->header());
     ASSERT_TRUE(card->isOpen());
-    auto* note = findByKey<KitText>(card, "explanation-note");
+    auto* note = findByKey<KitText>(card, "steps-footnote");
     EXPECT_FALSE(note->isVisibleTo(card));
     card->setSteps({QStringLiteral("এক"), QStringLiteral("দুই"), QStringLiteral("তিন")},
                    QStringLiteral("শেষ কথা"));
     pumpTurns();
     EXPECT_TRUE(card->isOpen());
     QStringList shown;
-    for (KitText* step : findAllByKey<KitText>(card, "explanation-step")) shown << step->text();
+    for (KitText* step : findAllByKey<KitText>(card, "steps-text")) shown << step->text();
     EXPECT_EQ(shown,
               (QStringList{QStringLiteral("এক"), QStringLiteral("দুই"), QStringLiteral("তিন")}));
-    EXPECT_EQ(findAllByKey<QWidget>(card, "explanation-badge").size(), 3);
-    note = findByKey<KitText>(card, "explanation-note");
+    EXPECT_EQ(findAllByKey<QWidget>(card, "steps-badge").size(), 3);
+    note = findByKey<KitText>(card, "steps-footnote");
     EXPECT_EQ(note->text(), QStringLiteral("শেষ কথা"));
     EXPECT_TRUE(note->isVisibleTo(card));
 }

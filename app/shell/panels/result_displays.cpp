@@ -274,7 +274,7 @@ class StepBadge : public QWidget {
         painter.setBrush(QColor(0xEE, 0xF0, 0xFF));
         painter.drawRoundedRect(QRectF(rect()), 7, 7);
         painter.setPen(kitColor(kitcolor::accent));
-        painter.setFont(kitFont(this, 12, kitweight::bold));
+        painter.setFont(kitFont(this, 11, kitweight::bold));
         painter.drawText(rect(), Qt::AlignCenter, shownNumber());
     }
 
@@ -380,6 +380,17 @@ void CalculationStepsCard::setSteps(const QStringList& steps) {
     buildStepRows();
     refreshLook();
     applyProgress();
+}
+
+void CalculationStepsCard::setFootnote(const QString& footnote) {
+    if (footnote == footnote_->text()) return;
+    footnote_->setText(footnote);
+    footnote_->setVisible(!footnote.isEmpty());
+    applyProgress();
+}
+
+QString CalculationStepsCard::footnote() const {
+    return footnote_->text();
 }
 
 void ResultCard::setNote(const QString& note) {

@@ -151,6 +151,9 @@ class CalculationStepsCard : public ToolCard {
     // Replaces the steps shown; the card stays open or closed as it is.
     void setSteps(const QStringList& steps);
     const QStringList& steps() const { return steps_; }
+    // Replaces the footnote under the steps; an empty footnote hides it.
+    void setFootnote(const QString& footnote);
+    QString footnote() const;
     // The explicit choice, unset until the first tap.
     std::optional<bool> expandedChoice() const { return expanded_; }
     void toggle();
