@@ -7,6 +7,7 @@
 #include "calculators/formula/install_land_formula.h"
 #include "calculators/hissa/install_hissa.h"
 #include "calculators/inheritance/install_inheritance.h"
+#include "calculators/khatian/install_khatian.h"
 #include "calculators/proportion/install_proportion_calculator.h"
 #include "calculators/shares/install_shares.h"
 #include "embedding/engine.h"
@@ -79,6 +80,7 @@ void installCalculators() {
     calc::installShares();
     installHissa();
     installInheritance();
+    installKhatianAnalysis();
 }
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.

@@ -1,0 +1,321 @@
+#include "calculators/khatian/khatian_dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <any>
+
+#include "calculators/khatian/khatian_controls.h"
+#include "calculators/khatian/khatian_report_text.h"
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/text_field.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/panels/kit_glyphs.h"
+#include "shell/panels/kit_text.h"
+#include "shell/panels/number_inputs.h"
+#include "shell/panels/pressable_card.h"
+#include "shell/panels/tool_buttons.h"
+
+namespace quillmark::khatian {
+
+namespace {
+
+framework::DialogOptions whiteDialog(const QString& key) {
+    framework::DialogOptions options;
+    options.key = key;
+    options.maxWidth = 420;
+    options.cornerRadius = 20;
+    options.background = QColor(Qt::white);
+    options.contentPadding = QMargins(22, 20, 22, 14);
+    return options;
+}
+
+template <class W>
+W* keyed(W* widget, const QString& key) {
+    framework::setKey(widget, key);
+    return widget;
+}
+
+// A white card with rounded corners that a transparent sheet shows.
+class SheetCard : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect()), 22, 22);
+    }
+};
+
+QWidget* dragHandle(QWidget* parent) {
+    auto* handle = new QWidget(parent);
+    handle->setFixedSize(40, 5);
+    handle->setStyleSheet(QStringLiteral("background:#CBD5E1;border-radius:2px;"));
+    return handle;
+}
+
+}  // namespace
+
+framework::Future<bool> confirmKhatianAction(QWidget* context, const QString& confirmLabel, const QString& message,
+                                             const QString& title, bool destructive) {
+    auto builder = [confirmLabel, message, title, destructive](QWidget* parent) -> QWidget* {
+        auto* content = new QWidget(parent);
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        QWidget* heading = keyed(dialogTitle(title), QStringLiteral("khatian-confirm-title"));
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        column->addWidget(heading);
+        column->addWidget(keyed(dialogText(message), QStringLiteral("khatian-confirm-message")));
+        auto* buttons = new QHBoxLayout();
+        buttons->addStretch(1);
+        buttons->addWidget(keyed(dialogAnswerButton(QStringLiteral("থাক"), std::any(false)),
+                                 QStringLiteral("khatian-confirm-keep")));
+        QPushButton* yes = keyed(dialogAnswerButton(confirmLabel, std::any(true)), QStringLiteral("khatian-confirm-yes"));
+        yes->setStyleSheet(destructive ? QStringLiteral("color: #DC2626;") : QStringLiteral("color: #1D4ED8;"));
+        buttons->addWidget(yes);
+        column->addLayout(buttons);
+        return content;
+    };
+    return framework::showAppDialogFor<bool>(context, builder, whiteDialog(QStringLiteral("khatian-confirm-dialog")))
+        .then([](const std::optional<bool>& answer) { return answer.value_or(false); })
+        .catchError([](std::exception_ptr) { return false; });
+}
+
+framework::Future<std::optional<QString>> askProjectName(QWidget* context, const QString& suggestion) {
+    auto builder = [suggestion](QWidget* parent) -> QWidget* {
+        auto* content = new QWidget(parent);
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        column->addWidget(keyed(dialogTitle(QStringLiteral("প্রজেক্টের নাম দিন")), QStringLiteral("khatian-name-title")));
+        // The field owns its text; it goes with the dialog once that has closed.
+        auto* field = new TextAreaField(nullptr, QStringLiteral("প্রজেক্টের নাম দিন"), TextChanged(), content);
+        field->field()->setText(suggestion);
+        framework::setKey(field, QStringLiteral("khatian-name-field"));
+        column->addWidget(field);
+        auto* buttons = new QHBoxLayout();
+        buttons->addStretch(1);
+        QPushButton* cancel = keyed(dialogButton(QStringLiteral("বাতিল")), QStringLiteral("khatian-name-cancel"));
+        QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] { framework::closeModal(cancel); });
+        buttons->addWidget(cancel);
+        QPushButton* save =
+            keyed(dialogButton(QStringLiteral("সেভ করুন"), DialogButtonKind::filled), QStringLiteral("khatian-name-save"));
+        QObject::connect(save, &QPushButton::clicked, save, [save, field] {
+            framework::closeModal(save, std::any(field->field()->text().trimmed()));
+        });
+        buttons->addWidget(save);
+        column->addLayout(buttons);
+        field->field()->setFocus();
+        field->field()->selectAll();
+        return content;
+    };
+    return framework::showAppDialogFor<QString>(context, builder, whiteDialog(QStringLiteral("khatian-name-dialog")))
+        .catchError([](std::exception_ptr) { return std::optional<QString>(); });
+}
+
+const std::vector<KhatianMenuEntry>& khatianMenuEntries() {
+    static const std::vector<KhatianMenuEntry> entries = {
+        {QStringLiteral("sample"), QStringLiteral("নমুনা তথ্য লোড করুন")},
+        {QStringLiteral("projects"), QStringLiteral("প্রজেক্ট (সংরক্ষণ / লোড)")},
+        {QStringLiteral("download"), QStringLiteral("ডেটা সংরক্ষণ করুন (JSON)")},
+        {QStringLiteral("upload"), QStringLiteral("ডেটা আপলোড করুন (JSON)")},
+        {QStringLiteral("reset"), QStringLiteral("রিসেট")},
+    };
+    return entries;
+}
+
+framework::Future<std::optional<QString>> showKhatianToolMenu(QWidget* context) {
+    auto builder = [](QWidget* parent) -> QWidget* {
+        auto* outer = new QWidget(parent);
+        auto* outerLine = new QVBoxLayout(outer);
+        outerLine->setContentsMargins(12, 0, 12, 12);
+        auto* card = new SheetCard(outer);
+        framework::setKey(card, QStringLiteral("khatian-menu"));
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(12, 10, 12, 12);
+        column->setSpacing(2);
+        column->addWidget(dragHandle(card), 0, Qt::AlignHCenter);
+        for (const KhatianMenuEntry& entry : khatianMenuEntries()) {
+            const bool reset = entry.key == QStringLiteral("reset");
+            if (reset) {
+                auto* divider = new QWidget(card);
+                divider->setFixedHeight(1);
+                divider->setStyleSheet(QStringLiteral("background:#E5E7EB;"));
+                column->addWidget(divider);
+            }
+            auto* label = new KitText(entry.label);
+            label->setTextFont(kitFont(card, 15, kitweight::semibold));
+            label->setColour(reset ? kitColor(kitcolor::danger) : kitColor(kitcolor::ink));
+            label->setContentsMargins(12, 12, 12, 12);
+            const QString key = entry.key;
+            auto* row = new PressableCard(label, nullptr, 12, card);
+            row->setOnTap([row, key] { framework::closeModal(row, std::any(key)); });
+            framework::setKey(row, QStringLiteral("khatian-menu-") + key);
+            column->addWidget(row);
+        }
+        outerLine->addWidget(card);
+        return outer;
+    };
+    framework::BottomSheetOptions options;
+    options.background = QColor(Qt::transparent);
+    options.showDragHandle = false;
+    options.key = QStringLiteral("khatian-menu-route");
+    return framework::showAppBottomSheet(context, builder, options)
+        .then([](const std::any& answer) {
+            if (const QString* key = std::any_cast<QString>(&answer)) return std::optional<QString>(*key);
+            return std::optional<QString>();
+        })
+        .catchError([](std::exception_ptr) { return std::optional<QString>(); });
+}
+
+QString projectSavedText(const QDateTime& time) {
+    const QDate date = time.date();
+    return bn(QStringLiteral("%1/%2/%3, %4")
+                  .arg(date.day())
+                  .arg(date.month())
+                  .arg(date.year())
+                  .arg(time.time().toString(QStringLiteral("HH:mm"))));
+}
+
+KhatianProjectPanel::KhatianProjectPanel(KhatianFileStore* store, std::function<framework::Future<bool>(QWidget*)> save,
+                                         std::function<void(const KhatianDraft&)> load, QWidget* parent)
+    : KitWidget(parent), store_(store), save_(std::move(save)), load_(std::move(load)) {
+    framework::setKey(this, QStringLiteral("khatian-project-panel"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new SheetCard(this);
+    outer->addWidget(card);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 10, 16, 16);
+    column->setSpacing(10);
+    column->addWidget(dragHandle(card), 0, Qt::AlignHCenter);
+    auto* title = new KitText(QStringLiteral("প্রজেক্ট"), card);
+    title->setTextFont(kitFont(this, 17, kitweight::bold));
+    column->addWidget(title);
+    auto* subtitle = new KitText(QStringLiteral("এই ডিভাইসে নাম দিয়ে কাজ সংরক্ষণ ও লোড করুন"), card);
+    subtitle->setTextFont(kitFont(this, 13));
+    subtitle->setColour(kitColor(kitcolor::slate));
+    column->addWidget(subtitle);
+    std::weak_ptr<bool> alive = alive_;
+    auto* saveButton = new ToolPrimaryButton(QStringLiteral("বর্তমান কাজ Save Project"), glyphIcon(KitGlyph::folder, Qt::white),
+                                             [this, alive] {
+                                                 if (!save_) return;
+                                                 save_(this).then([this, alive](bool saved) {
+                                                     const auto flag = alive.lock();
+                                                     if (flag && *flag && saved) refresh();
+                                                 });
+                                             });
+    framework::setKey(saveButton, QStringLiteral("khatian-project-save"));
+    column->addWidget(saveButton);
+    auto* heading = new KitText(QStringLiteral("সংরক্ষিত প্রজেক্ট"), card);
+    heading->setTextFont(kitFont(this, 13, kitweight::semibold));
+    heading->setColour(kitColor(kitcolor::slate));
+    column->addWidget(heading);
+    auto* list = new QWidget(card);
+    listLayout_ = new QVBoxLayout(list);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setSpacing(6);
+    column->addWidget(list);
+    column->addStretch(1);
+    showList();
+    refresh();
+}
+
+KhatianProjectPanel::~KhatianProjectPanel() {
+    *alive_ = false;
+}
+
+void KhatianProjectPanel::refresh() {
+    if (!store_) return;
+    std::weak_ptr<bool> alive = alive_;
+    store_->listProjects().then([this, alive](const std::vector<SavedKhatianProject>& projects) {
+        const auto flag = alive.lock();
+        if (!flag || !*flag) return;
+        projects_ = projects;
+        loaded_ = true;
+        showList();
+    });
+}
+
+void KhatianProjectPanel::deleteProject(const std::string& name) {
+    std::weak_ptr<bool> alive = alive_;
+    const QString message = QStringLiteral("“") + QString::fromStdString(name) + QStringLiteral("”") +
+                            QStringLiteral(" প্রজেক্টটি ডিলিট করবেন?");
+    confirmKhatianAction(this, QStringLiteral("ডিলিট"), message, QStringLiteral("ডিলিট করবেন?"), true)
+        .then([this, alive, name](bool confirmed) -> framework::Future<bool> {
+            const auto flag = alive.lock();
+            if (!confirmed || !flag || !*flag || !store_) return framework::readyFuture(false);
+            return store_->deleteProject(name);
+        })
+        .then([this, alive](bool) {
+            const auto flag = alive.lock();
+            if (flag && *flag) refresh();
+        });
+}
+
+void KhatianProjectPanel::showList() {
+    while (QLayoutItem* item = listLayout_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (!loaded_) {
+        auto* waiting = keyed(new KitText(QStringLiteral("…")), QStringLiteral("khatian-project-loading"));
+        listLayout_->addWidget(waiting);
+        return;
+    }
+    if (projects_.empty()) {
+        auto* empty = keyed(new KitText(QStringLiteral("এখনো কোনো project save করা হয়নি")),
+                            QStringLiteral("khatian-project-empty"));
+        empty->setTextFont(kitFont(this, 13.5));
+        empty->setColour(kitColor(kitcolor::slate));
+        listLayout_->addWidget(empty);
+        return;
+    }
+    int index = 0;
+    for (const SavedKhatianProject& project : projects_) {
+        auto* row = new QWidget();
+        framework::setKey(row, QStringLiteral("khatian-project-") + QString::number(index));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(10, 6, 6, 6);
+        auto* texts = new QVBoxLayout();
+        auto* name = new KitText(QString::fromStdString(project.name), row);
+        name->setMaxLines(1);
+        name->setTextFont(kitFont(this, 14.5, kitweight::semibold));
+        texts->addWidget(name);
+        auto* when = new KitText(projectSavedText(project.savedAt), row);
+        when->setTextFont(kitFont(this, 12));
+        when->setColour(kitColor(kitcolor::slate));
+        texts->addWidget(when);
+        line->addLayout(texts, 1);
+        const KhatianDraft draft = project.data;
+        auto* open = new ToolIconButton(glyphIcon(KitGlyph::folder, QColor(khatiancolor::blue)),
+                                        [this, draft] { if (load_) load_(draft); }, QStringLiteral("লোড"));
+        framework::setKey(open, QStringLiteral("khatian-project-open-") + QString::number(index));
+        line->addWidget(open);
+        const std::string projectName = project.name;
+        auto* remove = new ToolIconButton(glyphIcon(KitGlyph::deleteBin, kitColor(kitcolor::danger)),
+                                          [this, projectName] { deleteProject(projectName); }, QStringLiteral("ডিলিট"),
+                                          kitColor(kitcolor::danger));
+        framework::setKey(remove, QStringLiteral("khatian-project-delete-") + QString::number(index));
+        line->addWidget(remove);
+        listLayout_->addWidget(row);
+        ++index;
+    }
+}
+
+}  // namespace quillmark::khatian
