@@ -1,0 +1,115 @@
+#include "tools/land_measure/lm_autosave.h"
+
+#include <chrono>
+
+#include "shell/common/json_reader.h"
+#include "shell/storage/file_writes.h"
+#include "shell/workfolders/autosave_chain.h"
+#include "shell/workfolders/tool_work_folder.h"
+
+namespace quillmark::landmeasure {
+
+using namespace std::chrono_literals;
+
+std::string landMeasureFolder(const std::string& appData) {
+    return workfolders::toolFolderPath(appData, {workfolders::kLandMeasurementFolder});
+}
+
+std::optional<LandMeasureDocument> landMeasureFromText(std::string_view text) {
+    const auto value = readJsonText(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    return LandMeasureDocument::fromJson(*value);
+}
+
+std::optional<LandMeasureDocument> readLandMeasureAutosave(const std::string& folder) {
+    try {
+        const auto bytes =
+            storage::readFileIfPresent(workfolders::folderFile(folder, kLandAutosaveFileName));
+        if (!bytes) return std::nullopt;
+        return landMeasureFromText(std::string(bytes->begin(), bytes->end()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+LandMeasureAutosave::LandMeasureAutosave(std::function<const LandMeasureDocument&()> document)
+    : document_(std::move(document)) {
+    workfolders::AutosaveOptions options;
+    options.debounce = 700ms;
+    options.chained = true;
+    options.forgetFingerprintOnFailure = true;
+    chain_ = std::make_unique<workfolders::AutosaveChain>(
+        options, [this]() -> std::optional<workfolders::AutosaveSnapshot> {
+            if (!folder_) return std::nullopt;
+            std::string text = landMeasureText(document_());
+            const std::string target = workfolders::folderFile(*folder_, kLandAutosaveFileName);
+            return workfolders::AutosaveSnapshot{
+                text, [target, text] { return storage::writeFileReplacing(target, text); }};
+        });
+}
+
+LandMeasureAutosave::~LandMeasureAutosave() = default;
+
+void LandMeasureAutosave::setFolder(std::optional<std::string> folder) {
+    folder_ = std::move(folder);
+}
+
+void LandMeasureAutosave::setLastWrittenText(std::optional<std::string> text) {
+    chain_->setInitialFingerprint(std::move(text));
+}
+
+void LandMeasureAutosave::markChanged() {
+    chain_->changed();
+}
+
+framework::Future<void> LandMeasureAutosave::schedule() {
+    return chain_->saveNow();
+}
+
+void LandMeasureAutosave::lifecycleChanged(framework::AppLifecycleState state) {
+    chain_->lifecycleChanged(state);
+}
+
+framework::Future<void> LandMeasureAutosave::close() {
+    return chain_->close();
+}
+
+std::optional<std::string> LandMeasureAutosave::lastWrittenText() const {
+    return chain_->lastFingerprint();
+}
+
+framework::Future<void> LandMeasureAutosave::pending() const {
+    return chain_->pending();
+}
+
+int LandMeasureAutosave::writesStarted() const {
+    return chain_->writesStarted();
+}
+
+bool LandMeasureAutosave::debouncing() const {
+    return chain_->debouncing();
+}
+
+LandStartUp startLandMeasure(const std::optional<std::string>& folder, bool openedByFreeform) {
+    LandStartUp start;
+    if (openedByFreeform) {
+        start.document.fromFreeform = true;
+    } else if (folder) {
+        if (auto restored = readLandMeasureAutosave(*folder);
+            restored && !restored->points.empty()) {
+            start.document = std::move(*restored);
+            start.message = kLandRestoredMessage;
+        }
+    }
+    start.document.fromFreeform = openedByFreeform;
+    if (!start.message && start.document.phase == LandPhase::drawing &&
+        start.document.points.empty())
+        start.message = kLandPlaceCornersMessage;
+    return start;
+}
+
+framework::Future<void> scheduleLandMeasureAutosave(LandMeasureAutosave& autosave) {
+    return autosave.schedule();
+}
+
+}  // namespace quillmark::landmeasure
