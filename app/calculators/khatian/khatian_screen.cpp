@@ -14,9 +14,11 @@
 #include "calculators/khatian/khatian_dialogs.h"
 #include "calculators/khatian/khatian_icons.h"
 #include "calculators/khatian/khatian_pick_list.h"
+#include "calculators/khatian/khatian_report_pdf.h"
 #include "calculators/khatian/khatian_report_text.h"
 #include "calculators/khatian/khatian_report_view.h"
 #include "calculators/khatian/khatian_sample.h"
+#include "calculators/report/calculator_report_pdf.h"
 #include "calculators/shares/ana_ganda_elements.h"
 #include "calculators/shares/calculator_page_frame.h"
 #include "calculators/shares/explanation_card.h"
@@ -471,6 +473,18 @@ void KhatianAnalysisScreenState::copyKhatianReport() {
     if (!analysisResult_) return;
     QApplication::clipboard()->setText(khatianReportText(*analysisResult_, activeFormat_));
     framework::showToast(screen(), QStringLiteral("রিপোর্ট কপি হয়েছে"));
+}
+
+void KhatianAnalysisScreenState::exportKhatianPdf(bool share) {
+    if (!analysisResult_) return;
+    framework::showToast(screen(), share ? QStringLiteral("PDF তৈরি হচ্ছে...") : QStringLiteral("প্রিন্ট PDF তৈরি হচ্ছে..."));
+    const KhatianAnalysisResult result = *analysisResult_;
+    const int format = activeFormat_;
+    const KbPaper paper = paper_;
+    // The pages are drawn from a copy, so a report closed or replaced meanwhile cannot change
+    // what is being printed; failures end in the output's own toast while the screen is shown.
+    shareOrSaveReportPdf(screen(), ss(khatianPdfFileName(result, format)),
+                         [result, format, paper] { return buildKhatianPdfPages(result, format, paper); }, share);
 }
 
 void KhatianAnalysisScreenState::closeKhatianReport() {
@@ -1242,6 +1256,10 @@ QWidget* KhatianAnalysisScreenState::buildReporterStep() {
                          1);
     items.push_back(paperRow);
     items.push_back(new KhatianActionRow({
+        {khatianIcon(KhatianGlyph::pdf, kBlue), QStringLiteral("PDF সেভ"), [this] { exportKhatianPdf(false); },
+         QStringLiteral("khatian-pdf-save")},
+        {khatianIcon(KhatianGlyph::share, kBlue), QStringLiteral("শেয়ার"), [this] { exportKhatianPdf(true); },
+         QStringLiteral("khatian-pdf-share")},
         {icon(KitGlyph::copy), QStringLiteral("কপি"), [this] { copyKhatianReport(); }, QStringLiteral("khatian-copy")},
         {icon(KitGlyph::close), QStringLiteral("বন্ধ করুন"), [this] { closeKhatianReport(); }, QStringLiteral("khatian-close")},
     }));

@@ -122,6 +122,9 @@ class KhatianAnalysisScreenState : public framework::ScreenState {
     // The actions.
     void runKhatianAnalysis();
     void copyKhatianReport();
+    // Draws the report of the shown result in the chosen format and paper, renders it and saves
+    // or shares the PDF; does nothing without a result.
+    void exportKhatianPdf(bool share);
     void closeKhatianReport();
     void loadSampleKhatian();
     void resetKhatianTool();
