@@ -131,7 +131,7 @@ std::string memoPdfFileName(const SurveyorMemo& memo, MemoPrintMode mode, bool s
     }
     std::string name = sample ? "surveyor-memo-sample" : "surveyor-memo";
     name += "-" + (cleaned.empty() ? std::string("memo") : cleaned);
-    if (mode == MemoPrintMode::doubleSheet) name += "-double";
+    if (mode == MemoPrintMode::double_) name += "-double";
     return name + ".pdf";
 }
 

@@ -18,11 +18,11 @@
 #include "framework/listenable.h"
 #include "memo/memo_records.h"
 #include "memo/memo_store.h"
+#include "shell/enums/calculator_enums.h"
 
 namespace quillmark {
 
 // One copy per portrait A4 page, or two copies side by side on one landscape A4 sheet.
-enum class MemoPrintMode { single, doubleSheet };
 
 // "৳ " and the amount rounded half away from zero to 2 decimals, grouped by three, trailing
 // zeros dropped, in Bengali digits (1500 gives ৳ ১,৫০০; 1234.5 gives ৳ ১,২৩৪.৫).

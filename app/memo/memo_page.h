@@ -58,7 +58,7 @@ inline constexpr double kMemoA4Short = 595.2756;
 inline constexpr double kMemoA4Long = 841.8898;
 
 // One recording: `single` a portrait page with one copy labelled `copyLabel` (default
-// "গ্রাহক কপি"); `doubleSheet` a landscape sheet with "প্রদানকারী কপি" and "গ্রাহক কপি" and the
+// "গ্রাহক কপি"); `double_` a landscape sheet with "প্রদানকারী কপি" and "গ্রাহক কপি" and the
 // cut line (the label is not used).
 std::vector<DrawingRecording> buildMemoPages(
     const SurveyorMemo& memo, const SurveyorProfile& profile,

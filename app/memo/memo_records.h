@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "memo/memo_rich_text.h"
+#include "shell/enums/calculator_enums.h"
 
 namespace quillmark {
 
@@ -30,8 +31,6 @@ void setMemoClock(std::function<MemoTime()> clock);
 MemoTime memoNow();
 QDate memoToday();
 
-enum class WorkStatus { proposed, scheduled, running, done, held, cancelled };
-enum class MemoDesign { classic, emerald, royal, burgundy, mono };
 
 inline constexpr WorkStatus kWorkStatuses[] = {WorkStatus::proposed, WorkStatus::scheduled,
                                                WorkStatus::running,  WorkStatus::done,

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "shell/enums/calculator_enums.h"
 
 namespace quillmark {
 
@@ -31,8 +32,6 @@ std::string memoTrim(std::string_view text);
 // Whether the text is empty after trimming.
 bool isBlankText(std::string_view text);
 
-enum class RichBlockType { paragraph, h2, h3, h4, bullet, numbered };
-enum class RichAlign { left, center, right, justify };
 
 // The element name a block is written with: "p", "h2", "h3", "h4", and "li" for both lists.
 std::string richBlockTag(RichBlockType type);

@@ -174,7 +174,7 @@ TEST(MemoEditorTexts, NumbersNamesAndPresets) {
     };
     const Case cases[] = {
         {" 2026/001 ", MemoPrintMode::single, false, "surveyor-memo-2026-001.pdf"},
-        {"2026-001", MemoPrintMode::doubleSheet, false, "surveyor-memo-2026-001-double.pdf"},
+        {"2026-001", MemoPrintMode::double_, false, "surveyor-memo-2026-001-double.pdf"},
         {"SM-2026-001", MemoPrintMode::single, true, "surveyor-memo-sample-SM-2026-001.pdf"},
         {"", MemoPrintMode::single, false, "surveyor-memo-memo.pdf"},
         {"a:/ \\*b", MemoPrintMode::single, false, "surveyor-memo-a-b.pdf"},
@@ -187,7 +187,7 @@ TEST(MemoEditorTexts, NumbersNamesAndPresets) {
     }
     SurveyorMemo memo;
     memo.memoNo = "7";
-    EXPECT_EQ(memoPngFileName(memo, MemoPrintMode::doubleSheet, false),
+    EXPECT_EQ(memoPngFileName(memo, MemoPrintMode::double_, false),
               "surveyor-memo-7-double.png");
 
     MemoSettings settings;

@@ -327,7 +327,7 @@ TEST(MemoPage, HalfSheetClipsLongNotes) {
     std::string html;
     for (int i = 0; i < 40; ++i) html += "<p>লাইন " + std::to_string(i) + "</p>";
     memo.notesHtml = html;
-    const auto pages = buildMemoPages(memo, fullProfile(), MemoPrintMode::doubleSheet);
+    const auto pages = buildMemoPages(memo, fullProfile(), MemoPrintMode::double_);
     ASSERT_EQ(pages.size(), 1u);
     const ReadPage page = readPage(pages[0]);
     ASSERT_TRUE(page.wellFormed) << page.problem;
@@ -337,7 +337,7 @@ TEST(MemoPage, HalfSheetClipsLongNotes) {
 }
 
 TEST(MemoPage, DoubleSheetHasTwoCopiesAndACutLine) {
-    const auto pages = buildMemoPages(plainMemo(), fullProfile(), MemoPrintMode::doubleSheet,
+    const auto pages = buildMemoPages(plainMemo(), fullProfile(), MemoPrintMode::double_,
                                       std::string("ignored"));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_DOUBLE_EQ(pages[0].width(), 841.8898);

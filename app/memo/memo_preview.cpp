@@ -1,0 +1,199 @@
+#include "memo/memo_preview.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "framework/keys.h"
+#include "memo/memo_editor_logic.h"
+#include "memo/memo_output.h"
+#include "memo/memo_page.h"
+#include "memo/memo_sheets.h"
+#include "shell/panels/kit_glyphs.h"
+#include "shell/panels/pressable_card.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/panels/tool_cards.h"
+#include "shell/panels/tool_page.h"
+
+namespace quillmark {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+constexpr int kShadowBlur = 40;
+constexpr int kShadowDrop = 14;
+
+}  // namespace
+
+// ---- page view ----
+
+MemoPageView::MemoPageView(DrawingRecording page, QWidget* parent)
+    : QWidget(parent), page_(std::move(page)) {
+    framework::setKey(this, QStringLiteral("memo-page-view"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void MemoPageView::setZoom(double zoom) {
+    zoom_ = std::clamp(zoom, 1.0, 4.0);
+    updateGeometry();
+    update();
+}
+
+int MemoPageView::heightForWidth(int width) const {
+    if (page_.width() <= 0) return 0;
+    return static_cast<int>(width * zoom_ * page_.height() / page_.width());
+}
+
+QSize MemoPageView::sizeHint() const {
+    return QSize(400, heightForWidth(400));
+}
+
+void MemoPageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double width = std::max(1.0, static_cast<double>(this->width()) * zoom_);
+    const double height = page_.width() > 0 ? width * page_.height() / page_.width() : 0;
+    // A soft shadow (#0F172A at 18 %) a little below the page.
+    for (int i = kShadowBlur / 4; i > 0; --i) {
+        QColor shade(0x0F, 0x17, 0x2A, static_cast<int>(0.18 * 255 / (kShadowBlur / 4)));
+        painter.fillRect(QRectF(-i, kShadowDrop - i, width + 2 * i, height + 2 * i), shade);
+    }
+    painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+    paintDrawingRecording(painter, page_, width);
+}
+
+void MemoPageView::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        setZoom(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+// ---- preview ----
+
+MemoPreviewState::MemoPreviewState(SurveyorMemo memo, std::function<void()> onSave,
+                                   MemoStore* store)
+    : memo_(std::move(memo)), onSave_(std::move(onSave)) {
+    MemoStore& source = store ? *store : memoStore();
+    profile_ = memo_.profile ? *memo_.profile : source.currentHeaderProfile();
+}
+
+void MemoPreviewState::save() {
+    if (onSave_) onSave_();
+}
+
+void MemoPreviewState::print() {
+    if (screen()) chooseMemoOutput(screen(), memo_, profile_);
+}
+
+void MemoPreviewState::initState() {
+    auto* saveButton = new ToolIconButton(
+        glyphIcon(KitGlyph::check, QColor(0x4F46E5)), [this] { save(); },
+        QStringLiteral("সেভ মেমো"));
+    framework::setKey(saveButton, QStringLiteral("memo-preview-save"));
+    auto* printButton =
+        new ToolPrimaryButton(QStringLiteral("প্রিন্ট / PDF"),
+                              glyphIcon(KitGlyph::document, Qt::white), [this] { print(); });
+    framework::setKey(printButton, QStringLiteral("memo-preview-print"));
+
+    std::vector<DrawingRecording> pages = buildMemoPages(memo_, profile_, MemoPrintMode::single);
+    auto* scroll = new QScrollArea();
+    framework::setKey(scroll, QStringLiteral("memo-preview-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:#DFE5EC;}"));
+    auto* holder = new QWidget();
+    holder->setStyleSheet(QStringLiteral("background:#DFE5EC;"));
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(12, 12, 12, 130);
+    if (!pages.empty()) {
+        view_ = new MemoPageView(std::move(pages.front()), holder);
+        column->addWidget(view_);
+    }
+    column->addStretch(1);
+    scroll->setWidget(holder);
+
+    ToolPageConfig config;
+    config.title = QStringLiteral("মেমো প্রিভিউ");
+    config.subtitle = QStringLiteral("প্রিন্টে শুধু A4 পেজটি থাকবে");
+    config.body = scroll;
+    config.bottomBar = printButton;
+    config.actions = {saveButton};
+    page_ = new ToolPage(std::move(config), screen());
+    framework::setKey(page_, QStringLiteral("memo-preview-page"));
+    auto* layout = new QVBoxLayout(screen());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+}
+
+void MemoPreviewState::dispose() {
+    delete page_;
+    page_ = nullptr;
+    view_ = nullptr;
+}
+
+MemoPreviewPage::MemoPreviewPage(SurveyorMemo memo, std::function<void()> onSave, MemoStore* store,
+                                 QWidget* parent)
+    : framework::Screen(
+          std::make_unique<MemoPreviewState>(std::move(memo), std::move(onSave), store), parent) {
+    framework::setKey(this, QStringLiteral("memo-preview"));
+}
+
+// ---- work-preset chooser ----
+
+QWidget* buildWorkPresetChooser(const std::vector<MemoFeePreset>& presets, QWidget* parent) {
+    auto* content = new QWidget(parent);
+    framework::setKey(content, QStringLiteral("memo-preset-chooser"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* title = new QLabel(QStringLiteral("কাজের preset"), content);
+    title->setStyleSheet(QStringLiteral("font-size:20pt;font-weight:700;color:#0F1B2D;"));
+    column->addWidget(title);
+    auto* note = new QLabel(QStringLiteral("একটি বেছে নিলে নতুন আইটেম হিসেবে যোগ হবে।"), content);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("font-size:13pt;color:#8B98AC;"));
+    column->addWidget(note);
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        const MemoFeePreset preset = presets[i];
+        auto* inner = new QWidget();
+        auto* v = new QVBoxLayout(inner);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        auto* name = new QLabel(q(preset.name), inner);
+        name->setWordWrap(true);
+        name->setStyleSheet(QStringLiteral("font-size:15pt;font-weight:600;color:#0F1B2D;"));
+        v->addWidget(name);
+        if (preset.fee > 0) {
+            auto* fee = new QLabel(q(formatTaka(preset.fee)), inner);
+            framework::setKey(fee, QStringLiteral("memo-preset-fee-%1").arg(i));
+            fee->setStyleSheet(QStringLiteral("font-size:13pt;font-weight:600;color:#4F46E5;"));
+            v->addWidget(fee);
+        }
+        ToolCard* card = nullptr;
+        card = new ToolCard(inner, QMargins(14, 12, 14, 12), std::nullopt,
+                            [content, preset] { closeMemoSheet(content, std::any(preset)); });
+        framework::setKey(card, QStringLiteral("memo-preset-%1").arg(i));
+        column->addWidget(card);
+    }
+    auto* manage = new ToolSecondaryButton(
+        QStringLiteral("Preset পরিচালনা"), glyphIcon(KitGlyph::more, QColor(0x4F46E5)),
+        [content] { closeMemoSheet(content, std::any(WorkPresetChooserManage{})); });
+    framework::setKey(manage, QStringLiteral("memo-preset-manage"));
+    column->addWidget(manage);
+    return content;
+}
+
+}  // namespace quillmark
