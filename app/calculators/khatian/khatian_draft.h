@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/tool_stores/calculator_records.h"
+#include "shell/enums/calculator_enums.h"
 
 namespace quillmark::khatian {
 
@@ -23,11 +24,11 @@ using quillmark::KhatianLocation;
 using quillmark::ReporterInfo;
 
 // How an owner's share is written.
-enum class KbShareType { decimal, ana, fraction };
+using ::quillmark::KbShareType;
 // Whether the guardian name is the father's or the husband's.
-enum class KbRelation { father, husband };
+using ::quillmark::KbRelation;
 // The paper of the printed report.
-enum class KbPaper { a4, a3, letter, legal };
+using ::quillmark::KbPaper;
 
 inline constexpr KbShareType kShareTypes[] = {KbShareType::decimal, KbShareType::ana,
                                               KbShareType::fraction};

@@ -8,11 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include "shell/enums/calculator_enums.h"
 
 namespace quillmark::calc {
 
 // The five units in their display order.
-enum class AnaUnit { ana, ganda, kora, kranti, til };
+using ::quillmark::AnaUnit;
 
 inline constexpr std::array<AnaUnit, 5> kAnaUnits = {AnaUnit::ana, AnaUnit::ganda, AnaUnit::kora,
                                                      AnaUnit::kranti, AnaUnit::til};
