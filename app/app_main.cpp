@@ -11,6 +11,7 @@
 #include "calculators/proportion/install_proportion_calculator.h"
 #include "calculators/shares/install_shares.h"
 #include "embedding/engine.h"
+#include "memo/install_memo.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/opening/plot_handoff_import.h"
 #include "freeform/panel/measuring_panel.h"
@@ -81,6 +82,7 @@ void installCalculators() {
     installHissa();
     installInheritance();
     installKhatianAnalysis();
+    installSurveyorMemo();
 }
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.

@@ -1,4 +1,4 @@
-// Each calculator opens from its catalogue tile as a tool page holding its own screen, and closes
+// Each calculator (and the surveyor memo) opens from its catalogue tile as a tool page holding its own screen, and closes
 // again without leaving anything behind: the screen's state is torn down with the page.
 #include <QPointer>
 
@@ -12,6 +12,7 @@
 #include "calculators/proportion/install_proportion_calculator.h"
 #include "calculators/shares/install_shares.h"
 #include "framework/screen.h"
+#include "memo/install_memo.h"
 #include "shell/launcher/tool_route_page.h"
 #include "shell/tools/tool_catalog.h"
 
@@ -23,7 +24,7 @@ namespace {
 const char* const kCalculatorSlugs[] = {
     "area-calculator",  "land-unit-converter", "ratio-calculator",   "land-formula",
     "ana-gonda",        "dag-portion",         "hissa-calculator",   "tofasil-division",
-    "inheritance-muslim", "inheritance-hindu", "khotian-bisleshon",
+    "inheritance-muslim", "inheritance-hindu", "khotian-bisleshon", "surveyor-memo",
 };
 
 void installAllCalculators() {
@@ -36,6 +37,7 @@ void installAllCalculators() {
         installHissa();
         installInheritance();
         installKhatianAnalysis();
+        installSurveyorMemo();
         return true;
     }();
     (void)installed;
