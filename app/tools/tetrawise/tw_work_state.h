@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/enums/tetrawise_enums.h"
+
 #include "tools/tetrawise/tw_point.h"
 
 namespace quillmark::tetrawise {
@@ -49,9 +51,9 @@ std::string defaultOwnerName(std::size_t index);
 // gives that number; anything else gives the fallback.
 double twReadNumber(const TwJson& value, double fallback = 0);
 
-enum class TwShareMode { equal, ratio, percent, area };
-enum class TwCutMode { rails, parallel, perpendicular, corner, angle, sideLength };
-enum class TwRoadMode { none, side, between };
+using ::quillmark::TwCutMode;
+using ::quillmark::TwRoadMode;
+using ::quillmark::TwShareMode;
 
 inline constexpr std::array<TwShareMode, 4> kTwShareModes = {
     TwShareMode::equal, TwShareMode::ratio, TwShareMode::percent, TwShareMode::area};

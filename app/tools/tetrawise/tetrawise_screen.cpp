@@ -1,0 +1,1845 @@
+#include "tools/tetrawise/tetrawise_screen.h"
+
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "calculators/inheritance/inheritance_screen.h"
+#include "framework/app_lifecycle.h"
+#include "framework/modal_route.h"
+#include "framework/text_field.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/how_to_sheet.h"
+#include "shell/launcher/tool_launcher.h"
+#include "shell/panels/kit_glyphs.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/panels/tool_cards.h"
+#include "shell/panels/tool_page.h"
+#include "shell/storage/file_picking.h"
+#include "shell/storage/saved_exports.h"
+#include "shell/storage/storage_folders.h"
+#include "tools/tetrawise/tw_measure.h"
+#include "tools/tetrawise/tw_measurement_edit.h"
+#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/tw_saved_calcs.h"
+#include "tools/tetrawise/tw_settings_backup.h"
+#include "tools/tetrawise/tw_work_files.h"
+
+namespace quillmark::tetrawise {
+
+using std::chrono::milliseconds;
+
+namespace {
+
+const QColor kBlue(0x25, 0x63, 0xEB);
+const QColor kIndigo(0x4F, 0x46, 0xE5);
+const QColor kGreen(0x04, 0x78, 0x57);
+const QColor kAmber(0xB4, 0x53, 0x09);
+const QColor kSlate(0x4A, 0x5A, 0x70);
+const QColor kGrey(0x8B, 0x98, 0xAC);
+const QColor kInk(0x0F, 0x1B, 0x2D);
+const QColor kRed(0xDC, 0x26, 0x26);
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QLabel* label(const QString& text, int size, int weight, const QColor& colour,
+              const QString& key = {}) {
+    auto* l = new QLabel(text);
+    QFont font = l->font();
+    font.setPixelSize(size);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    l->setFont(font);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    l->setPalette(palette);
+    l->setWordWrap(true);
+    if (!key.isEmpty()) l->setObjectName(key);
+    return l;
+}
+
+QWidget* columnOf(std::vector<QWidget*> children, int spacing) {
+    auto* holder = new QWidget();
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* child : children) {
+        if (child) layout->addWidget(child);
+    }
+    return holder;
+}
+
+QWidget* rowOf(std::vector<QWidget*> children, int spacing) {
+    auto* holder = new QWidget();
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* child : children) {
+        if (child) layout->addWidget(child, 1);
+    }
+    return holder;
+}
+
+QWidget* boxed(QWidget* child, const QColor& fill, const QColor& border, int radius = 11,
+               const QString& key = {}) {
+    auto* box = new QFrame();
+    if (!key.isEmpty()) box->setObjectName(key);
+    box->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+            .arg(key.isEmpty() ? QStringLiteral("tw-box") : key, fill.name(), border.name())
+            .arg(radius));
+    if (key.isEmpty()) box->setObjectName(QStringLiteral("tw-box"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->addWidget(child);
+    return box;
+}
+
+// A chip: blue (or the given colour) with white text when marked, light grey otherwise.
+class TwChip : public QPushButton {
+  public:
+    TwChip(const QString& text, const QString& key, std::function<void()> onTap,
+           const QColor& markedColour = kBlue, int minHeight = 44)
+        : QPushButton(text), marked_(markedColour) {
+        setObjectName(key);
+        setMinimumHeight(minHeight);
+        setCursor(Qt::PointingHandCursor);
+        QObject::connect(this, &QPushButton::clicked, this, [onTap = std::move(onTap)] {
+            if (onTap) onTap();
+        });
+        setMarked(false);
+    }
+    void setMarked(bool marked) {
+        setProperty("marked", marked);
+        setStyleSheet(
+            marked
+                ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                 "border-radius: 11px; padding: 0 12px; font-weight: 600; }")
+                      .arg(marked_.name())
+                : QStringLiteral("QPushButton { background: #EEF0F3; color: #334155; border: none; "
+                                 "border-radius: 11px; padding: 0 12px; font-weight: 600; }"));
+    }
+    bool marked() const { return property("marked").toBool(); }
+
+  private:
+    QColor marked_;
+};
+
+void setDimmed(QWidget* widget, bool dimmed, double opacity) {
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(dimmed ? opacity : 1.0);
+    widget->setProperty("dimmed", dimmed);
+}
+
+// The frame of a guided step: icon colour, title, optional badge, a divider, the children.
+QWidget* twStepCard(std::vector<QWidget*> children, const QString& title, const QString& badge,
+                    const QString& key, const QColor& colour = kBlue) {
+    auto* inner = new QWidget();
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* header = new QWidget();
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(7);
+    headerRow->addWidget(label(title, 16, 600, colour, key + QStringLiteral("-title")), 1);
+    if (!badge.isEmpty()) {
+        QLabel* chip = label(badge, 12, 600, kSlate, key + QStringLiteral("-badge"));
+        chip->setWordWrap(false);
+        chip->setStyleSheet(
+            QStringLiteral("background: #E9EBE8; border-radius: 8px; padding: 2px 8px;"));
+        headerRow->addWidget(chip);
+    }
+    layout->addWidget(header);
+    auto* divider = new QFrame();
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
+    layout->addWidget(divider);
+    for (QWidget* child : children) {
+        if (child) layout->addWidget(child);
+    }
+    auto* card = new ToolCard(inner, QMargins(14, 14, 14, 14));
+    card->setObjectName(key);
+    return card;
+}
+
+// The head of the tool's dialogs: the title in the accent colour, a close button ("বন্ধ করুন")
+// that closes the dialog holding `body`, and a divider.
+void addTwDialogHeader(QVBoxLayout* column, QWidget* body, const QString& title,
+                       const QColor& accent, const QString& titleKey, const QString& closeKey) {
+    auto* header = new QHBoxLayout();
+    header->setSpacing(8);
+    header->addWidget(label(title, 17, 600, accent, titleKey), 1);
+    auto* close = new ToolIconButton(
+        glyphIcon(KitGlyph::close, kGrey), [body] { framework::closeModal(body); }, q("বন্ধ করুন"),
+        kGrey);
+    close->setObjectName(closeKey);
+    header->addWidget(close);
+    column->addLayout(header);
+    auto* divider = new QFrame();
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
+    divider->setFixedHeight(16);
+    column->addWidget(divider);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Canvas
+
+class TwCanvasView : public QWidget {
+  public:
+    explicit TwCanvasView(TetrawiseState& state) : state_(state) {
+        setObjectName(QStringLiteral("tw-canvas"));
+        setMinimumHeight(320);
+        setMaximumHeight(320);
+        setMouseTracking(false);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        painter.setClipPath(clip);
+        TwPartOutlines outlines;
+        auto boxes =
+            paintQuadFigure(painter, QSizeF(size()), state_.solver(),
+                            [&outlines](TwPartOutlines paths) { outlines = std::move(paths); });
+        painter.setClipping(false);
+        painter.setPen(QPen(QColor(0xE0, 0xE3, 0xDE), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        state_.canvasPainted(std::move(boxes), std::move(outlines));
+    }
+    void resizeEvent(QResizeEvent*) override { state_.canvasResized(QSizeF(size())); }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressAt_ = event->position();
+        lastAt_ = pressAt_;
+        moved_ = false;
+        state_.scaleStart();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!(event->buttons() & Qt::LeftButton)) return;
+        const QPointF delta = event->position() - lastAt_;
+        lastAt_ = event->position();
+        if ((event->position() - pressAt_).manhattanLength() > 4) moved_ = true;
+        if (moved_) state_.scaleUpdate(1, delta, 1.0);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!moved_) state_.tapCanvas(event->position());
+    }
+    // The wheel stands in for the pinch of a touch screen: each notch is one short gesture.
+    void wheelEvent(QWheelEvent* event) override {
+        const double steps = event->angleDelta().y() / 120.0;
+        if (steps == 0) return;
+        state_.scaleStart();
+        state_.scaleUpdate(2, QPointF(), std::pow(1.15, steps));
+        event->accept();
+    }
+
+  private:
+    TetrawiseState& state_;
+    QPointF pressAt_;
+    QPointF lastAt_;
+    bool moved_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+TetrawiseState::TetrawiseState() {
+    for (const std::string& key : inputKeys()) {
+        inputFields_.emplace(key, std::make_unique<TextController>(QString()));
+    }
+}
+
+TetrawiseState::~TetrawiseState() = default;
+
+const std::vector<std::string>& TetrawiseState::inputKeys() {
+    static const std::vector<std::string> keys = {"N",     "S",   "E",   "W",  "diag",
+                                                  "angle", "tlA", "tlB", "tlC"};
+    return keys;
+}
+
+TextController* TetrawiseState::inputField(const std::string& key) const {
+    const auto found = inputFields_.find(key);
+    return found != inputFields_.end() ? found->second.get() : nullptr;
+}
+
+bool TetrawiseState::autosavePending() const {
+    return autosaveTimer_ != 0 && isTimerActive(autosaveTimer_);
+}
+
+void TetrawiseState::initState() {
+    lifecycle_ = framework::AppLifecycle::instance().observe(
+        guarded([this](framework::AppLifecycleState lifecycle) {
+            if (lifecycle != framework::AppLifecycleState::resumed) writeTwAutosave();
+        }));
+    startReads();
+}
+
+void TetrawiseState::startReads() {
+    storage::appDataFolder()
+        .then(guarded([this](const std::string& appData) {
+            const std::string folder = twWorkFolder(appData);
+            workFolder_ = folder;
+            restoreRead(readTwSettings(folder), readTwAutosave(folder));
+        }))
+        .catchError([](std::exception_ptr) {
+            // No app data folder: the page works on without autosave and restore.
+        });
+}
+
+void TetrawiseState::restoreRead(const TwDisplaySettings& settings,
+                                 const std::optional<TwWorkState>& read) {
+    if (!mounted()) return;
+    solver_.settings = settings;
+    if (read && twHasWork(*read) && history_.undoStack().empty()) {
+        solver_.state = read->copy();
+        solver_.solveQuadCorners();
+        solver_.applyLocks();
+        solver_.messages.clear();
+        solver_.resetView();
+        syncTwInputFields();
+        afterThisFrame([this] { showPageToast(q(kTwRestoredToast)); });
+    }
+    rebuild();
+}
+
+void TetrawiseState::dispose() {
+    lifecycle_.reset();
+    writeTwAutosave();
+    for (const auto& handle : fieldHandles_) handle->reset();
+    fieldHandles_.clear();
+    inputFields_.clear();
+}
+
+void TetrawiseState::showPageToast(const QString& text) {
+    if (toastSink_) {
+        toastSink_(text);
+        return;
+    }
+    if (screen()) showToast(screen(), text);
+}
+
+// ---- edits ----
+
+void TetrawiseState::applyTwEdit(const Edit& edit, const std::optional<std::string>& mergeKey) {
+    const std::string before = twWorkStateText(solver_.state);
+    solver_.messages.clear();
+    edit(solver_);
+    const std::string after = twWorkStateText(solver_.state);
+    if (after != before) {
+        history_.record(before, mergeKey, TwEditHistory::Clock::now());
+        scheduleTwAutosave();
+    }
+    std::optional<std::string> skip;
+    if (mergeKey && mergeKey->rfind("in-", 0) == 0) skip = mergeKey->substr(3);
+    syncTwInputFields(skip);
+    rebuild();
+    showTwSolverMessages();
+}
+
+void TetrawiseState::undoTwEdit() {
+    const auto restored = history_.undo(twWorkStateText(solver_.state));
+    if (!restored) return;
+    if (auto state = twWorkStateFromText(*restored)) solver_.state = std::move(*state);
+    recomputeTwDivision(solver_);
+    syncTwInputFields();
+    scheduleTwAutosave();
+    rebuild();
+}
+
+void TetrawiseState::redoTwEdit() {
+    const auto restored = history_.redo(twWorkStateText(solver_.state));
+    if (!restored) return;
+    if (auto state = twWorkStateFromText(*restored)) solver_.state = std::move(*state);
+    recomputeTwDivision(solver_);
+    syncTwInputFields();
+    scheduleTwAutosave();
+    rebuild();
+}
+
+void TetrawiseState::scheduleTwAutosave() {
+    if (!workFolder_) return;
+    cancelTimer(autosaveTimer_);
+    autosaveTimer_ = startTimer(milliseconds(700), [this] { writeTwAutosave(); });
+}
+
+void TetrawiseState::writeTwAutosave() {
+    cancelTimer(autosaveTimer_);
+    autosaveTimer_ = 0;
+    if (!workFolder_) return;
+    tetrawise::writeTwAutosave(*workFolder_, solver_.state.copy())
+        .catchError([](std::exception_ptr) {
+            // A failed autosave is silent; the next edit schedules another.
+        });
+}
+
+void TetrawiseState::syncTwInputFields(const std::optional<std::string>& skipKey) {
+    for (const std::string& key : inputKeys()) {
+        if (skipKey && *skipKey == key) continue;
+        const auto found = solver_.state.inputs.find(key);
+        const QString text = found != solver_.state.inputs.end() ? q(found->second) : QString();
+        TextController* field = inputField(key);
+        if (field && field->value() != text) field->setValue(text);
+    }
+}
+
+void TetrawiseState::showTwSolverMessages() {
+    if (solver_.messages.empty() || !mounted()) return;
+    const std::string last = solver_.messages.back();
+    solver_.messages.clear();
+    showPageToast(q(last));
+}
+
+// ---- canvas ----
+
+void TetrawiseState::canvasPainted(std::vector<TwLabelBox> boxes, TwPartOutlines outlines) {
+    labelBoxes_ = std::move(boxes);
+    partOutlines_ = std::move(outlines);
+}
+
+void TetrawiseState::canvasResized(const QSizeF& size) {
+    canvasSize_ = size;
+}
+
+void TetrawiseState::scaleStart() {
+    zoomAtGestureStart_ = solver_.zoom;
+}
+
+void TetrawiseState::scaleUpdate(int pointers, const QPointF& focalDelta, double scale) {
+    if (pointers < 2) {
+        solver_.panX += focalDelta.x();
+        solver_.panY += focalDelta.y();
+    } else {
+        solver_.zoom = std::clamp(zoomAtGestureStart_ * scale, 0.3, 20.0);
+    }
+    rebuild();
+}
+
+void TetrawiseState::fitView() {
+    solver_.resetView();
+    rebuild();
+}
+
+void TetrawiseState::tapCanvas(const QPointF& point) {
+    if (const TwLabelBox* box = twLabelBoxAt(labelBoxes_, point)) {
+        // The part editor is not part of this page yet, so a part's caption edits its area here.
+        openTwMeasurementEditor(box->target);
+        return;
+    }
+    for (std::size_t i = 0; i < partOutlines_.size(); ++i) {
+        if (!partOutlines_[i].isEmpty() && partOutlines_[i].contains(point)) {
+            openTwMeasurementEditor(TwLabelTarget{"area", static_cast<int>(i), {}, {}, {}});
+            return;
+        }
+    }
+}
+
+void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
+    solver_.messages.clear();
+    const auto edit = buildTwMeasurementEdit(solver_, target);
+    showTwSolverMessages();
+    if (!edit || !screen()) return;
+
+    struct DialogState {
+        bool area = false;
+        bool first = false;
+        bool opposite = false;
+        TextController text;
+    };
+    auto dialog = std::make_shared<DialogState>();
+    dialog->area = edit->areaLocked;
+    dialog->first = edit->firstSideLocked;
+    dialog->opposite = edit->oppositeSideLocked;
+    dialog->text.setValue(q(edit->initialText));
+
+    auto builder = [this, edit = *edit, target, dialog](QWidget* parent) -> QWidget* {
+        auto* body = new QWidget(parent);
+        body->setObjectName(QStringLiteral("tw-measure-dialog"));
+        body->setMaximumWidth(420);
+        body->setStyleSheet(QStringLiteral(
+            "QWidget#tw-measure-dialog { background: white; border-radius: 18px; }"));
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(18, 14, 18, 18);
+        column->setSpacing(0);
+        addTwDialogHeader(column, body, q(edit.title), kBlue, QStringLiteral("tw-measure-title"),
+                          QStringLiteral("tw-measure-close"));
+        column->addWidget(label(q(edit.hint), 13, 400, kSlate, QStringLiteral("tw-measure-hint")));
+        column->addSpacing(10);
+        auto* fieldRow = new QHBoxLayout();
+        auto* field = new framework::TextField();
+        field->setObjectName(QStringLiteral("tw-measure-field"));
+        field->setText(dialog->text.value());
+        field->setMinimumHeight(58);
+        QFont big = field->font();
+        big.setPixelSize(20);
+        big.setWeight(QFont::DemiBold);
+        field->setFont(big);
+        field->setAlignment(Qt::AlignCenter);
+        field->setStyleSheet(
+            QStringLiteral("background: #EEF0F3; border: 1px solid rgba(79,70,229,64); "
+                           "border-radius: 12px; padding: 0 12px;"));
+        QObject::connect(field, &framework::TextField::edited, field,
+                         [field, dialog](const QString& text) {
+                             const QString normal = q(normaliseTwInput(text.toStdString()));
+                             if (normal != text) {
+                                 field->setText(normal);
+                                 field->setCursorPosition(static_cast<int>(normal.size()));
+                             }
+                             dialog->text.setValue(normal);
+                         });
+        fieldRow->addWidget(field, 1);
+        fieldRow->addWidget(label(q(edit.unit), 12, 600, kGrey, QStringLiteral("tw-measure-unit")));
+        column->addLayout(fieldRow);
+        field->setFocus();
+        if (edit.showLocks) {
+            column->addSpacing(12);
+            column->addWidget(label(q("লক অপশন"), 12, 700, kGrey));
+            column->addSpacing(6);
+            auto* chips = new QHBoxLayout();
+            chips->setSpacing(6);
+            auto* areaChip =
+                new TwChip(q("🔒 ক্ষেত্রফল"), QStringLiteral("tw-lock-area"), nullptr, kBlue, 46);
+            auto* firstChip =
+                new TwChip(q("🔒 প্রথম বাহু"), QStringLiteral("tw-lock-first"), nullptr, kBlue, 46);
+            auto* oppositeChip = new TwChip(q("🔒 বিপরীত বাহু"), QStringLiteral("tw-lock-opposite"),
+                                            nullptr, kBlue, 46);
+            auto refresh = [dialog, areaChip, firstChip, oppositeChip] {
+                areaChip->setMarked(dialog->area);
+                firstChip->setMarked(dialog->first);
+                oppositeChip->setMarked(dialog->opposite);
+            };
+            QObject::connect(areaChip, &QPushButton::clicked, areaChip, [dialog, refresh] {
+                dialog->area = !dialog->area;
+                refresh();
+            });
+            QObject::connect(firstChip, &QPushButton::clicked, firstChip, [dialog, refresh] {
+                dialog->first = !dialog->first;
+                if (dialog->first) dialog->opposite = false;
+                refresh();
+            });
+            QObject::connect(oppositeChip, &QPushButton::clicked, oppositeChip, [dialog, refresh] {
+                dialog->opposite = !dialog->opposite;
+                if (dialog->opposite) dialog->first = false;
+                refresh();
+            });
+            refresh();
+            chips->addWidget(areaChip, 1);
+            chips->addWidget(firstChip, 1);
+            chips->addWidget(oppositeChip, 1);
+            column->addLayout(chips);
+        }
+        column->addSpacing(16);
+        auto* buttons = new QHBoxLayout();
+        buttons->setSpacing(10);
+        auto* cancel = new ToolSecondaryButton(
+            q("বাতিল"), QIcon(), [body] { framework::closeModal(body); }, kIndigo);
+        cancel->setObjectName(QStringLiteral("tw-measure-cancel"));
+        auto* apply = new ToolPrimaryButton(
+            q("প্রয়োগ করুন"), QIcon(),
+            [this, body, target, dialog] {
+                bool applied = false;
+                const std::string text = dialog->text.value().toStdString();
+                const bool area = dialog->area;
+                const bool first = dialog->first;
+                const bool opposite = dialog->opposite;
+                applyTwEdit([&](TwSolver& solver) {
+                    applied = applyTwMeasurementEdit(solver, target, text, area, first, opposite);
+                });
+                if (applied) framework::closeModal(body, true);
+            },
+            kBlue);
+        apply->setObjectName(QStringLiteral("tw-measure-apply"));
+        buttons->addWidget(cancel, 1);
+        buttons->addWidget(apply, 1);
+        column->addLayout(buttons);
+        return body;
+    };
+    showLightThemedDialog(screen(), builder);
+}
+
+// ---- page switches and menu ----
+
+void TetrawiseState::toggleCoordinates() {
+    showCoordinates_ = !showCoordinates_;
+    rebuild();
+}
+
+void TetrawiseState::toggleFormulaHelp() {
+    showFormulaHelp_ = !showFormulaHelp_;
+    rebuild();
+}
+
+QStringList TetrawiseState::howToLines() {
+    return {
+        q("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"),
+        q("ধাপ ১: উত্তর, দক্ষিণ, পূর্ব ও পশ্চিম বাহুর মাপ দিন। ১২০.১১ মানে ১২০ ফুট ১১ ইঞ্চি।"),
+        q("ধাপ ২: একটি কর্ণ (সবচেয়ে নির্ভুল), একটি কোণ, টাই-লাইন অথবা ব্রহ্মগুপ্ত/গড় সূত্র বাছুন।"),
+        q("ধাপ ৩: শতক, একর ও বর্গফুটে ক্ষেত্রফল দেখুন।"),
+        q("ধাপ ৪: কতজন, প্রত্যেকের নাম ও অংশ (সমান / অংশ / শতাংশ / ক্ষেত্রফল), কাটার পদ্ধতি (ছবি দেখে "
+          "বাছুন) ও রাস্তা দিন — ভাগ সঙ্গে সঙ্গে চিত্রে রঙে দেখা যাবে। চিত্রে কোনো ভাগে চাপ দিলে নাম, রং "
+          "ও মাপ "
+          "বদলানো যায়।"),
+        q("বাহুর মাপ ঠিক রেখে: প্রত্যেকের এক পাশের মাপ (যেমন পশ্চিম বাহু বরাবর ২০ ফুট) দিন; ক্ষেত্রফল ঠিক "
+          "রেখে উল্টো পাশটি সরে যাবে।"),
+        q("গড় পদ্ধতির ক্ষেত্রফল আনুমানিক, তাই ভাগ করতে কর্ণ, কোণ বা টাই-লাইন দিন।"),
+        q("ধাপ ৫: রিপোর্ট প্রিন্ট করুন, PDF/PNG/DXF সংরক্ষণ করুন।"),
+        q("কাজ নিজে থেকেই সংরক্ষিত থাকে; উপরের ফেরত/পুনরায় বোতামে আগের অবস্থায় যান।")};
+}
+
+void TetrawiseState::showTwHowTo() {
+    if (screen()) showHowToSheet(screen(), howToLines(), q("ব্যবহারের নিয়ম"));
+}
+
+void TetrawiseState::runTwMenuAction(const std::string& value) {
+    if (value == "coords") {
+        toggleCoordinates();
+    } else if (value == "help") {
+        showTwHowTo();
+    } else if (value == "reset") {
+        resetTwWork();
+    } else if (value == "saves") {
+        openTwSavedCalcs();
+    }
+}
+
+void TetrawiseState::resetTwWork() {
+    if (!screen()) return;
+    auto builder = [](QWidget* parent) -> QWidget* {
+        auto* body = new QWidget(parent);
+        body->setObjectName(QStringLiteral("tw-reset-dialog"));
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(20, 18, 20, 12);
+        column->addWidget(
+            label(q("আপনি কি নিশ্চিত যে সমস্ত পরিমাপ এবং বন্টন ডেটা সম্পূর্ণরূপে মুছে ফেলতে চান?"), 15, 400,
+                  kInk));
+        auto* buttons = new QHBoxLayout();
+        buttons->addStretch(1);
+        auto* no = new QPushButton(q("বাতিল"));
+        no->setObjectName(QStringLiteral("tw-reset-cancel"));
+        no->setFlat(true);
+        no->setStyleSheet(QStringLiteral("color: #8B98AC; font-weight: 600;"));
+        QObject::connect(no, &QPushButton::clicked, body,
+                         [body] { framework::closeModal(body, false); });
+        auto* yes = new QPushButton(q("হ্যাঁ, মুছুন"));
+        yes->setObjectName(QStringLiteral("tw-reset-confirm"));
+        yes->setFlat(true);
+        yes->setStyleSheet(QStringLiteral("color: #DC2626; font-weight: 600;"));
+        QObject::connect(yes, &QPushButton::clicked, body,
+                         [body] { framework::closeModal(body, true); });
+        buttons->addWidget(no);
+        buttons->addWidget(yes);
+        column->addLayout(buttons);
+        return body;
+    };
+    showLightThemedDialogFor<bool>(screen(), builder)
+        .then(guarded([this](const std::optional<bool>& answer) {
+            if (answer.value_or(false))
+                applyTwEdit([](TwSolver& solver) { resetTwWorkState(solver); });
+        }));
+}
+
+// ---- building ----
+
+TetrawiseScreen::TetrawiseScreen(QWidget* parent)
+    : framework::Screen(std::make_unique<TetrawiseState>(), parent) {
+    setObjectName(QString::fromUtf8(kTetrawiseSlug));
+}
+
+void TetrawiseState::rebuild() {
+    ++revision_;
+    markNeedsRebuild();
+}
+
+void TetrawiseState::build() {
+    if (!page_) createPage();
+    refreshHeader();
+    refreshStepBar();
+    for (const auto& refresh : canvasRefreshers_) refresh();
+    refreshCoordinates();
+    if (structureKey() != shownStructure_) rebuildStepContent();
+    for (const auto& refresh : stepRefreshers_) refresh();
+    if (busyBanner_) {
+        busyBanner_->setVisible(busyLabel_.has_value());
+        busyText_->setVisible(busyLabel_.has_value());
+        busyText_->setText(busyLabel_.value_or(QString()));
+    }
+    if (canvas_) canvas_->update();
+}
+
+void TetrawiseState::createPage() {
+    auto* layout = new QVBoxLayout(screen());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    undoHolder_ = new QWidget();
+    new QHBoxLayout(undoHolder_);
+    undoHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    redoHolder_ = new QWidget();
+    new QHBoxLayout(redoHolder_);
+    redoHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* menuButton = new ToolIconButton(glyphIcon(KitGlyph::more, kInk), nullptr, q("আরও"));
+    menuButton->setObjectName(QStringLiteral("tw-menu"));
+    menuButton->setOnTap([this, menuButton] {
+        QMenu menu(menuButton);
+        menu.setObjectName(QStringLiteral("tw-page-menu"));
+        // The picture, DXF, report and Freeform entries join the menu with their outputs.
+        const std::pair<const char*, const char*> entries[] = {{"saves", "হিসাব সংরক্ষণ/লোড"},
+                                                               {"coords", "কো-অর্ডিনেট (X,Y)"},
+                                                               {"help", "ব্যবহারের নিয়ম"},
+                                                               {"reset", "সব মুছে নতুন শুরু"}};
+        for (const auto& [value, text] : entries) {
+            QAction* action = menu.addAction(q(text));
+            action->setData(QString::fromLatin1(value));
+        }
+        if (QAction* chosen = menu.exec(menuButton->mapToGlobal(QPoint(0, menuButton->height())))) {
+            runTwMenuAction(chosen->data().toString().toStdString());
+        }
+    });
+
+    stepBar_ = new QWidget();
+    stepBar_->setObjectName(QStringLiteral("tw-step-bar"));
+    auto* barColumn = new QVBoxLayout(stepBar_);
+    barColumn->setContentsMargins(14, 6, 14, 6);
+    barColumn->setSpacing(6);
+    auto* chipStrip = new QScrollArea();
+    chipStrip->setFrameShape(QFrame::NoFrame);
+    chipStrip->setWidgetResizable(true);
+    chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipStrip->setFixedHeight(50);
+    auto* chipRow = new QWidget();
+    auto* chipLayout = new QHBoxLayout(chipRow);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    chipLayout->setSpacing(6);
+    for (int step = 1; step <= 5; ++step) {
+        auto* chip = new QPushButton();
+        chip->setObjectName(QStringLiteral("tw-step-chip-%1").arg(step));
+        chip->setMinimumHeight(42);
+        QObject::connect(chip, &QPushButton::clicked, chip, [this, step] {
+            applyTwEdit([step](TwSolver& solver) { goToTwStep(solver, step); });
+        });
+        chipLayout->addWidget(chip);
+        stepChips_.push_back(chip);
+    }
+    chipLayout->addStretch(1);
+    chipStrip->setWidget(chipRow);
+    barColumn->addWidget(chipStrip);
+    flowStatus_ =
+        label(QString(), 12, 600, QColor(0x07, 0x59, 0x85), QStringLiteral("tw-flow-status"));
+    flowStatus_->setStyleSheet(
+        QStringLiteral("background: #EFF6FF; border: 1px solid #93C5FD; border-radius: 10px; "
+                       "padding: 6px 10px;"));
+    barColumn->addWidget(flowStatus_);
+
+    list_ = new ToolPageList({}, false);
+    list_->setObjectName(QStringLiteral("tw-body"));
+    list_->addChild(buildCanvasCard());
+    coordsCard_ = nullptr;
+    {
+        coordsText_ = label(QString(), 13, 400, kInk, QStringLiteral("tw-coords-text"));
+        QFont mono(QStringLiteral("monospace"));
+        mono.setStyleHint(QFont::Monospace);
+        mono.setPixelSize(13);
+        coordsText_->setFont(mono);
+        coordsCard_ = twStepCard({coordsText_}, q("কো-অর্ডিনেট তালিকা"), QString(),
+                                 QStringLiteral("tw-coords-card"), QColor(0xD9, 0x77, 0x06));
+        list_->addChild(coordsCard_);
+    }
+    auto* stepHolder = new QWidget();
+    stepHolder_ = new QVBoxLayout(stepHolder);
+    stepHolder_->setContentsMargins(0, 0, 0, 0);
+    list_->addChild(stepHolder);
+    list_->addChild(buildInheritanceCard());
+
+    auto* body = new QWidget();
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    busyBanner_ = new QProgressBar();
+    busyBanner_->setObjectName(QStringLiteral("tw-busy"));
+    static_cast<QProgressBar*>(busyBanner_)->setRange(0, 0);
+    busyBanner_->setFixedHeight(3);
+    busyBanner_->setVisible(false);
+    bodyLayout->addWidget(busyBanner_);
+    busyText_ = label(QString(), 12, 600, Qt::white, QStringLiteral("tw-busy-label"));
+    busyText_->setWordWrap(false);
+    busyText_->setStyleSheet(
+        QStringLiteral("background: #0F1B2D; border-radius: 12px; padding: 4px 12px;"));
+    busyText_->setVisible(false);
+    bodyLayout->addWidget(busyText_, 0, Qt::AlignHCenter);
+    bodyLayout->addWidget(list_, 1);
+
+    ToolPageConfig config;
+    config.title = q("চতুর্ভুজ পরিমাপ ও বণ্টন");
+    config.subtitle = QStringLiteral("Tetrawise");
+    config.body = body;
+    config.belowHeader = stepBar_;
+    config.actions = {undoHolder_, redoHolder_, menuButton};
+    page_ = new ToolPage(std::move(config));
+    page_->setObjectName(QStringLiteral("tw-page"));
+    layout->addWidget(page_);
+}
+
+void TetrawiseState::refreshHeader() {
+    const bool canUndo = !history_.undoStack().empty();
+    const bool canRedo = !history_.redoStack().empty();
+    auto place = [](QWidget* holder, std::optional<bool>& shown, bool enabled, KitGlyph glyph,
+                    const char* tip, const char* key, std::function<void()> onTap) {
+        if (shown && *shown == enabled) return;
+        shown = enabled;
+        QLayout* layout = holder->layout();
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (item->widget()) item->widget()->deleteLater();
+            delete item;
+        }
+        const QColor colour = enabled ? kInk : QColor(0xC0, 0xC7, 0xD2);
+        auto* button =
+            new ToolIconButton(glyphIcon(glyph, colour), std::move(onTap), q(tip), colour);
+        button->setObjectName(QString::fromLatin1(key));
+        button->setProperty("active", enabled);
+        layout->addWidget(button);
+    };
+    place(undoHolder_, undoShownEnabled_, canUndo, KitGlyph::back, "ফেরত", "tw-undo",
+          [this] { undoTwEdit(); });
+    place(redoHolder_, redoShownEnabled_, canRedo, KitGlyph::forward, "পুনরায়", "tw-redo",
+          [this] { redoTwEdit(); });
+}
+
+void TetrawiseState::refreshStepBar() {
+    const int current = solver_.state.currentStep;
+    for (int step = 1; step <= 5; ++step) {
+        auto* chip = static_cast<QPushButton*>(stepChips_[static_cast<std::size_t>(step - 1)]);
+        const bool isCurrent = step == current;
+        const bool done = !isCurrent && isTwStepDone(solver_, step);
+        const QString look = isCurrent ? QStringLiteral("current")
+                             : done    ? QStringLiteral("done")
+                                       : QStringLiteral("open");
+        const QString badge = done ? q("✓") : q(formatBengaliNumber(step));
+        chip->setText(badge + QStringLiteral("  ") +
+                      q(twStepLabels()[static_cast<std::size_t>(step - 1)]));
+        chip->setProperty("look", look);
+        if (isCurrent) {
+            chip->setStyleSheet(
+                QStringLiteral("QPushButton { background: #2563EB; color: white; border: none; "
+                               "border-radius: 12px; padding: 0 12px; font-weight: 600; }"));
+        } else if (done) {
+            chip->setStyleSheet(QStringLiteral(
+                "QPushButton { background: #ECFDF5; color: #047857; border: 1px solid "
+                "#A7F3D0; border-radius: 12px; padding: 0 12px; font-weight: 600; }"));
+        } else {
+            chip->setStyleSheet(QStringLiteral(
+                "QPushButton { background: white; color: #4A5A70; border: 1px solid "
+                "#E0E3DE; border-radius: 12px; padding: 0 12px; font-weight: 600; }"));
+        }
+        setDimmed(chip, !isTwStepReachable(solver_, step), 0.5);
+    }
+    flowStatus_->setText(q(twFlowStatusText(solver_)));
+}
+
+void TetrawiseState::refreshCoordinates() {
+    coordsCard_->setVisible(showCoordinates_);
+    if (!showCoordinates_) return;
+    QStringList lines;
+    auto fixed2 = [](double value) { return QString::number(value, 'f', 2); };
+    for (const char* name : {"A", "B", "C", "D"}) {
+        const TwPt& p = solver_.state.corner(name);
+        lines << QStringLiteral("%1: (%2, %3)")
+                     .arg(QString::fromLatin1(name), fixed2(p.x), fixed2(p.y));
+    }
+    for (const TwPart& part : solver_.state.partitions) {
+        lines << QString() << q(part.name);
+        if (!part.geometry) continue;
+        for (std::size_t i = 0; i < part.geometry->size(); ++i) {
+            const TwPt& p = (*part.geometry)[i];
+            lines << QStringLiteral("P%1: (%2, %3)")
+                         .arg(q(formatBengaliNumber(static_cast<int>(i + 1))), fixed2(p.x),
+                              fixed2(p.y));
+        }
+    }
+    coordsText_->setText(lines.join(QLatin1Char('\n')));
+}
+
+std::string TetrawiseState::structureKey() const {
+    const TwWorkState& s = solver_.state;
+    std::string key = std::to_string(s.currentStep);
+    if (s.currentStep == 2) {
+        key += "|" + s.diagMethod + "|" + s.diagChoice + "|" + s.angleCorner + "|" +
+               s.tieLineCorner + "|" + (showFormulaHelp_ ? "f" : "-");
+    }
+    if (s.currentStep >= 4) key += "|" + std::to_string(revision_);
+    return key;
+}
+
+void TetrawiseState::rebuildStepContent() {
+    shownStructure_ = structureKey();
+    stepRefreshers_.clear();
+    if (stepContent_) {
+        stepHolder_->removeWidget(stepContent_);
+        stepContent_->hide();
+        stepContent_->deleteLater();
+    }
+    switch (solver_.state.currentStep) {
+        case 1:
+            stepContent_ = buildSidesStep();
+            break;
+        case 2:
+            stepContent_ = buildMethodStep();
+            break;
+        case 3:
+            stepContent_ = buildAreaStep();
+            break;
+        default:
+            stepContent_ = buildLaterStep();
+            break;
+    }
+    stepHolder_->addWidget(stepContent_);
+}
+
+QWidget* TetrawiseState::numberField(const std::string& key, const QString& hint,
+                                     const QColor& accent,
+                                     std::function<void(const std::string&)> onChanged) {
+    auto* field = new framework::TextField();
+    field->setObjectName(QStringLiteral("tw-input-") + q(key));
+    field->setPlaceholderText(hint);
+    field->setAlignment(Qt::AlignCenter);
+    field->setMinimumHeight(50);
+    QFont font = field->font();
+    font.setPixelSize(16);
+    font.setWeight(QFont::DemiBold);
+    field->setFont(font);
+    QColor border = accent;
+    border.setAlphaF(0.25f);
+    field->setStyleSheet(QStringLiteral("background: #EEF0F3; border: 1px solid rgba(%1,%2,%3,64); "
+                                        "border-radius: 12px; padding: 0 12px;")
+                             .arg(accent.red())
+                             .arg(accent.green())
+                             .arg(accent.blue()));
+    TextController* controller = inputField(key);
+    field->setText(controller->value());
+    QObject::connect(field, &framework::TextField::edited, field,
+                     [field, controller, onChanged = std::move(onChanged)](const QString& text) {
+                         const QString normal = q(normaliseTwInput(text.toStdString()));
+                         if (normal != text) {
+                             const int cursor = static_cast<int>(normal.size());
+                             field->setText(normal);
+                             field->setCursorPosition(cursor);
+                         }
+                         controller->setValue(normal);
+                         onChanged(normal.toStdString());
+                     });
+    auto handle =
+        std::make_shared<framework::ListenerHandle>(controller->listen([field, controller] {
+            if (field->text() != controller->value()) {
+                field->setText(controller->value());
+                field->setCursorPosition(static_cast<int>(controller->value().size()));
+            }
+        }));
+    // The listener goes with the field, or with the fields themselves at the end of the page.
+    QObject::connect(field, &QObject::destroyed, [handle]() mutable { handle->reset(); });
+    fieldHandles_.erase(std::remove_if(fieldHandles_.begin(), fieldHandles_.end(),
+                                       [](const auto& h) { return !h->active(); }),
+                        fieldHandles_.end());
+    fieldHandles_.push_back(handle);
+    return field;
+}
+
+QWidget* TetrawiseState::buildCanvasCard() {
+    auto* header = new QWidget();
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk), 1);
+    areaBadge_ = label(QString(), 12, 600, kGreen, QStringLiteral("tw-area-badge"));
+    areaBadge_->setWordWrap(false);
+    areaBadge_->setStyleSheet(
+        QStringLiteral("background: #ECFDF5; border: 1px solid #A7F3D0; border-radius: 8px; "
+                       "padding: 3px 8px;"));
+    headerRow->addWidget(areaBadge_);
+    canvasRefreshers_.push_back(
+        [this] { areaBadge_->setText(q("মোট: ") + q(twAreaBadgeText(solver_))); });
+
+    auto* strip = new QWidget();
+    auto* stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(0, 0, 0, 0);
+    stripRow->setSpacing(6);
+    struct Switch {
+        const char* key;
+        const char* text;
+        std::function<void(TwSolver&)> edit;
+        std::function<bool(const TwWorkState&)> on;
+    };
+    const std::vector<Switch> switches = {
+        {"tw-view-X", "X-কর্ণ",
+         [](TwSolver& s) { s.state.diagView = s.state.diagView == "X" ? "none" : "X"; },
+         [](const TwWorkState& s) { return s.diagView == "X"; }},
+        {"tw-view-Y", "Y-কর্ণ",
+         [](TwSolver& s) { s.state.diagView = s.state.diagView == "Y" ? "none" : "Y"; },
+         [](const TwWorkState& s) { return s.diagView == "Y"; }},
+        {"tw-view-angle", "কোণ", [](TwSolver& s) { s.state.showAngle = !s.state.showAngle; },
+         [](const TwWorkState& s) { return s.showAngle; }},
+        {"tw-view-labels", "নাম/ক্ষেত্রফল",
+         [](TwSolver& s) { s.state.showLabels = !s.state.showLabels; },
+         [](const TwWorkState& s) { return s.showLabels; }},
+    };
+    for (const Switch& sw : switches) {
+        auto edit = sw.edit;
+        auto* chip = new TwChip(
+            q(sw.text), q(sw.key), [this, edit] { applyTwEdit(edit); }, kIndigo, 40);
+        stripRow->addWidget(chip);
+        auto on = sw.on;
+        canvasRefreshers_.push_back([this, chip, on] { chip->setMarked(on(solver_.state)); });
+    }
+    auto* settingsChip = new QPushButton(q("⚙ সেটিংস"));
+    settingsChip->setObjectName(QStringLiteral("tw-view-settings"));
+    settingsChip->setMinimumHeight(40);
+    settingsChip->setStyleSheet(
+        QStringLiteral("QPushButton { background: #F3E8FF; color: #7E22CE; border: none; "
+                       "border-radius: 11px; padding: 0 12px; font-weight: 600; }"));
+    QObject::connect(settingsChip, &QPushButton::clicked, settingsChip,
+                     [this] { openTwSettings(); });
+    stripRow->addWidget(settingsChip);
+    stripRow->addStretch(1);
+
+    canvas_ = new TwCanvasView(*this);
+
+    auto* hint = new QWidget();
+    auto* hintRow = new QHBoxLayout(hint);
+    hintRow->setContentsMargins(10, 4, 4, 4);
+    hintRow->addWidget(label(q("মাপে ক্লিক করে এডিট করুন"), 12, 600, QColor(0x1E, 0x3A, 0x8A)), 1);
+    auto* fit = new QPushButton(q("ফিট"));
+    fit->setObjectName(QStringLiteral("tw-fit"));
+    fit->setMinimumSize(64, 40);
+    fit->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #2563EB; color: white; border: none; border-radius: 10px; "
+        "font-weight: 600; }"));
+    QObject::connect(fit, &QPushButton::clicked, fit, [this] { fitView(); });
+    hintRow->addWidget(fit);
+    QWidget* hintBar = boxed(hint, QColor(0xEF, 0xF6, 0xFF), QColor(0xBF, 0xDB, 0xFE), 11,
+                             QStringLiteral("tw-hint-bar"));
+
+    auto* content = columnOf({header, strip, canvas_, hintBar}, 8);
+    auto* card = new ToolCard(content, QMargins(10, 10, 10, 10));
+    card->setObjectName(QStringLiteral("tw-canvas-card"));
+    return card;
+}
+
+QWidget* TetrawiseState::buildInheritanceCard() {
+    auto tile = [this](const char* key, const char* text, const QColor& colour, const char* slug,
+                       bool muslim) {
+        auto* button = new QPushButton(q(text));
+        button->setObjectName(QString::fromLatin1(key));
+        button->setMinimumHeight(48);
+        QColor fill = colour;
+        fill.setAlphaF(0.07f);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: rgba(%1,%2,%3,18); color: %4; border: 1px "
+                           "solid rgba(%1,%2,%3,64); border-radius: 12px; font-weight: 600; }")
+                .arg(colour.red())
+                .arg(colour.green())
+                .arg(colour.blue())
+                .arg(colour.name()));
+        const std::string target = slug;
+        QObject::connect(button, &QPushButton::clicked, button, [this, target, muslim] {
+            if (!screen()) return;
+            openToolWithPayload(screen(), target, [muslim](QWidget* context) -> QWidget* {
+                return new InheritanceScreen(
+                    muslim ? InheritanceLaw::muslim : InheritanceLaw::hindu, context);
+            });
+        });
+        return button;
+    };
+    auto* tiles = rowOf({tile("tw-inheritance-muslim", "মুসলিম ফারায়েজ", QColor(0x05, 0x96, 0x69),
+                              "inheritance-muslim", true),
+                         tile("tw-inheritance-hindu", "হিন্দু আইন বন্টন", QColor(0xEA, 0x58, 0x0C),
+                              "inheritance-hindu", false)},
+                        10);
+    auto* content = columnOf({label(q("উত্তরাধিকার বন্টন ক্যালকুলেটর"), 15, 600, kInk), tiles}, 10);
+    auto* card = new ToolCard(content, QMargins(14, 14, 14, 14));
+    card->setObjectName(QStringLiteral("tw-inheritance-card"));
+    return card;
+}
+
+QWidget* TetrawiseState::buildSidesStep() {
+    auto* notice =
+        new NoticeBox(q("ফুট ও ইঞ্চিতে দশমিক ফরম্যাটে মান দিন। যেমন: ১২০.১১ মানে ১২০ ফুট ১১ ইঞ্চি।"),
+                      glyphIcon(KitGlyph::info, kBlue), kBlue, QColor(0xEF, 0xF6, 0xFF));
+    notice->setObjectName(QStringLiteral("tw-sides-notice"));
+
+    auto* progressText =
+        label(QString(), 13, 600, QColor(0x1E, 0x3A, 0x8A), QStringLiteral("tw-sides-progress"));
+    auto* percentText = label(QString(), 13, 700, kBlue, QStringLiteral("tw-sides-percent"));
+    percentText->setWordWrap(false);
+    auto* bar = new QProgressBar();
+    bar->setObjectName(QStringLiteral("tw-sides-bar"));
+    bar->setRange(0, 4);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    auto* progressRow = new QWidget();
+    auto* progressLayout = new QHBoxLayout(progressRow);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressLayout->addWidget(progressText, 1);
+    progressLayout->addWidget(percentText);
+    QWidget* progressBox =
+        boxed(columnOf({progressRow, bar}, 6), QColor(0xEF, 0xF6, 0xFF), QColor(0xDB, 0xEA, 0xFE),
+              11, QStringLiteral("tw-sides-progress-box"));
+    addRefresher([this, progressText, percentText, bar] {
+        const int n = twFilledSideCount(solver_);
+        progressText->setText(q("বাহু সম্পন্ন ") + q(formatBengaliNumber(n)) + q("/৪"));
+        percentText->setText(q(formatBengaliNumber(25 * n)) + QStringLiteral("%"));
+        bar->setValue(n);
+    });
+
+    auto sideInput = [this](const char* key, const char* caption) {
+        const std::string side = key;
+        QWidget* field =
+            numberField(side, q("০.০"), kIndigo, [this, side](const std::string& text) {
+                applyTwEdit([side, text](TwSolver& solver) { setTwSideInput(solver, side, text); },
+                            "in-" + side);
+            });
+        auto* length =
+            label(QString(), 12, 600, kBlue, QStringLiteral("tw-side-length-") + q(side));
+        length->setAlignment(Qt::AlignHCenter);
+        addRefresher([this, length, side] {
+            length->setText(q(twFormatFeetInches(solver_.state.side(side))));
+        });
+        return columnOf({label(q(caption), 13, 700, kInk), field, length}, 4);
+    };
+    auto* grid = new QWidget();
+    auto* gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setHorizontalSpacing(12);
+    gridLayout->setVerticalSpacing(8);
+    gridLayout->addWidget(sideInput("N", "উত্তর বাহু (N)"), 0, 0);
+    gridLayout->addWidget(sideInput("S", "দক্ষিণ বাহু (S)"), 0, 1);
+    gridLayout->addWidget(sideInput("E", "পূর্ব বাহু (E)"), 1, 0);
+    gridLayout->addWidget(sideInput("W", "পশ্চিম বাহু (W)"), 1, 1);
+
+    auto* next = new ToolPrimaryButton(
+        q("হিসাব পদ্ধতি বাছুন"), glyphIcon(KitGlyph::forward, Qt::white),
+        [this] { applyTwEdit([](TwSolver& solver) { proceedToTwMethod(solver); }); }, kBlue);
+    next->setObjectName(QStringLiteral("tw-next-method"));
+    addRefresher([this, next] { setDimmed(next, twFilledSideCount(solver_) < 4, 0.6); });
+
+    return twStepCard({notice, progressBox, grid, next}, q("চার বাহুর পরিমাপ"), q("ধাপ ১"),
+                      QStringLiteral("tw-sides-card"));
+}
+
+QWidget* TetrawiseState::buildMethodStep() {
+    const TwWorkState& s = solver_.state;
+    std::vector<QWidget*> children;
+
+    struct MethodCard {
+        const char* method;
+        const char* title;
+        const char* subtitle;
+    };
+    const MethodCard cards[] = {{"diag", "কর্ণ দিয়ে নির্ভুল", "একটি কর্ণের মাপ"},
+                                {"angle", "কোণ দিয়ে", "একটি ভেতরের কোণ"},
+                                {"brahmagupta", "ব্রহ্মগুপ্ত", "বৃত্তীয় চতুর্ভুজ"},
+                                {"average", "গড়", "দ্রুত আনুমানিক"}};
+    auto* grid = new QWidget();
+    auto* gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(7);
+    int position = 0;
+    for (const MethodCard& card : cards) {
+        const std::string method = card.method;
+        const bool selected = s.diagMethod == method;
+        std::vector<QWidget*> lines;
+        if (method == "diag") {
+            QLabel* badge =
+                label(q("সুপারিশকৃত"), 11, 700, Qt::white, QStringLiteral("tw-method-recommended"));
+            badge->setWordWrap(false);
+            badge->setStyleSheet(
+                QStringLiteral("background: #059669; border-radius: 6px; padding: 1px 6px;"));
+            lines.push_back(badge);
+        }
+        lines.push_back(
+            label(q(card.title), 14, 700, selected ? QColor(0x1E, 0x3A, 0x8A) : kSlate));
+        lines.push_back(label(q(card.subtitle), 12, 400, kGrey));
+        auto* tile = new ToolCard(
+            columnOf(lines, 3), QMargins(10, 10, 10, 10),
+            selected ? QColor(0xEF, 0xF6, 0xFF) : QColor(Qt::white), [this, method] {
+                applyTwEdit([method](TwSolver& solver) { setTwDiagMethod(solver, method); });
+            });
+        tile->setObjectName(QStringLiteral("tw-method-") + q(method));
+        tile->setProperty("selected", selected);
+        tile->setMinimumHeight(76);
+        gridLayout->addWidget(tile, position / 2, position % 2);
+        ++position;
+    }
+    children.push_back(grid);
+
+    if (s.diagMethod == "brahmagupta" || s.diagMethod == "average") {
+        const bool brahma = s.diagMethod == "brahmagupta";
+        std::vector<QWidget*> lines;
+        lines.push_back(
+            label(q(brahma ? "ব্রহ্মগুপ্ত পদ্ধতি নির্বাচন করেছেন" : "গড় পদ্ধতি নির্বাচন করেছেন"), 14, 600,
+                  QColor(0x78, 0x35, 0x0F)));
+        lines.push_back(
+            label(q(brahma ? "কর্ণ বা কোণ লাগবে না। কেবল বৃত্তীয় চতুর্ভুজে ফল নির্ভুল; অন্য আকৃতিতে ফল "
+                             "অনুমানভিত্তিক হতে পারে।"
+                           : "কর্ণ বা কোণ লাগবে না। এটি আনুমানিক জরিপ পদ্ধতি; অনিয়মিত চতুর্ভুজে ত্রুটি "
+                             "বেশি হতে পারে।"),
+                  13, 400, QColor(0x78, 0x35, 0x0F)));
+        auto* link = new QPushButton(q("সূত্র ও ব্যবহারবিধি দেখুন"));
+        link->setObjectName(QStringLiteral("tw-formula-link"));
+        link->setFlat(true);
+        link->setStyleSheet(QStringLiteral(
+            "QPushButton { color: #2563EB; text-decoration: underline; border: none; "
+            "text-align: left; }"));
+        QObject::connect(link, &QPushButton::clicked, link, [this] { toggleFormulaHelp(); });
+        lines.push_back(link);
+        if (showFormulaHelp_) {
+            lines.push_back(boxed(
+                label(q(brahma ? "সূত্র: √[(s−a)(s−b)(s−c)(s−d)], যেখানে s=(a+b+c+d)/2। বিপরীত দুই "
+                                 "কোণের যোগ ১৮০° "
+                                 "হলে (cyclic quadrilateral) এই সূত্র নির্ভুল।"
+                               : "সূত্র: [(উত্তর+দক্ষিণ)/2] × [(পূর্ব+পশ্চিম)/2]। প্রায় আয়তাকার/সুষম জমিতে "
+                                 "ব্যবহারযোগ্য; বাঁকা বা অত্যন্ত অনিয়মিত চতুর্ভুজে ব্যবহার করবেন না।"),
+                      13, 400, kInk, QStringLiteral("tw-formula-text")),
+                Qt::white, QColor(0xFD, 0xE6, 0x8A), 11));
+        }
+        children.push_back(boxed(columnOf(lines, 6), QColor(0xFF, 0xFB, 0xEB),
+                                 QColor(0xFD, 0xE6, 0x8A), 11, QStringLiteral("tw-formula-box")));
+    } else if (s.diagMethod == "diag") {
+        std::vector<QWidget*> chips;
+        for (const char* choice : {"X", "Y"}) {
+            const std::string c = choice;
+            auto* chip = new TwChip(
+                q(c == "X" ? "X কর্ণ (AC)" : "Y কর্ণ (BD)"), QStringLiteral("tw-diag-choice-") + q(c),
+                [this, c] { applyTwEdit([c](TwSolver& solver) { setTwDiagChoice(solver, c); }); });
+            chip->setMarked(s.diagChoice == c);
+            chips.push_back(chip);
+        }
+        children.push_back(rowOf(chips, 8));
+        children.push_back(
+            numberField("diag", q("কর্ণের মাপ দিন"), kIndigo, [this](const std::string& text) {
+                applyTwEdit([text](TwSolver& solver) { setTwDiagonalInput(solver, text); },
+                            "in-diag");
+            }));
+        auto* length = label(QString(), 12, 600, kBlue, QStringLiteral("tw-diag-length"));
+        length->setAlignment(Qt::AlignHCenter);
+        addRefresher(
+            [this, length] { length->setText(q(twFormatFeetInches(solver_.diagonalLength()))); });
+        children.push_back(length);
+        auto* tie = new ToolSecondaryButton(
+            q("কর্ণ মাপা সম্ভব নয়? (টাই-লাইন)"), QIcon(),
+            [this] { applyTwEdit([](TwSolver& solver) { setTwDiagMethod(solver, "tieLine"); }); },
+            QColor(0xD9, 0x77, 0x06));
+        tie->setObjectName(QStringLiteral("tw-to-tieline"));
+        children.push_back(tie);
+    } else if (s.diagMethod == "angle") {
+        std::vector<QWidget*> chips;
+        for (const char* corner : {"A", "B", "C", "D"}) {
+            const std::string c = corner;
+            auto* chip = new TwChip(q(c), QStringLiteral("tw-angle-corner-") + q(c), [this, c] {
+                applyTwEdit([c](TwSolver& solver) { setTwAngleCorner(solver, c); });
+            });
+            chip->setMarked(s.angleCorner == c);
+            chips.push_back(chip);
+        }
+        children.push_back(rowOf(chips, 6));
+        children.push_back(
+            numberField("angle", q("ডিগ্রি (যেমন: ৯০.০)"), kIndigo, [this](const std::string& text) {
+                applyTwEdit([text](TwSolver& solver) { setTwAngleInput(solver, text); },
+                            "in-angle");
+            }));
+        auto* back = new QPushButton(q("← কর্ণ পদ্ধতিতে ফিরে যান"));
+        back->setObjectName(QStringLiteral("tw-back-to-diag"));
+        back->setFlat(true);
+        back->setStyleSheet(
+            QStringLiteral("QPushButton { color: #2563EB; font-weight: 600; border: none; }"));
+        QObject::connect(back, &QPushButton::clicked, back, [this] {
+            applyTwEdit([](TwSolver& solver) { setTwDiagMethod(solver, "diag"); });
+        });
+        children.push_back(back);
+    } else if (s.diagMethod == "tieLine") {
+        children.push_back(
+            boxed(columnOf({label(q("টাই-লাইন পদ্ধতি"), 14, 600, QColor(0x78, 0x35, 0x0F)),
+                            label(q("যেকোনো একটি কোণা থেকে দুই পাশের বাহু বরাবর যতটুকু পরিমাপ করা যায় "
+                                    "(a ও b) সেই দুই বিন্দুর "
+                                    "মধ্যে একটি তৃতীয় পরিমাপ (c = টাই-লাইন) নিন।"),
+                                  13, 400, QColor(0x78, 0x35, 0x0F))},
+                           4),
+                  QColor(0xFF, 0xFB, 0xEB), QColor(0xFD, 0xE6, 0x8A), 11));
+        children.push_back(label(q("কোণা নির্বাচন করুন:"), 13, 700, kInk));
+        std::vector<QWidget*> chips;
+        for (const char* corner : {"A", "B", "C", "D"}) {
+            const std::string c = corner;
+            auto* chip = new TwChip(q(c), QStringLiteral("tw-tie-corner-") + q(c), [this, c] {
+                applyTwEdit([c](TwSolver& solver) { setTwTieLineCorner(solver, c); });
+            });
+            chip->setMarked(s.tieLineCorner == c);
+            chips.push_back(chip);
+        }
+        children.push_back(rowOf(chips, 6));
+        children.push_back(boxed(label(q(twTieLineCaption(s.tieLineCorner)), 12, 600, kSlate,
+                                       QStringLiteral("tw-tie-caption")),
+                                 QColor(0xF1, 0xF5, 0xF9), QColor(0xE2, 0xE8, 0xF0), 11));
+        const TwTieLineCornerInfo info = twTieLineCornerInfo(s.tieLineCorner);
+        struct TieInput {
+            const char* key;
+            std::string caption;
+            QColor colour;
+        };
+        const TieInput inputs[] = {{"tlA", "a — " + info.sideA, kBlue},
+                                   {"tlB", "b — " + info.sideB, QColor(0x05, 0x96, 0x69)},
+                                   {"tlC", "c (টাই-লাইন)", QColor(0xD9, 0x77, 0x06)}};
+        std::vector<QWidget*> columns;
+        for (const TieInput& input : inputs) {
+            const std::string key = input.key;
+            auto* caption = label(q(input.caption), 12, 600, input.colour,
+                                  QStringLiteral("tw-tie-label-") + q(key));
+            caption->setAlignment(Qt::AlignHCenter);
+            QWidget* field =
+                numberField(key, q("০.০"), input.colour, [this, key](const std::string&) {
+                    const std::string a = inputField("tlA")->value().toStdString();
+                    const std::string b = inputField("tlB")->value().toStdString();
+                    const std::string c = inputField("tlC")->value().toStdString();
+                    applyTwEdit(
+                        [a, b, c](TwSolver& solver) { setTwTieLineInputs(solver, a, b, c); },
+                        "in-" + key);
+                });
+            auto* length =
+                label(QString(), 12, 600, input.colour, QStringLiteral("tw-tie-length-") + q(key));
+            length->setAlignment(Qt::AlignHCenter);
+            addRefresher([this, length, key] {
+                const TwTieLine& t = solver_.state.tieLine;
+                const double value = key == "tlA" ? t.a : key == "tlB" ? t.b : t.c;
+                length->setText(q(twFormatFeetInches(value)));
+            });
+            columns.push_back(columnOf({caption, field, length}, 4));
+        }
+        children.push_back(rowOf(columns, 8));
+        auto* back = new QPushButton(q("← সরাসরি কর্ণ পদ্ধতিতে ফিরে যান"));
+        back->setObjectName(QStringLiteral("tw-back-to-diag"));
+        back->setFlat(true);
+        back->setStyleSheet(
+            QStringLiteral("QPushButton { color: #2563EB; font-weight: 600; border: none; }"));
+        QObject::connect(back, &QPushButton::clicked, back, [this] {
+            applyTwEdit([](TwSolver& solver) { setTwDiagMethod(solver, "diag"); });
+        });
+        children.push_back(back);
+    }
+
+    auto* readinessTitle = label(QString(), 14, 700, kGreen, QStringLiteral("tw-readiness-title"));
+    auto* readinessDetail = label(QString(), 12, 400, kGrey, QStringLiteral("tw-readiness-detail"));
+    auto* readinessBox = new QFrame();
+    readinessBox->setObjectName(QStringLiteral("tw-readiness"));
+    auto* readinessLayout = new QVBoxLayout(readinessBox);
+    readinessLayout->setContentsMargins(12, 10, 12, 10);
+    readinessLayout->addWidget(readinessTitle);
+    readinessLayout->addWidget(readinessDetail);
+    children.push_back(readinessBox);
+    auto* next = new ToolPrimaryButton(
+        q("ক্ষেত্রফল দেখুন"), glyphIcon(KitGlyph::forward, Qt::white),
+        [this] { applyTwEdit([](TwSolver& solver) { proceedToTwArea(solver); }); }, kBlue);
+    next->setObjectName(QStringLiteral("tw-next-area"));
+    children.push_back(next);
+    addRefresher([this, readinessTitle, readinessDetail, readinessBox, next] {
+        const TwReadiness r = checkTwMethodReadiness(solver_);
+        readinessTitle->setText((r.ok ? q("✓ ") : q("ⓘ ")) + q(r.title));
+        readinessDetail->setText(q(r.detail));
+        readinessBox->setProperty("ok", r.ok);
+        QPalette palette = readinessTitle->palette();
+        palette.setColor(QPalette::WindowText, r.ok ? kGreen : QColor(0x9A, 0x34, 0x12));
+        readinessTitle->setPalette(palette);
+        readinessBox->setStyleSheet(
+            r.ok ? QStringLiteral("QFrame#tw-readiness { background: #ECFDF5; border: 1px solid "
+                                  "#A7F3D0; border-radius: 11px; }")
+                 : QStringLiteral("QFrame#tw-readiness { background: #FFF7ED; border: 1px solid "
+                                  "#FED7AA; border-radius: 11px; }"));
+        setDimmed(next, !r.ok, 0.6);
+    });
+
+    return twStepCard(children, q("হিসাব পদ্ধতি নির্ধারণ"), q("ধাপ ২"),
+                      QStringLiteral("tw-method-card"));
+}
+
+QWidget* TetrawiseState::buildAreaStep() {
+    struct Tile {
+        const char* key;
+        const char* unit;
+        QColor colour;
+    };
+    const Tile tiles[] = {{"shatak", "শতক", kBlue},
+                          {"acre", "একর", QColor(0x05, 0x96, 0x69)},
+                          {"sqft", "বর্গফুট", QColor(0xD9, 0x77, 0x06)}};
+    std::vector<QWidget*> tileWidgets;
+    for (const Tile& tile : tiles) {
+        auto* value =
+            label(QString(), 19, 700, tile.colour, QStringLiteral("tw-tile-") + q(tile.key));
+        value->setWordWrap(false);
+        const std::string key = tile.key;
+        addRefresher([this, value, key] {
+            const double area = solver_.state.areaSqft;
+            const std::string text = key == "shatak" ? formatBengaliFixed(3, area / 435.6)
+                                     : key == "acre" ? formatBengaliFixed(4, area / 43560.0)
+                                                     : formatBengaliFixed(3, area);
+            value->setText(q(text));
+        });
+        QColor light = tile.colour;
+        light.setAlphaF(0.08f);
+        tileWidgets.push_back(boxed(columnOf({label(q(tile.unit), 12, 600, kGrey), value}, 4),
+                                    QColor(0xF8, 0xFA, 0xFC), QColor(0xE0, 0xE3, 0xDE), 13));
+    }
+    auto* tileRow = rowOf(tileWidgets, 7);
+
+    auto* note = label(QString(), 13, 400, kGreen, QStringLiteral("tw-area-note"));
+    note->setTextFormat(Qt::RichText);
+    auto* noteBox = new QFrame();
+    noteBox->setObjectName(QStringLiteral("tw-area-note-box"));
+    auto* noteLayout = new QVBoxLayout(noteBox);
+    noteLayout->setContentsMargins(12, 10, 12, 10);
+    noteLayout->addWidget(note);
+    addRefresher([this, note, noteBox] {
+        const auto [lead, text] = twAreaMethodNote(solver_);
+        note->setText(
+            QStringLiteral("<b>%1</b>%2").arg(q(lead).toHtmlEscaped(), q(text).toHtmlEscaped()));
+        note->setProperty("plain", q(lead) + q(text));
+        const bool average = solver_.state.diagMethod == "average";
+        noteBox->setProperty("tone", average ? QStringLiteral("amber") : QStringLiteral("green"));
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText, average ? QColor(0x78, 0x35, 0x0F) : kGreen);
+        note->setPalette(palette);
+        noteBox->setStyleSheet(
+            average
+                ? QStringLiteral("QFrame#tw-area-note-box { background: #FFFBEB; border: 1px solid "
+                                 "#FDE68A; border-radius: 11px; }")
+                : QStringLiteral("QFrame#tw-area-note-box { background: #ECFDF5; border: 1px solid "
+                                 "#A7F3D0; border-radius: 11px; }"));
+    });
+
+    auto step = [this](int target) {
+        return [this, target] { applyTwEdit([target](TwSolver& s) { goToTwStep(s, target); }); };
+    };
+    auto* fix = new ToolSecondaryButton(q("সংশোধন"), QIcon(), step(2), kIndigo);
+    fix->setObjectName(QStringLiteral("tw-area-fix"));
+    auto* report = new ToolSecondaryButton(q("রিপোর্ট"), glyphIcon(KitGlyph::document, kIndigo),
+                                           step(5), kIndigo);
+    report->setObjectName(QStringLiteral("tw-area-report"));
+    auto* divide = new ToolPrimaryButton(q("বন্টন করুন"), QIcon(), step(4), kBlue);
+    divide->setObjectName(QStringLiteral("tw-area-divide"));
+
+    return twStepCard({tileRow, noteBox, rowOf({fix, report}, 10), divide}, q("ক্ষেত্রফল ও ফলাফল"),
+                      q("ধাপ ৩"), QStringLiteral("tw-area-card"));
+}
+
+// Steps 4 and 5 belong to the division panel and the report, which come with the report and
+// division screens; until then the page lists what the figure holds.
+QWidget* TetrawiseState::buildLaterStep() {
+    const TwWorkState& s = solver_.state;
+    QStringList lines;
+    for (const TwPart& part : s.partitions) {
+        lines << q(part.name) + QStringLiteral(": ") +
+                     q(twAreaUnitText("shatak", part.computedSqft));
+    }
+    if (lines.isEmpty()) lines << q(twAreaUnitText("shatak", s.areaSqft));
+    const bool division = s.currentStep == 4;
+    auto* text =
+        label(lines.join(QLatin1Char('\n')), 14, 600, kInk, QStringLiteral("tw-later-text"));
+    return twStepCard(
+        {text}, q(division ? "বণ্টন" : "রিপোর্ট"), q(division ? "ধাপ ৪" : "ধাপ ৫"),
+        division ? QStringLiteral("tw-division-card") : QStringLiteral("tw-report-card"));
+}
+
+// ---- settings ----
+
+void TetrawiseState::openTwSettings() {
+    if (!screen()) return;
+    struct Working {
+        TwDisplaySettings settings;
+        std::array<std::string, 5> sizes;
+    };
+    auto working = std::make_shared<Working>();
+    working->settings = solver_.settings.copy();
+    for (std::size_t i = 0; i < kTwSizeKeys.size(); ++i) {
+        working->sizes[i] = formatBengaliNumber(twSizeField(working->settings, kTwSizeKeys[i].key));
+    }
+    auto builder = [this, working](QWidget* parent) -> QWidget* {
+        auto* body = new QWidget(parent);
+        body->setObjectName(QStringLiteral("tw-settings-dialog"));
+        body->setMaximumWidth(420);
+        auto* outer = new QVBoxLayout(body);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea();
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto* inner = new QWidget();
+        auto* column = new QVBoxLayout(inner);
+        column->setContentsMargins(18, 14, 18, 18);
+        column->setSpacing(8);
+        scroll->setWidget(inner);
+        outer->addWidget(scroll);
+
+        addTwDialogHeader(column, body, q("সেটিংস"), kBlue, QStringLiteral("tw-settings-title"),
+                          QStringLiteral("tw-settings-close"));
+
+        auto readSizes = [working] {
+            working->settings = readTwSizeFields(working->settings, working->sizes);
+        };
+
+        column->addWidget(label(q("ক্ষেত্রফলের একক প্রদর্শন"), 14, 700, kInk));
+        auto unitBox = [working](const char* key, bool withNone,
+                                 std::string TwDisplaySettings::*field) {
+            auto* box = new QComboBox();
+            box->setObjectName(QString::fromLatin1(key));
+            if (withNone) box->addItem(q("প্রয়োজন নেই"), QStringLiteral("none"));
+            box->addItem(q("শতক"), QStringLiteral("shatak"));
+            box->addItem(q("একর"), QStringLiteral("acre"));
+            box->addItem(q("বর্গফুট"), QStringLiteral("sqft"));
+            const int index = box->findData(q(working->settings.*field));
+            if (index >= 0) box->setCurrentIndex(index);
+            QObject::connect(box, &QComboBox::currentIndexChanged, box, [box, working, field](int) {
+                working->settings.*field = box->currentData().toString().toStdString();
+            });
+            return box;
+        };
+        column->addWidget(label(q("প্রথম একক"), 12, 600, kSlate));
+        column->addWidget(unitBox("tw-settings-unit1", false, &TwDisplaySettings::areaUnit1));
+        column->addWidget(label(q("দ্বিতীয় একক"), 12, 600, kSlate));
+        column->addWidget(unitBox("tw-settings-unit2", true, &TwDisplaySettings::areaUnit2));
+
+        column->addWidget(label(q("ফন্ট ও সাইজ কন্ট্রোল"), 14, 700, kInk));
+        const char* sizeLabels[] = {"বাহুর সাইজ", "কর্ণের সাইজ", "নাম/ক্ষেত্রফল সাইজ", "কোণার সাইজ",
+                                    "চাঁদার সাইজ (Arc)"};
+        for (std::size_t i = 0; i < kTwSizeKeys.size(); ++i) {
+            auto* row = new QHBoxLayout();
+            row->addWidget(label(q(sizeLabels[i]), 13, 600, kSlate), 1);
+            auto* field = new framework::TextField();
+            field->setObjectName(QStringLiteral("tw-settings-size-") +
+                                 QString::fromLatin1(kTwSizeKeys[i].key));
+            field->setFixedWidth(110);
+            field->setAlignment(Qt::AlignCenter);
+            field->setText(q(working->sizes[i]));
+            QObject::connect(
+                field, &framework::TextField::textChanged, field,
+                [working, i](const QString& text) { working->sizes[i] = text.toStdString(); });
+            row->addWidget(field);
+            column->addLayout(row);
+        }
+
+        column->addWidget(label(q("কালার কন্ট্রোল"), 14, 700, kInk));
+        struct ColourRow {
+            const char* key;
+            const char* text;
+            std::string TwDisplaySettings::*field;
+        };
+        const ColourRow rows[] = {{"lineCol", "লাইন কালার", &TwDisplaySettings::lineCol},
+                                  {"diagCol", "কর্ণ কালার", &TwDisplaySettings::diagCol},
+                                  {"arcLineCol", "চাঁদার কালার", &TwDisplaySettings::arcLineCol},
+                                  {"arcBgCol", "চাঁদার ব্যাকগ্রাউন্ড", &TwDisplaySettings::arcBgCol}};
+        for (const ColourRow& row : rows) {
+            column->addWidget(label(q(row.text), 12, 600, kSlate));
+            auto* swatches = new QWidget();
+            auto* grid = new QGridLayout(swatches);
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->setSpacing(6);
+            auto buttons = std::make_shared<std::vector<QPushButton*>>();
+            auto field = row.field;
+            auto refresh = [working, buttons, field] {
+                const QString current = q(working->settings.*field).toLower();
+                for (std::size_t k = 0; k < buttons->size(); ++k) {
+                    const bool marked = current == QString::fromLatin1(twSwatchColours[k]);
+                    QPushButton* b = (*buttons)[k];
+                    b->setProperty("marked", marked);
+                    b->setStyleSheet(
+                        QStringLiteral(
+                            "QPushButton { background: %1; border: %2; border-radius: 15px; }")
+                            .arg(twColourFromHex(twSwatchColours[k]).name(),
+                                 marked ? QStringLiteral("3px solid #4F46E5")
+                                        : QStringLiteral("1px solid #CBD5E1")));
+                }
+            };
+            for (std::size_t k = 0; k < twSwatchColours.size(); ++k) {
+                auto* b = new QPushButton();
+                b->setObjectName(
+                    QStringLiteral("tw-swatch-%1-%2").arg(QString::fromLatin1(row.key)).arg(k));
+                b->setFixedSize(30, 30);
+                const std::string colour = twSwatchColours[k];
+                QObject::connect(b, &QPushButton::clicked, b, [working, field, colour, refresh] {
+                    working->settings.*field = colour;
+                    refresh();
+                });
+                buttons->push_back(b);
+                grid->addWidget(b, static_cast<int>(k / 8), static_cast<int>(k % 8));
+            }
+            refresh();
+            column->addWidget(swatches);
+        }
+
+        auto* save = new ToolPrimaryButton(
+            q("সেভ করুন"), QIcon(),
+            [body, working, readSizes] {
+                readSizes();
+                framework::closeModal(body, working->settings);
+            },
+            kBlue);
+        save->setObjectName(QStringLiteral("tw-settings-save"));
+        column->addWidget(save);
+        auto* exportButton = new ToolSecondaryButton(
+            q("এক্সপোর্ট"), QIcon(),
+            [this, working, readSizes] {
+                readSizes();
+                exportTwSettings(working->settings);
+            },
+            kIndigo);
+        exportButton->setObjectName(QStringLiteral("tw-settings-export"));
+        QPointer<QWidget> alive(body);
+        auto* reload = new ToolSecondaryButton(
+            q("রিলোড"), QIcon(),
+            [this, alive] {
+                restoreTwSettings().then([alive](const std::optional<TwDisplaySettings>& restored) {
+                    if (restored && alive) framework::closeModal(alive, *restored);
+                });
+            },
+            kIndigo);
+        reload->setObjectName(QStringLiteral("tw-settings-reload"));
+        column->addWidget(rowOf({exportButton, reload}, 10));
+        return body;
+    };
+    showLightThemedDialogFor<TwDisplaySettings>(screen(), builder)
+        .then(guarded([this](const std::optional<TwDisplaySettings>& result) {
+            if (result) applyTwSettings(*result);
+        }));
+}
+
+void TetrawiseState::applyTwSettings(const TwDisplaySettings& settings) {
+    solver_.settings = settings;
+    rebuild();
+    if (workFolder_) {
+        writeTwSettings(*workFolder_, settings).catchError([](std::exception_ptr) {
+            // The new settings stay in use until the page closes.
+        });
+    }
+    showPageToast(q(kTwSettingsSavedMessage));
+}
+
+void TetrawiseState::exportTwSettings(const TwDisplaySettings& settings) {
+    const std::string text = twSettingsBackupText(settings);
+    busyLabel_ = q("সেটিংস এক্সপোর্ট...");
+    rebuild();
+    storage::saveExportFile(std::vector<std::uint8_t>(text.begin(), text.end()),
+                            kTwSettingsBackupName, "text/plain")
+        .then(guarded([this](const std::string&) {
+            busyLabel_.reset();
+            rebuild();
+        }))
+        .catchError(guarded([this](std::exception_ptr error) {
+            busyLabel_.reset();
+            rebuild();
+            QString message;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                message = QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+            if (screen() && !message.isEmpty()) showToast(screen(), message, true);
+        }));
+}
+
+framework::Future<std::optional<TwDisplaySettings>> TetrawiseState::restoreTwSettings() {
+    // Tells the reply whether the page is still open (the check never touches a closed page).
+    auto alive = guarded([](bool* open) { *open = true; });
+    return storage::pickSingleFile({"text/plain"})
+        .then([this, alive](const std::optional<storage::PickedFile>& file) mutable
+              -> std::optional<TwDisplaySettings> {
+            if (!file) return std::nullopt;
+            bool open = false;
+            alive(&open);
+            if (!open) return std::nullopt;
+            auto restored = twSettingsFromBackup(file->bytes, solver_.settings);
+            showPageToast(q(restored ? kTwSettingsRestoredMessage : kTwSettingsBadFileMessage));
+            return restored;
+        })
+        .catchError(
+            [](std::exception_ptr) -> std::optional<TwDisplaySettings> { return std::nullopt; });
+}
+
+// ---- saved calculations ----
+
+framework::Future<void> TetrawiseState::saveCurrentTwCalc(const std::string& name) {
+    const QString trimmed = q(name).trimmed();
+    if (trimmed.isEmpty() || !workFolder_) return framework::readyFuture();
+    const TwSavesFile file = loadTwSavedCalcs(workFolder_);
+    if (!file.readable) {
+        showPageToast(q(kTwSavesUnreadableMessage));
+        return framework::readyFuture();
+    }
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    TwSavedCalc entry;
+    entry.id =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    entry.name = trimmed.toStdString();
+    entry.date = formatTwSaveDate(local);
+    entry.data = solver_.state.toJson();
+    return writeTwSavedCalcs(*workFolder_, twSavesWithEntry(file, entry))
+        .then(guarded([this] { showPageToast(q(kTwSavedMessage)); }))
+        .catchError([](std::exception_ptr) {});
+}
+
+bool TetrawiseState::loadTwSavedCalc(const TwJson& data) {
+    bool loaded = false;
+    applyTwEdit([&](TwSolver& solver) { loaded = restoreTwSavedData(solver, data); });
+    if (loaded) showPageToast(q(kTwLoadedMessage));
+    return loaded;
+}
+
+framework::Future<void> TetrawiseState::deleteTwSavedCalc(std::int64_t id) {
+    if (!workFolder_) return framework::readyFuture();
+    const TwSavesFile file = loadTwSavedCalcs(workFolder_);
+    if (!file.readable) {
+        showPageToast(q(kTwSavesUnreadableMessage));
+        return framework::readyFuture();
+    }
+    return writeTwSavedCalcs(*workFolder_, twSavesWithout(file, id))
+        .catchError([](std::exception_ptr) {});
+}
+
+void TetrawiseState::openTwSavedCalcs() {
+    if (!screen()) return;
+    auto builder = [this](QWidget* parent) -> QWidget* {
+        auto* body = new QWidget(parent);
+        body->setObjectName(QStringLiteral("tw-saves-dialog"));
+        body->setMaximumWidth(420);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(18, 14, 18, 18);
+        column->setSpacing(8);
+        addTwDialogHeader(column, body, q("হিসাব সংরক্ষণ / লোড"), kBlue,
+                          QStringLiteral("tw-saves-title"), QStringLiteral("tw-saves-close"));
+
+        auto* listHolder = new QWidget();
+        auto* list = new QVBoxLayout(listHolder);
+        list->setContentsMargins(0, 0, 0, 0);
+        QPointer<QWidget> alive(body);
+        auto refill = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> weakRefill = refill;
+        *refill = [this, list, alive, weakRefill] {
+            if (!alive) return;
+            while (QLayoutItem* item = list->takeAt(0)) {
+                if (item->widget()) item->widget()->deleteLater();
+                delete item;
+            }
+            const TwSavesFile file = loadTwSavedCalcs(workFolder_);
+            if (file.entries.empty()) {
+                QLabel* empty = label(q("কোনো হিসাব সংরক্ষিত নেই।"), 13, 400, kGrey,
+                                      QStringLiteral("tw-saves-empty"));
+                empty->setAlignment(Qt::AlignHCenter);
+                list->addWidget(empty);
+                return;
+            }
+            for (std::size_t i = 0; i < file.entries.size(); ++i) {
+                const TwSavedCalc& entry = file.entries[i];
+                auto* row = new QWidget();
+                row->setObjectName(QStringLiteral("tw-saves-row-%1").arg(i));
+                auto* rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(0, 6, 0, 6);
+                rowLayout->addWidget(
+                    columnOf({label(q(entry.name), 15, 600, kInk, QStringLiteral("tw-saves-name")),
+                              label(q(formatBengaliNumber(entry.date)), 12, 400, kGrey)},
+                             2),
+                    1);
+                auto* load = new QPushButton(q("লোড"));
+                load->setObjectName(QStringLiteral("tw-saves-load"));
+                load->setFlat(true);
+                const TwJson data = entry.data;
+                QObject::connect(load, &QPushButton::clicked, load, [this, data, alive] {
+                    loadTwSavedCalc(data);
+                    if (alive) framework::closeModal(alive);
+                });
+                rowLayout->addWidget(load);
+                const std::int64_t id = entry.id;
+                auto* remove = new ToolIconButton(glyphIcon(KitGlyph::deleteBin, kRed), nullptr,
+                                                  q("মুছুন"), kRed);
+                remove->setObjectName(QStringLiteral("tw-saves-delete"));
+                remove->setOnTap([this, id, weakRefill] {
+                    deleteTwSavedCalc(id).then([weakRefill] {
+                        if (auto again = weakRefill.lock()) (*again)();
+                    });
+                });
+                rowLayout->addWidget(remove);
+                list->addWidget(row);
+            }
+        };
+
+        auto* save = new ToolPrimaryButton(
+            q("বর্তমান হিসাবটি সংরক্ষণ করুন"), QIcon(),
+            [this, body, refill] {
+                auto nameBuilder = [](QWidget* parent) -> QWidget* {
+                    auto* ask = new QWidget(parent);
+                    ask->setObjectName(QStringLiteral("tw-saves-name-dialog"));
+                    auto* askColumn = new QVBoxLayout(ask);
+                    askColumn->setContentsMargins(20, 18, 20, 12);
+                    askColumn->addWidget(label(
+                        q("এই হিসাবটির একটি নাম দিন (যেমন: করিম সাহেবের জমি):"), 14, 400, kInk));
+                    auto* field = new framework::TextField();
+                    field->setObjectName(QStringLiteral("tw-saves-name-field"));
+                    field->setPlaceholderText(q("নাম"));
+                    askColumn->addWidget(field);
+                    auto* buttons = new QHBoxLayout();
+                    buttons->addStretch(1);
+                    auto* cancel = new QPushButton(q("বাতিল"));
+                    cancel->setObjectName(QStringLiteral("tw-saves-name-cancel"));
+                    cancel->setFlat(true);
+                    QObject::connect(cancel, &QPushButton::clicked, ask,
+                                     [ask] { framework::closeModal(ask); });
+                    auto* ok = new QPushButton(q("ঠিক আছে"));
+                    ok->setObjectName(QStringLiteral("tw-saves-name-ok"));
+                    ok->setFlat(true);
+                    QObject::connect(ok, &QPushButton::clicked, ask, [ask, field] {
+                        framework::closeModal(ask, field->text().trimmed());
+                    });
+                    buttons->addWidget(cancel);
+                    buttons->addWidget(ok);
+                    askColumn->addLayout(buttons);
+                    field->setFocus();
+                    return ask;
+                };
+                showLightThemedDialogFor<QString>(body, nameBuilder)
+                    .then(guarded([this, refill](const std::optional<QString>& name) {
+                        if (!name) return;
+                        saveCurrentTwCalc(name->toStdString()).then([refill] { (*refill)(); });
+                    }));
+            },
+            kBlue);
+        save->setObjectName(QStringLiteral("tw-saves-save"));
+        column->addWidget(save);
+        column->addWidget(label(q("সংরক্ষিত হিসাব তালিকা"), 14, 700, kInk));
+        column->addWidget(listHolder);
+        (*refill)();
+        return body;
+    };
+    showLightThemedDialog(screen(), builder);
+}
+
+}  // namespace quillmark::tetrawise

@@ -1,0 +1,665 @@
+// The quadrilateral tool's page on an offscreen window: its starting state, typing the sides
+// with undo merging, the method and area steps, the step bar and the view chips, canvas gestures
+// and taps into the measurement dialog, the reset, the restore of earlier work, the autosave at
+// close and the registry slug.
+#include "tools/tetrawise/tetrawise_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+
+#include "../app_panels/kit_test_support.h"
+#include "../app_storage/storage_test_support.h"
+#include "framework/app_lifecycle.h"
+#include "framework/text_field.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/storage/storage_folders.h"
+#include "shell/tools/tool_registry.h"
+#include "tools/tetrawise/install_tetrawise.h"
+#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/tw_saved_calcs.h"
+#include "tools/tetrawise/tw_settings_backup.h"
+#include "tools/tetrawise/tw_work_files.h"
+
+using namespace quillmark;
+using namespace quillmark::tetrawise;
+using framework::findByKey;
+using quillmark::testing::KitWindow;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::tap;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The page inside a kit window, with an app data folder in a temporary home.
+struct Page {
+    quillmark::testing::TemporaryHome home;
+    quillmark::testing::ScriptedNative native;
+    std::string appData;
+    std::unique_ptr<KitWindow> window;
+    TetrawiseScreen* screen = nullptr;
+    TetrawiseState* state = nullptr;
+
+    explicit Page(bool withFolder = true,
+                  const std::function<void(const std::string&)>& prepare = {}) {
+        storage::forgetAppDataFolder();
+        appData = home.path() + "/app";
+        if (prepare) prepare(twWorkFolder(appData));
+        if (withFolder) {
+            native.reply("quillmark/app_dir", "getFilesDir",
+                         quillmark::testing::EncodableValue(appData));
+        } else {
+            native.fail("quillmark/app_dir", "getFilesDir", "native-file-error", "no folder");
+        }
+        window = std::make_unique<KitWindow>(QSize(480, 1400));
+        screen = window->place(new TetrawiseScreen(), true);
+        state = screen->pageState();
+        if (withFolder) {
+            EXPECT_TRUE(pumpUntil([&] { return state->workFolder().has_value(); }));
+        }
+        pumpTurns();
+    }
+    ~Page() {
+        window.reset();
+        storage::forgetAppDataFolder();
+    }
+
+    template <class W = QWidget>
+    W* find(const QString& key) const {
+        return findByKey<W>(window->window.get(), key);
+    }
+    framework::TextField* field(const char* key) const {
+        return find<framework::TextField>(QStringLiteral("tw-input-") + QString::fromLatin1(key));
+    }
+    void type(const char* key, const QString& text) {
+        framework::TextField* f = field(key);
+        ASSERT_TRUE(f) << key;
+        f->setFocus();
+        QTest::keyClicks(f, text);
+        pumpTurns();
+    }
+    void clickKey(const QString& key) {
+        QWidget* w = find(key);
+        ASSERT_TRUE(w) << key.toStdString();
+        tap(w);
+    }
+    QString text(const QString& key) const {
+        auto* l = find<QLabel>(key);
+        return l ? l->text() : QString();
+    }
+    std::string autosavePath() const { return twWorkFolder(appData) + "/autosave.json"; }
+    // A 100 x 50 rectangle with its X diagonal, typed in one run.
+    void typeRectangle() {
+        state->applyTwEdit([](TwSolver& s) {
+            for (const auto& [side, t] :
+                 {std::pair{"N", "100"}, {"S", "100"}, {"E", "50"}, {"W", "50"}}) {
+                setTwSideInput(s, side, t);
+            }
+            setTwDiagonalInput(s, "111.9");
+        });
+        pumpTurns();
+    }
+};
+
+}  // namespace
+
+TEST(TetrawiseScreen, StartsFromItsInitialState) {
+    Page page(false);
+    TetrawiseState& s = *page.state;
+    EXPECT_FALSE(s.workFolder());
+    EXPECT_DOUBLE_EQ(s.solver().zoom, 1.0);
+    EXPECT_DOUBLE_EQ(s.solver().panX, 0);
+    EXPECT_DOUBLE_EQ(s.solver().panY, 0);
+    EXPECT_EQ(twWorkStateText(s.solver().state), twWorkStateText(TwSolver().state));
+    EXPECT_EQ(s.solver().settings, TwDisplaySettings());
+    EXPECT_EQ(s.solver().settings.areaUnit1, "shatak");
+    EXPECT_EQ(s.solver().settings.arcSize, 40);
+    EXPECT_EQ(s.solver().settings.lineCol, "#1e293b");
+    EXPECT_TRUE(s.history().undoStack().empty());
+    EXPECT_TRUE(s.history().redoStack().empty());
+    EXPECT_FALSE(s.history().lastMergeKey());
+    EXPECT_FALSE(s.showCoordinates());
+    EXPECT_FALSE(s.showFormulaHelp());
+    EXPECT_FALSE(s.showDivisionDetails());
+    EXPECT_FALSE(s.busyLabel());
+    EXPECT_DOUBLE_EQ(s.zoomAtGestureStart(), 1.0);
+    for (const std::string& key : TetrawiseState::inputKeys()) {
+        ASSERT_TRUE(s.inputField(key)) << key;
+        EXPECT_TRUE(s.inputField(key)->value().isEmpty()) << key;
+    }
+    EXPECT_EQ(TetrawiseState::inputKeys().size(), 9u);
+    EXPECT_TRUE(page.find(QStringLiteral("tw-sides-card")));
+    EXPECT_TRUE(page.find(QStringLiteral("tw-canvas")));
+    EXPECT_TRUE(page.find(QStringLiteral("tw-inheritance-card")));
+    EXPECT_FALSE(page.find(QStringLiteral("tw-coords-card"))->isVisible());
+    EXPECT_EQ(page.text(QStringLiteral("tw-flow-status")), u("আরও ৪টি বাহুর মাপ দিন"));
+    EXPECT_FALSE(page.find<ToolIconButton>(QStringLiteral("tw-undo"))->property("active").toBool());
+}
+
+TEST(TetrawiseScreen, CanvasSizeFollowsItsLayout) {
+    const TetrawiseState unmounted;
+    EXPECT_EQ(unmounted.canvasSize(), QSizeF(360, 320));
+    EXPECT_EQ(unmounted.revision(), 0);
+    EXPECT_FALSE(unmounted.autosavePending());
+    Page page(false);
+    auto* canvas = page.find(QStringLiteral("tw-canvas"));
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(page.state->canvasSize(), QSizeF(canvas->size()));
+    EXPECT_EQ(canvas->height(), 320);
+}
+
+TEST(TetrawiseScreen, TypingASideIsOneUndoStepAndShowsItsLength) {
+    Page page(false);
+    page.type("N", QStringLiteral("120.11"));
+    EXPECT_EQ(page.field("N")->text(), u("১২০.১১"));
+    EXPECT_NEAR(page.state->solver().state.side("N"), 120 + 11.0 / 12, 1e-9);
+    EXPECT_EQ(page.text(QStringLiteral("tw-side-length-N")), u("১২০'১১\""));
+    EXPECT_EQ(page.state->history().undoStack().size(), 1u);
+    EXPECT_EQ(page.text(QStringLiteral("tw-sides-progress")), u("বাহু সম্পন্ন ১/৪"));
+    EXPECT_EQ(page.text(QStringLiteral("tw-sides-percent")), u("২৫%"));
+
+    // Another field at once is a second step.
+    page.type("S", QStringLiteral("9"));
+    EXPECT_EQ(page.state->history().undoStack().size(), 2u);
+
+    page.clickKey(QStringLiteral("tw-undo"));
+    EXPECT_EQ(page.field("S")->text(), QString());
+    EXPECT_EQ(page.field("N")->text(), u("১২০.১১"));
+    page.clickKey(QStringLiteral("tw-undo"));
+    EXPECT_EQ(page.field("N")->text(), QString());
+    EXPECT_DOUBLE_EQ(page.state->solver().state.side("N"), 0);
+    EXPECT_EQ(page.state->history().redoStack().size(), 2u);
+    page.clickKey(QStringLiteral("tw-redo"));
+    EXPECT_EQ(page.field("N")->text(), u("১২০.১১"));
+    // Undo with nothing to undo changes nothing.
+    page.clickKey(QStringLiteral("tw-undo"));
+    page.clickKey(QStringLiteral("tw-undo"));
+    EXPECT_TRUE(page.state->history().undoStack().empty());
+}
+
+TEST(TetrawiseScreen, NextWithMissingSidesShowsTheCountAndRecordsNothing) {
+    Page page(false);
+    page.type("N", QStringLiteral("100"));
+    page.type("S", QStringLiteral("100"));
+    page.type("E", QStringLiteral("50"));
+    const auto steps = page.state->history().undoStack().size();
+    EXPECT_TRUE(page.find(QStringLiteral("tw-next-method"))->property("dimmed").toBool());
+    page.clickKey(QStringLiteral("tw-next-method"));
+    EXPECT_EQ(page.window->messageText(), u("আরও ১টি বাহুর মান দিন।"));
+    EXPECT_EQ(page.state->history().undoStack().size(), steps);
+    EXPECT_EQ(page.state->solver().state.currentStep, 1);
+    EXPECT_EQ(page.text(QStringLiteral("tw-sides-percent")), u("৭৫%"));
+
+    page.type("W", QStringLiteral("50"));
+    EXPECT_FALSE(page.find(QStringLiteral("tw-next-method"))->property("dimmed").toBool());
+    page.clickKey(QStringLiteral("tw-next-method"));
+    EXPECT_EQ(page.state->solver().state.currentStep, 2);
+    EXPECT_TRUE(page.find(QStringLiteral("tw-method-card")));
+    EXPECT_TRUE(page.find(QStringLiteral("tw-method-recommended")));
+}
+
+TEST(TetrawiseScreen, MethodStepToAreaTiles) {
+    Page page(false);
+    page.typeRectangle();
+    page.state->applyTwEdit([](TwSolver& s) { goToTwStep(s, 2); });
+    pumpTurns();
+    ASSERT_TRUE(page.find(QStringLiteral("tw-input-diag")));
+    EXPECT_EQ(page.field("diag")->text(), u("১১১.৯"));
+    EXPECT_EQ(page.text(QStringLiteral("tw-readiness-title")), u("✓ X কর্ণ প্রস্তুত"));
+
+    // Choosing Y: the diagonal field empties and the readiness asks for it.
+    page.clickKey(QStringLiteral("tw-diag-choice-Y"));
+    EXPECT_EQ(page.field("diag")->text(), QString());
+    EXPECT_EQ(page.state->solver().state.diagView, "Y");
+    EXPECT_TRUE(page.find(QStringLiteral("tw-next-area"))->property("dimmed").toBool());
+    page.clickKey(QStringLiteral("tw-next-area"));
+    EXPECT_EQ(page.window->messageText(), u("Y কর্ণের সঠিক মাপ দিন"));
+
+    page.clickKey(QStringLiteral("tw-method-brahmagupta"));
+    EXPECT_EQ(page.state->solver().state.diagMethod, "brahmagupta");
+    EXPECT_TRUE(page.find(QStringLiteral("tw-formula-box")));
+    EXPECT_FALSE(page.find(QStringLiteral("tw-formula-text")));
+    const auto steps = page.state->history().undoStack().size();
+    page.clickKey(QStringLiteral("tw-formula-link"));
+    EXPECT_TRUE(page.find(QStringLiteral("tw-formula-text")));
+    EXPECT_EQ(page.state->history().undoStack().size(), steps);
+
+    page.clickKey(QStringLiteral("tw-next-area"));
+    ASSERT_EQ(page.state->solver().state.currentStep, 3);
+    EXPECT_EQ(
+        page.text(QStringLiteral("tw-tile-shatak")),
+        QString::fromStdString(formatBengaliFixed(3, page.state->solver().state.areaSqft / 435.6)));
+    EXPECT_TRUE(page.find<QLabel>(QStringLiteral("tw-area-note"))
+                    ->property("plain")
+                    .toString()
+                    .startsWith(u("ব্রহ্মগুপ্ত: বৃত্তীয় আকৃতি")));
+    EXPECT_EQ(page.text(QStringLiteral("tw-area-badge")),
+              u("মোট: ") + QString::fromStdString(twAreaBadgeText(page.state->solver())));
+
+    page.clickKey(QStringLiteral("tw-area-divide"));
+    EXPECT_EQ(page.state->solver().state.currentStep, 4);
+    EXPECT_EQ(page.state->solver().state.partitions.size(), 2u);
+}
+
+TEST(TetrawiseScreen, TieLineCaptionsFollowTheCorner) {
+    Page page(false);
+    page.typeRectangle();
+    page.state->applyTwEdit([](TwSolver& s) {
+        goToTwStep(s, 2);
+        setTwDiagMethod(s, "tieLine");
+    });
+    pumpTurns();
+    page.clickKey(QStringLiteral("tw-tie-corner-C"));
+    EXPECT_EQ(page.text(QStringLiteral("tw-tie-label-tlA")), u("a — দক্ষিণ (S)"));
+    EXPECT_EQ(page.text(QStringLiteral("tw-tie-label-tlB")), u("b — পূর্ব (E)"));
+    EXPECT_EQ(page.text(QStringLiteral("tw-tie-caption")),
+              u("কোণ C: দক্ষিণ (S) ও পূর্ব (E) — কর্ণ Y (BD)"));
+    page.type("tlA", QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(page.state->solver().state.tieLine.a, 30);
+    EXPECT_EQ(page.text(QStringLiteral("tw-tie-length-tlA")), u("৩০'"));
+}
+
+TEST(TetrawiseScreen, StepBarLooksAndRefusals) {
+    Page page(false);
+    page.typeRectangle();
+    page.state->applyTwEdit([](TwSolver& s) { goToTwStep(s, 3); });
+    pumpTurns();
+    auto look = [&](int step) {
+        return page.find(QStringLiteral("tw-step-chip-%1").arg(step))->property("look").toString();
+    };
+    EXPECT_EQ(look(1), QStringLiteral("done"));
+    EXPECT_EQ(look(2), QStringLiteral("done"));
+    EXPECT_EQ(look(3), QStringLiteral("current"));
+    EXPECT_EQ(look(4), QStringLiteral("open"));
+    page.clickKey(QStringLiteral("tw-step-chip-4"));
+    EXPECT_EQ(look(3), QStringLiteral("done"));
+    EXPECT_EQ(look(5), QStringLiteral("open"));
+
+    // A chip that cannot be reached is dimmed; tapping it refuses without an undo step.
+    Page fresh(false);
+    EXPECT_TRUE(fresh.find(QStringLiteral("tw-step-chip-3"))->property("dimmed").toBool());
+    fresh.clickKey(QStringLiteral("tw-step-chip-3"));
+    EXPECT_EQ(fresh.window->messageText(), u("আগে চার বাহুর মাপ সম্পূর্ণ করুন"));
+    EXPECT_EQ(fresh.state->solver().state.currentStep, 1);
+    EXPECT_TRUE(fresh.state->history().undoStack().empty());
+}
+
+TEST(TetrawiseScreen, ViewChipsAreUndoStepsAndOneDiagonalAtATime) {
+    Page page(false);
+    TetrawiseState& s = *page.state;
+    EXPECT_EQ(s.solver().state.diagView, "X");
+    page.clickKey(QStringLiteral("tw-view-X"));
+    EXPECT_EQ(s.solver().state.diagView, "none");
+    page.clickKey(QStringLiteral("tw-view-X"));
+    EXPECT_EQ(s.solver().state.diagView, "X");
+    page.clickKey(QStringLiteral("tw-view-Y"));
+    EXPECT_EQ(s.solver().state.diagView, "Y");
+    page.clickKey(QStringLiteral("tw-view-angle"));
+    EXPECT_TRUE(s.solver().state.showAngle);
+    EXPECT_EQ(s.history().undoStack().size(), 4u);
+    page.clickKey(QStringLiteral("tw-undo"));
+    EXPECT_FALSE(s.solver().state.showAngle);
+}
+
+TEST(TetrawiseScreen, GesturesClampZoomAndAreNotUndoSteps) {
+    Page page(false);
+    TetrawiseState& s = *page.state;
+    s.scaleStart();
+    s.scaleUpdate(2, QPointF(), 50);
+    EXPECT_DOUBLE_EQ(s.solver().zoom, 20);
+    s.scaleStart();
+    s.scaleUpdate(2, QPointF(), 0.001);
+    EXPECT_DOUBLE_EQ(s.solver().zoom, 0.3);
+    s.scaleStart();
+    s.scaleUpdate(1, QPointF(12, -5), 1);
+    EXPECT_DOUBLE_EQ(s.solver().panX, 12);
+    EXPECT_DOUBLE_EQ(s.solver().panY, -5);
+    // A drag on the canvas pans as well.
+    auto* canvas = page.find(QStringLiteral("tw-canvas"));
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 100), canvas->mapToGlobal(QPointF(130, 100)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(130, 100));
+    EXPECT_DOUBLE_EQ(s.solver().panX, 42);
+    page.clickKey(QStringLiteral("tw-fit"));
+    EXPECT_DOUBLE_EQ(s.solver().zoom, 1);
+    EXPECT_DOUBLE_EQ(s.solver().panX, 0);
+    EXPECT_DOUBLE_EQ(s.solver().panY, 0);
+    EXPECT_TRUE(s.history().undoStack().empty());
+    // The page's own switches are not undo steps either.
+    s.runTwMenuAction("coords");
+    pumpTurns();
+    EXPECT_TRUE(page.find(QStringLiteral("tw-coords-card"))->isVisible());
+    EXPECT_TRUE(
+        page.text(QStringLiteral("tw-coords-text")).startsWith(QStringLiteral("A: (0.00, 0.00)")));
+    EXPECT_TRUE(s.history().undoStack().empty());
+}
+
+TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
+    Page page(false);
+    page.typeRectangle();
+    TetrawiseState& s = *page.state;
+    const auto boxes = s.labelBoxes();
+    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes[0].target.side, "N");
+    s.tapCanvas(boxes[0].centre);
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-field")) != nullptr; }));
+    EXPECT_EQ(page.text(QStringLiteral("tw-measure-title")), u("মূল জমির উত্তর বাহু"));
+    auto* field = page.find<framework::TextField>(QStringLiteral("tw-measure-field"));
+    EXPECT_EQ(field->text(), u("১০০"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("101.6"));
+    EXPECT_EQ(field->text(), u("১০১.৬"));
+    const auto steps = s.history().undoStack().size();
+    page.clickKey(QStringLiteral("tw-measure-apply"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-field")) == nullptr; }));
+    EXPECT_NEAR(s.solver().state.side("N"), 101.5, 1e-12);
+    EXPECT_EQ(s.history().undoStack().size(), steps + 1);
+    EXPECT_EQ(page.window->messageText(), u("বাহুর মাপ আপডেট হয়েছে!"));
+    EXPECT_EQ(page.field("N")->text(), u("১০১.৬"));
+
+    // A value that cannot be read keeps the dialog open and says why.
+    s.tapCanvas(s.labelBoxes()[0].centre);
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-field")) != nullptr; }));
+    field = page.find<framework::TextField>(QStringLiteral("tw-measure-field"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    page.clickKey(QStringLiteral("tw-measure-apply"));
+    EXPECT_TRUE(page.find(QStringLiteral("tw-measure-field")));
+    EXPECT_EQ(page.window->messageText(), u("সঠিক ধনাত্মক মাপ দিন।"));
+    EXPECT_EQ(s.history().undoStack().size(), steps + 1);
+    page.clickKey(QStringLiteral("tw-measure-cancel"));
+    EXPECT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-field")) == nullptr; }));
+}
+
+TEST(TetrawiseScreen, LockChipsOfAPartAreaExcludeEachOther) {
+    Page page(false);
+    page.typeRectangle();
+    TetrawiseState& s = *page.state;
+    s.applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 4); });
+    pumpTurns();
+    s.openTwMeasurementEditor(TwLabelTarget{"area", 0, "", "", ""});
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-lock-first")) != nullptr; }));
+    auto marked = [&](const char* key) {
+        return page.find(QString::fromLatin1(key))->property("marked").toBool();
+    };
+    page.clickKey(QStringLiteral("tw-lock-first"));
+    EXPECT_TRUE(marked("tw-lock-first"));
+    page.clickKey(QStringLiteral("tw-lock-opposite"));
+    EXPECT_FALSE(marked("tw-lock-first"));
+    EXPECT_TRUE(marked("tw-lock-opposite"));
+    page.clickKey(QStringLiteral("tw-lock-area"));
+    EXPECT_TRUE(marked("tw-lock-area"));
+    EXPECT_TRUE(marked("tw-lock-opposite"));
+    page.clickKey(QStringLiteral("tw-measure-cancel"));
+}
+
+TEST(TetrawiseScreen, ResetAsksAndIsUndoable) {
+    Page page(false);
+    page.typeRectangle();
+    TetrawiseState& s = *page.state;
+    const std::string before = twWorkStateText(s.solver().state);
+
+    s.resetTwWork();
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-reset-cancel")) != nullptr; }));
+    page.clickKey(QStringLiteral("tw-reset-cancel"));
+    pumpUntil([&] { return page.find(QStringLiteral("tw-reset-cancel")) == nullptr; });
+    pumpTurns();
+    EXPECT_EQ(twWorkStateText(s.solver().state), before);
+
+    s.resetTwWork();
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-reset-confirm")) != nullptr; }));
+    page.clickKey(QStringLiteral("tw-reset-confirm"));
+    ASSERT_TRUE(pumpUntil([&] { return s.solver().state.side("N") == 0; }));
+    pumpTurns();
+    EXPECT_EQ(page.field("N")->text(), QString());
+    page.clickKey(QStringLiteral("tw-undo"));
+    EXPECT_EQ(twWorkStateText(s.solver().state), before);
+    EXPECT_EQ(page.field("N")->text(), u("১০০"));
+}
+
+TEST(TetrawiseScreen, RestoresEarlierWorkOnceAndDropsItsMessages) {
+    TwSolver earlier;
+    setTwSideInput(earlier, "N", "60");
+    setTwSideInput(earlier, "S", "60");
+    Page page(true, [&](const std::string& folder) {
+        fs::create_directories(folder);
+        quillmark::testing::writeWhole(folder + "/autosave.json", twWorkStateText(earlier.state));
+        quillmark::testing::writeWhole(folder + "/settings.json", R"({"areaUnit2":"acre"})");
+    });
+    TetrawiseState& s = *page.state;
+    EXPECT_DOUBLE_EQ(s.solver().state.side("N"), 60);
+    EXPECT_EQ(s.solver().settings.areaUnit2, "acre");
+    EXPECT_EQ(page.field("N")->text(), u("৬০"));
+    EXPECT_TRUE(pumpUntil([&] { return page.window->messageText() == u(kTwRestoredToast); }));
+    EXPECT_TRUE(s.history().undoStack().empty());
+}
+
+TEST(TetrawiseScreen, ClosingWithinTheAutosaveDelayStillWritesTheEdit) {
+    Page page(true);
+    page.type("N", QStringLiteral("77"));
+    EXPECT_TRUE(page.state->autosavePending());
+    EXPECT_FALSE(fs::exists(page.autosavePath()));
+    const std::string path = page.autosavePath();
+    page.window.reset();  // closes the page before the 0.7 s have passed
+    ASSERT_TRUE(pumpUntil([&] { return fs::exists(path); }));
+    const auto saved = twWorkStateFromText(quillmark::testing::readWhole(path));
+    ASSERT_TRUE(saved);
+    EXPECT_DOUBLE_EQ(saved->side("N"), 77);
+    EXPECT_EQ(saved->inputs.at("N"), "৭৭");
+}
+
+TEST(TetrawiseScreen, AutosaveFollowsTheEditAndLeavingTheForeground) {
+    Page page(true);
+    page.type("E", QStringLiteral("33"));
+    ASSERT_TRUE(pumpUntil([&] { return fs::exists(page.autosavePath()); }, 3000));
+    EXPECT_DOUBLE_EQ(
+        twWorkStateFromText(quillmark::testing::readWhole(page.autosavePath()))->side("E"), 33);
+    EXPECT_FALSE(page.state->autosavePending());
+
+    page.state->applyTwEdit([](TwSolver& s) { setTwSideInput(s, "W", "44"); });
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationInactive);
+    EXPECT_FALSE(page.state->autosavePending());
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto saved = twWorkStateFromText(quillmark::testing::readWhole(page.autosavePath()));
+        return saved && saved->side("W") == 44;
+    }));
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationActive);
+}
+
+TEST(TetrawiseScreen, RegisteredUnderItsSlug) {
+    installTetrawise();
+    const ScreenBuilder builder = toolRegistry().builderFor("tetrawise");
+    ASSERT_TRUE(builder);
+    KitWindow window;
+    QWidget* built = builder(window.page);
+    EXPECT_TRUE(dynamic_cast<TetrawiseScreen*>(built));
+    delete built;
+}
+
+TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
+    Page page(true);
+    TetrawiseState& s = *page.state;
+    const int revision = s.revision();
+    page.clickKey(QStringLiteral("tw-view-settings"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-settings-save")) != nullptr; }));
+    // The current line colour's swatch is marked.
+    EXPECT_TRUE(page.find(QStringLiteral("tw-swatch-lineCol-0"))->property("marked").toBool());
+    page.clickKey(QStringLiteral("tw-swatch-lineCol-1"));
+    EXPECT_TRUE(page.find(QStringLiteral("tw-swatch-lineCol-1"))->property("marked").toBool());
+    EXPECT_FALSE(page.find(QStringLiteral("tw-swatch-lineCol-0"))->property("marked").toBool());
+    auto* arc = page.find<framework::TextField>(QStringLiteral("tw-settings-size-arcSize"));
+    ASSERT_TRUE(arc);
+    EXPECT_EQ(arc->text(), u("৪০"));
+    arc->setText(u("০"));
+    auto* edge = page.find<framework::TextField>(QStringLiteral("tw-settings-size-edgeSize"));
+    edge->setText(QStringLiteral("18.9"));
+    // Nothing changes before the dialog is saved.
+    EXPECT_EQ(s.solver().settings.lineCol, "#1e293b");
+    page.clickKey(QStringLiteral("tw-settings-save"));
+    ASSERT_TRUE(pumpUntil([&] { return s.solver().settings.lineCol == "#000000"; }));
+    EXPECT_EQ(s.solver().settings.arcSize, 40);
+    EXPECT_EQ(s.solver().settings.edgeSize, 18);
+    EXPECT_GT(s.revision(), revision);
+    EXPECT_EQ(page.window->messageText(), u(kTwSettingsSavedMessage));
+    EXPECT_TRUE(s.history().undoStack().empty());
+    const std::string file = twWorkFolder(page.appData) + "/settings.json";
+    ASSERT_TRUE(pumpUntil([&] { return fs::exists(file); }));
+    EXPECT_EQ(readTwSettings(twWorkFolder(page.appData)), s.solver().settings);
+}
+
+TEST(TetrawiseScreen, SettingsDialogClosedWithoutSavingChangesNothing) {
+    Page page(false);
+    TetrawiseState& s = *page.state;
+    page.clickKey(QStringLiteral("tw-view-settings"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-settings-close")) != nullptr; }));
+    page.clickKey(QStringLiteral("tw-swatch-diagCol-0"));
+    page.clickKey(QStringLiteral("tw-settings-close"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-settings-close")) == nullptr; }));
+    EXPECT_EQ(s.solver().settings, TwDisplaySettings());
+}
+
+TEST(TetrawiseScreen, SavedCalculationsSaveListLoadAndDelete) {
+    Page page(true);
+    TetrawiseState& s = *page.state;
+    page.typeRectangle();
+    quillmark::testing::settle(s.saveCurrentTwCalc("  "));
+    const std::string file = twWorkFolder(page.appData) + "/saves.json";
+    EXPECT_FALSE(fs::exists(file));
+    quillmark::testing::settle(s.saveCurrentTwCalc(" করিম "));
+    EXPECT_EQ(page.window->messageText(), u(kTwSavedMessage));
+    quillmark::testing::settle(s.saveCurrentTwCalc("করিম"));
+    const TwSavesFile saved = loadTwSavedCalcs(s.workFolder());
+    ASSERT_EQ(saved.entries.size(), 2u);
+    EXPECT_EQ(saved.entries[0].name, "করিম");
+    EXPECT_EQ(saved.entries[1].name, "করিম");
+
+    s.runTwMenuAction("saves");
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-saves-row-1")) != nullptr; }));
+
+    // Load after changing the work; undo brings the change back.
+    s.applyTwEdit([](TwSolver& solver) { setTwSideInput(solver, "N", "90"); });
+    page.clickKey(QStringLiteral("tw-saves-load"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-saves-dialog")) == nullptr; }));
+    EXPECT_DOUBLE_EQ(s.solver().state.side("N"), 100);
+    EXPECT_EQ(page.field("N")->text(), u("১০০"));
+    EXPECT_EQ(page.window->messageText(), u(kTwLoadedMessage));
+    page.clickKey(QStringLiteral("tw-undo"));
+    EXPECT_DOUBLE_EQ(s.solver().state.side("N"), 90);
+
+    // Deleting removes every entry with that id (two saves within one millisecond share it).
+    const std::int64_t id = saved.entries[0].id;
+    quillmark::testing::settle(s.deleteTwSavedCalc(id));
+    const TwSavesFile left = loadTwSavedCalcs(s.workFolder());
+    for (const TwSavedCalc& entry : left.entries) EXPECT_NE(entry.id, id);
+    EXPECT_EQ(left.entries.size(), saved.entries[1].id == id ? 0u : 1u);
+}
+
+TEST(TetrawiseScreen, AnUnreadableSavesFileIsNeverWrittenOver) {
+    Page page(true, [](const std::string& folder) {
+        fs::create_directories(folder);
+        quillmark::testing::writeWhole(folder + "/saves.json", "[{\"id\": \"x\", \"data\": {}}]");
+    });
+    quillmark::testing::settle(page.state->saveCurrentTwCalc("name"));
+    EXPECT_EQ(page.window->messageText(), u(kTwSavesUnreadableMessage));
+    EXPECT_EQ(quillmark::testing::readWhole(twWorkFolder(page.appData) + "/saves.json"),
+              "[{\"id\": \"x\", \"data\": {}}]");
+}
+
+TEST(TetrawiseScreen, MenuHelpOpensTheNineLineGuide) {
+    Page page(false);
+    const QStringList lines = TetrawiseState::howToLines();
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines.front(), u("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"));
+    const int routes = page.window->navigator->routeCount();
+    page.state->runTwMenuAction("help");
+    ASSERT_TRUE(pumpUntil([&] { return page.window->navigator->routeCount() == routes + 1; }));
+    QWidget* sheet = page.window->navigator->currentRoute()->page();
+    EXPECT_NE(findByKey<QWidget>(sheet, QStringLiteral("how-to-sheet")), nullptr);
+    EXPECT_TRUE(page.state->history().undoStack().empty());
+}
+
+TEST(TetrawiseScreen, SettingsExportSavesTheDialogsUnsavedValues) {
+    Page page(true);
+    page.native.reply(
+        "quillmark/app_dir", "saveToDownloads",
+        quillmark::testing::EncodableValue(embedding::EncodableMap{
+            {"path", "/d/Tetrawise Settings.txt"}, {"name", "Tetrawise Settings.txt"}}));
+    TetrawiseState& s = *page.state;
+    page.clickKey(QStringLiteral("tw-view-settings"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-settings-export")) != nullptr; }));
+    page.clickKey(QStringLiteral("tw-swatch-lineCol-1"));
+    tap(page.find(QStringLiteral("tw-settings-export")));
+    TwDisplaySettings expected;
+    expected.lineCol = "#000000";
+    const std::string text = twSettingsBackupText(expected);
+    ASSERT_TRUE(pumpUntil([&] { return page.native.count("saveToDownloads") == 1; }));
+    EXPECT_EQ(page.native.calls.back().arguments,
+              quillmark::testing::EncodableValue(embedding::EncodableMap{
+                  {"bytes", std::vector<std::uint8_t>(text.begin(), text.end())},
+                  {"filename", "Tetrawise Settings.txt"},
+                  {"mime", "text/plain"}}));
+    EXPECT_TRUE(pumpUntil([&] { return !s.busyLabel().has_value(); }));
+    // The page keeps the settings in use until the dialog is saved.
+    EXPECT_EQ(s.solver().settings.lineCol, "#1e293b");
+    EXPECT_TRUE(page.find(QStringLiteral("tw-settings-export")));
+}
+
+TEST(TetrawiseScreen, BusyLabelShowsWhileASettingsExportRuns) {
+    Page page(true);
+    // The native side never answers here, so the export stays running.
+    page.native.on("quillmark/app_dir", "saveToDownloads",
+                   [](const quillmark::testing::EncodableValue&, embedding::MethodResult&) {});
+    page.state->exportTwSettings(TwDisplaySettings());
+    pumpTurns();
+    ASSERT_TRUE(page.state->busyLabel());
+    EXPECT_EQ(*page.state->busyLabel(), u("সেটিংস এক্সপোর্ট..."));
+    EXPECT_TRUE(page.find(QStringLiteral("tw-busy"))->isVisible());
+    EXPECT_EQ(page.text(QStringLiteral("tw-busy-label")), u("সেটিংস এক্সপোর্ট..."));
+}
+
+TEST(TetrawiseScreen, TappingInsideAPartEditsItsArea) {
+    Page page(false);
+    page.typeRectangle();
+    TetrawiseState& s = *page.state;
+    s.applyTwEdit([](TwSolver& solver) {
+        goToTwStep(solver, 4);
+        solver.state.showLabels = false;
+        solver.state.diagView = "none";
+    });
+    pumpTurns();
+    page.find(QStringLiteral("tw-canvas"))->repaint();
+    ASSERT_EQ(s.partOutlines().size(), 2u);
+    // Without name labels the tap falls through to the part's outline.
+    const QPointF inside = s.partOutlines()[1].boundingRect().center();
+    ASSERT_EQ(twLabelBoxAt(s.labelBoxes(), inside), nullptr);
+    s.tapCanvas(inside);
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-title")) != nullptr; }));
+    EXPECT_EQ(page.text(QStringLiteral("tw-measure-title")), u("প্লট ২ - শতক"));
+    EXPECT_FALSE(page.find(QStringLiteral("tw-lock-area")));  // the last part has no lock options
+    page.clickKey(QStringLiteral("tw-measure-cancel"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-title")) == nullptr; }));
+    // A tap on empty ground opens nothing.
+    s.tapCanvas(QPointF(2, 2));
+    pumpTurns();
+    EXPECT_FALSE(page.find(QStringLiteral("tw-measure-title")));
+}
