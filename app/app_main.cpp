@@ -65,6 +65,7 @@
 #include "shell/workfolders/install_workfolders.h"
 #include "shell/workfolders/storage_setup.h"
 #include "shell/workfolders/storage_setup_dialog.h"
+#include "tools/tetrawise/install_tetrawise.h"
 
 #define QUILLMARK_APP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -72,7 +73,7 @@ namespace {
 
 using namespace quillmark;
 
-// The calculators open from the catalogue by their slugs.
+// The calculators and the tools built so far open from the catalogue by their slugs.
 void installCalculators() {
     installAreaCalculator();
     installLandUnitConverter();
@@ -83,6 +84,7 @@ void installCalculators() {
     installInheritance();
     installKhatianAnalysis();
     installSurveyorMemo();
+    installTetrawise();
 }
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.

@@ -1,4 +1,4 @@
-// Each calculator (and the surveyor memo) opens from its catalogue tile as a tool page holding its own screen, and closes
+// Each calculator (with the surveyor memo and the quadrilateral tool) opens from its catalogue tile as a tool page holding its own screen, and closes
 // again without leaving anything behind: the screen's state is torn down with the page.
 #include <QPointer>
 
@@ -15,6 +15,7 @@
 #include "memo/install_memo.h"
 #include "shell/launcher/tool_route_page.h"
 #include "shell/tools/tool_catalog.h"
+#include "tools/tetrawise/install_tetrawise.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -24,7 +25,7 @@ namespace {
 const char* const kCalculatorSlugs[] = {
     "area-calculator",  "land-unit-converter", "ratio-calculator",   "land-formula",
     "ana-gonda",        "dag-portion",         "hissa-calculator",   "tofasil-division",
-    "inheritance-muslim", "inheritance-hindu", "khotian-bisleshon", "surveyor-memo",
+    "inheritance-muslim", "inheritance-hindu", "khotian-bisleshon", "surveyor-memo", "tetrawise",
 };
 
 void installAllCalculators() {
@@ -38,6 +39,7 @@ void installAllCalculators() {
         installInheritance();
         installKhatianAnalysis();
         installSurveyorMemo();
+        installTetrawise();
         return true;
     }();
     (void)installed;
