@@ -1,12 +1,15 @@
 #include "shell/experts/install_experts.h"
 
 #include "framework/navigator.h"
+#include "shell/account_hub/install_account_hub.h"
+#include "shell/account_hub/profile_page.h"
 #include "shell/app_keys.h"
 #include "shell/catalogue/services_tab_data.h"
 #include "shell/community/messages_screens.h"
 #include "shell/experts/community_expert_directory.h"
 #include "shell/experts/expert_directory_screen.h"
 #include "shell/experts/expert_profile_screen.h"
+#include "shell/experts/my_expert_section.h"
 #include "shell/experts/services_landing.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home_panels/home_panel_slots.h"
@@ -17,7 +20,9 @@ void installExperts(MainShellPages& pages) {
     setExpertDirectory(std::make_shared<experts::CommunityExpertDirectory>());
     if (!pages.servicesPage) {
         pages.servicesPage = [](QWidget* parent) -> QWidget* {
-            return new experts::ServicesLanding({}, parent);
+            experts::ServicesLandingLinks links;
+            links.joinAsExpert = [](QWidget* context) { experts::startJoinAsExpert(context); };
+            return new experts::ServicesLanding(std::move(links), parent);
         };
     }
 
@@ -40,6 +45,14 @@ void installExperts(MainShellPages& pages) {
     CommunityPreviewLoads loads = communityPreviewLoads();
     loads.loadExpertShowcase = [] { return expertDirectory().marqueeExperts(); };
     installCommunityPreviewLoads(std::move(loads));
+
+    // The signed-in user's own listing (join invitation or status card) in the account hub.
+    ProfilePageEnvironment& hub = profilePageEnvironment();
+    if (!hub.expertCard) {
+        hub.expertCard = [](QWidget* parent) -> QWidget* {
+            return new experts::MyExpertSection(true, {}, nullptr, parent);
+        };
+    }
 
     community::MessagesScreenLinks& inbox = community::messagesScreenLinks();
     if (!inbox.openExpertDirectory) {

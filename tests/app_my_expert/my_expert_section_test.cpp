@@ -1,0 +1,407 @@
+// The account's expert section offscreen against the fake web service: hidden when signed out,
+// the loading placeholder, the join banner and its three ways on (wizard, own page, web page),
+// the card with its status texts, warning and four actions, and the category and certificate
+// sheets with their checks, sends and messages.
+#include <QCheckBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "my_expert_fixture.h"
+#include "shell/account_hub/install_account_hub.h"
+#include "shell/account_hub/profile_page.h"
+#include "shell/community/community_badges.h"
+#include "shell/community/community_cards.h"
+#include "shell/experts/install_experts.h"
+#include "shell/experts/join_expert_wizard.h"
+#include "shell/home/main_navigation_shell.h"
+#include "shell/settings_page/settings_glyph.h"
+
+using namespace quillmark;
+using namespace quillmark::testing;
+using namespace quillmark::experts;
+
+namespace {
+
+Json expertJson(const std::string& status, bool published = false) {
+    return Json{{"id", 8},
+                {"status", status},
+                {"is_published", published},
+                {"name", "করিম"},
+                {"designation", "আমিন"},
+                {"district", "Gazipur"},
+                {"upazila", "কালীগঞ্জ"},
+                {"category_ids", {2, 99}}};
+}
+
+Json meWith(const Json& expert, int minCategories = 1) {
+    return Json{{"expert", expert},
+                {"categories",
+                 {{{"id", 2}, {"name", "জরিপ"}, {"slug", "survey"}},
+                  {{"id", 3}, {"name", "নামজারি"}, {"slug", "mutation"}},
+                  {{"id", 4}, {"name", "দলিল"}, {"slug", "deed"}}}},
+                {"min_categories", minCategories}};
+}
+
+class MyExpertSectionTest : public MyExpertPagesFixture {
+  protected:
+    MyExpertSection* addSection(bool showTitle = true) {
+        if (!root->layout()) new QVBoxLayout(root);
+        section = new MyExpertSection(
+            showTitle,
+            [this](const std::string& address) {
+                openedPages.push_back(address);
+                return framework::readyFuture(webPageOpens);
+            },
+            client.get(), root);
+        root->layout()->addWidget(section);
+        section->show();
+        return section;
+    }
+    bool waitLoaded() {
+        return pumpUntil([&] { return !section->loading(); }, 10000) && (pumpTurns(4), true);
+    }
+
+    MyExpertSection* section = nullptr;
+    std::vector<std::string> openedPages;
+    bool webPageOpens = true;
+};
+
+TEST_F(MyExpertSectionTest, SignedOutTakesNoSpaceAndSendsNothing) {
+    session.reset();
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(section->notSignedIn());
+    EXPECT_FALSE(section->isVisibleTo(window.get()));
+    EXPECT_FALSE(shown(QStringLiteral("my-expert-join")));
+    EXPECT_TRUE(requestsTo(communityPath("/experts/me")).empty());
+}
+
+TEST_F(MyExpertSectionTest, LoadingShowsAPlaceholderThenTheBannerWithoutAListing) {
+    service.route("GET", communityPath("/experts/me"), ScriptedReply::hang());
+    addSection();
+    pumpTurns(4);
+    EXPECT_TRUE(section->loading());
+    EXPECT_TRUE(shown(QStringLiteral("my-expert-loading")));
+
+    startCase(1);
+    routeMe(meWith(Json()));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(shown(QStringLiteral("my-expert-join")));
+    EXPECT_FALSE(shown(QStringLiteral("my-expert-card")));
+}
+
+TEST_F(MyExpertSectionTest, CardShowsTheStatusOfTheListing) {
+    const struct {
+        std::string status;
+        bool published;
+        QString chip;
+        QString look;
+        QString line;
+    } cases[] = {
+        {"approved", true, "অনুমোদিত", "ok", "আপনার প্রোফাইল তালিকায় দেখা যাচ্ছে।"},
+        {"APPROVED", false, "অনুমোদিত", "ok", "অনুমোদিত — শীঘ্রই তালিকায় দেখাবে।"},
+        {"rejected", true, "বাতিল", "danger", "আবেদন বাতিল হয়েছে — তথ্য ঠিক করে আবার জমা দিন।"},
+        {"pending", true, "অপেক্ষমাণ", "waiting", "অপেক্ষমাণ — অ্যাডমিন অনুমোদনের পর তালিকায় দেখাবে।"},
+        {"draft", false, "অপেক্ষমাণ", "waiting", "অপেক্ষমাণ — অ্যাডমিন অনুমোদনের পর তালিকায় দেখাবে।"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        startCase(++n);
+        routeMe(meWith(expertJson(c.status, c.published)));
+        if (section) delete section;
+        addSection();
+        ASSERT_TRUE(waitLoaded());
+        ASSERT_TRUE(shown(QStringLiteral("my-expert-card"))) << c.status;
+        EXPECT_EQ(text(QStringLiteral("my-expert-status-line")), c.line) << c.status;
+        auto* card = find(QStringLiteral("my-expert-card"));
+        auto chips = card->findChildren<StatusChip*>();
+        ASSERT_EQ(chips.size(), 1) << c.status;
+        EXPECT_EQ(chips[0]->look(), c.look) << c.status;
+        QStringList labels;
+        for (QLabel* l : chips[0]->findChildren<QLabel*>()) labels << l->text();
+        EXPECT_TRUE(labels.contains(c.chip)) << c.status;
+    }
+    // The last card: name, designation, place; the chip of an unknown category is left out.
+    EXPECT_EQ(text(QStringLiteral("my-expert-name")), QStringLiteral("করিম"));
+    EXPECT_EQ(text(QStringLiteral("my-expert-title")), QStringLiteral("আমার বিশেষজ্ঞ প্রোফাইল"));
+    EXPECT_EQ(text(QStringLiteral("my-expert-place")), QStringLiteral("কালীগঞ্জ, গাজীপুর"));
+    QStringList chipTexts;
+    for (QLabel* l : find(QStringLiteral("my-expert-categories-chips"))->findChildren<QLabel*>())
+        chipTexts << l->text();
+    EXPECT_EQ(chipTexts, QStringList{QStringLiteral("জরিপ")});
+    EXPECT_FALSE(shown(QStringLiteral("my-expert-cert-warning")));
+    EXPECT_FALSE(shown(QStringLiteral("my-expert-verified")));
+}
+
+TEST_F(MyExpertSectionTest, CertificateFlagsChangeTheTileAndTheWarning) {
+    Json required = expertJson("approved");
+    required["certificate_required"] = true;
+    required["is_verified"] = true;
+    routeMe(meWith(required));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(shown(QStringLiteral("my-expert-cert-warning")));
+    EXPECT_TRUE(shown(QStringLiteral("my-expert-verified")));
+    auto* tile = find<MyExpertActionTile>(QStringLiteral("my-expert-certificate"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->highlighted());
+    EXPECT_EQ(tile->text(), QStringLiteral("সনদ আপলোড করুন"));
+    EXPECT_EQ(tile->glyphName(), QStringLiteral("upload_file"));
+    EXPECT_FALSE(find<MyExpertActionTile>(QStringLiteral("my-expert-edit"))->highlighted());
+
+    // A change of the published state rebuilds the card without a new read.
+    const std::size_t reads = requestsTo(communityPath("/experts/me")).size();
+    MyExpertState state = *myExpertState(*client);
+    state.expert->certificateRequired = false;
+    state.expert->hasCertificate = true;
+    setMyExpertState(*client, state);
+    pumpTurns(6);
+    EXPECT_FALSE(shown(QStringLiteral("my-expert-cert-warning")));
+    tile = find<MyExpertActionTile>(QStringLiteral("my-expert-certificate"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->highlighted());
+    EXPECT_EQ(tile->text(), QStringLiteral("সনদ বদলান"));
+    EXPECT_EQ(tile->glyphName(), QStringLiteral("task"));
+    EXPECT_EQ(requestsTo(communityPath("/experts/me")).size(), reads);
+}
+
+TEST_F(MyExpertSectionTest, ActionGridTakesTwoColumnsFromThreeHundredPixels) {
+    EXPECT_EQ(MyExpertActionGrid::columnsFor(299), 1);
+    EXPECT_EQ(MyExpertActionGrid::columnsFor(300), 2);
+    std::vector<MyExpertAction> actions;
+    for (int i = 0; i < 4; ++i)
+        actions.push_back({QStringLiteral("t%1").arg(i),
+                           QStringLiteral("edit"),
+                           QStringLiteral("লেবেল"),
+                           {},
+                           false});
+    MyExpertActionGrid grid(actions);
+    grid.resize(408, 200);
+    grid.show();
+    pumpTurns(2);
+    auto* first = framework::findByKey<QWidget>(&grid, QStringLiteral("t0"));
+    auto* second = framework::findByKey<QWidget>(&grid, QStringLiteral("t1"));
+    EXPECT_EQ(first->width(), 200);
+    EXPECT_EQ(second->x(), 208);
+    EXPECT_EQ(second->y(), first->y());
+    grid.resize(280, 400);
+    pumpTurns(2);
+    EXPECT_EQ(first->width(), 280);
+    EXPECT_GE(second->y(), first->y() + first->height() + 8);
+    EXPECT_GE(first->height(), 48);
+}
+
+TEST_F(MyExpertSectionTest, WithoutSelfServiceTheBannerOpensTheRegistrationPage) {
+    appServiceSeams().webHost = "https://service.test";
+    // The service has no "/experts/me": the fake answers 404 with an empty body.
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(section->noRoute());
+    ASSERT_TRUE(shown(QStringLiteral("my-expert-join")));
+    const std::size_t reads = requestsTo(communityPath("/experts/me")).size();
+    QTest::keyClick(find(QStringLiteral("my-expert-join")), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return !openedPages.empty(); }));
+    EXPECT_EQ(openedPages[0], "https://service.test/add-expert/");
+    // Opened: the section reads the state again.
+    EXPECT_TRUE(
+        pumpUntil([&] { return requestsTo(communityPath("/experts/me")).size() == reads + 2; }));
+
+    webPageOpens = false;
+    QTest::keyClick(find(QStringLiteral("my-expert-join")), Qt::Key_Return);
+    EXPECT_TRUE(waitMessage(QStringLiteral("লিংক খোলা যায়নি")));
+}
+
+TEST_F(MyExpertSectionTest, JoinStartsTheWizardOrTheOwnPageOrExplains) {
+    routeMe(meWith(Json()));
+    auto joined = startJoinAsExpert(root, {}, client.get());
+    ASSERT_TRUE(waitShown(QStringLiteral("join-expert-wizard")));
+    EXPECT_EQ(text(QStringLiteral("join-title")), QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"));
+    click(QStringLiteral("join-back"));
+    ASSERT_TRUE(awaitFuture(joined));
+    EXPECT_TRUE(joined.value());
+
+    routeMe(meWith(expertJson("pending")));
+    auto own = startJoinAsExpert(root, {}, client.get());
+    ASSERT_TRUE(waitShown(QStringLiteral("my-expert-profile-screen")));
+    ASSERT_TRUE(waitShown(QStringLiteral("my-expert-card")));
+    EXPECT_FALSE(shown(QStringLiteral("my-expert-title")));
+    EXPECT_TRUE(text(QStringLiteral("my-expert-profile-note")).contains("\"প্রফেশনাল সার্ভিস\""));
+    navigator->pop();
+    ASSERT_TRUE(awaitFuture(own));
+    EXPECT_TRUE(own.value());
+
+    const struct {
+        ScriptedReply reply;
+        bool signedIn;
+        QString message;
+    } failures[] = {
+        {ScriptedReply::json(200, "{}"), false,
+         "বিশেষজ্ঞ হিসেবে যোগ দিতে আগে প্রোফাইল থেকে লগইন করুন"},
+        {ScriptedReply::json(500, R"({"message":"<b>ডাটাবেস</b> সমস্যা"})"), true, "ডাটাবেস সমস্যা"},
+    };
+    int n = 10;
+    for (const auto& f : failures) {
+        startCase(++n);
+        session = f.signedIn ? std::optional<AuthSession>(signedInAs("Bearer tok")) : std::nullopt;
+        service.route("GET", communityPath("/experts/me"), f.reply);
+        auto answer = startJoinAsExpert(root, {}, client.get());
+        ASSERT_TRUE(awaitFuture(answer));
+        EXPECT_FALSE(answer.value());
+        EXPECT_TRUE(waitMessage(f.message)) << message().toStdString();
+    }
+}
+
+TEST_F(MyExpertSectionTest, CategorySheetNeedsTheMinimumAndPublishesTheSave) {
+    Json expert = expertJson("approved");
+    expert["category_ids"] = {2};
+    routeMe(meWith(expert, 3));
+    service.route("POST", communityPath("/experts/me/categories"),
+                  ScriptedReply::json(200, R"({"expert":{"id":8,"category_ids":[2,3,4]}})"));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    click(QStringLiteral("my-expert-categories"));
+    ASSERT_TRUE(waitShown(QStringLiteral("expert-category-sheet")));
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("cat-survey"))->isChecked());
+    click(QStringLiteral("cat-mutation"));
+    EXPECT_EQ(text(QStringLiteral("cat-save")), QStringLiteral("সংরক্ষণ করুন (২টি)"));
+    click(QStringLiteral("cat-save"));
+    EXPECT_EQ(text(QStringLiteral("cat-error")), QStringLiteral("কমপক্ষে ৩টি ক্যাটাগরি বেছে নিন"));
+    EXPECT_TRUE(requestsTo(communityPath("/experts/me/categories")).empty());
+    // Ticking clears the error.
+    click(QStringLiteral("cat-deed"));
+    EXPECT_FALSE(shown(QStringLiteral("cat-error")));
+    click(QStringLiteral("cat-save"));
+    EXPECT_TRUE(waitMessage(QStringLiteral("কাজের ক্যাটাগরি আপডেট হয়েছে")));
+    EXPECT_TRUE(pumpUntil([&] { return !shown(QStringLiteral("expert-category-sheet")); }));
+    EXPECT_EQ(Json::parse(requestsTo(communityPath("/experts/me/categories")).at(0).body),
+              Json({{"category_ids", {2, 3, 4}}}));
+    EXPECT_EQ(myExpertState(*client)->expert->categoryIds, (std::vector<std::int64_t>{2, 3, 4}));
+}
+
+TEST_F(MyExpertSectionTest, CategoryUpdateExplainsWhenItCannotStart) {
+    const struct {
+        ScriptedReply reply;
+        QString message;
+    } cases[] = {
+        {ScriptedReply::json(404, R"({"code":"rest_no_route","message":"No route"})"),
+         "এই সুবিধাটি শীঘ্রই আসছে"},
+        {ScriptedReply::json(200, meWith(Json()).dump()), "আগে বিশেষজ্ঞ হিসেবে যোগ দিন"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        startCase(++n);
+        service.route("GET", communityPath("/experts/me"), c.reply);
+        auto answer = openCategoryUpdate(root, *client);
+        ASSERT_TRUE(awaitFuture(answer));
+        EXPECT_FALSE(answer.value().has_value());
+        EXPECT_TRUE(waitMessage(c.message)) << c.message.toStdString();
+    }
+}
+
+TEST_F(MyExpertSectionTest, CertificateSheetChecksPicksAndUploads) {
+    routeMe(meWith(expertJson("approved")));
+    service.route("POST", communityPath("/experts/me/certificate"),
+                  ScriptedReply::json(200, R"({"id":8,"has_certificate":true})"));
+    addSection();
+    ASSERT_TRUE(waitLoaded());
+    click(QStringLiteral("my-expert-certificate"));
+    ASSERT_TRUE(waitShown(QStringLiteral("certificate-upload-sheet")));
+    click(QStringLiteral("cert-upload"));
+    EXPECT_EQ(text(QStringLiteral("cert-error")), QStringLiteral("আগে সনদের ছবি বা PDF বাছুন"));
+
+    picks.push_back({pickedFile("c.pdf", 1000), true});
+    click(QStringLiteral("cert-pick"));
+    pumpTurns(4);
+    EXPECT_EQ(pickedMimeTypes.back(), (std::vector<std::string>{"image/*", "application/pdf"}));
+    EXPECT_TRUE(text(QStringLiteral("cert-pick")).startsWith(QStringLiteral("c.pdf (")));
+    // A rejected pick drops the file taken before.
+    picks.push_back({pickedFile("big.pdf", 3'000'000), true});
+    click(QStringLiteral("cert-pick"));
+    pumpTurns(4);
+    EXPECT_TRUE(text(QStringLiteral("cert-error")).startsWith(QStringLiteral("PDF-টি ")));
+    EXPECT_EQ(text(QStringLiteral("cert-pick")), QStringLiteral("ছবি বা PDF বাছুন"));
+    // A failing picker keeps what was there.
+    picks.push_back({pickedFile("c.pdf", 1000), true});
+    click(QStringLiteral("cert-pick"));
+    pumpTurns(4);
+    picks.push_back({std::nullopt, false});
+    click(QStringLiteral("cert-pick"));
+    pumpTurns(4);
+    EXPECT_EQ(text(QStringLiteral("cert-error")), QStringLiteral("ফাইল বাছাই করা যায়নি"));
+    EXPECT_TRUE(text(QStringLiteral("cert-pick")).startsWith(QStringLiteral("c.pdf (")));
+
+    find<QLineEdit>(QStringLiteral("cert-reg"))->setText(QStringLiteral("  "));
+    click(QStringLiteral("cert-upload"));
+    EXPECT_TRUE(waitMessage(QStringLiteral("সনদ জমা হয়েছে — অ্যাডমিন যাচাই করবেন")));
+    const auto sent = requestsTo(communityPath("/experts/me/certificate"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body.find("cert_reg_no"), std::string::npos);
+    EXPECT_TRUE(myExpertState(*client)->expert->hasCertificate);
+    pumpTurns(6);
+    EXPECT_EQ(find<MyExpertActionTile>(QStringLiteral("my-expert-certificate"))->text(),
+              QStringLiteral("সনদ বদলান"));
+}
+
+TEST_F(MyExpertSectionTest, CertificateUploadFailuresShowInTheSheet) {
+    const struct {
+        ScriptedReply reply;
+        QString error;
+    } cases[] = {
+        {ScriptedReply::json(404, R"({"code":"rest_no_route"})"), "এই সুবিধাটি শীঘ্রই আসছে"},
+        {ScriptedReply::json(413, ""), "ফাইলটি খুব বড়, ছোট ফাইল দিন"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        startCase(++n);
+        service.route("POST", communityPath("/experts/me/certificate"), c.reply);
+        // As a notice opens it: the certificate is required.
+        auto answer = openCertificateUploadFromNotice(root);
+        ASSERT_TRUE(waitShown(QStringLiteral("certificate-upload-sheet")));
+        EXPECT_TRUE(text(QStringLiteral("cert-explanation"))
+                        .startsWith(QStringLiteral("আপনার প্রোফাইল যাচাইকৃত")));
+        picks.push_back({pickedFile("c.png", 100), true});
+        click(QStringLiteral("cert-pick"));
+        pumpTurns(4);
+        click(QStringLiteral("cert-upload"));
+        ASSERT_TRUE(pumpUntil([&] { return text(QStringLiteral("cert-error")) == c.error; }))
+            << c.error.toStdString();
+        EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("cert-upload"))->isEnabled());
+        navigator->pop();
+        ASSERT_TRUE(awaitFuture(answer));
+        EXPECT_FALSE(answer.value());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MyExpertSectionTest, InstallingPutsTheSectionInTheHubAndTheJoinOnTheLanding) {
+    ProfilePageEnvironment& hub = profilePageEnvironment();
+    const ProfilePageEnvironment::Builder before = hub.expertCard;
+    hub.expertCard = {};
+    MainShellPages pages;
+    installExperts(pages);
+    ASSERT_TRUE(static_cast<bool>(hub.expertCard));
+    std::unique_ptr<QWidget> card(hub.expertCard(nullptr));
+    auto* built = qobject_cast<MyExpertSection*>(card.get());
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(built->loading());
+    ASSERT_TRUE(pumpUntil([&] { return !built->loading(); }));
+    card.reset();
+    hub.expertCard = before;
+
+    // The landing's join invitation runs the join entry: a listing opens the own page.
+    routeMe(meWith(expertJson("approved", true)));
+    ASSERT_TRUE(static_cast<bool>(pages.servicesPage));
+    if (!root->layout()) new QVBoxLayout(root);
+    QWidget* landing = pages.servicesPage(root);
+    root->layout()->addWidget(landing);
+    landing->show();
+    ASSERT_TRUE(waitShown(QStringLiteral("services-join")));
+    QTest::mouseClick(find(QStringLiteral("services-join")), Qt::LeftButton);
+    EXPECT_TRUE(waitShown(QStringLiteral("my-expert-profile-screen")));
+}
+
+}  // namespace
