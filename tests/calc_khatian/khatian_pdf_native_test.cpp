@@ -1,18 +1,15 @@
 // The khatian report rendered by the built plug-in's PDF writer, judged by outside programs:
 // qpdf checks the file and counts its pages, pdfinfo reads the page size and pdftotext gives back
 // the texts.
-#include <dlfcn.h>
-
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../app_storage/storage_test_support.h"
+#include "../calc_report/pdf_plugin_fixture.h"
 #include "calculators/khatian/khatian_report_pdf.h"
 #include "calculators/report/pdf_render.h"
-#include "embedding/engine.h"
 #include "khatian_test_data.h"
 
 using namespace quillmark;
@@ -21,45 +18,7 @@ using namespace quillmark::testing;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-};
-
-ToolRun runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return {};
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
-}
-
-class KhatianReportThroughPlugin : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ensureCoreApp();
-        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
-        appHost().messenger = engine->appMessenger();
-    }
-    void TearDown() override {
-        pumpTurns();
-        appHost().messenger = nullptr;
-        if (engine) engine->shutdown();
-        engine.reset();
-    }
-
-    std::unique_ptr<embedding::Engine> engine;
-    void* library = nullptr;
-};
+class KhatianReportThroughPlugin : public PdfPluginFixture {};
 
 // Three owners with Latin names and thirty dags whose numbers start with a Latin letter (their
 // digits are printed in Bengali).

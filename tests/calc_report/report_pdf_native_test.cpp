@@ -1,67 +1,24 @@
 // A real report through the built plug-in's PDF writer, judged by outside programs: qpdf checks
 // the file and counts its pages, pdftotext gives back the Latin texts and digits.
-#include <dlfcn.h>
-
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../app_storage/storage_test_support.h"
+#include "pdf_plugin_fixture.h"
 #include "calculators/report/calculator_report_pdf.h"
 #include "calculators/report/pdf_render.h"
-#include "embedding/engine.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-};
-
-ToolRun runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return {};
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
-}
-
-class ReportThroughPlugin : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ensureCoreApp();
-        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
-        appHost().messenger = engine->appMessenger();
-    }
-    void TearDown() override {
-        pumpTurns();
-        appHost().messenger = nullptr;
-        if (engine) engine->shutdown();
-        engine.reset();
-    }
-
-    std::unique_ptr<embedding::Engine> engine;
-    void* library = nullptr;
-};
+class ReportThroughPlugin : public PdfPluginFixture {};
 
 TEST_F(ReportThroughPlugin, AReportOfTwoPagesIsAValidPdfWithItsTexts) {
-    for (const char* tool : {"qpdf", "pdftotext"}) {
-        if (QStandardPaths::findExecutable(tool).isEmpty()) {
-            GTEST_SKIP() << tool << " is not installed";
-        }
+    if (const QString tool = missingTool({"qpdf", "pdftotext"}); !tool.isEmpty()) {
+        GTEST_SKIP() << tool.toStdString() << " is not installed";
     }
     CalculatorReportPdf report(0xFF0F766E, 0xFFCCFBF1, "ভূমি একক কনভার্টার", "example.org",
                                "example.org");

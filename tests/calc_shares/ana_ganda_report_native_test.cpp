@@ -1,17 +1,14 @@
 // An ana-ganda report through the built plug-in's PDF writer, judged by outside programs: qpdf
 // checks the file and counts its pages, pdftotext gives back the Latin texts of each page.
-#include <dlfcn.h>
-
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../app_storage/storage_test_support.h"
+#include "../calc_report/pdf_plugin_fixture.h"
 #include "calculators/report/pdf_render.h"
 #include "calculators/shares/ana_ganda_report.h"
-#include "embedding/engine.h"
 
 using namespace quillmark;
 using namespace quillmark::calc;
@@ -19,51 +16,11 @@ using namespace quillmark::testing;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-};
-
-ToolRun runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return {};
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
-}
-
-class AnaGandaReportThroughPlugin : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ensureCoreApp();
-        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
-        appHost().messenger = engine->appMessenger();
-    }
-    void TearDown() override {
-        pumpTurns();
-        appHost().messenger = nullptr;
-        if (engine) engine->shutdown();
-        engine.reset();
-    }
-
-    std::unique_ptr<embedding::Engine> engine;
-    void* library = nullptr;
-};
+class AnaGandaReportThroughPlugin : public PdfPluginFixture {};
 
 TEST_F(AnaGandaReportThroughPlugin, AManyOwnerCheckIsAValidPdfWithEveryOwner) {
-    for (const char* tool : {"qpdf", "pdftotext"}) {
-        if (QStandardPaths::findExecutable(tool).isEmpty()) {
-            GTEST_SKIP() << tool << " is not installed";
-        }
+    if (const QString tool = missingTool({"qpdf", "pdftotext"}); !tool.isEmpty()) {
+        GTEST_SKIP() << tool.toStdString() << " is not installed";
     }
     std::vector<ReportCoSharer> owners;
     for (int i = 1; i <= 60; ++i) {
