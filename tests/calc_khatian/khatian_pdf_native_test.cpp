@@ -36,9 +36,8 @@ KhatianAnalysisResult sampleAnalysis() {
 }
 
 TEST_F(KhatianReportThroughPlugin, BothFormatsAreValidPdfsOnTheirPaper) {
-    for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"}) {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    if (const QString tool = missingTool({"qpdf", "pdftotext", "pdfinfo"}); !tool.isEmpty()) {
+        GTEST_SKIP() << tool.toStdString() << " is not installed";
     }
     const KhatianAnalysisResult result = sampleAnalysis();
     struct Case {
@@ -54,9 +53,6 @@ TEST_F(KhatianReportThroughPlugin, BothFormatsAreValidPdfsOnTheirPaper) {
         ASSERT_GE(pages.size(), 2u) << c.format;
 
         auto rendered = settle(renderVectorPdf(pages), 60000);
-        if (failedWith<storage::MissingNativeMethodError>(rendered)) {
-            GTEST_SKIP() << "the plug-in has no PDF writer: " << errorText(rendered);
-        }
         ASSERT_FALSE(rendered.hasError()) << errorText(rendered);
         const std::vector<std::uint8_t>& bytes = rendered.value();
         ASSERT_GT(bytes.size(), 4u);

@@ -41,9 +41,6 @@ TEST_F(ReportThroughPlugin, AReportOfTwoPagesIsAValidPdfWithItsTexts) {
     ASSERT_EQ(pages.size(), 2u);
 
     auto rendered = settle(renderVectorPdf(pages), 60000);
-    if (failedWith<storage::MissingNativeMethodError>(rendered)) {
-        GTEST_SKIP() << "the plug-in has no PDF writer: " << errorText(rendered);
-    }
     ASSERT_FALSE(rendered.hasError()) << errorText(rendered);
     const std::vector<std::uint8_t>& bytes = rendered.value();
     ASSERT_GT(bytes.size(), 4u);
