@@ -7,6 +7,7 @@
 #include "../framework/test_support.h"
 #include "recording_services.h"
 #include "service_fakes.h"
+#include "shell/services/rest_clients.h"
 #include "shell/services/tool_session_manager.h"
 
 using namespace quillmark;
@@ -207,6 +208,23 @@ TEST_F(SessionServiceTest, SignOutRunsItsStepsInOrderEachAfterThePrevious) {
     EXPECT_TRUE(tools.sessions().empty());
     EXPECT_FALSE(tools.activeSessionId().has_value());
     EXPECT_TRUE(first->result.isCompleted());
+}
+
+// The account's own expert listing goes with it, so the next account never sees it.
+TEST_F(SessionServiceTest, SignOutForgetsTheOwnExpertListing) {
+    CommunityRestClient community(CommunityRestClient::Collaborators{});
+    community.ownExpertProfile().setValue(std::string(R"({"status":"approved"})"));
+    SessionService::Collaborators c;
+    c.native = native.call();
+    c.clock = clock.clock();
+    c.authServer = auth;
+    c.community = &community;
+    SessionService service(std::move(c));
+    native.answer("quillmark/auth_store.load", storedSession(nowMs()));
+
+    auto done = service.signOut();
+    EXPECT_FALSE(community.ownExpertProfile().value().has_value()) << "cleared at once";
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
 }
 
 TEST_F(SessionServiceTest, SignOutWithoutGateOrServicesStillClearsTheSession) {

@@ -181,6 +181,7 @@ SessionService& sessionService() {
         if (!c.userLists)
             c.userLists = std::make_shared<UserListFilesReset>(appDataFolderResolver());
         c.toolSessions = &toolSessionManager();
+        c.community = &communityRestClient();
         return new SessionService(std::move(c));
     }();
     return *service;

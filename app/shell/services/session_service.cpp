@@ -1,5 +1,7 @@
 #include "shell/services/session_service.h"
 
+#include "shell/services/rest_clients.h"
+
 #include <filesystem>
 
 #include "embedding/encodable_value.h"
@@ -9,6 +11,7 @@
 #include "shell/services/future_steps.h"
 #include "shell/services/map_hub_service.h"
 #include "shell/services/push_registration.h"
+#include "shell/services/rest_clients.h"
 #include "shell/services/tool_session_manager.h"
 #include "shell/services/user_lists_reset.h"
 
@@ -165,6 +168,10 @@ framework::Future<void> SessionService::signOut(std::function<void()> cancelGate
     });
     step([this] {
         if (c_.mapHub) c_.mapHub->reset();
+    });
+    // The next account must not see this one's expert listing while its own is being read.
+    step([this] {
+        if (c_.community) c_.community->ownExpertProfile().setValue(std::nullopt);
     });
     framework::Future<void> chain = afterEither(framework::readyFuture(), [this] {
         return c_.push ? c_.push->onSessionChanged(std::nullopt) : framework::readyFuture();

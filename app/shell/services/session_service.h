@@ -16,6 +16,7 @@
 namespace quillmark {
 
 class AppConnectionsService;
+class CommunityRestClient;
 class AuthServer;
 class MapHubService;
 class PushRegistration;
@@ -37,6 +38,8 @@ class SessionService {
         PushRegistration* push = nullptr;
         std::shared_ptr<UserListsReset> userLists;
         ToolSessionManager* toolSessions = nullptr;
+        // Its record of the signed-in user's own expert listing belongs to that account.
+        CommunityRestClient* community = nullptr;
     };
 
     explicit SessionService(Collaborators collaborators);
