@@ -21,66 +21,13 @@
 #include "shell/panels/steppers.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
+#include "calculators/inheritance/inheritance_widgets.h"
 
 namespace quillmark {
 
 namespace {
 
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kRedBackground(0xFE, 0xF2, 0xF2);
-const QColor kOrange(0xC2, 0x41, 0x0C);
-const QColor kGreen(0x04, 0x78, 0x57);
-const QColor kAmberBackground(0xFF, 0xFB, 0xEB);
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString bn(long long value) {
-    return q(formatBengaliDigits(static_cast<std::int64_t>(value)));
-}
-
-KitText* makeText(const QString& text, double size, int weight, const QColor& colour,
-                  const QString& key = QString()) {
-    auto* label = new KitText(text);
-    label->setTextFont(kitFont(nullptr, size, weight));
-    label->setColour(colour);
-    if (!key.isEmpty()) framework::setKey(label, key);
-    return label;
-}
-
-QWidget* column(std::vector<QWidget*> children, int spacing = 8, QMargins margins = {}) {
-    auto* holder = new QWidget();
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(margins);
-    layout->setSpacing(spacing);
-    for (QWidget* child : children) {
-        if (child) layout->addWidget(child);
-    }
-    return holder;
-}
-
-QWidget* row(std::vector<QWidget*> children, int spacing = 8) {
-    auto* holder = new QWidget();
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* child : children) {
-        if (child) layout->addWidget(child);
-    }
-    return holder;
-}
-
-void emptyLayout(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+using namespace inheritance_ui;
 
 // A rounded square with the text on a light tint of the colour.
 QLabel* badge(const QString& text, const QColor& colour, int size = 28) {

@@ -30,6 +30,7 @@
 #include "shell/panels/steppers.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
+#include "calculators/inheritance/inheritance_widgets.h"
 #include "shell/panels/tool_page.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/service_links.h"
@@ -38,65 +39,7 @@ namespace quillmark {
 
 namespace {
 
-const QColor kAmber(0xB4, 0x53, 0x09);
-const QColor kAmberBackground(0xFF, 0xFB, 0xEB);
-const QColor kBlue(0x1D, 0x4E, 0xD8);
-const QColor kBlueBackground(0xEF, 0xF6, 0xFF);
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kRedBackground(0xFE, 0xF2, 0xF2);
-const QColor kGreen(0x04, 0x78, 0x57);
-const QColor kOrange(0xC2, 0x41, 0x0C);
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString bn(long long value) {
-    return q(formatBengaliDigits(static_cast<std::int64_t>(value)));
-}
-
-KitText* makeText(const QString& text, double size, int weight, const QColor& colour,
-                  const QString& key = QString()) {
-    auto* label = new KitText(text);
-    label->setTextFont(kitFont(nullptr, size, weight));
-    label->setColour(colour);
-    if (!key.isEmpty()) framework::setKey(label, key);
-    return label;
-}
-
-QWidget* column(std::vector<QWidget*> children, int spacing = 8, QMargins margins = {}) {
-    auto* holder = new QWidget();
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(margins);
-    layout->setSpacing(spacing);
-    for (QWidget* child : children) {
-        if (child) layout->addWidget(child);
-    }
-    return holder;
-}
-
-QWidget* row(std::vector<QWidget*> children, int spacing = 8) {
-    auto* holder = new QWidget();
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* child : children) {
-        if (child) layout->addWidget(child);
-    }
-    return holder;
-}
-
-// Takes every widget out of the layout and deletes it once the current event is over.
-void emptyLayout(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+using namespace inheritance_ui;
 
 QString deadHeading(const std::string& deadKey) {
     if (deadKey == "deadSon") return QStringLiteral("মৃত পুত্র");

@@ -1,0 +1,81 @@
+#pragma once
+// Small building blocks of the inheritance screens: their colours, texts in the kit's font, and
+// rows and columns of widgets.
+
+#include <QBoxLayout>
+#include <QColor>
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/keys.h"
+#include "shell/common/bengali_text.h"
+#include "shell/panels/kit_style.h"
+#include "shell/panels/kit_text.h"
+
+namespace quillmark::inheritance_ui {
+
+inline const QColor kAmber(0xB4, 0x53, 0x09);
+inline const QColor kAmberBackground(0xFF, 0xFB, 0xEB);
+inline const QColor kBlue(0x1D, 0x4E, 0xD8);
+inline const QColor kBlueBackground(0xEF, 0xF6, 0xFF);
+inline const QColor kRed(0xDC, 0x26, 0x26);
+inline const QColor kRedBackground(0xFE, 0xF2, 0xF2);
+inline const QColor kGreen(0x04, 0x78, 0x57);
+inline const QColor kOrange(0xC2, 0x41, 0x0C);
+
+inline QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+inline QString bn(long long value) {
+    return q(formatBengaliDigits(static_cast<std::int64_t>(value)));
+}
+
+inline KitText* makeText(const QString& text, double size, int weight, const QColor& colour,
+                         const QString& key = QString()) {
+    auto* label = new KitText(text);
+    label->setTextFont(kitFont(nullptr, size, weight));
+    label->setColour(colour);
+    if (!key.isEmpty()) framework::setKey(label, key);
+    return label;
+}
+
+inline QWidget* column(std::vector<QWidget*> children, int spacing = 8, QMargins margins = {}) {
+    auto* holder = new QWidget();
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    for (QWidget* child : children) {
+        if (child) layout->addWidget(child);
+    }
+    return holder;
+}
+
+inline QWidget* row(std::vector<QWidget*> children, int spacing = 8) {
+    auto* holder = new QWidget();
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* child : children) {
+        if (child) layout->addWidget(child);
+    }
+    return holder;
+}
+
+// Takes every widget out of the layout and deletes it once the current event is over.
+inline void emptyLayout(QVBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+}  // namespace quillmark::inheritance_ui
