@@ -10,7 +10,7 @@
 
 #include "calculators/formula/formula_figures.h"
 #include "calculators/formula/formula_icons.h"
-#include "calculators/proportion/scroll_motion.h"
+#include "shell/panels/scroll_motion.h"
 #include "framework/curves.h"
 #include "framework/message_host.h"
 #include "framework/text_field.h"

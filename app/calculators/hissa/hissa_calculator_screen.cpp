@@ -13,7 +13,6 @@
 #include "calculators/hissa/hissa_history_sheet.h"
 #include "calculators/shares/calculator_page_frame.h"
 #include "calculators/shares/explanation_card.h"
-#include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -25,6 +24,7 @@
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
+#include "shell/panels/scroll_motion.h"
 #include "shell/panels/tool_page.h"
 
 namespace quillmark {
@@ -185,8 +185,6 @@ void HissaCalculatorState::build() {
 void HissaCalculatorState::dispose() {
     *alive_ = false;
     if (sheet_) framework::closeModal(sheet_);
-    scrollTick_.reset();
-    if (scroll_) scroll_->dispose();
     // The widgets go first: their fields listen to the controllers released below.
     delete page_;
     page_ = nullptr;
@@ -267,22 +265,7 @@ void HissaCalculatorState::scrollToEnd() {
     // The new row's height reaches the scroll range through a chain of pending layout requests;
     // run them now so that the end is known before the scroll starts.
     for (int i = 0; i < 6; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QScrollBar* bar = list_->verticalScrollBar();
-    scrollFrom_ = bar->value();
-    if (!scroll_) {
-        scroll_ = std::make_unique<framework::AnimationController>(std::chrono::milliseconds(320),
-                                                                   screen());
-        scrollTick_ = scroll_->listen([this] {
-            if (!list_) return;
-            QScrollBar* target = list_->verticalScrollBar();
-            const double to = target->maximum();
-            target->setValue(
-                static_cast<int>(std::lround(scrollFrom_ + (to - scrollFrom_) * scroll_->value())));
-        });
-    }
-    scroll_->setValue(0);
-    scroll_->animateTo(1.0, kitDuration(screen(), std::chrono::milliseconds(320)),
-                       framework::Curves::easeOutCubic);
+    glideScrollTo(list_, list_->verticalScrollBar()->maximum());
 }
 
 void HissaCalculatorState::saveCalculation() {

@@ -29,9 +29,6 @@ class SummaryTile;
 class ToolCard;
 class ToolPageList;
 
-namespace framework {
-class AnimationController;
-}
 namespace calc {
 class CalculatorPage;
 class ExplanationCard;
@@ -114,9 +111,6 @@ class HissaCalculatorState : public framework::ScreenState {
     calc::ExplanationCard* steps_ = nullptr;
     SummaryTile* summary_ = nullptr;
     QPointer<HissaHistorySheet> sheet_;
-    std::unique_ptr<framework::AnimationController> scroll_;
-    framework::ListenerHandle scrollTick_;
-    int scrollFrom_ = 0;
 };
 
 // The screen widget (key "hissa-calculator") with a fresh state; mounted when first shown.

@@ -22,9 +22,6 @@ class SummaryTile;
 class TofsilOwnerCard;
 class ToolPageList;
 
-namespace framework {
-class AnimationController;
-}
 namespace calc {
 class CalculatorPage;
 class ExplanationCard;
@@ -86,9 +83,6 @@ class TofsilDivisionState : public framework::ScreenState {
     std::vector<TofsilOwnerCard*> cards_;
     calc::ExplanationCard* steps_ = nullptr;
     SummaryTile* summary_ = nullptr;
-    std::unique_ptr<framework::AnimationController> scroll_;
-    framework::ListenerHandle scrollTick_;
-    int scrollFrom_ = 0;
 };
 
 // The screen widget (key "tofasil-division") with a fresh state: three empty owners, shares of

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "calculators/proportion/inline_calculator.h"
-#include "calculators/proportion/scroll_motion.h"
+#include "shell/panels/scroll_motion.h"
 #include "framework/message_host.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/how_to_sheet.h"

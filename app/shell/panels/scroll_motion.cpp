@@ -1,4 +1,4 @@
-#include "calculators/proportion/scroll_motion.h"
+#include "shell/panels/scroll_motion.h"
 
 #include <QEasingCurve>
 #include <QPointer>
