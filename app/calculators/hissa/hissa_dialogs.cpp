@@ -17,16 +17,6 @@ namespace quillmark {
 
 namespace {
 
-framework::DialogOptions whiteDialog(const QString& key) {
-    framework::DialogOptions options;
-    options.key = key;
-    options.maxWidth = 420;
-    options.cornerRadius = 20;
-    options.background = QColor(Qt::white);
-    options.contentPadding = QMargins(22, 20, 22, 14);
-    return options;
-}
-
 QWidget* keyed(QWidget* widget, const QString& key) {
     framework::setKey(widget, key);
     return widget;
@@ -36,34 +26,13 @@ QWidget* keyed(QWidget* widget, const QString& key) {
 
 framework::Future<bool> confirmHissaAction(QWidget* context, const QString& message,
                                            const QString& title) {
-    auto builder = [message, title](QWidget* parent) -> QWidget* {
-        auto* content = new QWidget(parent);
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        QWidget* heading = keyed(dialogTitle(title), QStringLiteral("hissa-confirm-title"));
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        column->addWidget(heading);
-        column->addWidget(keyed(dialogText(message), QStringLiteral("hissa-confirm-message")));
-        auto* buttons = new QHBoxLayout();
-        buttons->addStretch(1);
-        buttons->addWidget(keyed(dialogAnswerButton(QStringLiteral("থাক"), std::any(false)),
-                                 QStringLiteral("hissa-confirm-keep")));
-        QPushButton* wipe = dialogAnswerButton(QStringLiteral("মুছে ফেলুন"), std::any(true));
-        framework::setKey(wipe, QStringLiteral("hissa-confirm-delete"));
-        QPalette palette = wipe->palette();
-        palette.setColor(QPalette::ButtonText, kitColor(kitcolor::danger));
-        wipe->setPalette(palette);
-        wipe->setStyleSheet(QStringLiteral("color: #DC2626;"));
-        buttons->addWidget(wipe);
-        column->addLayout(buttons);
-        return content;
-    };
-    return framework::showAppDialogFor<bool>(context, builder,
-                                             whiteDialog(QStringLiteral("hissa-confirm-dialog")))
-        .then([](const std::optional<bool>& answer) { return answer.value_or(false); });
+    ConfirmQuestion question;
+    question.title = title;
+    question.message = message;
+    question.confirmLabel = QStringLiteral("মুছে ফেলুন");
+    question.keyPrefix = QStringLiteral("hissa");
+    question.confirmKey = QStringLiteral("-confirm-delete");
+    return askConfirmQuestion(context, question);
 }
 
 framework::Future<std::optional<QString>> askCalculationName(QWidget* context) {
@@ -96,7 +65,7 @@ framework::Future<std::optional<QString>> askCalculationName(QWidget* context) {
         return content;
     };
     return framework::showAppDialogFor<QString>(context, builder,
-                                                whiteDialog(QStringLiteral("hissa-name-dialog")));
+                                                whiteDialogOptions(QStringLiteral("hissa-name-dialog")));
 }
 
 }  // namespace quillmark

@@ -25,16 +25,6 @@ namespace quillmark::khatian {
 
 namespace {
 
-framework::DialogOptions whiteDialog(const QString& key) {
-    framework::DialogOptions options;
-    options.key = key;
-    options.maxWidth = 420;
-    options.cornerRadius = 20;
-    options.background = QColor(Qt::white);
-    options.contentPadding = QMargins(22, 20, 22, 14);
-    return options;
-}
-
 template <class W>
 W* keyed(W* widget, const QString& key) {
     framework::setKey(widget, key);
@@ -65,32 +55,16 @@ QWidget* dragHandle(QWidget* parent) {
 
 }  // namespace
 
-framework::Future<bool> confirmKhatianAction(QWidget* context, const QString& confirmLabel, const QString& message,
-                                             const QString& title, bool destructive) {
-    auto builder = [confirmLabel, message, title, destructive](QWidget* parent) -> QWidget* {
-        auto* content = new QWidget(parent);
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        QWidget* heading = keyed(dialogTitle(title), QStringLiteral("khatian-confirm-title"));
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
-        column->addWidget(heading);
-        column->addWidget(keyed(dialogText(message), QStringLiteral("khatian-confirm-message")));
-        auto* buttons = new QHBoxLayout();
-        buttons->addStretch(1);
-        buttons->addWidget(keyed(dialogAnswerButton(QStringLiteral("থাক"), std::any(false)),
-                                 QStringLiteral("khatian-confirm-keep")));
-        QPushButton* yes = keyed(dialogAnswerButton(confirmLabel, std::any(true)), QStringLiteral("khatian-confirm-yes"));
-        yes->setStyleSheet(destructive ? QStringLiteral("color: #DC2626;") : QStringLiteral("color: #1D4ED8;"));
-        buttons->addWidget(yes);
-        column->addLayout(buttons);
-        return content;
-    };
-    return framework::showAppDialogFor<bool>(context, builder, whiteDialog(QStringLiteral("khatian-confirm-dialog")))
-        .then([](const std::optional<bool>& answer) { return answer.value_or(false); })
-        .catchError([](std::exception_ptr) { return false; });
+framework::Future<bool> confirmKhatianAction(QWidget* context, const QString& confirmLabel,
+                                             const QString& message, const QString& title,
+                                             bool destructive) {
+    ConfirmQuestion question;
+    question.title = title;
+    question.message = message;
+    question.confirmLabel = confirmLabel;
+    question.keyPrefix = QStringLiteral("khatian");
+    question.destructive = destructive;
+    return askConfirmQuestion(context, question);
 }
 
 framework::Future<std::optional<QString>> askProjectName(QWidget* context, const QString& suggestion) {
@@ -121,7 +95,7 @@ framework::Future<std::optional<QString>> askProjectName(QWidget* context, const
         field->field()->selectAll();
         return content;
     };
-    return framework::showAppDialogFor<QString>(context, builder, whiteDialog(QStringLiteral("khatian-name-dialog")))
+    return framework::showAppDialogFor<QString>(context, builder, whiteDialogOptions(QStringLiteral("khatian-name-dialog")))
         .catchError([](std::exception_ptr) { return std::optional<QString>(); });
 }
 

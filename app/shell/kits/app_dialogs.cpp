@@ -1,5 +1,6 @@
 #include "shell/kits/app_dialogs.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -186,6 +187,51 @@ QPushButton* dialogAnswerButton(const QString& label, std::any answer, DialogBut
         framework::closeModal(button, answer);
     });
     return button;
+}
+
+framework::DialogOptions whiteDialogOptions(const QString& key) {
+    framework::DialogOptions options;
+    options.key = key;
+    options.maxWidth = 420;
+    options.cornerRadius = 20;
+    options.background = QColor(Qt::white);
+    options.contentPadding = QMargins(22, 20, 22, 14);
+    return options;
+}
+
+framework::Future<bool> askConfirmQuestion(QWidget* context, const ConfirmQuestion& question) {
+    const auto keyed = [](QWidget* widget, const QString& key) {
+        framework::setKey(widget, key);
+        return widget;
+    };
+    auto builder = [question, keyed](QWidget* parent) -> QWidget* {
+        const QString prefix = question.keyPrefix + QStringLiteral("-confirm");
+        auto* content = new QWidget(parent);
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        QWidget* heading = keyed(dialogTitle(question.title), prefix + QStringLiteral("-title"));
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        column->addWidget(heading);
+        column->addWidget(keyed(dialogText(question.message), prefix + QStringLiteral("-message")));
+        auto* buttons = new QHBoxLayout();
+        buttons->addStretch(1);
+        buttons->addWidget(keyed(dialogAnswerButton(QStringLiteral("থাক"), std::any(false)),
+                                 prefix + QStringLiteral("-keep")));
+        QPushButton* yes = dialogAnswerButton(question.confirmLabel, std::any(true));
+        framework::setKey(yes, question.keyPrefix + question.confirmKey);
+        yes->setStyleSheet(question.destructive ? QStringLiteral("color: #DC2626;")
+                                                : QStringLiteral("color: #1D4ED8;"));
+        buttons->addWidget(yes);
+        column->addLayout(buttons);
+        return content;
+    };
+    return framework::showAppDialogFor<bool>(
+               context, builder, whiteDialogOptions(question.keyPrefix + QStringLiteral("-confirm-dialog")))
+        .then([](const std::optional<bool>& answer) { return answer.value_or(false); })
+        .catchError([](std::exception_ptr) { return false; });
 }
 
 }  // namespace quillmark

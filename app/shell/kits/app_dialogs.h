@@ -94,4 +94,21 @@ QPushButton* dialogButton(const QString& label, DialogButtonKind kind = DialogBu
 QPushButton* dialogAnswerButton(const QString& label, std::any answer,
                                 DialogButtonKind kind = DialogButtonKind::text);
 
+// The calculators' white dialog card: at most 420 wide, corners of 20, padding 22/20/22/14.
+framework::DialogOptions whiteDialogOptions(const QString& key);
+
+// The calculators' yes-or-no question: a white card (at most 420 wide, corners of 20) with the
+// title in bold, the message, and "থাক" beside the confirming button, red when the action
+// destroys something, else blue. Keys: the prefix followed by "-confirm-dialog", "-title",
+// "-message", "-keep" and `confirmKey`. Completes with true only for the confirming button.
+struct ConfirmQuestion {
+    QString title;
+    QString message;
+    QString confirmLabel;
+    QString keyPrefix;
+    QString confirmKey = QStringLiteral("-confirm-yes");
+    bool destructive = true;
+};
+framework::Future<bool> askConfirmQuestion(QWidget* context, const ConfirmQuestion& question);
+
 }  // namespace quillmark
