@@ -95,8 +95,8 @@ TEST(KhatianReportFormats, TypeCountKindAndDates) {
     EXPECT_EQ(dashIfBlank(khatianTypeText(location)), QStringLiteral("—"));
     location.khatianType = kOtherKhatianTypeKey;
     EXPECT_EQ(khatianTypeText(location), QStringLiteral("অন্যান্য"));
-    location.khatianTypeCustom = "দিয়ারা";
-    EXPECT_EQ(khatianTypeText(location), QStringLiteral("দিয়ারা"));
+    location.khatianTypeCustom = "দিয়ারা";
+    EXPECT_EQ(khatianTypeText(location), QStringLiteral("দিয়ারা"));
 
     KhatianAnalysisResult partial = fixture("৮", "২");
     EXPECT_EQ(khatianOwnerCountText(partial), QStringLiteral("৮ জন"));

@@ -595,15 +595,15 @@ TEST_F(KhatianScreenTest, KhatianTypeOfOwnWritingUsesTheOtherKey) {
     pickItem(window, QStringLiteral("অন্যান্য (নিজে লিখুন)"));
     EXPECT_EQ(state->location().khatianType, "__other__");
     EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("khatian-type"))->value(), QStringLiteral("অন্যান্য (নিজে লিখুন)"));
-    typeInto(input(QStringLiteral("khatian-type-custom")), QStringLiteral("দিয়ারা"));
-    EXPECT_EQ(state->location().khatianTypeCustom, "দিয়ারা");
+    typeInto(input(QStringLiteral("khatian-type-custom")), QStringLiteral("দিয়ারা"));
+    EXPECT_EQ(state->location().khatianTypeCustom, "দিয়ারা");
 
     state->openKhatianTypePicker();
     EXPECT_EQ(waitForPickList(window)->markedIndex(), 7);
     pickItem(window, QStringLiteral("মহানগর জরিপ"));
     EXPECT_EQ(state->location().khatianType, "মহানগর জরিপ");
     EXPECT_EQ(byKey(QStringLiteral("khatian-type-custom")), nullptr);
-    EXPECT_EQ(state->location().khatianTypeCustom, "দিয়ারা");
+    EXPECT_EQ(state->location().khatianTypeCustom, "দিয়ারা");
 }
 
 TEST_F(KhatianScreenTest, ChoosingADistrictEmptiesTheUpazila) {

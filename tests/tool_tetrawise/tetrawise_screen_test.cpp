@@ -239,7 +239,7 @@ TEST(TetrawiseScreen, MethodStepToAreaTiles) {
     EXPECT_TRUE(page.find<QLabel>(QStringLiteral("tw-area-note"))
                     ->property("plain")
                     .toString()
-                    .startsWith(u("ব্রহ্মগুপ্ত: বৃত্তীয় আকৃতি")));
+                    .startsWith(u("ব্রহ্মগুপ্ত: বৃত্তীয় আকৃতি")));
     EXPECT_EQ(page.text(QStringLiteral("tw-area-badge")),
               u("মোট: ") + QString::fromStdString(twAreaBadgeText(page.state->solver())));
 
@@ -365,7 +365,7 @@ TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
         pumpUntil([&] { return page.find(QStringLiteral("tw-measure-field")) == nullptr; }));
     EXPECT_NEAR(s.solver().state.side("N"), 101.5, 1e-12);
     EXPECT_EQ(s.history().undoStack().size(), steps + 1);
-    EXPECT_EQ(page.window->messageText(), u("বাহুর মাপ আপডেট হয়েছে!"));
+    EXPECT_EQ(page.window->messageText(), u("বাহুর মাপ আপডেট হয়েছে!"));
     EXPECT_EQ(page.field("N")->text(), u("১০১.৬"));
 
     // A value that cannot be read keeps the dialog open and says why.
@@ -586,7 +586,7 @@ TEST(TetrawiseScreen, MenuHelpOpensTheNineLineGuide) {
     Page page(false);
     const QStringList lines = TetrawiseState::howToLines();
     ASSERT_EQ(lines.size(), 9);
-    EXPECT_EQ(lines.front(), u("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"));
+    EXPECT_EQ(lines.front(), u("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"));
     const int routes = page.window->navigator->routeCount();
     page.state->runTwMenuAction("help");
     ASSERT_TRUE(pumpUntil([&] { return page.window->navigator->routeCount() == routes + 1; }));

@@ -97,13 +97,13 @@ TEST(TwMeasurementEditBuild, ContentByTargetKind) {
     EXPECT_FALSE(buildTwMeasurementEdit(solver, target("subEdge", 2, "v")));
     EXPECT_EQ(lastMessage(solver), "শেষ প্লটের মাপ অবশিষ্ট জমির ওপর নির্ভর করে।");
     EXPECT_FALSE(buildTwMeasurementEdit(solver, target("subDiag", 1)));
-    EXPECT_EQ(lastMessage(solver), "উপ-প্লটের কর্ণ পরিবর্তনযোগ্য নয়।");
+    EXPECT_EQ(lastMessage(solver), "উপ-প্লটের কর্ণ পরিবর্তনযোগ্য নয়।");
 }
 
 TEST(TwMeasurementEditApply, AreaOfFirstPartSharesTheRestInProportion) {
     TwSolver solver = dividedSquare(30, 3);
     ASSERT_TRUE(applyTwMeasurementEdit(solver, target("area", 0), "১২", false, false, false));
-    EXPECT_EQ(lastMessage(solver), "ক্ষেত্রফল আপডেট হয়েছে!");
+    EXPECT_EQ(lastMessage(solver), "ক্ষেত্রফল আপডেট হয়েছে!");
     EXPECT_EQ(solver.state.divMetric, "shatak");
     EXPECT_NEAR(solver.state.partitions[0].computedSqft / kShatak, 12, 1e-6);
     EXPECT_NEAR(solver.state.partitions[1].computedSqft / kShatak, 9, 1e-6);
@@ -118,8 +118,8 @@ TEST(TwMeasurementEditApply, AreaRefusalsLeaveTheDocumentAlone) {
     const struct {
         const char* text;
         const char* message;
-    } cases[] = {{"21", "অন্য লক করা ভাগের জমি রেখে এই পরিমাণ দেওয়া সম্ভব নয়।"},
-                 {"19", "অন্য লক করা ভাগের জমি রেখে এই পরিমাণ দেওয়া সম্ভব নয়।"},
+    } cases[] = {{"21", "অন্য লক করা ভাগের জমি রেখে এই পরিমাণ দেওয়া সম্ভব নয়।"},
+                 {"19", "অন্য লক করা ভাগের জমি রেখে এই পরিমাণ দেওয়া সম্ভব নয়।"},
                  {"0", "সঠিক ধনাত্মক মাপ দিন।"},
                  {"abc", "সঠিক ধনাত্মক মাপ দিন।"}};
     for (const auto& c : cases) {
@@ -140,7 +140,7 @@ TEST(TwMeasurementEditApply, MainSideAndDiagonal) {
                                        false));
     EXPECT_NEAR(solver.state.side("N"), 40.5, 1e-12);
     EXPECT_EQ(solver.state.inputs["N"], "৪০.৬");
-    EXPECT_EQ(lastMessage(solver), "বাহুর মাপ আপডেট হয়েছে!");
+    EXPECT_EQ(lastMessage(solver), "বাহুর মাপ আপডেট হয়েছে!");
 
     EXPECT_FALSE(applyTwMeasurementEdit(solver, target("mainEdge", 0, "", "N"), "25.123", false,
                                         false, false));
@@ -162,7 +162,7 @@ TEST(TwMeasurementEditApply, MainSideAndDiagonal) {
     EXPECT_EQ(solver.state.diagMethod, "diag");
     EXPECT_EQ(solver.state.diagChoice, "Y");
     EXPECT_DOUBLE_EQ(solver.state.measuredDiagonals->y, 57);
-    EXPECT_EQ(lastMessage(solver), "কর্ণের মাপ আপডেট হয়েছে!");
+    EXPECT_EQ(lastMessage(solver), "কর্ণের মাপ আপডেট হয়েছে!");
 }
 
 TEST(TwMeasurementEditApply, RailEdgeOfFirstPartStopsAtTheRailEnd) {

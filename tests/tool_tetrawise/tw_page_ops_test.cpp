@@ -299,13 +299,13 @@ TEST(TwAreaTexts, UnitsBadgeAndNotes) {
     EXPECT_EQ(twAreaMethodNote(rough).second, rough.state.measurementError);
 
     TwSolver measured = typedRectangle();
-    EXPECT_EQ(twAreaMethodNote(measured).first, "পরিমাপকৃত কর্ণ ও বাহু দিয়ে");
+    EXPECT_EQ(twAreaMethodNote(measured).first, "পরিমাপকৃত কর্ণ ও বাহু দিয়ে");
     setTwDiagMethod(measured, "brahmagupta");
     EXPECT_EQ(twAreaMethodNote(measured).first, "ব্রহ্মগুপ্ত:");
     // A rectangle is cyclic, so the average and the drawn figure agree.
     setTwDiagMethod(measured, "average");
     const auto note = twAreaMethodNote(measured);
-    EXPECT_EQ(note.first, "গড় ফল আনুমানিক:");
+    EXPECT_EQ(note.first, "গড় ফল আনুমানিক:");
     EXPECT_NE(note.second.find("মাপ ও চিত্র সামঞ্জস্যপূর্ণ।"), std::string::npos) << note.second;
 
     // A kite-like plot: opposite-side averages differ from the cyclic figure.

@@ -598,9 +598,9 @@ void TetrawiseState::toggleFormulaHelp() {
 
 QStringList TetrawiseState::howToLines() {
     return {
-        q("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"),
+        q("ব্যবহারের নিয়ম: বাহু → কর্ণ → ক্ষেত্রফল → বণ্টন → রিপোর্ট"),
         q("ধাপ ১: উত্তর, দক্ষিণ, পূর্ব ও পশ্চিম বাহুর মাপ দিন। ১২০.১১ মানে ১২০ ফুট ১১ ইঞ্চি।"),
-        q("ধাপ ২: একটি কর্ণ (সবচেয়ে নির্ভুল), একটি কোণ, টাই-লাইন অথবা ব্রহ্মগুপ্ত/গড় সূত্র বাছুন।"),
+        q("ধাপ ২: একটি কর্ণ (সবচেয়ে নির্ভুল), একটি কোণ, টাই-লাইন অথবা ব্রহ্মগুপ্ত/গড় সূত্র বাছুন।"),
         q("ধাপ ৩: শতক, একর ও বর্গফুটে ক্ষেত্রফল দেখুন।"),
         q("ধাপ ৪: কতজন, প্রত্যেকের নাম ও অংশ (সমান / অংশ / শতাংশ / ক্ষেত্রফল), কাটার পদ্ধতি (ছবি দেখে "
           "বাছুন) ও রাস্তা দিন — ভাগ সঙ্গে সঙ্গে চিত্রে রঙে দেখা যাবে। চিত্রে কোনো ভাগে চাপ দিলে নাম, রং "
@@ -608,13 +608,13 @@ QStringList TetrawiseState::howToLines() {
           "বদলানো যায়।"),
         q("বাহুর মাপ ঠিক রেখে: প্রত্যেকের এক পাশের মাপ (যেমন পশ্চিম বাহু বরাবর ২০ ফুট) দিন; ক্ষেত্রফল ঠিক "
           "রেখে উল্টো পাশটি সরে যাবে।"),
-        q("গড় পদ্ধতির ক্ষেত্রফল আনুমানিক, তাই ভাগ করতে কর্ণ, কোণ বা টাই-লাইন দিন।"),
+        q("গড় পদ্ধতির ক্ষেত্রফল আনুমানিক, তাই ভাগ করতে কর্ণ, কোণ বা টাই-লাইন দিন।"),
         q("ধাপ ৫: রিপোর্ট প্রিন্ট করুন, PDF/PNG/DXF সংরক্ষণ করুন।"),
-        q("কাজ নিজে থেকেই সংরক্ষিত থাকে; উপরের ফেরত/পুনরায় বোতামে আগের অবস্থায় যান।")};
+        q("কাজ নিজে থেকেই সংরক্ষিত থাকে; উপরের ফেরত/পুনরায় বোতামে আগের অবস্থায় যান।")};
 }
 
 void TetrawiseState::showTwHowTo() {
-    if (screen()) showHowToSheet(screen(), howToLines(), q("ব্যবহারের নিয়ম"));
+    if (screen()) showHowToSheet(screen(), howToLines(), q("ব্যবহারের নিয়ম"));
 }
 
 void TetrawiseState::runTwMenuAction(const std::string& value) {
@@ -712,7 +712,7 @@ void TetrawiseState::createPage() {
         // The picture, DXF, report and Freeform entries join the menu with their outputs.
         const std::pair<const char*, const char*> entries[] = {{"saves", "হিসাব সংরক্ষণ/লোড"},
                                                                {"coords", "কো-অর্ডিনেট (X,Y)"},
-                                                               {"help", "ব্যবহারের নিয়ম"},
+                                                               {"help", "ব্যবহারের নিয়ম"},
                                                                {"reset", "সব মুছে নতুন শুরু"}};
         for (const auto& [value, text] : entries) {
             QAction* action = menu.addAction(q(text));
@@ -1073,7 +1073,7 @@ QWidget* TetrawiseState::buildInheritanceCard() {
         });
         return button;
     };
-    auto* tiles = rowOf({tile("tw-inheritance-muslim", "মুসলিম ফারায়েজ", QColor(0x05, 0x96, 0x69),
+    auto* tiles = rowOf({tile("tw-inheritance-muslim", "মুসলিম ফারায়েজ", QColor(0x05, 0x96, 0x69),
                               "inheritance-muslim", true),
                          tile("tw-inheritance-hindu", "হিন্দু আইন বন্টন", QColor(0xEA, 0x58, 0x0C),
                               "inheritance-hindu", false)},
@@ -1158,9 +1158,9 @@ QWidget* TetrawiseState::buildMethodStep() {
         const char* title;
         const char* subtitle;
     };
-    const MethodCard cards[] = {{"diag", "কর্ণ দিয়ে নির্ভুল", "একটি কর্ণের মাপ"},
-                                {"angle", "কোণ দিয়ে", "একটি ভেতরের কোণ"},
-                                {"brahmagupta", "ব্রহ্মগুপ্ত", "বৃত্তীয় চতুর্ভুজ"},
+    const MethodCard cards[] = {{"diag", "কর্ণ দিয়ে নির্ভুল", "একটি কর্ণের মাপ"},
+                                {"angle", "কোণ দিয়ে", "একটি ভেতরের কোণ"},
+                                {"brahmagupta", "ব্রহ্মগুপ্ত", "বৃত্তীয় চতুর্ভুজ"},
                                 {"average", "গড়", "দ্রুত আনুমানিক"}};
     auto* grid = new QWidget();
     auto* gridLayout = new QGridLayout(grid);
@@ -1199,12 +1199,12 @@ QWidget* TetrawiseState::buildMethodStep() {
         const bool brahma = s.diagMethod == "brahmagupta";
         std::vector<QWidget*> lines;
         lines.push_back(
-            label(q(brahma ? "ব্রহ্মগুপ্ত পদ্ধতি নির্বাচন করেছেন" : "গড় পদ্ধতি নির্বাচন করেছেন"), 14, 600,
+            label(q(brahma ? "ব্রহ্মগুপ্ত পদ্ধতি নির্বাচন করেছেন" : "গড় পদ্ধতি নির্বাচন করেছেন"), 14, 600,
                   QColor(0x78, 0x35, 0x0F)));
         lines.push_back(
-            label(q(brahma ? "কর্ণ বা কোণ লাগবে না। কেবল বৃত্তীয় চতুর্ভুজে ফল নির্ভুল; অন্য আকৃতিতে ফল "
+            label(q(brahma ? "কর্ণ বা কোণ লাগবে না। কেবল বৃত্তীয় চতুর্ভুজে ফল নির্ভুল; অন্য আকৃতিতে ফল "
                              "অনুমানভিত্তিক হতে পারে।"
-                           : "কর্ণ বা কোণ লাগবে না। এটি আনুমানিক জরিপ পদ্ধতি; অনিয়মিত চতুর্ভুজে ত্রুটি "
+                           : "কর্ণ বা কোণ লাগবে না। এটি আনুমানিক জরিপ পদ্ধতি; অনিয়মিত চতুর্ভুজে ত্রুটি "
                              "বেশি হতে পারে।"),
                   13, 400, QColor(0x78, 0x35, 0x0F)));
         auto* link = new QPushButton(q("সূত্র ও ব্যবহারবিধি দেখুন"));
@@ -1220,8 +1220,8 @@ QWidget* TetrawiseState::buildMethodStep() {
                 label(q(brahma ? "সূত্র: √[(s−a)(s−b)(s−c)(s−d)], যেখানে s=(a+b+c+d)/2। বিপরীত দুই "
                                  "কোণের যোগ ১৮০° "
                                  "হলে (cyclic quadrilateral) এই সূত্র নির্ভুল।"
-                               : "সূত্র: [(উত্তর+দক্ষিণ)/2] × [(পূর্ব+পশ্চিম)/2]। প্রায় আয়তাকার/সুষম জমিতে "
-                                 "ব্যবহারযোগ্য; বাঁকা বা অত্যন্ত অনিয়মিত চতুর্ভুজে ব্যবহার করবেন না।"),
+                               : "সূত্র: [(উত্তর+দক্ষিণ)/2] × [(পূর্ব+পশ্চিম)/2]। প্রায় আয়তাকার/সুষম জমিতে "
+                                 "ব্যবহারযোগ্য; বাঁকা বা অত্যন্ত অনিয়মিত চতুর্ভুজে ব্যবহার করবেন না।"),
                       13, 400, kInk, QStringLiteral("tw-formula-text")),
                 Qt::white, QColor(0xFD, 0xE6, 0x8A), 11));
         }
@@ -1249,7 +1249,7 @@ QWidget* TetrawiseState::buildMethodStep() {
             [this, length] { length->setText(q(twFormatFeetInches(solver_.diagonalLength()))); });
         children.push_back(length);
         auto* tie = new ToolSecondaryButton(
-            q("কর্ণ মাপা সম্ভব নয়? (টাই-লাইন)"), QIcon(),
+            q("কর্ণ মাপা সম্ভব নয়? (টাই-লাইন)"), QIcon(),
             [this] { applyTwEdit([](TwSolver& solver) { setTwDiagMethod(solver, "tieLine"); }); },
             QColor(0xD9, 0x77, 0x06));
         tie->setObjectName(QStringLiteral("tw-to-tieline"));
@@ -1282,9 +1282,9 @@ QWidget* TetrawiseState::buildMethodStep() {
     } else if (s.diagMethod == "tieLine") {
         children.push_back(
             boxed(columnOf({label(q("টাই-লাইন পদ্ধতি"), 14, 600, QColor(0x78, 0x35, 0x0F)),
-                            label(q("যেকোনো একটি কোণা থেকে দুই পাশের বাহু বরাবর যতটুকু পরিমাপ করা যায় "
+                            label(q("যেকোনো একটি কোণা থেকে দুই পাশের বাহু বরাবর যতটুকু পরিমাপ করা যায় "
                                     "(a ও b) সেই দুই বিন্দুর "
-                                    "মধ্যে একটি তৃতীয় পরিমাপ (c = টাই-লাইন) নিন।"),
+                                    "মধ্যে একটি তৃতীয় পরিমাপ (c = টাই-লাইন) নিন।"),
                                   13, 400, QColor(0x78, 0x35, 0x0F))},
                            4),
                   QColor(0xFF, 0xFB, 0xEB), QColor(0xFD, 0xE6, 0x8A), 11));
@@ -1523,7 +1523,7 @@ void TetrawiseState::openTwSettings() {
         };
         column->addWidget(label(q("প্রথম একক"), 12, 600, kSlate));
         column->addWidget(unitBox("tw-settings-unit1", false, &TwDisplaySettings::areaUnit1));
-        column->addWidget(label(q("দ্বিতীয় একক"), 12, 600, kSlate));
+        column->addWidget(label(q("দ্বিতীয় একক"), 12, 600, kSlate));
         column->addWidget(unitBox("tw-settings-unit2", true, &TwDisplaySettings::areaUnit2));
 
         column->addWidget(label(q("ফন্ট ও সাইজ কন্ট্রোল"), 14, 700, kInk));

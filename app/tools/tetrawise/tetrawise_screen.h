@@ -37,7 +37,7 @@ namespace quillmark::tetrawise {
 class TwCanvasView;
 
 inline constexpr const char* kTetrawiseSlug = "tetrawise";
-inline constexpr const char* kTwRestoredToast = "আগের কাজ ফিরিয়ে আনা হয়েছে";
+inline constexpr const char* kTwRestoredToast = "আগের কাজ ফিরিয়ে আনা হয়েছে";
 
 class TetrawiseState : public framework::ScreenState {
   public:

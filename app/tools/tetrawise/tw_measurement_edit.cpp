@@ -131,7 +131,7 @@ std::optional<TwMeasurementEdit> buildTwMeasurementEdit(TwSolver& solver,
             return edit;
         }
         edit.title = part->name + " - শতক";
-        edit.hint = "শতক পরিবর্তন করলে সীমানা সরে গিয়ে জায়গা সমন্বয় হবে।";
+        edit.hint = "শতক পরিবর্তন করলে সীমানা সরে গিয়ে জায়গা সমন্বয় হবে।";
         edit.unit = "শতক";
         edit.initialText = formatBengaliFixed(3, part->computedSqft / kShatakSqft);
         if (!last) {
@@ -161,7 +161,7 @@ std::optional<TwMeasurementEdit> buildTwMeasurementEdit(TwSolver& solver,
         edit.initialText = twLengthEditText(target.diagonal == "X" ? s.diagX : s.diagY);
         return edit;
     }
-    solver.messages.push_back("উপ-প্লটের কর্ণ পরিবর্তনযোগ্য নয়।");
+    solver.messages.push_back("উপ-প্লটের কর্ণ পরিবর্তনযোগ্য নয়।");
     return std::nullopt;
 }
 
@@ -201,7 +201,7 @@ bool applyTwMeasurementEdit(TwSolver& solver, const TwLabelTarget& target, const
             node.v = position;
         node.lockedSide = first ? "u" : "v";
         if (!checkLocks(solver, saved)) return false;
-        solver.messages.push_back("বাহুর মাপ আপডেট হয়েছে!");
+        solver.messages.push_back("বাহুর মাপ আপডেট হয়েছে!");
         return true;
     }
 
@@ -228,7 +228,7 @@ bool applyTwMeasurementEdit(TwSolver& solver, const TwLabelTarget& target, const
         const double gap = total - a - lockedOthers;
         if (gap < -tolerance || (unlockedCount > 0 && gap <= 0) ||
             (unlockedCount == 0 && std::fabs(gap) > tolerance)) {
-            solver.messages.push_back("অন্য লক করা ভাগের জমি রেখে এই পরিমাণ দেওয়া সম্ভব নয়।");
+            solver.messages.push_back("অন্য লক করা ভাগের জমি রেখে এই পরিমাণ দেওয়া সম্ভব নয়।");
             return false;
         }
         TwPart& part = s.partitions[index];
@@ -256,7 +256,7 @@ bool applyTwMeasurementEdit(TwSolver& solver, const TwLabelTarget& target, const
         }
         s.divMetric = "shatak";
         if (!checkLocks(solver, saved)) return false;
-        solver.messages.push_back("ক্ষেত্রফল আপডেট হয়েছে!");
+        solver.messages.push_back("ক্ষেত্রফল আপডেট হয়েছে!");
         return true;
     }
 
@@ -266,7 +266,7 @@ bool applyTwMeasurementEdit(TwSolver& solver, const TwLabelTarget& target, const
         s.inputs[target.side] = normaliseTwInput(text);
         if (solver.solveQuadCorners()) {
             if (!checkLocks(solver, saved)) return false;
-            solver.messages.push_back("বাহুর মাপ আপডেট হয়েছে!");
+            solver.messages.push_back("বাহুর মাপ আপডেট হয়েছে!");
             return true;
         }
         const std::string error = s.measurementError;
@@ -297,7 +297,7 @@ bool applyTwMeasurementEdit(TwSolver& solver, const TwLabelTarget& target, const
         s.inputs["diag"] = normaliseTwInput(text);
         solver.solveQuadCorners();
         if (!checkLocks(solver, saved)) return false;
-        solver.messages.push_back("কর্ণের মাপ আপডেট হয়েছে!");
+        solver.messages.push_back("কর্ণের মাপ আপডেট হয়েছে!");
         return true;
     }
     return true;

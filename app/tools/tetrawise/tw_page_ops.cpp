@@ -370,18 +370,18 @@ std::pair<std::string, std::string> twAreaMethodNote(const TwSolver& solver) {
     if (!s.geometryReady) {
         return {std::string(), !s.measurementError.empty()
                                    ? s.measurementError
-                                   : std::string("রাফ চিত্র — পরিমাপ সম্পূর্ণ না হওয়া পর্যন্ত "
-                                                 "ক্ষেত্রফল নির্ণীত হয়নি।")};
+                                   : std::string("রাফ চিত্র — পরিমাপ সম্পূর্ণ না হওয়া পর্যন্ত "
+                                                 "ক্ষেত্রফল নির্ণীত হয়নি।")};
     }
     if (s.diagMethod == "brahmagupta") {
         return {"ব্রহ্মগুপ্ত:",
-                " বৃত্তীয় আকৃতি ধরে হিসাব; এটি এই চার বাহুর সর্বোচ্চ ক্ষেত্রফল। বাস্তব "
-                "জমিতে কর্ণ/কোণ দিয়ে নিশ্চিত করুন।"};
+                " বৃত্তীয় আকৃতি ধরে হিসাব; এটি এই চার বাহুর সর্বোচ্চ ক্ষেত্রফল। বাস্তব "
+                "জমিতে কর্ণ/কোণ দিয়ে নিশ্চিত করুন।"};
     }
     if (s.diagMethod == "average") {
         const bool agrees = solver.checkTwDivisionReadiness().ok;
-        return {"গড় ফল আনুমানিক:", " " + formatBengaliFixed(3, s.areaSqft / kShatakSqft) +
-                                      " শতক। বাহু-অক্ষত বৃত্তীয় মডেল: " +
+        return {"গড় ফল আনুমানিক:", " " + formatBengaliFixed(3, s.areaSqft / kShatakSqft) +
+                                      " শতক। বাহু-অক্ষত বৃত্তীয় মডেল: " +
                                       formatBengaliFixed(3, s.geometryAreaSqft / kShatakSqft) +
                                       " শতক। " +
                                       (agrees ? "মাপ ও চিত্র সামঞ্জস্যপূর্ণ।"
@@ -390,9 +390,9 @@ std::pair<std::string, std::string> twAreaMethodNote(const TwSolver& solver) {
     if (s.diagMethod == "angle")
         return {"কোণ ও বাহু থেকে নির্মিত জ্যামিতিক আকৃতির", " ক্ষেত্রফল নির্ণীত।"};
     if (s.diagMethod == "tieLine") {
-        return {"টাই-লাইন থেকে নির্ণীত কর্ণ ও বাহু দিয়ে", " ক্ষেত্রফল নির্ণীত।"};
+        return {"টাই-লাইন থেকে নির্ণীত কর্ণ ও বাহু দিয়ে", " ক্ষেত্রফল নির্ণীত।"};
     }
-    return {"পরিমাপকৃত কর্ণ ও বাহু দিয়ে", " জ্যামিতিক ক্ষেত্রফল নির্ণীত।"};
+    return {"পরিমাপকৃত কর্ণ ও বাহু দিয়ে", " জ্যামিতিক ক্ষেত্রফল নির্ণীত।"};
 }
 
 // ---- undo history ----

@@ -18,9 +18,9 @@
 
 namespace quillmark::tetrawise {
 
-inline constexpr const char* kTwSavedMessage = "হিসাব সংরক্ষণ সফল হয়েছে!";
-inline constexpr const char* kTwLoadedMessage = "হিসাব লোড হয়েছে!";
-inline constexpr const char* kTwBadSavedDataMessage = "এই হিসাবের পরিমাপ ডাটা সঠিক নয়।";
+inline constexpr const char* kTwSavedMessage = "হিসাব সংরক্ষণ সফল হয়েছে!";
+inline constexpr const char* kTwLoadedMessage = "হিসাব লোড হয়েছে!";
+inline constexpr const char* kTwBadSavedDataMessage = "এই হিসাবের পরিমাপ ডাটা সঠিক নয়।";
 // Chosen here: the save or delete that found an unreadable list and left it alone.
 inline constexpr const char* kTwSavesUnreadableMessage =
     "সংরক্ষিত হিসাবের ফাইলটি পড়া যায়নি; ফাইলটি অপরিবর্তিত রাখা হয়েছে।";

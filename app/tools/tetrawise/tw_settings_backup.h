@@ -14,9 +14,9 @@
 namespace quillmark::tetrawise {
 
 inline constexpr const char* kTwSettingsBackupName = "Tetrawise Settings.txt";
-inline constexpr const char* kTwSettingsSavedMessage = "সেটিংস সংরক্ষণ করা হয়েছে!";
-inline constexpr const char* kTwSettingsRestoredMessage = "সেটিংস রিস্টোর হয়েছে!";
-inline constexpr const char* kTwSettingsBadFileMessage = "ফাইলটি সঠিক নয়!";
+inline constexpr const char* kTwSettingsSavedMessage = "সেটিংস সংরক্ষণ করা হয়েছে!";
+inline constexpr const char* kTwSettingsRestoredMessage = "সেটিংস রিস্টোর হয়েছে!";
+inline constexpr const char* kTwSettingsBadFileMessage = "ফাইলটি সঠিক নয়!";
 
 // The size keys in their field order with the default used for an unreadable or zero field.
 struct TwSizeKey {
