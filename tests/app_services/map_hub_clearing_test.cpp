@@ -329,6 +329,11 @@ class MapHubClearingTest : public ::testing::Test {
         await(hub->loadConfig());
     }
     bool cleared() const { return !cache->entry("g/15/1/1").has_value(); }
+    // A failed usage upload hands its events back a few turns after the clear that started it:
+    // waits until the events read as expected (and fails when they never do).
+    bool eventsBecome(const std::vector<std::string>& expected) const {
+        return pumpUntil([&] { return eventTypes() == expected; });
+    }
     std::vector<std::string> eventTypes() const {
         std::vector<std::string> types;
         for (const MapUsageEvent& event : hub->usageEvents()) types.push_back(event.type);
@@ -425,7 +430,7 @@ TEST_F(MapHubClearingTest, TheUserMayClearAgainOnlyAfterTheCooldown) {
     fetchWithEpoch(0, 24);
     EXPECT_EQ(await(hub->clearSavedMaps()), MapStorageClear::cleared);
     EXPECT_TRUE(cleared());
-    EXPECT_EQ(eventTypes(), std::vector<std::string>{"cache_cleared_user"});
+    EXPECT_TRUE(eventsBecome({"cache_cleared_user"})) << ::testing::PrintToString(eventTypes());
     EXPECT_EQ(stateFile()["user_clear"], utcIsoText(clock.now));
     EXPECT_EQ(remote->uploads.size(), 1u);  // the upload started at once
 
@@ -446,5 +451,6 @@ TEST_F(MapHubClearingTest, WithoutACooldownTheUserMayClearAtOnce) {
     fetchWithEpoch(0, 0);
     EXPECT_EQ(await(hub->clearSavedMaps()), MapStorageClear::cleared);
     EXPECT_EQ(await(hub->clearSavedMaps()), MapStorageClear::cleared);
-    EXPECT_EQ(eventTypes(), (std::vector<std::string>{"cache_cleared_user", "cache_cleared_user"}));
+    EXPECT_TRUE(eventsBecome({"cache_cleared_user", "cache_cleared_user"}))
+        << ::testing::PrintToString(eventTypes());
 }

@@ -32,7 +32,9 @@ MapHubService::MapHubService(Collaborators collaborators)
     if (!c_.timers) c_.timers = &uiTimers();
 }
 
-MapHubService::~MapHubService() = default;
+MapHubService::~MapHubService() {
+    *alive_ = false;
+}
 
 bool MapHubService::maintenanceTimerActive() const {
     return maintenanceTimer_ && maintenanceTimer_->isActive();
@@ -99,8 +101,11 @@ framework::Future<void> MapHubService::uploadUsage() {
     if (!hubAvailable_ || (counts_.empty() && events_.empty())) return framework::readyFuture();
     framework::Future<std::optional<AuthSession>> session =
         c_.loadSession ? c_.loadSession() : framework::readyFuture(std::optional<AuthSession>());
+    const std::weak_ptr<bool> alive = alive_;
     return session.catchError([](std::exception_ptr) { return std::optional<AuthSession>(); })
-        .then([this](const std::optional<AuthSession>& s) -> framework::Future<void> {
+        .then([this, alive](const std::optional<AuthSession>& s) -> framework::Future<void> {
+            const auto live = alive.lock();
+            if (!live || !*live) return framework::readyFuture();
             if (!s || (counts_.empty() && events_.empty())) return framework::readyFuture();
             MapUsageReport report;
             report.platform = c_.platform;
@@ -114,8 +119,9 @@ framework::Future<void> MapHubService::uploadUsage() {
             events_.clear();
             return c_.remote->uploadUsage(c_.endpoint, report, *s)
                 .catchError([](std::exception_ptr) { return false; })
-                .then([this, report](bool taken) {
-                    if (taken) return;
+                .then([this, alive, report](bool taken) {
+                    const auto live = alive.lock();
+                    if (!live || !*live || taken) return;
                     for (const auto& [provider, sent] : report.counts) {
                         std::vector<std::int64_t>& now = counts_[provider];
                         now.resize(2, 0);

@@ -121,6 +121,8 @@ class MapHubService {
     std::map<MapProvider, std::vector<std::int64_t>> counts_;
     std::vector<MapUsageEvent> events_;
     bool hubAvailable_ = false;
+    // False once the service is gone: an upload answering later must not touch it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool arcgisRefused_ = false;
     std::int64_t googleNetworkTiles_ = 0;
     std::int64_t arcgisNetworkTiles_ = 0;
