@@ -55,11 +55,11 @@ std::string formatTaka(double amount) {
 
 std::string amountFieldText(double amount) {
     if (amount == 0) return {};
-    return formatBengaliDigits(formatTrimmedNumber(amount, 2));
+    return formatNumberBengali(amount, 2);
 }
 
 std::string quantityFieldText(double quantity) {
-    return formatBengaliDigits(formatTrimmedNumber(quantity, 2));
+    return formatNumberBengali(quantity, 2);
 }
 
 std::optional<double> readFieldNumber(const QString& text) {

@@ -293,7 +293,7 @@ WorkPresetManager::WorkPresetManager(std::vector<MemoFeePreset> presets, QWidget
         row.name = std::make_unique<MemoTextController>(q(preset.name));
         row.fee = std::make_unique<MemoTextController>(
             preset.fee == 0 ? QString()
-                            : q(formatBengaliDigits(formatTrimmedNumber(preset.fee, 2))));
+                            : q(formatNumberBengali(preset.fee, 2)));
         rows_.push_back(std::move(row));
     }
     auto* column = new QVBoxLayout(this);

@@ -26,27 +26,11 @@ std::int64_t micros(MemoTime time) {
 }  // namespace
 
 std::string paymentStatusLabel(PaymentStatus status) {
-    switch (status) {
-        case PaymentStatus::paid:
-            return "পরিশোধিত";
-        case PaymentStatus::partial:
-            return "আংশিক";
-        case PaymentStatus::due:
-            return "বাকি";
-    }
-    return {};
+    return std::string(dataOf(status).label);
 }
 
 std::string memoSortLabel(MemoSort sort) {
-    switch (sort) {
-        case MemoSort::updated:
-            return "সর্বশেষ আপডেট";
-        case MemoSort::date:
-            return "মেমোর তারিখ";
-        case MemoSort::due:
-            return "বাকি বেশি আগে";
-    }
-    return {};
+    return std::string(dataOf(sort).label);
 }
 
 PaymentStatus paymentStatusOf(const SurveyorMemo& memo) {

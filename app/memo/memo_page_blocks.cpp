@@ -274,7 +274,7 @@ double itemsTable(Copy& c, double top) {
         if (k % 2 == 0) fillRect(c, x0, rowTop, x5, rowBottom, kZebra);
         const double baseline = rowTop + pv + 0.95 * s;
         drawLine(c, formatBengaliDigits(std::to_string(k)), x0 + ph, baseline, s);
-        drawLine(c, formatBengaliDigits(formatTrimmedNumber(item.qty, 2)), x3 - ph, baseline, s,
+        drawLine(c, formatNumberBengali(item.qty, 2), x3 - ph, baseline, s,
                  kText, Align::right);
         drawLine(c, formatTaka(item.rate), x4 - ph, baseline, s, kText, Align::right);
         drawLine(c, formatTaka(item.qty * item.rate), x5 - ph, baseline, s, kText, Align::right);

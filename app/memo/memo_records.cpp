@@ -175,21 +175,7 @@ std::string newMemoRowId(const std::string& prefix) {
 // ---- enumerations ----
 
 std::string workStatusLabel(WorkStatus status) {
-    switch (status) {
-        case WorkStatus::proposed:
-            return "প্রস্তাবিত";
-        case WorkStatus::scheduled:
-            return "নির্ধারিত";
-        case WorkStatus::running:
-            return "চলমান";
-        case WorkStatus::done:
-            return "সম্পন্ন";
-        case WorkStatus::held:
-            return "স্থগিত";
-        case WorkStatus::cancelled:
-            return "বাতিল";
-    }
-    return "নির্ধারিত";
+    return std::string(dataOf(status).label);
 }
 
 std::string memoDesignKey(MemoDesign design) {
@@ -209,9 +195,7 @@ std::string memoDesignKey(MemoDesign design) {
 }
 
 std::string memoDesignLabel(MemoDesign design) {
-    std::string key = memoDesignKey(design);
-    key[0] = static_cast<char>(key[0] - 'a' + 'A');
-    return key;
+    return std::string(dataOf(design).label);
 }
 
 MemoColour memoDesignAccent(MemoDesign design) {

@@ -81,11 +81,6 @@ std::optional<double> readTypedAmount(const QString& text) {
     return value;
 }
 
-QString formatNumberBengali(double value, int decimals) {
-    if (!std::isfinite(value)) return QStringLiteral("—");
-    return fromStd(formatBengaliDigits(trimNumberText(value, decimals)));
-}
-
 HissaTotals computeHissaTotals(const QString& shareText, const QStringList& rowTexts) {
     HissaTotals totals;
     totals.share = readTypedAmount(shareText);
@@ -105,7 +100,7 @@ HissaTotals computeHissaTotals(const QString& shareText, const QStringList& rowT
 
 QString hissaProductText(const std::optional<double>& product) {
     if (!product) return QStringLiteral("০.০০");
-    return formatNumberBengali(*product, 4);
+    return fromStd(formatNumberBengali(*product, 4));
 }
 
 QString hissaProductCopyText(double product) {
@@ -115,7 +110,7 @@ QString hissaProductCopyText(double product) {
 QStringList hissaExplanationSteps(const std::optional<double>& share) {
     QStringList steps{QStringLiteral("প্রতিটি লাইনের হিসাব: খতিয়ানের জমি × আপনার অংশ।")};
     if (share) {
-        const QString s = formatNumberBengali(*share, 6);
+        const QString s = fromStd(formatNumberBengali(*share, 6));
         steps.append(QStringLiteral("এখানে অংশ ") + s + QStringLiteral(", তাই প্রতিটি জমিকে ") + s +
                      QStringLiteral(" দিয়ে গুণ করা হয়েছে।"));
     }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/panels/grouped_number_text.h"
+
 namespace quillmark {
 
 // A typed number: Bengali or Latin digits, "।" or "." as the decimal mark, "," ignored. Texts
@@ -22,9 +24,6 @@ namespace quillmark {
 // value never reaches a sum or a share.
 std::optional<double> readTypedAmount(const QString& text);
 
-// The number with at most `decimals` decimals (trailing zeros and then a trailing point
-// removed) in Bengali digits; "—" when the number is not finite.
-QString formatNumberBengali(double value, int decimals);
 
 // What the screen derives from its texts at every rebuild.
 struct HissaTotals {

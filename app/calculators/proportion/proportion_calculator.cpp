@@ -69,7 +69,7 @@ std::optional<double> proportionShare(std::optional<double> amount, std::optiona
 }
 
 QString bengaliTrimmedNumber(double value, int decimals) {
-    return QString::fromStdString(formatBengaliDigits(formatTrimmedNumber(value, decimals)));
+    return QString::fromStdString(formatNumberBengali(value, decimals));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,4 +54,8 @@ std::string formatTrimmedNumber(double value, int decimals) {
     return text;
 }
 
+std::string formatNumberBengali(double value, int decimals) {
+    return formatBengaliDigits(formatTrimmedNumber(value, decimals));
+}
+
 }  // namespace quillmark

@@ -19,5 +19,7 @@ std::string formatGroupedBengali(int decimals, double value);
 // 20; others are clamped), then, when it has a decimal point, its trailing zeros and then a
 // trailing point removed. ASCII digits, no groups: 2.5 with 3 decimals gives "2.5", 2.0 gives "2".
 std::string formatTrimmedNumber(double value, int decimals);
+// `formatTrimmedNumber` with every digit a Bengali digit: 2.5 gives "২.৫".
+std::string formatNumberBengali(double value, int decimals);
 
 }  // namespace quillmark
