@@ -299,6 +299,10 @@ TEST_F(ExpertPagesTest, AChoiceSheetWithoutChoicesOnlyDismisses) {
     EXPECT_TRUE(
         textsUnder(QStringLiteral("pick-empty")).contains(QStringLiteral("তালিকা পাওয়া যায়নি")));
     EXPECT_EQ(find(QStringLiteral("pick-clear")), nullptr);
+    // The sheet opens at 60 % of the window's height, whatever its list holds.
+    auto* sheet = find<QWidget>(QStringLiteral("choice-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->height(), qRound(navigator->height() * 0.6));
     navigator->pop();
     ASSERT_TRUE(awaitFuture(picked));
     EXPECT_FALSE(picked.value().has_value());

@@ -262,6 +262,10 @@ TEST_F(MyExpertSectionTest, CategorySheetNeedsTheMinimumAndPublishesTheSave) {
     ASSERT_TRUE(waitLoaded());
     click(QStringLiteral("my-expert-categories"));
     ASSERT_TRUE(waitShown(QStringLiteral("expert-category-sheet")));
+    // The sheet opens at 70 % of the window's height.
+    auto* route = find<QWidget>(QStringLiteral("expert-category-sheet-route"));
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->height(), qRound(navigator->height() * 0.7));
     EXPECT_TRUE(find<QCheckBox>(QStringLiteral("cat-survey"))->isChecked());
     click(QStringLiteral("cat-mutation"));
     EXPECT_EQ(text(QStringLiteral("cat-save")), QStringLiteral("সংরক্ষণ করুন (২টি)"));

@@ -151,6 +151,65 @@ TEST_F(ModalTest, BottomSheetKeepsToNineSixteenthsUnlessFullHeight) {
     EXPECT_EQ(findByKey<QWidget>(nav, "sheet")->height(), 700);
 }
 
+TEST_F(ModalTest, SizedSheetOpensAtItsShareAndDragsWithinItsRange) {
+    BottomSheetOptions options;
+    options.key = "sized";
+    options.extent = SheetExtent{0.7, 0.4, 0.95};
+    bool closed = false;
+    showAppBottomSheet(anchor, [](QWidget*) { return new QLabel("rows"); }, options)
+        .then([&closed](const std::any&) { closed = true; });
+    QWidget* sheet = findByKey<QWidget>(nav, "sized");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->height(), 490);  // 70 % of 700, whatever the content asks for
+    EXPECT_EQ(sheet->geometry().bottom(), 699);
+
+    // Up by 300 px: held at 95 %.
+    const QPoint grip(sheet->width() / 2, 10);
+    QTest::mousePress(sheet, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(sheet, grip + QPoint(0, -300));
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, grip + QPoint(0, -300));
+    pumpTurns();
+    EXPECT_EQ(sheet->height(), 665);
+
+    // Down by 350 px (to 45 %): a smaller sheet that stays open.
+    QTest::mousePress(sheet, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(sheet, grip + QPoint(0, 350));
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, grip + QPoint(0, 350));
+    pumpTurns();
+    EXPECT_EQ(sheet->height(), 315);
+    EXPECT_EQ(sheet->geometry().bottom(), 699);
+    EXPECT_FALSE(closed);
+
+    // Past the lower limit by a short way (a quick flick further down would close it): it
+    // settles at 40 % and stays.
+    QTest::mousePress(sheet, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(sheet, grip + QPoint(0, 45));
+    pumpTurns();
+    EXPECT_EQ(sheet->height(), 280);
+    EXPECT_GT(sheet->geometry().bottom(), 699);  // the rest of the drag moves it down
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, grip + QPoint(0, 45));
+    pumpTurns();
+    EXPECT_EQ(sheet->geometry().bottom(), 699);
+    EXPECT_FALSE(closed);
+}
+
+TEST_F(ModalTest, SizedSheetDraggedFarBelowItsRangeCloses) {
+    BottomSheetOptions options;
+    options.key = "sized";
+    options.extent = SheetExtent{0.6, 0.35, 0.92};
+    bool closed = false;
+    showAppBottomSheet(anchor, [](QWidget*) { return new QLabel("rows"); }, options)
+        .then([&closed](const std::any&) { closed = true; });
+    QWidget* sheet = findByKey<QWidget>(nav, "sized");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->height(), 420);
+    const QPoint grip(sheet->width() / 2, 10);
+    QTest::mousePress(sheet, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(sheet, grip + QPoint(0, 600));
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, grip + QPoint(0, 600));
+    EXPECT_TRUE(pumpUntil([&closed] { return closed; }));
+}
+
 TEST_F(ModalTest, AnchoredMenuAnswersTheChosenEntry) {
     auto choice = showAnchoredMenu(anchor,
                                    {{"copy", "Copy", "menu-copy", true},

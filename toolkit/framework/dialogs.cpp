@@ -31,13 +31,13 @@ class SheetSurface : public ModalSurface {
         if (!route_->draggable() || event->button() != Qt::LeftButton) return;
         dragging_ = true;
         startY_ = event->globalPosition().y();
+        route_->beginDrag();
         clock_.start();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         event->accept();
         if (!dragging_) return;
-        const double dy = event->globalPosition().y() - startY_;
-        route_->setDragOffset(std::max(0, static_cast<int>(std::lround(dy))));
+        route_->dragBy(event->globalPosition().y() - startY_);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
@@ -116,7 +116,15 @@ BottomSheetRoute::BottomSheetRoute(ContentBuilder builder, BottomSheetOptions op
       options_(std::move(options)),
       background_(options_.background.value_or(theme.sheetBackground)),
       radius_(options_.topRadius.value_or(theme.sheetRadius)),
-      handle_(options_.showDragHandle.value_or(theme.sheetDragHandle)) {}
+      handle_(options_.showDragHandle.value_or(theme.sheetDragHandle)) {
+    if (options_.extent) {
+        SheetExtent& extent = *options_.extent;
+        extent.min = std::clamp(extent.min, 0.0, 1.0);
+        extent.max = std::clamp(extent.max, extent.min, 1.0);
+        extent.initial = std::clamp(extent.initial, extent.min, extent.max);
+        fraction_ = extent.initial;
+    }
+}
 
 QWidget* BottomSheetRoute::buildContent(QWidget* parent) {
     QWidget* inner = builder_ ? builder_(nullptr) : nullptr;
@@ -129,6 +137,12 @@ QWidget* BottomSheetRoute::buildContent(QWidget* parent) {
 
 QRect BottomSheetRoute::contentGeometry(const QRect& area, QWidget* content) const {
     const int width = std::min(area.width(), options_.maxWidth);
+    areaHeight_ = area.height();
+    if (options_.extent) {
+        const int height = static_cast<int>(std::lround(fraction_ * area.height()));
+        return QRect(area.x() + (area.width() - width) / 2, area.bottom() + 1 - height, width,
+                     height);
+    }
     const int maxHeight = options_.fullHeight ? area.height() : area.height() * 9 / 16;
     const int height = std::clamp(contentHeight(content, width), 0, maxHeight);
     const int x = area.x() + (area.width() - width) / 2;
@@ -144,6 +158,24 @@ void BottomSheetRoute::applyContentTransition(QWidget* content, const QRect& set
 void BottomSheetRoute::setDragOffset(int offset) {
     if (offset == dragOffset_) return;
     dragOffset_ = offset;
+    relayout();
+}
+
+void BottomSheetRoute::beginDrag() { dragStartFraction_ = fraction_; }
+
+void BottomSheetRoute::dragBy(double dy) {
+    if (!options_.extent || areaHeight_ <= 0) {
+        setDragOffset(std::max(0, static_cast<int>(std::lround(dy))));
+        return;
+    }
+    const SheetExtent& extent = *options_.extent;
+    const double wanted = dragStartFraction_ - dy / areaHeight_;
+    const double fraction = std::clamp(wanted, extent.min, extent.max);
+    const int below =
+        wanted < extent.min ? static_cast<int>(std::lround((extent.min - wanted) * areaHeight_)) : 0;
+    if (fraction == fraction_ && below == dragOffset_) return;
+    fraction_ = fraction;
+    dragOffset_ = below;
     relayout();
 }
 

@@ -67,6 +67,15 @@ Future<std::optional<T>> showAppDialogFor(QWidget* context, ContentBuilder build
         });
 }
 
+// A sheet of a set height: it opens at `initial` of the window's height and the user drags it
+// between `min` and `max` (fractions of the height). Dragged further down than `min` it closes
+// as an ordinary sheet does.
+struct SheetExtent {
+    double initial = 0.6;
+    double min = 0.35;
+    double max = 0.92;
+};
+
 struct BottomSheetOptions {
     bool dismissible = true;
     // The sheet can be dragged down to close it.
@@ -82,6 +91,8 @@ struct BottomSheetOptions {
     QString routeName;
     bool useRootNavigator = false;
     std::chrono::milliseconds transitionDuration{250};
+    // Set: the sheet has this height range instead of following its content.
+    std::optional<SheetExtent> extent;
 };
 
 class BottomSheetRoute : public ModalRoute {
@@ -92,6 +103,12 @@ class BottomSheetRoute : public ModalRoute {
     void setDragOffset(int offset);
     int dragOffset() const { return dragOffset_; }
     bool draggable() const { return options_.draggable; }
+    // A drag of the sheet `dy` pixels down (negative: up) from where it started: a sized sheet
+    // grows or shrinks within its range first; the rest moves the sheet down.
+    void beginDrag();
+    void dragBy(double dy);
+    // The sized sheet's current height as a fraction of the window's; 0 for other sheets.
+    double heightFraction() const { return options_.extent ? fraction_ : 0.0; }
 
   protected:
     QWidget* buildContent(QWidget* parent) override;
@@ -105,6 +122,9 @@ class BottomSheetRoute : public ModalRoute {
     int radius_;
     bool handle_;
     int dragOffset_ = 0;
+    double fraction_ = 0;
+    double dragStartFraction_ = 0;
+    mutable int areaHeight_ = 0;
 };
 
 Future<std::any> showAppBottomSheet(QWidget* context, ContentBuilder builder,

@@ -361,7 +361,7 @@ framework::Future<std::optional<QString>> showChoiceSheet(QWidget* context, cons
                                                           const QString& allLabel) {
     framework::BottomSheetOptions options;
     options.key = QStringLiteral("choice-sheet");
-    options.fullHeight = true;
+    options.extent = framework::SheetExtent{0.6, 0.35, 0.92};
     auto builder = [title, choices, selected, allLabel](QWidget* parent) -> QWidget* {
         auto* sheet = new QWidget(parent);
         const framework::AppPalette& palette = framework::themeOf(sheet).palette;

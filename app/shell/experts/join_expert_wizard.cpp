@@ -225,7 +225,7 @@ framework::Future<std::optional<QString>> showJoinChoiceSheet(
     const std::optional<QString>& current) {
     framework::BottomSheetOptions options;
     options.key = QStringLiteral("join-choice-sheet");
-    options.fullHeight = true;
+    options.extent = framework::SheetExtent{0.6, 0.35, 0.92};
     auto builder = [title, texts, current](QWidget* parent) -> QWidget* {
         auto* sheet = new QWidget(parent);
         const framework::AppPalette& palette = framework::themeOf(sheet).palette;

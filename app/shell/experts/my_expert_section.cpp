@@ -148,10 +148,12 @@ std::optional<MyExpertProfile> profileOf(const std::any& answer) {
 
 framework::Future<std::optional<MyExpertProfile>> showSheet(QWidget* context,
                                                             framework::ContentBuilder builder,
-                                                            const QString& key) {
+                                                            const QString& key,
+                                                            std::optional<framework::SheetExtent> extent = {}) {
     framework::BottomSheetOptions options;
     options.key = key;
     options.fullHeight = true;
+    options.extent = extent;
     try {
         return framework::showAppBottomSheet(context, std::move(builder), options)
             .then([](const std::any& answer) { return profileOf(answer); });
@@ -827,7 +829,8 @@ framework::Future<std::optional<MyExpertProfile>> openCategoryUpdate(
                     [c, list, selected, minimum](QWidget* parent) -> QWidget* {
                         return new ExpertCategorySheet(*c, list, selected, minimum, parent);
                     },
-                    QStringLiteral("expert-category-sheet-route"));
+                    QStringLiteral("expert-category-sheet-route"),
+                    framework::SheetExtent{0.7, 0.4, 0.95});
             });
     });
 }
