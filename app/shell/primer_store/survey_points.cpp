@@ -8,7 +8,7 @@ Json surveyPointJson(const SurveyPoint& point) {
     Json out{{"id", point.id},
              {"easting", point.easting},
              {"northing", point.northing},
-             {"elevation", point.elevation},
+             {"elevation", point.elevation ? Json(*point.elevation) : Json(nullptr)},
              {"description", point.description},
              {"group", point.group}};
     if (point.latitude) out["latitude"] = *point.latitude;
@@ -42,7 +42,7 @@ std::optional<SurveyPoint> surveyPointFromJson(const Json& value) {
     if (!easting || !northing) return std::nullopt;
     point.easting = *easting;
     point.northing = *northing;
-    point.elevation = number("elevation").value_or(0);
+    point.elevation = number("elevation");
     point.description = text("description");
     point.group = text("group");
     point.latitude = number("latitude");

@@ -1,6 +1,7 @@
 #pragma once
 // Surveyed points as a measuring project keeps them under "surveyPoints": {id, easting, northing,
-// elevation, description, group, and latitude and longitude when known}.
+// elevation (null when the point has none), description, group, and latitude and longitude when
+// known}.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,7 +14,8 @@ struct SurveyPoint {
     std::string id;
     double easting = 0;
     double northing = 0;
-    double elevation = 0;
+    // In the same unit as easting; none when the file gave no elevation.
+    std::optional<double> elevation;
     std::string description;
     std::string group;
     std::optional<double> latitude;
