@@ -1,0 +1,233 @@
+#include "tools/hand_sketch/sketch_dxf.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
+#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/sketch_layout.h"
+
+namespace quillmark::sketch {
+namespace {
+
+class DxfLines {
+  public:
+    void add(std::string line) { m_lines.push_back(std::move(line)); }
+    void pair(const char* code, std::string value) {
+        add(code);
+        add(std::move(value));
+    }
+
+    void line(Vec2 a, Vec2 b, const std::string& layer) {
+        pair("0", "LINE");
+        pair("8", layer);
+        pair("10", formatSketchNumber(a.x));
+        pair("20", formatSketchNumber(-a.y));
+        pair("30", "0");
+        pair("11", formatSketchNumber(b.x));
+        pair("21", formatSketchNumber(-b.y));
+        pair("31", "0");
+    }
+
+    void text(const std::string& text, Vec2 at, double height, double angle,
+              const std::string& layer) {
+        if (trimmedText(text).empty()) return;
+        double d = angle * 180 / std::numbers::pi;
+        if (d > 90 || d < -90) d += 180;
+        pair("0", "TEXT");
+        pair("8", layer);
+        pair("10", formatSketchNumber(at.x));
+        pair("20", formatSketchNumber(-at.y));
+        pair("30", "0");
+        pair("40", formatSketchNumber(height));
+        pair("1", dxfEscapeText(text));
+        pair("50", formatSketchNumber(-d));
+        pair("72", "1");
+        pair("11", formatSketchNumber(at.x));
+        pair("21", formatSketchNumber(-at.y));
+        pair("31", "0");
+        pair("73", "2");
+    }
+
+    std::string joined() const {
+        std::string out;
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            if (i > 0) out += "\r\n";
+            out += m_lines[i];
+        }
+        return out;
+    }
+
+  private:
+    std::vector<std::string> m_lines;
+};
+
+const char* unitCode(const std::string& unit) {
+    if (unit == "inch") return "1";
+    if (unit == "feet") return "2";
+    if (unit == "meter") return "6";
+    return "0";
+}
+
+}  // namespace
+
+std::string formatSketchNumber(double value) {
+    // toFixed writes a zero without a sign; only values below zero keep their "-".
+    if (value == 0) value = 0;
+    std::string text = toStringAsFixed(value, 3);
+    if (text.find('.') == std::string::npos) return text;
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == '0') --end;
+    if (end < text.size()) {
+        if (end > 0 && text[end - 1] == '.') --end;
+        text.erase(end);
+    }
+    return text;
+}
+
+std::string dxfEscapeText(std::string_view text) {
+    QString source = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    source.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::string out;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const char16_t unit = source.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < source.size() &&
+            QChar::isLowSurrogate(source.at(i + 1).unicode())) {
+            ++i;  // a code point above 0xFFFF: dropped
+            continue;
+        }
+        if (unit < 128) {
+            out.push_back(static_cast<char>(unit));
+            continue;
+        }
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "\\U+%04X", static_cast<unsigned>(unit));
+        out += hex;
+    }
+    return out;
+}
+
+std::vector<ClippedPiece> clipSegmentToOutline(Vec2 a, Vec2 b, const std::vector<Vec2>& outline) {
+    const Vec2 d = b - a;
+    std::vector<double> params = {0, 1};
+    const std::size_t n = outline.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = outline[i];
+        const Vec2 e = outline[(i + 1) % n] - p;
+        const double den = d.x * e.y - d.y * e.x;
+        if (std::abs(den) < 1e-12) continue;
+        const double t = ((p.x - a.x) * e.y - (p.y - a.y) * e.x) / den;
+        const double s = ((p.x - a.x) * d.y - (p.y - a.y) * d.x) / den;
+        if (t > 0 && t < 1 && s >= 0 && s <= 1) params.push_back(t);
+    }
+    std::sort(params.begin(), params.end());
+    std::vector<ClippedPiece> pieces;
+    for (std::size_t i = 0; i + 1 < params.size(); ++i) {
+        const double t0 = params[i];
+        const double t1 = params[i + 1];
+        if (t1 - t0 < 1e-9) continue;
+        if (pointInSketchPolygon(a + d * ((t0 + t1) / 2), outline)) {
+            pieces.push_back({a + d * t0, a + d * t1});
+        }
+    }
+    return pieces;
+}
+
+std::string writeSketchDxf(const SketchDocument& document) {
+    DxfLines out;
+    for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70"}) out.add(line);
+    out.add(unitCode(document.unit));
+    for (const char* line : {"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"}) out.add(line);
+
+    const double sideHeight = 13 * 0.75 * document.fontScaleFor("side");
+    for (std::size_t p = 0; p < document.plots.size(); ++p) {
+        const SketchPlot& plot = document.plots[p];
+        if (!plot.visible) continue;
+        const std::string number = std::to_string(p + 1);
+        const int n = static_cast<int>(plot.points.size());
+        for (int j = 0; j < n; ++j) {
+            if (plot.hiddenEdges.contains(j)) continue;
+            const Vec2 a = plot.points[static_cast<std::size_t>(j)].pos();
+            const Vec2 b = plot.points[static_cast<std::size_t>((j + 1) % n)].pos();
+            const auto curve = sketchEdgeCurve(plot, j);
+            if (curve) {
+                Vec2 previous = a;
+                for (int m = 1; m <= 32; ++m) {
+                    const Vec2 q = pointOnSketchEdge(a, b, curve, m / 32.0);
+                    out.line(previous, q, "PLOT_" + number);
+                    previous = q;
+                }
+            } else {
+                out.line(a, b, "PLOT_" + number);
+            }
+            const auto label = plot.labels.find(j);
+            if (label != plot.labels.end()) {
+                out.text(label->second, pointOnSketchEdge(a, b, curve, 0.5), sideHeight,
+                         std::atan2(b.y - a.y, b.x - a.x), "LABEL");
+            }
+        }
+        if (plot.hatch && plot.hatch->style != "none" && plot.hiddenEdges.empty()) {
+            const std::vector<Vec2> outline = sketchOutlinePoints(plot);
+            const HatchGeometry geometry = sketchHatchGeometry(plot, 0, true);
+            for (const HatchSegment& segment : geometry.lines) {
+                for (const ClippedPiece& piece :
+                     clipSegmentToOutline(segment.a, segment.b, outline)) {
+                    out.line(piece.a, piece.b, "HATCH_" + number);
+                }
+            }
+            for (const Vec2 dot : geometry.dots) {
+                out.line({dot.x - 0.4, dot.y}, {dot.x + 0.4, dot.y}, "HATCH_" + number);
+            }
+        }
+        if (plot.showName && n >= 3) {
+            out.text(sketchPlotTitle(plot), polygonCentroid(plot.corners()), 11.25, 0, "LABEL");
+        }
+    }
+
+    for (std::size_t k = 0; k < document.lines.size(); ++k) {
+        const SketchLine& line = document.lines[k];
+        if (!line.visible || line.points.size() < 2) continue;
+        const Vec2 a = line.points[0].pos();
+        const Vec2 b = line.points[1].pos();
+        out.line(a, b, "LINE_" + std::to_string(k + 1));
+        if (!line.text.empty()) {
+            out.text(line.text, lerpPoint(a, b, 0.5), 9.75, std::atan2(b.y - a.y, b.x - a.x),
+                     "LABEL");
+        }
+    }
+
+    for (const SketchDimension& dim : document.dims) {
+        if (!dim.visible || dim.points.size() < 2) continue;
+        if (dim.kind == "angular" && dim.points.size() >= 3) {
+            const Vec2 vertex = document.resolvePoint(dim.points[1]);
+            out.line(vertex, document.resolvePoint(dim.points[0]), "DIM");
+            out.line(vertex, document.resolvePoint(dim.points[2]), "DIM");
+        } else {
+            const Vec2 a = document.resolvePoint(dim.points.front());
+            const Vec2 b = document.resolvePoint(dim.points.back());
+            const OffsetSegment g = offsetSegment(a, b, dim.kind == "diagonal" ? 0 : dim.offset);
+            out.line(g.aOffset, g.bOffset, "DIM");
+            if (dim.kind == "dimension" && dim.extensionLines) {
+                out.line(g.a, g.aOffset, "DIM");
+                out.line(g.b, g.bOffset, "DIM");
+            }
+        }
+        const LabelPlacement place = dimensionLabelPlacement(document, dim, 1);
+        out.text(dim.text, place.anchor, dim.fontSize * 0.75, place.angle, "DIM");
+    }
+
+    for (const SketchText& text : document.texts) {
+        if (!text.visible) continue;
+        if (text.leader) out.line(*text.leader, {text.x, text.y}, "TEXT");
+        out.text(text.text, {text.x, text.y}, text.size * 0.75,
+                 text.rotation * std::numbers::pi / 180, "TEXT");
+    }
+
+    for (const char* line : {"0", "ENDSEC", "0", "EOF"}) out.add(line);
+    return out.joined();
+}
+
+}  // namespace quillmark::sketch
