@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsOpacityEffect>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -209,6 +211,15 @@ TEST_F(InheritanceScreenTest, DeadHeirsGetDetailCardsWithTheirTiming) {
     // Died before: the children's counters; the spouses go to 0.
     choose(key<SegmentedChoice>(QStringLiteral("dead-timing-deadSon-0")), 0, 2);
     EXPECT_EQ(state->input().deadHeirDetails().value("deadSon")[0].timing, DeathTiming::pre);
+    // The switched content fades in; the other person's, unchanged, does not.
+    auto* switched = key<QWidget>(QStringLiteral("dead-switch-deadSon-0"));
+    ASSERT_NE(switched, nullptr);
+    EXPECT_NE(qobject_cast<QGraphicsOpacityEffect*>(switched->graphicsEffect()), nullptr);
+    EXPECT_EQ(key<QWidget>(QStringLiteral("dead-switch-deadSon-1"))->graphicsEffect(), nullptr);
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
+        auto* w = key<QWidget>(QStringLiteral("dead-switch-deadSon-0"));
+        return w && w->graphicsEffect() == nullptr;
+    }));
     auto* sons = key<CounterRow>(QStringLiteral("dead-sons-deadSon-0"));
     ASSERT_NE(sons, nullptr);
     tap(sons->stepper()->plusButton());

@@ -23,6 +23,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/choices.h"
+#include "shell/panels/fade_in.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
@@ -245,6 +246,8 @@ void InheritanceScreenState::fillDetails(const std::string& deadKey, QVBoxLayout
                 });
             framework::setKey(timing, detailKey("dead-timing", deadKey, i));
             parts.push_back(timing);
+            // What follows the choice switches with it and fades in when it has just changed.
+            std::vector<QWidget*> switched;
             QString note;
             QColor colour = kitColor(kitcolor::slate);
             if (!pre) {
@@ -263,13 +266,20 @@ void InheritanceScreenState::fillDetails(const std::string& deadKey, QVBoxLayout
                     "মূল ব্যক্তির আগে মারা গেছেন — ১৯৬১ সালের আইনের ধারা ৪ অনুযায়ী তাঁর জীবিত সন্তানরা "
                     "তাঁর অংশ পাবে (পুত্র : কন্যা = ২ : ১)।");
             }
-            parts.push_back(makeText(note, 12.5, kitweight::regular, colour,
-                                     detailKey("dead-note", deadKey, i)));
+            switched.push_back(makeText(note, 12.5, kitweight::regular, colour,
+                                        detailKey("dead-note", deadKey, i)));
             if (pre && deadKey != "deadBrother" && deadKey != "deadSister") {
-                parts.push_back(counter(QStringLiteral("পুত্র"), QString(), detail.sons, 99,
-                                        "dead-sons", &DeadHeirDetail::sons));
-                parts.push_back(counter(QStringLiteral("কন্যা"), QString(), detail.daughters, 99,
-                                        "dead-daughters", &DeadHeirDetail::daughters));
+                switched.push_back(counter(QStringLiteral("পুত্র"), QString(), detail.sons, 99,
+                                           "dead-sons", &DeadHeirDetail::sons));
+                switched.push_back(counter(QStringLiteral("কন্যা"), QString(), detail.daughters, 99,
+                                           "dead-daughters", &DeadHeirDetail::daughters));
+            }
+            QWidget* body = column(switched, 8);
+            framework::setKey(body, detailKey("dead-switch", deadKey, i));
+            parts.push_back(body);
+            if (fadingDetail_ && fadingDetail_->first == deadKey && fadingDetail_->second == i) {
+                fadingDetail_.reset();
+                fadeInWidget(body, std::chrono::milliseconds(180));
             }
         } else {
             parts.push_back(
@@ -387,6 +397,7 @@ void InheritanceScreenState::setCount(const std::string& key, std::int64_t n) {
 
 void InheritanceScreenState::setTiming(const std::string& deadKey, std::size_t index,
                                        DeathTiming timing) {
+    if (input_.detailAt(deadKey, index).timing != timing) fadingDetail_ = {deadKey, index};
     input_.setTiming(deadKey, index, timing);
     setState();
 }

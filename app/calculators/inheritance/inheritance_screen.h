@@ -173,6 +173,8 @@ class InheritanceScreenState : public framework::ScreenState {
     NoticeBox* pickerTotal_ = nullptr;
     std::map<std::string, StepperRow*> heirRows_;
     std::map<std::string, QVBoxLayout*> detailHolders_;
+    // The detail whose death timing just changed: its switched content fades in once.
+    std::optional<std::pair<std::string, std::size_t>> fadingDetail_;
     ToolSecondaryButton* pickerReset_ = nullptr;
     QWidget* estate_ = nullptr;
     QVBoxLayout* landHolder_ = nullptr;
