@@ -8,6 +8,8 @@
 
 #include <QGraphicsOpacityEffect>
 
+#include "shell/panels/turning_chevron.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -383,10 +385,14 @@ TEST_F(InheritanceScreenTest, TextbookCaseThroughTheScreen) {
     EXPECT_EQ(text(QStringLiteral("result-summary")),
               QStringLiteral("৪ জন ওয়ারিশ · ১০০.০০০ শতাংশ জমি"));
 
-    // "কেন এই অংশ?" opens and closes the rule lines.
+    // "কেন এই অংশ?" opens and closes the rule lines; its arrow turns half a turn.
     EXPECT_EQ(key<KitText>(QStringLiteral("person-rules-0")), nullptr);
+    EXPECT_EQ(key<TurningChevron>(QStringLiteral("person-why-arrow-0"))->turn(), 0.0);
     tap(key<ToolCard>(QStringLiteral("person-why-0")));
     ASSERT_NE(key<KitText>(QStringLiteral("person-rules-0")), nullptr);
+    EXPECT_LT(key<TurningChevron>(QStringLiteral("person-why-arrow-0"))->turn(), 0.5);
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return key<TurningChevron>(QStringLiteral("person-why-arrow-0"))->turn() == 0.5; }));
     EXPECT_TRUE(text(QStringLiteral("person-rules-0")).startsWith(QStringLiteral("• ")));
     EXPECT_EQ(state->expandedPersons().count("wife-0"), 1u);
     tap(key<ToolCard>(QStringLiteral("person-why-0")));

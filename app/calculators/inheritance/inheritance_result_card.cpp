@@ -15,6 +15,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/turning_chevron.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/share_bar.h"
@@ -226,20 +227,20 @@ QWidget* InheritanceScreenState::buildPersonCard(const EstatePersonRow& person, 
     }
     if (!person.rules.empty()) {
         const bool open = expanded_.count(id) > 0;
+        const bool turning = justToggled_ == id;
+        if (turning) justToggled_.reset();
+        auto* chevron = new TurningChevron(open, turning, kitColor(kitcolor::grey));
+        framework::setKey(chevron, QStringLiteral("person-why-arrow-") + s);
         auto* why =
             new ToolCard(row({new QLabel(),
                               makeText(QStringLiteral("কেন এই অংশ?"), 13, kitweight::semibold,
                                        kitColor(kitcolor::accent)),
-                              new QLabel()},
+                              chevron},
                              6),
                          QMargins(6, 4, 6, 4), Qt::white, [this, id] { toggleExplanation(id); });
         auto* whyLayout = why->child()->layout();
         static_cast<QLabel*>(whyLayout->itemAt(0)->widget())
             ->setPixmap(glyphIcon(KitGlyph::help, kitColor(kitcolor::accent)).pixmap(16, 16));
-        static_cast<QLabel*>(whyLayout->itemAt(2)->widget())
-            ->setPixmap(glyphIcon(open ? KitGlyph::expandMore : KitGlyph::chevronRight,
-                                  kitColor(kitcolor::grey))
-                            .pixmap(16, 16));
         static_cast<QHBoxLayout*>(whyLayout)->addStretch(1);
         framework::setKey(why, QStringLiteral("person-why-") + s);
         parts.push_back(why);

@@ -452,6 +452,7 @@ void InheritanceScreenState::setWriteHeirNames(bool on) {
 
 void InheritanceScreenState::toggleExplanation(const std::string& personId) {
     if (!expanded_.erase(personId)) expanded_.insert(personId);
+    justToggled_ = personId;
     setState();
 }
 

@@ -160,6 +160,8 @@ class InheritanceScreenState : public framework::ScreenState {
     std::map<std::string, std::unique_ptr<TextController>> personNames_;
     std::map<std::string, std::unique_ptr<TextController>> nodeNames_;
     std::set<std::string> expanded_;
+    // The person whose explanation was just opened or closed: its arrow turns once.
+    std::optional<std::string> justToggled_;
     // Open heir sections of the later-phase panels: "<node id>:<group key>", and
     // "<node id>:<first group key>:closed" for a first section the user closed.
     std::set<std::string> phaseSections_;
