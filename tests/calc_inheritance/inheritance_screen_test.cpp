@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QGraphicsOpacityEffect>
-
-#include "shell/panels/turning_chevron.h"
 
 #include <QClipboard>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +16,7 @@
 #include <QPointer>
 
 #include "../app_panels/kit_test_support.h"
+#include "shell/panels/turning_chevron.h"
 #include "calculators/inheritance/install_inheritance.h"
 #include "calculators/inheritance/report_options_sheet.h"
 #include "calculators/inheritance/rules_page.h"
