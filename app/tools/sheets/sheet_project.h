@@ -1,0 +1,256 @@
+#pragma once
+// The sheet project document of both sheet tools: the Rescaler's `SheetProject` ("format"
+// "quillmark-rescaler") and Map Splice's `SpliceProject` ("quillmark-mapsplice"), with their
+// sheets, masks, annotations, legend, matching and joints, the JSON written for them and the
+// readers with their defaults, limits and format messages. The same JSON text is the autosave's
+// "project.json", the project ZIP's "project.json" and one step of the undo history.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/enums/sheet_tool_enums.h"
+#include "shell/map_folders/map_tool_records.h"
+#include "tools/sheets/fit_engine.h"
+#include "tools/sheets/resc_affine.h"
+#include "tools/sheets/sheet_json.h"
+#include "tools/sheets/sheet_source_file.h"
+#include "tools/sheets/sheet_texts.h"
+
+namespace quillmark::sheets {
+
+inline constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kDefaultSheetColour = 0xFF3B82F6u;
+inline constexpr std::uint32_t kDefaultLegendColour = 0xFF334155u;
+inline constexpr std::uint32_t kBlack = 0xFF000000u;
+
+// The JSON text of a `RescDpiSource` ("default" for the defaulted value).
+std::string dpiSourceJsonText(RescDpiSource source);
+std::optional<RescDpiSource> dpiSourceFromJsonText(std::string_view text);
+
+// An edit mask of a sheet, in the sheet's image pixels.
+struct SheetMask {
+    std::string kind;  // "stroke", "polygon" or "keep"
+    std::vector<SheetPoint> points;
+    double radius = 0;  // "stroke" only
+
+    Json toJson() const;
+    static SheetMask fromJson(const Json& value);
+};
+
+// One map sheet.
+struct SheetLayer {
+    std::int64_t id = 0;
+    RescGroup group = RescGroup::overlay;
+    std::string name = texts::kDefaultSheetName;
+    std::string surveyType;
+    std::uint32_t color = kDefaultSheetColour;
+    double opacity = 100;  // percent
+    int cleanLevel = 100;  // 0 … 200
+    bool recolor = true;
+    bool visible = true;
+    bool locked = false;
+    std::optional<double> inchPerMile;
+    std::optional<double> dpi;
+    std::optional<RescDpiSource> dpiSource;
+    SheetPoint center;    // canvas position of the image centre
+    double rotation = 0;  // degrees
+    double scale = 1;     // canvas units per image pixel
+    std::optional<RescAffine> affine;
+    std::optional<SheetSourceFile> source;
+    std::vector<SheetMask> masks;
+
+    // The image size (1 × 1 without a source).
+    double imageWidth() const { return source ? source->width : 1; }
+    double imageHeight() const { return source ? source->height : 1; }
+    // The stored affine transform, else the placement from centre, rotation and scale.
+    RescAffine placement() const;
+    // The affine's scale factor when there is one, else the stored scale.
+    double effectiveScale() const { return affine ? affine->scaleFactor() : scale; }
+
+    Json toJson() const;
+    // `source` is the resolved source file of the entry. Format errors: "অবৈধ ম্যাপ স্কেল",
+    // "অবৈধ affine", "অবৈধ মাস্ক", "অবৈধ বিন্দু".
+    static SheetLayer fromJson(const Json& entry, std::optional<SheetSourceFile> source);
+};
+
+// A Map Splice sheet: a sheet layer with its joined flag.
+struct SpliceSheetLayer : SheetLayer {
+    bool joined = false;
+
+    SpliceSheetLayer() = default;
+    explicit SpliceSheetLayer(SheetLayer layer, bool joined_ = false)
+        : SheetLayer(std::move(layer)), joined(joined_) {}
+    Json toJson() const;
+};
+
+enum class SheetAnnotationType { text, arrow };
+
+struct SheetAnnotation {
+    std::int64_t id = 0;  // creation time in microseconds
+    SheetAnnotationType type = SheetAnnotationType::text;
+    std::string name;
+    std::string text;
+    SheetPoint position;
+    SheetPoint end;  // the arrow's end
+    std::uint32_t color = kBlack;
+    std::optional<std::uint32_t> background;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool stroke = false;
+    bool locked = false;
+    bool visible = true;
+    double size = 24;
+    double rotate = 0;     // degrees
+    double opacity = 100;  // percent
+
+    Json toJson() const;
+    static SheetAnnotation fromJson(const Json& value);
+};
+
+struct LegendItem {
+    std::string name;
+    std::uint32_t color = kDefaultLegendColour;
+    friend bool operator==(const LegendItem&, const LegendItem&) = default;
+};
+
+struct SymbolLegend {
+    std::vector<LegendItem> items;
+    SheetPoint position{40, 40};
+    double scale = 1;
+    bool visible = false;
+    bool confirmed = false;
+
+    Json toJson() const;
+    // Null or absent gives the default legend.
+    static SymbolLegend fromJson(const Json* value);
+};
+
+// The Rescaler's matched points.
+struct SheetMatching {
+    std::optional<std::int64_t> baseId;
+    std::optional<std::int64_t> overlayId;
+    std::vector<SheetPoint> basePoints;
+    std::vector<SheetPoint> overlayPoints;
+    std::vector<SheetPoint> targetOffsets;
+    RescAlignMode mode = RescAlignMode::similarity;
+    std::optional<FitReport> fit;
+
+    // Empties the three point lists and drops the fit; ids and mode stay.
+    void clearPoints();
+    Json toJson() const;
+    static SheetMatching fromJson(const Json* value);
+};
+
+struct JointReferencePoint {
+    std::int64_t sheet = 0;  // the sheet the point lies on
+    SheetPoint point;        // in that sheet's image pixels
+};
+
+// One joint of Map Splice, kept per moving sheet.
+struct SheetJoint {
+    std::int64_t sheetId = 0;
+    std::vector<JointReferencePoint> reference;
+    std::vector<SheetPoint> target;
+    std::vector<SheetPoint> offsets;
+    RescAlignMode mode = RescAlignMode::similarity;
+    std::optional<FitReport> fit;
+    std::optional<std::int64_t> referenceChoice;
+
+    Json toJson() const;
+    static SheetJoint fromJson(const Json& value);
+};
+
+// The JSON of a fit report; "distortion" is written but not read back.
+Json fitReportToJson(const FitReport& report);
+// None for a value that is not an object.
+std::optional<FitReport> fitReportFromJson(const Json* value);
+
+// Resolves the source file of a map entry whose "source" is an object; may throw, which ends the
+// read.
+using SourceResolver =
+    std::function<std::optional<SheetSourceFile>(std::int64_t sheetId, const Json& source)>;
+
+// The fields both documents share; `Layer` is the sheet type of the tool.
+template <class Layer>
+struct BasicSheetProject {
+    std::string name;
+    std::optional<std::string> projectId;
+    std::vector<Layer> maps;
+    std::int64_t nextId = 3;
+    std::optional<std::int64_t> selectedId = 1;
+    SheetMatching matching;
+    std::vector<SheetAnnotation> annotations;
+    SymbolLegend legend;
+    std::optional<std::uint32_t> background = kWhite;
+    bool bound = false;
+    double zoom = 1;
+    SheetPoint pan;
+
+    // Some sheet has a source file, or there is an annotation.
+    bool hasContent() const;
+    // The base sheets in project order, then the overlay sheets in project order.
+    std::vector<const Layer*> sheetsBaseFirst() const;
+    // The first sheet with this id, or nullptr.
+    const Layer* findSheet(std::int64_t id) const;
+    Layer* findSheet(std::int64_t id);
+    // The first base sheet whose inches per mile and DPI are both set.
+    const Layer* scaleReferenceMap() const;
+};
+
+struct SheetProject : BasicSheetProject<SheetLayer> {
+    bool split = false;
+    double splitAt = 0.5;  // 0 … 1
+
+    SheetProject() { name = texts::kRescalerDefaultName; }
+
+    Json toJson() const;
+    // No indentation.
+    std::string toJsonText() const;
+    // Format errors: "এটি রিস্কেলার প্রজেক্ট নয়", "এই প্রজেক্ট সংস্করণ সমর্থিত নয়" and those of
+    // the records; type errors for wrongly typed values.
+    static SheetProject fromJson(const Json& object, const SourceResolver& resolver);
+    // Feet per canvas unit from the scale reference map, or none.
+    std::optional<double> feetPerUnit() const;
+    // The thin record the autosave of the map tools writes (the document and the source files).
+    mapfolders::SheetToolProject toAutosaveProject() const;
+};
+
+struct SpliceProject : BasicSheetProject<SpliceSheetLayer> {
+    std::map<std::int64_t, SheetJoint> joints;  // by moving sheet id
+    bool overlapPreview = false;
+    bool snap = true;
+
+    SpliceProject() { name = texts::kSpliceDefaultName; }
+
+    Json toJson() const;
+    std::string toJsonText() const;
+    // Format errors: "এটি ম্যাপ স্প্লাইস প্রজেক্ট নয়", "এই প্রজেক্ট সংস্করণ সমর্থিত নয়" and
+    // those of the records. Ends with the base normalisation.
+    static SpliceProject fromJson(const Json& object, const SourceResolver& resolver);
+    // Exactly one base sheet: every base sheet after the first becomes overlay; without a base
+    // sheet the one with the lowest id becomes base.
+    void normaliseBase();
+    // The Rescaler's rule (the first base sheet with inches per mile and DPI), else among the
+    // sheets ordered by id the first with inches per mile, DPI and a source file.
+    const SpliceSheetLayer* scaleReferenceMap() const;
+    std::optional<double> feetPerUnit() const;
+    mapfolders::SheetToolProject toAutosaveProject() const;
+
+    // A Rescaler project (or an imported older web project) as a Map Splice project: the lowest
+    // base sheet becomes the reference, the matching becomes a joint of its overlay sheet.
+    // `webEntries`, given for older web documents, maps each sheet id to its web map object
+    // ("jointComplete", "moveLocked").
+    static SpliceProject fromSheetProject(const SheetProject& project,
+                                          const std::map<std::int64_t, Json>* webEntries);
+};
+
+// Feet per canvas unit of a reference map: 5280 ÷ (inches per mile × DPI) ÷ its stored scale;
+// none without a map or unless every value and the result are finite and positive.
+std::optional<double> feetPerUnitOf(const SheetLayer* reference);
+
+}  // namespace quillmark::sheets
