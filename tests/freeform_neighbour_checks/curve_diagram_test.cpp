@@ -306,3 +306,26 @@ TEST(CurveDiagramWidget, WithoutFullMotionTheHighlightHoldsStillAtFullStrength) 
 
 }  // namespace
 }  // namespace quillmark::testing
+
+TEST(CurveDiagramPainting, RepaintsWhenItsKindHighlightDetailOrPulseChanges) {
+    using quillmark::freeform::curveDiagramNeedsRepaint;
+    using quillmark::freeform::CurveDiagramLook;
+    using quillmark::freeform::CurveDiagramPart;
+    const CurveDiagramLook base{true, CurveDiagramPart::height, true, 0.25};
+    struct Case {
+        const char* name;
+        CurveDiagramLook look;
+        bool repaint;
+    };
+    const Case cases[] = {
+        {"same", base, false},
+        {"kind", CurveDiagramLook{false, CurveDiagramPart::height, true, 0.25}, true},
+        {"highlight", CurveDiagramLook{true, CurveDiagramPart::chord, true, 0.25}, true},
+        {"no highlight", CurveDiagramLook{true, std::nullopt, true, 0.25}, true},
+        {"pulse tick", CurveDiagramLook{true, CurveDiagramPart::height, true, 0.3}, true},
+        {"compact", CurveDiagramLook{true, CurveDiagramPart::height, false, 0.25}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(curveDiagramNeedsRepaint(base, c.look), c.repaint) << c.name;
+    const CurveDiagramLook nan{true, std::nullopt, true, std::nan("")};
+    EXPECT_TRUE(curveDiagramNeedsRepaint(nan, nan));
+}

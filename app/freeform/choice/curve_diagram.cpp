@@ -122,6 +122,11 @@ void diagramDashedLine(QPainter& painter, QPointF from, QPointF to, const QPen& 
     }
 }
 
+bool curveDiagramNeedsRepaint(const CurveDiagramLook& before, const CurveDiagramLook& now) {
+    return now.arc != before.arc || now.highlight != before.highlight ||
+           now.detailed != before.detailed || !(now.pulse == before.pulse);
+}
+
 void paintCurveDiagram(QPainter& painter, QSizeF size, const CurveDiagramLook& look) {
     const double v = look.highlight ? std::clamp(look.pulse, 0.0, 1.0) : 0.0;
     const CurveDiagramGeometry g = curveDiagramGeometry(look.arc, look.detailed, size);

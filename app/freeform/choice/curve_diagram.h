@@ -61,6 +61,9 @@ QPen diagramStroke(const QColor& colour, double width, bool highlighted, double 
 void diagramDashedLine(QPainter& painter, QPointF from, QPointF to, const QPen& pen);
 // Paints the whole diagram into (0, 0, size).
 void paintCurveDiagram(QPainter& painter, QSizeF size, const CurveDiagramLook& look);
+// Whether a paint of `now` differs from one of `before`: the kind, the highlight, the detail or the
+// pulse changed (a pulse that is not a number always counts as changed).
+bool curveDiagramNeedsRepaint(const CurveDiagramLook& before, const CurveDiagramLook& now);
 
 class CurveDiagram : public QWidget {
   public:

@@ -127,6 +127,24 @@ class LandMeasureDocument {
     // Fields and the calculation.
     std::vector<LandInputField> inputFields() const;
     std::optional<LandCalculationIssue> calculate();
+
+    // --- Edits of the input step (typed values, curve kinds, method and diagonal choice) ---
+    // Stores the typed text normalised beside its value; answers the normalised text.
+    std::string setInputText(const std::string& key, std::string_view text);
+    void stepAnglePattern(int step);
+    void setCurveKind(int side, bool isArc);
+    void toggleCurveHelp(int side);
+    void chooseStrategy(LandStrategy chosen);
+    std::optional<std::string> setDiagonalEntry(LandDiagonalEntry chosen);
+    void useQuadFormula(LandStrategy formula);
+    void stepTriangulation(int step);
+    std::string undoManualDiagonal();
+    void resetManualDiagonals();
+    std::optional<std::string> removeManualDiagonal(const std::string& key, bool announce = true);
+    // Removes every "diag_" value and text not in `keep` (all of them without a list).
+    void dropUnlistedDiagonalInputs(
+        const std::optional<std::vector<std::string>>& keep = std::nullopt);
+    // --- end of the input step edits ---
 };
 
 // The saved form, keys in the file's order.

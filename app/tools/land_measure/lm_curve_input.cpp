@@ -1,0 +1,144 @@
+#include "tools/land_measure/lm_curve_input.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QTransform>
+#include <QVBoxLayout>
+
+#include "shell/panels/kit_glyphs.h"
+#include "tools/land_measure/lm_screen.h"
+
+namespace quillmark::landmeasure {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString rgba(const QColor& colour, double alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(alpha, 0, 'f', 2);
+}
+
+const QColor kBlue(0x25, 0x63, 0xEB);
+
+}  // namespace
+
+std::string curveHelpText(bool isArc) {
+    const std::string formula =
+        isArc ? "বৃত্তাংশ: R=c²/(8h)+h/2; A=½R²(θ−sinθ)।" : "পরাবৃত্ত: A=⅔×c×h।";
+    return formula + "\n" + kCurveHelpRule;
+}
+
+LandOptionChip::LandOptionChip(const QString& label, const QString& secondLine,
+                               const QColor& colour, bool selected, std::function<void()> onTap,
+                               QWidget* parent)
+    : QPushButton(parent), selected_(selected) {
+    setMinimumHeight(44);
+    setCursor(Qt::PointingHandCursor);
+    setCheckable(false);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(1);
+    const QString text = selected ? QStringLiteral("white") : colour.name();
+    label_ = new QLabel(label);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 700; font-size: 14px; background: transparent;")
+            .arg(text));
+    column->addWidget(label_);
+    if (!secondLine.isEmpty()) {
+        second_ = new QLabel(secondLine);
+        second_->setAlignment(Qt::AlignCenter);
+        second_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const QString secondColour = selected ? rgba(Qt::white, 0.7) : rgba(colour, 0.8);
+        second_->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px; background: transparent;")
+                .arg(secondColour));
+        column->addWidget(second_);
+    }
+    setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; border: 1px solid %1; "
+                                            "border-radius: 12px; }")
+                                 .arg(colour.name())
+                           : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; "
+                                            "border-radius: 12px; }")
+                                 .arg(rgba(colour, 0.07), rgba(colour, 0.25)));
+    if (onTap) QObject::connect(this, &QPushButton::clicked, this, [onTap] { onTap(); });
+}
+
+QString LandOptionChip::label() const {
+    return label_->text();
+}
+
+QString LandOptionChip::secondLine() const {
+    return second_ ? second_->text() : QString();
+}
+
+QWidget* buildCurvedSidePanel(LandMeasureState& state, int side) {
+    const LandMeasureDocument& d = state.document();
+    const auto curve = d.curves.find(side);
+    const bool isArc = curve != d.curves.end() && curve->second.isArc;
+    const bool open = d.curveHelpSides.contains(side);
+
+    auto* panel = new QWidget();
+    panel->setObjectName(QStringLiteral("lm-curve-panel-%1").arg(side));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto* chips = new QHBoxLayout();
+    chips->setSpacing(8);
+    const auto chooser = [&state, side](bool arc) {
+        return [&state, side, arc] {
+            state.applyEdit([side, arc](LandMeasureDocument& document) {
+                document.setCurveKind(side, arc);
+                return std::optional<std::string>();
+            });
+        };
+    };
+    auto* parabolic = new LandOptionChip(QStringLiteral("পরাবৃত্ত"), QStringLiteral("হালকা বাঁক"),
+                                         kBlue, !isArc, chooser(false));
+    parabolic->setObjectName(QStringLiteral("lm-curve-parabolic-%1").arg(side));
+    auto* arc = new LandOptionChip(QStringLiteral("বৃত্তাংশ"), QStringLiteral("গোল/গভীর বাঁক"), kBlue,
+                                   isArc, chooser(true));
+    arc->setObjectName(QStringLiteral("lm-curve-arc-%1").arg(side));
+    chips->addWidget(parabolic, 1);
+    chips->addWidget(arc, 1);
+    column->addLayout(chips);
+
+    // The help tile opens and closes the box without an undo step: it is view state only.
+    // The chevron points up while the box is open.
+    QPixmap chevron = glyphIcon(KitGlyph::expandMore, QColor(0x1E, 0x3A, 0x8A), 18).pixmap(18, 18);
+    if (open) chevron = chevron.transformed(QTransform().rotate(180));
+    auto* help = new QPushButton(QIcon(chevron), QStringLiteral("সূত্র ও মাপ নেওয়ার নিয়ম"));
+    help->setLayoutDirection(Qt::RightToLeft);
+    help->setObjectName(QStringLiteral("lm-curve-help-%1").arg(side));
+    help->setStyleSheet(QStringLiteral(
+        "QPushButton { text-align: left; padding: 8px 10px; color: #1E3A8A; background: #EFF6FF; "
+        "border: 1px solid #BFDBFE; border-radius: 10px; }"));
+    QObject::connect(help, &QPushButton::clicked, help, [&state, side] {
+        state.document().toggleCurveHelp(side);
+        state.markChanged();
+    });
+    column->addWidget(help);
+
+    if (open) {
+        auto* box = new QLabel(q(curveHelpText(isArc)));
+        box->setObjectName(QStringLiteral("lm-curve-help-text-%1").arg(side));
+        box->setWordWrap(true);
+        box->setStyleSheet(
+            QStringLiteral("QLabel { background: #FFFBEB; color: #78350F; "
+                           "border: 1px solid #FDE68A; border-radius: 10px; "
+                           "padding: 8px; font-size: 12px; }"));
+        column->addWidget(box);
+    }
+    return panel;
+}
+
+}  // namespace quillmark::landmeasure

@@ -1,0 +1,185 @@
+#include "tools/land_measure/lm_drawing_step.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "framework/subscription.h"
+#include "shell/panels/kit_glyphs.h"
+#include "shell/panels/tool_page.h"
+#include "tools/land_measure/lm_screen.h"
+
+namespace quillmark::landmeasure {
+
+namespace {
+
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QLabel* text(const QString& value, int size, int weight, const char* colour) {
+    auto* label = new QLabel(value);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
+                             .arg(QString::fromLatin1(colour))
+                             .arg(size)
+                             .arg(weight));
+    return label;
+}
+
+// A one-character icon (the kit has no sparkle glyph).
+QIcon textIcon(const QString& glyph, const QColor& colour) {
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+// Keeps the page's listener registered for as long as the page lives.
+class ListenerKeeper : public QObject {
+  public:
+    ListenerKeeper(framework::Subscription subscription, QObject* parent)
+        : QObject(parent), subscription_(std::move(subscription)) {}
+
+  private:
+    framework::Subscription subscription_;
+};
+
+}  // namespace
+
+std::array<QPointF, 4> sampleShapeCorners(QSizeF canvasSize, double zoom, QPointF pan) {
+    const double width = canvasSize.width() / zoom;
+    const double height = canvasSize.height() / zoom;
+    const double cx = width / 2 - pan.x() / zoom;
+    const double cy = height / 2 - pan.y() / zoom;
+    const double m = 0.32 * std::min(width, height);
+    return {QPointF(cx - m, cy - 0.9 * m), QPointF(cx + 1.05 * m, cy - 0.8 * m),
+            QPointF(cx + 1.1 * m, cy + 0.85 * m), QPointF(cx - 1.05 * m, cy + 0.9 * m)};
+}
+
+void LandMeasureState::goToInputStep() {
+    if (document_.cornerCount() < 3) {
+        showMessage(kNeedThreeCorners);
+        return;
+    }
+    pushUndo();
+    document_.startInput();
+    issue_.reset();
+    handTool_ = false;
+    cancelTimer(statusTimer_);
+    statusMessage_.reset();
+    markChanged();
+    scheduleCurveHelpCollapse();
+}
+
+void LandMeasureState::placeSampleShape() {
+    pushUndo();
+    document_.points.clear();
+    for (const QPointF& corner : sampleShapeCorners(canvasSize_, zoom_, pan_))
+        document_.points.push_back(LandPoint{corner.x(), corner.y()});
+    document_.curves.clear();
+    document_.triangulations.clear();
+    markChanged();
+    showMessage(kSamplePlacedMessage);
+}
+
+QWidget* buildLandDrawingStep(LandMeasureState& state) {
+    // The hint row and the next button.
+    auto* hint = new QWidget();
+    auto* hintRow = new QHBoxLayout(hint);
+    hintRow->setContentsMargins(4, 4, 4, 0);
+    hintRow->addWidget(text(q("💡"), 16, 400, "#F59E0B"));
+    hintRow->addWidget(text(q("কমপক্ষে ৩টি কোণা বসান।"), 13, 600, "#475569"), 1);
+
+    auto* finish = new QPushButton(q("পরিমাপ ধাপে যান"));
+    finish->setIcon(glyphIcon(KitGlyph::check, Qt::white, 20));
+    finish->setObjectName(QStringLiteral("lm-finish"));
+    finish->setMinimumHeight(50);
+    finish->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #4F46E5; color: white; font-weight: bold; font-size: 15px; "
+        "border: none; border-radius: 14px; } QPushButton:disabled { background: #CBD5E1; "
+        "color: #F8FAFC; }"));
+    QObject::connect(finish, &QPushButton::clicked, finish, [&state] { state.goToInputStep(); });
+
+    // The white card: badge, title, the instruction, the shortcut guide and the sample button.
+    auto* card = new QWidget();
+    card->setObjectName(QStringLiteral("lm-drawing-card"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral(
+        "#lm-drawing-card { background: white; border: 1px solid #E0E3DE; border-radius: 18px; }"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(10);
+    auto* badge = text(q("📐"), 26, 400, "#2563EB");
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedSize(56, 56);
+    badge->setStyleSheet(badge->styleSheet() +
+                         QStringLiteral(" background: #DBEAFE; border-radius: 28px;"));
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    auto* title = text(q("প্রথমে জমি আঁকুন"), 17, 700, "#0F1B2D");
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* instruction = text(q("ক্যানভাসে ক্লিক করে জমির কোণাগুলো বসান। আঁকা শেষ হলে ") +
+                                 QStringLiteral("<b>") + q("'পরিমাপ ধাপে যান'").toHtmlEscaped() +
+                                 QStringLiteral("</b>") + q(" এ ক্লিক করুন।"),
+                             13, 400, "#475569");
+    instruction->setObjectName(QStringLiteral("lm-drawing-instruction"));
+    instruction->setAlignment(Qt::AlignCenter);
+    column->addWidget(instruction);
+
+    auto* guide = new QWidget();
+    guide->setObjectName(QStringLiteral("lm-shortcut-guide"));
+    guide->setAttribute(Qt::WA_StyledBackground, true);
+    guide->setStyleSheet(
+        QStringLiteral("#lm-shortcut-guide { background: #F1F5F9; border-radius: 12px; }"));
+    auto* guideColumn = new QVBoxLayout(guide);
+    guideColumn->setContentsMargins(12, 10, 12, 10);
+    guideColumn->setSpacing(6);
+    guideColumn->addWidget(text(q("শর্টকাট গাইড:"), 12, 700, "#334155"));
+    const std::pair<const char*, const char*> rows[] = {
+        {"✎", "কোণা বসান"}, {"✥", "কোণা টেনে সরান"}, {"∿", "লাইন টেনে বাঁকা করুন"}};
+    for (const auto& [icon, label] : rows) {
+        auto* row = new QWidget();
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(text(q(icon), 14, 400, "#4F46E5"));
+        rowLayout->addWidget(text(q(label), 12, 400, "#475569"), 1);
+        guideColumn->addWidget(row);
+    }
+    column->addWidget(guide);
+
+    auto* sample = new QPushButton(q("নমুনা আকৃতি দিয়ে শুরু করুন"));
+    sample->setIcon(textIcon(q("✨"), QColor(0x4F, 0x46, 0xE5)));
+    sample->setObjectName(QStringLiteral("lm-sample"));
+    sample->setFixedHeight(46);
+    sample->setStyleSheet(QStringLiteral(
+        "QPushButton { background: white; color: #4F46E5; font-weight: bold; border: 1.5px solid "
+        "#4F46E5; border-radius: 12px; }"));
+    QObject::connect(sample, &QPushButton::clicked, sample, [&state] { state.placeSampleShape(); });
+    column->addWidget(sample);
+
+    auto* list = new ToolPageList({hint, finish, card}, false);
+    list->setObjectName(QStringLiteral("lm-panel-drawing"));
+
+    auto refresh = [&state, finish, sample] {
+        const int corners = state.document().cornerCount();
+        finish->setEnabled(corners >= 3);
+        sample->setVisible(corners == 0);
+    };
+    refresh();
+    new ListenerKeeper(state.changes().listen(refresh), list);
+    return list;
+}
+
+}  // namespace quillmark::landmeasure

@@ -1,0 +1,462 @@
+// The canvas on the screen, driven by synthesized mouse and touch events: a tap places a corner,
+// a drag moves one with a single undo entry, a press beyond 8 pixels pans, the hand tool and the
+// secondary buttons pan, the curve tool bends a side, a long press on a picked diagonal deletes
+// it, pinches zoom within their limits, the wheel does nothing; and the toolbar actions.
+#include "tools/land_measure/lm_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QSlider>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "lm_screen_fixture.h"
+
+using namespace quillmark;
+using namespace quillmark::landmeasure;
+using namespace quillmark::landmeasure::testing;
+
+namespace {
+
+void press(QWidget* canvas, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mousePress(canvas, button, Qt::NoModifier, at.toPoint());
+}
+void moveTo(QWidget* canvas, QPointF at) {
+    QTest::mouseMove(canvas, at.toPoint());
+}
+void release(QWidget* canvas, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseRelease(canvas, button, Qt::NoModifier, at.toPoint());
+}
+
+QToolButton* toolButton(const LandScreenPage& page, const char* key) {
+    return page.find<QToolButton>(QString::fromLatin1(key));
+}
+
+}  // namespace
+
+TEST(LandCanvas, ATapPlacesACornerAtTheDrawingPoint) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    s.zoomBy(2);  // the corner lands where the tap is, in drawing units
+    const QPointF at(150, 120);
+    press(page.canvas(), at);
+    release(page.canvas(), at);
+    pumpTurns();
+    ASSERT_EQ(s.document().points.size(), 1u);
+    const QPointF w = s.toWorld(at);
+    EXPECT_NEAR(s.document().points[0].x, w.x(), 1e-9);
+    EXPECT_NEAR(s.document().points[0].y, w.y(), 1e-9);
+    EXPECT_EQ(s.undoStack().size(), 1u);
+    EXPECT_EQ(s.gesture(), CanvasGesture::none);
+}
+
+TEST(LandCanvas, APressMovedMoreThanEightPixelsPansInsteadOfTapping) {
+    struct Case {
+        double dx;
+        bool tap;
+    };
+    for (const Case c : {Case{8, true}, Case{9, false}}) {
+        LandScreenPage page(false);
+        LandMeasureState& s = *page.state;
+        const QPointF start(100, 100);
+        press(page.canvas(), start);
+        moveTo(page.canvas(), start + QPointF(c.dx, 0));
+        release(page.canvas(), start + QPointF(c.dx, 0));
+        pumpTurns();
+        EXPECT_EQ(s.document().points.size(), c.tap ? 1u : 0u) << c.dx;
+        // The pan takes the whole distance since the press.
+        EXPECT_EQ(s.pan(), c.tap ? QPointF() : QPointF(c.dx, 0)) << c.dx;
+    }
+}
+
+TEST(LandCanvas, HandToolAndSecondaryButtonsPanWithoutPlacing) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    s.toggleHandTool();
+    EXPECT_EQ(s.statusMessage(), std::optional<std::string>("হ্যান্ড টুল অন।"));
+    press(page.canvas(), {100, 100});
+    release(page.canvas(), {100, 100});
+    EXPECT_TRUE(s.document().points.empty());
+    s.toggleHandTool();
+    EXPECT_EQ(s.statusMessage(), std::optional<std::string>("হ্যান্ড টুল অফ।"));
+
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        const QPointF before = s.pan();
+        press(page.canvas(), {100, 100}, button);
+        moveTo(page.canvas(), {103, 102});
+        moveTo(page.canvas(), {110, 105});
+        release(page.canvas(), {110, 105}, button);
+        EXPECT_EQ(s.pan() - before, QPointF(10, 5));
+        EXPECT_TRUE(s.document().points.empty());
+    }
+}
+
+TEST(LandCanvas, ADragMovesACornerWithOneUndoEntryAndSavesOnRelease) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    page.setCorners({{100, 100}, {200, 100}, {150, 200}});
+    s.selectTool(LandTool::move);
+    pumpTurns();
+    const std::size_t depth = s.undoStack().size();
+    const std::string before = landMeasureText(s.document());
+    s.autosave().schedule();  // settles the pending debounce of the set-up edits
+    ASSERT_FALSE(s.autosave().debouncing());
+
+    press(page.canvas(), {103, 98});
+    EXPECT_EQ(s.gesture(), CanvasGesture::dragPoint);
+    EXPECT_EQ(s.dragIndex(), 0);
+    moveTo(page.canvas(), {120, 110});
+    moveTo(page.canvas(), {140, 130});
+    EXPECT_FALSE(s.autosave().debouncing());  // moves only repaint
+    release(page.canvas(), {140, 130});
+    pumpTurns();
+    EXPECT_EQ(s.document().points[0], (LandPoint{140, 130}));
+    EXPECT_EQ(s.undoStack().size(), depth + 1);
+    EXPECT_EQ(s.undoStack().back(), before);
+    EXPECT_EQ(s.dragIndex(), -1);
+    EXPECT_TRUE(s.autosave().debouncing());
+
+    // A press away from every corner pans.
+    press(page.canvas(), {300, 300});
+    EXPECT_EQ(s.gesture(), CanvasGesture::pan);
+    release(page.canvas(), {300, 300});
+}
+
+TEST(LandCanvas, TheCurveToolBendsASideAndDropsAFlatBend) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    page.setCorners({{100, 100}, {300, 100}, {200, 250}});
+    s.selectTool(LandTool::curve);
+
+    // Press and release on a straight side without moving: one undo entry, still straight.
+    const std::size_t depth = s.undoStack().size();
+    press(page.canvas(), {200, 102});
+    EXPECT_EQ(s.gesture(), CanvasGesture::dragCurve);
+    release(page.canvas(), {200, 102});
+    EXPECT_EQ(s.undoStack().size(), depth + 1);
+    EXPECT_TRUE(s.document().curves.empty());
+
+    // A drag bends it; the apex follows the pointer.
+    press(page.canvas(), {200, 102});
+    moveTo(page.canvas(), {200, 80});
+    release(page.canvas(), {200, 80});
+    ASSERT_EQ(s.document().curves.count(0), 1u);
+    EXPECT_DOUBLE_EQ(s.document().curves.at(0).sagitta, -20);
+    EXPECT_DOUBLE_EQ(s.document().curves.at(0).t, 0.5);
+
+    // Pressing the curved side straightens it at once.
+    press(page.canvas(), {200, 80});
+    EXPECT_EQ(s.gesture(), CanvasGesture::none);
+    EXPECT_TRUE(s.document().curves.empty());
+    release(page.canvas(), {200, 80});
+}
+
+TEST(LandCanvas, ALongPressOnAPickedDiagonalDeletesIt) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    page.edit([](LandMeasureDocument& d) -> std::optional<std::string> {
+        d.points = {{50, 50}, {250, 50}, {250, 250}, {50, 250}};
+        d.phase = LandPhase::input;
+        d.strategy = LandStrategy::diagonal;
+        d.entry = LandDiagonalEntry::manual;
+        d.manualIds = {"diag_0_2"};
+        d.inputs.set("diag_0_2", 282.0);
+        return std::nullopt;
+    });
+    const QPointF onDiagonal(150, 150);
+
+    // Released before the long press: nothing at all.
+    const std::size_t depth = s.undoStack().size();
+    press(page.canvas(), onDiagonal);
+    EXPECT_EQ(s.gesture(), CanvasGesture::pressDiagonal);
+    EXPECT_EQ(s.pressedDiagonal(), std::optional<std::string>("diag_0_2"));
+    const auto timer = s.longPressTimer();
+    EXPECT_TRUE(s.isTimerActive(timer));
+    release(page.canvas(), onDiagonal);
+    EXPECT_FALSE(s.isTimerActive(timer));
+    EXPECT_EQ(s.document().manualIds, std::vector<std::string>{"diag_0_2"});
+    EXPECT_EQ(s.undoStack().size(), depth);
+
+    // Moved more than 9 pixels: a pan, the timer is cancelled.
+    press(page.canvas(), onDiagonal);
+    moveTo(page.canvas(), onDiagonal + QPointF(10, 0));
+    EXPECT_EQ(s.gesture(), CanvasGesture::pan);
+    EXPECT_FALSE(s.isTimerActive(s.longPressTimer()));
+    EXPECT_FALSE(s.pressedDiagonal());
+    release(page.canvas(), onDiagonal + QPointF(10, 0));
+    EXPECT_EQ(s.document().manualIds.size(), 1u);
+    s.resetView();
+
+    // Held until the timer fires: one undo step removes the diagonal and its measurement.
+    press(page.canvas(), onDiagonal);
+    s.longPressFired();
+    pumpTurns();
+    EXPECT_TRUE(s.document().manualIds.empty());
+    EXPECT_FALSE(s.document().inputs.contains("diag_0_2"));
+    EXPECT_EQ(s.undoStack().size(), depth + 1);
+    EXPECT_EQ(s.gesture(), CanvasGesture::none);
+    EXPECT_TRUE(s.statusMessage().has_value());
+    release(page.canvas(), onDiagonal);
+    EXPECT_TRUE(s.document().manualIds.empty());
+}
+
+TEST(LandCanvas, PinchZoomsAboutTheFingersWithinItsLimits) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    QPointingDevice* device = QTest::createTouchDevice();
+    QWidget* canvas = page.canvas();
+    const QPoint a(100, 150), b(200, 150);
+    QTest::touchEvent(canvas, device).press(0, a, canvas).press(1, b, canvas);
+    EXPECT_EQ(s.gesture(), CanvasGesture::pinch);
+    const QPointF anchor = s.toWorld(QPointF(150, 150));
+    QTest::touchEvent(canvas, device)
+        .move(0, QPoint(50, 150), canvas)
+        .move(1, QPoint(250, 150), canvas);
+    EXPECT_DOUBLE_EQ(s.zoom(), 2.0);
+    // The drawing point under the starting midpoint stays under the midpoint.
+    EXPECT_NEAR(s.toWorld(QPointF(150, 150)).x(), anchor.x(), 1e-9);
+    EXPECT_NEAR(s.toWorld(QPointF(150, 150)).y(), anchor.y(), 1e-9);
+
+    // A third finger is tracked but changes nothing.
+    QTest::touchEvent(canvas, device)
+        .stationary(0)
+        .stationary(1)
+        .press(2, QPoint(150, 250), canvas);
+    EXPECT_EQ(s.pointerCount(), 3);
+    EXPECT_DOUBLE_EQ(s.zoom(), 2.0);
+
+    // Both pointers on one spot: the distance counts as 1 and the zoom is clamped to 0.1.
+    QTest::touchEvent(canvas, device)
+        .move(0, QPoint(150, 150), canvas)
+        .move(1, QPoint(150, 150), canvas)
+        .stationary(2);
+    EXPECT_DOUBLE_EQ(s.zoom(), 0.1);
+    QTest::touchEvent(canvas, device)
+        .release(0, QPoint(150, 150), canvas)
+        .release(1, QPoint(150, 150), canvas)
+        .release(2, QPoint(150, 250), canvas);
+    EXPECT_EQ(s.gesture(), CanvasGesture::none);
+    EXPECT_TRUE(s.document().points.empty());
+
+    // Far apart after ten zoom-ins: clamped to 40.
+    for (int i = 0; i < 10; ++i) s.zoomBy(1.2);
+    EXPECT_NEAR(s.zoom(), 0.1 * std::pow(1.2, 10), 1e-12);
+    QTest::touchEvent(canvas, device)
+        .press(0, QPoint(149, 150), canvas)
+        .press(1, QPoint(150, 150), canvas);
+    QTest::touchEvent(canvas, device)
+        .move(0, QPoint(0, 150), canvas)
+        .move(1, QPoint(300, 150), canvas);
+    EXPECT_DOUBLE_EQ(s.zoom(), 40.0);
+    QTest::touchEvent(canvas, device)
+        .release(0, QPoint(0, 150), canvas)
+        .release(1, QPoint(300, 150), canvas);
+}
+
+TEST(LandCanvas, TheWheelNeitherZoomsNorPans) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    QWidget* canvas = page.canvas();
+    QWheelEvent wheel(QPointF(100, 100), canvas->mapToGlobal(QPointF(100, 100)), QPoint(0, 40),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    EXPECT_DOUBLE_EQ(s.zoom(), 1.0);
+    EXPECT_EQ(s.pan(), QPointF());
+}
+
+TEST(LandCanvas, ZoomButtonsKeepTheCentreAndResetLeavesTheDocument) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    page.setCorners({{10, 10}});
+    const QPointF centre(s.canvasSize().width() / 2, s.canvasSize().height() / 2);
+    const QPointF underCentre = s.toWorld(centre);
+    for (int i = 0; i < 10; ++i) quillmark::testing::tap(toolButton(page, "lm-zoom-in"));
+    EXPECT_NEAR(s.zoom(), std::pow(1.2, 10), 1e-9);
+    EXPECT_NEAR(s.toWorld(centre).x(), underCentre.x(), 1e-9);
+    EXPECT_NEAR(s.toWorld(centre).y(), underCentre.y(), 1e-9);
+    quillmark::testing::tap(toolButton(page, "lm-zoom-out"));
+    EXPECT_NEAR(s.zoom(), std::pow(1.2, 10) * 0.8, 1e-9);
+
+    const std::size_t depth = s.undoStack().size();
+    const int revision = s.revision();
+    quillmark::testing::tap(toolButton(page, "lm-reset-view"));
+    EXPECT_DOUBLE_EQ(s.zoom(), 1.0);
+    EXPECT_EQ(s.pan(), QPointF());
+    EXPECT_EQ(s.undoStack().size(), depth);
+    EXPECT_EQ(s.revision(), revision);
+    EXPECT_EQ(s.document().points.size(), 1u);
+}
+
+TEST(LandCanvas, ToolsAndSnapChangeTheDocumentWithoutAnUndoStep) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    struct Case {
+        const char* key;
+        LandTool tool;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"lm-tool-move", LandTool::move, "যেকোনো কোণা ধরে টেনে অবস্থান পরিবর্তন করুন"},
+        {"lm-tool-curve", LandTool::curve, "যেকোনো লাইন ধরে টেনে বাঁকা করুন"},
+        {"lm-tool-draw", LandTool::draw, "ক্যানভাসে ক্লিক করে জমির কোণা বসান"}};
+    for (const Case& c : cases) {
+        s.setHandTool(true);
+        quillmark::testing::tap(toolButton(page, c.key));
+        EXPECT_EQ(s.document().tool, c.tool);
+        EXPECT_FALSE(s.handTool());
+        EXPECT_EQ(s.statusMessage(), std::optional<std::string>(c.hint));
+        EXPECT_TRUE(toolButton(page, c.key)->property("active").toBool());
+    }
+    quillmark::testing::tap(toolButton(page, "lm-snap"));
+    EXPECT_TRUE(s.document().snap);
+    EXPECT_EQ(s.statusMessage(), std::optional<std::string>("স্মার্ট স্ন্যাপ অন হয়েছে"));
+    EXPECT_TRUE(s.undoStack().empty());
+
+    // An undo restores the tool and snap of the restored document.
+    page.setCorners({{1, 1}});
+    quillmark::testing::tap(toolButton(page, "lm-snap"));
+    EXPECT_FALSE(s.document().snap);
+    s.stepHistory(true);
+    EXPECT_TRUE(s.document().snap);
+}
+
+TEST(LandCanvas, DrawingToolbarOnlyInTheDrawingStepAndCornerButtons) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    EXPECT_TRUE(page.find(QStringLiteral("lm-draw-toolbar"))->isVisible());
+    EXPECT_FALSE(toolButton(page, "lm-undo-point")->isEnabled());
+    EXPECT_FALSE(toolButton(page, "lm-clear")->isEnabled());
+
+    page.setCorners({{10, 10}, {100, 10}, {60, 90}});
+    s.zoomBy(2);
+    pumpTurns();
+    ASSERT_TRUE(toolButton(page, "lm-undo-point")->isEnabled());
+    quillmark::testing::tap(toolButton(page, "lm-undo-point"));
+    EXPECT_EQ(s.document().points.size(), 2u);
+    quillmark::testing::tap(toolButton(page, "lm-clear"));
+    EXPECT_TRUE(s.document().points.empty());
+    EXPECT_DOUBLE_EQ(s.zoom(), 1.0);  // clearing also resets the view
+    s.stepHistory(true);
+    EXPECT_EQ(s.document().points.size(), 2u);
+
+    // The status pill sits lower while the drawing toolbar shows.
+    s.showMessage(std::string("x"));
+    pumpTurns();
+    EXPECT_EQ(page.find(QStringLiteral("lm-toast"))->y(), 64);
+    s.document().phase = LandPhase::input;
+    s.markChanged();
+    pumpTurns();
+    EXPECT_FALSE(page.find(QStringLiteral("lm-draw-toolbar"))->isVisible());
+    EXPECT_EQ(page.find(QStringLiteral("lm-toast"))->y(), 44);
+}
+
+TEST(LandCanvas, PrintViewFreezesTheCurrentViewForExport) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    s.zoomBy(1.2);
+    quillmark::testing::tap(toolButton(page, "lm-print-view"));
+    ASSERT_TRUE(s.printView());
+    EXPECT_TRUE(s.printView()->exportView);
+    EXPECT_DOUBLE_EQ(s.printView()->zoom, 1.2);
+    EXPECT_EQ(s.statusMessage(), std::optional<std::string>("প্রিন্টের জন্য চিত্র সেট হয়েছে!"));
+    // Later view changes leave it as frozen.
+    s.resetView();
+    EXPECT_DOUBLE_EQ(s.printView()->zoom, 1.2);
+}
+
+TEST(LandCanvas, RotationButtonsRecordAStepEvenOnAnEmptyDrawing) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    quillmark::testing::tap(toolButton(page, "lm-rotate-right"));
+    EXPECT_EQ(s.undoStack().size(), 1u);
+    EXPECT_EQ(s.undoStack().back(), landMeasureText(s.document()));
+}
+
+TEST(LandCanvas, TracingPanelShowsWhileAPictureIsSet) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    QWidget* panel = page.find(QStringLiteral("lm-tracing-panel"));
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    s.setTracingImage(picture);
+    pumpTurns();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->y(), 64);  // below the drawing toolbar
+    EXPECT_TRUE(toolButton(page, "lm-trace")->property("active").toBool());
+
+    auto* slider = page.find<QSlider>(QStringLiteral("lm-tracing-opacity"));
+    EXPECT_EQ(slider->value(), 5);
+    slider->setValue(8);
+    EXPECT_DOUBLE_EQ(s.tracingOpacity(), 0.8);
+    EXPECT_DOUBLE_EQ(s.figureView().tracingOpacity, 0.8);
+    slider->setValue(0);  // the slider stops at 0.1
+    EXPECT_DOUBLE_EQ(s.tracingOpacity(), 0.1);
+
+    page.find<QPushButton>(QStringLiteral("lm-tracing-clear"))->click();
+    pumpTurns();
+    EXPECT_FALSE(s.tracingImage());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(s.undoStack().empty());  // screen state only
+}
+
+TEST(LandCanvas, TheFloatingTotalShowsTheResultInTheResultStep) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    auto* total = page.find<QLabel>(QStringLiteral("lm-floating-total"));
+    ASSERT_TRUE(total);
+    EXPECT_FALSE(total->isVisible());
+    LandAreaResult result;
+    result.area = 1234.5;
+    s.document().result = result;
+    pumpTurns();
+    EXPECT_FALSE(total->isVisible());  // not in the drawing step
+    s.document().phase = LandPhase::result;
+    s.markChanged();
+    pumpTurns();
+    EXPECT_TRUE(total->isVisible());
+    EXPECT_EQ(total->text(), u("মোট: ১,২৩৪.৫০ sqft"));
+    EXPECT_TRUE(total->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(LandCanvas, TapsWhilePickingRecordEveryAnsweredPick) {
+    LandScreenPage page(false);
+    LandMeasureState& s = *page.state;
+    page.edit([](LandMeasureDocument& d) -> std::optional<std::string> {
+        d.points = {{50, 50}, {250, 50}, {250, 250}, {50, 250}};
+        d.phase = LandPhase::input;
+        d.strategy = LandStrategy::diagonal;
+        d.entry = LandDiagonalEntry::manual;
+        d.manualPicking = true;
+        d.rebuildTriangulations();
+        return std::nullopt;
+    });
+    const std::size_t depth = s.undoStack().size();
+    auto tapAt = [&page](QPointF at) {
+        press(page.canvas(), at);
+        release(page.canvas(), at);
+        pumpTurns();
+    };
+    // A tap on nothing changes nothing and records nothing.
+    tapAt({150, 150});
+    EXPECT_EQ(s.undoStack().size(), depth);
+    // Corner A, then its neighbour D: refused, yet both taps are undo steps.
+    tapAt({50, 50});
+    EXPECT_EQ(s.document().manualStart, std::optional<int>(0));
+    tapAt({50, 250});
+    EXPECT_FALSE(s.document().manualStart);
+    EXPECT_TRUE(s.document().manualIds.empty());
+    EXPECT_EQ(s.undoStack().size(), depth + 2);
+    EXPECT_TRUE(s.statusMessage().has_value());
+    // A, then C: the diagonal completes the picking.
+    tapAt({50, 50});
+    tapAt({250, 250});
+    EXPECT_EQ(s.document().manualIds, std::vector<std::string>{"diag_0_2"});
+    EXPECT_FALSE(s.document().manualPicking);
+    s.stepHistory(true);
+    EXPECT_TRUE(s.document().manualIds.empty());
+    EXPECT_EQ(s.document().manualStart, std::optional<int>(0));
+}
