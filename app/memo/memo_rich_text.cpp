@@ -1,5 +1,7 @@
 #include "memo/memo_rich_text.h"
 
+#include "shell/common/text_forms.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -462,33 +464,6 @@ std::string decodeHtmlEntities(std::string_view text) {
     replaceAll(out, "&gt;", ">");
     replaceAll(out, "&amp;", "&");
     return collapseLineBreaks(out);
-}
-
-std::string escapeHtmlText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
 }
 
 std::optional<MemoColour> parseMemoCssColor(const std::optional<std::string>& value) {

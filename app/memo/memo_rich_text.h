@@ -14,6 +14,8 @@
 #include <vector>
 #include "shell/enums/calculator_enums.h"
 
+#include "shell/common/text_forms.h"
+
 namespace quillmark {
 
 // An opaque colour.
@@ -84,8 +86,6 @@ std::string normaliseNotesHtml(std::string_view html);
 // space holding a line feed turned into one space. A numeric reference that names no character
 // is kept as written.
 std::string decodeHtmlEntities(std::string_view text);
-// "&", "<", ">", the double quote and the apostrophe escaped.
-std::string escapeHtmlText(std::string_view text);
 // A named colour of the small table, "#rgb" or "#rrggbb"; none for anything else.
 std::optional<MemoColour> parseMemoCssColor(const std::optional<std::string>& value);
 // The trimmed value of one declaration of the first style attribute; none when absent or when

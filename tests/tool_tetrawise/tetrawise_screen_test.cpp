@@ -635,7 +635,7 @@ TEST(TetrawiseScreen, BusyLabelShowsWhileASettingsExportRuns) {
     EXPECT_EQ(page.text(QStringLiteral("tw-busy-label")), u("সেটিংস এক্সপোর্ট..."));
 }
 
-TEST(TetrawiseScreen, TappingInsideAPartEditsItsArea) {
+TEST(TetrawiseScreen, TappingInsideAPartOpensItsEditorAndACaptionFollowsTheDivision) {
     Page page(false);
     page.typeRectangle();
     TetrawiseState& s = *page.state;
@@ -647,19 +647,17 @@ TEST(TetrawiseScreen, TappingInsideAPartEditsItsArea) {
     pumpTurns();
     page.find(QStringLiteral("tw-canvas"))->repaint();
     ASSERT_EQ(s.partOutlines().size(), 2u);
-    // Without name labels the tap falls through to the part's outline.
+    // Without name labels the tap falls through to the part's outline: the part editor.
     const QPointF inside = s.partOutlines()[1].boundingRect().center();
     ASSERT_EQ(twLabelBoxAt(s.labelBoxes(), inside), nullptr);
     s.tapCanvas(inside);
-    ASSERT_TRUE(
-        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-title")) != nullptr; }));
-    EXPECT_EQ(page.text(QStringLiteral("tw-measure-title")), u("প্লট ২ - শতক"));
-    EXPECT_FALSE(page.find(QStringLiteral("tw-lock-area")));  // the last part has no lock options
-    page.clickKey(QStringLiteral("tw-measure-cancel"));
-    ASSERT_TRUE(
-        pumpUntil([&] { return page.find(QStringLiteral("tw-measure-title")) == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-part-editor")) != nullptr; }));
+    EXPECT_EQ(page.find(QStringLiteral("tw-measure-title")), nullptr);
+    page.clickKey(QStringLiteral("tw-part-close"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("tw-part-editor")) == nullptr; }));
     // A tap on empty ground opens nothing.
     s.tapCanvas(QPointF(2, 2));
     pumpTurns();
     EXPECT_FALSE(page.find(QStringLiteral("tw-measure-title")));
+    EXPECT_FALSE(page.find(QStringLiteral("tw-part-editor")));
 }

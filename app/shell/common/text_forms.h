@@ -40,4 +40,8 @@ std::string trimmedText(const std::string& text);
 // "text/html; charset=\"utf-8\"". Empty when the value names none.
 std::string charsetOf(std::string_view contentType);
 
+// Text made safe inside HTML or XML content and quoted attribute values: & < > " and ' become
+// character references (' as "&#39;").
+std::string escapeHtmlText(std::string_view text);
+
 }  // namespace quillmark

@@ -31,12 +31,17 @@
 #include "shell/storage/file_picking.h"
 #include "shell/storage/saved_exports.h"
 #include "shell/storage/storage_folders.h"
+#include "tools/tetrawise/tw_division_screen.h"
+#include "tools/tetrawise/tw_division_step.h"
 #include "tools/tetrawise/tw_measure.h"
+#include "tools/tetrawise/tw_part_editor.h"
 #include "tools/tetrawise/tw_measurement_edit.h"
 #include "tools/tetrawise/tw_number_text.h"
 #include "tools/tetrawise/tw_saved_calcs.h"
 #include "tools/tetrawise/tw_settings_backup.h"
 #include "tools/tetrawise/tw_work_files.h"
+#include "tools/tetrawise/tw_report_outputs.h"  // reports
+#include "tools/tetrawise/tw_reports.h"         // reports
 
 namespace quillmark::tetrawise {
 
@@ -275,6 +280,10 @@ TetrawiseState::TetrawiseState() {
     for (const std::string& key : inputKeys()) {
         inputFields_.emplace(key, std::make_unique<TextController>(QString()));
     }
+    // reports: the division panel's output buttons
+    divisionOutput_ = [this](const std::string& kind) {
+        (void)reportOutputs().runTwDivisionOutput(kind);
+    };
 }
 
 TetrawiseState::~TetrawiseState() = default;
@@ -449,13 +458,18 @@ void TetrawiseState::fitView() {
 
 void TetrawiseState::tapCanvas(const QPointF& point) {
     if (const TwLabelBox* box = twLabelBoxAt(labelBoxes_, point)) {
-        // The part editor is not part of this page yet, so a part's caption edits its area here.
-        openTwMeasurementEditor(box->target);
+        // A part's caption edits the part once the work is divided, else its measured area.
+        const bool partCaption = box->target.kind == "area" || box->target.kind == "subDiag";
+        if (partCaption && solver_.state.division) {
+            openTwPartEditor(box->target.index);
+        } else {
+            openTwMeasurementEditor(box->target);
+        }
         return;
     }
     for (std::size_t i = 0; i < partOutlines_.size(); ++i) {
         if (!partOutlines_[i].isEmpty() && partOutlines_[i].contains(point)) {
-            openTwMeasurementEditor(TwLabelTarget{"area", static_cast<int>(i), {}, {}, {}});
+            openTwPartEditor(static_cast<int>(i));
             return;
         }
     }
@@ -626,6 +640,14 @@ void TetrawiseState::runTwMenuAction(const std::string& value) {
         resetTwWork();
     } else if (value == "saves") {
         openTwSavedCalcs();
+    } else if (value == "png") {  // reports: the drawings, the instant report, the hand-off
+        (void)reportOutputs().exportTwPng();
+    } else if (value == "dxf") {
+        (void)reportOutputs().exportTwDxf();
+    } else if (value == "pdf") {
+        showTwReportSheet(true);
+    } else if (value == "freeform") {
+        (void)reportOutputs().sendTwToFreeform();
     }
 }
 
@@ -709,9 +731,13 @@ void TetrawiseState::createPage() {
     menuButton->setOnTap([this, menuButton] {
         QMenu menu(menuButton);
         menu.setObjectName(QStringLiteral("tw-page-menu"));
-        // The picture, DXF, report and Freeform entries join the menu with their outputs.
+        // reports: the picture, DXF, instant report and Freeform entries.
         const std::pair<const char*, const char*> entries[] = {{"saves", "হিসাব সংরক্ষণ/লোড"},
+                                                               {"png", "নকশা ডাউনলোড (PNG)"},
+                                                               {"dxf", "CAD DXF"},
+                                                               {"pdf", "ইনস্ট্যান্ট রিপোর্ট (PDF)"},
                                                                {"coords", "কো-অর্ডিনেট (X,Y)"},
+                                                               {"freeform", "Freeform-এ ভাগবণ্টন"},
                                                                {"help", "ব্যবহারের নিয়ম"},
                                                                {"reset", "সব মুছে নতুন শুরু"}};
         for (const auto& [value, text] : entries) {
@@ -892,7 +918,10 @@ std::string TetrawiseState::structureKey() const {
         key += "|" + s.diagMethod + "|" + s.diagChoice + "|" + s.angleCorner + "|" +
                s.tieLineCorner + "|" + (showFormulaHelp_ ? "f" : "-");
     }
-    if (s.currentStep >= 4) key += "|" + std::to_string(revision_);
+    // The division step keeps its panel (and the field being typed in) across edits and
+    // refreshes it; only the details switch rebuilds it.
+    if (s.currentStep == 4) key += showDivisionDetails_ ? "|details" : "|plain";
+    if (s.currentStep >= 5) key += "|" + std::to_string(revision_);
     return key;
 }
 
@@ -914,8 +943,11 @@ void TetrawiseState::rebuildStepContent() {
         case 3:
             stepContent_ = buildAreaStep();
             break;
+        case 4:
+            stepContent_ = buildDivisionStep();
+            break;
         default:
-            stepContent_ = buildLaterStep();
+            stepContent_ = buildReportStep();
             break;
     }
     stepHolder_->addWidget(stepContent_);
@@ -1468,6 +1500,74 @@ QWidget* TetrawiseState::buildLaterStep() {
         {text}, q(division ? "বণ্টন" : "রিপোর্ট"), q(division ? "ধাপ ৪" : "ধাপ ৫"),
         division ? QStringLiteral("tw-division-card") : QStringLiteral("tw-report-card"));
 }
+
+// ---- division step ----
+
+QWidget* TetrawiseState::buildDivisionStep() {
+    TwDivisionStepActions actions;
+    actions.panel.applyEdit = [this](const std::function<void(TwSolver&)>& edit,
+                                     const std::optional<std::string>& mergeKey) {
+        applyTwEdit(edit, mergeKey);
+    };
+    actions.panel.openPartEditor = [this](int index) { openTwPartEditor(index); };
+    actions.panel.output = [this](const std::string& kind) { runTwDivisionOutput(kind); };
+    actions.panel.next = [this] {
+        applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 5); });
+    };
+    actions.toggleDetails = [this] { toggleDivisionDetails(); };
+    auto* view = new TwDivisionStepView(solver_, std::move(actions));
+    addRefresher([this, view] { view->refresh(revision_, showDivisionDetails_); });
+    return view;
+}
+
+void TetrawiseState::toggleDivisionDetails() {
+    showDivisionDetails_ = !showDivisionDetails_;
+    rebuild();
+}
+
+bool TetrawiseState::checkTwOutputReady() {
+    solver_.messages.clear();
+    const bool ready = validateTwOutput(solver_);
+    showTwSolverMessages();
+    return ready;
+}
+
+void TetrawiseState::runTwDivisionOutput(const std::string& kind) {
+    if (divisionOutput_) divisionOutput_(kind);
+}
+
+void TetrawiseState::openTwPartEditor(int index) {
+    if (!screen()) return;
+    // An index outside the owners opens nothing.
+    if (index < 0 || index >= solver_.ensureTwDivisionSpec().count) return;
+    auto builder = [this, index](QWidget* parent) -> QWidget* {
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        QWidget* body = buildTwPartEditor(
+            solver_, index,
+            [this, index, holder](const TwPartEditorValues& values) {
+                applyTwEdit([index, values](TwSolver& solver) {
+                    applyTwPartEditor(solver, index, values);
+                });
+                if (*holder) framework::closeModal(*holder);
+            },
+            [holder] {
+                if (*holder) framework::closeModal(*holder);
+            },
+            parent);
+        *holder = body;
+        return body;
+    };
+    showLightThemedDialogFor<bool>(screen(), builder);
+}
+
+// ---- reports ----
+
+QWidget* TetrawiseState::buildReportStep() {
+    QWidget* body = twReportStepBody(solver_, [this](bool instant) { showTwReportSheet(instant); });
+    return twStepCard({body}, q("রিপোর্ট"), q("ধাপ ৫"), QStringLiteral("tw-report-card"));
+}
+
+// ---- end of reports ----
 
 // ---- settings ----
 

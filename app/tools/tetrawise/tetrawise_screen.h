@@ -35,6 +35,7 @@ class ToolPageList;
 namespace quillmark::tetrawise {
 
 class TwCanvasView;
+class TwReportOutputs;  // reports
 
 inline constexpr const char* kTetrawiseSlug = "tetrawise";
 inline constexpr const char* kTwRestoredToast = "আগের কাজ ফিরিয়ে আনা হয়েছে";
@@ -139,6 +140,40 @@ class TetrawiseState : public framework::ScreenState {
     void addRefresher(std::function<void()> refresh) {
         stepRefreshers_.push_back(std::move(refresh));
     }
+
+    // ---- division step ----
+  public:
+    // Opens the editor of one owner of the division (name, colour, share, frontage, resize).
+    void openTwPartEditor(int index);
+    // Shows or hides the per-part details of the division step; a view switch, not an edit.
+    void toggleDivisionDetails();
+    // Empties the queued messages, checks that the figure and the division may leave the tool,
+    // shows the refusal as a toast; true when the output may go on.
+    bool checkTwOutputReady();
+    // The division panel's report and file buttons ("print", "pdf", "dxf", "share", "desk") go
+    // to the output set here.
+    void setTwDivisionOutput(std::function<void(const std::string&)> output) {
+        divisionOutput_ = std::move(output);
+    }
+    void runTwDivisionOutput(const std::string& kind);
+
+  private:
+    QWidget* buildDivisionStep();
+    std::function<void(const std::string&)> divisionOutput_;
+    // ---- end of division step ----
+
+    // ---- reports ----
+  public:
+    // The outputs of the page (report sheets, division outputs, drawings, hand-offs); made on
+    // first use. Tests replace its services.
+    TwReportOutputs& reportOutputs();
+    // The output sheet of the main plot report (instant false) or of the instant report.
+    void showTwReportSheet(bool instant);
+
+  private:
+    QWidget* buildReportStep();
+    std::unique_ptr<TwReportOutputs> reportOutputs_;
+    // ---- end of reports ----
 
     TwSolver solver_;
     std::optional<std::string> workFolder_;

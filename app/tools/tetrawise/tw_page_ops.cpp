@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "tools/tetrawise/tw_division.h"
+#include "tools/tetrawise/tw_division_step.h"
 #include "tools/tetrawise/tw_measure.h"
 #include "tools/tetrawise/tw_number_text.h"
 
@@ -231,33 +232,18 @@ bool goToTwStep(TwSolver& solver, int step) {
     }
     s.currentStep = step;
     if (step == 4 && s.partitions.empty()) {
-        // A first division: two equal parts along the chosen side, or the kept settings again.
+        // A first division: default plots along the best side, then the default settings, or
+        // the kept settings run again.
         const std::optional<TwDivisionSpec> kept = s.division;
         s.division.reset();
         s.divPartsCount = 2;
         s.inputs["parts"] = "2";
-        for (int i = 0; i < 2; ++i) {
-            TwPart part;
-            part.id = i;
-            part.name = defaultOwnerName(static_cast<std::size_t>(i));
-            part.computedSqft = s.areaSqft / 2;
-            part.metricVal = 50;
-            s.partitions.push_back(std::move(part));
-        }
-        s.boundaryNodes.clear();
-        const std::vector<TwPolygon> polygons = solver.railPartPolygons();
-        for (std::size_t i = 0; i < polygons.size() && i < s.partitions.size(); ++i) {
-            s.partitions[i].geometry = polygons[i];
-            s.partitions[i].computedSqft = twShoelaceArea(polygons[i]);
-        }
-        solver.divisionResult = solver.twDivisionResultFromParts();
+        switchToEqualMetric(solver);
         if (!kept) {
             solver.ensureTwDivisionSpec();
         } else {
             s.division = kept;
-            TwDivisionSpec spec = *kept;
-            spec.normalise();
-            solver.applyDivisionSpec(spec);
+            runDivision(solver);
         }
     }
     solver.resetView();

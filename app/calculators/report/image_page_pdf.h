@@ -1,0 +1,30 @@
+#pragma once
+// A small PDF 1.4 writer for reports painted as pictures: every page is one JPEG that fills a
+// whole A4 page. The file is written here as text and bytes; the JPEGs are copied unchanged and
+// never decoded, so the width and height given with each page go into the file as they are.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace quillmark::report {
+
+// One page picture: the JPEG bytes and the picture's size in pixels.
+struct ImagePage {
+    QByteArray jpeg;
+    int width = 0;
+    int height = 0;
+};
+
+// The PDF of the pages, without a document information dictionary.
+QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages);
+
+// The PDF of the pages with an information dictionary carrying `title` (made safe: every
+// character outside printable ASCII, and every parenthesis or backslash, becomes "_") and the
+// producer "Quillmark Tetrawise".
+QByteArray buildImagePagePdfWithInfo(const std::vector<ImagePage>& pages, const QString& title);
+
+// The title as the information dictionary writes it (see above).
+QByteArray imagePagePdfSafeTitle(const QString& title);
+
+}  // namespace quillmark::report

@@ -1,0 +1,122 @@
+#include "tools/tetrawise/tw_exports.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "shell/common/number_text.h"
+#include "tools/tetrawise/tw_figure_painter.h"
+#include "tools/tetrawise/tw_report_data.h"
+
+namespace quillmark::tetrawise {
+
+namespace {
+
+void pair(std::string& out, const char* code, const std::string& value) {
+    out += code;
+    out += '\n';
+    out += value;
+    out += '\n';
+}
+
+std::string coordinate(double value) {
+    return toStringAsFixed(value, 4);
+}
+
+std::string singleLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string writeTwDxf(const TwWorkState& state) {
+    std::string out;
+    for (const char* section : {"HEADER", "TABLES", "BLOCKS"}) {
+        pair(out, "0", "SECTION");
+        pair(out, "2", section);
+        pair(out, "0", "ENDSEC");
+    }
+    pair(out, "0", "SECTION");
+    pair(out, "2", "ENTITIES");
+
+    pair(out, "0", "LWPOLYLINE");
+    pair(out, "8", "MainBoundary");
+    pair(out, "90", "4");
+    pair(out, "70", "1");
+    for (const char* corner : {"A", "B", "C", "D"}) {
+        const TwPt& p = state.coords.at(corner);
+        pair(out, "10", coordinate(p.x));
+        pair(out, "20", coordinate(p.y));
+    }
+
+    for (std::size_t i = 0; i < state.partitions.size(); ++i) {
+        const TwPart& part = state.partitions[i];
+        if (!part.geometry || part.geometry->size() < 3) continue;
+        const TwPolygon& points = *part.geometry;
+        pair(out, "0", "LWPOLYLINE");
+        pair(out, "8", "Plot_" + std::to_string(i + 1));
+        pair(out, "90", std::to_string(points.size()));
+        pair(out, "70", "1");
+        double sumX = 0, sumY = 0;
+        for (const TwPt& p : points) {
+            pair(out, "10", coordinate(p.x));
+            pair(out, "20", coordinate(p.y));
+            sumX += p.x;
+            sumY += p.y;
+        }
+        const double count = static_cast<double>(points.size());
+        pair(out, "0", "TEXT");
+        pair(out, "8", "Labels");
+        pair(out, "10", coordinate(sumX / count));
+        pair(out, "20", coordinate(sumY / count));
+        pair(out, "40", "1.2");
+        pair(out, "1", singleLine(part.name));
+    }
+
+    pair(out, "0", "ENDSEC");
+    pair(out, "0", "EOF");
+    return out;
+}
+
+QByteArray renderTwPng(const TwSolver& solver, const QSizeF& canvasSize) {
+    const int width = static_cast<int>(std::lround(canvasSize.width() * 4));
+    const int height = static_cast<int>(std::lround(canvasSize.height() * 4));
+    if (width <= 0 || height <= 0) return {};
+    QByteArray bytes;
+    {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return {};
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(4, 4);
+            paintQuadFigure(painter, canvasSize, solver);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) bytes.clear();
+    }  // the image is released here, also when encoding failed
+    return bytes;
+}
+
+TwJson buildTwFreeformHandoff(const TwWorkState& state) {
+    TwJson points = TwJson::array();
+    for (const char* corner : {"A", "B", "C", "D"}) {
+        const TwPt& p = state.coords.at(corner);
+        points.push_back(TwJson{{"x", p.x}, {"y", p.y}});
+    }
+    TwJson handoff = TwJson::object();
+    handoff["kind"] = "qm_primer_measure_to_freeform";
+    handoff["title"] = "Tetrawise";
+    handoff["points"] = std::move(points);
+    handoff["sourceFeetPerPixel"] = 1;
+    handoff["areaDec"] = state.areaSqft / kTwSqftPerShatak;
+    return handoff;
+}
+
+}  // namespace quillmark::tetrawise

@@ -1,0 +1,256 @@
+#include "tools/tetrawise/tw_report_outputs.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "calculators/report/calculator_report_pdf.h"
+#include "embedding/encodable_value.h"
+#include "shell/handoffs/handoff_arguments.h"
+#include "shell/launcher/freeform_screen.h"
+#include "shell/launcher/tool_launcher.h"
+#include "shell/storage/native_method.h"
+#include "shell/storage/saved_exports.h"
+#include "shell/storage/storage_errors.h"
+#include "tools/tetrawise/tw_division_report.h"
+#include "tools/tetrawise/tw_exports.h"
+#include "tools/tetrawise/tw_html_report.h"
+#include "tools/tetrawise/tw_reports.h"
+
+namespace quillmark::tetrawise {
+
+namespace {
+
+using framework::Future;
+using framework::readyFuture;
+
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+TwBytes bytesOf(const QByteArray& data) {
+    return TwBytes(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                   reinterpret_cast<const std::uint8_t*>(data.constData()) + data.size());
+}
+TwBytes bytesOf(const std::string& text) {
+    return TwBytes(text.begin(), text.end());
+}
+
+}  // namespace
+
+TwOutputServices defaultTwOutputServices() {
+    TwOutputServices s;
+    s.printPdf = [](const QByteArray& pdf, const QString& jobName) -> Future<void> {
+        const embedding::EncodableValue arguments(embedding::EncodableMap{
+            {"bytes", bytesOf(pdf)},
+            {"jobName", jobName.toStdString()},
+            {"paper", std::string("A4")},
+            {"landscape", false},
+        });
+        return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
+            .then([](const embedding::EncodableValue&) {});
+    };
+    s.shareBytes = [](TwBytes bytes, const std::string& name, const std::string& mime) {
+        return storage::shareFileBytes(std::move(bytes), name, mime)
+            .then([](const std::optional<bool>&) {});
+    };
+    s.saveBytes = [](TwBytes bytes, const std::string& name, const std::string& mime) {
+        return storage::saveExportFile(std::move(bytes), name, mime).then([](const std::string&) {
+        });
+    };
+    s.setClipboardText = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    };
+    s.reportPdf = [](const TwSolver& solver, bool instant) {
+        return buildTwReportPdf(solver, instant);
+    };
+    s.divisionReportPdf = [](TwSolver& solver) {
+        return twDivisionReportPdf(solver).then([](const std::vector<std::uint8_t>& bytes) {
+            return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<qsizetype>(bytes.size()));
+        });
+    };
+    // The plot with its divided parts, as the page menu's drawing writes it.
+    s.divisionDxf = [](const TwSolver& solver) { return writeTwDxf(solver.state); };
+    s.openTool = [](QWidget* context, const std::string& slug,
+                    std::function<QWidget*(QWidget*)> builder) {
+        return openToolWithPayload(context, slug, std::move(builder)).then([](const std::any&) {});
+    };
+    return s;
+}
+
+// What running outputs hold on to: the page's host (cut off once the page's outputs are gone)
+// and the services, which the outputs still need after that.
+struct TwReportOutputs::Core {
+    TwOutputHost host;
+    TwOutputServices services;
+    bool alive = true;
+
+    bool mounted() const { return alive && host.context && host.context() != nullptr; }
+    void toast(const QString& text, bool error = false) const {
+        if (mounted() && host.toast) host.toast(text, error);
+    }
+    void setBusy(const std::optional<QString>& label) const {
+        if (mounted() && host.setBusyLabel) host.setBusyLabel(label);
+    }
+};
+
+TwReportOutputs::TwReportOutputs(TwOutputHost host, TwOutputServices services)
+    : core_(std::make_shared<Core>(Core{std::move(host), std::move(services), true})) {}
+
+TwReportOutputs::~TwReportOutputs() {
+    core_->alive = false;
+}
+
+TwOutputServices& TwReportOutputs::services() {
+    return core_->services;
+}
+
+Future<void> TwReportOutputs::runTwBusyAction(const QString& label,
+                                              std::function<Future<void>()> action) {
+    const std::shared_ptr<Core> core = core_;
+    if (core->host.setBusyLabel) core->host.setBusyLabel(label);
+    Future<void> work;
+    try {
+        work = action();
+    } catch (...) {
+        work = Future<void>::failed(std::current_exception());
+    }
+    return work
+        .catchError([core](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const storage::NativeCallError& e) {
+                const std::string message = e.what();
+                core->toast(q(kTwFailedPrefix) +
+                                QString::fromStdString(message.empty() ? e.code() : message),
+                            true);
+            } catch (const storage::MissingNativeMethodError&) {
+                core->toast(q(kTwNotPossibleToast), true);
+            } catch (...) {
+                // Not ours to report: the busy label goes, the failure goes on.
+                core->setBusy(std::nullopt);
+                throw;
+            }
+        })
+        .then([core] { core->setBusy(std::nullopt); });
+}
+
+Future<void> TwReportOutputs::runTwReportAction(bool instant, const std::string& action) {
+    const std::shared_ptr<Core> core = core_;
+    if (action != "copy" && !core->host.checkOutputReady()) return readyFuture();
+    return runTwBusyAction(q(kTwReportBusyLabel), [core, instant, action]() -> Future<void> {
+        const TwSolver& solver = core->host.solver();
+        TwOutputServices& services = core->services;
+        if (action == "html") {
+            return services.saveBytes(bytesOf(buildTwReportHtml(solver.state, reportWebAddress())),
+                                      kTwHtmlReportFileName, "text/html");
+        }
+        if (action == "copy") {
+            services.setClipboardText(
+                QString::fromStdString(buildTwReportSummary(solver.state, reportWebAddress())));
+            core->toast(q(kTwSummaryCopiedToast));
+            return readyFuture();
+        }
+        const std::string fileName = instant ? kTwInstantReportFileName : kTwMainReportFileName;
+        return services.reportPdf(solver, instant)
+            .then([core, instant, action, fileName](const QByteArray& pdf) -> Future<void> {
+                TwOutputServices& services = core->services;
+                if (action == "print") {
+                    return services.printPdf(pdf, q(instant ? "বন্টন রিপোর্ট" : "মূল প্লট রিপোর্ট"));
+                }
+                if (action == "share") {
+                    return services.shareBytes(bytesOf(pdf), fileName, "application/pdf");
+                }
+                return services.saveBytes(bytesOf(pdf), fileName, "application/pdf");
+            });
+    });
+}
+
+Future<void> TwReportOutputs::openTwPrintDesk(bool withDivision) {
+    Core& core = *core_;
+    if (!core.host.checkOutputReady()) return readyFuture();
+    QWidget* context = core.host.context();
+    if (!core.services.printDeskHandoff) {
+        return core.services.openTool(context, kTwPrintDeskSlug, {});
+    }
+    const TwSolver& solver = core.host.solver();
+    std::vector<TwRoadPiece> roads;
+    if (withDivision && solver.divisionResult) roads = solver.divisionResult->roads;
+    const std::optional<TwJson> handoff =
+        core.services.printDeskHandoff(solver.state, roads, withDivision);
+    if (!handoff) {
+        core.toast(q(kTwNeedAreaToast));
+        return readyFuture();
+    }
+    // Print Desk's screen is made from the hand-off by its own builder once it is installed.
+    return core.services.openTool(context, kTwPrintDeskSlug, {});
+}
+
+Future<void> TwReportOutputs::runTwDivisionOutput(const std::string& kind) {
+    const std::shared_ptr<Core> core = core_;
+    const TwSolver& solver = core->host.solver();
+    if (!solver.divisionResult || solver.divisionResult->parts.empty()) {
+        core->toast(q(kTwNeedDivisionToast));
+        return readyFuture();
+    }
+    if (!core->host.checkOutputReady()) return readyFuture();
+    if (kind == "desk") return openTwPrintDesk(true);
+    const QString label = q(kind == "dxf" ? kTwDxfBusyLabel : kTwReportBusyLabel);
+    return runTwBusyAction(label, [core, kind]() -> Future<void> {
+        TwSolver& solver = core->host.solver();
+        TwOutputServices& services = core->services;
+        if (kind == "dxf") {
+            return services.saveBytes(bytesOf(services.divisionDxf(solver)), kTwDivisionDxfFileName,
+                                      "application/dxf");
+        }
+        return services.divisionReportPdf(solver).then([core, kind](const QByteArray& pdf) {
+            TwOutputServices& services = core->services;
+            if (kind == "print") return services.printPdf(pdf, q("জমি ভাগবণ্টন রিপোর্ট"));
+            if (kind == "share") {
+                return services.shareBytes(bytesOf(pdf), kTwDivisionReportFileName,
+                                           "application/pdf");
+            }
+            return services.saveBytes(bytesOf(pdf), kTwDivisionReportFileName, "application/pdf");
+        });
+    });
+}
+
+Future<void> TwReportOutputs::exportTwDxf() {
+    const std::shared_ptr<Core> core = core_;
+    if (!core->host.checkOutputReady()) return readyFuture();
+    return runTwBusyAction(q(kTwDxfBusyLabel), [core] {
+        return core->services.saveBytes(bytesOf(writeTwDxf(core->host.solver().state)),
+                                        kTwAllPartitionsDxfName, "application/dxf");
+    });
+}
+
+Future<void> TwReportOutputs::exportTwPng() {
+    const std::shared_ptr<Core> core = core_;
+    if (!core->host.checkOutputReady()) return readyFuture();
+    return runTwBusyAction(q(kTwPngBusyLabel), [core]() -> Future<void> {
+        const QByteArray png = renderTwPng(core->host.solver(), core->host.canvasSize());
+        if (png.isEmpty()) {
+            return Future<void>::failed(std::make_exception_ptr(
+                std::runtime_error("the figure picture could not be made")));
+        }
+        return core->services.saveBytes(bytesOf(png), kTwMapPngName, "image/png");
+    });
+}
+
+Future<void> TwReportOutputs::sendTwToFreeform() {
+    Core& core = *core_;
+    const TwReadiness readiness = checkTwMethodReadiness(core.host.solver());
+    if (!readiness.ok) {
+        core.toast(QString::fromStdString(readiness.title));
+        return readyFuture();
+    }
+    const TwJson handoff = buildTwFreeformHandoff(core.host.solver().state);
+    return core.services.openTool(core.host.context(), kTwFreeformSlug,
+                                  [handoff](QWidget* context) -> QWidget* {
+                                      FreeformArguments arguments;
+                                      arguments.plotHandoff = handoff;
+                                      return new FreeformScreen(std::move(arguments), context);
+                                  });
+}
+
+}  // namespace quillmark::tetrawise
