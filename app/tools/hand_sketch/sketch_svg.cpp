@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "shell/common/text_forms.h"
 #include "tools/hand_sketch/sketch_dxf.h"
 #include "tools/hand_sketch/sketch_geometry.h"
 #include "tools/hand_sketch/sketch_layout.h"
@@ -33,32 +34,6 @@ std::string colorOf(const std::optional<std::string>& text, std::string_view fal
 
 std::string colorOf(const std::string& text, std::string_view fallback) {
     return colorOf(std::optional<std::string>(text), fallback);
-}
-
-std::string escapeText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -287,7 +262,7 @@ std::string svgTextBlock(const std::string& text, Vec2 anchor, double size,
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const double y = (static_cast<double>(k) - (n - 1) / 2) * size * 1.35 + 0.35 * size;
         out +=
-            "<tspan" + attr("x", "0") + attr("y", N(y)) + ">" + escapeText(lines[k]) + "</tspan>";
+            "<tspan" + attr("x", "0") + attr("y", N(y)) + ">" + escapeHtmlText(lines[k]) + "</tspan>";
     }
     return out + "</text></g>";
 }

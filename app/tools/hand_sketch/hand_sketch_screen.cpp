@@ -1,0 +1,737 @@
+#include "tools/hand_sketch/hand_sketch_screen.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "framework/dialogs.h"
+#include "framework/message_host.h"
+#include "framework/navigator.h"
+#include "shell/kits/how_to_sheet.h"
+#include "shell/panels/grouped_number_text.h"
+#include "shell/storage/saved_exports.h"
+#include "tools/hand_sketch/sketch_canvas_view.h"
+#include "tools/hand_sketch/sketch_editor_sheets.h"
+
+namespace quillmark::sketch {
+
+namespace {
+
+constexpr const char* kTitle = "হাত নকশা to Digital রিপোর্ট";
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QPushButton* startAction(const QString& title, const QString& subtitle, const QString& key,
+                         bool highlighted, QWidget* parent) {
+    auto* card = new QPushButton(parent);
+    card->setObjectName(key);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 10, 14, 10);
+    auto* texts = new QVBoxLayout();
+    auto* head = new QLabel(title, card);
+    head->setObjectName(key + QStringLiteral("-title"));
+    head->setStyleSheet(
+        QStringLiteral("font-size:15px;font-weight:700;color:%1;")
+            .arg(highlighted ? QStringLiteral("white") : QStringLiteral("#0F1B2D")));
+    texts->addWidget(head);
+    if (!subtitle.isEmpty()) {
+        auto* sub = new QLabel(subtitle, card);
+        sub->setStyleSheet(
+            QStringLiteral("font-size:12px;color:%1;")
+                .arg(highlighted ? QStringLiteral("#DDEBE4") : QStringLiteral("#4A5A70")));
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
+    auto* chevron = new QLabel(QStringLiteral("›"), card);
+    chevron->setStyleSheet(
+        QStringLiteral("font-size:20px;color:%1;")
+            .arg(highlighted ? QStringLiteral("white") : QStringLiteral("#4A5A70")));
+    row->addWidget(chevron);
+    card->setMinimumHeight(subtitle.isEmpty() ? 52 : 64);
+    card->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;border:1px solid %2;"
+                       "border-radius:16px;text-align:left;}")
+            .arg(highlighted ? QStringLiteral("#103D32") : QStringLiteral("white"),
+                 highlighted ? QStringLiteral("#103D32") : QStringLiteral("#E0E3DE")));
+    return card;
+}
+
+QPushButton* iconButton(const QString& glyph, const QString& tooltip, const QString& key,
+                        QWidget* parent) {
+    auto* button = new QPushButton(glyph, parent);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setFixedSize(42, 42);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;border-radius:13px;"
+                       "font-size:17px;color:#0F1B2D;}QPushButton:disabled{color:#C5CCD6;}"));
+    return button;
+}
+
+}  // namespace
+
+HandSketchState::HandSketchState(HandSketchStore store) : store_(std::move(store)) {}
+
+HandSketchState::~HandSketchState() = default;
+
+void HandSketchState::setSaveFile(decltype(SketchEditorHost::saveFile) save) {
+    saveFile_ = std::move(save);
+    editor_->host().saveFile = saveFile_;
+}
+
+SketchEditorHost HandSketchState::makeHost() {
+    SketchEditorHost host;
+    host.mounted = [this] { return mounted(); };
+    host.repaint = [this] { refreshUi(); };
+    host.toast = [this](const std::string& message, bool error) {
+        if (screen()) framework::showToast(screen(), q(message), error);
+    };
+    host.sheet = [this](const std::string& title, SketchEditorHost::SheetBuilder builder) {
+        framework::BottomSheetOptions options;
+        options.key = QStringLiteral("hs-sheet-route");
+        options.barrierColor = QColor(0, 0, 0, 40);
+        options.extent = framework::SheetExtent{0.86, 0.35, 0.86};
+        return framework::showAppBottomSheet(
+            screen(),
+            [title, builder](QWidget* parent) -> QWidget* {
+                auto holder = std::make_shared<QPointer<QWidget>>();
+                auto close = [holder](std::any result) {
+                    if (!*holder) return;
+                    if (auto* navigator = framework::Navigator::maybeOf(*holder))
+                        navigator->pop(std::move(result));
+                };
+                auto rebuild = std::make_shared<std::function<void()>>();
+                QWidget* frame = makeSketchSheetFrame(
+                    q(title),
+                    [builder, rebuild, close](QWidget* bodyParent) -> QWidget* {
+                        if (!builder) return nullptr;
+                        return builder(
+                            bodyParent,
+                            [rebuild] {
+                                if (*rebuild) (*rebuild)();
+                            },
+                            close);
+                    },
+                    close, rebuild.get(), parent);
+                *holder = frame;
+                return frame;
+            },
+            options);
+    };
+    host.confirm = [this](const std::string& message, const std::string& yes) {
+        framework::DialogOptions options;
+        options.cornerRadius = 20;
+        options.key = QStringLiteral("hs-confirm");
+        return framework::showAppDialogFor<bool>(
+                   screen(),
+                   [message, yes](QWidget* parent) -> QWidget* {
+                       auto holder = std::make_shared<QPointer<QWidget>>();
+                       QWidget* content = makeSketchConfirmContent(
+                           q(message), q(yes),
+                           [holder](bool answer) {
+                               if (!*holder) return;
+                               if (auto* navigator = framework::Navigator::maybeOf(*holder))
+                                   navigator->pop(answer);
+                           },
+                           parent);
+                       *holder = content;
+                       return content;
+                   },
+                   options)
+            .then([](const std::optional<bool>& answer) { return answer.value_or(false); });
+    };
+    host.saveFile = [this](std::vector<std::uint8_t> bytes, std::string name, std::string mime) {
+        if (saveFile_) return saveFile_(std::move(bytes), std::move(name), std::move(mime));
+        return storage::saveExportFile(std::move(bytes), std::move(name), std::move(mime))
+            .then([](const std::string&) {})
+            .catchError(guarded([this](std::exception_ptr) {
+                if (editor_) editor_->notify("সেভ করা গেল না", true);
+            }));
+    };
+    host.sheetBody = [this](const std::string& name) -> SketchEditorHost::SheetBuilder {
+        if (name == "history")
+            return [this](QWidget* parent, std::function<void()>,
+                          std::function<void(std::any)> close) {
+                return historyBody(parent, std::move(close));
+            };
+        if (name == "reset")
+            return [this](QWidget* parent, std::function<void()>,
+                          std::function<void(std::any)> close) {
+                return resetBody(parent, std::move(close));
+            };
+        if (name == "aids") {
+            aidsDraft_ = std::make_shared<AidsDraft>(
+                AidsDraft{editor_->document.aids, editor_->document.unit,
+                          formatTrimmedNumber(editor_->document.aids.gridSize, 1)});
+            return [this](QWidget* parent, std::function<void()> rebuild,
+                          std::function<void(std::any)> close) {
+                return aidsBody(parent, std::move(rebuild), std::move(close));
+            };
+        }
+        if (name == "precision")
+            return [this](QWidget* parent, std::function<void()>,
+                          std::function<void(std::any)> close) {
+                return precisionBody(parent, std::move(close));
+            };
+        if (name == "objects")
+            return [this](QWidget* parent, std::function<void()> rebuild,
+                          std::function<void(std::any)> close) {
+                (void)close;
+                return objectsBody(parent, std::move(rebuild));
+            };
+        return {};
+    };
+    host.command = [this](const std::string& command) {
+        if (command == "openObjectsPanel")
+            editor_->showSheet("সব বস্তু / Layers", makeHost().sheetBody("objects"));
+        if (command == "openDrawingAids") editor_->openDrawingAids();
+        if (command == "openPrecisionInput") editor_->openPrecisionInput();
+    };
+    return host;
+}
+
+void HandSketchState::initState() {
+    editor_ = std::make_unique<SketchEditor>(store_, makeHost());
+    editor_->start();
+    afterThisFrame([this] { watchBackGesture(); });
+}
+
+void HandSketchState::watchBackGesture() {
+    framework::Route* route = framework::Route::of(screen());
+    if (!route) return;
+    popGuard_ = route->addPopGuard([this] { return !editor_ || editor_->page != "editor"; });
+    popRefused_ = route->onPopRefused([this] {
+        if (editor_ && editor_->page == "editor") editor_->backToStart();
+    });
+}
+
+void HandSketchState::build() {
+    if (built_) {
+        refreshUi();
+        return;
+    }
+    built_ = true;
+    auto* root = screen();
+    root->setObjectName(QStringLiteral("hs-screen"));
+    root->setAttribute(Qt::WA_StyledBackground, true);
+    root->setStyleSheet(QStringLiteral("#hs-screen{background:#EEF2EE;}"));
+    pages_ = new QStackedLayout(root);
+    pages_->setContentsMargins(0, 0, 0, 0);
+    startPage_ = buildStartPage();
+    editorPage_ = buildEditorPage();
+    pages_->addWidget(startPage_);
+    pages_->addWidget(editorPage_);
+    refreshUi();
+}
+
+void HandSketchState::dispose() {
+    popGuard_ = {};
+    popRefused_ = {};
+    if (editor_) editor_->close();
+}
+
+QWidget* HandSketchState::buildStartPage() {
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("hs-start-page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(page);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(10, 6, 10, 6);
+    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("ফিরে যান"),
+                            QStringLiteral("hs-start-back"), header);
+    QObject::connect(back, &QPushButton::clicked, back, [this] {
+        if (auto* navigator = framework::Navigator::maybeOf(screen())) navigator->maybePop();
+    });
+    auto* title = new QLabel(QString::fromUtf8(kTitle), header);
+    title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:#0F1B2D;"));
+    auto* help = iconButton(QStringLiteral("?"), QStringLiteral("সাহায্য"),
+                            QStringLiteral("hs-start-help"), header);
+    QObject::connect(help, &QPushButton::clicked, help, [this] { showHelp(); });
+    headerRow->addWidget(back);
+    headerRow->addWidget(title, 1);
+    headerRow->addWidget(help);
+    column->addWidget(header);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* items = new QVBoxLayout(list);
+    items->setContentsMargins(14, 8, 14, 28);
+    items->setSpacing(10);
+
+    auto* intro = new QWidget(list);
+    intro->setObjectName(QStringLiteral("hs-start-intro"));
+    intro->setAttribute(Qt::WA_StyledBackground, true);
+    intro->setStyleSheet(QStringLiteral(
+        "#hs-start-intro{background:white;border:1px solid #E0E3DE;border-radius:16px;}"));
+    auto* introColumn = new QVBoxLayout(intro);
+    introColumn->setContentsMargins(16, 14, 16, 14);
+    auto* headline = new QLabel(QStringLiteral("প্রফেশনাল ডিজিটাল সার্ভে প্লট আঁকুন"), intro);
+    headline->setStyleSheet(QStringLiteral("font-size:16px;font-weight:700;"));
+    auto* body = new QLabel(
+        QStringLiteral("Freeform Divider-এর মতো canvas-এ আকৃতি আঁকুন। বাহু, কর্ণ ও Dimension-এর মান "
+                       "নকশা অনুযায়ী নিজে লিখুন—কোনো বাস্তব ক্ষেত্রফল স্বয়ংক্রিয়ভাবে নির্ণয় করা হবে না।"),
+        intro);
+    body->setWordWrap(true);
+    auto* note = new QLabel(QStringLiteral("চাইলে \"মাপ অনুযায়ী আঁকুন\" দিয়ে লেখা মাপ থেকে সঠিক আকৃতি "
+                                           "ও ক্ষেত্রফল বের করে নিন।"),
+                            intro);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color:#15803D;"));
+    introColumn->addWidget(headline);
+    introColumn->addWidget(body);
+    introColumn->addWidget(note);
+    items->addWidget(intro);
+
+    auto* fresh = startAction(QStringLiteral("নতুন ড্রয়িং শুরু করুন"),
+                              QStringLiteral("Manual plot ও dimension drawing"),
+                              QStringLiteral("hs-start-new"), true, list);
+    QObject::connect(fresh, &QPushButton::clicked, fresh, [this] { editor_->startDrawing(false); });
+    restoreCard_ = startAction(QStringLiteral("সর্বশেষ ড্রয়িং পুনরুদ্ধার করুন"), {},
+                               QStringLiteral("hs-start-restore"), false, list);
+    QObject::connect(restoreCard_, &QPushButton::clicked, restoreCard_,
+                     [this] { editor_->restoreAutosave(); });
+    // Drawing over a photo, the project list and opening a project file join this list with
+    // the features behind them.
+    for (QWidget* card : {static_cast<QWidget*>(fresh), static_cast<QWidget*>(restoreCard_)})
+        items->addWidget(card);
+    items->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    return page;
+}
+
+QWidget* HandSketchState::buildEditorPage() {
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("hs-editor-page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(page);
+    header->setObjectName(QStringLiteral("hs-editor-header"));
+    header->setAttribute(Qt::WA_StyledBackground, true);
+    header->setStyleSheet(
+        QStringLiteral("#hs-editor-header{background:white;border-bottom:1px solid #E0E3DE;}"));
+    header->setFixedHeight(52);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 4, 8, 4);
+    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("ফিরে যান"),
+                            QStringLiteral("hs-back"), header);
+    QObject::connect(back, &QPushButton::clicked, back, [this] { editor_->backToStart(); });
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(0);
+    auto* title = new QLabel(QString::fromUtf8(kTitle), header);
+    title->setStyleSheet(QStringLiteral("font-size:14px;font-weight:700;color:#0F1B2D;"));
+    status_ = new QLabel(header);
+    status_->setObjectName(QStringLiteral("hs-autosave"));
+    status_->setStyleSheet(QStringLiteral("font-size:11px;color:#4A5A70;"));
+    titles->addWidget(title);
+    titles->addWidget(status_);
+    undo_ =
+        iconButton(QStringLiteral("↶"), QStringLiteral("Undo"), QStringLiteral("hs-undo"), header);
+    QObject::connect(undo_, &QPushButton::clicked, undo_, [this] { editor_->undo(); });
+    redo_ =
+        iconButton(QStringLiteral("↷"), QStringLiteral("Redo"), QStringLiteral("hs-redo"), header);
+    QObject::connect(redo_, &QPushButton::clicked, redo_, [this] { editor_->redo(); });
+    auto* more = iconButton(QStringLiteral("⋮"), QStringLiteral("মেনু"),
+                            QStringLiteral("hs-header-menu"), header);
+    menu_ = new QMenu(more);
+    const std::vector<std::tuple<QString, QString, std::function<void()>>> entries = {
+        {QStringLiteral("Reset"), QStringLiteral("hs-header-reset"),
+         [this] { editor_->confirmReset(); }},
+        {QStringLiteral("History"), QStringLiteral("hs-header-history"),
+         [this] { editor_->showHistory(); }},
+        {QStringLiteral("Layers"), QStringLiteral("hs-header-layers"),
+         [this] { editor_->host().command("openObjectsPanel"); }},
+        {QStringLiteral("সাহায্য"), QStringLiteral("hs-header-help"), [this] { showHelp(); }},
+    };
+    for (const auto& [label, key, action] : entries) {
+        QAction* item = menu_->addAction(label);
+        item->setObjectName(key);
+        QObject::connect(item, &QAction::triggered, menu_, action);
+    }
+    QObject::connect(more, &QPushButton::clicked, more,
+                     [this, more] { menu_->popup(more->mapToGlobal(QPoint(0, more->height()))); });
+    row->addWidget(back);
+    row->addLayout(titles, 1);
+    row->addWidget(undo_);
+    row->addWidget(redo_);
+    row->addWidget(more);
+    column->addWidget(header);
+
+    canvas_ = new SketchCanvasView(*editor_, page);
+    column->addWidget(canvas_, 1);
+
+    auto* steps = new QWidget(page);
+    steps->setObjectName(QStringLiteral("hs-step-bar"));
+    steps->setAttribute(Qt::WA_StyledBackground, true);
+    steps->setStyleSheet(
+        QStringLiteral("#hs-step-bar{background:white;border-top:1px solid #E0E3DE;}"));
+    auto* stepRow = new QHBoxLayout(steps);
+    stepRow->setContentsMargins(8, 6, 8, 6);
+    auto step = [steps](const QString& label, const QString& key, bool highlighted) {
+        auto* button = new QPushButton(label, steps);
+        button->setObjectName(key);
+        button->setMinimumHeight(44);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;"
+                           "font-weight:700;}")
+                .arg(highlighted ? QStringLiteral("#103D32") : QStringLiteral("transparent"),
+                     highlighted ? QStringLiteral("white") : QStringLiteral("#0F1B2D")));
+        return button;
+    };
+    auto* home = step(QStringLiteral("শুরু"), QStringLiteral("hs-step-home"), false);
+    QObject::connect(home, &QPushButton::clicked, home, [this] { editor_->backToStart(); });
+    auto* plot = step(QStringLiteral("নতুন প্লট"), QStringLiteral("hs-step-new"), true);
+    QObject::connect(plot, &QPushButton::clicked, plot, [this] { editor_->setTool("plot"); });
+    // The outputs' step joins the bar with the outputs.
+    for (QWidget* b : {home, plot}) stepRow->addWidget(b, 1);
+    column->addWidget(steps);
+
+    auto shortcut = [page](const QKeySequence& keys, std::function<void()> action) {
+        auto* s = new QShortcut(keys, page);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(s, &QShortcut::activated, page, std::move(action));
+    };
+    for (const char* keys : {"Ctrl+Z", "Meta+Z"})
+        shortcut(QKeySequence(keys), [this] { editor_->undo(); });
+    for (const char* keys : {"Ctrl+Shift+Z", "Meta+Shift+Z", "Ctrl+Y"})
+        shortcut(QKeySequence(keys), [this] { editor_->redo(); });
+    shortcut(QKeySequence(Qt::Key_Escape), [this] { editor_->cancelCurveEdit(); });
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        shortcut(QKeySequence(key), [this] {
+            if (editor_->document.tool == "plot") editor_->finishPlot();
+        });
+    return page;
+}
+
+void HandSketchState::refreshUi() {
+    if (!built_ || !editor_) return;
+    const bool onEditor = editor_->page != "start";
+    pages_->setCurrentWidget(onEditor ? editorPage_ : startPage_);
+    restoreCard_->setVisible(editor_->hasAutosave());
+    status_->setText(q(editor_->saveStatus()));
+    undo_->setEnabled(!editor_->undoStack.empty() || editor_->curveEdit.has_value());
+    redo_->setEnabled(!editor_->redoStack.empty() && !editor_->curveEdit.has_value());
+    canvas_->refreshView();
+}
+
+QStringList HandSketchState::helpSteps() {
+    const QString quote = QStringLiteral("\"");
+    auto button = [&](const char* name) { return quote + QString::fromUtf8(name) + quote; };
+    return {
+        button("নতুন ড্রয়িং শুরু করুন") +
+            QStringLiteral(" চাপুন। চাইলে কাগজের নকশার ছবি নিচে রেখে তার উপর আঁকুন।"),
+        button("প্লট আঁকুন") +
+            QStringLiteral(" দিয়ে জমির প্রতিটি কোণায় ট্যাপ করুন, প্রথম পয়েন্টে ট্যাপ করে বা ") +
+            button("প্লট শেষ করুন") + QStringLiteral(" দিয়ে শেষ করুন।"),
+        button("বাহুর মাপ") +
+            QStringLiteral(" দিয়ে বাহুতে ট্যাপ করে নকশায় লেখা মাপ বসান (′ ″ / লিংক / মিটার)।"),
+        button("কর্ণ") + QStringLiteral(" দিয়ে দুই বিপরীত কোণায় ট্যাপ করে কর্ণের মাপ দিন।"),
+        button("মাপ অনুযায়ী আঁকুন") +
+            QStringLiteral(" চাপলে লেখা মাপ থেকে সঠিক আকৃতি ও ক্ষেত্রফল বের হবে; ") + button("তুলনা") +
+            QStringLiteral(" দিয়ে হাতের নকশার সাথে মিলিয়ে দেখুন।"),
+        QStringLiteral("হ্যাচ, রং, কোণার নাম, উত্তর দিক ও চিহ্ন দিয়ে নকশা সাজান।"),
+        QStringLiteral("শেষে ") + button("Print/Save") +
+            QStringLiteral(" থেকে রিপোর্ট পাতা, ছবি, SVG, DXF বা Print Desk বেছে নিন।"),
+    };
+}
+
+void HandSketchState::showHelp() {
+    showHowToSheet(screen(), helpSteps(), QStringLiteral("কীভাবে আঁকবেন"));
+}
+
+QWidget* HandSketchState::historyBody(QWidget* parent, std::function<void(std::any)> close) {
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    auto* counts = new QLabel(q(editor_->historySummary()), body);
+    counts->setObjectName(QStringLiteral("hs-history-counts"));
+    counts->setStyleSheet(QStringLiteral("font-size:15px;font-weight:700;"));
+    column->addWidget(counts);
+    auto* note = new QLabel(
+        QStringLiteral("প্রতিটি drawing action device-এ সঙ্গে সঙ্গে থাকে এবং বর্তমান Project এই "
+                       "কম্পিউটারের Project তালিকায় update হয়।"),
+        body);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    auto* row = new QHBoxLayout();
+    auto closeWith = [close](const char* result) {
+        return [close, result] { close(std::string(result)); };
+    };
+    row->addWidget(
+        makeSheetButton(QStringLiteral("Undo"),
+                        editor_->undoStack.empty() ? std::function<void()>() : closeWith("undo"),
+                        QStringLiteral("hs-history-undo"), body));
+    row->addWidget(
+        makeSheetButton(QStringLiteral("Redo"),
+                        editor_->redoStack.empty() ? std::function<void()>() : closeWith("redo"),
+                        QStringLiteral("hs-history-redo"), body));
+    row->addWidget(makeSheetButton(QStringLiteral("এখন Save"), closeWith("save"),
+                                   QStringLiteral("hs-history-save"), body));
+    column->addLayout(row);
+    column->addStretch(1);
+    return body;
+}
+
+QWidget* HandSketchState::resetBody(QWidget* parent, std::function<void(std::any)> close) {
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    auto* warning = new QWidget(body);
+    warning->setObjectName(QStringLiteral("hs-reset-warning"));
+    warning->setAttribute(Qt::WA_StyledBackground, true);
+    warning->setStyleSheet(QStringLiteral(
+        "#hs-reset-warning{background:#FEF2F2;border:1px solid #FECACA;border-radius:14px;}"));
+    auto* warningColumn = new QVBoxLayout(warning);
+    auto* head = new QLabel(QStringLiteral("⚠ বর্তমান canvas খালি হবে"), warning);
+    head->setStyleSheet(QStringLiteral("color:#B91C1C;font-weight:700;"));
+    auto* text = new QLabel(QStringLiteral("Project তালিকায় copy থাকলেও গুরুত্বপূর্ণ Project "
+                                           "device-এ রেখে Reset করা সবচেয়ে নিরাপদ।"),
+                            warning);
+    text->setWordWrap(true);
+    warningColumn->addWidget(head);
+    warningColumn->addWidget(text);
+    column->addWidget(warning);
+    column->addWidget(makeSheetButton(
+        QStringLiteral("বাতিল"), [close] { close(std::any()); }, QStringLiteral("hs-reset-cancel"),
+        body));
+    column->addWidget(makeSheetButton(
+        QStringLiteral("Backup নিয়ে Reset"), [close] { close(std::string("backup")); },
+        QStringLiteral("hs-reset-backup"), body));
+    column->addWidget(makeSheetPrimaryButton(
+        QStringLiteral("Reset"), [close] { close(std::string("reset")); },
+        QStringLiteral("hs-reset-ok"), true, body));
+    column->addStretch(1);
+    return body;
+}
+
+QWidget* HandSketchState::objectsBody(QWidget* parent, std::function<void()> rebuild) {
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    auto after = [rebuild](std::function<void()> action) {
+        return [rebuild, action] {
+            action();
+            if (rebuild) rebuild();
+        };
+    };
+    auto* top = new QHBoxLayout();
+    top->setSpacing(8);
+    top->addWidget(makeSheetButton(QStringLiteral("সব দেখান"),
+                                   after([this] { editor_->showAllObjects(); }),
+                                   QStringLiteral("hs-objects-show-all"), body));
+    top->addWidget(makeSheetButton(QStringLiteral("সব Unlock"),
+                                   after([this] { editor_->unlockAllObjects(); }),
+                                   QStringLiteral("hs-objects-unlock-all"), body));
+    column->addLayout(top);
+    bool any = false;
+    for (const char* kindText : {"plot", "line", "dim", "text", "mark"}) {
+        const std::string kind = kindText;
+        const int count = editor_->objectCount(kind);
+        for (int i = 0; i < count; ++i) {
+            any = true;
+            const QString key = QStringLiteral("hs-object-%1-%2").arg(q(kind)).arg(i);
+            auto* row = new QHBoxLayout();
+            auto* label = new QPushButton(q(editor_->objectLabel(kind, i)), body);
+            label->setObjectName(key);
+            label->setFlat(true);
+            label->setStyleSheet(QStringLiteral("text-align:left;"));
+            QObject::connect(label, &QPushButton::clicked, label, [this, kind, i] {
+                if (auto* navigator = framework::Navigator::maybeOf(screen())) navigator->pop();
+                if (editor_->host().objectMenu) editor_->host().objectMenu({kind, i, -1});
+            });
+            const bool visible = editor_->objectVisible(kind, i);
+            const bool locked = editor_->objectLocked(kind, i);
+            auto* eye =
+                new QPushButton(visible ? QStringLiteral("👁") : QStringLiteral("⊘"), body);
+            eye->setObjectName(key + QStringLiteral("-visible"));
+            eye->setToolTip(QStringLiteral("Show/Hide"));
+            QObject::connect(eye, &QPushButton::clicked, eye,
+                             after([this, kind, i] { editor_->toggleObjectVisible(kind, i); }));
+            auto* lock = new QPushButton(locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), body);
+            lock->setObjectName(key + QStringLiteral("-lock"));
+            lock->setToolTip(QStringLiteral("Lock"));
+            QObject::connect(lock, &QPushButton::clicked, lock,
+                             after([this, kind, i] { editor_->toggleObjectLocked(kind, i); }));
+            auto* up = new QPushButton(QStringLiteral("উপরে"), body);
+            up->setObjectName(key + QStringLiteral("-up"));
+            up->setEnabled(i < count - 1);
+            QObject::connect(up, &QPushButton::clicked, up,
+                             after([this, kind, i] { editor_->moveObject(kind, i, 1); }));
+            auto* down = new QPushButton(QStringLiteral("নিচে"), body);
+            down->setObjectName(key + QStringLiteral("-down"));
+            down->setEnabled(i > 0);
+            QObject::connect(down, &QPushButton::clicked, down,
+                             after([this, kind, i] { editor_->moveObject(kind, i, -1); }));
+            row->addWidget(label, 1);
+            for (QWidget* w : {eye, lock, up, down}) row->addWidget(w);
+            column->addLayout(row);
+        }
+    }
+    if (!any) {
+        auto* none = new QLabel(QStringLiteral("কোনো বস্তু নেই"), body);
+        none->setObjectName(QStringLiteral("hs-objects-empty"));
+        column->addWidget(none);
+    }
+    column->addStretch(1);
+    return body;
+}
+
+QWidget* HandSketchState::aidsBody(QWidget* parent, std::function<void()> rebuild,
+                                   std::function<void(std::any)> close) {
+    auto draft = aidsDraft_;
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    struct Flag {
+        const char* chip;
+        const char* row;
+        bool DrawingAids::*field;
+    };
+    const std::vector<Flag> flags = {{"Point snap", "Point snap", &DrawingAids::point},
+                                     {"Edge snap", "Edge snap", &DrawingAids::edge},
+                                     {"Grid snap", "Grid snap", &DrawingAids::grid},
+                                     {nullptr, "Grid দেখান", &DrawingAids::showGrid},
+                                     {"Angle", "Angle snap", &DrawingAids::angle},
+                                     {"Ortho", "Ortho 90°", &DrawingAids::ortho}};
+    auto* status = new QHBoxLayout();
+    for (const auto& flag : flags) {
+        if (!flag.chip) continue;
+        const bool on = draft->aids.*flag.field;
+        auto* chip = new QLabel(QString::fromUtf8(flag.chip), body);
+        chip->setObjectName(QStringLiteral("hs-aids-status-") + QString::fromUtf8(flag.chip));
+        chip->setEnabled(on);
+        chip->setStyleSheet(
+            on ? QStringLiteral("color:#103D32;border:1px solid #103D32;"
+                                "background:#E7F3EC;border-radius:8px;padding:3px 8px;")
+               : QStringLiteral("color:#8B98AC;border:1px solid #D5DAD3;"
+                                "border-radius:8px;padding:3px 8px;"));
+        status->addWidget(chip);
+    }
+    status->addStretch(1);
+    column->addLayout(status);
+    for (const auto& flag : flags) {
+        const auto field = flag.field;
+        column->addWidget(makeSketchSwitchRow(
+            QString::fromUtf8(flag.row), draft->aids.*field,
+            [draft, field, rebuild](bool value) {
+                draft->aids.*field = value;
+                rebuild();
+            },
+            false, body));
+    }
+    column->addWidget(makeSketchOptionChips(
+        QStringLiteral("Drawing unit"),
+        {{"feet", QStringLiteral("Feet")},
+         {"meter", QStringLiteral("Meter")},
+         {"inch", QStringLiteral("Inch")}},
+        draft->unit,
+        [draft, rebuild](const std::string& unit) {
+            draft->unit = unit;
+            rebuild();
+        },
+        body));
+    column->addWidget(makeSketchSectionHeader(QStringLiteral("Grid spacing"), body));
+    SketchTextFieldOptions grid;
+    grid.label = QStringLiteral("Grid spacing");
+    grid.numeric = true;
+    grid.key = QStringLiteral("hs-aids-grid");
+    grid.onChanged = [draft](const QString& text) { draft->gridText = text.toStdString(); };
+    column->addWidget(makeSketchTextField(q(draft->gridText), grid, body));
+    std::vector<std::pair<std::string, QString>> steps;
+    for (int step : {5, 10, 15, 30, 45})
+        steps.emplace_back(std::to_string(step), QString::number(step) + QStringLiteral("°"));
+    column->addWidget(makeSketchOptionChips(
+        QStringLiteral("Angle step"), steps, std::to_string(draft->aids.angleStep),
+        [draft, rebuild](const std::string& step) {
+            draft->aids.angleStep = std::stoi(step);
+            rebuild();
+        },
+        body));
+    auto* note = new QLabel(QStringLiteral("Point snap সর্বোচ্চ অগ্রাধিকার পাবে। Ortho চালু থাকলে "
+                                           "Angle step-এর বদলে 90° ব্যবহৃত হবে।"),
+                            body);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    column->addWidget(makeSheetPrimaryButton(
+        QStringLiteral("প্রয়োগ করুন"),
+        [this, draft, close] {
+            editor_->applyDrawingAids(draft->aids, draft->unit, draft->gridText);
+            close(true);
+        },
+        QStringLiteral("hs-aids-ok"), false, body));
+    column->addStretch(1);
+    return body;
+}
+
+QWidget* HandSketchState::precisionBody(QWidget* parent, std::function<void(std::any)> close) {
+    const auto anchor = editor_->drawAnchor();
+    const QString unit = q(editor_->document.unit);
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    QString intro;
+    if (anchor)
+        intro = QStringLiteral("বর্তমান point: X %1, Y %2 · %3")
+                    .arg(anchor->x, 0, 'f', 2)
+                    .arg(anchor->y, 0, 'f', 2)
+                    .arg(unit);
+    else
+        intro = QStringLiteral("প্রথম point-এর coordinate দিন · ") + unit;
+    auto* text = new QLabel(intro, body);
+    text->setObjectName(QStringLiteral("hs-precision-intro"));
+    column->addWidget(text);
+    SketchTextFieldOptions first;
+    first.label = anchor ? QStringLiteral("দূরত্ব (") + unit + QStringLiteral(")")
+                         : QStringLiteral("X coordinate");
+    first.numeric = true;
+    first.signedNumber = !anchor;
+    first.key = QStringLiteral("hs-precision-a");
+    SketchTextFieldOptions second;
+    second.label = anchor ? QStringLiteral("কোণ") : QStringLiteral("Y coordinate");
+    second.numeric = true;
+    second.signedNumber = true;
+    second.key = QStringLiteral("hs-precision-b");
+    auto* row = new QHBoxLayout();
+    // Bengali digits are typed too, so the fields take any text and are read when applied.
+    first.numeric = second.numeric = false;
+    auto* a =
+        makeSketchTextField(anchor ? QStringLiteral("100") : QStringLiteral("0"), first, body);
+    auto* b = makeSketchTextField(QStringLiteral("0"), second, body);
+    row->addWidget(a);
+    row->addWidget(b);
+    column->addLayout(row);
+    QPointer<QLineEdit> fa(a), fb(b);
+    column->addWidget(makeSheetPrimaryButton(
+        QStringLiteral("Point দিন"),
+        [this, anchor, fa, fb, close] {
+            if (!fa || !fb) return;
+            const auto point = SketchEditor::precisionPoint(anchor, fa->text().toStdString(),
+                                                            fb->text().toStdString());
+            if (const auto* message = std::get_if<std::string>(&point)) {
+                editor_->notify(*message);
+                return;
+            }
+            close(std::get<Vec2>(point));
+        },
+        QStringLiteral("hs-precision-ok"), false, body));
+    column->addStretch(1);
+    return body;
+}
+
+HandSketchScreen::HandSketchScreen(QWidget* parent, HandSketchStore store)
+    : framework::Screen(std::make_unique<HandSketchState>(std::move(store)), parent) {}
+
+}  // namespace quillmark::sketch

@@ -1,0 +1,90 @@
+#pragma once
+// The hand sketch tool's screen: the start page (new drawing, drawing over a photo, restoring
+// the last autosave, projects, opening a file) and the editor page (header with the save status,
+// undo, redo and the menu; the canvas; the step bar). The state owns the `SketchEditor`; the
+// editor's sheets and dialogs are shown over the screen's navigator.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "framework/screen.h"
+#include "framework/subscription.h"
+#include "shell/tool_stores/hand_sketch_store.h"
+#include "tools/hand_sketch/sketch_editor_state.h"
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedLayout;
+
+namespace quillmark::sketch {
+
+class SketchCanvasView;
+
+class HandSketchState : public framework::ScreenState {
+  public:
+    explicit HandSketchState(HandSketchStore store);
+    ~HandSketchState() override;
+
+    SketchEditor& editor() { return *editor_; }
+    SketchCanvasView* canvas() const { return canvas_; }
+    // The header menu (its actions carry the "hs-header-…" keys).
+    QMenu* headerMenu() const { return menu_; }
+    // Replaces the saving of files for the user (tests).
+    void setSaveFile(decltype(SketchEditorHost::saveFile) save);
+    // Brings the visible page up to the editor's state.
+    void refreshUi();
+    void showHelp();
+    // The help sheet's steps, in order.
+    static QStringList helpSteps();
+
+  protected:
+    void initState() override;
+    void build() override;
+    void dispose() override;
+
+  private:
+    SketchEditorHost makeHost();
+    QWidget* buildStartPage();
+    QWidget* buildEditorPage();
+    QWidget* historyBody(QWidget* parent, std::function<void(std::any)> close);
+    QWidget* resetBody(QWidget* parent, std::function<void(std::any)> close);
+    QWidget* objectsBody(QWidget* parent, std::function<void()> rebuild);
+    QWidget* aidsBody(QWidget* parent, std::function<void()> rebuild,
+                      std::function<void(std::any)> close);
+    QWidget* precisionBody(QWidget* parent, std::function<void(std::any)> close);
+    // The drawing aids sheet's working copy while it is open.
+    struct AidsDraft {
+        DrawingAids aids;
+        std::string unit;
+        std::string gridText;
+    };
+    std::shared_ptr<AidsDraft> aidsDraft_;
+    void watchBackGesture();
+
+    HandSketchStore store_;
+    std::unique_ptr<SketchEditor> editor_;
+    decltype(SketchEditorHost::saveFile) saveFile_;
+    bool built_ = false;
+    QStackedLayout* pages_ = nullptr;
+    QWidget* startPage_ = nullptr;
+    QWidget* editorPage_ = nullptr;
+    QPushButton* restoreCard_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* undo_ = nullptr;
+    QPushButton* redo_ = nullptr;
+    QMenu* menu_ = nullptr;
+    SketchCanvasView* canvas_ = nullptr;
+    framework::Subscription popGuard_;
+    framework::Subscription popRefused_;
+};
+
+class HandSketchScreen : public framework::Screen {
+    Q_OBJECT
+  public:
+    explicit HandSketchScreen(QWidget* parent = nullptr, HandSketchStore store = HandSketchStore());
+    HandSketchState* sketchState() const { return stateAs<HandSketchState>(); }
+};
+
+}  // namespace quillmark::sketch

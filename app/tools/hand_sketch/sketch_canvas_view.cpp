@@ -1,0 +1,271 @@
+#include "tools/hand_sketch/sketch_canvas_view.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QTouchEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "tools/hand_sketch/sketch_editor_state.h"
+
+namespace quillmark::sketch {
+
+namespace {
+
+constexpr int kLoupeSize = 150;
+
+QPushButton* roundButton(const QString& glyph, const QString& tooltip, QWidget* parent) {
+    auto* button = new QPushButton(glyph, parent);
+    button->setToolTip(tooltip);
+    button->setObjectName(QStringLiteral("hs-zoom-") + tooltip);
+    button->setFixedSize(42, 42);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;border-radius:21px;"
+                       "font-size:18px;font-weight:700;color:#0F1B2D;}"));
+    return button;
+}
+
+SketchPointerDevice deviceOf(const QPointingDevice* device) {
+    if (!device) return SketchPointerDevice::mouse;
+    switch (device->type()) {
+        case QInputDevice::DeviceType::TouchScreen:
+            return SketchPointerDevice::touch;
+        case QInputDevice::DeviceType::Stylus:
+        case QInputDevice::DeviceType::Airbrush:
+            return SketchPointerDevice::pen;
+        default:
+            return SketchPointerDevice::mouse;
+    }
+}
+
+}  // namespace
+
+SketchCanvasView::SketchCanvasView(SketchEditor& editor, QWidget* parent)
+    : QWidget(parent), editor_(editor) {
+    setObjectName(QStringLiteral("hs-canvas"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents, true);
+    setMinimumSize(120, 160);
+
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("hs-hint"));
+    hint_->setWordWrap(true);
+    hint_->setStyleSheet(QStringLiteral(
+        "QLabel{background:rgba(255,255,255,242);border:1px solid #E0E3DE;border-radius:14px;"
+        "padding:6px 10px;font-size:12px;font-weight:600;color:#0F1B2D;}"));
+
+    zoomColumn_ = new QWidget(this);
+    auto* column = new QVBoxLayout(zoomColumn_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* zoomIn = roundButton(QStringLiteral("+"), QStringLiteral("Zoom in"), zoomColumn_);
+    auto* zoomOut = roundButton(QStringLiteral("−"), QStringLiteral("Zoom out"), zoomColumn_);
+    auto* fit = roundButton(QStringLiteral("⤢"), QStringLiteral("সম্পূর্ণ নকশা দেখুন"), zoomColumn_);
+    zoomLabel_ = new QLabel(zoomColumn_);
+    zoomLabel_->setObjectName(QStringLiteral("hs-zoom"));
+    zoomLabel_->setAlignment(Qt::AlignCenter);
+    zoomLabel_->setStyleSheet(QStringLiteral(
+        "QLabel{background:rgba(255,255,255,242);border:1px solid #E0E3DE;border-radius:10px;"
+        "padding:2px 6px;font-size:12px;font-weight:700;}"));
+    for (QWidget* w : {static_cast<QWidget*>(zoomIn), static_cast<QWidget*>(zoomOut),
+                       static_cast<QWidget*>(fit), static_cast<QWidget*>(zoomLabel_)})
+        column->addWidget(w, 0, Qt::AlignRight);
+    const auto centre = [this] { return QPointF(width() / 2.0, height() / 2.0); };
+    connect(zoomIn, &QPushButton::clicked, this, [this, centre] { editor_.zoomAt(centre(), 1.2); });
+    connect(zoomOut, &QPushButton::clicked, this,
+            [this, centre] { editor_.zoomAt(centre(), 1 / 1.2); });
+    connect(fit, &QPushButton::clicked, this, [this] { editor_.fitView(); });
+
+    selectionBar_ = buildSelectionBar();
+    refreshView();
+}
+
+QWidget* SketchCanvasView::buildSelectionBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("hs-selection-bar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral(
+        "#hs-selection-bar{background:white;border:1px solid #E0E3DE;border-radius:18px;}"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 6, 8, 6);
+    selectionTitle_ = new QLabel(bar);
+    selectionTitle_->setObjectName(QStringLiteral("hs-selection-title"));
+    selectionTitle_->setStyleSheet(QStringLiteral("font-size:13px;font-weight:700;"));
+    // The selected plot's commands (modify, split, sides, auto dimensions, drawing by
+    // measurement) join this bar with the editor's commands behind them.
+    row->addWidget(selectionTitle_, 1);
+    auto* close = new QPushButton(QStringLiteral("✕"), bar);
+    close->setObjectName(QStringLiteral("hs-selection-close"));
+    close->setToolTip(QStringLiteral("নির্বাচন বাতিল"));
+    close->setFlat(true);
+    connect(close, &QPushButton::clicked, this, [this] { editor_.closeSelection(); });
+    row->addWidget(close);
+    return bar;
+}
+
+void SketchCanvasView::refreshView() {
+    hint_->setText(QString::fromStdString(editor_.hintText()));
+    hint_->setVisible(!hint_->text().isEmpty());
+    zoomLabel_->setText(QString::number(std::lround(editor_.document.zoom * 100)) +
+                        QStringLiteral("%"));
+
+    const auto& doc = editor_.document;
+    const bool drafting = !doc.draft.empty() || doc.pending.has_value();
+    const bool comparing = editor_.compareIndex && editor_.compareShape;
+    const auto& sel = editor_.selection;
+    const bool plotSelected = sel && sel->kind == "plot" && sel->index >= 0 &&
+                              sel->index < static_cast<int>(doc.plots.size());
+    // The point entry, curve and comparison panels come first; they are drawn by their own
+    // parts of the editor, so the canvas does not show the plot bar meanwhile.
+    const bool otherPanel = drafting || editor_.curveEdit.has_value() || comparing;
+    const bool showBar = !otherPanel && plotSelected && doc.tool != "plot" && !editor_.compareIndex;
+    selectionBar_->setVisible(showBar);
+    if (showBar)
+        selectionTitle_->setText(
+            QStringLiteral("প্লট ") +
+            QString::fromStdString(sketchBengaliDigits(std::to_string(sel->index + 1))) +
+            QStringLiteral(" নির্বাচিত"));
+    placeOverlays();
+    update();
+    // A drawing just opened (or started) is fitted or centred once the canvas has its size; when
+    // the size does not change no resize comes, so it is done after this frame.
+    if ((editor_.fitOnLayout || editor_.centerOnLayout) && !layoutQueued_) {
+        layoutQueued_ = true;
+        QPointer<SketchCanvasView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self) return;
+            self->layoutQueued_ = false;
+            if (self->isVisible() && !self->size().isEmpty())
+                self->editor_.layoutCanvas(QSizeF(self->size()));
+        });
+    }
+}
+
+void SketchCanvasView::placeOverlays() {
+    const int w = width(), h = height();
+    const int hintWidth = std::max(w - 10 - 62, 60);
+    hint_->setFixedWidth(hintWidth);
+    hint_->adjustSize();
+    hint_->move(10, 10);
+    zoomColumn_->adjustSize();
+    zoomColumn_->move(w - 10 - zoomColumn_->width(), 10);
+    const int barHeight = selectionBar_->sizeHint().height();
+    selectionBar_->setGeometry(8, h - 8 - barHeight, std::max(w - 16, 40), barHeight);
+}
+
+void SketchCanvasView::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    canvas.setClipRect(rect());
+    auto& doc = editor_.document;
+    SketchPainter painter(doc, doc.panX, doc.panY, doc.zoom);
+    painter.overlay = editor_.makeOverlay();
+    painter.underlayImage = editor_.underlayImage ? &*editor_.underlayImage : nullptr;
+    painter.hitRegions = &editor_.labelHitBoxes;
+    painter.scaleBarAt = QPointF(18, height() - 86);
+    painter.paint(canvas, QSizeF(size()));
+
+    if (!editor_.loupeAt) return;
+    canvas.save();
+    canvas.translate(10, 70);
+    const QSizeF loupe(kLoupeSize, kLoupeSize);
+    const auto paintAt = [this](QPainter& p, QSizeF s, double zoom, double panX, double panY) {
+        SketchPainter inner(editor_.document, panX, panY, zoom);
+        inner.overlay = editor_.makeOverlay();
+        inner.underlayImage = editor_.underlayImage ? &*editor_.underlayImage : nullptr;
+        inner.paint(p, s);
+    };
+    paintSketchLoupe(canvas, loupe, paintAt, *editor_.loupeAt, doc.zoom, doc.panX, doc.panY);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(QPen(QColor(0x0F, 0x76, 0x6E), 2));
+    canvas.drawEllipse(QRectF(QPointF(0, 0), loupe));
+    canvas.restore();
+}
+
+void SketchCanvasView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    editor_.layoutCanvas(QSizeF(size()));
+    placeOverlays();
+}
+
+void SketchCanvasView::mousePressEvent(QMouseEvent* event) {
+    if (deviceOf(event->pointingDevice()) == SketchPointerDevice::touch) return;
+    SketchPointerEvent pointer;
+    pointer.device = deviceOf(event->pointingDevice());
+    pointer.primaryButtonOnly = event->buttons() == Qt::LeftButton;
+    pointer.position = event->position();
+    editor_.onPointerDown(pointer);
+}
+
+void SketchCanvasView::mouseMoveEvent(QMouseEvent* event) {
+    if (deviceOf(event->pointingDevice()) == SketchPointerDevice::touch) return;
+    SketchPointerEvent pointer;
+    pointer.device = deviceOf(event->pointingDevice());
+    pointer.position = event->position();
+    editor_.onPointerMove(pointer);
+}
+
+void SketchCanvasView::mouseReleaseEvent(QMouseEvent* event) {
+    if (deviceOf(event->pointingDevice()) == SketchPointerDevice::touch) return;
+    SketchPointerEvent pointer;
+    pointer.device = deviceOf(event->pointingDevice());
+    pointer.position = event->position();
+    editor_.onPointerUp(pointer);
+}
+
+void SketchCanvasView::wheelEvent(QWheelEvent* event) {
+    // Scrolling down (away from the user) zooms out.
+    editor_.onScroll(event->position(), -event->angleDelta().y());
+    event->accept();
+}
+
+bool SketchCanvasView::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel: {
+            auto* touch = static_cast<QTouchEvent*>(event);
+            for (const auto& point : touch->points()) {
+                SketchPointerEvent pointer;
+                // Mouse pointers use id 0; touch points are kept apart from it.
+                pointer.id = point.id() + 1;
+                pointer.device = SketchPointerDevice::touch;
+                pointer.position = point.position();
+                if (event->type() == QEvent::TouchCancel) {
+                    editor_.onPointerCancel(pointer);
+                    continue;
+                }
+                switch (point.state()) {
+                    case QEventPoint::State::Pressed:
+                        editor_.onPointerDown(pointer);
+                        break;
+                    case QEventPoint::State::Updated:
+                        editor_.onPointerMove(pointer);
+                        break;
+                    case QEventPoint::State::Released:
+                        editor_.onPointerUp(pointer);
+                        break;
+                    default:
+                        break;
+                }
+            }
+            event->accept();
+            return true;
+        }
+        default:
+            return QWidget::event(event);
+    }
+}
+
+}  // namespace quillmark::sketch

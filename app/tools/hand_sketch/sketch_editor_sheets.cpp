@@ -1,0 +1,384 @@
+#include "tools/hand_sketch/sketch_editor_sheets.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace quillmark::sketch {
+
+namespace {
+
+constexpr const char* kGreen = "#103D32";
+constexpr const char* kInk = "#0F1B2D";
+
+// A row that lays its children out left to right and wraps onto new lines.
+QWidget* wrapRow(const std::vector<QWidget*>& children, int gap, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* grid = new QGridLayout(holder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(gap);
+    grid->setVerticalSpacing(gap);
+    // Six to a line keeps the chips and swatches readable at the sheet's width.
+    constexpr int perLine = 6;
+    for (int i = 0; i < static_cast<int>(children.size()); ++i)
+        grid->addWidget(children[i], i / perLine, i % perLine, Qt::AlignLeft);
+    grid->setColumnStretch(perLine, 1);
+    return holder;
+}
+
+QString hexOf(int value) {
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+const std::vector<std::string>& sketchSwatchColors() {
+    static const std::vector<std::string> colors = {
+        "#ef4444", "#dc2626", "#f59e0b", "#16a34a", "#15803d", "#0891b2", "#2563eb", "#1d4ed8",
+        "#7c3aed", "#db2777", "#92400e", "#475569", "#64748b", "#0f172a", "#000000", "#ffffff"};
+    return colors;
+}
+
+std::string colorWithAlphaHex(const QColor& color, double opacity) {
+    const double held = std::clamp(opacity, 0.0, 1.0);
+    const int alpha = static_cast<int>(std::floor(held * 255 + 0.5));
+    return (QStringLiteral("#") + hexOf(color.red()) + hexOf(color.green()) + hexOf(color.blue()) +
+            hexOf(alpha))
+        .toStdString();
+}
+
+double sketchRelativeLuminance(const QColor& color) {
+    auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+std::vector<std::string> sketchSwatchesFor(const std::string& current) {
+    std::vector<std::string> swatches = sketchSwatchColors();
+    const QString lower = QString::fromStdString(current).toLower();
+    static const QRegularExpression hex(QStringLiteral("^#[0-9a-f]{6}$"));
+    if (hex.match(lower).hasMatch() &&
+        std::find(swatches.begin(), swatches.end(), lower.toStdString()) == swatches.end())
+        swatches.push_back(lower.toStdString());
+    return swatches;
+}
+
+QPushButton* makeSheetPrimaryButton(const QString& label, std::function<void()> onPressed,
+                                    const QString& key, bool destructive, QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(key);
+    button->setMinimumHeight(50);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:14px;"
+                       "font-weight:700;padding:0 16px;}")
+            .arg(destructive ? QStringLiteral("#DC2626") : QString::fromLatin1(kGreen)));
+    QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
+        if (onPressed) onPressed();
+    });
+    return button;
+}
+
+QPushButton* makeSheetButton(const QString& label, std::function<void()> onPressed,
+                             const QString& key, QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(key.isEmpty() ? QStringLiteral("hs-sheet-") + label : key);
+    button->setMinimumHeight(46);
+    button->setEnabled(static_cast<bool>(onPressed));
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton{background:white;color:#103D32;border:1px solid #E0E3DE;border-radius:14px;"
+        "font-weight:600;padding:0 14px;}QPushButton:disabled{color:#8B98AC;}"));
+    QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] {
+        if (onPressed) onPressed();
+    });
+    return button;
+}
+
+QLineEdit* makeSketchTextField(const QString& text, const SketchTextFieldOptions& options,
+                               QWidget* parent) {
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(options.key);
+    field->setPlaceholderText(options.hint.isEmpty() ? options.label : options.hint);
+    field->setToolTip(options.label);
+    field->setEnabled(options.enabled);
+    if (options.maxLength > 0) field->setMaxLength(options.maxLength);
+    if (options.numeric) {
+        auto* validator = new QDoubleValidator(field);
+        if (!options.signedNumber) validator->setBottom(0);
+        field->setValidator(validator);
+    }
+    field->setStyleSheet(QStringLiteral(
+        "QLineEdit{background:#F4F6F3;border:1px solid #E0E3DE;border-radius:12px;padding:10px;}"
+        "QLineEdit:disabled{background:#E9ECE8;}"));
+    if (options.onChanged)
+        QObject::connect(field, &QLineEdit::textChanged, field, options.onChanged);
+    if (options.onSubmitted)
+        QObject::connect(field, &QLineEdit::returnPressed, field,
+                         [field, submitted = options.onSubmitted] { submitted(field->text()); });
+    return field;
+}
+
+QWidget* makeSketchSectionHeader(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(
+        QStringLiteral("QLabel{color:#4A5A70;font-size:12px;font-weight:700;letter-spacing:0.4px;"
+                       "padding:6px 0 4px 0;}"));
+    return label;
+}
+
+QWidget* makeSketchSwitchRow(const QString& label, bool value, std::function<void(bool)> onChange,
+                             bool compact, QWidget* parent) {
+    auto* row = new QPushButton(parent);
+    row->setFlat(true);
+    row->setObjectName(QStringLiteral("hs-switch-") + label);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(10);
+    auto* box = new QCheckBox(row);
+    box->setChecked(value);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* text = new QLabel(label, row);
+    text->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(kInk));
+    layout->addWidget(box);
+    layout->addWidget(text, compact ? 0 : 1);
+    row->setMinimumHeight(36);
+    QObject::connect(row, &QPushButton::clicked, row, [value, onChange = std::move(onChange)] {
+        if (onChange) onChange(!value);
+    });
+    return row;
+}
+
+QPushButton* makeSketchChoiceChip(const QString& label, bool selected, std::function<void()> action,
+                                  const QString& key, QWidget* parent) {
+    auto* chip = new QPushButton(label, parent);
+    chip->setObjectName(key);
+    chip->setCheckable(true);
+    chip->setChecked(selected);
+    chip->setEnabled(static_cast<bool>(action));
+    QString look;
+    if (selected)
+        look = QStringLiteral("background:#103D32;border:1px solid #103D32;color:white;");
+    else if (action)
+        look = QStringLiteral("background:white;border:1px solid #E0E3DE;color:#0F1B2D;");
+    else
+        look = QStringLiteral("background:#EFF1ED;border:1px solid #EFF1ED;color:#8B98AC;");
+    chip->setStyleSheet(QStringLiteral("QPushButton{%1border-radius:10px;font-size:13px;"
+                                       "font-weight:700;padding:6px 12px;}")
+                            .arg(look));
+    QObject::connect(chip, &QPushButton::clicked, chip, [chip, selected, action] {
+        chip->setChecked(selected);
+        if (action) action();
+    });
+    return chip;
+}
+
+QWidget* makeSketchOptionChips(const QString& title,
+                               const std::vector<std::pair<std::string, QString>>& options,
+                               const std::string& current,
+                               std::function<void(const std::string&)> onSelect, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(makeSketchSectionHeader(title, holder));
+    std::vector<QWidget*> chips;
+    for (const auto& [key, label] : options) {
+        chips.push_back(makeSketchChoiceChip(
+            label, key == current,
+            [onSelect, key = key] {
+                if (onSelect) onSelect(key);
+            },
+            QStringLiteral("hs-opt-") + QString::fromStdString(key), holder));
+    }
+    column->addWidget(wrapRow(chips, 6, holder));
+    return holder;
+}
+
+QWidget* makeSketchSliderRow(const QString& label, const QString& valueText, double value,
+                             double min, double max, int divisions,
+                             std::function<void(double)> onChange, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout();
+    auto* name = new QLabel(label, holder);
+    auto* shown = new QLabel(valueText, holder);
+    shown->setStyleSheet(QStringLiteral("font-weight:700;"));
+    top->addWidget(name, 1);
+    top->addWidget(shown);
+    column->addLayout(top);
+    auto* slider = new QSlider(Qt::Horizontal, holder);
+    const int steps = std::max(divisions, 1);
+    slider->setRange(0, steps);
+    const double span = max > min ? max - min : 1;
+    const double held = std::clamp(value, min, max);
+    slider->setValue(static_cast<int>(std::lround((held - min) / span * steps)));
+    QObject::connect(slider, &QSlider::valueChanged, slider,
+                     [min, span, steps, onChange = std::move(onChange)](int position) {
+                         if (onChange) onChange(min + span * position / steps);
+                     });
+    column->addWidget(slider);
+    return holder;
+}
+
+QWidget* makeSketchColorSwatches(const QString& title, const std::string& current,
+                                 std::function<void(const std::string&)> onPick,
+                                 std::function<void()> noFill, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(makeSketchSectionHeader(title, holder));
+    std::vector<QWidget*> items;
+    if (noFill) {
+        auto* chip = new QPushButton(QStringLiteral("Fill নেই"), holder);
+        chip->setObjectName(QStringLiteral("hs-color-") + title + QStringLiteral("-none"));
+        chip->setFixedHeight(30);
+        chip->setStyleSheet(current.empty()
+                                ? QStringLiteral("QPushButton{border:2px solid #103D32;"
+                                                 "border-radius:15px;padding:0 10px;}")
+                                : QStringLiteral("QPushButton{border:1px solid #D5DAD3;"
+                                                 "border-radius:15px;padding:0 10px;}"));
+        QObject::connect(chip, &QPushButton::clicked, chip, noFill);
+        items.push_back(chip);
+    }
+    const std::string lower = QString::fromStdString(current).toLower().toStdString();
+    for (const auto& color : sketchSwatchesFor(current)) {
+        auto* swatch = new QPushButton(holder);
+        const bool selected = color == lower;
+        swatch->setObjectName(QStringLiteral("hs-color-") + title + QStringLiteral("-") +
+                              QString::fromStdString(color));
+        swatch->setFixedSize(30, 30);
+        swatch->setCheckable(true);
+        swatch->setChecked(selected);
+        const QColor shown(QString::fromStdString(color));
+        if (selected) {
+            swatch->setText(QStringLiteral("✓"));
+        }
+        const QString tick = sketchRelativeLuminance(shown) > 0.5 ? QStringLiteral("#103D32")
+                                                                  : QStringLiteral("white");
+        swatch->setStyleSheet(
+            QStringLiteral("QPushButton{background:%1;border:%2;border-radius:15px;color:%3;"
+                           "font-weight:700;}")
+                .arg(QString::fromStdString(color),
+                     selected ? QStringLiteral("3px solid #103D32")
+                              : QStringLiteral("1px solid #D5DAD3"),
+                     tick));
+        QObject::connect(swatch, &QPushButton::clicked, swatch, [swatch, selected, onPick, color] {
+            swatch->setChecked(selected);
+            if (onPick) onPick(color);
+        });
+        items.push_back(swatch);
+    }
+    column->addWidget(wrapRow(items, 6, holder));
+    return holder;
+}
+
+QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* grid = new QGridLayout(holder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const auto& entry = entries[i];
+        auto* tile = new QPushButton(entry.label, holder);
+        tile->setObjectName(QStringLiteral("hs-menu-") + entry.label);
+        tile->setMinimumHeight(46);
+        const bool destructive =
+            entry.label == QStringLiteral("মুছুন") || entry.label == QStringLiteral("পয়েন্ট মুছুন");
+        tile->setStyleSheet(
+            QStringLiteral("QPushButton{background:%1;border:1px solid #E0E3DE;border-radius:12px;"
+                           "font-weight:700;color:%2;}")
+                .arg(destructive ? QStringLiteral("#FEF2F2") : QStringLiteral("white"),
+                     destructive ? QStringLiteral("#DC2626") : QString::fromLatin1(kGreen)));
+        QObject::connect(tile, &QPushButton::clicked, tile, [action = entry.action] {
+            if (action) action();
+        });
+        grid->addWidget(tile, i / 2, i % 2);
+    }
+    return holder;
+}
+
+QWidget* makeSketchSheetFrame(const QString& title,
+                              std::function<QWidget*(QWidget* parent)> buildBody,
+                              std::function<void(std::any)> close, std::function<void()>* rebuild,
+                              QWidget* parent) {
+    auto* card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("hs-sheet"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral(
+        "#hs-sheet{background:white;border-top-left-radius:24px;border-top-right-radius:24px;}"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 8, 16, 16);
+    auto* handle = new QWidget(card);
+    handle->setFixedSize(40, 4);
+    handle->setAttribute(Qt::WA_StyledBackground, true);
+    handle->setStyleSheet(QStringLiteral("background:#D5DAD3;border-radius:2px;"));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    auto* header = new QHBoxLayout();
+    auto* titleLabel = new QLabel(title, card);
+    titleLabel->setObjectName(QStringLiteral("hs-sheet-title"));
+    titleLabel->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:#0F1B2D;"));
+    auto* closeButton = new QPushButton(QStringLiteral("✕"), card);
+    closeButton->setObjectName(QStringLiteral("hs-sheet-close"));
+    closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
+    closeButton->setFlat(true);
+    QObject::connect(closeButton, &QPushButton::clicked, closeButton,
+                     [close] { close(std::any()); });
+    header->addWidget(titleLabel, 1);
+    header->addWidget(closeButton);
+    column->addLayout(header);
+    auto* scroll = new QScrollArea(card);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    column->addWidget(scroll, 1);
+    auto build = [scroll, buildBody] {
+        QWidget* body = buildBody ? buildBody(scroll) : nullptr;
+        if (!body) body = new QWidget(scroll);
+        QWidget* old = scroll->takeWidget();
+        scroll->setWidget(body);
+        if (old) old->deleteLater();
+    };
+    build();
+    if (rebuild) *rebuild = build;
+    return card;
+}
+
+QWidget* makeSketchConfirmContent(const QString& message, const QString& yesLabel,
+                                  std::function<void(bool)> answer, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(20, 20, 20, 12);
+    auto* text = new QLabel(message, box);
+    text->setWordWrap(true);
+    text->setObjectName(QStringLiteral("hs-confirm-message"));
+    column->addWidget(text);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    auto* no = new QPushButton(QStringLiteral("না"), box);
+    no->setObjectName(QStringLiteral("hs-confirm-no"));
+    no->setFlat(true);
+    auto* yes = new QPushButton(yesLabel, box);
+    yes->setObjectName(QStringLiteral("hs-confirm-ok"));
+    yes->setStyleSheet(
+        QStringLiteral("QPushButton{background:#103D32;color:white;border:none;border-radius:12px;"
+                       "padding:8px 16px;font-weight:700;}"));
+    QObject::connect(no, &QPushButton::clicked, no, [answer] { answer(false); });
+    QObject::connect(yes, &QPushButton::clicked, yes, [answer] { answer(true); });
+    row->addWidget(no);
+    row->addWidget(yes);
+    column->addLayout(row);
+    return box;
+}
+
+}  // namespace quillmark::sketch

@@ -1,0 +1,201 @@
+// Taps on the canvas: what lies under a point (labels, dimensions, lines, sides, plot insides)
+// and the tap action of each tool that the editor carries out itself. Tools whose sheets belong
+// to other parts of the editor are handed to the screen by command name.
+#include <cmath>
+#include <set>
+
+#include "tools/hand_sketch/sketch_editor_state.h"
+
+namespace quillmark::sketch {
+
+std::optional<EditorSelection> SketchEditor::labelAt(Vec2 point) const {
+    const double margin = 5 / zoomOrOne();
+    for (auto it = labelHitBoxes.rbegin(); it != labelHitBoxes.rend(); ++it) {
+        const double dx = point.x - it->x, dy = point.y - it->y;
+        const double c = std::cos(it->rotation), s = std::sin(it->rotation);
+        const double lx = dx * c + dy * s, ly = -dx * s + dy * c;
+        if (std::abs(lx) < it->width / 2 + margin && std::abs(ly) < it->height / 2 + margin) {
+            const auto& t = it->target;
+            if (t.kind == "none") return std::nullopt;
+            return EditorSelection{t.kind, t.index, t.kind == "side" ? t.part : -1};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<EditorSelection> SketchEditor::plotAt(Vec2 point) const {
+    const int count = static_cast<int>(document.plots.size());
+    if (selection && selection->kind == "plot" && selection->index >= 0 &&
+        selection->index < count && document.plots[selection->index].visible &&
+        pointInSketchPolygon(point, sketchOutlinePoints(document.plots[selection->index])))
+        return EditorSelection{"plot", selection->index, -1};
+    for (int i = count - 1; i >= 0; --i) {
+        const auto& plot = document.plots[i];
+        if (!plot.visible || plot.points.size() < 3) continue;
+        if (pointInSketchPolygon(point, sketchOutlinePoints(plot)))
+            return EditorSelection{"plot", i, -1};
+    }
+    return std::nullopt;
+}
+
+std::optional<SketchSideHit> SketchEditor::sideAt(Vec2 point) const {
+    if (auto hit = nearestSide(point, true)) return hit;
+    return nearestSide(point);
+}
+
+std::optional<EditorSelection> SketchEditor::hitTest(Vec2 point) const {
+    if (auto label = labelAt(point)) return label;
+    const double reach = 12 / zoomOrOne();
+    for (int i = static_cast<int>(document.dims.size()) - 1; i >= 0; --i) {
+        const auto& dim = document.dims[i];
+        if (!dim.visible) continue;
+        for (std::size_t k = 1; k < dim.points.size(); ++k) {
+            const Vec2 a = document.resolvePoint(dim.points[k - 1]);
+            const Vec2 b = document.resolvePoint(dim.points[k]);
+            if (closestPointOnSegment(point, a, b).distance < reach)
+                return EditorSelection{"dim", i, -1};
+        }
+    }
+    for (int i = static_cast<int>(document.lines.size()) - 1; i >= 0; --i) {
+        const auto& line = document.lines[i];
+        if (!line.visible || line.points.size() < 2) continue;
+        if (closestPointOnSegment(point, line.points[0].pos(), line.points[1].pos()).distance <
+            reach)
+            return EditorSelection{"line", i, -1};
+    }
+    if (const auto side = sideAt(point)) return EditorSelection{"plot", side->plot, -1};
+    return plotAt(point);
+}
+
+void SketchEditor::placeMark(Vec2 point) {
+    pushUndo();
+    const double size = (markKind == "north" ? 46.0 : 30.0) / zoomOrOne();
+    document.marks.push_back(SketchMark::make(markKind, size, point.x, point.y));
+    selection = EditorSelection{"mark", static_cast<int>(document.marks.size()) - 1, -1};
+    document.tool = "select";
+    scheduleAutosave();
+    refresh();
+    notify(sketchMarkName(markKind).value_or(markKind) + " বসানো হয়েছে — ধরে সরাতে পারবেন");
+}
+
+void SketchEditor::completeSegment(SketchPoint first, SketchPoint second) {
+    const Vec2 a = document.resolvePoint(first);
+    const Vec2 b = document.resolvePoint(second);
+    if (sketchPointDistance(a, b) < 1e-6) {
+        notify("আলাদা শেষ পয়েন্ট দিন");
+        return;
+    }
+    if (document.tool == "line") {
+        pushUndo();
+        auto end = [](Vec2 p, const SketchPoint& from) {
+            return SketchVertex::make(p.x, p.y, {}, from.nodeId.value_or(std::string()));
+        };
+        document.lines.push_back(SketchLine::make(
+            "লাইন " + sketchBengaliDigits(std::to_string(document.lines.size() + 1)),
+            {end(a, first), end(b, second)}));
+        document.pending.reset();
+        scheduleAutosave();
+        refresh();
+        return;
+    }
+    // Splits, diagonals, dimensions and leaders go on in their own sheets.
+    if (host_.command) host_.command("completeSegment:" + document.tool);
+}
+
+void SketchEditor::handleTap(Vec2 point) {
+    if (curveEdit) return;
+    const std::string tool = document.tool;
+    if (tool == "plot") {
+        if (document.draft.size() >= 3 &&
+            sketchPointDistance(point, {document.draft.front().x, document.draft.front().y}) <
+                18 / zoomOrOne()) {
+            finishPlot();
+            return;
+        }
+        const SketchPoint p = snapPoint(point);
+        for (const auto& corner : document.draft) {
+            if (sketchPointDistance({corner.x, corner.y}, {p.x, p.y}) < 1e-6) {
+                notify("অন্য জায়গায় পয়েন্ট দিন");
+                return;
+            }
+        }
+        pushUndo();
+        SketchPoint corner;
+        corner.x = p.x;
+        corner.y = p.y;
+        corner.nodeId = p.nodeId;
+        corner.snapKind = p.snapKind;
+        document.draft.push_back(corner);
+        scheduleAutosave();
+        refresh();
+        return;
+    }
+    if (tool == "line" || tool == "leader" || tool == "dimension" || tool == "diagonal" ||
+        tool == "split") {
+        const auto p = snapSegmentEnd(point);
+        if (!p) {
+            notify(tool == "split" ? "Plot boundary-এর উপর tap করুন" : "প্লটের পয়েন্টে ট্যাপ করুন");
+            return;
+        }
+        if (!document.pending) {
+            pushUndo();
+            document.pending = *p;
+            scheduleAutosave();
+            refresh();
+            return;
+        }
+        completeSegment(*document.pending, *p);
+        return;
+    }
+    if (tool == "mark") {
+        placeMark(point);
+        return;
+    }
+    if (tool == "points") {
+        const bool holdsObject =
+            selection && (selection->kind == "plot" || selection->kind == "line");
+        if (!holdsObject) {
+            const auto hit = hitTest(point);
+            if (hit && (hit->kind == "plot" || hit->kind == "line")) {
+                selection = hit;
+                refresh();
+                notify("নির্বাচিত হয়েছে। এবার পয়েন্টে বা বাহুতে ট্যাপ করুন।");
+            } else {
+                notify("আগে প্লট বা লাইন নির্বাচন করুন");
+            }
+            return;
+        }
+        if (objectLocked(selection->kind, selection->index)) {
+            notify("Layer locked—Layers থেকে unlock করুন");
+            return;
+        }
+        if (pointMode == "move") {
+            const auto h = plotAt(point);
+            if (!h) {
+                selection.reset();
+                refresh();
+                notify("নির্বাচন বাতিল হয়েছে");
+            } else if (!(selection->kind == "plot" && selection->index == h->index)) {
+                selection = h;
+                refresh();
+                notify("অন্য plot নির্বাচিত হয়েছে");
+            }
+            return;
+        }
+        if (host_.command) host_.command("editPoints:" + pointMode);
+        return;
+    }
+    if (tool == "underlay") return;
+    static const std::set<std::string> elsewhere = {"edge",  "text",    "side",   "curve",
+                                                    "hatch", "angular", "radius", "arc"};
+    if (elsewhere.count(tool)) {
+        if (host_.command) host_.command("tap:" + tool);
+        return;
+    }
+    auto hit = hitTest(point);
+    if (hit && hit->kind == "side") hit = EditorSelection{"plot", hit->index, -1};
+    selection = hit;
+    refresh();
+}
+
+}  // namespace quillmark::sketch

@@ -1,0 +1,467 @@
+// The hand sketch tool's screen on an offscreen window: the start page, a new drawing, the
+// History sheet, the reset with a backup, corner drags through synthesized mouse events, the
+// objects sheet, tear-down and the registry slug.
+#include "tools/hand_sketch/hand_sketch_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "../app_panels/kit_test_support.h"
+#include "../app_storage/storage_test_support.h"
+#include "framework/app_lifecycle.h"
+#include "framework/navigator.h"
+#include "shell/services/app_folders.h"
+#include "shell/tools/tool_registry.h"
+#include "tools/hand_sketch/install_hand_sketch.h"
+#include "tools/hand_sketch/sketch_canvas_view.h"
+#include "tools/hand_sketch/sketch_editor_sheets.h"
+
+using quillmark::fixedFolder;
+using quillmark::HandSketchProjectEntry;
+using quillmark::HandSketchStore;
+namespace framework = quillmark::framework;
+using namespace quillmark::sketch;
+using framework::findByKey;
+using quillmark::testing::KitWindow;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::tap;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+SketchPlot square(double x, double y, double side, std::string name = "P") {
+    return SketchPlot::make(
+        std::move(name), {SketchVertex::make(x, y), SketchVertex::make(x + side, y),
+                          SketchVertex::make(x + side, y + side), SketchVertex::make(x, y + side)});
+}
+
+struct Page {
+    quillmark::testing::TemporaryHome home;
+    std::unique_ptr<KitWindow> window;
+    HandSketchScreen* screen = nullptr;
+    HandSketchState* state = nullptr;
+    std::vector<std::pair<std::string, std::string>> saved;  // name, text
+
+    explicit Page(const std::function<void(const std::string&)>& prepare = {}) {
+        if (prepare) prepare(folder());
+        window = std::make_unique<KitWindow>(QSize(480, 900));
+        screen = window->place(
+            new HandSketchScreen(nullptr, HandSketchStore(fixedFolder(home.path() + "/app"))),
+            true);
+        state = screen->sketchState();
+        state->setSaveFile([this](std::vector<std::uint8_t> bytes, std::string name, std::string) {
+            saved.emplace_back(name, std::string(bytes.begin(), bytes.end()));
+            return framework::readyFuture();
+        });
+        pumpTurns();
+    }
+    ~Page() {
+        window.reset();
+        pumpTurns();
+    }
+    std::string folder() const { return home.path() + "/app/hand_sketch"; }
+    bool exists(const std::string& name) const { return fs::exists(folder() + "/" + name); }
+    SketchEditor& editor() { return state->editor(); }
+    template <class W = QWidget>
+    W* find(const QString& key) const {
+        return findByKey<W>(window->window.get(), key);
+    }
+    bool visible(const QString& key) const {
+        auto* w = find(key);
+        return w && w->isVisible();
+    }
+    // Opens the editor page with a drawing: one plot at the canvas centre.
+    void openWithPlots(std::vector<SketchPlot> plots) {
+        SketchDocument doc;
+        doc.plots = std::move(plots);
+        editor().openDocument(std::move(doc));
+        ASSERT_TRUE(pumpUntil([&] { return editor().page == "editor"; }));
+        pumpTurns();
+        editor().document.zoom = 1;
+        editor().document.panX = 0;
+        editor().document.panY = 0;
+        editor().refresh();
+    }
+    SketchCanvasView* canvas() const { return state->canvas(); }
+    void press(QPointF at) {
+        QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    }
+    void moveTo(QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas(), &move);
+    }
+    void release(QPointF at) {
+        QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    }
+    void drag(QPointF from, QPointF to) {
+        press(from);
+        for (int i = 1; i <= 4; ++i) moveTo(from + (to - from) * (i / 4.0));
+        release(to);
+        pumpTurns();
+    }
+};
+
+}  // namespace
+
+TEST(HandSketchScreen, StartPageOffersRestoreOnlyWhenAnAutosaveExists) {
+    Page fresh;
+    EXPECT_EQ(fresh.editor().page, "start");
+    EXPECT_TRUE(fresh.visible("hs-start-new"));
+    EXPECT_FALSE(fresh.visible("hs-start-restore"));
+
+    Page earlier([](const std::string& folder) {
+        fs::create_directories(folder);
+        std::ofstream(folder + "/autosave.json") << SketchDocument().toJson().dump();
+    });
+    ASSERT_TRUE(pumpUntil([&] { return earlier.editor().hasAutosave(); }));
+    pumpTurns();
+    EXPECT_TRUE(earlier.visible("hs-start-restore"));
+}
+
+TEST(HandSketchScreen, NewDrawingOpensTheEditorPage) {
+    Page page;
+    tap(page.find("hs-start-new"));
+    EXPECT_EQ(page.editor().page, "editor");
+    EXPECT_TRUE(page.visible("hs-canvas"));
+    EXPECT_EQ(page.find<QLabel>("hs-autosave")->text(), u("নতুন Project · autosave প্রস্তুত"));
+    EXPECT_FALSE(page.find("hs-undo")->isEnabled());
+    EXPECT_FALSE(page.find("hs-redo")->isEnabled());
+    EXPECT_EQ(page.find<QLabel>("hs-hint")->text(),
+              u("পয়েন্ট দিন • প্রথম পয়েন্টে ট্যাপ বা প্লট শেষ করুন"));
+    // The empty drawing's origin sits in the middle of the canvas.
+    const QSize canvas = page.canvas()->size();
+    EXPECT_EQ(page.editor().document.panX, canvas.width() / 2.0);
+    EXPECT_EQ(page.editor().document.panY, canvas.height() / 2.0);
+    // Back goes to the start page and saves.
+    tap(page.find("hs-step-home"));
+    EXPECT_EQ(page.editor().page, "start");
+    EXPECT_TRUE(pumpUntil([&] { return page.exists("autosave.json"); }));
+}
+
+TEST(HandSketchScreen, HistorySheetShowsTheCountsAndUndoes) {
+    Page page;
+    page.openWithPlots({});
+    for (int i = 0; i < 3; ++i) {
+        page.editor().pushUndo();
+        page.editor().document.plots.push_back(square(i * 30, 0, 20));
+    }
+    page.editor().refresh();
+    EXPECT_TRUE(page.find("hs-undo")->isEnabled());
+    page.editor().showHistory();
+    pumpTurns();
+    EXPECT_TRUE(page.editor().sheetOpen);
+    auto* counts = page.find<QLabel>("hs-history-counts");
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->text(), u("৩ Undo · ০ Redo"));
+    EXPECT_FALSE(page.find("hs-history-redo")->isEnabled());
+    tap(page.find("hs-history-undo"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.editor().sheetOpen; }));
+    pumpTurns();
+    EXPECT_EQ(page.editor().document.plots.size(), 2u);
+    EXPECT_EQ(page.editor().redoStack.size(), 1u);
+    EXPECT_TRUE(page.find("hs-redo")->isEnabled());
+}
+
+TEST(HandSketchScreen, ResetWithBackupSavesTheProjectFileAndStartsAnew) {
+    Page page;
+    page.openWithPlots({square(0, 0, 40, "রাখুন")});
+    page.editor().document.project.title = "মৌজা/১";
+    page.editor().confirmReset();
+    pumpTurns();
+    ASSERT_NE(page.find("hs-reset-ok"), nullptr);
+    tap(page.find("hs-reset-backup"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.editor().document.hasContent(); }));
+    ASSERT_EQ(page.saved.size(), 1u);
+    EXPECT_EQ(page.saved[0].first, "মৌজা-১.json");
+    EXPECT_NE(page.saved[0].second.find("রাখুন"), std::string::npos);
+    // The drawing was written before the new project began, and no confirmation was asked.
+    EXPECT_EQ(page.find("hs-confirm-ok"), nullptr);
+    EXPECT_TRUE(fs::exists(page.folder() + "/projects"));
+    EXPECT_EQ(page.editor().page, "editor");
+}
+
+TEST(HandSketchScreen, ResetAsksAndANoKeepsTheDrawing) {
+    Page page;
+    page.openWithPlots({square(0, 0, 40)});
+    page.editor().confirmReset();
+    pumpTurns();
+    tap(page.find("hs-reset-ok"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find("hs-confirm-no") != nullptr; }));
+    tap(page.find("hs-confirm-no"));
+    pumpTurns(8);
+    EXPECT_TRUE(page.editor().document.hasContent());
+    EXPECT_TRUE(page.saved.empty());
+}
+
+TEST(HandSketchScreen, DraggingACornerMovesTheSharedNodeAsOneUndoEntry) {
+    Page page;
+    auto a = square(100, 100, 100);
+    auto b = square(200, 100, 100);
+    b.points[0].nodeId = a.points[1].nodeId;  // (200, 100) is shared
+    b.points[3].nodeId = a.points[2].nodeId;
+    page.openWithPlots({a, b});
+    page.editor().document.tool = "points";
+    page.editor().selection = EditorSelection{"plot", 0, -1};
+    page.drag({200, 100}, {210, 80});
+    const auto& doc = page.editor().document;
+    EXPECT_EQ(doc.plots[0].points[1].pos(), (Vec2{210, 80}));
+    EXPECT_EQ(doc.plots[1].points[0].pos(), (Vec2{210, 80}));
+    EXPECT_EQ(page.editor().undoStack.size(), 1u);
+    page.editor().undo();
+    EXPECT_EQ(page.editor().document.plots[1].points[0].pos(), (Vec2{200, 100}));
+}
+
+TEST(HandSketchScreen, ACornerDragThatCrossesASideIsRolledBack) {
+    Page page;
+    page.openWithPlots({square(100, 100, 100)});
+    page.editor().document.tool = "points";
+    page.editor().selection = EditorSelection{"plot", 0, -1};
+    const auto before = page.editor().document.plots[0];
+    // Corner 1 over to the far side of side 2-3 makes the outline cross itself.
+    page.drag({200, 100}, {150, 260});
+    EXPECT_EQ(page.editor().document.plots[0], before);
+    EXPECT_TRUE(page.editor().undoStack.empty());
+    ASSERT_TRUE(page.editor().selection.has_value());
+    EXPECT_EQ(page.editor().selection->kind, "plot");
+    EXPECT_EQ(page.window->messageText(),
+              u("বাহু কেটে যাচ্ছে বা দৈর্ঘ্য শূন্য হচ্ছে। আগের অবস্থায় ফিরেছে।"));
+}
+
+TEST(HandSketchScreen, LockedSharedPointCannotBeGrabbed) {
+    Page page;
+    auto a = square(100, 100, 100);
+    auto b = square(200, 100, 100);
+    b.points[0].nodeId = a.points[1].nodeId;
+    b.locked = true;
+    page.openWithPlots({a, b});
+    page.editor().document.tool = "points";
+    page.editor().selection = EditorSelection{"plot", 0, -1};
+    page.drag({200, 100}, {230, 60});
+    EXPECT_EQ(page.editor().document.plots[0].points[1].pos(), (Vec2{200, 100}));
+    EXPECT_EQ(page.window->messageText(), u("এই shared point-এর একটি Layer locked"));
+}
+
+TEST(HandSketchScreen, SixPixelsIsATapAndMoreIsADrag) {
+    struct Case {
+        double distance;
+        bool panned;
+    };
+    for (const Case& c : {Case{6, false}, Case{6.5, true}}) {
+        Page page;
+        page.openWithPlots({square(100, 100, 100)});
+        page.editor().document.tool = "select";
+        page.drag({150, 150}, {150 + c.distance, 150});
+        // A tap selects the plot under it; a drag pans the view instead.
+        EXPECT_EQ(page.editor().document.panX != 0, c.panned) << c.distance;
+        EXPECT_EQ(page.editor().selection.has_value(), !c.panned) << c.distance;
+    }
+}
+
+TEST(HandSketchScreen, SecondaryButtonIsIgnoredAndSelectionBarShows) {
+    Page page;
+    page.openWithPlots({square(100, 100, 100)});
+    page.editor().document.tool = "select";
+    QTest::mouseClick(page.canvas(), Qt::RightButton, Qt::NoModifier, QPoint(150, 150));
+    pumpTurns();
+    EXPECT_FALSE(page.editor().selection.has_value());
+    EXPECT_FALSE(page.visible("hs-selection-bar"));
+    QTest::mouseClick(page.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    pumpTurns();
+    ASSERT_TRUE(page.editor().selection.has_value());
+    EXPECT_TRUE(page.visible("hs-selection-bar"));
+    EXPECT_EQ(page.find<QLabel>("hs-selection-title")->text(), u("প্লট ১ নির্বাচিত"));
+    tap(page.find("hs-selection-close"));
+    EXPECT_FALSE(page.editor().selection.has_value());
+    EXPECT_TRUE(page.editor().undoStack.empty());
+}
+
+TEST(HandSketchScreen, ObjectsSheetHidesAndOrdersObjects) {
+    Page page;
+    page.openWithPlots({square(0, 0, 10, "প্রথম"), square(20, 0, 10, "দ্বিতীয়")});
+    page.editor().selection = EditorSelection{"plot", 1, -1};
+    QAction* layers = page.state->headerMenu()->findChild<QAction*>("hs-header-layers");
+    ASSERT_NE(layers, nullptr);
+    layers->trigger();
+    pumpTurns();
+    EXPECT_FALSE(page.find("hs-object-plot-1-up")->isEnabled());
+    EXPECT_FALSE(page.find("hs-object-plot-0-down")->isEnabled());
+    tap(page.find("hs-object-plot-1-visible"));
+    EXPECT_FALSE(page.editor().document.plots[1].visible);
+    EXPECT_FALSE(page.editor().selection.has_value());
+    tap(page.find("hs-object-plot-0-up"));
+    EXPECT_EQ(page.editor().document.plots[1].name, "প্রথম");
+    EXPECT_EQ(page.editor().undoStack.size(), 2u);
+    // The rebuilt sheet shows the new order.
+    EXPECT_EQ(page.find<QPushButton>("hs-object-plot-0")->text(), u("দ্বিতীয়"));
+}
+
+TEST(HandSketchScreen, ClosingWithinTheAutosaveDelayStillWrites) {
+    Page page;
+    page.openWithPlots({});
+    page.editor().pushUndo();
+    page.editor().document.plots.push_back(square(0, 0, 10, "শেষ"));
+    page.editor().scheduleAutosave();
+    EXPECT_FALSE(page.exists("autosave.json"));
+    delete page.screen;
+    page.screen = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return page.exists("autosave.json"); }));
+    std::ifstream in(page.folder() + "/autosave.json");
+    const auto json = nlohmann::ordered_json::parse(in);
+    EXPECT_EQ(json["plots"][0]["name"], "শেষ");
+    // The closed screen no longer listens to the app's lifecycle.
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationHidden);
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationActive);
+    pumpTurns();
+}
+
+TEST(HandSketchScreen, TheSlugOpensTheScreen) {
+    quillmark::installHandSketch();
+    const auto builder = quillmark::toolRegistry().builderFor(kHandSketchSlug);
+    ASSERT_TRUE(static_cast<bool>(builder));
+    KitWindow window;
+    QWidget* built = builder(window.page);
+    EXPECT_NE(qobject_cast<HandSketchScreen*>(built), nullptr);
+    delete built;
+}
+
+TEST(HandSketchScreen, AnOpenedDrawingIsFittedIntoTheCanvas) {
+    Page page;
+    page.openWithPlots({square(0, 0, 10)});
+    tap(page.find("hs-step-home"));
+    // The canvas has its size already: the fit comes after the page switch, not from a resize.
+    SketchDocument far;
+    far.plots.push_back(square(1000, 1000, 400, "দূরের"));
+    page.editor().openDocument(std::move(far));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().page == "editor"; }));
+    pumpTurns();
+    const auto& doc = page.editor().document;
+    // A narrow canvas (at most 640 px) keeps 35 px at each side; the width decides here.
+    ASSERT_LE(page.canvas()->width(), 640);
+    EXPECT_DOUBLE_EQ(doc.zoom, (page.canvas()->width() - 70) / 400.0);
+    // The plot's middle lands inside the canvas.
+    const QPointF middle(1200 * doc.zoom + doc.panX, 1200 * doc.zoom + doc.panY);
+    EXPECT_TRUE(QRectF(page.canvas()->rect()).contains(middle));
+    EXPECT_TRUE(page.editor().undoStack.empty());
+}
+
+TEST(HandSketchScreen, TappingCornersAndEnterDrawsAPlot) {
+    Page page;
+    tap(page.find("hs-start-new"));
+    for (const QPoint p : {QPoint(100, 100), QPoint(250, 100), QPoint(250, 250)})
+        QTest::mouseClick(page.canvas(), Qt::LeftButton, Qt::NoModifier, p);
+    pumpTurns();
+    EXPECT_EQ(page.editor().document.draft.size(), 3u);
+    EXPECT_FALSE(page.visible("hs-selection-bar"));  // the point entry takes the bottom place
+    page.canvas()->setFocus();
+    QTest::keyClick(page.canvas(), Qt::Key_Return);
+    pumpTurns();
+    ASSERT_EQ(page.editor().document.plots.size(), 1u);
+    EXPECT_EQ(page.editor().document.plots[0].points.size(), 3u);
+    EXPECT_TRUE(page.find("hs-undo")->isEnabled());
+    QTest::keyClick(page.canvas(), Qt::Key_Z, Qt::ControlModifier);
+    pumpTurns();
+    EXPECT_TRUE(page.editor().document.plots.empty());
+    EXPECT_EQ(page.editor().document.draft.size(), 3u);
+}
+
+TEST(SketchSheetRows, ChipsSwatchesSwitchesAndMenuTilesAnswerByKey) {
+    KitWindow window;
+    std::string chosen;
+    auto* chips = window.place(
+        makeSketchOptionChips(u("Drawing unit"), {{"feet", u("Feet")}, {"meter", u("Meter")}},
+                              "meter", [&](const std::string& key) { chosen = key; }));
+    auto* meter = findByKey<QPushButton>(chips, "hs-opt-meter");
+    ASSERT_NE(meter, nullptr);
+    EXPECT_TRUE(meter->isChecked());
+    EXPECT_FALSE(findByKey<QPushButton>(chips, "hs-opt-feet")->isChecked());
+    tap(findByKey<QWidget>(chips, "hs-opt-feet"));
+    EXPECT_EQ(chosen, "feet");
+
+    std::string picked;
+    bool noFill = false;
+    auto* swatches = window.place(makeSketchColorSwatches(
+        u("রং"), "#ABCDEF", [&](const std::string& c) { picked = c; }, [&] { noFill = true; }));
+    auto* extra = findByKey<QPushButton>(swatches, u("hs-color-রং-#abcdef"));
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(extra->isChecked());
+    EXPECT_FALSE(findByKey<QPushButton>(swatches, u("hs-color-রং-#ef4444"))->isChecked());
+    tap(findByKey<QWidget>(swatches, u("hs-color-রং-#2563eb")));
+    EXPECT_EQ(picked, "#2563eb");
+    tap(findByKey<QWidget>(swatches, u("hs-color-রং-none")));
+    EXPECT_TRUE(noFill);
+
+    std::optional<bool> switched;
+    auto* row = window.place(
+        makeSketchSwitchRow(u("Grid দেখান"), true, [&](bool value) { switched = value; }));
+    tap(row);
+    EXPECT_EQ(switched, std::optional<bool>(false));
+
+    int deleted = 0;
+    auto* menu = window.place(makeSketchMenuSheet({{u("মুছুন"), [&] { ++deleted; }}}));
+    tap(findByKey<QWidget>(menu, u("hs-menu-মুছুন")));
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST(HandSketchScreen, PreciseInputPlacesTheNextCorner) {
+    Page page;
+    tap(page.find("hs-start-new"));
+    page.editor().openPrecisionInput();
+    pumpTurns();
+    EXPECT_EQ(page.find<QLabel>("hs-precision-intro")->text(),
+              u("প্রথম point-এর coordinate দিন · feet"));
+    page.find<QLineEdit>("hs-precision-a")->setText("10");
+    page.find<QLineEdit>("hs-precision-b")->setText(u("২০"));
+    tap(page.find("hs-precision-ok"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.editor().sheetOpen; }));
+    ASSERT_EQ(page.editor().document.draft.size(), 1u);
+    EXPECT_EQ(page.editor().document.draft[0].x, 10);
+    EXPECT_EQ(page.editor().document.draft[0].y, 20);
+
+    page.editor().openPrecisionInput();
+    pumpTurns();
+    EXPECT_EQ(page.find<QLabel>("hs-precision-intro")->text(),
+              u("বর্তমান point: X 10.00, Y 20.00 · feet"));
+    page.find<QLineEdit>("hs-precision-a")->setText("0");
+    tap(page.find("hs-precision-ok"));
+    EXPECT_TRUE(page.editor().sheetOpen);  // refused, the sheet stays
+    EXPECT_EQ(page.window->messageText(), u("সঠিক দূরত্ব দিন"));
+
+    page.editor().document.tool = "select";
+    tap(page.find("hs-sheet-close"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.editor().sheetOpen; }));
+    page.editor().openPrecisionInput();
+    EXPECT_FALSE(page.editor().sheetOpen);
+}
+
+TEST(HandSketchScreen, DrawingAidsSheetChangesNothingUntilApplied) {
+    Page page;
+    page.openWithPlots({});
+    for (const bool apply : {false, true}) {
+        page.editor().openDrawingAids();
+        pumpTurns();
+        tap(page.find(u("hs-switch-Grid snap")));
+        EXPECT_TRUE(page.find(u("hs-aids-status-Grid snap"))->isEnabled());
+        tap(page.find("hs-opt-meter"));
+        page.find<QLineEdit>("hs-aids-grid")->setText(u("১০"));
+        tap(page.find(apply ? "hs-aids-ok" : "hs-sheet-close"));
+        ASSERT_TRUE(pumpUntil([&] { return !page.editor().sheetOpen; }));
+        const auto& doc = page.editor().document;
+        EXPECT_EQ(doc.aids.grid, apply);
+        EXPECT_EQ(doc.aids.gridSize, apply ? 10 : 25);
+        EXPECT_EQ(doc.unit, apply ? "meter" : "feet");
+        EXPECT_EQ(page.editor().undoStack.size(), apply ? 1u : 0u);
+    }
+}
