@@ -404,3 +404,32 @@ TEST(MapSurface, TileAnswersAfterTheMapIsGoneAreDropped) {
     pumpTurns(4);
     EXPECT_EQ(held.use_count(), 1);
 }
+
+TEST(MapSurface, RefreshedBaseLayersFetchTheirTilesAfresh) {
+    int firstFetches = 0;
+    int secondFetches = 0;
+    bool useSecond = false;
+    BaseMapLayersBuilder base = [&](quillmark::GoogleTileMapType) {
+        BaseMapRaster raster;
+        raster.id = "imagery";  // the same id for both sources
+        int* counter = useSecond ? &secondFetches : &firstFetches;
+        raster.fetch = [counter](int, int, int) {
+            ++*counter;
+            QImage blue(256, 256, QImage::Format_RGB32);
+            blue.fill(Qt::blue);
+            const QByteArray png = pngOf(blue);
+            return quillmark::framework::readyFuture(
+                std::optional<TileBytes>(TileBytes(png.begin(), png.end())));
+        };
+        return std::vector<BaseMapRaster>{raster};
+    };
+    MapFixture f(dhaka(10), false, base);
+    ASSERT_TRUE(pumpUntil([&] { return f.map->cachedTileCount() > 0; }));
+    const int before = firstFetches;
+    EXPECT_GT(before, 0);
+    useSecond = true;
+    f.map->refreshBaseLayers();
+    EXPECT_EQ(f.map->baseLayerGeneration(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return secondFetches > 0; }));
+    EXPECT_EQ(firstFetches, before);  // the replaced source is asked for nothing more
+}

@@ -1,5 +1,5 @@
-// The map hub service as the app frame drives it: configuration refresh, maintenance timer,
-// usage upload, provider choice, pause and reset.
+// The map hub service: configuration refresh, maintenance timer, usage upload, provider choice,
+// pause and reset, the lease, tile counting, quota and refusal reports.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -7,6 +7,7 @@
 #include "../framework/test_support.h"
 #include "service_fakes.h"
 #include "shell/services/map_hub_service.h"
+#include "shell/services/service_files.h"
 #include "shell/services/tile_cache.h"
 
 using namespace quillmark;
@@ -31,15 +32,57 @@ class FakeRemote final : public MapHubRemote {
     framework::Future<bool> uploadUsage(const std::string&, const MapUsageReport& report,
                                         const AuthSession&) override {
         uploads.push_back(report);
+        calls.push_back("usage");
+        if (holdUploads) {
+            heldUploads.emplace_back();
+            return heldUploads.back().future();
+        }
         return framework::readyFuture(accept);
+    }
+    framework::Future<std::optional<std::string>> requestLease(
+        const std::string& endpoint, const MapLeaseRequest& request,
+        const AuthSession& session) override {
+        leaseAsks.push_back(request);
+        leaseEndpoints.push_back(endpoint);
+        leaseAuth.push_back(session.authHeader);
+        calls.push_back("lease");
+        if (holdLeases) {
+            heldLeases.emplace_back();
+            return heldLeases.back().future();
+        }
+        return framework::readyFuture(leaseBody);
     }
     MapHubConfigAnswer answer;
     bool hold = false;
     bool accept = true;
+    bool holdUploads = false;
+    bool holdLeases = false;
+    std::optional<std::string> leaseBody;
     std::vector<framework::Promise<MapHubConfigAnswer>> held;
+    std::vector<framework::Promise<bool>> heldUploads;
+    std::vector<framework::Promise<std::optional<std::string>>> heldLeases;
     std::vector<std::string> fetches;
     std::vector<MapUsageReport> uploads;
+    std::vector<MapLeaseRequest> leaseAsks;
+    std::vector<std::string> leaseEndpoints;
+    std::vector<std::string> leaseAuth;
+    std::vector<std::string> calls;
 };
+
+// A lease answer of `provider` for an hour with both keys and the given allowances.
+std::string leaseJson(const std::string& provider, int googleAllowance, int arcgisAllowance,
+                      const std::string& extra = "") {
+    return R"({"provider":")" + provider +
+           R"(","ttl_seconds":3600,"keys":{"google":"g-key","arcgis":"a-key"},)" +
+           R"("allowance":{"google":)" + std::to_string(googleAllowance) + R"(,"arcgis":)" +
+           std::to_string(arcgisAllowance) + "}" + extra + "}";
+}
+
+template <class T>
+T await(framework::Future<T> future) {
+    EXPECT_TRUE(pumpUntil([&] { return future.isCompleted(); }));
+    return future.value();
+}
 
 MapHubConfigAnswer configAnswer(int pollSeconds) {
     MapHubConfigAnswer a;
@@ -225,4 +268,364 @@ TEST_F(MapHubTest, ProviderChoiceFollowsTheLeaseAndTheConfiguration) {
     hub->policy().setValue(lease);
     hub->chooseProvider();
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::none) << "an expired lease";
+}
+
+TEST(TileProviderPolicyParse, ReadsEveryFieldOfALeaseAnswer) {
+    const SystemTime now = fromEpochMillis(1'750'000'000'000);
+    const std::string body =
+        R"({"provider":"arcgis","ttl_seconds":86400,"reason":"  busy  ",)"
+        R"("keys":{"google":" AIza_x.y-1 ","arcgis":"tok"},"allowance":{"google":50,"arcgis":"7"},)"
+        R"("google_blocked_until":"2025-06-15T10:00:00+06:00","google_probe":1,)"
+        R"("user":{"cache_mb":5,"clear_epoch":3},"reopen_at":"2025-06-16T00:00:00Z","warn":true,)"
+        R"("mobile_app_url":"http://x.test/app","scope":" user ","slow":true})";
+    const std::optional<TileProviderPolicy> p = parseTileProviderPolicy(body, now);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->provider, MapProvider::arcgis);
+    EXPECT_EQ(p->expires, now + 21600s) << "the time to live is held to six hours";
+    EXPECT_EQ(p->reason, "busy");
+    EXPECT_EQ(p->googleKey, "AIza_x.y-1");
+    EXPECT_EQ(p->arcgisKey, "tok");
+    EXPECT_EQ(p->googleAllowance, 50);
+    EXPECT_EQ(p->arcgisAllowance, 7) << "an integer in a text is read";
+    ASSERT_TRUE(p->googleBlockedUntil.has_value());
+    EXPECT_EQ(utcIsoText(*p->googleBlockedUntil), "2025-06-15T04:00:00.000Z");
+    EXPECT_TRUE(p->googleProbe);
+    EXPECT_EQ(p->cacheMb, 20);
+    EXPECT_EQ(p->clearEpoch, 3);
+    ASSERT_TRUE(p->reopenAt.has_value());
+    EXPECT_EQ(utcIsoText(*p->reopenAt), "2025-06-16T00:00:00.000Z");
+    EXPECT_TRUE(p->warn);
+    EXPECT_EQ(p->mobileAppUrl, "") << "only a secure address is kept";
+    EXPECT_TRUE(p->userScope);
+}
+
+TEST(TileProviderPolicyParse, KeepsOnlyPlainKeysAndReadsTheUserCacheSize) {
+    const SystemTime now = fromEpochMillis(1'750'000'000'000);
+    const std::string longest(400, 'a');
+    const struct {
+        const char* label;
+        std::string key;
+        std::string user;
+        std::string expectedKey;
+        std::optional<std::int64_t> cacheMb;
+    } cases[] = {
+        {"a key with a space", R"("ab cd")", "{}", "", std::nullopt},
+        {"a key of 401 characters", "\"" + longest + "a\"", R"({"cache_mb":null})", "",
+         std::nullopt},
+        {"a key of 400 characters", "\"" + longest + "\"", R"({"cache_mb":99999})", longest, 16384},
+        {"a key that is not a text", "42", R"({"cache_mb":"big"})", "", 300},
+        {"a user entry that is not an object", R"("k")", R"("me")", "k", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string body = R"({"provider":"google","ttl_seconds":60,"keys":{"google":)" +
+                                 c.key + R"(},"user":)" + c.user + "}";
+        const std::optional<TileProviderPolicy> p = parseTileProviderPolicy(body, now);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->googleKey, c.expectedKey);
+        EXPECT_EQ(p->cacheMb, c.cacheMb);
+        EXPECT_EQ(p->googleAllowance, 0) << "a missing allowance covers no tiles";
+        EXPECT_FALSE(p->googleBlockedUntil.has_value());
+    }
+}
+
+TEST(TileProviderPolicyParse, AnswersWithoutProviderOrTimeToLiveAreUnusable) {
+    const SystemTime now = fromEpochMillis(1'750'000'000'000);
+    for (const std::string& body : {
+             std::string(""),
+             std::string("[]"),
+             std::string(R"("google")"),
+             std::string(R"({"provider":"Google","ttl_seconds":60})"),
+             std::string(R"({"provider":"osm","ttl_seconds":60})"),
+             std::string(R"({"ttl_seconds":60})"),
+             std::string(R"({"provider":"google"})"),
+             std::string(R"({"provider":"google","ttl_seconds":0})"),
+             std::string(R"({"provider":"none","ttl_seconds":-5})"),
+             std::string(R"({"provider":"google","ttl_seconds":"soon"})"),
+             std::string("{\"provider\":\"google\",\"ttl_seconds\":60,\"reason\":\"\xff\"}"),
+         }) {
+        SCOPED_TRACE(body);
+        EXPECT_FALSE(parseTileProviderPolicy(body, now).has_value());
+    }
+    const auto none = parseTileProviderPolicy(R"({"provider":"none","ttl_seconds":"90"})", now);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->provider, MapProvider::none);
+    EXPECT_EQ(none->expires, now + 90s);
+}
+
+TEST(MapHubConfigParse, ReadsTheArcgisLayerSettings) {
+    const MapHubConfig base = MapHubConfig::defaults("https://tiles.test");
+    const std::string kDefault = kDefaultArcgisAttribution;
+    // An empty expected template stands for the base's.
+    const struct {
+        const char* label;
+        std::string arcgis;
+        std::string imagery, labels, streets, attribution;
+        int tilePx, zoom;
+        bool retina, labelsOn;
+    } cases[] = {
+        {"no ArcGIS settings", "{}", "", "", "", kDefault, 512, 19, false, true},
+        {"settings that are not an object", R"("on")", "", "", "", kDefault, 512, 19, false, true},
+        {"settings within their rules",
+         R"({"imagery_url":"https://a.test/i/{z}/{y}/{x}.jpg",)"
+         R"("labels_url":" https://a.test/l/{z}/{y}/{x}?style=key ",)"
+         R"("streets_url":"https://a.test/s/{z}/{y}/{x}?mykey=1","attribution":"  Esri  ",)"
+         R"("tile_px":"256","max_native_zoom":25,"retina":1,"labels":"0"})",
+         "https://a.test/i/{z}/{y}/{x}.jpg", "https://a.test/l/{z}/{y}/{x}?style=key",
+         "https://a.test/s/{z}/{y}/{x}?mykey=1", "Esri", 256, 22, true, false},
+        {"templates that break a rule, odd values",
+         R"({"imagery_url":"http://a.test/{z}/{y}/{x}","labels_url":"https://a.test/{z}/{x}",)"
+         R"("streets_url":"https://a.test/{z}/{y}/{x}?f=png&APIKEY=1","attribution":"   ",)"
+         R"("tile_px":300,"max_native_zoom":3,"retina":"true","labels":"false"})",
+         "", "", "", kDefault, 512, 10, false, true},
+        {"access keys in capitals",
+         R"({"imagery_url":"https://a.test/{z}/{y}/{x}?TOKEN=abc",)"
+         R"("labels_url":"https://a.test/{z}/{y}/{x}?Key=abc","retina":true})",
+         "", "", "", kDefault, 512, 19, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<MapHubConfig> config =
+            parseMapHubConfig(R"({"providers":{"arcgis":)" + c.arcgis + "}}", base);
+        ASSERT_TRUE(config.has_value());
+        EXPECT_EQ(config->arcgisImageryTemplate,
+                  c.imagery.empty() ? base.arcgisImageryTemplate : c.imagery);
+        EXPECT_EQ(config->arcgisLabelsTemplate,
+                  c.labels.empty() ? base.arcgisLabelsTemplate : c.labels);
+        EXPECT_EQ(config->arcgisStreetsTemplate,
+                  c.streets.empty() ? base.arcgisStreetsTemplate : c.streets);
+        EXPECT_EQ(config->arcgisAttribution, c.attribution);
+        EXPECT_EQ(config->arcgisTilePx, c.tilePx);
+        EXPECT_EQ(config->arcgisMaxNativeZoom, c.zoom);
+        EXPECT_EQ(config->arcgisRetina, c.retina);
+        EXPECT_EQ(config->arcgisLabels, c.labelsOn);
+    }
+    EXPECT_EQ(base.arcgisStreetsTemplate,
+              "https://tiles.test/arcgis/rest/services/static-basemap-tiles-service/v1/arcgis/"
+              "streets/static/tile/{z}/{y}/{x}");
+}
+
+TEST_F(MapHubTest, LeaseRequestUploadsUsageFirstThenAppliesTheAnswer) {
+    makeAvailable();
+    hub->recordTileLoad(MapProvider::google, false);
+    remote->leaseBody = leaseJson("google", 100, 100, R"(,"user":{"cache_mb":500})");
+    const std::optional<TileProviderPolicy> lease = await(hub->requestLease("map"));
+    ASSERT_TRUE(lease.has_value());
+    EXPECT_EQ(lease->provider, MapProvider::google);
+    EXPECT_EQ(remote->calls, (std::vector<std::string>{"usage", "lease"}));
+    ASSERT_EQ(remote->leaseAsks.size(), 1u);
+    EXPECT_EQ(remote->leaseAsks[0].tool, "map");
+    EXPECT_EQ(remote->leaseAsks[0].platform, "windows");
+    EXPECT_EQ(remote->leaseEndpoints[0], "https://svc.test/wp-json/quillmark/v1/map-hub");
+    EXPECT_EQ(remote->leaseAuth[0], "Bearer t");
+    EXPECT_EQ(hub->policy().value(), lease);
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
+    EXPECT_TRUE(hub->usageCounts().empty()) << "the counts went with the upload";
+    EXPECT_EQ(cache->limit(), 500 * 1048576LL) << "the lease's cache size sets the budget";
+}
+
+TEST_F(MapHubTest, AFailedOrUnusableLeaseAnswerKeepsThePresentPolicy) {
+    makeAvailable();
+    remote->leaseBody = leaseJson("google", 100, 0);
+    const std::optional<TileProviderPolicy> first = await(hub->requestLease("map"));
+    ASSERT_TRUE(first.has_value());
+    for (const std::optional<std::string>& body :
+         {std::optional<std::string>(), std::optional<std::string>("not json"),
+          std::optional<std::string>(R"({"provider":"osm","ttl_seconds":60})"),
+          std::optional<std::string>(R"({"provider":"arcgis"})")}) {
+        SCOPED_TRACE(body.value_or("(no answer)"));
+        remote->leaseBody = body;
+        EXPECT_EQ(await(hub->requestLease("map")), first);
+        EXPECT_EQ(hub->policy().value(), first);
+        EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
+    }
+    EXPECT_EQ(remote->leaseAsks.size(), 5u);
+}
+
+TEST_F(MapHubTest, ALeaseIsAskedForOnlyWithTheHubAndASignedInUser) {
+    MapHubConfigAnswer missing;
+    missing.kind = MapHubConfigAnswer::Kind::notFound;
+    remote->answer = missing;
+    remote->leaseBody = leaseJson("google", 10, 10);
+    EXPECT_FALSE(await(hub->requestLease("map")).has_value());
+    EXPECT_EQ(remote->fetches.size(), 1u) << "the configuration is refreshed first";
+    EXPECT_TRUE(remote->leaseAsks.empty());
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
+
+    remote->answer = configAnswer(300);
+    EXPECT_TRUE(await(hub->requestLease("map")).has_value())
+        << "a refresh that finds the hub goes on to the lease";
+    EXPECT_EQ(remote->fetches.size(), 2u);
+    EXPECT_EQ(remote->leaseAsks.size(), 1u);
+
+    session.reset();
+    hub->reset();
+    EXPECT_FALSE(await(hub->requestLease("map")).has_value());
+    EXPECT_EQ(remote->leaseAsks.size(), 1u) << "no lease without a session";
+}
+
+TEST_F(MapHubTest, EnsureLeaseSharesTheRequestInFlightAndKeepsAUsableLease) {
+    makeAvailable();
+    remote->holdLeases = true;
+    auto a = hub->ensureLease("map");
+    auto b = hub->ensureLease("map");
+    ASSERT_TRUE(pumpUntil([&] { return remote->heldLeases.size() == 1; }));
+    pumpTurns(8);
+    EXPECT_EQ(remote->leaseAsks.size(), 1u);
+    EXPECT_TRUE(hub->leaseRequestInProgress());
+    remote->heldLeases[0].complete(std::optional<std::string>(leaseJson("google", 100, 0)));
+    const auto fromA = await(a);
+    const auto fromB = await(b);
+    ASSERT_TRUE(fromA.has_value());
+    EXPECT_EQ(fromA, fromB);
+    ASSERT_TRUE(pumpUntil([&] { return !hub->leaseRequestInProgress(); }));
+
+    auto kept = hub->ensureLease("map");
+    EXPECT_TRUE(kept.isCompleted()) << "a usable lease is given at once";
+    EXPECT_EQ(kept.value(), fromA);
+    EXPECT_EQ(remote->leaseAsks.size(), 1u);
+
+    clock.advance(3600s - 61s);
+    EXPECT_TRUE(hub->isPolicyUsable(hub->policy().value()));
+    clock.advance(1s);
+    EXPECT_FALSE(hub->isPolicyUsable(hub->policy().value())) << "60 s before expiry it is over";
+    hub->ensureLease("map");
+    ASSERT_TRUE(pumpUntil([&] { return remote->heldLeases.size() == 2; }));
+}
+
+TEST_F(MapHubTest, NetworkTilesUseUpTheLeaseAndAskForTheNextOne) {
+    makeAvailable();
+    remote->leaseBody = leaseJson("google", 2, 10);
+    ASSERT_TRUE(await(hub->requestLease("map")).has_value());
+    ASSERT_EQ(hub->activeProvider().value(), MapProvider::google);
+
+    hub->recordTileLoad(MapProvider::google, false);
+    hub->recordTileLoad(MapProvider::google, true);
+    EXPECT_EQ(hub->googleNetworkTiles(), 1) << "cache tiles do not count against the allowance";
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
+    pumpTurns(8);
+    EXPECT_EQ(remote->leaseAsks.size(), 1u);
+    EXPECT_TRUE(remote->uploads.empty());
+
+    remote->holdLeases = true;
+    hub->recordTileLoad(MapProvider::google, true);
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::arcgis)
+        << "Google's allowance is used up; ArcGIS comes next in the configuration's order";
+    ASSERT_TRUE(pumpUntil([&] { return remote->leaseAsks.size() == 2; }));
+    EXPECT_EQ(remote->leaseAsks[1].tool, "");
+    // The change of provider uploaded the counts (the lease request may carry part of them).
+    std::int64_t network = 0, fromCache = 0;
+    for (const MapUsageReport& report : remote->uploads) {
+        const auto google = report.counts.find(MapProvider::google);
+        if (google == report.counts.end()) continue;
+        network += google->second[0];
+        fromCache += google->second[1];
+    }
+    EXPECT_EQ(network, 2);
+    EXPECT_EQ(fromCache, 1);
+    EXPECT_TRUE(hub->usageCounts().empty());
+
+    remote->heldLeases[0].complete(std::optional<std::string>(leaseJson("google", 5, 10)));
+    ASSERT_TRUE(pumpUntil([&] { return hub->activeProvider().value() == MapProvider::google; }));
+    EXPECT_EQ(hub->googleNetworkTiles(), 0) << "a new lease starts its count again";
+}
+
+TEST_F(MapHubTest, TilesWithoutTheHubAreCountedButAskForNoLease) {
+    hub->recordTileLoad(MapProvider::google, true);
+    hub->recordTileLoad(MapProvider::google, true);
+    hub->recordTileLoad(MapProvider::arcgis, false);
+    pumpTurns(8);
+    const auto& counts = hub->usageCounts();
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts.at(MapProvider::google), (std::vector<std::int64_t>{2, 0}));
+    EXPECT_EQ(counts.at(MapProvider::arcgis), (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(hub->googleNetworkTiles(), 0);
+    EXPECT_TRUE(remote->leaseAsks.empty());
+    EXPECT_TRUE(remote->fetches.empty());
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
+}
+
+TEST_F(MapHubTest, AFailedUploadPutsItsCountsBackBesideTheTilesCountedMeanwhile) {
+    makeAvailable();
+    for (int i = 0; i < 3; ++i) hub->recordTileLoad(MapProvider::google, false);
+    hub->recordTileLoad(MapProvider::arcgis, false);
+    remote->holdUploads = true;
+    auto upload = hub->uploadUsage();
+    ASSERT_TRUE(pumpUntil([&] { return remote->heldUploads.size() == 1; }));
+    EXPECT_TRUE(hub->usageCounts().empty());
+    hub->recordTileLoad(MapProvider::google, false);
+    hub->recordTileLoad(MapProvider::google, false);
+    remote->heldUploads[0].complete(false);
+    ASSERT_TRUE(pumpUntil([&] { return upload.isCompleted(); }));
+    EXPECT_EQ(hub->usageCounts().at(MapProvider::google), (std::vector<std::int64_t>{0, 5}));
+    EXPECT_EQ(hub->usageCounts().at(MapProvider::arcgis), (std::vector<std::int64_t>{0, 1}));
+}
+
+TEST_F(MapHubTest, ADayQuotaKeepsGoogleOutUntilItEndsOrALeaseProbes) {
+    makeAvailable();
+    remote->leaseBody = leaseJson("google", 100, 100);
+    ASSERT_TRUE(await(hub->requestLease("map")).has_value());
+    ASSERT_EQ(hub->activeProvider().value(), MapProvider::google);
+
+    hub->recordGoogleDayQuota(clock.now + 30min);
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::arcgis);
+    ASSERT_TRUE(pumpUntil([&] { return remote->uploads.size() == 1; }))
+        << "the day quota is uploaded at once";
+    ASSERT_EQ(remote->uploads[0].events.size(), 1u);
+    EXPECT_EQ(remote->uploads[0].events[0],
+              (MapUsageEvent{"google_429_day", utcIsoText(clock.now)}));
+
+    // A lease whose own block ends sooner keeps the later one.
+    remote->leaseBody = leaseJson(
+        "google", 100, 100, R"(,"google_blocked_until":")" + utcIsoText(clock.now + 10min) + "\"");
+    ASSERT_TRUE(await(hub->requestLease("map")).has_value());
+    EXPECT_EQ(hub->googleBlockedUntil(), clock.now + 30min);
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::arcgis);
+    clock.advance(30min);
+    hub->chooseProvider();
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google) << "the block has ended";
+
+    hub->recordGoogleDayQuota(clock.now + 1h);
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::arcgis);
+    remote->leaseBody = leaseJson(
+        "google", 100, 100,
+        R"(,"google_probe":true,"google_blocked_until":")" + utcIsoText(clock.now + 2h) + "\"");
+    ASSERT_TRUE(await(hub->requestLease("map")).has_value());
+    EXPECT_FALSE(hub->googleBlockedUntil().has_value());
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google) << "a probe lets Google in";
+}
+
+TEST_F(MapHubTest, ARefusedArcgisTokenKeepsArcgisOutUntilTheNextLease) {
+    makeAvailable();
+    remote->leaseBody = leaseJson("arcgis", 0, 100);
+    ASSERT_TRUE(await(hub->requestLease("map")).has_value());
+    ASSERT_EQ(hub->activeProvider().value(), MapProvider::arcgis);
+
+    hub->recordArcgisRefused();
+    EXPECT_TRUE(hub->arcgisRefused());
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::none)
+        << "Google has no allowance in this lease";
+    ASSERT_EQ(hub->usageEvents().size(), 1u);
+    EXPECT_EQ(hub->usageEvents()[0].type, "arcgis_refused");
+    pumpTurns(8);
+    EXPECT_TRUE(remote->uploads.empty()) << "a refusal waits for the next upload";
+
+    ASSERT_TRUE(await(hub->requestLease("map")).has_value());
+    EXPECT_FALSE(hub->arcgisRefused());
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::arcgis);
+    ASSERT_EQ(remote->uploads.size(), 1u);
+    EXPECT_EQ(remote->uploads[0].events[0].type, "arcgis_refused");
+}
+
+TEST_F(MapHubTest, ALeaseAnsweringAfterSignOutIsDropped) {
+    makeAvailable();
+    remote->holdLeases = true;
+    auto lease = hub->requestLease("map");
+    ASSERT_TRUE(pumpUntil([&] { return remote->heldLeases.size() == 1; }));
+    session.reset();
+    hub->reset();
+    remote->heldLeases[0].complete(std::optional<std::string>(leaseJson("google", 100, 0)));
+    EXPECT_FALSE(await(lease).has_value());
+    EXPECT_FALSE(hub->policy().value().has_value());
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::none);
 }

@@ -67,6 +67,11 @@ QImage pinImage(double hue) {
 
 }  // namespace
 
+framework::ChangeNotifier& baseMapChanges() {
+    static framework::ChangeNotifier* changes = new framework::ChangeNotifier();
+    return *changes;
+}
+
 // The camera side of the map as its controller sees it; outlives the surface so that a
 // controller kept by the caller answers "not ready" once the map is gone.
 class MapSurface::Bridge : public MapCameraOwner {
@@ -103,7 +108,10 @@ MapSurface::MapSurface(MapViewDescription description, BaseMapLayersBuilder base
     zoom_ = std::clamp(std::isfinite(start.zoom) ? start.zoom : kMapMinZoom, kMapMinZoom,
                        kMapMaxZoom);
     rotation_ = -start.bearing;
-    if (baseLayersBuilder_) baseLayers_ = baseLayersBuilder_(description_.mapType);
+    if (baseLayersBuilder_) {
+        baseLayers_ = baseLayersBuilder_(description_.mapType);
+        baseChanges_ = baseMapChanges().listen([this] { refreshBaseLayers(); });
+    }
 
     baseTileTimer_ = new QTimer(this);
     baseTileTimer_->setSingleShot(true);
@@ -126,6 +134,7 @@ MapSurface::~MapSurface() {
     // The controller the caller may keep now answers "not ready"; tile answers still on their
     // way find the surface gone.
     bridge_->detach();
+    baseChanges_ = framework::ListenerHandle();
     longPress_->stop();
     baseTileTimer_->stop();
     plan_.reset();
@@ -142,9 +151,20 @@ void MapSurface::setDescription(MapViewDescription description) {
     // The camera belongs to the map once it exists.
     description.initialCamera = description_.initialCamera;
     description_ = std::move(description);
-    if (typeChanged && baseLayersBuilder_) baseLayers_ = baseLayersBuilder_(description_.mapType);
+    if (typeChanged) {
+        refreshBaseLayers();
+    }
     syncOverlaySlots();
     // Images are decoded again only for ids whose bytes changed (checked when drawn).
+    update();
+}
+
+void MapSurface::refreshBaseLayers() {
+    baseLayers_ = baseLayersBuilder_ ? baseLayersBuilder_(description_.mapType)
+                                     : std::vector<BaseMapRaster>();
+    ++baseGeneration_;
+    failed_.clear();
+    scheduleBaseTiles();
     update();
 }
 
@@ -637,7 +657,7 @@ void MapSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x1f, 0x29, 0x37));
     for (const BaseMapRaster& raster : baseLayers_) {
-        paintRasterLayer(painter, raster.id, 0, raster.tileSize, raster.zoomOffset,
+        paintRasterLayer(painter, raster.id, baseGeneration_, raster.tileSize, raster.zoomOffset,
                          raster.maxNativeZoom, 1.0, true);
     }
     for (const auto& run : overlayLayerRuns()) {

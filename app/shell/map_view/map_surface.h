@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/listenable.h"
 #include "shell/enums/map_enums.h"
 #include "shell/maps/map_camera.h"
 #include "shell/maps/map_view_controller.h"
@@ -121,6 +122,10 @@ struct BaseMapRaster {
 // The base map's layers for a map type, bottom first; none draws a plain ground.
 using BaseMapLayersBuilder = std::function<std::vector<BaseMapRaster>(GoogleTileMapType)>;
 
+// Told when the base map's sources change (provider, settings, a client's status): every map
+// view with a base-map builder asks it again.
+framework::ChangeNotifier& baseMapChanges();
+
 // The tiles the surface keeps decoded, across all layers (oldest dropped first).
 inline constexpr int kMapSurfaceTileCacheLimit = 384;
 // Base-map tiles are asked for once the camera has been still this long.
@@ -138,6 +143,10 @@ class MapSurface : public QWidget {
 
     // Changes the layers (markers, overlays, shapes, callbacks, map type); the camera stays.
     void setDescription(MapViewDescription description);
+    // Asks the base-map builder again (the provider, its settings or its status changed). The
+    // new layers' tiles are fetched afresh even where a layer keeps its id.
+    void refreshBaseLayers();
+    int baseLayerGeneration() const { return baseGeneration_; }
     const MapViewDescription& description() const { return description_; }
 
     bool isMapReady() const { return ready_; }
@@ -225,6 +234,8 @@ class MapSurface : public QWidget {
     MapViewDescription description_;
     BaseMapLayersBuilder baseLayersBuilder_;
     std::vector<BaseMapRaster> baseLayers_;
+    int baseGeneration_ = 0;
+    framework::ListenerHandle baseChanges_;
     std::map<std::string, std::unique_ptr<OverlayTileSlot>> overlaySlots_;
     std::map<std::string, framework::ListenerHandle> slotResets_;
 

@@ -1,8 +1,13 @@
 #include "shell/services/map_hub_config.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "shell/services/service_files.h"
 
 namespace quillmark {
 
@@ -12,6 +17,7 @@ MapHubConfig MapHubConfig::defaults(const std::string& tileServiceOrigin) {
     config.arcgisImageryTemplate = tileServiceOrigin + kBase + "imagery/static/tile/{z}/{y}/{x}";
     config.arcgisLabelsTemplate =
         tileServiceOrigin + kBase + "imagery/labels/static/tile/{z}/{y}/{x}";
+    config.arcgisStreetsTemplate = tileServiceOrigin + kBase + "streets/static/tile/{z}/{y}/{x}";
     return config;
 }
 
@@ -43,7 +49,183 @@ std::optional<double> realNumber(const Json& object, const char* key) {
     return value;
 }
 
+constexpr std::int64_t kHubIntMost = 1099511627776;
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(first, last - first + 1);
+}
+
+bool beginsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A trimmed text; anything else gives the empty text.
+std::string readHubText(const Json* value) {
+    return value && value->is_string() ? trimmed(value->get<std::string>()) : std::string();
+}
+
+// A boolean as it is; 1 and "1" are true, 0 and "0" false; anything else (the texts "true" and
+// "false" too) gives the default.
+bool readHubBool(const Json* value, bool fallback) {
+    if (!value) return fallback;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) {
+        const double number = value->get<double>();
+        if (number == 1) return true;
+        if (number == 0) return false;
+    } else if (value->is_string()) {
+        const std::string& text = value->get_ref<const std::string&>();
+        if (text == "1") return true;
+        if (text == "0") return false;
+    }
+    return fallback;
+}
+
+// A number without its fraction, or a text holding a whole integer, clamped to min..max; anything
+// unreadable gives the default as it is.
+std::int64_t readHubInt(const Json* value, std::int64_t fallback, std::int64_t min = 0,
+                        std::int64_t max = kHubIntMost) {
+    if (!value) return fallback;
+    std::optional<std::int64_t> read;
+    if (value->is_number_integer()) {
+        read = value->is_number_unsigned()
+                   ? static_cast<std::int64_t>(std::min<std::uint64_t>(
+                         value->get<std::uint64_t>(),
+                         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
+                   : value->get<std::int64_t>();
+    } else if (value->is_number_float()) {
+        const double number = value->get<double>();
+        if (std::isfinite(number)) {
+            read = static_cast<std::int64_t>(std::clamp(std::trunc(number), -9.0e18, 9.0e18));
+        }
+    } else {
+        const std::string text =
+            trimmed(value->is_string() ? value->get<std::string>() : value->dump());
+        std::int64_t parsed = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        if (!text.empty() && error == std::errc() && end == text.data() + text.size()) {
+            read = parsed;
+        }
+    }
+    if (!read) return fallback;
+    return std::clamp(*read, min, max);
+}
+
+std::optional<SystemTime> readHubInstant(const Json* value) {
+    const std::string text = readHubText(value);
+    if (text.empty()) return std::nullopt;
+    return parseIsoDateTime(text);
+}
+
+// The template when it is a secure web address with the three tile numbers and no access key of
+// its own (the fetcher adds the lease's token), else the fallback.
+std::string readTileTemplate(const Json* value, const std::string& fallback) {
+    const std::string text = readHubText(value);
+    if (!beginsWith(text, "https://")) return fallback;
+    for (const char* part : {"{z}", "{x}", "{y}"}) {
+        if (text.find(part) == std::string::npos) return fallback;
+    }
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    for (const char* name : {"token=", "key=", "apikey="}) {
+        for (std::size_t at = lower.find(name); at != std::string::npos;
+             at = lower.find(name, at + 1)) {
+            if (at > 0 && (lower[at - 1] == '?' || lower[at - 1] == '&')) return fallback;
+        }
+    }
+    return text;
+}
+
+void readArcgisSettings(const Json* arcgis, const MapHubConfig& base, MapHubConfig& config) {
+    const MapHubConfig defaults;
+    const Json empty = Json::object();
+    const Json& object = arcgis && arcgis->is_object() ? *arcgis : empty;
+    config.arcgisImageryTemplate =
+        readTileTemplate(member(object, "imagery_url"), base.arcgisImageryTemplate);
+    config.arcgisLabelsTemplate =
+        readTileTemplate(member(object, "labels_url"), base.arcgisLabelsTemplate);
+    config.arcgisStreetsTemplate =
+        readTileTemplate(member(object, "streets_url"), base.arcgisStreetsTemplate);
+    config.arcgisTilePx = readHubInt(member(object, "tile_px"), 512) == 256 ? 256 : 512;
+    config.arcgisMaxNativeZoom = static_cast<int>(
+        readHubInt(member(object, "max_native_zoom"), defaults.arcgisMaxNativeZoom, 10, 22));
+    config.arcgisRetina = readHubBool(member(object, "retina"), defaults.arcgisRetina);
+    config.arcgisLabels = readHubBool(member(object, "labels"), defaults.arcgisLabels);
+    config.arcgisAttribution = readHubText(member(object, "attribution"));
+    if (config.arcgisAttribution.empty()) config.arcgisAttribution = kDefaultArcgisAttribution;
+}
+
+bool isValidAccessKey(const std::string& key) {
+    if (key.empty() || key.size() > 400) return false;
+    return std::all_of(key.begin(), key.end(), [](unsigned char ch) {
+        return std::isalnum(ch) || ch == '.' || ch == '_' || ch == '-';
+    });
+}
+
+std::optional<MapProvider> providerNamed(const std::string& name) {
+    if (name == "google") return MapProvider::google;
+    if (name == "arcgis") return MapProvider::arcgis;
+    if (name == "none") return MapProvider::none;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<TileProviderPolicy> parseTileProviderPolicy(std::string_view body, SystemTime now) {
+    const Json json = Json::parse(body.begin(), body.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    const Json* provider = member(json, "provider");
+    // The exact name: no trimming, no other case.
+    const std::optional<MapProvider> named = provider && provider->is_string()
+                                                 ? providerNamed(provider->get<std::string>())
+                                                 : std::nullopt;
+    if (!named) return std::nullopt;
+    const std::int64_t ttl = readHubInt(member(json, "ttl_seconds"), 0, 0, 21600);
+    if (ttl <= 0) return std::nullopt;
+
+    const Json empty = Json::object();
+    const auto objectAt = [&](const char* key) -> const Json& {
+        const Json* found = member(json, key);
+        return found && found->is_object() ? *found : empty;
+    };
+    const Json& keys = objectAt("keys");
+    const Json& allowance = objectAt("allowance");
+    const Json& user = objectAt("user");
+    const auto accessKey = [&](const char* name) {
+        std::string key = readHubText(member(keys, name));
+        return isValidAccessKey(key) ? key : std::string();
+    };
+
+    TileProviderPolicy policy;
+    policy.provider = *named;
+    policy.expires = now + std::chrono::seconds(ttl);
+    policy.reason = readHubText(member(json, "reason"));
+    policy.googleKey = accessKey("google");
+    policy.arcgisKey = accessKey("arcgis");
+    policy.googleAllowance = readHubInt(member(allowance, "google"), 0);
+    policy.arcgisAllowance = readHubInt(member(allowance, "arcgis"), 0);
+    policy.googleBlockedUntil = readHubInstant(member(json, "google_blocked_until"));
+    policy.googleProbe = readHubBool(member(json, "google_probe"), false);
+    const Json* cacheMb = member(user, "cache_mb");
+    if (cacheMb && !cacheMb->is_null()) policy.cacheMb = readHubInt(cacheMb, 300, 20, 16384);
+    policy.clearEpoch = readHubInt(member(user, "clear_epoch"), 0);
+    policy.reopenAt = readHubInstant(member(json, "reopen_at"));
+    policy.warn = readHubBool(member(json, "warn"), false);
+    const std::string mobile = readHubText(member(json, "mobile_app_url"));
+    if (beginsWith(mobile, "https://")) policy.mobileAppUrl = mobile;
+    policy.userScope = readHubText(member(json, "scope")) == "user";
+    return policy;
+}
 
 std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHubConfig& base) {
     // The parser refuses text that is not well-formed UTF-8.
@@ -74,6 +256,8 @@ std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHu
     config.userClearCooldownHours = static_cast<int>(std::clamp<std::int64_t>(
         wholeNumber(json, "user_clear_cooldown_hours").value_or(defaults.userClearCooldownHours), 0,
         1440));
+    const Json* providers = member(json, "providers");
+    readArcgisSettings(providers ? member(*providers, "arcgis") : nullptr, base, config);
     return config;
 }
 

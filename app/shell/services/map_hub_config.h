@@ -13,6 +13,9 @@
 
 namespace quillmark {
 
+inline constexpr const char* kDefaultArcgisAttribution =
+    "Powered by Esri · Esri, Maxar, Earthstar Geographics";
+
 struct MapHubConfig {
     // Seconds between two maintenance ticks of the map hub service.
     int pollSeconds = 300;
@@ -23,6 +26,15 @@ struct MapHubConfig {
     // The ArcGIS static basemap tile templates ({z}/{y}/{x}).
     std::string arcgisImageryTemplate;
     std::string arcgisLabelsTemplate;
+    std::string arcgisStreetsTemplate;
+    // The rest of the ArcGIS layer settings ("providers" -> "arcgis").
+    std::string arcgisAttribution = kDefaultArcgisAttribution;
+    // 256 or 512.
+    int arcgisTilePx = 512;
+    // 10..22.
+    int arcgisMaxNativeZoom = 19;
+    bool arcgisRetina = false;
+    bool arcgisLabels = true;
     // The tile cache's sizes in MiB: minimum 40..16,384, maximum minimum..32,768, default
     // minimum..maximum.
     std::int64_t cacheDefaultMb = 300;
@@ -51,10 +63,19 @@ struct TileProviderPolicy {
     std::int64_t googleAllowance = 0;
     std::int64_t arcgisAllowance = 0;
     std::optional<SystemTime> googleBlockedUntil;
+    // Lets Google back in at once, whatever blocked it before.
+    bool googleProbe = false;
     // The user's tile cache allowance in MiB, when the lease names one.
     std::optional<std::int64_t> cacheMb;
     // Raised by the service to clear this user's tile cache.
     std::int64_t clearEpoch = 0;
+    // What the map screens show about the lease.
+    std::string reason;
+    std::optional<SystemTime> reopenAt;
+    bool warn = false;
+    // Empty unless it is a secure web address.
+    std::string mobileAppUrl;
+    bool userScope = false;
 
     bool operator==(const TileProviderPolicy&) const = default;
 };
@@ -63,6 +84,15 @@ struct TileProviderPolicy {
 // within 120..7,200), the "cache" object ("default_mb", "min_mb", "max_mb", "free_share",
 // "clear_epoch") and "user_clear_cooldown_hours" are read with their limits; what the reply leaves
 // out, or gives in the wrong kind, keeps its default; every other field is taken from `base`.
+// The ArcGIS settings of "providers" -> "arcgis" are read too: each template is kept only when it
+// is a secure web address with {z}, {x} and {y} and no token, key or apikey parameter (else
+// `base`'s template), "tile_px" is 256 or 512, "max_native_zoom" 10..22, an empty attribution takes
+// the default one.
 std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHubConfig& base);
+
+// Reads a lease answer (a JSON object in strict UTF-8) taken at `now`: none when it is not one,
+// names no known provider or gives no positive time to live (at most six hours). Keys that are
+// not 1..400 of letters, digits, ".", "_" and "-" become empty.
+std::optional<TileProviderPolicy> parseTileProviderPolicy(std::string_view body, SystemTime now);
 
 }  // namespace quillmark

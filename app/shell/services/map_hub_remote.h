@@ -1,11 +1,11 @@
 #pragma once
-// The map hub endpoint's two requests that the service's maintenance makes: the configuration
-// and the usage upload. The map subsystem installs the network form; the default cannot reach
-// the service.
+// The map hub endpoint's requests: the configuration, the usage upload and the lease. The map
+// subsystem installs the network form; the default cannot reach the service.
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +43,11 @@ struct MapUsageReport {
     std::vector<MapUsageEvent> events;
 };
 
+struct MapLeaseRequest {
+    std::string platform;
+    std::string tool;
+};
+
 class MapHubRemote {
   public:
     virtual ~MapHubRemote() = default;
@@ -52,6 +57,16 @@ class MapHubRemote {
     virtual framework::Future<bool> uploadUsage(const std::string& endpoint,
                                                 const MapUsageReport& report,
                                                 const AuthSession& session) = 0;
+    // Asks for a tile provider lease: the body of a 200 answer, none for any other status, no
+    // connection or no answer within 15 s. Never fails. A remote that cannot reach the service
+    // gets no lease.
+    virtual framework::Future<std::optional<std::string>> requestLease(
+        const std::string& endpoint, const MapLeaseRequest& request, const AuthSession& session) {
+        (void)endpoint;
+        (void)request;
+        (void)session;
+        return framework::readyFuture(std::optional<std::string>());
+    }
 };
 
 class UnavailableMapHubRemote final : public MapHubRemote {

@@ -21,6 +21,11 @@ std::int64_t mebibytes(std::int64_t megabytes) {
     return std::clamp<std::int64_t>(megabytes, -kMost, kMost) * kMebibyte;
 }
 
+bool isAlive(const std::weak_ptr<bool>& alive) {
+    const auto live = alive.lock();
+    return live && *live;
+}
+
 }  // namespace
 
 MapHubService::MapHubService(Collaborators collaborators)
@@ -138,8 +143,11 @@ bool MapHubService::providerPasses(MapProvider provider, const TileProviderPolic
     const MapHubConfig& config = config_.value();
     switch (provider) {
         case MapProvider::google:
+            // A lease that probes Google lets it in whatever the lease itself says.
             return config.googleEnabled && !policy.googleKey.empty() &&
-                   (!policy.googleBlockedUntil || now >= *policy.googleBlockedUntil) &&
+                   (!googleBlockedUntil_ || now >= *googleBlockedUntil_) &&
+                   (policy.googleProbe || !policy.googleBlockedUntil ||
+                    now >= *policy.googleBlockedUntil) &&
                    googleNetworkTiles_ < policy.googleAllowance;
         case MapProvider::arcgis:
             return config.arcgisEnabled && !policy.arcgisKey.empty() && !arcgisRefused_ &&
@@ -182,6 +190,7 @@ void MapHubService::pause() {
 }
 
 void MapHubService::reset() {
+    ++resetCount_;
     stopMaintenanceTimer();
     counts_.clear();
     events_.clear();
@@ -191,6 +200,133 @@ void MapHubService::reset() {
 
 void MapHubService::recordGoogleMinuteQuota() {
     events_.push_back({"google_429_minute", utcIsoText(c_.clock())});
+}
+
+void MapHubService::recordGoogleDayQuota(SystemTime until) {
+    googleBlockedUntil_ = until;
+    events_.push_back({"google_429_day", utcIsoText(c_.clock())});
+    chooseProvider();
+    uploadUsage();
+}
+
+void MapHubService::recordArcgisRefused() {
+    arcgisRefused_ = true;
+    events_.push_back({"arcgis_refused", utcIsoText(c_.clock())});
+    chooseProvider();
+}
+
+void MapHubService::recordTileLoad(MapProvider provider, bool fromNetwork) {
+    std::vector<std::int64_t>& count = counts_[provider];
+    count.resize(2, 0);
+    ++count[fromNetwork ? 0 : 1];
+    if (!fromNetwork || !hubAvailable_) return;
+    if (provider == MapProvider::google) ++googleNetworkTiles_;
+    if (provider == MapProvider::arcgis) ++arcgisNetworkTiles_;
+    const MapProvider before = activeProvider_.value();
+    chooseProvider();
+    if (!isPolicyUsable(policy_.value())) ensureLease();
+    if (activeProvider_.value() != before) uploadUsage();
+}
+
+bool MapHubService::isPolicyUsable(const std::optional<TileProviderPolicy>& policy) const {
+    if (!policy) return false;
+    if (c_.clock() >= policy->expires - std::chrono::seconds(60)) return false;
+    switch (policy->provider) {
+        case MapProvider::none:
+            return true;
+        case MapProvider::google:
+            return googleNetworkTiles_ < policy->googleAllowance;
+        case MapProvider::arcgis:
+            return arcgisNetworkTiles_ < policy->arcgisAllowance;
+    }
+    return false;
+}
+
+bool MapHubService::leaseRequestInProgress() const {
+    return leaseRequest_ && !leaseRequest_->isCompleted();
+}
+
+framework::Future<std::optional<TileProviderPolicy>> MapHubService::ensureLease(
+    const std::string& tool) {
+    if (isPolicyUsable(policy_.value())) return framework::readyFuture(policy_.value());
+    if (leaseRequestInProgress()) return *leaseRequest_;
+    const std::uint64_t id = ++leaseRequestCount_;
+    framework::Future<std::optional<TileProviderPolicy>> task = requestLease(tool);
+    leaseRequest_ = task;
+    const std::weak_ptr<bool> alive = alive_;
+    task.onComplete([this, alive, id](const framework::Future<std::optional<TileProviderPolicy>>&) {
+        if (isAlive(alive) && leaseRequestCount_ == id) leaseRequest_.reset();
+    });
+    return task;
+}
+
+framework::Future<std::optional<TileProviderPolicy>> MapHubService::requestLease(
+    const std::string& tool) {
+    using Result = std::optional<TileProviderPolicy>;
+    const std::weak_ptr<bool> alive = alive_;
+    framework::Future<void> ready = hubAvailable_ ? framework::readyFuture() : loadConfig();
+    return ready
+        .then([this, alive, tool]() -> framework::Future<Result> {
+            if (!isAlive(alive) || !hubAvailable_) return framework::readyFuture(Result());
+            return askForLease(tool);
+        })
+        .catchError([this, alive](std::exception_ptr) {
+            return isAlive(alive) ? policy_.value() : Result();
+        });
+}
+
+framework::Future<std::optional<TileProviderPolicy>> MapHubService::askForLease(
+    const std::string& tool) {
+    using Result = std::optional<TileProviderPolicy>;
+    const std::weak_ptr<bool> alive = alive_;
+    framework::Future<std::optional<AuthSession>> session =
+        c_.loadSession ? c_.loadSession() : framework::readyFuture(std::optional<AuthSession>());
+    // A sign-out while the request runs drops its answer: the lease was the old user's.
+    const std::uint64_t signedInRun = resetCount_;
+    return session.catchError([](std::exception_ptr) { return std::optional<AuthSession>(); })
+        .then([this, alive, tool,
+               signedInRun](const std::optional<AuthSession>& s) -> framework::Future<Result> {
+            if (!isAlive(alive) || !s) return framework::readyFuture(Result());
+            const AuthSession signedIn = *s;
+            return uploadUsage()
+                .catchError([](std::exception_ptr) {})
+                .then([this, alive, tool,
+                       signedIn]() -> framework::Future<std::optional<std::string>> {
+                    if (!isAlive(alive))
+                        return framework::readyFuture(std::optional<std::string>());
+                    return c_.remote->requestLease(c_.endpoint, {c_.platform, tool}, signedIn);
+                })
+                .catchError([](std::exception_ptr) { return std::optional<std::string>(); })
+                .then([this, alive, signedInRun](
+                          const std::optional<std::string>& body) -> framework::Future<Result> {
+                    if (!isAlive(alive)) return framework::readyFuture(Result());
+                    if (resetCount_ != signedInRun) return framework::readyFuture(policy_.value());
+                    // A refused or unreadable answer keeps the present lease.
+                    if (!body) return framework::readyFuture(policy_.value());
+                    std::optional<TileProviderPolicy> lease =
+                        parseTileProviderPolicy(*body, c_.clock());
+                    if (!lease) return framework::readyFuture(policy_.value());
+                    return applyLease(std::move(*lease));
+                });
+        });
+}
+
+framework::Future<std::optional<TileProviderPolicy>> MapHubService::applyLease(
+    TileProviderPolicy policy) {
+    googleNetworkTiles_ = 0;
+    arcgisNetworkTiles_ = 0;
+    arcgisRefused_ = false;
+    if (policy.googleBlockedUntil) {
+        googleBlockedUntil_ = googleBlockedUntil_
+                                  ? std::max(*googleBlockedUntil_, *policy.googleBlockedUntil)
+                                  : *policy.googleBlockedUntil;
+    }
+    if (policy.googleProbe) googleBlockedUntil_.reset();
+    const std::weak_ptr<bool> alive = alive_;
+    return storeLease(policy).then([this, alive, policy]() -> std::optional<TileProviderPolicy> {
+        if (isAlive(alive)) chooseProvider();
+        return policy;
+    });
 }
 
 framework::Future<void> MapHubService::storeLease(TileProviderPolicy policy) {

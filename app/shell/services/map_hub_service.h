@@ -92,6 +92,24 @@ class MapHubService {
 
     // A minute quota answer of the Google tiles: recorded as a usage event.
     void recordGoogleMinuteQuota();
+    // Google's quota for the day is used up: Google stays out of the choice until `until`; the
+    // event "google_429_day" is recorded and uploaded.
+    void recordGoogleDayQuota(SystemTime until);
+    // The ArcGIS service refused the lease's token: ArcGIS stays out of the choice until the
+    // next lease.
+    void recordArcgisRefused();
+    // One tile delivered by a tile source. A network tile counts against the lease's allowance;
+    // when the lease is used up the next one is asked for.
+    void recordTileLoad(MapProvider provider, bool fromNetwork);
+
+    // A lease that can still be used: more than 60 s before its expiry, and its provider's network
+    // tiles below the allowance (a lease of `none` has no allowance to use up).
+    bool isPolicyUsable(const std::optional<TileProviderPolicy>& policy) const;
+    // The usable policy at once, else the lease request in flight, else a new one for `tool`.
+    framework::Future<std::optional<TileProviderPolicy>> ensureLease(const std::string& tool = {});
+    // Asks the service for a lease for `tool` (usage uploaded first). Gives the new policy, or the
+    // present one (possibly none) when no new one could be had; none without the hub or a session.
+    framework::Future<std::optional<TileProviderPolicy>> requestLease(const std::string& tool);
 
     const std::string& endpoint() const { return c_.endpoint; }
     const std::string& platform() const { return c_.platform; }
@@ -106,6 +124,8 @@ class MapHubService {
     bool arcgisRefused() const { return arcgisRefused_; }
     std::int64_t googleNetworkTiles() const { return googleNetworkTiles_; }
     std::int64_t arcgisNetworkTiles() const { return arcgisNetworkTiles_; }
+    const std::optional<SystemTime>& googleBlockedUntil() const { return googleBlockedUntil_; }
+    bool leaseRequestInProgress() const;
     bool maintenanceTimerActive() const;
     bool configLoadInProgress() const;
 
@@ -113,6 +133,8 @@ class MapHubService {
     void stopMaintenanceTimer();
     bool providerPasses(MapProvider provider, const TileProviderPolicy& policy,
                         SystemTime now) const;
+    framework::Future<std::optional<TileProviderPolicy>> askForLease(const std::string& tool);
+    framework::Future<std::optional<TileProviderPolicy>> applyLease(TileProviderPolicy policy);
 
     Collaborators c_;
     framework::ValueNotifier<MapHubConfig> config_;
@@ -126,7 +148,12 @@ class MapHubService {
     bool arcgisRefused_ = false;
     std::int64_t googleNetworkTiles_ = 0;
     std::int64_t arcgisNetworkTiles_ = 0;
+    std::optional<SystemTime> googleBlockedUntil_;
     std::unique_ptr<ServiceTimer> maintenanceTimer_;
+    std::optional<framework::Future<std::optional<TileProviderPolicy>>> leaseRequest_;
+    std::uint64_t leaseRequestCount_ = 0;
+    // Counts sign-outs, so that a lease answer for the previous user is not applied.
+    std::uint64_t resetCount_ = 0;
     std::optional<framework::Future<void>> configLoad_;
     std::uint64_t configLoadCount_ = 0;
     std::unique_ptr<MapHubState> state_;

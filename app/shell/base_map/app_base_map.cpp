@@ -1,0 +1,54 @@
+#include "shell/base_map/app_base_map.h"
+
+#include "shell/map_view/map_surface.h"
+#include "shell/services/app_connections_service.h"
+#include "shell/services/app_services.h"
+#include "shell/services/map_hub_service.h"
+#include "shell/services/tile_cache.h"
+
+namespace quillmark::maps {
+
+namespace {
+
+std::shared_ptr<HttpClient> seamHttpClient() {
+    const std::shared_ptr<HttpClient>& http = appServiceSeams().http;
+    return http ? http : std::make_shared<UnavailableHttpClient>();
+}
+
+Clock seamClock() {
+    const Clock& clock = appServiceSeams().clock;
+    return clock ? clock : Clock(systemNow);
+}
+
+}  // namespace
+
+GoogleTilesPair& googleTilesPair() {
+    static GoogleTilesPair* pair =
+        new GoogleTilesPair(appConnectionsService().value(), googleTilesSettingsFromEnvironment(),
+                            seamHttpClient(), seamClock(), &tileCache());
+    return *pair;
+}
+
+TileLayerCoordinator& tileLayerCoordinator() {
+    static TileLayerCoordinator* coordinator = [] {
+        static MapHubServiceBaseMapHub hub(mapHubService());
+        GoogleTilesPair& pair = googleTilesPair();
+        TileLayerCoordinator::Collaborators c;
+        c.hub = &hub;
+        c.satellite = pair.satellite();
+        c.hybrid = pair.hybrid();
+        c.googleSettings = pair.settings();
+        c.cache = &tileCache();
+        c.http = seamHttpClient();
+        c.clock = seamClock();
+        c.referer = appServiceSeams().webHost + "/";
+        auto* made = new TileLayerCoordinator(std::move(c));
+        // Every open map view follows the coordinator's changes of its layers.
+        static framework::ListenerHandle forward =
+            made->layersChanged().listen([] { baseMapChanges().notifyListeners(); });
+        return made;
+    }();
+    return *coordinator;
+}
+
+}  // namespace quillmark::maps

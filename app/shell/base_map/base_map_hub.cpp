@@ -1,0 +1,60 @@
+#include "shell/base_map/base_map_hub.h"
+
+#include <memory>
+#include <vector>
+
+#include "shell/services/map_hub_service.h"
+
+namespace quillmark::maps {
+
+const std::optional<TileProviderPolicy>& MapHubServiceBaseMapHub::policy() const {
+    return service_.policy().value();
+}
+
+ArcgisProviderConfig MapHubServiceBaseMapHub::arcgisConfig() const {
+    const MapHubConfig& hub = service_.config().value();
+    ArcgisProviderConfig config;
+    config.imageryTemplate = hub.arcgisImageryTemplate;
+    config.labelsTemplate = hub.arcgisLabelsTemplate;
+    config.streetsTemplate = hub.arcgisStreetsTemplate;
+    config.attribution = hub.arcgisAttribution;
+    config.tilePx = hub.arcgisTilePx;
+    config.maxNativeZoom = hub.arcgisMaxNativeZoom;
+    config.retina = hub.arcgisRetina;
+    config.labels = hub.arcgisLabels;
+    return config;
+}
+
+MapProvider MapHubServiceBaseMapHub::activeProvider() const {
+    return service_.activeProvider().value();
+}
+
+framework::ListenerHandle MapHubServiceBaseMapHub::listen(std::function<void()> listener) {
+    auto handles = std::make_shared<std::vector<framework::ListenerHandle>>();
+    handles->push_back(service_.policy().listen(listener));
+    handles->push_back(service_.config().listen(listener));
+    handles->push_back(service_.activeProvider().listen(listener));
+    return framework::ListenerHandle([handles] { handles->clear(); });
+}
+
+void MapHubServiceBaseMapHub::recordTileLoad(MapProvider provider, bool fromNetwork) {
+    service_.recordTileLoad(provider, fromNetwork);
+}
+
+void MapHubServiceBaseMapHub::recordArcgisRefused() {
+    service_.recordArcgisRefused();
+}
+
+void MapHubServiceBaseMapHub::recordGoogleMinuteQuota() {
+    service_.recordGoogleMinuteQuota();
+}
+
+void MapHubServiceBaseMapHub::recordGoogleDayQuota(SystemTime until) {
+    service_.recordGoogleDayQuota(until);
+}
+
+void MapHubServiceBaseMapHub::ensureTileProviderLease(const std::string& tool) {
+    service_.ensureLease(tool);
+}
+
+}  // namespace quillmark::maps
