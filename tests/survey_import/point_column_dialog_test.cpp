@@ -94,7 +94,7 @@ TEST(PointColumnDialog, AnRtkFileHidesTheUnitAndColumnsAndImportsInFeet) {
     EXPECT_FALSE(d.shown("survey-unit"));
     EXPECT_FALSE(d.shown("survey-columns"));
     EXPECT_EQ(d.widget->crsText(),
-              QStringLiteral("WGS84 অক্ষাংশ/দ্রাঘিমাংশ → লোকাল ফুট (প্রথম পয়েন্ট ০,০)"));
+              QStringLiteral("WGS84 অক্ষাংশ/দ্রাঘিমাংশ → লোকাল ফুট (প্রথম পয়েন্ট ০,০)"));
     EXPECT_TRUE(d.texts("survey-preview").contains(QStringLiteral("অক্ষাংশ")));
     const auto result = d.widget->confirm();
     ASSERT_TRUE(result.has_value());

@@ -136,11 +136,11 @@ TEST(PointImport, HandMappedColumnsAndTheirRefusals) {
         {"bad elevation", table(false, {{"1", "1", "2", "z"}}), idEastNorthElev(),
          "সারি 1: সঠিক E/N/Z সংখ্যা নেই"},
         {"repeated id, header", table(true, {{"7", "1", "2", ""}, {"7", "3", "4", ""}}, {"P", "E", "N", "Z"}),
-         idEastNorthElev(), "সারি 2: পয়েন্ট ID খালি অথবা একই ID আবার আছে"},
+         idEastNorthElev(), "সারি 2: পয়েন্ট ID খালি অথবা একই ID আবার আছে"},
         {"repeated id, no header", table(false, {{"7", "1", "2", ""}, {"7", "3", "4", ""}}),
-         idEastNorthElev(), "সারি 2: পয়েন্ট ID খালি অথবা একই ID আবার আছে"},
+         idEastNorthElev(), "সারি 2: পয়েন্ট ID খালি অথবা একই ID আবার আছে"},
         {"empty id", table(false, {{" ", "1", "2", ""}}), idEastNorthElev(),
-         "সারি 1: পয়েন্ট ID খালি অথবা একই ID আবার আছে"},
+         "সারি 1: পয়েন্ট ID খালি অথবা একই ID আবার আছে"},
     };
     for (const Case& c : cases) EXPECT_EQ(failure(c.table, c.columns), c.message) << c.what;
 }

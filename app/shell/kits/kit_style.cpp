@@ -1,5 +1,6 @@
 #include "shell/kits/kit_style.h"
 
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
@@ -24,6 +25,16 @@ QString cssColor(const QColor& color) {
         .arg(color.green())
         .arg(color.blue())
         .arg(color.alpha());
+}
+
+QLabel* plainLabel(const QString& text, double pixelSize, int weight, const QColor& color,
+                   QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(kitFont(pixelSize, weight));
+    setTextColor(label, color);
+    return label;
 }
 
 void setTextColor(QWidget* widget, const QColor& color) {

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace quillmark::kit {
@@ -39,5 +40,9 @@ QString cssColor(const QColor& color);
 
 // Sets the window-text (and text) colour of `widget`.
 void setTextColor(QWidget* widget, const QColor& color);
+
+// A plain-text label that wraps, in the kit's font at `pixelSize` and `weight`, in `color`.
+QLabel* plainLabel(const QString& text, double pixelSize, int weight, const QColor& color,
+                   QWidget* parent = nullptr);
 
 }  // namespace quillmark::kit

@@ -13,6 +13,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/kit_style.h"
 #include "shell/panels/panel_buttons.h"
 #include "shell/panels/pressable_card.h"
 
@@ -24,15 +25,7 @@ QString bn(long long n) { return formatBengaliDigits(QString::number(n)); }
 
 QLabel* textLabel(const QString& text, double size, int weight, const QColor& colour,
                   QWidget* parent, const QString& key = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(size * 0.75);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    QLabel* label = kit::plainLabel(text, size, weight, colour, parent);
     if (!key.isEmpty()) framework::setKey(label, key);
     return label;
 }

@@ -13,6 +13,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/kit_style.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/grouped_number_text.h"
 
@@ -26,16 +27,7 @@ const SurveyLayout kLayoutOrder[] = {SurveyLayout::pnezd, SurveyLayout::penzd, S
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* label(const QString& text, double size, int weight, const QColor& colour) {
-    auto* l = new QLabel(text);
-    l->setWordWrap(true);
-    QFont font = l->font();
-    font.setPointSizeF(size * 0.75);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    l->setPalette(palette);
-    return l;
+    return kit::plainLabel(text, size, weight, colour);
 }
 
 const QColor kInk(0x0f, 0x1b, 0x2d);
@@ -62,7 +54,7 @@ int findColumn(const ParsedPointTable& table, const std::vector<std::string>& al
 }  // namespace
 
 std::string defaultCrsName(const ParsedPointFile& file) {
-    return isRtkFile(file) ? "WGS84 অক্ষাংশ/দ্রাঘিমাংশ → লোকাল ফুট (প্রথম পয়েন্ট ০,০)"
+    return isRtkFile(file) ? "WGS84 অক্ষাংশ/দ্রাঘিমাংশ → লোকাল ফুট (প্রথম পয়েন্ট ০,০)"
                            : "Local / Unknown";
 }
 
@@ -297,7 +289,7 @@ void PointColumnImportDialog::rebuild() {
         label(q(freeform::survey::describeParsedPointFile(current_)), 13, 400, kInk));
     if (current_.skippedRows > 0) {
         auto* skipped = label(q(formatBengaliDigits(std::to_string(current_.skippedRows))) +
-                                  QStringLiteral("টি লাইন পড়া যায়নি — বাদ যাবে"),
+                                  QStringLiteral("টি লাইন পড়া যায়নি — বাদ যাবে"),
                               12.5, 600, kAmber);
         framework::setKey(skipped, QStringLiteral("survey-skipped"));
         detectedColumn->addWidget(skipped);
@@ -365,8 +357,8 @@ void PointColumnImportDialog::rebuild() {
     body_->addWidget(label(QStringLiteral("CRS / গ্রিডের নাম"), 12.5, 600, kMuted));
     body_->addWidget(crs_);
     body_->addWidget(label(
-        rtk ? QStringLiteral("RTK অক্ষাংশ-দ্রাঘিমাংশ প্রথম পয়েন্টকে ০,০ ধরে লোকাল ফুটে বসানো হবে (জমির মাপের "
-                             "ছোট এলাকায় নির্ভুল)। মূল ডিগ্রি পয়েন্টের সঙ্গে থাকবে।")
+        rtk ? QStringLiteral("RTK অক্ষাংশ-দ্রাঘিমাংশ প্রথম পয়েন্টকে ০,০ ধরে লোকাল ফুটে বসানো হবে (জমির মাপের "
+                             "ছোট এলাকায় নির্ভুল)। মূল ডিগ্রি পয়েন্টের সঙ্গে থাকবে।")
             : QStringLiteral("মূল স্থানাঙ্ক থাকবে। CRS পরিবর্তন বা রূপান্তর করা হবে না।"),
         12, 400, kMuted));
 
@@ -391,7 +383,7 @@ void PointColumnImportDialog::rebuild() {
             };
             const Field fields[] = {{"Easting / X", &PointColumnChoice::easting},
                                     {"Northing / Y", &PointColumnChoice::northing},
-                                    {"পয়েন্ট ID", &PointColumnChoice::pointId},
+                                    {"পয়েন্ট ID", &PointColumnChoice::pointId},
                                     {"Elevation / Z", &PointColumnChoice::elevation},
                                     {"Description / Code", &PointColumnChoice::description},
                                     {"Group / Line Code", &PointColumnChoice::group}};

@@ -124,7 +124,7 @@ std::vector<SurveyPoint> surveyPointsFromColumns(const ParsedPointTable& table,
         const std::string id = columns.pointId < 0 ? std::to_string(i) : cell(columns.pointId);
         if (id.empty() || !ids.insert(id).second) {
             throw PointImportFormatError("সারি " + std::to_string(i) +
-                                         ": পয়েন্ট ID খালি অথবা একই ID আবার আছে");
+                                         ": পয়েন্ট ID খালি অথবা একই ID আবার আছে");
         }
         SurveyPoint p;
         p.id = id;

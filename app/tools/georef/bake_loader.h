@@ -1,0 +1,72 @@
+#pragma once
+// The full-screen loader shown while a map without its own image pane is placed on the
+// satellite view: a green-toned preview of the map, the stage, a progress bar that reads at most
+// 99 % until the placement has finished, three steps, three facts about the fit and a rotating
+// tip. It takes every touch, so nothing below it can be changed meanwhile.
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+#include <vector>
+
+#include "shell/map_render/map_georeference.h"
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace quillmark::georef {
+
+inline constexpr int kBakeTipPeriodMs = 3400;
+
+// The value the bar shows: 1 once finished, else the progress within 0 .. 0.99.
+double bakeShownValue(double progress, bool finished);
+// 3 finished, 0 while the worker is not ready, 2 from 0.9 on, else 1.
+int bakeStage(double shownValue, bool workerReady, bool finished);
+// The preview card for a screen width and the map's size.
+QSize bakePreviewSize(int screenWidth, int imageWidth, int imageHeight);
+// The map decoded for the preview (640 wide) in green tones.
+QImage bakePreviewImage(const QImage& map);
+
+struct BakeLoaderInputs {
+    QColor accent;
+    QImage map;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    std::vector<PixelPoint> imagePoints;
+    bool warp = false;
+    int renderSize = 4096;
+};
+
+class BakeLoader : public QWidget {
+    Q_OBJECT
+  public:
+    explicit BakeLoader(BakeLoaderInputs inputs, QWidget* parent = nullptr);
+
+    void setProgress(double progress, bool workerReady, bool finished);
+    int stage() const { return stage_; }
+    int tipIndex() const { return tip_; }
+    // Moves to the next tip (the loader's timer does this every 3.4 s).
+    void advanceTip();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    BakeLoaderInputs inputs_;
+    QImage preview_;
+    int stage_ = 0;
+    int tip_ = 0;
+    QLabel* previewLabel_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QLabel* stageText_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* percent_ = nullptr;
+    std::vector<QLabel*> steps_;
+    QLabel* tipText_ = nullptr;
+    QTimer* tipTimer_ = nullptr;
+};
+
+}  // namespace quillmark::georef

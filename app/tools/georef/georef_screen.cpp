@@ -1,0 +1,1228 @@
+#include "tools/georef/georef_screen.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <numbers>
+
+#include "framework/message_host.h"
+#include "shell/common/bengali_qstring.h"
+#include "tools/georef/bake_loader.h"
+#include "tools/georef/control_point_handle.h"
+#include "tools/georef/coordinate_search.h"
+#include "tools/georef/map_image_pane.h"
+
+namespace quillmark::georef {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr double kHandlePickRadiusSquared = 36.0 * 36.0;
+constexpr double kHandleLift = 16.0;
+constexpr int kBakeSettleMs = 700;
+constexpr int kBakeMinimumMs = 1400;
+constexpr int kProviderTile = maps::kProviderTileSize;
+
+QColor accent() {
+    return QColor::fromRgba(kGeorefAccent);
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString bengaliNumber(long long value) {
+    return formatBengaliDigits(QString::number(value));
+}
+
+// A widget that tells its owner when its size changes, so floating layers can be placed.
+class ResizeAwareWidget : public QWidget {
+  public:
+    using QWidget::QWidget;
+    std::function<void()> onResize;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (onResize) onResize();
+    }
+};
+
+// The crosshair at the centre of the satellite map; it lets every touch through.
+class CentreCrosshair : public QWidget {
+  public:
+    explicit CentreCrosshair(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("mouza-crosshair"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(46, 46);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(23, 23);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0, 0, 0, 89), 4));
+        p.drawEllipse(c, 15, 15);
+        p.setPen(QPen(Qt::white, 2));
+        p.drawEllipse(c, 15, 15);
+        p.setPen(QPen(QColor(0xFFEF4444), 2));
+        p.drawLine(c - QPointF(13, 0), c + QPointF(13, 0));
+        p.drawLine(c - QPointF(0, 13), c + QPointF(0, 13));
+    }
+};
+
+}  // namespace
+
+// The "mouza-detail" layer's tiles, rendered on demand by the screen while it is attached.
+class DetailTileSource : public maps::TileProvider {
+  public:
+    using Renderer = std::function<framework::Future<maps::ProviderTile>(int, int, int)>;
+    explicit DetailTileSource(Renderer renderer) : renderer_(std::move(renderer)) {}
+    void detach() { renderer_ = nullptr; }
+    framework::Future<maps::ProviderTile> getTile(int x, int y, std::optional<int> zoom) override {
+        if (!renderer_ || !zoom) return framework::readyFuture(maps::ProviderTile::none());
+        return renderer_(x, y, *zoom);
+    }
+
+  private:
+    Renderer renderer_;
+};
+
+GeorefLayerSettings readGeorefLayerSettings(const std::optional<ordered_json>& record) {
+    GeorefLayerSettings settings;
+    if (!record || !record->is_object()) return settings;
+    const ordered_json& r = *record;
+    if (auto geo = r.find("geo"); geo != r.end() && geo->is_array()) {
+        for (const ordered_json& pair : *geo) {
+            // Pair i belongs to image point i: a damaged entry ends the list rather than
+            // shifting every later position onto the wrong image point.
+            if (!pair.is_array() || pair.size() < 2 || !pair[0].is_number() || !pair[1].is_number())
+                break;
+            const double lat = pair[0].get<double>();
+            const double lon = pair[1].get<double>();
+            if (!std::isfinite(lat) || !std::isfinite(lon)) break;
+            settings.satellitePoints.push_back(clampedPosition(lat, lon));
+        }
+    }
+    if (auto v = r.find("transparent"); v != r.end() && v->is_boolean())
+        settings.cleaning.transparent = v->get<bool>();
+    if (auto v = r.find("color"); v != r.end() && v->is_number_integer()) {
+        settings.cleaning.color = static_cast<std::uint32_t>(v->get<std::int64_t>() & 0xFFFFFF);
+    }
+    if (auto v = r.find("clear"); v != r.end() && v->is_number()) {
+        const double clear = v->get<double>();
+        if (std::isfinite(clear))
+            settings.cleaning.clear = static_cast<int>(std::lround(std::clamp(clear, 0.0, 150.0)));
+    }
+    if (auto v = r.find("opacity"); v != r.end() && v->is_number()) {
+        const double opacity = v->get<double>();
+        if (std::isfinite(opacity)) settings.opacity = std::clamp(opacity, 0.0, 1.0);
+    }
+    if (auto v = r.find("labels"); v != r.end() && v->is_boolean())
+        settings.labels = v->get<bool>();
+    return settings;
+}
+
+GeorefScreenState::GeorefScreenState(GeorefScreenArgs args)
+    : args_(std::move(args)),
+      detailAlive_(std::make_shared<bool>(true)),
+      camera_(maps::GeoCamera::at(kGeorefStartLatitude, kGeorefStartLongitude, kGeorefStartZoom)) {
+    detailSource_ = std::make_shared<DetailTileSource>(
+        [this](int x, int y, int zoom) { return renderDetailTile(x, y, zoom); });
+}
+
+GeorefScreenState::~GeorefScreenState() = default;
+
+void GeorefScreenState::initState() {
+    imagePoints_ = args_.imagePoints;
+    const GeorefLayerSettings settings = readGeorefLayerSettings(args_.layerRecord);
+    satellitePoints_ = settings.satellitePoints;
+    cleaning_ = settings.cleaning;
+    opacity_ = settings.opacity;
+    labels_ = settings.labels;
+    makePointMarkerIcons();
+    startMapLayerWorker();
+    refreshFit();
+    buildUi();
+}
+
+void GeorefScreenState::build() {
+    syncUi();
+}
+
+void GeorefScreenState::dispose() {
+    cancelRebuildTimer();
+    if (worker_) shutDownRenderWorker(*worker_);
+    *detailAlive_ = false;
+    if (detailSource_) detailSource_->detach();
+    controller_.reset();
+}
+
+// --- derived values ---------------------------------------------------------------------------
+
+bool GeorefScreenState::rebuildScheduled() const {
+    return rebuildTimer_ != 0 && isTimerActive(rebuildTimer_);
+}
+
+std::optional<std::string> GeorefScreenState::draggedMarker() const {
+    if (!draggedIndex_) return std::nullopt;
+    return "p" + std::to_string(*draggedIndex_);
+}
+
+bool GeorefScreenState::isFitReady() const {
+    return georef::isFitReady(satellitePoints_.size(), imagePoints_.size());
+}
+
+OverlayInputsKey GeorefScreenState::overlayInputsKey() const {
+    return OverlayInputsKey{imagePoints_, satellitePoints_, cleaning_, args_.imageWidth,
+                            args_.imageHeight};
+}
+
+bool GeorefScreenState::isOverlayCurrent() const {
+    return overlayCurrent_ && overlay_ && detailCache_.key() &&
+           *detailCache_.key() == overlayInputsKey();
+}
+
+std::optional<double> GeorefScreenState::overlayNativeZoom() const {
+    if (!overlay_) return std::nullopt;
+    return georef::overlayNativeZoom(overlay_->bounds, devicePixelRatio_);
+}
+
+bool GeorefScreenState::showsDetailTiles() const {
+    const auto native = overlayNativeZoom();
+    return native && step_ == GeorefMode::style && overlayCurrent_ && !draggedIndex_ && !baking_ &&
+           camera_.zoom >= *native + kDetailTilesZoomMargin;
+}
+
+bool GeorefScreenState::detailLayerActive() const {
+    return step_ == GeorefMode::style && overlay_.has_value() && !draggedIndex_ && !building_;
+}
+
+ordered_json GeorefScreenState::buildGeorefProjectRecord() const {
+    ordered_json local = ordered_json::array();
+    for (const PixelPoint& p : imagePoints_) local.push_back({p.x, p.y});
+    ordered_json geo = ordered_json::array();
+    for (const maps::GeoPosition& p : satellitePoints_) geo.push_back({p.latitude, p.longitude});
+    ordered_json record = ordered_json::object();
+    record["local"] = std::move(local);
+    record["geo"] = std::move(geo);
+    record["transparent"] = cleaning_.transparent;
+    record["color"] = cleaning_.color;
+    record["clear"] = cleaning_.clear;
+    record["opacity"] = opacity_;
+    record["labels"] = labels_;
+    return record;
+}
+
+// --- fit and overlay upkeep --------------------------------------------------------------------
+
+void GeorefScreenState::refreshFit() {
+    fit_ = fitControlPoints(satellitePoints_, args_.imageHeight, args_.imageWidth, imagePoints_);
+}
+
+void GeorefScreenState::cancelRebuildTimer() {
+    if (rebuildTimer_ != 0) cancelTimer(rebuildTimer_);
+    rebuildTimer_ = 0;
+}
+
+void GeorefScreenState::clearDetailTiles() {
+    if (map_) map_->clearTileCache(kDetailOverlayId);
+}
+
+void GeorefScreenState::onPointsChanged() {
+    cancelRebuildTimer();
+    ++generation_;
+    overlayCurrent_ = false;
+    refreshFit();
+    if (fit_ && isFitReady()) {
+        scheduleOverlayRebuild();
+    } else {
+        overlay_.reset();
+        overlayImage_.clear();
+        building_ = false;
+        clearDetailTiles();
+    }
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::scheduleOverlayRebuild() {
+    cancelRebuildTimer();
+    ++generation_;
+    // Without a complete placement there is nothing to render; an overlay built now would not
+    // match what the user is still pairing.
+    if (!fit_ || !isFitReady()) return;
+    progress_ = 0;
+    setState([this] {
+        building_ = true;
+        overlayCurrent_ = false;
+    });
+    rebuildTimer_ = startTimer(std::chrono::milliseconds(kOverlayRebuildDelayMs), [this] {
+        rebuildTimer_ = 0;
+        rebuildCleanedOverlay();
+    });
+}
+
+void GeorefScreenState::rebuildCleanedOverlay(bool showProgress) {
+    if (!fit_ || !worker_) return;
+    const OverlayInputsKey key = overlayInputsKey();
+    const int generation = ++generation_;
+    overlayCurrent_ = false;
+    progress_ = 0;
+    if (showProgress) building_ = true;
+    markNeedsRebuild();
+    auto onProgress = guarded([this, generation](double value) {
+        if (generation != generation_) return;
+        progress_ = value;
+        markNeedsRebuild();
+    });
+    worker_->renderLayer(kOverlayRenderSide, cleaning_.toLayerOptions(), *fit_, onProgress)
+        .onComplete(guarded(
+            [this, generation, key](const framework::Future<std::optional<LayerRenderResult>>& f) {
+                if (generation != generation_) return;
+                building_ = false;
+                std::optional<LayerRenderResult> result;
+                if (!f.hasError()) result = f.value();
+                if (result) {
+                    overlay_ = CleanedOverlay{std::move(result->png), result->bounds};
+                    // Made once per overlay; every description after this shares these bytes.
+                    overlayImage_ = QByteArray(reinterpret_cast<const char*>(overlay_->png.data()),
+                                               static_cast<qsizetype>(overlay_->png.size()));
+                    overlayCurrent_ = true;
+                    detailCache_.resetTo(key);
+                    if (args_.recordOverlay) args_.recordOverlay(*overlay_);
+                    progress_ = 1;
+                    clearDetailTiles();
+                } else {
+                    showMessage(QStringLiteral("পরিষ্কার ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"));
+                }
+                markNeedsRebuild();
+            }));
+}
+
+void GeorefScreenState::startMapLayerWorker() {
+    if (args_.mapBytes.empty()) return;
+    allowDecodingOf(args_.mapBytes);
+    worker_ = MapLayerRenderWorker::spawn(args_.mapBytes);
+    worker_->ready().onComplete(guarded([this](const framework::Future<bool>& f) {
+        workerReady_ = !f.hasError() && f.value();
+        markNeedsRebuild();
+    }));
+}
+
+void GeorefScreenState::makePointMarkerIcons() {
+    const int last = static_cast<int>(imagePoints_.size()) + 1;
+    bool added = false;
+    for (int i = 0; i <= last; ++i) {
+        if (markerIcons_.count(i)) continue;
+        markerIcons_[i] = pngBytes(numberedPinImage(i, 3.0));
+        added = true;
+    }
+    if (added) markNeedsRebuild();
+}
+
+// --- tabs ---------------------------------------------------------------------------------------
+
+void GeorefScreenState::switchGeorefTab(int tab) {
+    if (baking_ || tab < 0 || tab > 2) return;
+    if (tab == 2 && !(isFitReady() && workerReady_)) {
+        showMessage(QStringLiteral("আগে অন্তত ২টি পয়েন্ট দুই ম্যাপে মিলিয়ে দিন"));
+        return;
+    }
+    tab_ = tab;
+    step_ = tab == 2 ? GeorefMode::style : GeorefMode::match;
+    selectedSatellite_.reset();
+    unlocked_ = false;
+    newPoint_ = false;
+    if (tab == 2) {
+        refreshFit();
+        if (!isOverlayCurrent()) rebuildCleanedOverlay();
+    }
+    markNeedsRebuild();
+}
+
+// --- image points -------------------------------------------------------------------------------
+
+void GeorefScreenState::addImagePoint(PixelPoint point) {
+    imagePoints_.push_back(point);
+    makePointMarkerIcons();
+    onPointsChanged();
+}
+
+void GeorefScreenState::moveImagePoint(int index, PixelPoint point) {
+    if (index < 0 || index >= static_cast<int>(imagePoints_.size())) return;
+    imagePoints_[static_cast<std::size_t>(index)] = point;
+    onPointsChanged();
+}
+
+void GeorefScreenState::undoImagePoint() {
+    if (imagePoints_.empty()) return;
+    deletePointPair(static_cast<int>(imagePoints_.size()) - 1);
+}
+
+void GeorefScreenState::deletePointPair(int index) {
+    if (index < 0 || index >= static_cast<int>(imagePoints_.size())) return;
+    imagePoints_.erase(imagePoints_.begin() + index);
+    if (index < static_cast<int>(satellitePoints_.size()))
+        satellitePoints_.erase(satellitePoints_.begin() + index);
+    selectedSatellite_.reset();
+    onPointsChanged();
+}
+
+// --- satellite points ---------------------------------------------------------------------------
+
+void GeorefScreenState::onSatelliteMapTap(const maps::GeoPosition& position) {
+    if (step_ == GeorefMode::style) {
+        selectedSatellite_.reset();
+        unlocked_ = false;
+        newPoint_ = false;
+        markNeedsRebuild();
+        return;
+    }
+    if (selectedSatellite_) {
+        selectedSatellite_.reset();
+        markNeedsRebuild();
+        return;
+    }
+    if (satellitePoints_.size() < imagePoints_.size()) {
+        satellitePoints_.push_back(clampedPosition(position.latitude, position.longitude));
+        onPointsChanged();
+    }
+}
+
+void GeorefScreenState::onSatelliteMarkerTap(int index) {
+    if (index < 0 || index >= static_cast<int>(satellitePoints_.size())) return;
+    if (step_ == GeorefMode::style && !(unlocked_ && selectedSatellite_ == index)) return;
+    selectedSatellite_ = index;
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::onSatelliteMarkerDragStart(int index, const maps::GeoPosition& position) {
+    if (index < 0 || index >= static_cast<int>(satellitePoints_.size())) return;
+    cancelRebuildTimer();
+    draggedIndex_ = index;
+    draggedPosition_ = position;
+    selectedSatellite_ = index;
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::onSatelliteMarkerDrag(int index, const maps::GeoPosition& position) {
+    if (draggedIndex_ != index) return;
+    draggedPosition_ = position;
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::onSatelliteMarkerDragEnd(int index, const maps::GeoPosition& position) {
+    draggedIndex_.reset();
+    draggedPosition_.reset();
+    if (index < 0 || index >= static_cast<int>(satellitePoints_.size())) {
+        markNeedsRebuild();
+        return;
+    }
+    satellitePoints_[static_cast<std::size_t>(index)] =
+        clampedPosition(position.latitude, position.longitude);
+    refreshFit();
+    scheduleOverlayRebuild();
+    markNeedsRebuild();
+}
+
+QPointF GeorefScreenState::screenOfPosition(const maps::GeoPosition& position) const {
+    const double scale = std::pow(2.0, camera_.zoom);
+    const QPointF d =
+        (maps::webMercator256(position) - maps::webMercator256(camera_.target)) * scale;
+    const double a = -camera_.bearing * std::numbers::pi / 180;
+    const QPointF turned(d.x() * std::cos(a) - d.y() * std::sin(a),
+                         d.x() * std::sin(a) + d.y() * std::cos(a));
+    return QPointF(viewSize_.width() / 2, viewSize_.height() / 2) + turned;
+}
+
+maps::GeoPosition GeorefScreenState::positionOfScreen(QPointF screen) const {
+    const QPointF d = screen - QPointF(viewSize_.width() / 2, viewSize_.height() / 2);
+    const double a = camera_.bearing * std::numbers::pi / 180;
+    const QPointF unturned(d.x() * std::cos(a) - d.y() * std::sin(a),
+                           d.x() * std::sin(a) + d.y() * std::cos(a));
+    const double scale = std::pow(2.0, camera_.zoom);
+    const QPointF world = maps::webMercator256(camera_.target) + unturned / scale;
+    const maps::GeoPosition p = maps::inverseWebMercator256(world);
+    return clampedPosition(p.latitude, p.longitude);
+}
+
+void GeorefScreenState::moveSatelliteHandle(QPointF delta) {
+    if (!selectedSatellite_ || *selectedSatellite_ >= static_cast<int>(satellitePoints_.size()))
+        return;
+    auto& point = satellitePoints_[static_cast<std::size_t>(*selectedSatellite_)];
+    point = positionOfScreen(screenOfPosition(point) + delta);
+    // Every move refits; the overlay follows once the handle rests.
+    refreshFit();
+    scheduleOverlayRebuild();
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::pickGeorefHandle(const maps::GeoPosition& position) {
+    if (step_ != GeorefMode::style || building_) return;
+    const QPointF pressed = screenOfPosition(position);
+    std::optional<int> best;
+    double bestDistance = kHandlePickRadiusSquared;
+    for (int i = 0; i < static_cast<int>(satellitePoints_.size()); ++i) {
+        const QPointF handle = screenOfPosition(satellitePoints_[static_cast<std::size_t>(i)]) -
+                               QPointF(0, kHandleLift);
+        const QPointF d = pressed - handle;
+        const double distance = d.x() * d.x() + d.y() * d.y();
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    if (!best) return;
+    selectedSatellite_ = best;
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::placeAtMapCentre() {
+    const maps::GeoPosition centre = camera_.target;
+    if (step_ == GeorefMode::match) {
+        if (satellitePoints_.size() < imagePoints_.size()) {
+            satellitePoints_.push_back(centre);
+            onPointsChanged();
+        } else {
+            showMessage(QStringLiteral("সব পয়েন্ট বসানো হয়েছে"));
+        }
+        return;
+    }
+    if (!fit_) return;
+    const auto pixel = fit_->geoToPixel(centre.latitude, centre.longitude);
+    if (!pixel || pixel->x < 0 || pixel->y < 0 || pixel->x > args_.imageWidth ||
+        pixel->y > args_.imageHeight) {
+        showMessage(QStringLiteral("মৌজা ম্যাপের ভেতরে বসান"));
+        return;
+    }
+    // A pair is only added while both lists are complete, so the new pair's halves share an
+    // index.
+    if (satellitePoints_.size() != imagePoints_.size()) return;
+    imagePoints_.push_back(*pixel);
+    satellitePoints_.push_back(centre);
+    selectedSatellite_ = static_cast<int>(satellitePoints_.size()) - 1;
+    makePointMarkerIcons();
+    refreshFit();
+    scheduleOverlayRebuild();
+    showMessage(QStringLiteral("নতুন পয়েন্ট যোগ হয়েছে ✓"));
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::undoSatellitePoint() {
+    if (step_ == GeorefMode::match) {
+        if (satellitePoints_.empty()) return;
+        satellitePoints_.pop_back();
+        if (selectedSatellite_ && *selectedSatellite_ >= static_cast<int>(satellitePoints_.size()))
+            selectedSatellite_.reset();
+        onPointsChanged();
+        return;
+    }
+    if (imagePoints_.size() <= 2) {
+        showMessage(QStringLiteral("কমপক্ষে ২টি পয়েন্ট থাকতে হবে"));
+        return;
+    }
+    imagePoints_.pop_back();
+    if (!satellitePoints_.empty()) satellitePoints_.pop_back();
+    if (selectedSatellite_ && *selectedSatellite_ >= static_cast<int>(satellitePoints_.size()))
+        selectedSatellite_.reset();
+    refreshFit();
+    scheduleOverlayRebuild();
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::setUnlocked(bool value) {
+    setState([&] {
+        unlocked_ = value;
+        if (!value) newPoint_ = false;
+    });
+}
+
+void GeorefScreenState::setNewPoint(bool value) {
+    setState([&] {
+        newPoint_ = value;
+        if (value) unlocked_ = true;
+    });
+}
+
+void GeorefScreenState::setCleaningOptions(const OverlayCleaningOptions& options) {
+    cleaning_ = options;
+    scheduleOverlayRebuild();
+    markNeedsRebuild();
+}
+
+void GeorefScreenState::setOverlayOpacity(double opacity) {
+    setState([&] { opacity_ = std::clamp(opacity, 0.0, 1.0); });
+}
+
+void GeorefScreenState::setLabels(bool labels) {
+    setState([&] { labels_ = labels; });
+}
+
+void GeorefScreenState::recordViewMetrics(QSizeF size, double devicePixelRatio) {
+    viewSize_ = size;
+    if (devicePixelRatio > 0) devicePixelRatio_ = devicePixelRatio;
+}
+
+void GeorefScreenState::onCameraMove(const maps::GeoCamera& camera) {
+    camera_ = camera;
+    const bool detail = showsDetailTiles();
+    if (selectedSatellite_ || detail != showedDetailTiles_) markNeedsRebuild();
+}
+
+// --- search, save, messages ---------------------------------------------------------------------
+
+void GeorefScreenState::searchCoordinates(const QString& text) {
+    searchText_ = text;
+    const auto target = coordinateSearchTarget(text);
+    if (!target) {
+        showMessage(QString::fromUtf8(kCoordinateSearchHelp));
+        return;
+    }
+    if (searchField_) searchField_->clearFocus();
+    if (floatingSearch_) floatingSearch_->clearFocus();
+    if (controller_) controller_->moveTo(*target);
+}
+
+void GeorefScreenState::saveGeorefWorkspace(bool draft) {
+    if (saving_) return;
+    setState([this] { saving_ = true; });
+    ordered_json record = buildGeorefProjectRecord();
+    record["draft"] = draft;
+    framework::Future<void> saved = args_.saveProject
+                                        ? args_.saveProject(std::move(record))
+                                        : framework::Future<void>::failed(std::make_exception_ptr(
+                                              std::runtime_error("no project to save into")));
+    saved.onComplete(guarded([this, draft](const framework::Future<void>& f) {
+        if (f.hasError()) {
+            showMessage(QStringLiteral("প্রজেক্ট সেভ করা যায়নি"));
+        } else {
+            showMessage(draft ? QStringLiteral("ড্রাফট সেভ হয়েছে")
+                              : QStringLiteral("প্রজেক্ট সেভ হয়েছে"));
+        }
+        setState([this] { saving_ = false; });
+    }));
+}
+
+void GeorefScreenState::showMessage(const QString& text, std::function<void()> settingsAction) {
+    messages_.push_back(text);
+    framework::MessageHost* host = screen() ? framework::MessageHost::maybeOf(screen()) : nullptr;
+    if (!host) return;
+    framework::SnackBar bar;
+    bar.message = text;
+    bar.duration = std::chrono::milliseconds(4000);
+    bar.fontFamily = QStringLiteral("SolaimanLipi");
+    if (settingsAction) {
+        bar.actionLabel = QStringLiteral("সেটিংস");
+        bar.onAction = std::move(settingsAction);
+    }
+    host->showSnackBar(std::move(bar));
+}
+
+// --- the map view's description -----------------------------------------------------------------
+
+maps::MapViewDescription GeorefScreenState::mapDescription() {
+    maps::MapViewDescription d;
+    d.initialCamera =
+        satellitePoints_.empty()
+            ? maps::GeoCamera::at(kGeorefStartLatitude, kGeorefStartLongitude, kGeorefStartZoom)
+            : maps::GeoCamera::at(satellitePoints_.front().latitude,
+                                  satellitePoints_.front().longitude, kGeorefPointZoom);
+    d.mapType = labels_ ? GoogleTileMapType::hybrid : GoogleTileMapType::satellite;
+    d.onMapCreated = guarded([this](const maps::MapViewController& c) {
+        controller_ = c;
+        // The camera the map starts with is reported only once it moves.
+        if (map_) camera_ = map_->camera();
+    });
+    d.onCameraMove = guarded([this](const maps::GeoCamera& c) { onCameraMove(c); });
+    d.onTap = guarded([this](const maps::GeoPosition& p) { onSatelliteMapTap(p); });
+    d.onLongPress = guarded([this](const maps::GeoPosition& p) { pickGeorefHandle(p); });
+
+    const bool match = step_ == GeorefMode::match;
+    for (int i = 0; i < static_cast<int>(satellitePoints_.size()); ++i) {
+        maps::MapMarker m;
+        m.id = "p" + std::to_string(i);
+        m.position = (draggedIndex_ == i && draggedPosition_) ? *draggedPosition_
+                                                              : satellitePoints_[std::size_t(i)];
+        if (auto icon = markerIcons_.find(i); icon != markerIcons_.end()) {
+            m.icon.bytes = icon->second;
+            m.icon.width = 38;
+            m.icon.height = 50;
+        }
+        m.anchor = QPointF(0.5, 0.96);
+        const bool movable = match || (unlocked_ && selectedSatellite_ == i);
+        m.draggable = movable;
+        m.consumeTapEvents = movable;
+        m.zIndex = selectedSatellite_ == i ? 2 : 1;
+        m.onTap = guarded([this, i] { onSatelliteMarkerTap(i); });
+        m.onDragStart =
+            guarded([this, i](const maps::GeoPosition& p) { onSatelliteMarkerDragStart(i, p); });
+        m.onDrag = guarded([this, i](const maps::GeoPosition& p) { onSatelliteMarkerDrag(i, p); });
+        m.onDragEnd =
+            guarded([this, i](const maps::GeoPosition& p) { onSatelliteMarkerDragEnd(i, p); });
+        d.markers.push_back(std::move(m));
+    }
+
+    const double transparency = std::clamp(1 - opacity_, 0.0, 1.0);
+    const bool detail = showsDetailTiles();
+    showedDetailTiles_ = detail;
+    d.groundOverlays = args_.extraOverlays;
+    if (overlay_) {
+        maps::MapGroundOverlay ground;
+        ground.id = kGroundOverlayId;
+        ground.image = overlayImage_;
+        ground.bounds = groundOverlayBounds(overlay_->bounds);
+        ground.bearing = 0;
+        ground.transparency = transparency;
+        ground.visible = step_ == GeorefMode::style && !detail;
+        d.groundOverlays.push_back(std::move(ground));
+    }
+    if (step_ == GeorefMode::style && overlay_) {
+        maps::MapTileOverlay tiles;
+        tiles.id = kDetailOverlayId;
+        tiles.tileProvider = detailSource_;
+        tiles.transparency = transparency;
+        tiles.zIndex = 1;
+        tiles.visible = detail;
+        d.tileOverlays.push_back(std::move(tiles));
+    }
+    return d;
+}
+
+framework::Future<maps::ProviderTile> GeorefScreenState::renderDetailTile(int x, int y, int zoom) {
+    if (!detailLayerActive() || !fit_ || !worker_)
+        return framework::readyFuture(maps::ProviderTile::none());
+    const OverlayInputsKey key = overlayInputsKey();
+    if (auto cached = detailCache_.get(key, x, y, zoom)) {
+        return framework::readyFuture(
+            maps::ProviderTile{kProviderTile, kProviderTile, std::move(*cached)});
+    }
+    framework::Promise<maps::ProviderTile> promise;
+    std::weak_ptr<bool> alive = detailAlive_;
+    worker_
+        ->renderTile(std::nullopt, std::nullopt, cleaning_.toLayerOptions(), *fit_, x, y, zoom,
+                     kProviderTile)
+        .onComplete([this, alive, promise, key, x, y,
+                     zoom](const framework::Future<std::optional<ImageBytes>>& f) mutable {
+            std::optional<ImageBytes> bytes;
+            if (!f.hasError()) bytes = f.value();
+            const auto flag = alive.lock();
+            if (!bytes || !flag || !*flag) {
+                promise.complete(maps::ProviderTile::none());
+                return;
+            }
+            detailCache_.put(key, x, y, zoom, *bytes);
+            promise.complete(maps::ProviderTile{kProviderTile, kProviderTile, std::move(*bytes)});
+        });
+    return promise.future();
+}
+
+}  // namespace quillmark::georef
+
+namespace quillmark::georef {
+
+void GeorefScreenState::bakeOverlay() {
+    if (baking_) return;
+    refreshFit();
+    if (isOverlayCurrent()) {
+        step_ = GeorefMode::style;
+        selectedSatellite_.reset();
+        markNeedsRebuild();
+        return;
+    }
+    if (!fit_ || !worker_) {
+        showMessage(QStringLiteral("ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"));
+        return;
+    }
+    cancelRebuildTimer();
+    progress_ = 0;
+    setState([this] {
+        baking_ = true;
+        bakeFinished_ = false;
+        selectedSatellite_.reset();
+    });
+    if (workspace_ && !bakeLoader_) {
+        BakeLoaderInputs inputs;
+        inputs.accent = accent();
+        inputs.map = args_.mapImage;
+        if (inputs.map.isNull()) {
+            inputs.map =
+                QImage::fromData(args_.mapBytes.data(), static_cast<int>(args_.mapBytes.size()));
+        }
+        inputs.imageWidth = args_.imageWidth;
+        inputs.imageHeight = args_.imageHeight;
+        inputs.imagePoints = imagePoints_;
+        inputs.warp = imagePoints_.size() >= 4;
+        inputs.renderSize = kOverlayRenderSide;
+        bakeLoader_ = new BakeLoader(std::move(inputs), workspace_);
+        bakeLoader_->setGeometry(workspace_->rect());
+        bakeLoader_->show();
+    }
+    rebuildCleanedOverlay();
+    const int generation = generation_;
+    // The loader stays at least this long, so a quick build does not flash it.
+    auto rested = std::make_shared<bool>(false);
+    startTimer(std::chrono::milliseconds(kBakeMinimumMs), [rested] { *rested = true; });
+    // Waits for this build's answer: a later change of the inputs starts another generation,
+    // which ends the bake as failed rather than leaving the loader up.
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [this, generation, check, rested] {
+        if (!baking_) return;
+        if ((generation == generation_ && building_) || !*rested) {
+            startTimer(std::chrono::milliseconds(50), [check] { (*check)(); });
+            return;
+        }
+        if (generation != generation_ || !overlayCurrent_ || !overlay_) {
+            setState([this] { baking_ = false; });
+            dropBakeLoader();
+            showMessage(QStringLiteral("ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"));
+            return;
+        }
+        setState([this] {
+            progress_ = 1;
+            bakeFinished_ = true;
+        });
+        startTimer(std::chrono::milliseconds(kBakeSettleMs), [this] {
+            if (controller_ && fit_) {
+                const maps::GeoBounds b = groundOverlayBounds(fit_->bounds);
+                controller_->fitBounds(b.southWest, b.northEast);
+            }
+            setState([this] {
+                baking_ = false;
+                step_ = GeorefMode::style;
+            });
+            dropBakeLoader();
+        });
+    };
+    startTimer(std::chrono::milliseconds(50), [check] { (*check)(); });
+}
+
+void GeorefScreenState::dropBakeLoader() {
+    if (!bakeLoader_) return;
+    bakeLoader_->hide();
+    bakeLoader_->deleteLater();
+    bakeLoader_ = nullptr;
+}
+
+// --- widgets ------------------------------------------------------------------------------------
+
+void GeorefScreenState::buildUi() {
+    auto* screenWidget = screen();
+    auto* layout = new QVBoxLayout(screenWidget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (hasMapImage()) {
+        topBar_ = buildTopBar(screenWidget);
+        layout->addWidget(topBar_);
+        layout->addWidget(buildTabRow(screenWidget));
+        stack_ = new QStackedWidget(screenWidget);
+        MapImagePane::Actions actions;
+        actions.addPoint = [this](PixelPoint p) { addImagePoint(p); };
+        actions.movePoint = [this](int i, PixelPoint p) { moveImagePoint(i, p); };
+        actions.undo = [this] { undoImagePoint(); };
+        actions.deletePair = [this](int i) { deletePointPair(i); };
+        actions.cancel = [this] {
+            if (args_.backToProjects) args_.backToProjects();
+        };
+        actions.next = [this] { switchGeorefTab(1); };
+        pane_ = new MapImagePane(true, args_.mapImage, args_.imageWidth, args_.imageHeight,
+                                 accent(), std::move(actions), stack_);
+        pane_->setPoints(imagePoints_);
+        stack_->addWidget(pane_);
+        stack_->addWidget(buildSatelliteWorkspace(stack_));
+        layout->addWidget(stack_, 1);
+    } else {
+        layout->addWidget(buildSatelliteWorkspace(screenWidget), 1);
+    }
+}
+
+QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("mouza-top-bar"));
+    bar->setFixedHeight(48);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 0, 4, 0);
+    auto iconButton = [bar](const QString& text, const QString& tip, const QString& key) {
+        auto* b = new QToolButton(bar);
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setObjectName(key);
+        b->setAutoRaise(true);
+        return b;
+    };
+    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("প্রজেক্ট তালিকা"),
+                            QStringLiteral("mouza-back"));
+    QObject::connect(back, &QToolButton::clicked, bar, [this] {
+        if (args_.backToProjects) args_.backToProjects();
+    });
+    row->addWidget(back);
+    titleLabel_ = new QLabel(args_.title, bar);
+    titleLabel_->setObjectName(QStringLiteral("mouza-title"));
+    titleLabel_->setWordWrap(true);
+    titleLabel_->setMaximumHeight(40);
+    titleLabel_->setStyleSheet(QStringLiteral("font-weight:bold;font-size:13pt;"));
+    row->addWidget(titleLabel_, 1);
+    searchField_ = new QLineEdit(bar);
+    searchField_->setObjectName(QStringLiteral("mouza-coordinate-search"));
+    searchField_->setPlaceholderText(QStringLiteral("23.76, 90.39"));
+    searchField_->setFrame(false);
+    searchField_->setStyleSheet(QStringLiteral("font-size:12pt;"));
+    QObject::connect(searchField_, &QLineEdit::textEdited, bar,
+                     [this](const QString& text) { searchText_ = text; });
+    QObject::connect(searchField_, &QLineEdit::returnPressed, bar,
+                     [this] { searchCoordinates(searchField_->text()); });
+    row->addWidget(searchField_, 1);
+    searchButton_ = iconButton(QStringLiteral("🔍"), QStringLiteral("স্থানাঙ্ক খুঁজুন"),
+                               QStringLiteral("mouza-coordinate-search-go"));
+    QObject::connect(searchButton_, &QToolButton::clicked, bar,
+                     [this] { searchCoordinates(searchField_->text()); });
+    row->addWidget(searchButton_);
+    auto* layers = iconButton(QStringLiteral("☰"), QStringLiteral("ম্যাপ যোগ / বাদ / পরিবর্তন"),
+                              QStringLiteral("mouza-manage-maps"));
+    QObject::connect(layers, &QToolButton::clicked, bar, [this] {
+        if (args_.manageMaps) args_.manageMaps();
+    });
+    row->addWidget(layers);
+    draftButton_ = iconButton(QStringLiteral("✎"), QStringLiteral("ড্রাফট সেভ"),
+                              QStringLiteral("mouza-draft-save"));
+    QObject::connect(draftButton_, &QToolButton::clicked, bar,
+                     [this] { saveGeorefWorkspace(true); });
+    row->addWidget(draftButton_);
+    saveButton_ = iconButton(QStringLiteral("💾"), QStringLiteral("প্রজেক্ট সেভ"),
+                             QStringLiteral("mouza-project-save"));
+    QObject::connect(saveButton_, &QToolButton::clicked, bar,
+                     [this] { saveGeorefWorkspace(false); });
+    row->addWidget(saveButton_);
+    return bar;
+}
+
+QWidget* GeorefScreenState::buildTabRow(QWidget* parent) {
+    auto* tabs = new QWidget(parent);
+    tabs->setFixedHeight(44);
+    auto* row = new QHBoxLayout(tabs);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const QString labels[] = {QStringLiteral("মৌজা ম্যাপ"), QStringLiteral("স্যাটেলাইট"),
+                              QStringLiteral("প্রিভিউ ও রিফাইন")};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(labels[i], tabs);
+        b->setObjectName(QStringLiteral("mouza-workspace-tab-%1").arg(i));
+        b->setFlat(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QObject::connect(b, &QPushButton::clicked, tabs, [this, i] { switchGeorefTab(i); });
+        row->addWidget(b, 1);
+        tabButtons_.push_back(b);
+    }
+    return tabs;
+}
+
+QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
+    auto* area = new ResizeAwareWidget(parent);
+    area->setObjectName(QStringLiteral("mouza-satellite-workspace"));
+    area->onResize = [this] { layoutWorkspace(); };
+    workspace_ = area;
+    map_ = new maps::MapSurface(mapDescription(), args_.baseLayers, area);
+    map_->setObjectName(QStringLiteral("mouza-map"));
+
+    crosshair_ = new CentreCrosshair(area);
+
+    handle_ = new ControlPointHandle(accent(),
+                                     {[this] { cancelRebuildTimer(); },
+                                      [this](QPointF delta) { moveSatelliteHandle(delta); },
+                                      {}},
+                                     area);
+    handle_->hide();
+
+    progressStrip_ = new QProgressBar(area);
+    progressStrip_->setObjectName(QStringLiteral("mouza-render-progress"));
+    static_cast<QProgressBar*>(progressStrip_)->setRange(0, 1000);
+    static_cast<QProgressBar*>(progressStrip_)->setTextVisible(false);
+    progressStrip_->setFixedHeight(4);
+    progressStrip_->hide();
+
+    if (!hasMapImage()) {
+        searchCard_ = new QWidget(area);
+        searchCard_->setObjectName(QStringLiteral("mouza-search-card"));
+        searchCard_->setStyleSheet(
+            QStringLiteral("#mouza-search-card{background:white;border-radius:14px;}"));
+        auto* row = new QHBoxLayout(searchCard_);
+        row->setContentsMargins(12, 4, 12, 4);
+        row->addWidget(new QLabel(QStringLiteral("🔍"), searchCard_));
+        floatingSearch_ = new QLineEdit(searchCard_);
+        floatingSearch_->setObjectName(QStringLiteral("mouza-coordinate-search"));
+        floatingSearch_->setPlaceholderText(QStringLiteral("স্থানাঙ্ক — 23.76, 90.39"));
+        floatingSearch_->setFrame(false);
+        floatingSearch_->setFont(QFont(QStringLiteral("SolaimanLipi"), 14));
+        QObject::connect(floatingSearch_, &QLineEdit::textEdited, searchCard_,
+                         [this](const QString& text) { searchText_ = text; });
+        QObject::connect(floatingSearch_, &QLineEdit::returnPressed, searchCard_,
+                         [this] { searchCoordinates(floatingSearch_->text()); });
+        row->addWidget(floatingSearch_, 1);
+    }
+
+    // The placement banner.
+    banner_ = new QWidget(area);
+    banner_->setObjectName(QStringLiteral("mouza-placement-banner"));
+    banner_->setStyleSheet(
+        QStringLiteral("#mouza-placement-banner{background:rgba(255,255,255,230);"
+                       "border-radius:20px;}"));
+    {
+        auto* row = new QHBoxLayout(banner_);
+        row->setContentsMargins(16, 9, 16, 9);
+        row->setSpacing(10);
+        auto* dot = new QLabel(banner_);
+        dot->setFixedSize(9, 9);
+        dot->setStyleSheet(QStringLiteral("background:%1;border-radius:4px;").arg(accent().name()));
+        row->addWidget(dot);
+        bannerTitle_ = new QLabel(banner_);
+        bannerTitle_->setObjectName(QStringLiteral("mouza-placement-title"));
+        bannerTitle_->setStyleSheet(QStringLiteral("font-size:13pt;font-weight:bold;"));
+        row->addWidget(bannerTitle_, 1);
+        bannerCounter_ = new QLabel(banner_);
+        bannerCounter_->setObjectName(QStringLiteral("mouza-placement-counter"));
+        bannerCounter_->setStyleSheet(
+            QStringLiteral("color:%1;font-size:12pt;font-weight:800;"
+                           "background:rgba(29,158,117,31);border-radius:10px;padding:2px 9px;")
+                .arg(accent().name()));
+        row->addWidget(bannerCounter_);
+    }
+
+    // The placement bar at the bottom.
+    placementBar_ = new QWidget(area);
+    placementBar_->setObjectName(QStringLiteral("mouza-placement-bar"));
+    {
+        auto* column = new QVBoxLayout(placementBar_);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        const QString accentStyle = QStringLiteral(
+                                        "QPushButton{background:%1;color:white;border-radius:18px;"
+                                        "padding:8px 18px;font-weight:bold;}"
+                                        "QPushButton:disabled{background:rgba(29,158,117,90);}")
+                                        .arg(accent().name());
+        placeButton_ = new QPushButton(QStringLiteral("এখানে বসান"), placementBar_);
+        placeButton_->setObjectName(QStringLiteral("mouza-place-here"));
+        placeButton_->setStyleSheet(accentStyle);
+        QObject::connect(placeButton_, &QPushButton::clicked, placementBar_,
+                         [this] { placeAtMapCentre(); });
+        column->addWidget(placeButton_, 0, Qt::AlignHCenter);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(8);
+        row->addStretch(1);
+        backButton_ = new QPushButton(QStringLiteral("← পিছনে"), placementBar_);
+        backButton_->setObjectName(QStringLiteral("mouza-placement-back"));
+        backButton_->setFlat(true);
+        QObject::connect(backButton_, &QPushButton::clicked, placementBar_, [this] {
+            if (hasMapImage()) {
+                switchGeorefTab(0);
+            } else if (args_.backWithoutImage) {
+                args_.backWithoutImage();
+            }
+        });
+        row->addWidget(backButton_);
+        row->addSpacing(10);
+        nextButton_ = new QPushButton(QStringLiteral("পরবর্তী ধাপ →"), placementBar_);
+        nextButton_->setObjectName(QStringLiteral("mouza-placement-next"));
+        nextButton_->setStyleSheet(accentStyle);
+        QObject::connect(nextButton_, &QPushButton::clicked, placementBar_, [this] {
+            if (!isFitReady()) return;
+            if (hasMapImage()) {
+                switchGeorefTab(2);
+            } else {
+                bakeOverlay();
+            }
+        });
+        row->addWidget(nextButton_);
+        row->addStretch(1);
+        column->addLayout(row);
+    }
+
+    // The map buttons.
+    mapButtons_ = new QWidget(area);
+    {
+        auto* column = new QVBoxLayout(mapButtons_);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        auto button = [this](const QString& text, const QString& key, QColor colour) {
+            auto* b = new QToolButton(mapButtons_);
+            b->setObjectName(key);
+            b->setText(text);
+            b->setFixedSize(44, 44);
+            b->setStyleSheet(QStringLiteral("QToolButton{background:white;color:%1;"
+                                            "border-radius:22px;font-size:18px;}"
+                                            "QToolButton:disabled{color:rgba(0,0,0,60);}")
+                                 .arg(colour.name()));
+            return b;
+        };
+        auto* gps = button(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent());
+        // The device position is not available on this platform's map screens yet.
+        gps->setEnabled(false);
+        column->addWidget(gps);
+        auto* in = button(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"), QColor(0xFF334155));
+        QObject::connect(in, &QToolButton::clicked, mapButtons_, [this] {
+            if (controller_) controller_->zoomIn();
+        });
+        column->addWidget(in);
+        auto* out =
+            button(QStringLiteral("−"), QStringLiteral("mouza-zoom-out"), QColor(0xFF334155));
+        QObject::connect(out, &QToolButton::clicked, mapButtons_, [this] {
+            if (controller_) controller_->zoomOut();
+        });
+        column->addWidget(out);
+        undoSatelliteButton_ =
+            button(QStringLiteral("↶"), QStringLiteral("mouza-satellite-undo"), QColor(0xFF4F46E5));
+        QObject::connect(undoSatelliteButton_, &QToolButton::clicked, mapButtons_,
+                         [this] { undoSatellitePoint(); });
+        column->addWidget(undoSatelliteButton_);
+    }
+
+    // The refine step's controls: the point mode toggle, a new point at the centre and undo.
+    refinePanel_ = new QWidget(area);
+    refinePanel_->setObjectName(QStringLiteral("mouza-refine-controls"));
+    {
+        auto* row = new QHBoxLayout(refinePanel_);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto segment = [this](const QString& text, const QString& key) {
+            auto* b = new QPushButton(text, refinePanel_);
+            b->setObjectName(key);
+            b->setCheckable(true);
+            return b;
+        };
+        auto* fresh = segment(QStringLiteral("নতুন"), QStringLiteral("mouza-point-mode-new"));
+        QObject::connect(fresh, &QPushButton::clicked, refinePanel_,
+                         [this] { setNewPoint(!newPoint_); });
+        row->addWidget(fresh);
+        auto* move = segment(QStringLiteral("সরান"), QStringLiteral("mouza-point-mode-move"));
+        QObject::connect(move, &QPushButton::clicked, refinePanel_,
+                         [this] { setUnlocked(!unlocked_); });
+        row->addWidget(move);
+        auto* here = new QPushButton(QStringLiteral("এখানে বসান"), refinePanel_);
+        here->setObjectName(QStringLiteral("mouza-refine-place"));
+        QObject::connect(here, &QPushButton::clicked, refinePanel_, [this] { placeAtMapCentre(); });
+        row->addWidget(here);
+        auto* undo = new QPushButton(QStringLiteral("↶"), refinePanel_);
+        undo->setObjectName(QStringLiteral("mouza-refine-undo"));
+        QObject::connect(undo, &QPushButton::clicked, refinePanel_,
+                         [this] { undoSatellitePoint(); });
+        row->addWidget(undo);
+    }
+    // Stands where the loader stands while no bake runs.
+    noLoader_ = new QWidget(area);
+    noLoader_->setObjectName(QStringLiteral("no-loader"));
+    noLoader_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return area;
+}
+
+void GeorefScreenState::layoutWorkspace() {
+    if (!workspace_) return;
+    const int w = workspace_->width();
+    const int h = workspace_->height();
+    map_->setGeometry(0, 0, w, h);
+    recordViewMetrics(QSizeF(w, h), workspace_->devicePixelRatioF());
+    crosshair_->move(w / 2 - 23, h / 2 - 23);
+    const bool noImage = !hasMapImage();
+    const bool match = step_ == GeorefMode::match;
+    if (searchCard_) searchCard_->setGeometry(14, 12, std::max(0, w - 28), 44);
+    const int bannerTop = 12 + (noImage ? 56 : 0);
+    banner_->setGeometry(12, bannerTop, std::max(0, w - 12 - 64), banner_->sizeHint().height());
+    const int stripTop = match ? (noImage ? 70 : 8) : 62;
+    progressStrip_->setGeometry(12, stripTop, std::max(0, w - 24), 4);
+    mapButtons_->adjustSize();
+    mapButtons_->move(w - 14 - mapButtons_->width(), (match && noImage) ? 74 : 12);
+    placementBar_->adjustSize();
+    placementBar_->setGeometry(0, h - 16 - placementBar_->sizeHint().height(), w,
+                               placementBar_->sizeHint().height());
+    refinePanel_->adjustSize();
+    refinePanel_->move(14, 12);
+    if (bakeLoader_) bakeLoader_->setGeometry(0, 0, w, h);
+    noLoader_->setGeometry(0, 0, 0, 0);
+    if (handle_->isVisible() && selectedSatellite_ &&
+        *selectedSatellite_ < static_cast<int>(satellitePoints_.size())) {
+        handle_->setPosition(map_->screenOf(satellitePoints_[std::size_t(*selectedSatellite_)]));
+    }
+}
+
+void GeorefScreenState::syncUi() {
+    if (map_) map_->setDescription(mapDescription());
+    const int s = static_cast<int>(satellitePoints_.size());
+    const int m = static_cast<int>(imagePoints_.size());
+    const bool match = step_ == GeorefMode::match;
+    if (pane_) {
+        pane_->setPoints(imagePoints_);
+        stack_->setCurrentIndex(tab_ == 0 ? 0 : 1);
+        for (int i = 0; i < static_cast<int>(tabButtons_.size()); ++i) {
+            tabButtons_[std::size_t(i)]->setStyleSheet(
+                i == tab_ ? QStringLiteral("background:rgba(29,158,117,31);") : QString());
+        }
+        titleLabel_->setVisible(tab_ != 1);
+        searchField_->setVisible(tab_ == 1);
+        searchButton_->setVisible(tab_ == 1);
+        draftButton_->setEnabled(!saving_);
+        saveButton_->setEnabled(!saving_);
+        saveButton_->setText(saving_ ? QStringLiteral("⌛") : QStringLiteral("💾"));
+    }
+    if (!workspace_) return;
+    if (searchCard_) searchCard_->setVisible(match);
+    crosshair_->setVisible(match || newPoint_);
+    const auto selected = selectedSatellite_;
+    const bool handleShown = selected && *selected < s && !draggedIndex_ && !baking_ &&
+                             (match || unlocked_ || newPoint_);
+    if (handleShown) {
+        handle_->setObjectName(QStringLiteral("handle-%1").arg(*selected));
+        handle_->show();
+    } else {
+        handle_->hide();
+    }
+    // The progress strip stays hidden while the bake's loader shows the same progress.
+    progressStrip_->setVisible(building_ && !baking_);
+    static_cast<QProgressBar*>(progressStrip_)->setValue(static_cast<int>(progress_ * 1000));
+
+    banner_->setVisible(match && !building_);
+    if (!selected) {
+        bannerTitle_->setText(s < m ? QStringLiteral("পয়েন্ট ") + bengaliNumber(s + 1) +
+                                          QStringLiteral(" বসান")
+                                    : QStringLiteral("সব পয়েন্ট সম্পন্ন ✓"));
+    } else {
+        bannerTitle_->setText(QStringLiteral("সবুজ হাতল ধরে পয়েন্ট ") + bengaliNumber(*selected + 1) +
+                              QStringLiteral(" সরান"));
+    }
+    bannerCounter_->setText(bengaliNumber(s) + QStringLiteral("/") + bengaliNumber(m));
+    placementBar_->setVisible(match);
+    placeButton_->setVisible(s < m);
+    nextButton_->setEnabled(isFitReady());
+    undoSatelliteButton_->setVisible(match);
+    undoSatelliteButton_->setEnabled(s > 0);
+    refinePanel_->setVisible(!match);
+    if (auto* fresh = refinePanel_->findChild<QPushButton*>(QStringLiteral("mouza-point-mode-new")))
+        fresh->setChecked(newPoint_);
+    if (auto* move = refinePanel_->findChild<QPushButton*>(QStringLiteral("mouza-point-mode-move")))
+        move->setChecked(unlocked_);
+    if (bakeLoader_) bakeLoader_->setProgress(progress_, workerReady_, bakeFinished_);
+    layoutWorkspace();
+    for (QWidget* w : {static_cast<QWidget*>(crosshair_), static_cast<QWidget*>(banner_),
+                       progressStrip_, searchCard_, mapButtons_, placementBar_, refinePanel_,
+                       static_cast<QWidget*>(handle_), static_cast<QWidget*>(bakeLoader_)}) {
+        if (w) w->raise();
+    }
+}
+
+GeorefScreen::GeorefScreen(GeorefScreenArgs args, QWidget* parent)
+    : framework::Screen(std::make_unique<GeorefScreenState>(std::move(args)), parent) {
+    setObjectName(QStringLiteral("georef-screen"));
+}
+
+}  // namespace quillmark::georef

@@ -1,0 +1,221 @@
+#include "tools/georef/kmz_result_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "framework/dialogs.h"
+#include "framework/message_host.h"
+#include "framework/navigator.h"
+#include "shell/common/bengali_qstring.h"
+
+namespace quillmark::georef {
+
+QString savedFileFolder(const storage::SavedFile& file) {
+    const QString path = QString::fromStdString(file.path);
+    const qsizetype last = path.lastIndexOf(QLatin1Char('/'));
+    if (last <= 0) return path;
+    return path.left(last);
+}
+
+QString kmzFileNameFor(const QString& mapName) {
+    if (mapName.isEmpty()) return QStringLiteral("mouza-map.kmz");
+    static const QRegularExpression extension(QStringLiteral("\\.[^.]+$"));
+    QString base = mapName;
+    base.remove(extension);
+    return base + QStringLiteral(".kmz");
+}
+
+QString kmzSizeText(std::size_t bytes) {
+    const long long kb = std::llround(static_cast<double>(bytes) / 1024.0);
+    return formatBengaliDigits(QString::number(kb)) + QStringLiteral(" KB");
+}
+
+KmzResultDialog::KmzResultDialog(KmzResultInputs inputs,
+                                 std::function<void(std::optional<bool>)> close, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), close_(std::move(close)) {
+    setObjectName(QStringLiteral("kmz-export-complete"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    icon_ = new QLabel(this);
+    icon_->setFixedSize(64, 64);
+    icon_->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon_, 0, Qt::AlignHCenter);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("kmz-export-title"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
+    column->addWidget(title_);
+    hint_ = new QLabel(QStringLiteral("Google Earth এ খুলে যাচাই করুন"), this);
+    hint_->setAlignment(Qt::AlignCenter);
+    column->addWidget(hint_);
+    location_ = new QWidget(this);
+    location_->setObjectName(QStringLiteral("kmz-export-location"));
+    auto* locationColumn = new QVBoxLayout(location_);
+    locationColumn->setContentsMargins(0, 0, 0, 0);
+    folder_ = new QLabel(location_);
+    folder_->setObjectName(QStringLiteral("kmz-export-folder"));
+    folder_->setWordWrap(true);
+    folder_->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(inputs_.accent.name()));
+    locationColumn->addWidget(folder_);
+    savedName_ = new QLabel(location_);
+    locationColumn->addWidget(savedName_);
+    column->addWidget(location_);
+    if (inputs_.openedInApp) {
+        column->addWidget(new QLabel(QStringLiteral("এই ফাইল Quillmark দিয়ে খুলুন।"), this));
+    }
+    auto* tiles = new QHBoxLayout();
+    auto tile = [this, tiles](const QString& value, const QString& caption, const QString& key) {
+        auto* label = new QLabel(value + QStringLiteral("\n") + caption, this);
+        label->setObjectName(key);
+        label->setAlignment(Qt::AlignCenter);
+        tiles->addWidget(label, 1);
+    };
+    tile(formatBengaliDigits(QString::number(inputs_.controlPoints)),
+         QStringLiteral("কন্ট্রোল পয়েন্ট"), QStringLiteral("kmz-export-points"));
+    tile(kmzSizeText(inputs_.kmz.size()), QStringLiteral("ফাইল সাইজ"),
+         QStringLiteral("kmz-export-size"));
+    column->addLayout(tiles);
+    auto* buttons = new QHBoxLayout();
+    saveButton_ = new QPushButton(this);
+    saveButton_->setObjectName(QStringLiteral("kmz-export-save"));
+    connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
+    buttons->addWidget(saveButton_, 1);
+    openButton_ = new QPushButton(this);
+    openButton_->setObjectName(QStringLiteral("kmz-export-open"));
+    connect(openButton_, &QPushButton::clicked, this, [this] { openFolder(); });
+    buttons->addWidget(openButton_, 1);
+    column->addLayout(buttons);
+    changeQuality_ = new QPushButton(QStringLiteral("মান পরিবর্তন করতে চান?"), this);
+    changeQuality_->setObjectName(QStringLiteral("kmz-export-change-quality"));
+    changeQuality_->setFlat(true);
+    connect(changeQuality_, &QPushButton::clicked, this, [this] {
+        if (close_) close_(true);
+    });
+    column->addWidget(changeQuality_);
+    restart_ = new QPushButton(QStringLiteral("নতুন করে"), this);
+    restart_->setObjectName(QStringLiteral("kmz-export-restart"));
+    restart_->setFlat(true);
+    connect(restart_, &QPushButton::clicked, this, [this] {
+        auto restart = inputs_.restart;
+        if (close_) close_(std::nullopt);
+        if (restart) restart();
+    });
+    column->addWidget(restart_);
+    refresh();
+}
+
+KmzResultDialog::~KmzResultDialog() {
+    *alive_ = false;
+}
+
+void KmzResultDialog::showMessage(const QString& text) {
+    if (inputs_.message) {
+        inputs_.message(text);
+        return;
+    }
+    if (auto* host = framework::MessageHost::maybeOf(this)) {
+        framework::SnackBar bar;
+        bar.message = text;
+        bar.duration = std::chrono::milliseconds(4000);
+        host->showSnackBar(std::move(bar));
+    }
+}
+
+void KmzResultDialog::save() {
+    if (saving_ || saved_) return;
+    saving_ = true;
+    refresh();
+    auto future = inputs_.save ? inputs_.save(inputs_.kmz, inputs_.fileName.toStdString(), kKmzMime)
+                               : storage::saveFileToDownloads(
+                                     inputs_.kmz, inputs_.fileName.toStdString(), kKmzMime);
+    std::weak_ptr<bool> alive = alive_;
+    future.onComplete([this, alive](const framework::Future<storage::SavedFile>& f) {
+        const auto flag = alive.lock();
+        if (!flag || !*flag) return;
+        if (f.hasError()) {
+            showMessage(QStringLiteral("সেভ করা যায়নি। আবার চেষ্টা করুন।"));
+        } else {
+            saved_ = f.value();
+        }
+        saving_ = false;
+        refresh();
+    });
+}
+
+void KmzResultDialog::openFolder() {
+    if (!saved_ || opening_) return;
+    opening_ = true;
+    refresh();
+    auto future = inputs_.open ? inputs_.open(*saved_) : storage::openSavedFileLocation(*saved_);
+    std::weak_ptr<bool> alive = alive_;
+    future.onComplete([this, alive](const framework::Future<SaveOpenResult>& f) {
+        const auto flag = alive.lock();
+        if (!flag || !*flag) return;
+        const SaveOpenResult kind = f.hasError() ? SaveOpenResult::none : f.value();
+        if (kind == SaveOpenResult::none) {
+            showMessage(QStringLiteral("ফোল্ডার খোলা যায়নি। অবস্থান: ") + savedFileFolder(*saved_));
+        } else if (kind == SaveOpenResult::downloads) {
+            showMessage(QStringLiteral("Downloads-এর Quillmark ফোল্ডারে ফাইল পাবেন।"));
+        }
+        opening_ = false;
+        refresh();
+    });
+}
+
+void KmzResultDialog::refresh() {
+    const bool isSaved = saved_.has_value();
+    icon_->setText(isSaved ? QStringLiteral("✔") : QStringLiteral("⬇"));
+    title_->setText(isSaved ? QStringLiteral("সেভ হয়েছে ✓") : QStringLiteral("KMZ তৈরি হয়েছে ✓"));
+    hint_->setVisible(!isSaved);
+    location_->setVisible(isSaved);
+    if (isSaved) {
+        folder_->setText(QStringLiteral("ফোল্ডার: ") + savedFileFolder(*saved_));
+        savedName_->setText(QString::fromStdString(saved_->name));
+    }
+    saveButton_->setText(saving_   ? QStringLiteral("সেভ হচ্ছে…")
+                         : isSaved ? QStringLiteral("সেভ হয়েছে")
+                                   : QStringLiteral("ডাউনলোড KMZ"));
+    saveButton_->setEnabled(!saving_ && !isSaved);
+    openButton_->setVisible(isSaved);
+    openButton_->setText(opening_ ? QStringLiteral("খোলা হচ্ছে…") : QStringLiteral("ফোল্ডার খুলুন"));
+    openButton_->setEnabled(!opening_);
+    changeQuality_->setEnabled(!saving_ && !opening_);
+    restart_->setEnabled(!saving_ && !opening_);
+}
+
+framework::Future<std::optional<bool>> showKmzResultDialog(QWidget* context,
+                                                           KmzResultInputs inputs) {
+    framework::BottomSheetOptions options;
+    options.background = QColor(Qt::transparent);
+    options.fullHeight = true;
+    auto shared = std::make_shared<KmzResultInputs>(std::move(inputs));
+    return framework::showAppBottomSheet(
+               context,
+               [shared](QWidget* parent) -> QWidget* {
+                   auto holder = std::make_shared<QPointer<QWidget>>();
+                   auto* dialog = new KmzResultDialog(
+                       *shared,
+                       [holder](std::optional<bool> answer) {
+                           if (!*holder) return;
+                           if (auto* navigator = framework::Navigator::maybeOf(*holder)) {
+                               navigator->pop(answer ? std::any(*answer) : std::any());
+                           }
+                       },
+                       parent);
+                   *holder = dialog;
+                   return dialog;
+               },
+               options)
+        .then([](const std::any& answer) -> std::optional<bool> {
+            if (const bool* value = std::any_cast<bool>(&answer)) return *value;
+            return std::nullopt;
+        });
+}
+
+}  // namespace quillmark::georef

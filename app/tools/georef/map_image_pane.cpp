@@ -1,0 +1,528 @@
+#include "tools/georef/map_image_pane.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "framework/dialogs.h"
+#include "framework/navigator.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/panels/grouped_number_text.h"
+#include "tools/georef/control_point_handle.h"
+
+namespace quillmark::georef {
+
+namespace {
+
+constexpr std::array<QRgb, 8> kPinPalette{0xFFEF4444, 0xFF3B82F6, 0xFFF59E0B, 0xFF10B981,
+                                          0xFFA855F7, 0xFFEC4899, 0xFF14B8A6, 0xFFF97316};
+constexpr double kMagnifierSize = 160;
+constexpr double kMagnifierZoom = 2.6;
+constexpr double kTapSlop = 6;
+
+void paintPin(QPainter& p, const QPointF& origin, int index, double scale) {
+    p.save();
+    p.translate(origin);
+    p.scale(scale, scale);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 64));
+    p.drawEllipse(QRectF(QPointF(12, 44.5), QPointF(26, 49.5)));
+    QPainterPath drop;
+    drop.moveTo(19, 2);
+    drop.cubicTo(QPointF(4, 2), QPointF(4, 17), QPointF(4, 17));
+    drop.cubicTo(QPointF(4, 30), QPointF(19, 45), QPointF(19, 45));
+    drop.cubicTo(QPointF(19, 45), QPointF(34, 30), QPointF(34, 17));
+    drop.cubicTo(QPointF(34, 17), QPointF(34, 2), QPointF(19, 2));
+    p.setBrush(pinColour(index));
+    p.setPen(QPen(Qt::white, 2));
+    p.drawPath(drop);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(19, 17), 8, 8);
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(13);
+    font.setWeight(QFont::ExtraBold);
+    p.setFont(font);
+    p.setPen(pinColour(index));
+    p.drawText(QRectF(11, 9, 16, 16), Qt::AlignCenter, QString::number(index + 1));
+    p.restore();
+}
+
+QToolButton* columnButton(const QString& text, const QString& key, const QString& tip,
+                          QColor colour, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(key);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setFixedSize(46, 46);
+    b->setAutoRaise(true);
+    b->setStyleSheet(QStringLiteral("QToolButton{color:%1;font-size:22px;border:none;}"
+                                    "QToolButton:disabled{color:rgba(%2,%3,%4,89);}")
+                         .arg(colour.name())
+                         .arg(colour.red())
+                         .arg(colour.green())
+                         .arg(colour.blue()));
+    return b;
+}
+
+}  // namespace
+
+QColor pinColour(int index) {
+    return QColor::fromRgba(kPinPalette[static_cast<std::size_t>(((index % 8) + 8) % 8)]);
+}
+
+QImage numberedPinImage(int index, double scale) {
+    QImage image(static_cast<int>(std::ceil(38 * scale)), static_cast<int>(std::ceil(50 * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintPin(p, QPointF(0, 0), index, scale);
+    return image;
+}
+
+QString paneScaleLabel(double scale) {
+    return QString::fromStdString(formatNumberBengali(scale, 1)) + QStringLiteral("×");
+}
+
+MapImagePane::MapImagePane(bool embedded, QImage image, int width, int height, QColor accent,
+                           Actions actions, QWidget* parent)
+    : QWidget(parent),
+      embedded_(embedded),
+      image_(std::move(image)),
+      width_(width),
+      height_(height),
+      accent_(accent),
+      actions_(std::move(actions)) {
+    setObjectName(QStringLiteral("mouza-image-pane"));
+    setMouseTracking(false);
+    longPress_ = new QTimer(this);
+    longPress_->setSingleShot(true);
+    longPress_->setInterval(kPaneLongPressMs);
+    connect(longPress_, &QTimer::timeout, this, [this] {
+        if (!pressed_ || panned_) return;
+        longPressing_ = true;
+        magnifier_ = pressPoint_;
+        update();
+    });
+
+    handle_ = new ControlPointHandle(accent_,
+                                     {[this] {
+                                          handleDragging_ = true;
+                                          update();
+                                      },
+                                      [this](QPointF delta) { dragSelectedBy(delta); },
+                                      [this] {
+                                          handleDragging_ = false;
+                                          update();
+                                      }},
+                                     this);
+    handle_->hide();
+
+    badge_ = new QWidget(this);
+    badge_->setObjectName(QStringLiteral("mouza-point-badge"));
+    badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    badge_->setStyleSheet(QStringLiteral("background:rgba(255,255,255,235);border-radius:14px;"));
+    auto* badgeLayout = new QVBoxLayout(badge_);
+    badgeLayout->setContentsMargins(12, 8, 12, 8);
+    badgeTitle_ = new QLabel(badge_);
+    badgeTitle_->setObjectName(QStringLiteral("mouza-point-badge-title"));
+    badgeLayout->addWidget(badgeTitle_);
+    auto* subtitle = new QLabel(QStringLiteral("মিলে যাওয়া কোণায় ট্যাপ করুন"), badge_);
+    badgeLayout->addWidget(subtitle);
+    badge_->move(12, 12);
+
+    zoomColumn_ = buildZoomColumn();
+    bottomCard_ = buildBottomCard();
+    syncOverlayWidgets();
+}
+
+MapImagePane::~MapImagePane() = default;
+
+QWidget* MapImagePane::buildZoomColumn() {
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("mouza-image-zoom"));
+    card->setStyleSheet(QStringLiteral("#mouza-image-zoom{background:white;border-radius:14px;}"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(0);
+    scaleLabel_ = new QLabel(card);
+    scaleLabel_->setObjectName(QStringLiteral("mouza-image-scale"));
+    scaleLabel_->setAlignment(Qt::AlignCenter);
+    scaleLabel_->setStyleSheet(
+        QStringLiteral("color:%1;font-family:SolaimanLipi;font-size:11.5pt;font-weight:800;")
+            .arg(accent_.name()));
+    column->addWidget(scaleLabel_);
+    const QColor slate(0xFF334155);
+    auto divider = [&] {
+        auto* line = new QWidget(card);
+        line->setFixedSize(30, 1);
+        line->setStyleSheet(QStringLiteral("background:rgba(15,23,42,20);"));
+        column->addWidget(line, 0, Qt::AlignHCenter);
+    };
+    auto* in = columnButton(QStringLiteral("+"), QStringLiteral("mouza-image-zoom-in"), QString(),
+                            slate, card);
+    connect(in, &QToolButton::clicked, this, [this] { zoomImagePaneAboutCentre(kPaneZoomStep); });
+    column->addWidget(in);
+    divider();
+    auto* out = columnButton(QStringLiteral("−"), QStringLiteral("mouza-image-zoom-out"), QString(),
+                             slate, card);
+    connect(out, &QToolButton::clicked, this,
+            [this] { zoomImagePaneAboutCentre(1 / kPaneZoomStep); });
+    column->addWidget(out);
+    divider();
+    auto* fit = columnButton(QStringLiteral("⤢"), QStringLiteral("mouza-image-fit"), QString(),
+                             slate, card);
+    connect(fit, &QToolButton::clicked, this, [this] { fitImagePaneToView(width(), height()); });
+    column->addWidget(fit);
+    divider();
+    undoButton_ = columnButton(QStringLiteral("↶"), QStringLiteral("mouza-image-undo"), QString(),
+                               QColor(0xFFDC2626), card);
+    connect(undoButton_, &QToolButton::clicked, this, [this] {
+        if (actions_.undo) actions_.undo();
+    });
+    column->addWidget(undoButton_);
+    card->adjustSize();
+    return card;
+}
+
+QWidget* MapImagePane::buildBottomCard() {
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("mouza-image-bottom"));
+    card->setStyleSheet(
+        QStringLiteral("#mouza-image-bottom{background:white;border-radius:14px;}"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 6, 6, 6);
+    bottomHint_ = new QLabel(card);
+    bottomHint_->setObjectName(QStringLiteral("mouza-image-hint"));
+    row->addWidget(bottomHint_, 1);
+    if (embedded_) {
+        auto* next = new QToolButton(card);
+        next->setObjectName(QStringLiteral("mouza-image-next"));
+        next->setText(QStringLiteral("→"));
+        next->setToolTip(QStringLiteral("স্যাটেলাইটে যান"));
+        connect(next, &QToolButton::clicked, this, [this] {
+            if (actions_.next) actions_.next();
+        });
+        row->addWidget(next);
+    } else {
+        auto* cancel = new QToolButton(card);
+        cancel->setObjectName(QStringLiteral("mouza-image-cancel"));
+        cancel->setText(QStringLiteral("বাতিল"));
+        connect(cancel, &QToolButton::clicked, this, [this] {
+            if (actions_.cancel) actions_.cancel();
+        });
+        row->addWidget(cancel);
+        auto* next = new QToolButton(card);
+        next->setObjectName(QStringLiteral("mouza-image-next"));
+        next->setText(QStringLiteral("পরবর্তী ধাপ"));
+        connect(next, &QToolButton::clicked, this, [this] {
+            if (actions_.next && points_.size() >= 2) actions_.next();
+        });
+        row->addWidget(next);
+    }
+    return card;
+}
+
+void MapImagePane::setPoints(std::vector<PixelPoint> points) {
+    points_ = std::move(points);
+    syncOverlayWidgets();
+    update();
+}
+
+std::optional<int> MapImagePane::selectedPoint() const {
+    if (selected_ && *selected_ >= 0 && *selected_ < static_cast<int>(points_.size()))
+        return selected_;
+    return std::nullopt;
+}
+
+void MapImagePane::setSelectedPoint(std::optional<int> index) {
+    selected_ = index;
+    syncOverlayWidgets();
+    update();
+}
+
+void MapImagePane::setView(const QTransform& view) {
+    view_ = view;
+    syncOverlayWidgets();
+    update();
+}
+
+void MapImagePane::fitImagePaneToView(double w, double h) {
+    if (width_ < 1 || height_ < 1) return;
+    const double s = std::min(std::max(w / width_, 0.0), h / height_) * kPaneFitShare;
+    QTransform t;
+    t.translate((w - width_ * s) / 2, (h - height_ * s) / 2);
+    t.scale(s, s);
+    setView(t);
+}
+
+void MapImagePane::zoomImagePaneAboutCentre(double factor) {
+    const QPointF c =
+        (width() > 0 && height() > 0) ? QPointF(width() / 2.0, height() / 2.0) : QPointF(0, 0);
+    const QPointF p = viewportToScene(c);
+    const double s = std::clamp(scale() * factor, kPaneMinScale, kPaneMaxScale);
+    QTransform t;
+    t.translate(c.x(), c.y());
+    t.scale(s, s);
+    t.translate(-p.x(), -p.y());
+    setView(t);
+}
+
+QPointF MapImagePane::viewportToScene(QPointF view) const {
+    bool invertible = false;
+    const QTransform inverse = view_.inverted(&invertible);
+    return invertible ? inverse.map(view) : view;
+}
+
+void MapImagePane::addPointAtViewPosition(QPointF view) {
+    const QPointF p = viewportToScene(view);
+    if (p.x() < 0 || p.y() < 0 || p.x() > width_ || p.y() > height_) return;
+    if (actions_.addPoint) actions_.addPoint(PixelPoint{p.x(), p.y()});
+}
+
+std::optional<int> MapImagePane::hitTestPointPin(QPointF view) const {
+    for (int i = static_cast<int>(points_.size()) - 1; i >= 0; --i) {
+        const QPointF at = view_.map(QPointF(points_[i].x, points_[i].y));
+        if (at.x() - 22 <= view.x() && view.x() < at.x() + 22 && at.y() - 50 <= view.y() &&
+            view.y() < at.y() + 4)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void MapImagePane::tapAt(QPointF view) {
+    const auto hit = hitTestPointPin(view);
+    if (!hit) {
+        if (selectedPoint()) {
+            setSelectedPoint(std::nullopt);
+        } else {
+            addPointAtViewPosition(view);
+        }
+        return;
+    }
+    setSelectedPoint(*hit);
+    if (actions_.deletePair) openPointSheet(*hit);
+}
+
+void MapImagePane::openPointSheet(int index) {
+    // Without a navigator above the pane (the pane shown on its own) the pin stays selected.
+    if (!framework::Navigator::maybeOf(this)) return;
+    QPointer<MapImagePane> self(this);
+    framework::showAppBottomSheet(this, [self, index](QWidget* parent) -> QWidget* {
+        auto* box = new QWidget(parent);
+        auto* layout = new QVBoxLayout(box);
+        auto* move = new QToolButton(box);
+        move->setObjectName(QStringLiteral("mouza-point-sheet-move"));
+        move->setText(QStringLiteral("পয়েন্ট সরান\nহাতল ধরে টেনে সরান"));
+        move->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto* remove = new QToolButton(box);
+        remove->setObjectName(QStringLiteral("mouza-point-sheet-delete"));
+        remove->setText(QStringLiteral("পয়েন্ট জোড়া মুছুন"));
+        layout->addWidget(move);
+        layout->addWidget(remove);
+        QObject::connect(move, &QToolButton::clicked, box, [box] {
+            if (auto* nav = framework::Navigator::maybeOf(box)) nav->pop();
+        });
+        QObject::connect(remove, &QToolButton::clicked, box, [box, self, index] {
+            if (auto* nav = framework::Navigator::maybeOf(box)) nav->pop();
+            if (!self) return;
+            if (self->actions_.deletePair) self->actions_.deletePair(index);
+            self->setSelectedPoint(std::nullopt);
+        });
+        return box;
+    });
+}
+
+void MapImagePane::dragSelectedBy(QPointF delta) {
+    const auto index = selectedPoint();
+    if (!index) return;
+    const PixelPoint& point = points_[static_cast<std::size_t>(*index)];
+    const QPointF view = view_.map(QPointF(point.x, point.y)) + delta;
+    const QPointF p = viewportToScene(view);
+    const PixelPoint moved{std::clamp(p.x(), 0.0, double(width_)),
+                           std::clamp(p.y(), 0.0, double(height_))};
+    if (actions_.movePoint) actions_.movePoint(*index, moved);
+}
+
+void MapImagePane::syncOverlayWidgets() {
+    const int count = static_cast<int>(points_.size());
+    if (scaleLabel_) scaleLabel_->setText(paneScaleLabel(scale()));
+    if (undoButton_) undoButton_->setEnabled(count > 0);
+    if (badgeTitle_) {
+        QString title;
+        if (count == 0) {
+            title = QStringLiteral("ছবির উপর পয়েন্ট বসান");
+        } else if (count == 1) {
+            title = QStringLiteral("আরও ") + formatBengaliDigits(QString::number(2 - count)) +
+                    QStringLiteral("টি পয়েন্ট দিন");
+        } else {
+            title = QStringLiteral("দারুণ — আরও দিলে আরও নিখুঁত");
+        }
+        badgeTitle_->setText(title);
+        badge_->adjustSize();
+    }
+    if (bottomHint_) {
+        bottomHint_->setText(selectedPoint() ? QStringLiteral("হাতল টেনে সরান")
+                                             : QStringLiteral("চেপে ধরে পয়েন্ট দিন"));
+    }
+    if (handle_) {
+        if (const auto index = selectedPoint()) {
+            const PixelPoint& p = points_[static_cast<std::size_t>(*index)];
+            handle_->setObjectName(QStringLiteral("handle-%1").arg(*index));
+            handle_->setPosition(view_.map(QPointF(p.x, p.y)));
+            handle_->show();
+            handle_->raise();
+        } else {
+            handle_->hide();
+        }
+    }
+    if (zoomColumn_) {
+        zoomColumn_->move(width() - 12 - zoomColumn_->width(),
+                          (height() - zoomColumn_->height()) / 2);
+        zoomColumn_->raise();
+    }
+    if (bottomCard_) {
+        const int cardHeight = bottomCard_->sizeHint().height();
+        bottomCard_->setGeometry(12, height() - 12 - cardHeight, std::max(0, width() - 84),
+                                 cardHeight);
+        bottomCard_->raise();
+    }
+    if (badge_) badge_->raise();
+}
+
+void MapImagePane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!fitted_ && width() > 0 && height() > 0) {
+        fitted_ = true;
+        fitImagePaneToView(width(), height());
+    }
+    syncOverlayWidgets();
+}
+
+void MapImagePane::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xFF0B1220));
+    p.save();
+    p.setTransform(view_, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scale() < 1);
+    if (!image_.isNull()) p.drawImage(QRectF(0, 0, width_, height_), image_);
+    p.restore();
+    for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
+        const QPointF at = view_.map(QPointF(points_[i].x, points_[i].y));
+        paintPin(p, at - QPointF(19, 45), i, 1.0);
+    }
+    // The magnifier: the map around the point at 2.6 times its on-screen size.
+    std::optional<QPointF> focus = magnifier_;
+    if (!focus && handleDragging_) {
+        if (const auto index = selectedPoint()) {
+            const PixelPoint& point = points_[static_cast<std::size_t>(*index)];
+            focus = view_.map(QPointF(point.x, point.y));
+        }
+    }
+    if (focus && !image_.isNull()) {
+        const double left =
+            std::clamp(focus->x() - 80, 8.0, std::max(8.0, width() - kMagnifierSize - 8));
+        const double top = focus->y() - 190 >= 8 ? focus->y() - 190 : focus->y() + 30;
+        const QRectF loupe(left, top, kMagnifierSize, kMagnifierSize);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath circle;
+        circle.addEllipse(loupe);
+        p.setClipPath(circle);
+        p.fillRect(loupe, QColor(0xFF0B1220));
+        QTransform t;
+        t.translate(loupe.center().x(), loupe.center().y());
+        t.scale(kMagnifierZoom, kMagnifierZoom);
+        t.translate(-focus->x(), -focus->y());
+        p.setTransform(view_ * t, true);
+        p.drawImage(QRectF(0, 0, width_, height_), image_);
+        p.restore();
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(accent_, 4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(loupe);
+        const QPointF c = loupe.center();
+        for (const auto& [pen, width] :
+             {std::pair{QColor(0, 0, 0, 204), 4.5}, std::pair{QColor(Qt::white), 2.2}}) {
+            p.setPen(QPen(pen, width));
+            p.drawLine(c + QPointF(4, 0), c + QPointF(19, 0));
+            p.drawLine(c - QPointF(4, 0), c - QPointF(19, 0));
+            p.drawLine(c + QPointF(0, 4), c + QPointF(0, 19));
+            p.drawLine(c - QPointF(0, 4), c - QPointF(0, 19));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 204));
+        p.drawEllipse(c, 2.4, 2.4);
+        p.setBrush(accent_);
+        p.drawEllipse(c, 1.6, 1.6);
+        p.restore();
+    }
+}
+
+void MapImagePane::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    panned_ = false;
+    longPressing_ = false;
+    pressPoint_ = lastPoint_ = event->position();
+    longPress_->start();
+}
+
+void MapImagePane::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_) return;
+    const QPointF now = event->position();
+    if (longPressing_) {
+        magnifier_ = now;
+        update();
+        return;
+    }
+    if (!panned_ && (now - pressPoint_).manhattanLength() < kTapSlop) return;
+    panned_ = true;
+    longPress_->stop();
+    const QPointF delta = now - lastPoint_;
+    lastPoint_ = now;
+    QTransform t = view_;
+    t = t * QTransform::fromTranslate(delta.x(), delta.y());
+    setView(t);
+}
+
+void MapImagePane::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    pressed_ = false;
+    longPress_->stop();
+    if (longPressing_) {
+        longPressing_ = false;
+        magnifier_.reset();
+        addPointAtViewPosition(event->position());
+        update();
+        return;
+    }
+    if (!panned_) tapAt(event->position());
+}
+
+void MapImagePane::wheelEvent(QWheelEvent* event) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0) return;
+    const QPointF at = event->position();
+    const QPointF p = viewportToScene(at);
+    const double s = std::clamp(scale() * std::pow(1.1, steps), kPaneMinScale, kPaneMaxScale);
+    QTransform t;
+    t.translate(at.x(), at.y());
+    t.scale(s, s);
+    t.translate(-p.x(), -p.y());
+    setView(t);
+}
+
+}  // namespace quillmark::georef

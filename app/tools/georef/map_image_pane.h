@@ -1,0 +1,126 @@
+#pragma once
+// The scanned map on which the user marks control points: the image through a pan-and-zoom view
+// transform, the numbered pins of the points, the handle of the selected point, a magnifier while
+// a press is held, the point count badge and the zoom column. The point list belongs to the
+// caller; the pane reports additions, moves, undo and pair deletion through its actions.
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QTransform>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "shell/map_render/map_georeference.h"
+
+class QLabel;
+class QTimer;
+class QToolButton;
+
+namespace quillmark::georef {
+
+class ControlPointHandle;
+
+inline constexpr double kPaneMinScale = 0.1;
+inline constexpr double kPaneMaxScale = 40.0;
+inline constexpr double kPaneZoomStep = 1.3;
+inline constexpr double kPaneFitShare = 0.92;
+inline constexpr int kPaneLongPressMs = 500;
+
+// The eight colours that the numbered pins take in turn.
+QColor pinColour(int index);
+// A pin 38 x 50 units with its number, at the given scale, tip at (19, 45) x scale.
+QImage numberedPinImage(int index, double scale);
+
+// The scale as the zoom column shows it: at most one decimal, trailing zeros dropped, in Bengali
+// digits, then "×".
+QString paneScaleLabel(double scale);
+
+class MapImagePane : public QWidget {
+    Q_OBJECT
+  public:
+    struct Actions {
+        std::function<void(PixelPoint)> addPoint;
+        std::function<void(int, PixelPoint)> movePoint;
+        std::function<void()> undo;
+        // Absent in the image-only step: a pin tap only selects.
+        std::function<void(int)> deletePair;
+        std::function<void()> cancel;
+        std::function<void()> next;
+    };
+
+    MapImagePane(bool embedded, QImage image, int width, int height, QColor accent, Actions actions,
+                 QWidget* parent = nullptr);
+    ~MapImagePane() override;
+
+    void setPoints(std::vector<PixelPoint> points);
+    const std::vector<PixelPoint>& points() const { return points_; }
+
+    // The view transform: image pixels to pane pixels.
+    const QTransform& viewTransform() const { return view_; }
+    double scale() const { return view_.m11(); }
+    void fitImagePaneToView(double w, double h);
+    void zoomImagePaneAboutCentre(double factor);
+    QPointF viewportToScene(QPointF view) const;
+    // Adds a point where the view position falls inside the image (edges included).
+    void addPointAtViewPosition(QPointF view);
+    // The newest point whose pin box holds the position: 22 either side, 50 above, 4 below.
+    std::optional<int> hitTestPointPin(QPointF view) const;
+    // The gesture of a tap at a view position: select a pin, clear the selection or add a point.
+    void tapAt(QPointF view);
+
+    std::optional<int> selectedPoint() const;
+    void setSelectedPoint(std::optional<int> index);
+    // The handle's drag: the point's view position plus the delta, mapped into the image and
+    // clamped to it, reported as a move.
+    void dragSelectedBy(QPointF delta);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    void setView(const QTransform& view);
+    void syncOverlayWidgets();
+    void openPointSheet(int index);
+    QWidget* buildZoomColumn();
+    QWidget* buildBottomCard();
+
+    bool embedded_;
+    QImage image_;
+    int width_;
+    int height_;
+    QColor accent_;
+    Actions actions_;
+    std::vector<PixelPoint> points_;
+    QTransform view_;
+    bool fitted_ = false;
+    std::optional<int> selected_;
+    bool handleDragging_ = false;
+    std::optional<QPointF> magnifier_;
+
+    // Pointer state.
+    QTimer* longPress_ = nullptr;
+    bool pressed_ = false;
+    bool panned_ = false;
+    bool longPressing_ = false;
+    QPointF pressPoint_;
+    QPointF lastPoint_;
+
+    ControlPointHandle* handle_ = nullptr;
+    QWidget* zoomColumn_ = nullptr;
+    QLabel* scaleLabel_ = nullptr;
+    QToolButton* undoButton_ = nullptr;
+    QWidget* badge_ = nullptr;
+    QLabel* badgeTitle_ = nullptr;
+    QWidget* bottomCard_ = nullptr;
+    QLabel* bottomHint_ = nullptr;
+};
+
+}  // namespace quillmark::georef

@@ -1,0 +1,63 @@
+// The overlay's native zoom, the ground overlay's wrapped bounds and the detail tile cache.
+#include "tools/georef/georef_overlay.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmark;
+using namespace quillmark::georef;
+
+TEST(OverlayNativeZoom, SquareOverlayNearDhaka) {
+    // 0.01 degrees high and wide around 23.8: the ground width is below the height, so the
+    // overlay is about 3748 pixels wide.
+    const auto zoom = overlayNativeZoom(geoBounds(23.805, 23.795, 90.405, 90.395), 1.0);
+    ASSERT_TRUE(zoom.has_value());
+    EXPECT_NEAR(*zoom, 19.01, 0.01);
+    // A higher pixel ratio needs less zoom.
+    const auto sharp = overlayNativeZoom(geoBounds(23.805, 23.795, 90.405, 90.395), 2.0);
+    ASSERT_TRUE(sharp.has_value());
+    EXPECT_NEAR(*zoom - *sharp, 1.0, 1e-9);
+}
+
+TEST(OverlayNativeZoom, NoWidthNoZoom) {
+    EXPECT_FALSE(overlayNativeZoom(geoBounds(24, 23, 90, 90), 1.0).has_value());
+    EXPECT_FALSE(overlayNativeZoom(geoBounds(24, 23, 89, 90), 1.0).has_value());
+}
+
+TEST(GroundOverlayBounds, ClampsLatitudesAndWrapsLongitudes) {
+    const maps::GeoBounds b = groundOverlayBounds(geoBounds(95, -91, 181, 179.5));
+    EXPECT_DOUBLE_EQ(northOf(b), 90);
+    EXPECT_DOUBLE_EQ(southOf(b), -90);
+    EXPECT_DOUBLE_EQ(eastOf(b), -179);
+    EXPECT_DOUBLE_EQ(westOf(b), 179.5);
+    // The edges themselves stay.
+    const maps::GeoBounds edge = groundOverlayBounds(geoBounds(10, 0, 180, -180));
+    EXPECT_DOUBLE_EQ(eastOf(edge), 180);
+    EXPECT_DOUBLE_EQ(westOf(edge), -180);
+}
+
+TEST(DetailTileCache, AnswersOnlyForItsKeyAndKeepsTheNewest64) {
+    OverlayInputsKey key{{{1, 2}, {3, 4}}, {{23, 90}, {23.1, 90.1}}, {}, 100, 80};
+    OverlayInputsKey other = key;
+    other.options.clear = 60;
+    DetailTileCache cache;
+    cache.put(key, 1, 1, 16, {1});  // no key yet: ignored
+    EXPECT_EQ(cache.size(), 0u);
+    cache.resetTo(key);
+    for (int i = 0; i < 70; ++i) cache.put(key, i, 0, 16, {static_cast<std::uint8_t>(i)});
+    EXPECT_EQ(cache.size(), kDetailTileCacheLimit);
+    EXPECT_FALSE(cache.get(key, 0, 0, 16).has_value());
+    // Reading tile 6 makes it the newest, so the next put drops tile 7 instead.
+    ASSERT_TRUE(cache.get(key, 6, 0, 16).has_value());
+    cache.put(key, 100, 0, 16, {9});
+    EXPECT_TRUE(cache.get(key, 6, 0, 16).has_value());
+    EXPECT_FALSE(cache.get(key, 7, 0, 16).has_value());
+    EXPECT_FALSE(cache.get(other, 6, 0, 16).has_value());
+    cache.put(other, 5, 5, 16, {1});
+    EXPECT_FALSE(cache.get(key, 5, 5, 16).has_value());
+    // The same key keeps the tiles; another key empties the cache.
+    cache.resetTo(key);
+    EXPECT_EQ(cache.size(), kDetailTileCacheLimit);
+    cache.resetTo(other);
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_FALSE(cache.get(other, 6, 0, 16).has_value());
+}

@@ -1,0 +1,447 @@
+// The georeferencing screen with a real render worker: its starting values, the layer record it
+// reads, point pairs placed and moved through the map's own callbacks, the overlay rebuilt once
+// the points rest (and a stale build ignored), the tab rules, the search, the saves and the
+// tear-down that stops the worker.
+#include "tools/georef/georef_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+
+using namespace quillmark;
+using namespace quillmark::georef;
+using nlohmann::ordered_json;
+using quillmark::framework::findByKey;
+using quillmark::framework::MediaSettings;
+using quillmark::framework::MediaSettingsHost;
+using quillmark::testing::ensureApp;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+namespace {
+
+constexpr int kW = 240;
+constexpr int kH = 160;
+
+QImage scan() {
+    QImage image(kW, kH, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawRect(20, 20, 200, 120);
+    p.drawLine(20, 20, 220, 140);
+    return image;
+}
+
+ImageBytes pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return ImageBytes(bytes.begin(), bytes.end());
+}
+
+// Three image points and where they lie around Dhaka.
+const std::vector<PixelPoint> kPixels{{20, 20}, {220, 20}, {220, 140}};
+const std::vector<maps::GeoPosition> kGround{{23.802, 90.400}, {23.802, 90.404}, {23.7996, 90.404}};
+
+struct ScreenFixture {
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<MediaSettingsHost> media;
+    GeorefScreen* screen = nullptr;
+    GeorefScreenState* state = nullptr;
+    std::vector<CleanedOverlay> recorded;
+    std::vector<ordered_json> saved;
+    std::optional<framework::Promise<void>> pendingSave;
+
+    explicit ScreenFixture(std::vector<PixelPoint> points = {},
+                           std::optional<ordered_json> record = std::nullopt, bool image = true) {
+        ensureApp();
+        window = std::make_unique<QWidget>();
+        window->resize(600, 700);
+        media = std::make_unique<MediaSettingsHost>(window.get(),
+                                                    MediaSettings{QSizeF(600, 700), 1.0, true});
+        GeorefScreenArgs args;
+        const QImage map = scan();
+        args.mapBytes = pngOf(map);
+        args.imageWidth = kW;
+        args.imageHeight = kH;
+        if (image) args.mapImage = map;
+        args.imagePoints = std::move(points);
+        args.title = QStringLiteral("Test mouza");
+        args.layerRecord = std::move(record);
+        args.recordOverlay = [this](const CleanedOverlay& o) { recorded.push_back(o); };
+        args.saveProject = [this](ordered_json r) {
+            saved.push_back(std::move(r));
+            pendingSave.emplace();
+            return pendingSave->future();
+        };
+        screen = new GeorefScreen(std::move(args), window.get());
+        screen->setGeometry(0, 0, 600, 700);
+        window->show();
+        screen->mount();
+        state = screen->georefState();
+        EXPECT_TRUE(pumpUntil([this] { return state->workerReady(); }));
+        pumpTurns();
+    }
+
+    maps::MapViewDescription description() {
+        pumpTurns();
+        return state->mapSurface()->description();
+    }
+    QString text(const QString& key) {
+        auto* label = findByKey<QLabel>(screen, key);
+        return label ? label->text() : QString();
+    }
+    void placeAllOnTheMap() {
+        state->switchGeorefTab(1);
+        for (const auto& p : kGround) description().onTap(p);
+    }
+};
+
+}  // namespace
+
+TEST(GeorefScreen, StartsFromItsDefaults) {
+    ScreenFixture f;
+    GeorefScreenState& s = *f.state;
+    EXPECT_EQ(s.tab(), 0);
+    EXPECT_EQ(s.step(), GeorefMode::match);
+    EXPECT_EQ(s.cleaningOptions(), (OverlayCleaningOptions{true, 16304189u, 50}));
+    EXPECT_DOUBLE_EQ(s.overlayOpacity(), 1.0);
+    EXPECT_TRUE(s.labels());
+    EXPECT_FALSE(s.unlocked());
+    EXPECT_FALSE(s.newPoint());
+    EXPECT_EQ(s.camera(), maps::GeoCamera::at(23.8103, 90.4125, 7.0));
+    EXPECT_TRUE(s.searchText().isEmpty());
+    EXPECT_EQ(s.detailTileCache().size(), 0u);
+    EXPECT_FALSE(s.currentFit().has_value());
+    EXPECT_FALSE(s.cleanedOverlay().has_value());
+    EXPECT_FALSE(s.building());
+    const maps::MapViewDescription d = f.description();
+    EXPECT_EQ(d.initialCamera, maps::GeoCamera::at(23.8103, 90.4125, 7.0));
+    EXPECT_EQ(d.mapType, GoogleTileMapType::hybrid);
+    EXPECT_TRUE(d.markers.empty());
+    // The numbered pins for the points to come: 0 .. count + 1.
+    EXPECT_EQ(s.markerIcons().size(), 2u);
+}
+
+TEST(GeorefScreen, ReadsTheLayerRecordTolerantly) {
+    ordered_json record = {{"geo", {{95.0, 181.0}, {23.8, 90.41}, {"x", 1}, {23.81, 90.2}}},
+                           {"transparent", false},
+                           {"color", 255},
+                           {"clear", 70},
+                           {"opacity", 0.4},
+                           {"labels", false}};
+    ScreenFixture f(kPixels, record);
+    const auto& sat = f.state->satellitePoints();
+    ASSERT_EQ(sat.size(), 2u);
+    EXPECT_DOUBLE_EQ(sat[0].latitude, 90);
+    EXPECT_DOUBLE_EQ(sat[0].longitude, -179);
+    // The damaged third entry ends the list: no later position pairs with the wrong image point.
+    EXPECT_EQ(sat[1], (maps::GeoPosition{23.8, 90.41}));
+    EXPECT_EQ(f.state->cleaningOptions(), (OverlayCleaningOptions{false, 255u, 70}));
+    EXPECT_DOUBLE_EQ(f.state->overlayOpacity(), 0.4);
+    const maps::MapViewDescription d = f.description();
+    EXPECT_EQ(d.mapType, GoogleTileMapType::satellite);
+    EXPECT_EQ(d.initialCamera.zoom, 16.0);
+    EXPECT_EQ(d.initialCamera.target, sat[0]);
+    // The record written back has the same settings under the same keys.
+    const ordered_json out = f.state->buildGeorefProjectRecord();
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : out.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"local", "geo", "transparent", "color", "clear",
+                                              "opacity", "labels"}));
+    EXPECT_EQ(out["local"].size(), 3u);
+    EXPECT_EQ(out["color"], 255);
+    EXPECT_EQ(out["labels"], false);
+}
+
+TEST(GeorefScreen, PlacesPairsThroughTheMapAndBuildsTheOverlay) {
+    ScreenFixture f(kPixels);
+    EXPECT_EQ(f.text(QStringLiteral("mouza-placement-title")), QStringLiteral("পয়েন্ট ১ বসান"));
+    // The refine tab is refused while pairs are missing.
+    f.state->switchGeorefTab(2);
+    EXPECT_EQ(f.state->tab(), 0);
+    ASSERT_FALSE(f.state->messages().empty());
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("আগে অন্তত ২টি পয়েন্ট দুই ম্যাপে মিলিয়ে দিন"));
+
+    f.placeAllOnTheMap();
+    EXPECT_EQ(f.state->satellitePoints(), kGround);
+    // All matched: another tap adds nothing.
+    f.description().onTap({23.9, 90.5});
+    EXPECT_EQ(f.state->satellitePoints().size(), 3u);
+    ASSERT_TRUE(f.state->currentFit().has_value());
+    EXPECT_TRUE(f.state->isFitReady());
+    EXPECT_TRUE(f.state->building());
+    EXPECT_EQ(f.text(QStringLiteral("mouza-placement-counter")), QStringLiteral("৩/৩"));
+    EXPECT_EQ(f.text(QStringLiteral("mouza-placement-title")), QStringLiteral("সব পয়েন্ট সম্পন্ন ✓"));
+    const auto d = f.description();
+    ASSERT_EQ(d.markers.size(), 3u);
+    EXPECT_EQ(d.markers[2].id, "p2");
+    EXPECT_TRUE(d.markers[2].draggable);
+
+    ASSERT_TRUE(pumpUntil([&] { return f.state->isOverlayCurrent(); }, 20000));
+    EXPECT_FALSE(f.state->building());
+    EXPECT_DOUBLE_EQ(f.state->progress(), 1.0);
+    ASSERT_EQ(f.recorded.size(), 1u);
+    EXPECT_FALSE(f.recorded[0].png.empty());
+    EXPECT_EQ(f.recorded[0].bounds, f.state->currentFit()->bounds);
+
+    // Refining: the ground overlay shows in the style step only.
+    f.state->switchGeorefTab(2);
+    EXPECT_EQ(f.state->step(), GeorefMode::style);
+    const auto styled = f.description();
+    ASSERT_FALSE(styled.groundOverlays.empty());
+    EXPECT_EQ(styled.groundOverlays.back().id, "mouza");
+    EXPECT_TRUE(styled.groundOverlays.back().visible);
+    ASSERT_EQ(styled.tileOverlays.size(), 1u);
+    EXPECT_EQ(styled.tileOverlays[0].id, "mouza-detail");
+    // Opacity only changes the layers, not the overlay's currency.
+    f.state->setOverlayOpacity(0.25);
+    EXPECT_TRUE(f.state->isOverlayCurrent());
+    EXPECT_DOUBLE_EQ(f.description().groundOverlays.back().transparency, 0.75);
+    // A cleaning option starts a rebuild.
+    OverlayCleaningOptions options = f.state->cleaningOptions();
+    options.clear = 80;
+    f.state->setCleaningOptions(options);
+    EXPECT_FALSE(f.state->isOverlayCurrent());
+    EXPECT_TRUE(f.state->rebuildScheduled());
+}
+
+TEST(GeorefScreen, MarkerDragMovesThePointAndRestartsTheRebuild) {
+    ScreenFixture f(kPixels);
+    f.placeAllOnTheMap();
+    ASSERT_TRUE(pumpUntil([&] { return f.state->isOverlayCurrent(); }, 20000));
+    const int before = f.state->overlayGeneration();
+    auto marker = f.description().markers[1];
+    marker.onDragStart(kGround[1]);
+    EXPECT_EQ(f.state->draggedMarker(), std::optional<std::string>("p1"));
+    const maps::GeoPosition moved{23.8021, 90.4042};
+    marker.onDrag(moved);
+    EXPECT_EQ(f.description().markers[1].position, moved);
+    EXPECT_EQ(f.state->satellitePoints()[1], kGround[1]);  // stored only at the end
+    marker.onDragEnd(moved);
+    EXPECT_EQ(f.state->satellitePoints()[1], moved);
+    EXPECT_FALSE(f.state->draggedMarker().has_value());
+    EXPECT_GT(f.state->overlayGeneration(), before);
+    EXPECT_FALSE(f.state->isOverlayCurrent());
+    EXPECT_TRUE(f.state->rebuildScheduled());
+    ASSERT_TRUE(pumpUntil([&] { return f.state->isOverlayCurrent(); }, 20000));
+    EXPECT_EQ(f.recorded.size(), 2u);
+}
+
+TEST(GeorefScreen, TheSelectedPointsHandleDragsItOnTheMap) {
+    ScreenFixture f(kPixels);
+    f.placeAllOnTheMap();
+    ASSERT_TRUE(pumpUntil([&] { return f.state->mapSurface()->isMapReady(); }));
+    f.description().markers[1].onTap();
+    EXPECT_EQ(f.state->selectedSatellitePoint(), 1);
+    f.description();
+    EXPECT_EQ(f.text(QStringLiteral("mouza-placement-title")),
+              QStringLiteral("সবুজ হাতল ধরে পয়েন্ট ২ সরান"));
+    auto* handle = findByKey<QWidget>(f.screen, QStringLiteral("handle-1"));
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->isVisible());
+    maps::MapSurface* map = f.state->mapSurface();
+    const QPointF before = map->screenOf(kGround[1]);
+    // The handle's box hangs below the point, its top centre on it.
+    EXPECT_NEAR(handle->x() + handle->width() / 2.0, before.x(), 1.0);
+    EXPECT_NEAR(handle->y(), before.y(), 1.0);
+    const auto fitBefore = f.state->currentFit();
+    const QPoint grip(handle->width() / 2, 60);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(30, 12));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(30, 12));
+    const QPointF after = map->screenOf(f.state->satellitePoints()[1]);
+    EXPECT_NEAR(after.x() - before.x(), 30, 0.01);
+    EXPECT_NEAR(after.y() - before.y(), 12, 0.01);
+    ASSERT_TRUE(f.state->currentFit().has_value());
+    EXPECT_NE(f.state->currentFit()->meanLon, fitBefore->meanLon);
+    EXPECT_TRUE(f.state->rebuildScheduled());
+}
+
+TEST(GeorefScreen, AStaleBuildIsIgnoredAndTooFewPairsDropTheOverlay) {
+    ScreenFixture f(kPixels);
+    f.placeAllOnTheMap();
+    ASSERT_TRUE(pumpUntil([&] { return f.state->isOverlayCurrent(); }, 20000));
+    ASSERT_TRUE(f.state->cleanedOverlay().has_value());
+    // A build starts, then pairs go until fewer than two remain.
+    f.state->rebuildCleanedOverlay();
+    f.state->deletePointPair(0);
+    f.state->deletePointPair(0);
+    EXPECT_FALSE(f.state->cleanedOverlay().has_value());
+    EXPECT_FALSE(f.state->building());
+    EXPECT_FALSE(f.state->currentFit().has_value());
+    pumpUntil([] { return false; }, 600);
+    // The old build's answer changed nothing.
+    EXPECT_FALSE(f.state->cleanedOverlay().has_value());
+    EXPECT_FALSE(f.state->overlayCurrentFlag());
+    EXPECT_EQ(f.recorded.size(), 1u);
+}
+
+TEST(GeorefScreen, DeletingAndUndoingPairs) {
+    ScreenFixture f({{10, 10}, {200, 20}, {210, 150}, {30, 140}});
+    f.state->switchGeorefTab(1);
+    for (int i = 0; i < 3; ++i) f.description().onTap({23.80 + i * 0.001, 90.40 + i * 0.002});
+    f.state->deletePointPair(1);
+    EXPECT_EQ(f.state->imagePoints().size(), 3u);
+    EXPECT_EQ(f.state->satellitePoints().size(), 2u);
+    EXPECT_EQ(f.state->imagePoints()[1], (PixelPoint{210, 150}));
+    f.description();
+    EXPECT_EQ(f.text(QStringLiteral("mouza-placement-title")), QStringLiteral("পয়েন্ট ৩ বসান"));
+    // The satellite undo takes only the satellite point.
+    f.state->undoSatellitePoint();
+    EXPECT_EQ(f.state->imagePoints().size(), 3u);
+    EXPECT_EQ(f.state->satellitePoints().size(), 1u);
+    // The image undo takes the last pair of both lists.
+    f.description().onTap({23.81, 90.41});
+    f.state->undoImagePoint();
+    EXPECT_EQ(f.state->imagePoints().size(), 2u);
+    EXPECT_EQ(f.state->satellitePoints().size(), 2u);
+    f.state->undoImagePoint();
+    f.state->undoImagePoint();
+    f.state->undoImagePoint();  // nothing left: no change
+    EXPECT_TRUE(f.state->imagePoints().empty());
+    EXPECT_TRUE(f.state->satellitePoints().empty());
+}
+
+TEST(GeorefScreen, PlaceAtTheCentreAndTheRefineUndo) {
+    ScreenFixture f(kPixels);
+    f.state->switchGeorefTab(1);
+    f.state->onCameraMove(maps::GeoCamera::at(kGround[0].latitude, kGround[0].longitude, 17));
+    f.state->placeAtMapCentre();
+    EXPECT_EQ(f.state->satellitePoints().back(), kGround[0]);
+    f.description().onTap(kGround[1]);
+    f.description().onTap(kGround[2]);
+    f.state->placeAtMapCentre();
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("সব পয়েন্ট বসানো হয়েছে"));
+    f.state->switchGeorefTab(2);
+    ASSERT_EQ(f.state->step(), GeorefMode::style);
+    // A centre inside the map adds a pair at the fitted pixel.
+    const maps::GeoPosition inside{23.8008, 90.402};
+    f.state->onCameraMove(maps::GeoCamera::at(inside.latitude, inside.longitude, 17));
+    f.state->placeAtMapCentre();
+    ASSERT_EQ(f.state->imagePoints().size(), 4u);
+    EXPECT_EQ(f.state->satellitePoints().size(), 4u);
+    EXPECT_EQ(f.state->selectedSatellitePoint(), 3);
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("নতুন পয়েন্ট যোগ হয়েছে ✓"));
+    // Far away: refused.
+    f.state->onCameraMove(maps::GeoCamera::at(24.5, 91.5, 17));
+    f.state->placeAtMapCentre();
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("মৌজা ম্যাপের ভেতরে বসান"));
+    EXPECT_EQ(f.state->imagePoints().size(), 4u);
+    // Undo in the refine step takes whole pairs down to two.
+    f.state->undoSatellitePoint();
+    f.state->undoSatellitePoint();
+    EXPECT_EQ(f.state->imagePoints().size(), 2u);
+    f.state->undoSatellitePoint();
+    EXPECT_EQ(f.state->imagePoints().size(), 2u);
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("কমপক্ষে ২টি পয়েন্ট থাকতে হবে"));
+}
+
+TEST(GeorefScreen, LongPressPicksTheNearestHandleInTheRefineStep) {
+    ScreenFixture f(kPixels);
+    f.placeAllOnTheMap();
+    const double zoom = 18;
+    // The press `offset` screen pixels from the centre of a camera on the first point.
+    auto pressAt = [&](QPointF offset) {
+        const QPointF world = maps::webMercator256(kGround[0]) + offset / std::pow(2.0, zoom);
+        return maps::inverseWebMercator256(world);
+    };
+    auto aimCamera = [&] {
+        f.state->recordViewMetrics(QSizeF(400, 400), 1.0);
+        f.state->onCameraMove(maps::GeoCamera::at(kGround[0].latitude, kGround[0].longitude, zoom));
+    };
+    aimCamera();
+    // Not in the match step.
+    f.state->pickGeorefHandle(pressAt({0, -16}));
+    EXPECT_FALSE(f.state->selectedSatellitePoint().has_value());
+    ASSERT_TRUE(pumpUntil([&] { return !f.state->building(); }, 20000));
+    f.state->switchGeorefTab(2);
+    ASSERT_TRUE(pumpUntil([&] { return !f.state->building(); }, 20000));
+    pumpTurns();
+    aimCamera();
+    // The handle stands 16 px above its point; a press within 36 px of it picks the point.
+    f.state->pickGeorefHandle(pressAt({20, -30}));
+    EXPECT_EQ(f.state->selectedSatellitePoint(), 0);
+    f.state->onSatelliteMapTap(kGround[2]);
+    EXPECT_FALSE(f.state->selectedSatellitePoint().has_value());
+    // 40 px from the handle: nothing.
+    f.state->pickGeorefHandle(pressAt({0, 24}));
+    EXPECT_FALSE(f.state->selectedSatellitePoint().has_value());
+}
+
+TEST(GeorefScreen, SearchMovesTheMapOrExplains) {
+    ScreenFixture f;
+    // Before the map exists nothing moves.
+    f.state->searchCoordinates(QStringLiteral("23.5, 90.5"));
+    EXPECT_EQ(f.state->camera(), maps::GeoCamera::at(23.8103, 90.4125, 7.0));
+    EXPECT_FALSE(f.state->mapSurface()->isMapReady());
+    f.state->switchGeorefTab(1);
+    ASSERT_TRUE(pumpUntil([&] { return f.state->mapSurface()->isMapReady(); }));
+    pumpTurns();
+    f.state->searchCoordinates(QStringLiteral("  "));
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("স্থানাঙ্ক লিখুন — যেমন 23.76, 90.39"));
+    f.state->searchCoordinates(QStringLiteral("২৩।৭৬, ৯০।৩৯"));
+    const maps::GeoCamera target = f.state->mapSurface()->cameraPosition();
+    EXPECT_NEAR(target.target.latitude, 23.76, 1e-9);
+    EXPECT_NEAR(target.target.longitude, 90.39, 1e-9);
+    EXPECT_DOUBLE_EQ(target.zoom, 17.0);
+    EXPECT_EQ(f.state->searchText(), QStringLiteral("২৩।৭৬, ৯০।৩৯"));
+}
+
+TEST(GeorefScreen, SavesOnceAtATimeAndReportsTheOutcome) {
+    ScreenFixture f(kPixels);
+    f.state->saveGeorefWorkspace(true);
+    f.state->saveGeorefWorkspace(false);  // ignored while the first runs
+    ASSERT_EQ(f.saved.size(), 1u);
+    EXPECT_EQ(f.saved[0]["draft"], true);
+    EXPECT_TRUE(f.state->saving());
+    f.pendingSave->complete();
+    ASSERT_TRUE(pumpUntil([&] { return !f.state->saving(); }));
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("ড্রাফট সেভ হয়েছে"));
+    f.state->saveGeorefWorkspace(false);
+    ASSERT_EQ(f.saved.size(), 2u);
+    EXPECT_EQ(f.saved[1]["draft"], false);
+    f.pendingSave->completeError(std::make_exception_ptr(std::runtime_error("disk full")));
+    ASSERT_TRUE(pumpUntil([&] { return !f.state->saving(); }));
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("প্রজেক্ট সেভ করা যায়নি"));
+}
+
+TEST(GeorefScreen, WithoutAMapImageTheNextStepBakes) {
+    ScreenFixture f(kPixels, std::nullopt, /*image=*/false);
+    EXPECT_EQ(findByKey<QWidget>(f.screen, QStringLiteral("mouza-workspace-tab-0")), nullptr);
+    ASSERT_NE(findByKey<QWidget>(f.screen, QStringLiteral("mouza-search-card")), nullptr);
+    for (const auto& p : kGround) f.description().onTap(p);
+    auto* next = findByKey<QPushButton>(f.screen, QStringLiteral("mouza-placement-next"));
+    ASSERT_NE(next, nullptr);
+    pumpTurns();
+    ASSERT_TRUE(next->isEnabled());
+    next->click();
+    EXPECT_TRUE(f.state->baking());
+    ASSERT_TRUE(pumpUntil([&] { return f.state->step() == GeorefMode::style; }, 20000));
+    EXPECT_FALSE(f.state->baking());
+    EXPECT_TRUE(f.state->bakeFinished());
+    EXPECT_TRUE(f.state->isOverlayCurrent());
+}
+
+TEST(GeorefScreen, TearDownStopsTheWorker) {
+    auto f = std::make_unique<ScreenFixture>(kPixels);
+    MapLayerRenderWorker* worker = f->state->worker();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_FALSE(worker->isClosed());
+    f->screen->unmount();
+    EXPECT_TRUE(worker->isClosed());
+    f.reset();
+    EXPECT_TRUE(pumpUntil([] { return MapLayerRenderWorker::runningWorkerCount() == 0; }));
+}

@@ -1,0 +1,165 @@
+// The map image pane: fitting and zooming the view, where a tap lands (a pin, empty image, outside
+// the image), the handle's drag clamped into the image, and the count badge and scale label.
+#include "tools/georef/map_image_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+
+using namespace quillmark;
+using namespace quillmark::georef;
+using quillmark::framework::findByKey;
+using quillmark::testing::ensureApp;
+
+namespace {
+
+struct PaneFixture {
+    std::vector<PixelPoint> added;
+    std::vector<std::pair<int, PixelPoint>> moved;
+    int undos = 0;
+    std::unique_ptr<MapImagePane> pane;
+
+    PaneFixture() {
+        ensureApp();
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        MapImagePane::Actions actions;
+        actions.addPoint = [this](PixelPoint p) {
+            added.push_back(p);
+            auto points = pane->points();
+            points.push_back(p);
+            pane->setPoints(points);
+        };
+        actions.movePoint = [this](int i, PixelPoint p) {
+            moved.emplace_back(i, p);
+            auto points = pane->points();
+            points[std::size_t(i)] = p;
+            pane->setPoints(points);
+        };
+        actions.undo = [this] { ++undos; };
+        pane = std::make_unique<MapImagePane>(true, image, 400, 200, QColor(0xFF1D9E75),
+                                              std::move(actions));
+        pane->resize(500, 500);
+        pane->fitImagePaneToView(500, 500);
+    }
+};
+
+}  // namespace
+
+TEST(MapImagePane, FitCentresTheImageAtNinetyTwoPercent) {
+    PaneFixture f;
+    // min(500/400, 500/200) x 0.92 = 1.15.
+    EXPECT_NEAR(f.pane->scale(), 1.25 * 0.92, 1e-12);
+    const QPointF origin = f.pane->viewTransform().map(QPointF(0, 0));
+    EXPECT_NEAR(origin.x(), (500 - 400 * 1.15) / 2, 1e-9);
+    EXPECT_NEAR(origin.y(), (500 - 200 * 1.15) / 2, 1e-9);
+}
+
+TEST(MapImagePane, ZoomKeepsTheCentreAndStopsAtItsLimits) {
+    PaneFixture f;
+    const QPointF centreBefore = f.pane->viewportToScene(QPointF(250, 250));
+    f.pane->zoomImagePaneAboutCentre(1.3);
+    EXPECT_NEAR(f.pane->scale(), 1.15 * 1.3, 1e-12);
+    const QPointF centreAfter = f.pane->viewportToScene(QPointF(250, 250));
+    EXPECT_NEAR(centreAfter.x(), centreBefore.x(), 1e-9);
+    EXPECT_NEAR(centreAfter.y(), centreBefore.y(), 1e-9);
+    for (int i = 0; i < 40; ++i) f.pane->zoomImagePaneAboutCentre(1.3);
+    EXPECT_DOUBLE_EQ(f.pane->scale(), kPaneMaxScale);
+    f.pane->zoomImagePaneAboutCentre(1.3);
+    EXPECT_DOUBLE_EQ(f.pane->scale(), kPaneMaxScale);
+    for (int i = 0; i < 80; ++i) f.pane->zoomImagePaneAboutCentre(1 / 1.3);
+    EXPECT_DOUBLE_EQ(f.pane->scale(), kPaneMinScale);
+}
+
+TEST(MapImagePane, ScaleLabel) {
+    EXPECT_EQ(paneScaleLabel(1.0), QStringLiteral("১×"));
+    EXPECT_EQ(paneScaleLabel(1.25), QStringLiteral("১.৩×"));
+    EXPECT_EQ(paneScaleLabel(40), QStringLiteral("৪০×"));
+}
+
+TEST(MapImagePane, TapsAddSelectOrClear) {
+    PaneFixture f;
+    const QTransform& v = f.pane->viewTransform();
+    // Outside the image: nothing.
+    f.pane->tapAt(v.map(QPointF(-5, 50)));
+    EXPECT_TRUE(f.added.empty());
+    // The image edge is inside.
+    f.pane->tapAt(v.map(QPointF(400, 200)));
+    ASSERT_EQ(f.added.size(), 1u);
+    EXPECT_NEAR(f.added[0].x, 400, 1e-9);
+    f.pane->tapAt(v.map(QPointF(100, 100)));
+    ASSERT_EQ(f.added.size(), 2u);
+    // Above the point (inside the pin): selects it.
+    const QPointF at = v.map(QPointF(100, 100));
+    f.pane->tapAt(at - QPointF(0, 30));
+    EXPECT_EQ(f.pane->selectedPoint(), 1);
+    EXPECT_NE(findByKey<QWidget>(f.pane.get(), QStringLiteral("handle-1")), nullptr);
+    // 10 below the point is outside the pin: with a selection it only clears it...
+    f.pane->tapAt(at + QPointF(0, 10));
+    EXPECT_FALSE(f.pane->selectedPoint().has_value());
+    EXPECT_EQ(f.added.size(), 2u);
+    // ...and without one it adds a point.
+    f.pane->tapAt(at + QPointF(0, 10));
+    EXPECT_EQ(f.added.size(), 3u);
+}
+
+TEST(MapImagePane, OverlappingPinsSelectTheNewest) {
+    PaneFixture f;
+    f.pane->setPoints({{100, 100}, {102, 101}});
+    const QPointF at = f.pane->viewTransform().map(QPointF(101, 100));
+    EXPECT_EQ(f.pane->hitTestPointPin(at - QPointF(0, 5)), 1);
+    EXPECT_EQ(f.pane->hitTestPointPin(at + QPointF(0, 20)), std::nullopt);
+}
+
+TEST(MapImagePane, HandleDragIsClampedIntoTheImage) {
+    PaneFixture f;
+    f.pane->setPoints({{390, 10}});
+    f.pane->setSelectedPoint(0);
+    f.pane->dragSelectedBy(QPointF(500, -300));
+    ASSERT_EQ(f.moved.size(), 1u);
+    EXPECT_DOUBLE_EQ(f.moved[0].second.x, 400);
+    EXPECT_DOUBLE_EQ(f.moved[0].second.y, 0);
+    f.pane->dragSelectedBy(QPointF(-11.5, 23));
+    EXPECT_NEAR(f.moved[1].second.x, 400 - 10, 1e-9);
+    EXPECT_NEAR(f.moved[1].second.y, 20, 1e-9);
+}
+
+TEST(MapImagePane, BadgeTitleFollowsTheCount) {
+    PaneFixture f;
+    auto title = [&] {
+        return findByKey<QLabel>(f.pane.get(), QStringLiteral("mouza-point-badge-title"))->text();
+    };
+    EXPECT_EQ(title(), QStringLiteral("ছবির উপর পয়েন্ট বসান"));
+    f.pane->setPoints({{1, 1}});
+    EXPECT_EQ(title(), QStringLiteral("আরও ১টি পয়েন্ট দিন"));
+    f.pane->setPoints({{1, 1}, {2, 2}});
+    EXPECT_EQ(title(), QStringLiteral("দারুণ — আরও দিলে আরও নিখুঁত"));
+}
+
+TEST(MapImagePane, LongPressAddsWhereItIsReleasedAndADragPans) {
+    PaneFixture f;
+    f.pane->show();
+    const QPoint start = f.pane->viewTransform().map(QPointF(100, 100)).toPoint();
+    QTest::mousePress(f.pane.get(), Qt::LeftButton, {}, start);
+    // Held past the long-press time, moved a little, released: one point at the release.
+    quillmark::testing::pumpUntil([] { return false; }, kPaneLongPressMs + 150);
+    QTest::mouseMove(f.pane.get(), start + QPoint(10, 5));
+    QTest::mouseRelease(f.pane.get(), Qt::LeftButton, {}, start + QPoint(10, 5));
+    ASSERT_EQ(f.added.size(), 1u);
+    const QPointF expected = f.pane->viewportToScene(QPointF(start + QPoint(10, 5)));
+    EXPECT_NEAR(f.added[0].x, expected.x(), 1e-9);
+    EXPECT_NEAR(f.added[0].y, expected.y(), 1e-9);
+    // A quick drag moves the view and adds nothing.
+    const QTransform before = f.pane->viewTransform();
+    QTest::mousePress(f.pane.get(), Qt::LeftButton, {}, QPoint(250, 400));
+    QTest::mouseMove(f.pane.get(), QPoint(290, 420));
+    QTest::mouseRelease(f.pane.get(), Qt::LeftButton, {}, QPoint(290, 420));
+    EXPECT_EQ(f.added.size(), 1u);
+    EXPECT_NEAR(f.pane->viewTransform().dx() - before.dx(), 40, 1e-9);
+    EXPECT_NEAR(f.pane->viewTransform().dy() - before.dy(), 20, 1e-9);
+}
