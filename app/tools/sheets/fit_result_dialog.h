@@ -27,7 +27,7 @@ struct FitResultDialogInput {
     std::optional<double> pixelScale;
     std::optional<double> feetPerUnit;
     const FitDialogWording* wording = &rescalerFitWording();
-    QString subtitle;  // Map Splice: the sheet's name and " জয়েন্ট হয়েছে"
+    QString subtitle;  // Map Splice: the sheet's name and " জয়েন্ট হয়েছে"
 };
 
 // The dialog's body. Its only state of its own is the selected mode, which starts as the

@@ -144,7 +144,7 @@ SheetOpenResult readRescalerArchive(const SheetProjectArchive& archive) {
         document, [&](const std::string& name) { return archive.zipEntryBytes(name); });
 }
 
-// An old role name ("সাবেক", "হাল", "ভিত্তি", "তুলনীয়"), alone or followed by "ম্যাপ". "য়" is
+// An old role name ("সাবেক", "হাল", "ভিত্তি", "তুলনীয়"), alone or followed by "ম্যাপ". "য়" is
 // accepted both as one letter and as য with a nukta, since both spellings occur in older files.
 bool isOldRoleName(const std::string& name) {
     static const QRegularExpression pattern(

@@ -1,0 +1,176 @@
+// Move Point of the Rescaler: after matching, one control point of the base or the overlay map is
+// unlocked by a tap and a confirmation, then dragged; every drag update refits the overlay map at
+// once. A base point moves itself; an overlay point keeps its image position and moves the place
+// where it must land (its target offset).
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <any>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "tools/sheets/rescaler_screen.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString bn(int n) {
+    return formatBengaliDigits(QString::number(n));
+}
+
+// The map whose points are moved: the base map (true) or the overlay map (false) of the
+// matching; answers the chosen map's id.
+framework::Future<std::optional<std::int64_t>> chooseMovePointMapDialog(QWidget* context,
+                                                                        const SheetLayer& base,
+                                                                        const SheetLayer& overlay) {
+    const std::vector<std::tuple<std::int64_t, QString, QString>> rows = {
+        {base.id, QString::fromStdString(base.name), u("ভিত্তি point")},
+        {overlay.id, QString::fromStdString(overlay.name), u("তুলনীয় point")},
+    };
+    auto builder = [rows](QWidget*) -> QWidget* {
+        std::vector<QWidget*> content;
+        for (const auto& [id, name, subtitle] : rows) {
+            auto* row = dialogAnswerButton(name + QStringLiteral("\n") + subtitle, std::any(id),
+                                           DialogButtonKind::outlined);
+            framework::setKey(row, QStringLiteral("move-point-map-%1").arg(id));
+            content.push_back(row);
+        }
+        auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
+        auto* holder = new QWidget();
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new DialogFrame({u("কোন ম্যাপের point সরাবেন?"),
+                                           u("আগে map, তারপর নির্দিষ্ট point unlock করুন"),
+                                           {},
+                                           content,
+                                           {cancel},
+                                           360}));
+        return holder;
+    };
+    return showLightThemedDialogFor<std::int64_t>(context, builder);
+}
+
+}  // namespace
+
+framework::Future<void> RescalerState::startMovePoint() {
+    const SheetMatching& m = project_.matching;
+    const SheetLayer* base = m.baseId ? project_.findSheet(*m.baseId) : nullptr;
+    const SheetLayer* overlay = m.overlayId ? project_.findSheet(*m.overlayId) : nullptr;
+    if (m.basePoints.size() < 2 || m.overlayPoints.size() != m.basePoints.size() || !base ||
+        !overlay) {
+        return showMessage("আগে “পয়েন্ট মেলান” দিয়ে অন্তত ২টি matching point সম্পন্ন করুন।");
+    }
+    return chooseMovePointMapDialog(screen(), *base, *overlay)
+        .then(guarded([this](const std::optional<std::int64_t>& mapId) {
+            if (!mapId) return;
+            setState([&] {
+                resetTools();
+                tool_ = RescTool::refine;
+                refineMapId_ = mapId;
+                refinePointIndex_.reset();
+                project_.selectedId = mapId;
+            });
+        }));
+}
+
+int RescalerState::nearestControlPoint(QPointF screenPoint,
+                                       const std::vector<SheetPoint>& points) const {
+    int best = -1;
+    double bestDistance = 28;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const SheetPoint p = worldToScreen(points[i], project_.pan, project_.zoom);
+        const double distance = std::hypot(p.x - screenPoint.x(), p.y - screenPoint.y());
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+framework::Future<void> RescalerState::unlockPointAt(QPointF screenPoint) {
+    const int i = nearestControlPoint(screenPoint, refinePoints());
+    if (i < 0 || refinePointIndex_ == i) return framework::readyFuture();
+    return confirmSheetAction(screen(), QStringLiteral("Move Point"),
+                              QStringLiteral("Point ") + bn(i + 1) +
+                                  u(" unlock করে move করবেন?\nঅন্য সব point fixed থাকবে।"),
+                              u("ঠিক আছে"))
+        .then(guarded([this, i](bool confirmed) {
+            if (!confirmed) return;
+            setState([&] { refinePointIndex_ = i; });
+            showSheetToolToast(screen(), QStringLiteral("Point ") + bn(i + 1) +
+                                             u(" unlocked · এখন point-টি ধরে drag করুন"));
+        }));
+}
+
+void RescalerState::dragRefinePoint(SheetPoint world) {
+    const int i = dragPointIndex_;
+    SheetMatching& m = project_.matching;
+    if (i < 0 || i >= static_cast<int>(m.basePoints.size())) return;
+    setState([&] {
+        if (refineMapId_ == m.baseId) {
+            const SheetLayer* base = m.baseId ? project_.findSheet(*m.baseId) : nullptr;
+            const std::optional<RescAffine> inverse =
+                base ? base->placement().inverse() : std::nullopt;
+            if (!inverse) return;
+            m.basePoints[i] = inverse->apply(world);
+        } else {
+            while (m.targetOffsets.size() < m.basePoints.size()) m.targetOffsets.push_back({});
+            m.targetOffsets[i] = {dragPointStart_.x + world.x - dragPressWorld_.x,
+                                  dragPointStart_.y + world.y - dragPressWorld_.y};
+        }
+        try {
+            fitMatching(project_);
+        } catch (const FitError&) {
+            // The map stays where the last possible fit put it; the moved point is kept.
+        }
+    });
+}
+
+void RescalerState::buildMovePointPanel() {
+    if (movePointPanel_) {
+        movePointPanel_->deleteLater();
+        movePointPanel_ = nullptr;
+    }
+    if (tool_ != RescTool::refine || !canvas_) return;
+    const SheetLayer* map = refineMapId_ ? project_.findSheet(*refineMapId_) : nullptr;
+    movePointPanel_ = new QWidget(canvas_);
+    framework::setKey(movePointPanel_, QStringLiteral("resc-move-point-panel"));
+    movePointPanel_->setAttribute(Qt::WA_StyledBackground);
+    movePointPanel_->setStyleSheet(QStringLiteral("background: #ECFDF5; border-radius: 12px;"));
+    auto* column = new QVBoxLayout(movePointPanel_);
+    column->addWidget(new QLabel(QString::fromStdString(map ? map->name : std::string()) +
+                                 QStringLiteral(" · Move Point")));
+    auto* hint =
+        new QLabel(refinePointIndex_ ? QStringLiteral("Point ") + bn(*refinePointIndex_ + 1) +
+                                           u(" unlocked · এখন point-টি ধরে drag করুন")
+                                     : u("একটি point tap করে unlock করুন; দ্বিতীয়বার ধরে drag করুন"));
+    hint->setWordWrap(true);
+    framework::setKey(hint, QStringLiteral("resc-move-point-hint"));
+    column->addWidget(hint);
+    auto* row = new QHBoxLayout();
+    auto* results = new QPushButton(u("মেলানোর ফল"));
+    framework::setKey(results, QStringLiteral("resc-move-point-results"));
+    QObject::connect(results, &QPushButton::clicked, results,
+                     guarded([this](bool) { reviewFit(); }));
+    auto* finish = new QPushButton(u("শেষ করুন"));
+    framework::setKey(finish, QStringLiteral("resc-move-point-finish"));
+    QObject::connect(finish, &QPushButton::clicked, finish,
+                     guarded([this](bool) { setState([&] { tool_ = RescTool::move; }); }));
+    row->addWidget(results);
+    row->addWidget(finish);
+    column->addLayout(row);
+    movePointPanel_->show();
+}
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,566 @@
+#include "tools/sheets/rescaler_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "framework/app_lifecycle.h"
+#include "framework/keys.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/map_folders/map_tool_autosave.h"
+#include "shell/panels/native_project_sources.h"
+#include "shell/panels/start_panel.h"
+#include "shell/workfolders/tool_work_folder.h"
+#include "tools/sheets/sheet_project_zip.h"
+#include "tools/sheets/sheet_scale.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+// The canvas: paints through the Rescaler's painter, records its size, turns presses into taps
+// and drags, and repaints on every arrived tile.
+class RescalerCanvas : public QWidget {
+  public:
+    explicit RescalerCanvas(RescalerState* state) : state_(state) {
+        setMouseTracking(false);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        RescalerCanvasInput input = state_->canvasInput();
+        input.devicePixelRatio = devicePixelRatioF();
+        paintRescalerCanvas(p, QSizeF(size()), input);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        state_->setCanvasSize(QSizeF(event->size()));
+        state_->placeOverlays();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        press_ = event->position();
+        last_ = *press_;
+        dragging_ = false;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!press_) return;
+        const QPointF now = event->position();
+        if (!dragging_ && QLineF(*press_, now).length() < 6) return;
+        if (!dragging_) state_->onCanvasDragStart(*press_);
+        dragging_ = true;
+        state_->onCanvasDrag(last_, now);
+        last_ = now;
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (press_ && !dragging_) state_->onCanvasTap(event->position());
+        if (dragging_) state_->onCanvasDragEnd();
+        press_.reset();
+        dragging_ = false;
+    }
+
+  private:
+    RescalerState* state_;
+    std::optional<QPointF> press_;
+    QPointF last_;
+    bool dragging_ = false;
+};
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QPushButton* keyedButton(const QString& text, const QString& key, std::function<void()> onTap) {
+    auto* button = new QPushButton(text);
+    framework::setKey(button, key);
+    QObject::connect(button, &QPushButton::clicked, button, [onTap] {
+        if (onTap) onTap();
+    });
+    return button;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QLayout* inner = item->layout()) clearLayout(inner);
+        delete item;
+    }
+}
+
+}  // namespace
+
+RescalerState::RescalerState(RescalerOptions options)
+    : options_(std::move(options)), project_(blankRescalerProject()) {
+    if (!options_.savedProjects) {
+        options_.savedProjects = std::make_shared<NativeProjectDocumentSource>(
+            "Rescaler-", std::vector<std::string>{"zip"});
+    }
+    if (!options_.pickFile) options_.pickFile = storage::pickSingleFile;
+}
+
+RescalerState::~RescalerState() = default;
+
+void RescalerState::initState() {
+    lifecycle_ = framework::AppLifecycle::instance().observe(
+        guarded([this](framework::AppLifecycleState state) {
+            if (autosave_) autosave_->lifecycleChanged(state);
+        }));
+    mapfolders::SheetToolAutosave::Screen screen;
+    screen.isOpen = guardedFlag();
+    screen.isBusy = [this, weak = aliveFlag()] {
+        return !weak.expired() && busyMessage_.has_value();
+    };
+    screen.currentProject = [this, weak = aliveFlag()] {
+        return weak.expired() ? mapfolders::SheetToolProject{} : project_.toAutosaveProject();
+    };
+    autosave_ = mapfolders::SheetToolAutosave::create(
+        workfolders::kRescalerFolder,
+        [](mapfolders::ToolWorkFolder& folder, const mapfolders::SheetToolProject& project) {
+            return mapfolders::writeRescalerAutosave(folder, project);
+        },
+        std::move(screen));
+    autosaveReady_ = autosave_->open().then(guarded([this] {
+        restorableAutosave_ = autosave_->restoreOffer();
+        markNeedsRebuild();
+    }));
+}
+
+void RescalerState::dispose() {
+    lifecycle_.reset();
+    if (autosave_) autosave_->close();
+    closeAllSources();
+    aliveFlag_.reset();
+    disposed_ = true;
+}
+
+std::function<bool()> RescalerState::guardedFlag() {
+    std::weak_ptr<bool> weak = aliveFlag();
+    return [weak] { return !weak.expired(); };
+}
+
+std::weak_ptr<bool> RescalerState::aliveFlag() {
+    // Once disposed, every new flag reads as gone.
+    if (!aliveFlag_ && !disposed_) aliveFlag_ = std::make_shared<bool>(true);
+    return aliveFlag_;
+}
+
+void RescalerState::closeAllSources() {
+    for (auto& [id, source] : mapSources_) {
+        if (source) source->close();
+    }
+    mapSources_.clear();
+}
+
+void RescalerState::onTileArrived() {
+    if (!mounted()) return;
+    tileTick_.setValue(tileTick_.value() + 1);
+}
+
+void RescalerState::updateProject(const std::function<void(SheetProject&)>& change) {
+    setState([&] { change(project_); });
+}
+
+bool RescalerState::showsLandingPanel() const {
+    return !workStarted_ && !project_.hasContent();
+}
+
+std::string RescalerState::statusText() const {
+    return rescalerStatusText(project_, tool_);
+}
+
+void RescalerState::fitView(std::optional<std::vector<std::int64_t>> mapIds) {
+    std::vector<const SheetLayer*> maps;
+    if (mapIds) {
+        for (std::int64_t id : *mapIds) maps.push_back(project_.findSheet(id));
+    } else {
+        for (const SheetLayer& map : project_.maps) maps.push_back(&map);
+    }
+    const std::optional<ViewPlacement> view = fitViewFor(maps, canvasSize_);
+    if (!view) return;
+    setState([&] {
+        project_.zoom = view->zoom;
+        project_.pan = view->pan;
+    });
+}
+
+void RescalerState::zoomBy(double factor) {
+    const double zoom = clampViewZoom(project_.zoom * factor);
+    const SheetPoint centre{canvasSize_.width() / 2, canvasSize_.height() / 2};
+    const SheetPoint world = screenToWorld(centre, project_.pan, project_.zoom);
+    setState([&] {
+        project_.zoom = zoom;
+        project_.pan = {centre.x - world.x * zoom, centre.y - world.y * zoom};
+    });
+}
+
+void RescalerState::resetTools() {
+    tool_ = RescTool::move;
+    penPolygon_.clear();
+    exportCropRect_.reset();
+    activeAnnotation_.reset();
+    editingTextId_.reset();
+    mapPanelStep_.reset();
+    refineMapId_.reset();
+    refinePointIndex_.reset();
+    pendingExportFlow_.reset();
+    comparePanelOpen_ = false;
+}
+
+void RescalerState::pushUndo() {
+    undoStack_.push_back(project_.toJsonText());
+    while (undoStack_.size() > static_cast<std::size_t>(kRescalerUndoLimit)) {
+        undoStack_.erase(undoStack_.begin());
+    }
+    redoStack_.clear();
+}
+
+void RescalerState::clearHistory() {
+    undoStack_.clear();
+    redoStack_.clear();
+}
+
+void RescalerState::stepHistory(bool undo) {
+    std::vector<std::string>& from = undo ? undoStack_ : redoStack_;
+    std::vector<std::string>& to = undo ? redoStack_ : undoStack_;
+    if (from.empty()) return;
+    // The loaded files stay: a map whose record names one of them gets it back.
+    std::map<std::string, SheetSourceFile> loaded;
+    for (const SheetLayer& map : project_.maps) {
+        if (map.source) loaded.emplace(sheetSourceKey(*map.source), *map.source);
+    }
+    SheetProject restored;
+    try {
+        restored = SheetProject::fromJson(
+            Json::parse(from.back()),
+            [&](std::int64_t, const Json& record) { return findLoadedSource(record, loaded); });
+    } catch (const std::exception&) {
+        // A text that no longer reads is dropped rather than blocking the history.
+        from.pop_back();
+        return;
+    }
+    to.push_back(project_.toJsonText());
+    from.pop_back();
+    setState([&] {
+        restored.zoom = project_.zoom;
+        restored.pan = project_.pan;
+        project_ = std::move(restored);
+        // Sources of maps that the restored project no longer has are closed.
+        for (auto it = mapSources_.begin(); it != mapSources_.end();) {
+            const SheetLayer* map = project_.findSheet(it->first);
+            if (!map || !map->source) {
+                if (it->second) it->second->close();
+                it = mapSources_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    });
+}
+
+void RescalerState::setBusy(std::optional<std::string> text) {
+    setState([&] { busyMessage_ = std::move(text); });
+}
+
+framework::Future<void> RescalerState::showMessage(const std::string& text) {
+    if (!mounted()) return framework::readyFuture();
+    return showSheetToolTitledDialog(screen(), q(text));
+}
+
+SheetToolActionHost RescalerState::actionHost() {
+    SheetToolActionHost host;
+    host.mounted = guardedFlag();
+    host.setBusy = guarded([this](std::optional<std::string> text) { setBusy(std::move(text)); });
+    host.messageFor = rescalerFailureMessage;
+    host.showMessage = [this, alive = guardedFlag()](const std::string& text) {
+        if (!alive()) return framework::readyFuture();
+        return showMessage(text);
+    };
+    return host;
+}
+
+RescalerCanvasInput RescalerState::canvasInput() const {
+    RescalerCanvasInput input;
+    input.project = &project_;
+    for (const auto& [id, source] : mapSources_) {
+        if (!source) continue;
+        input.images[id] = [source](QPainter& canvas, const QRectF& imageRect,
+                                    const QRectF& visible, double detail) {
+            source->paint(canvas, imageRect, visible, detail);
+        };
+    }
+    if (tool_ == RescTool::wizard) {
+        if (const SheetLayer* map = currentMatchMap()) {
+            input.soloIds = std::set<std::int64_t>{map->id};
+        }
+    }
+    if (tool_ == RescTool::move && !project_.bound) input.highlightedId = project_.selectedId;
+    input.markers = matchMarkers();
+    if (tool_ == RescTool::pen) input.penPoints = penPolygon_;
+    input.dragRect = exportCropRect_;
+    input.placingAnnotation = activeAnnotation_;
+    input.selectedAnnotationId = editingTextId_;
+    input.legendActive = tool_ == RescTool::legend;
+    return input;
+}
+
+// ---- the page ----
+
+void RescalerState::createFrame() {
+    QWidget* root = screen();
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    header_ = new QWidget(root);
+    framework::setKey(header_, QStringLiteral("resc-header"));
+    auto* headerRow = new QHBoxLayout(header_);
+    auto* title = new QLabel(QString::fromUtf8(kRescalerTitle), header_);
+    headerRow->addWidget(title, 1);
+    headerRow->addWidget(keyedButton(QString::fromUtf8("সব রিসেট করুন"),
+                                     QStringLiteral("resc-menu-reset"),
+                                     [this] { resetSheetTool(); }));
+    column->addWidget(header_);
+
+    landing_ = new QWidget(root);
+    framework::setKey(landing_, QStringLiteral("resc-landing"));
+    landingColumn_ = new QVBoxLayout(landing_);
+    column->addWidget(landing_, 1);
+    buildLanding();
+
+    workspace_ = new QWidget(root);
+    framework::setKey(workspace_, QStringLiteral("resc-workspace"));
+    auto* workRow = new QHBoxLayout(workspace_);
+    workRow->setContentsMargins(0, 0, 0, 0);
+    rail_ = new QWidget(workspace_);
+    auto* railColumn = new QVBoxLayout(rail_);
+    railColumn->addWidget(keyedButton(QString::fromUtf8("পয়েন্ট মেলান"),
+                                      QStringLiteral("resc-rail-match"),
+                                      [this] { startMatching(); }));
+    railColumn->addWidget(keyedButton(QStringLiteral("Move Point"),
+                                      QStringLiteral("resc-rail-move-point"),
+                                      [this] { startMovePoint(); }));
+    railColumn->addWidget(keyedButton(QStringLiteral("Undo"), QStringLiteral("resc-rail-undo"),
+                                      [this] { stepHistory(true); }));
+    railColumn->addWidget(keyedButton(QStringLiteral("Redo"), QStringLiteral("resc-rail-redo"),
+                                      [this] { stepHistory(false); }));
+    railColumn->addStretch(1);
+    workRow->addWidget(rail_);
+    auto* main = new QVBoxLayout();
+    canvas_ = new RescalerCanvas(this);
+    canvas_->setParent(workspace_);
+    framework::setKey(canvas_, QStringLiteral("resc-canvas"));
+    main->addWidget(canvas_, 1);
+    status_ = new QLabel(workspace_);
+    status_->setWordWrap(true);
+    status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 4);
+    framework::setKey(status_, QStringLiteral("resc-status"));
+    main->addWidget(status_);
+    cardBar_ = new QWidget(workspace_);
+    framework::setKey(cardBar_, QStringLiteral("resc-map-cards"));
+    cardRow_ = new QHBoxLayout(cardBar_);
+    main->addWidget(cardBar_);
+    workRow->addLayout(main, 1);
+    column->addWidget(workspace_, 1);
+
+    zoomColumn_ = new QWidget(canvas_);
+    auto* zoomButtons = new QVBoxLayout(zoomColumn_);
+    zoomButtons->setContentsMargins(0, 0, 0, 0);
+    auto addZoom = [&](const char* label, const char* tip, const char* key,
+                       std::function<void()> action) {
+        auto* b = keyedButton(QString::fromUtf8(label), QString::fromUtf8(key), std::move(action));
+        b->setToolTip(QString::fromUtf8(tip));
+        b->setFixedSize(44, 44);
+        zoomButtons->addWidget(b);
+    };
+    addZoom("+", "Zoom in", "resc-zoom-in", [this] { zoomBy(1.2); });
+    addZoom("−", "Zoom out", "resc-zoom-out", [this] { zoomBy(1 / 1.2); });
+    addZoom("⤢", "ফিট", "resc-zoom-fit", [this] { fitView(); });
+    zoomColumn_->adjustSize();
+
+    busy_ = new QWidget(root);
+    framework::setKey(busy_, QStringLiteral("resc-busy"));
+    busy_->setAttribute(Qt::WA_StyledBackground);
+    busy_->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 97);"));
+    auto* busyColumn = new QVBoxLayout(busy_);
+    busyText_ = new QLabel(busy_);
+    busyText_->setStyleSheet(
+        QStringLiteral("background: white; color: #0F1B2D; border-radius: 14px; padding: 18px;"));
+    busyText_->setAlignment(Qt::AlignCenter);
+    framework::setKey(busyText_, QStringLiteral("resc-busy-text"));
+    busyColumn->addWidget(busyText_, 0, Qt::AlignCenter);
+    busy_->hide();
+
+    keep(tileTick_.listen([this] {
+        if (canvas_) canvas_->update();
+    }));
+}
+
+void RescalerState::buildLanding() {
+    clearLayout(landingColumn_);
+    lastWorkCard_ = nullptr;
+    savedList_ = nullptr;
+    auto* recent = new QLabel(QString::fromUtf8("সাম্প্রতিক প্রজেক্ট"));
+    landingColumn_->addWidget(recent);
+    if (restorableAutosave_) {
+        lastWorkCard_ = new QWidget();
+        framework::setKey(lastWorkCard_, QStringLiteral("resc-last-work"));
+        auto* row = new QHBoxLayout(lastWorkCard_);
+        auto* texts = new QVBoxLayout();
+        texts->addWidget(new QLabel(QString::fromUtf8("শেষ কাজ")));
+        auto* subtitle = new QLabel(q(lastWorkSubtitle(*restorableAutosave_, "ম্যাপ")));
+        framework::setKey(subtitle, QStringLiteral("resc-last-work-subtitle"));
+        texts->addWidget(subtitle);
+        row->addLayout(texts, 1);
+        row->addWidget(keyedButton(QString::fromUtf8("পুনরুদ্ধার"),
+                                   QStringLiteral("resc-last-work-restore"),
+                                   [this] { restoreLastWork(); }));
+        auto* discard = keyedButton(QStringLiteral("✕"), QStringLiteral("resc-last-work-discard"),
+                                    [this] { discardLastWork(); });
+        discard->setToolTip(QString::fromUtf8("বাদ দিন"));
+        row->addWidget(discard);
+        landingColumn_->addWidget(lastWorkCard_);
+    }
+    StartPanelConfig config;
+    config.storage = options_.savedProjects;
+    config.onOpen = [this](const SavedProjectItem& item) {
+        openStoredProject(item.identifier.toStdString());
+    };
+    config.displayLimit = 3;
+    config.emptyText =
+        QString::fromUtf8("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
+    savedList_ = new StartPanel(std::move(config));
+    framework::setKey(savedList_, QStringLiteral("resc-saved-projects"));
+    landingColumn_->addWidget(savedList_);
+
+    landingColumn_->addWidget(new QLabel(QString::fromUtf8("নতুন কাজ শুরু করুন")));
+    auto* create = keyedButton(
+        QString::fromUtf8("নতুন প্রজেক্ট তৈরি\nনাম দিন — তারপর সাবেক ও হাল ম্যাপ যোগ করে কাজ শুরু করুন"),
+        QStringLiteral("resc-start-create"), [this] { startNamedProject(); });
+    landingColumn_->addWidget(create);
+    auto* open = keyedButton(
+        QString::fromUtf8("প্রজেক্ট লোড করুন\nকম্পিউটারে আগে সেভ করা প্রজেক্ট (ZIP) বেছে নিন"),
+        QStringLiteral("resc-start-open"), [this] {
+            options_.pickFile({"application/zip"})
+                .then(guarded([this](const std::optional<storage::PickedFile>& file) {
+                    if (!file) return;
+                    projectDocumentUri_.reset();
+                    auto bytes = std::make_shared<std::vector<std::uint8_t>>(file->bytes);
+                    runSheetToolAction<std::vector<std::string>>(
+                        actionHost(), "প্রজেক্ট লোড হচ্ছে...",
+                        std::function<framework::Future<std::vector<std::string>>()>([this, bytes] {
+                            return installOpenedSheetProject(readProjectZip(*bytes));
+                        }))
+                        .then(guarded([this](const std::optional<std::vector<std::string>>& p) {
+                            if (p && !p->empty()) {
+                                std::string joined;
+                                for (const std::string& line : *p) {
+                                    joined += (joined.empty() ? "" : "\n\n") + line;
+                                }
+                                showMessage(joined);
+                            }
+                        }));
+                }));
+        });
+    landingColumn_->addWidget(open);
+    landingColumn_->addStretch(1);
+}
+
+void RescalerState::buildMapCards() {
+    clearLayout(cardRow_);
+    const SheetLayer* reference = project_.scaleReferenceMap();
+    for (RescGroup group : {RescGroup::base, RescGroup::overlay}) {
+        auto* label =
+            new QLabel(QString::fromUtf8(group == RescGroup::base ? "ভিত্তি/সাবেক" : "তুলনীয়/হাল"));
+        cardRow_->addWidget(label);
+        for (const SheetLayer& map : project_.maps) {
+            if ((map.group == RescGroup::base) != (group == RescGroup::base)) continue;
+            const char* state = !map.source         ? "আপলোড"
+                                : &map == reference ? "রেফারেন্স"
+                                                    : "লোড হয়েছে";
+            const std::int64_t id = map.id;
+            auto* card = keyedButton(q(map.name) + QStringLiteral("\n") + QString::fromUtf8(state),
+                                     QStringLiteral("resc-map-card-%1").arg(id),
+                                     [this, id] { mapCardTapped(id); });
+            card->setCheckable(true);
+            card->setChecked(project_.selectedId == id);
+            card->setFixedWidth(78);
+            cardRow_->addWidget(card);
+        }
+        const bool base = group == RescGroup::base;
+        auto* add = keyedButton(QStringLiteral("+"),
+                                QString::fromUtf8(base ? "resc-add-base" : "resc-add-overlay"),
+                                [this, group] { addMap(group); });
+        add->setToolTip(QString::fromUtf8(base ? "ভিত্তি / পূর্ববর্তী ম্যাপ" : "তুলনীয় / পরবর্তী ম্যাপ") +
+                        QString::fromUtf8(" যোগ করুন"));
+        add->setFixedSize(38, 54);
+        cardRow_->addWidget(add);
+    }
+    cardRow_->addStretch(1);
+}
+
+void RescalerState::placeOverlays() {
+    if (!canvas_) return;
+    if (zoomColumn_) {
+        int top = 10;
+        if (tool_ == RescTool::wizard) top = matchPanelCollapsed_ ? 70 : 160;
+        zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
+        zoomColumn_->raise();
+    }
+    if (matchPanel_) {
+        matchPanel_->setGeometry(8, 8, std::max(0, canvas_->width() - 16),
+                                 matchPanel_->sizeHint().height());
+        matchPanel_->raise();
+    }
+    if (movePointPanel_) {
+        const int h = movePointPanel_->sizeHint().height();
+        movePointPanel_->setGeometry(8, std::max(0, canvas_->height() - h - 8),
+                                     std::max(0, canvas_->width() - 16), h);
+        movePointPanel_->raise();
+    }
+    if (busy_) busy_->setGeometry(screen()->rect());
+}
+
+void RescalerState::build() {
+    if (!header_) createFrame();
+    const bool landing = showsLandingPanel();
+    if (landing) buildLanding();
+    landing_->setVisible(landing);
+    workspace_->setVisible(!landing);
+    if (!landing) {
+        status_->setText(q(statusText()));
+        buildMapCards();
+        buildMatchPanel();
+        buildMovePointPanel();
+        for (auto* button : rail_->findChildren<QPushButton*>()) {
+            if (button->objectName() == QLatin1String("resc-rail-undo")) {
+                button->setEnabled(!undoStack_.empty());
+            } else if (button->objectName() == QLatin1String("resc-rail-redo")) {
+                button->setEnabled(!redoStack_.empty());
+            }
+        }
+        canvas_->update();
+    }
+    busyText_->setText(q(busyMessage_.value_or("")));
+    busy_->setVisible(busyMessage_.has_value());
+    if (busyMessage_) busy_->raise();
+    placeOverlays();
+}
+
+RescalerScreen::RescalerScreen(RescalerOptions options, QWidget* parent)
+    : framework::Screen(std::make_unique<RescalerState>(std::move(options)), parent) {
+    framework::setKey(this, QStringLiteral("resc-screen"));
+}
+
+void RescalerScreen::resizeEvent(QResizeEvent* event) {
+    framework::Screen::resizeEvent(event);
+    if (auto* state = rescalerState(); state && state->header_) state->placeOverlays();
+}
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,287 @@
+#pragma once
+// The comparative Rescaler: lays a comparable (current, "হাল") survey map over a base (earlier,
+// "সাবেক") map of the same land at one scale. The state owns the open project, the opened map
+// source of every loaded map, the whole-project undo and redo texts and the autosave; every change
+// is followed by a rebuild of the page.
+//
+// The page: the header, then either the landing panel (no work started and nothing in the
+// project) or the workspace: the tool rail, the canvas with its overlays (matching panel, zoom
+// column), the status line and the map card bar. While a long action runs a busy overlay covers
+// everything.
+
+#include <QPointF>
+#include <QSizeF>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/future.h"
+#include "framework/listenable.h"
+#include "framework/screen.h"
+#include "shell/enums/sheet_tool_enums.h"
+#include "shell/map_folders/sheet_tool_autosave.h"
+#include "shell/map_sources/map_source.h"
+#include "shell/panels/saved_projects.h"
+#include "shell/storage/file_picking.h"
+#include "tools/sheets/rescaler_canvas_painter.h"
+#include "tools/sheets/rescaler_project_ops.h"
+#include "tools/sheets/sheet_open_result.h"
+#include "tools/sheets/sheet_tool_action.h"
+
+class QLabel;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace quillmark {
+class StartPanel;
+}
+
+namespace quillmark::sheets {
+
+class RescalerCanvas;
+
+inline constexpr int kRescalerUndoLimit = 30;
+
+// What the screen takes from outside; tests give their own.
+struct RescalerOptions {
+    // How map files are opened (the native files channel unless given).
+    mapsources::MapSourceOpenOptions mapOptions;
+    // The saved projects of the landing panel (the storage folder's "Rescaler-" ZIPs unless
+    // given).
+    std::shared_ptr<SavedProjectSource> savedProjects;
+    // How a file is chosen for a map (the native open-file dialog unless given).
+    std::function<framework::Future<std::optional<storage::PickedFile>>(std::vector<std::string>)>
+        pickFile;
+};
+
+class RescalerState : public framework::ScreenState {
+  public:
+    explicit RescalerState(RescalerOptions options = {});
+    ~RescalerState() override;
+
+    // ---- document, sources and view ----
+    const SheetProject& project() const { return project_; }
+    // Runs `change` on the project and rebuilds (no undo entry; callers push one first).
+    void updateProject(const std::function<void(SheetProject&)>& change);
+    const std::map<std::int64_t, mapsources::MapSourcePtr>& mapSources() const {
+        return mapSources_;
+    }
+    framework::ValueNotifier<int>& tileTick() { return tileTick_; }
+    QSizeF canvasSize() const { return canvasSize_; }
+    void setCanvasSize(QSizeF size) { canvasSize_ = size; }
+    // Frames the given maps (all maps of the project when none).
+    void fitView(std::optional<std::vector<std::int64_t>> mapIds = std::nullopt);
+    // Zooms about the canvas centre (zoom kept within 0.0001 … 64).
+    void zoomBy(double factor);
+    std::string statusText() const;
+    bool showsLandingPanel() const;
+
+    // ---- tools and editing ----
+    RescTool tool() const { return tool_; }
+    int matchStep() const { return matchStep_; }
+    bool twoPointMode() const { return twoPointMode_; }
+    const std::vector<std::pair<int, SheetPoint>>& pointRedo() const { return pointRedo_; }
+    bool matchPanelCollapsed() const { return matchPanelCollapsed_; }
+    std::optional<std::int64_t> refineMapId() const { return refineMapId_; }
+    std::optional<int> refinePointIndex() const { return refinePointIndex_; }
+    std::uint32_t annotationColor() const { return annotationColor_; }
+    bool comparePanelOpen() const { return comparePanelOpen_; }
+    rescaler::Drag dragKind() const { return dragKind_; }
+    int dragPointIndex() const { return dragPointIndex_; }
+    double scaleStep() const { return scaleStep_; }
+    void resetTools();
+
+    // ---- whole-project history ----
+    const std::vector<std::string>& undoStack() const { return undoStack_; }
+    const std::vector<std::string>& redoStack() const { return redoStack_; }
+    void pushUndo();
+    void clearHistory();
+    // Undo (true) or redo (false): the project is read back from the text taken, keeping the
+    // view and the loaded map files.
+    void stepHistory(bool undo);
+
+    // ---- busy state and long actions ----
+    const std::optional<std::string>& busyMessage() const { return busyMessage_; }
+    SheetToolActionHost actionHost();
+    // The canvas painter's inputs for the present state.
+    RescalerCanvasInput canvasInput() const;
+
+    // ---- maps ----
+    // A tap on a map card: selects it, else uploads into an empty map.
+    void mapCardTapped(std::int64_t mapId);
+    // The map's menu (replace file, settings, zoom to it, delete while its role keeps another
+    // map) and the chosen action.
+    framework::Future<void> openMapMenu(std::int64_t mapId);
+    // A scale choice for a map, with one undo step, then the other maps rescaled.
+    void applyScale(std::int64_t mapId, double inchPerMile, std::optional<double> dpi);
+    // Name and colour of a map from its settings dialog.
+    framework::Future<void> editMapSettings(std::int64_t mapId);
+    // Asks, then removes the map while its role keeps another one.
+    framework::Future<void> deleteMap(std::int64_t mapId);
+    // The new map layer dialog, then a new map of the chosen role and its upload.
+    framework::Future<void> addMap(RescGroup role);
+    // Lets the user choose a file for the map and loads it (busy text of loading).
+    framework::Future<bool> uploadInto(std::int64_t mapId);
+    // Opens the file as the map's image: the old source is closed, the map takes the file's
+    // record (size, DPI), the history is cleared and the view frames all maps. Runs through the
+    // long-action runner; false after a failure (already shown).
+    framework::Future<bool> loadMapFile(std::int64_t mapId, const storage::PickedFile& file);
+
+    // ---- point matching and fit ----
+    framework::Future<void> startMatching();
+    const SheetLayer* currentMatchMap() const;
+    // A tap with the wizard tool at a canvas point.
+    void addMatchPoint(SheetPoint world);
+    void selectMatchMap(std::optional<std::int64_t> baseId, std::optional<std::int64_t> overlayId);
+    framework::Future<void> matchNext();
+    void stopMatching();
+    void toggleMatchPanel();
+    std::vector<NumberedMarker> matchMarkers() const;
+    std::vector<SheetPoint> refinePoints() const;
+    void undoMatchPoint();
+    void redoMatchPoint();
+    void resetMatchStep();
+    // The result dialog loop after a fit.
+    framework::Future<void> reviewFit();
+    // A tap on the canvas at a screen point.
+    void onCanvasTap(QPointF screenPoint);
+    // A press-drag on the canvas (screen points): it starts at the press, moves, and ends. With
+    // Move Point a drag that starts on the unlocked point moves it (one undo step per drag);
+    // otherwise it pans the view.
+    void onCanvasDragStart(QPointF press);
+    void onCanvasDrag(QPointF from, QPointF to);
+    void onCanvasDragEnd();
+
+    // ---- Move Point ----
+    framework::Future<void> startMovePoint();
+    // The index of the point nearest to a screen point, strictly within 28 screen pixels (the
+    // earlier one on a tie); −1 when none is that close.
+    int nearestControlPoint(QPointF screenPoint, const std::vector<SheetPoint>& points) const;
+    // A tap with Move Point: asks, then unlocks the point under it.
+    framework::Future<void> unlockPointAt(QPointF screenPoint);
+    // One drag update of the unlocked point (pointer in canvas units), refitting at once.
+    void dragRefinePoint(SheetPoint world);
+
+    // ---- landing, recovery and reset ----
+    const std::optional<mapfolders::ToolProjectSummary>& restorableAutosave() const {
+        return restorableAutosave_;
+    }
+    const std::optional<std::string>& projectDocumentUri() const { return projectDocumentUri_; }
+    bool workStarted() const { return workStarted_; }
+    const std::shared_ptr<mapfolders::SheetToolAutosave>& autosave() const { return autosave_; }
+    // Completes once the autosave is set up (or found unavailable).
+    framework::Future<void> autosaveReady() const { return autosaveReady_; }
+    framework::Future<void> startNamedProject();
+    framework::Future<void> restoreLastWork();
+    framework::Future<void> discardLastWork();
+    framework::Future<void> resetSheetTool();
+    framework::Future<void> refreshLastWork();
+    // Opens the sources of a read project and makes it the open work; answers the problems to
+    // show. Fails (closing what it opened) when a source cannot be opened.
+    framework::Future<std::vector<std::string>> installOpenedSheetProject(SheetOpenResult result);
+    // Opens a stored project ZIP (a landing row): the file's bytes by its uri.
+    framework::Future<void> openStoredProject(const std::string& uri);
+
+  protected:
+    void initState() override;
+    void build() override;
+    void dispose() override;
+
+  private:
+    friend class RescalerScreen;
+    friend class RescalerCanvas;
+    // True while the state is mounted; safe to call after it is gone.
+    std::function<bool()> guardedFlag();
+    std::weak_ptr<bool> aliveFlag();
+    void setBusy(std::optional<std::string> text);
+    void onTileArrived();
+    void closeAllSources();
+    framework::Future<void> showMessage(const std::string& text);
+    std::optional<SheetOpenResult> readAutosaveDocument(
+        const nlohmann::ordered_json& document,
+        std::map<std::int64_t, mapfolders::SheetSourceFile> sources,
+        std::vector<std::string> missing);
+    void createFrame();
+    void buildHeader();
+    void buildLanding();
+    void buildWorkspace();
+    void buildMapCards();
+    void buildMatchPanel();
+    void buildMovePointPanel();
+    void placeOverlays();
+
+    RescalerOptions options_;
+    SheetProject project_;
+    std::map<std::int64_t, mapsources::MapSourcePtr> mapSources_;
+    framework::ValueNotifier<int> tileTick_{0};
+    QSizeF canvasSize_{390, 600};
+
+    RescTool tool_ = RescTool::move;
+    int matchStep_ = 1;
+    bool twoPointMode_ = true;
+    std::vector<std::pair<int, SheetPoint>> pointRedo_;
+    bool matchPanelCollapsed_ = false;
+    std::optional<std::int64_t> refineMapId_;
+    std::optional<int> refinePointIndex_;
+    std::optional<std::int64_t> maskTargetMapId_;
+    std::vector<SheetPoint> penPolygon_;
+    std::optional<SheetRect> exportCropRect_;
+    std::optional<SheetAnnotation> activeAnnotation_;
+    std::uint32_t annotationColor_ = 0xFFEF4444u;
+    std::optional<std::int64_t> editingTextId_;
+    std::optional<std::string> mapPanelStep_;
+    std::optional<std::int64_t> mapPanelMapId_;
+    bool comparePanelOpen_ = false;
+    std::optional<RescExportFlow> pendingExportFlow_;
+    double scaleStep_ = 1.1;
+    rescaler::Drag dragKind_ = rescaler::Drag::none;
+    int dragPointIndex_ = -1;
+    SheetPoint dragPointStart_;
+    SheetPoint dragPressWorld_;
+
+    std::vector<std::string> undoStack_;
+    std::vector<std::string> redoStack_;
+    std::optional<std::string> busyMessage_;
+    std::shared_ptr<mapfolders::SheetToolAutosave> autosave_;
+    framework::Future<void> autosaveReady_ = framework::readyFuture();
+    std::optional<mapfolders::ToolProjectSummary> restorableAutosave_;
+    std::optional<std::string> projectDocumentUri_;
+    bool workStarted_ = false;
+    framework::ListenerHandle lifecycle_;
+    std::shared_ptr<bool> aliveFlag_;
+    bool disposed_ = false;
+
+    // The page.
+    QWidget* header_ = nullptr;
+    QWidget* landing_ = nullptr;
+    QVBoxLayout* landingColumn_ = nullptr;
+    QWidget* lastWorkCard_ = nullptr;
+    StartPanel* savedList_ = nullptr;
+    QWidget* workspace_ = nullptr;
+    QWidget* canvas_ = nullptr;
+    QLabel* status_ = nullptr;
+    QWidget* cardBar_ = nullptr;
+    QHBoxLayout* cardRow_ = nullptr;
+    QWidget* matchPanel_ = nullptr;
+    QWidget* movePointPanel_ = nullptr;
+    QWidget* zoomColumn_ = nullptr;
+    QWidget* busy_ = nullptr;
+    QLabel* busyText_ = nullptr;
+    QWidget* rail_ = nullptr;
+};
+
+class RescalerScreen : public framework::Screen {
+  public:
+    explicit RescalerScreen(RescalerOptions options = {}, QWidget* parent = nullptr);
+    RescalerState* rescalerState() const { return stateAs<RescalerState>(); }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,382 @@
+#include "tools/sheets/sheet_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace quillmark::sheets {
+
+namespace {
+
+QColor argb(std::uint32_t value) {
+    return QColor::fromRgba(static_cast<QRgb>(value));
+}
+
+QPolygonF polygonOf(const std::vector<SheetPoint>& points) {
+    QPolygonF polygon;
+    polygon.reserve(static_cast<int>(points.size()));
+    for (const SheetPoint& p : points) polygon << QPointF(p.x, p.y);
+    return polygon;
+}
+
+// Every clip the sheet needs, in its image coordinates: each "keep" mask (they intersect) and the
+// image rectangle.
+void clipToKeptImage(QPainter& canvas, const SheetLayer& sheet, const QRectF& imageRect) {
+    for (const SheetMask& mask : sheet.masks) {
+        if (mask.kind != "keep") continue;
+        QPainterPath path;
+        path.addPolygon(polygonOf(mask.points));
+        path.closeSubpath();
+        canvas.setClipPath(path, Qt::IntersectClip);
+    }
+    canvas.setClipRect(imageRect, Qt::IntersectClip);
+}
+
+void eraseMask(QPainter& canvas, const SheetMask& mask) {
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(Qt::black);
+    if (mask.kind == "polygon") {
+        canvas.drawPolygon(polygonOf(mask.points));
+        return;
+    }
+    if (mask.points.empty()) return;
+    if (mask.points.size() == 1) {
+        const SheetPoint p = mask.points.front();
+        canvas.drawEllipse(QPointF(p.x, p.y), mask.radius, mask.radius);
+        return;
+    }
+    QPainterPath path;
+    path.moveTo(mask.points.front().x, mask.points.front().y);
+    for (std::size_t i = 1; i < mask.points.size(); ++i) {
+        path.lineTo(mask.points[i].x, mask.points[i].y);
+    }
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(QPen(Qt::black, 2 * mask.radius, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    canvas.drawPath(path);
+}
+
+QFont sheetFont(double pixelSize, bool bold, bool italic = false, bool underline = false) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+}  // namespace
+
+std::array<double, 16> affineToMatrix4(const RescAffine& t) {
+    return {t.a, t.b, 0, 0, t.c, t.d, 0, 0, 0, 0, 1, 0, t.tx, t.ty, 0, 1};
+}
+
+QTransform affineToQTransform(const RescAffine& t) {
+    return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
+}
+
+QRgb recolorPixel(QRgb source, std::uint32_t colour, int cleanLevel) {
+    const double level = std::clamp(cleanLevel, 0, 200);
+    const double threshold = (95.0 - 0.45 * level) / 100.0 * 255.0;
+    const double mean = (qRed(source) + qGreen(source) + qBlue(source)) / 3.0;
+    double alpha = std::clamp(10.0 * (threshold - mean), 0.0, 255.0);
+    alpha = alpha * qAlpha(source) / 255.0;
+    const QRgb c = static_cast<QRgb>(colour);
+    return qRgba(qRed(c), qGreen(c), qBlue(c), static_cast<int>(std::lround(alpha)));
+}
+
+void recolorImage(QImage& image, std::uint32_t colour, int cleanLevel) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            row[x] = qPremultiply(recolorPixel(qUnpremultiply(row[x]), colour, cleanLevel));
+        }
+    }
+}
+
+void paintSheetLayer(QPainter& canvas, const SheetLayer& sheet, const SheetRect& visibleWorld,
+                     const SheetImageDrawer& drawImage, bool skipRecolor) {
+    if (!sheet.source || !sheet.visible || !drawImage) return;
+    const QRectF imageRect(0, 0, sheet.imageWidth(), sheet.imageHeight());
+    const std::optional<SheetRect> under = sheetImageRectFor(sheet, visibleWorld);
+    if (!under) return;
+    const QRectF visible =
+        QRectF(QPointF(under->left, under->top), QPointF(under->right, under->bottom))
+            .intersected(imageRect);
+    if (visible.isEmpty() || visible.width() <= 0 || visible.height() <= 0) return;
+
+    const QTransform placement = affineToQTransform(sheet.placement());
+    std::vector<const SheetMask*> erase;
+    for (const SheetMask& mask : sheet.masks) {
+        if (mask.kind != "keep") erase.push_back(&mask);
+    }
+    const double alpha = std::clamp(sheet.opacity / 100.0, 0.0, 1.0);
+    const bool recolour = sheet.recolor && !skipRecolor;
+
+    canvas.save();
+    if (erase.empty() && alpha >= 1 && !recolour) {
+        canvas.setTransform(placement, true);
+        clipToKeptImage(canvas, sheet, imageRect);
+        drawImage(canvas, imageRect, visible);
+        canvas.restore();
+        return;
+    }
+    if (alpha <= 0) {
+        canvas.restore();
+        return;
+    }
+
+    // Erasing, opacity and recolouring act on this sheet alone: it is drawn into a layer the size
+    // of its visible part on the device, which then goes onto the canvas at the sheet's opacity.
+    const QTransform toCanvas = placement * canvas.transform();
+    QRectF bounds = toCanvas.mapRect(visible);
+    const double dpr = std::max(1.0, canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0);
+    if (canvas.device()) {
+        bounds = bounds.intersected(
+            QRectF(0, 0, canvas.device()->width() / dpr, canvas.device()->height() / dpr));
+    }
+    if (canvas.hasClipping()) {
+        bounds = bounds.intersected(canvas.transform().mapRect(canvas.clipBoundingRect()));
+    }
+    const QRect area = bounds.toAlignedRect();
+    if (area.isEmpty()) {
+        canvas.restore();
+        return;
+    }
+    const QSize pixels(static_cast<int>(std::ceil(area.width() * dpr)),
+                       static_cast<int>(std::ceil(area.height() * dpr)));
+    const QTransform toLayer = toCanvas * QTransform::fromTranslate(-area.x(), -area.y());
+    auto newLayer = [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        return image;
+    };
+
+    QImage layer = newLayer();
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(canvas.renderHints());
+        lp.setTransform(toLayer);
+        clipToKeptImage(lp, sheet, imageRect);
+        if (recolour) {
+            QImage ink = newLayer();
+            {
+                QPainter ip(&ink);
+                ip.setRenderHints(canvas.renderHints());
+                ip.setTransform(toLayer);
+                ip.setClipRect(imageRect);
+                drawImage(ip, imageRect, visible);
+            }
+            recolorImage(ink, sheet.color, sheet.cleanLevel);
+            lp.save();
+            lp.resetTransform();
+            lp.drawImage(QPointF(0, 0), ink);
+            lp.restore();
+        } else {
+            drawImage(lp, imageRect, visible);
+        }
+        lp.setCompositionMode(QPainter::CompositionMode_Clear);
+        for (const SheetMask* mask : erase) eraseMask(lp, *mask);
+    }
+    canvas.resetTransform();
+    canvas.setOpacity(canvas.opacity() * alpha);
+    canvas.drawImage(QPointF(area.topLeft()), layer);
+    canvas.restore();
+}
+
+void paintNumberedMarker(QPainter& canvas, QPointF centre, const NumberedMarker& marker,
+                         double scale) {
+    const double r = (marker.highlighted ? 15.0 : 12.0) * scale;
+    const QColor colour = argb(marker.color);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(Qt::white);
+    canvas.drawEllipse(centre, r + 2, r + 2);
+    canvas.setBrush(colour);
+    canvas.drawEllipse(centre, r, r);
+    if (marker.highlighted) {
+        canvas.setBrush(Qt::NoBrush);
+        canvas.setPen(QPen(colour, 2));
+        canvas.drawEllipse(centre, r + 6, r + 6);
+    }
+    canvas.setPen(QPen(Qt::white, 1));
+    canvas.drawLine(QPointF(centre.x() - r - 6, centre.y()),
+                    QPointF(centre.x() - r - 1, centre.y()));
+    canvas.drawLine(QPointF(centre.x() + r + 1, centre.y()),
+                    QPointF(centre.x() + r + 6, centre.y()));
+    canvas.setFont(sheetFont(12 * scale, true));
+    canvas.drawText(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), Qt::AlignCenter,
+                    marker.label);
+    canvas.restore();
+}
+
+namespace {
+
+void paintArrow(QPainter& canvas, const SheetAnnotation& a) {
+    const QColor colour = argb(a.color);
+    const QPointF from(a.position.x, a.position.y);
+    const QPointF to(a.end.x, a.end.y);
+    canvas.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawLine(from, to);
+    const double dx = to.x() - from.x();
+    const double dy = to.y() - from.y();
+    const double length = std::hypot(dx, dy);
+    if (length <= 0) return;
+    const double ux = dx / length;
+    const double uy = dy / length;
+    const QPointF back(to.x() - 15 * ux, to.y() - 15 * uy);
+    QPolygonF head;
+    head << to << QPointF(back.x() - 7 * uy, back.y() + 7 * ux)
+         << QPointF(back.x() + 7 * uy, back.y() - 7 * ux);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(colour);
+    canvas.drawPolygon(head);
+}
+
+// The text's box from its top-left corner, before rotation.
+QRectF textBox(const SheetAnnotation& a, const QFont& font, QStringList* lines) {
+    const QFontMetricsF metrics(font);
+    *lines = QString::fromStdString(a.text).split(QLatin1Char('\n'));
+    double width = 0;
+    for (const QString& line : *lines) width = std::max(width, metrics.horizontalAdvance(line));
+    return QRectF(0, 0, width, lines->size() * 1.25 * a.size);
+}
+
+void paintText(QPainter& canvas, const SheetAnnotation& a, double zoom, bool selected) {
+    const QFont font = sheetFont(a.size, a.bold, a.italic, a.underline);
+    QStringList lines;
+    const QRectF box = textBox(a, font, &lines);
+    canvas.save();
+    canvas.translate(a.position.x, a.position.y);
+    canvas.rotate(a.rotate);
+    if (a.background) {
+        const double grow = 0.2 * a.size;
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(argb(*a.background));
+        canvas.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), grow, grow);
+    }
+    QPainterPath letters;
+    const QFontMetricsF metrics(font);
+    for (int i = 0; i < lines.size(); ++i) {
+        const double lineTop = i * 1.25 * a.size;
+        const double baseline = lineTop + (1.25 * a.size - metrics.height()) / 2 + metrics.ascent();
+        letters.addText(QPointF(0, baseline), font, lines[i]);
+    }
+    if (a.stroke) {
+        canvas.setBrush(Qt::NoBrush);
+        canvas.setPen(QPen(Qt::white, std::max(0.12 * a.size, 1.0), Qt::SolidLine, Qt::RoundCap,
+                           Qt::RoundJoin));
+        canvas.drawPath(letters);
+    }
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(argb(a.color));
+    canvas.drawPath(letters);
+    if (selected) {
+        const double gap = 4 / zoom;
+        canvas.setBrush(Qt::NoBrush);
+        canvas.setPen(QPen(QColor(0x0D, 0x94, 0x88), 1.2 / zoom));
+        canvas.drawRect(box.adjusted(-gap, -gap, gap, gap));
+    }
+    canvas.restore();
+}
+
+}  // namespace
+
+void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& annotations,
+                          double zoom, std::optional<std::int64_t> selectedId) {
+    for (const SheetAnnotation& a : annotations) {
+        if (!a.visible) continue;
+        const double alpha = std::clamp(a.opacity / 100.0, 0.0, 1.0);
+        canvas.save();
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setOpacity(canvas.opacity() * alpha);
+        if (a.type == SheetAnnotationType::arrow) {
+            paintArrow(canvas, a);
+        } else {
+            paintText(canvas, a, zoom, selectedId && *selectedId == a.id);
+        }
+        canvas.restore();
+    }
+}
+
+bool symbolLegendShown(const SymbolLegend& legend) {
+    return legend.visible && !legend.items.empty();
+}
+
+QSizeF symbolLegendSize(const SymbolLegend& legend) {
+    return QSizeF(190 * legend.scale, (legend.items.size() * 20.0 + 28) * legend.scale);
+}
+
+void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom,
+                       bool highlighted) {
+    if (!symbolLegendShown(legend)) return;
+    const double s = legend.scale;
+    const double x = legend.position.x;
+    const double y = legend.position.y;
+    const QSizeF size = symbolLegendSize(legend);
+    const QRectF card(x, y, size.width(), size.height());
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setBrush(Qt::white);
+    canvas.setPen(highlighted ? QPen(QColor(0x8B, 0x5C, 0xF6), 2 / zoom)
+                              : QPen(QColor(0x64, 0x74, 0x8B), 1 * s));
+    canvas.drawRoundedRect(card, 7 * s, 7 * s);
+    canvas.setPen(QColor(0x0F, 0x17, 0x2A));
+    canvas.setFont(sheetFont(13 * s, true));
+    canvas.drawText(QRectF(x, y + 13 * s - 10 * s, size.width(), 20 * s), Qt::AlignCenter,
+                    QString::fromUtf8("সাংকেতিক চিহ্ন"));
+    canvas.setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 1 * s));
+    canvas.drawLine(QPointF(x + 8 * s, y + 27 * s), QPointF(x + size.width() - 8 * s, y + 27 * s));
+    canvas.setFont(sheetFont(12 * s, false));
+    for (std::size_t j = 0; j < legend.items.size(); ++j) {
+        const double lineY = y + (38 + 20.0 * static_cast<double>(j)) * s;
+        canvas.setPen(QPen(argb(legend.items[j].color), 3 * s, Qt::SolidLine, Qt::FlatCap));
+        canvas.drawLine(QPointF(x + 12 * s, lineY), QPointF(x + 42 * s, lineY));
+        canvas.setPen(QColor(0x0F, 0x17, 0x2A));
+        canvas.drawText(QRectF(x + 50 * s, lineY - 10 * s, size.width() - 58 * s, 20 * s),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        QString::fromStdString(legend.items[j].name));
+    }
+    canvas.restore();
+}
+
+SheetRect visibleWorldRect(QSizeF size, SheetPoint pan, double zoom) {
+    const double left = -pan.x / zoom;
+    const double top = -pan.y / zoom;
+    return {left, top, left + size.width() / zoom, top + size.height() / zoom};
+}
+
+SheetPoint screenToWorld(SheetPoint p, SheetPoint pan, double zoom) {
+    return {(p.x - pan.x) / zoom, (p.y - pan.y) / zoom};
+}
+
+SheetPoint worldToScreen(SheetPoint p, SheetPoint pan, double zoom) {
+    return {p.x * zoom + pan.x, p.y * zoom + pan.y};
+}
+
+double clampViewZoom(double zoom) {
+    if (std::isnan(zoom)) return kMinViewZoom;
+    return std::clamp(zoom, kMinViewZoom, kMaxViewZoom);
+}
+
+ViewPlacement fitViewPlacement(const SheetRect& content, const SheetRect& view, double fitZoom) {
+    ViewPlacement placement;
+    placement.zoom = clampViewZoom(fitZoom);
+    const double cx = (content.left + content.right) / 2;
+    const double cy = (content.top + content.bottom) / 2;
+    placement.pan = {(view.left + view.right) / 2 - cx * placement.zoom,
+                     (view.top + view.bottom) / 2 - cy * placement.zoom};
+    return placement;
+}
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,66 @@
+#include "tools/sheets/sheet_swatch_picker.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <algorithm>
+
+#include "framework/keys.h"
+
+namespace quillmark::sheets {
+
+const std::vector<std::uint32_t>& sheetSwatchColours() {
+    static const std::vector<std::uint32_t> colours = {
+        0xFFEF4444u, 0xFFF97316u, 0xFFEAB308u, 0xFF84CC16u, 0xFF10B981u, 0xFF06B6D4u, 0xFF3B82F6u,
+        0xFF6366F1u, 0xFF8B5CF6u, 0xFFEC4899u, 0xFF000000u, 0xFF334155u, 0xFFFFFFFFu, 0xFFFEF3C7u,
+    };
+    return colours;
+}
+
+SwatchPicker::SwatchPicker(std::uint32_t selected, std::function<void(std::uint32_t)> onChange,
+                           QWidget* parent)
+    : QWidget(parent), selected_(selected), onChange_(std::move(onChange)) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    rebuild();
+}
+
+void SwatchPicker::setSelected(std::uint32_t colour) {
+    selected_ = colour;
+    rebuild();
+}
+
+void SwatchPicker::rebuild() {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    while (QLayoutItem* item = grid->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    std::vector<std::uint32_t> colours = sheetSwatchColours();
+    if (std::find(colours.begin(), colours.end(), selected_) == colours.end()) {
+        colours.push_back(selected_);
+    }
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint32_t colour = colours[i];
+        auto* swatch = new QPushButton(this);
+        swatch->setFixedSize(30, 30);
+        swatch->setAccessibleName(QString::fromUtf8("রং"));
+        swatch->setCheckable(true);
+        swatch->setChecked(colour == selected_);
+        const QColor c = QColor::fromRgba(colour);
+        swatch->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border-radius: 15px; "
+                           "border: %2px solid %3; }")
+                .arg(c.name(QColor::HexRgb))
+                .arg(colour == selected_ ? 3 : 1)
+                .arg(colour == selected_ ? QStringLiteral("#0F172A") : QStringLiteral("#CBD5E1")));
+        framework::setKey(swatch, QStringLiteral("swatch-%1").arg(colour, 8, 16, QLatin1Char('0')));
+        connect(swatch, &QPushButton::clicked, this, [this, colour] {
+            setSelected(colour);
+            if (onChange_) onChange_(colour);
+        });
+        grid->addWidget(swatch, static_cast<int>(i / 7), static_cast<int>(i % 7));
+    }
+}
+
+}  // namespace quillmark::sheets

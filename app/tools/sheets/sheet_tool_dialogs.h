@@ -1,0 +1,40 @@
+#pragma once
+// The small dialogs both sheet tools share: the yes-or-no question, the titled message, the
+// toast, the choice of how many points to match with, and the one-line name prompt. Each answers
+// through a future; a tap outside a dialog answers as its cancel does.
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "framework/future.h"
+
+namespace quillmark::sheets {
+
+// True only when the user pressed the confirm button ("ঠিক আছে" unless given; red when
+// destructive); "বাতিল" and a tap outside answer false.
+framework::Future<bool> confirmSheetAction(QWidget* context, const QString& title,
+                                           const QString& message,
+                                           const QString& confirmText = QString(),
+                                           bool destructive = false);
+
+// A message with an information icon, its title ("তুলনামূলক রিস্কেলার" unless given) and one
+// button "ঠিক আছে"; completes when it closes.
+framework::Future<void> showSheetToolTitledDialog(QWidget* context, const QString& message,
+                                                  const QString& title = QString());
+
+// The app's one-line toast, not in error style.
+void showSheetToolToast(QWidget* context, const QString& text);
+
+// "২টি রেফারেন্স পয়েন্ট" answers true, "২-এর বেশি পয়েন্ট" false, "বাতিল" or a tap outside none.
+framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
+                                                            const QString& title = QString());
+
+// A single-line field under the title, holding `initial` (the hint while empty); "ঠিক আছে" or
+// Enter answers the field's text untrimmed, "বাতিল" or a tap outside none.
+framework::Future<std::optional<std::string>> promptForName(QWidget* context, const QString& title,
+                                                            const QString& initial = QString(),
+                                                            const QString& hint = QString());
+
+}  // namespace quillmark::sheets

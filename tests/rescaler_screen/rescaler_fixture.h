@@ -1,0 +1,159 @@
+#pragma once
+// A Rescaler screen in a window with a navigator and a message host, an app data folder in a
+// temporary home, a stand-in for the native map files, an empty saved-projects list and a file
+// choice the test sets.
+
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../app_kits/kit_fixture.h"
+#include "../app_map_sources/map_sources_test_support.h"
+#include "../app_storage/storage_test_support.h"
+#include "framework/keys.h"
+#include "shell/map_sources/raster_cache.h"
+#include "shell/storage/storage_folders.h"
+#include "tools/sheets/rescaler_screen.h"
+
+namespace quillmark::sheets::testing_support {
+
+using quillmark::testing::FakeNativeFiles;
+using quillmark::testing::KitFixture;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+class NoSavedProjects : public SavedProjectSource {
+  public:
+    framework::Future<bool> needsFolder() override { return framework::readyFuture(false); }
+    framework::Future<std::vector<SavedProjectItem>> listProjects() override {
+        return framework::readyFuture(std::vector<SavedProjectItem>{});
+    }
+    framework::Future<bool> deleteProject(const SavedProjectItem&) override {
+        return framework::readyFuture(false);
+    }
+    framework::Future<bool> requestFolderAccess() override { return framework::readyFuture(false); }
+};
+
+class RescalerFixture : public KitFixture {
+  protected:
+    void SetUp() override {
+        KitFixture::SetUp();
+        setMotion(framework::MotionLevel::off);
+        storage::forgetAppDataFolder();
+        native.reply("quillmark/app_dir", "getFilesDir", embedding::EncodableValue(appData()));
+        files.autoAnswer = [this](const FakeNativeFiles::Call& call) {
+            if (call.method == "openMapSource") {
+                if (failOpen) {
+                    call.fail("map-open-failed", "bad file");
+                    return;
+                }
+                call.answer(openReply());
+            } else if (call.method == "closeMapSource") {
+                call.answer(embedding::EncodableValue());
+            }
+        };
+    }
+    void TearDown() override {
+        KitFixture::TearDown();
+        storage::forgetAppDataFolder();
+    }
+
+    std::string appData() const { return home.path() + "/app"; }
+    std::string autosaveFolder() const { return appData() + "/rescaler/autosave"; }
+
+    embedding::EncodableValue openReply() {
+        using embedding::EncodableMap;
+        using embedding::EncodableValue;
+        return EncodableValue(EncodableMap{
+            {EncodableValue("id"), EncodableValue("src-" + std::to_string(++opened))},
+            {EncodableValue("width"), EncodableValue(imageWidth)},
+            {EncodableValue("height"), EncodableValue(imageHeight)},
+            {EncodableValue("pages"), EncodableValue(1)},
+            {EncodableValue("preview"),
+             EncodableValue(testing::pngOf(testing::filledImage(20, 10, Qt::darkGray)))},
+        });
+    }
+
+    RescalerOptions options() {
+        RescalerOptions o;
+        o.mapOptions.quality = MapQuality::full;
+        o.mapOptions.call = files.call();
+        o.mapOptions.cache = &cache;
+        o.savedProjects = std::make_shared<NoSavedProjects>();
+        o.pickFile = [this](std::vector<std::string>) { return framework::readyFuture(nextPick); };
+        return o;
+    }
+
+    RescalerState& openScreen() {
+        screen = place(new RescalerScreen(options()), QRect(0, 0, width, height));
+        pumpTurns();
+        state = screen->rescalerState();
+        EXPECT_TRUE(pumpUntil([&] { return state->autosaveReady().isCompleted(); }));
+        pumpTurns();
+        return *state;
+    }
+
+    static storage::PickedFile fileNamed(const std::string& name, std::uint8_t tag = 1) {
+        storage::PickedFile file;
+        file.name = name;
+        file.bytes = {tag, 2, 3, 4, 5};
+        return file;
+    }
+
+    // Loads a file into a map and waits for it.
+    void load(std::int64_t mapId, const std::string& name, std::uint8_t tag = 1) {
+        auto done = state->loadMapFile(mapId, fileNamed(name, tag));
+        ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+        ASSERT_TRUE(done.value());
+        pumpTurns();
+    }
+
+    QWidget* dialogPage() { return nav->routeCount() > 1 ? nav->currentRoute()->page() : nullptr; }
+    template <class W = QWidget>
+    W* waitForDialogControl(const char* key) {
+        W* found = nullptr;
+        pumpUntil([&] {
+            QWidget* page = dialogPage();
+            found = page ? framework::findByKey<W>(page, QString::fromUtf8(key)) : nullptr;
+            return found != nullptr;
+        });
+        return found;
+    }
+    // Presses a button of the open dialog and waits until the dialog has gone.
+    void press(const char* key) {
+        auto* button = waitForDialogControl<QPushButton>(key);
+        ASSERT_NE(button, nullptr) << key;
+        const int routes = nav->routeCount();
+        QTest::mouseClick(button, Qt::LeftButton);
+        pumpUntil([&] { return nav->routeCount() < routes; });
+        pumpTurns();
+    }
+    QString dialogText(const char* key) {
+        auto* label = waitForDialogControl<QWidget>(key);
+        if (!label) return QStringLiteral("(no dialog)");
+        return label->property("plainText").toString();
+    }
+
+    // A canvas point in screen pixels of the present view.
+    QPointF onScreen(SheetPoint world) const {
+        const SheetPoint p = worldToScreen(world, state->project().pan, state->project().zoom);
+        return {p.x, p.y};
+    }
+
+    testing::TemporaryHome home;
+    testing::ScriptedNative native;
+    FakeNativeFiles files;
+    mapsources::RasterCache cache{64 * 1024 * 1024};
+    double imageWidth = 200;
+    double imageHeight = 100;
+    bool failOpen = false;
+    int opened = 0;
+    std::optional<storage::PickedFile> nextPick;
+    RescalerScreen* screen = nullptr;
+    RescalerState* state = nullptr;
+};
+
+}  // namespace quillmark::sheets::testing_support

@@ -1,0 +1,175 @@
+// The Rescaler's maps: scale choices and the rescale of the others, the map menu, deleting a map
+// while its role keeps another, the settings dialog's names and adding a map layer.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "rescaler_fixture.h"
+
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
+
+class RescalerMapsTest : public RescalerFixture {};
+
+TEST(RescalerScale, AScaleChoiceRescalesTheUnfittedMaps) {
+    SheetProject p = blankRescalerProject();
+    SheetLayer third = p.maps[1];
+    third.id = 3;
+    third.affine = RescAffine{2, 0, 0, 2, 0, 0};
+    third.scale = 7;
+    third.inchPerMile = 8;
+    third.dpi = 300;
+    p.maps.push_back(third);
+    p.maps[1].inchPerMile = 32;
+    p.maps[1].dpi = 150;
+    p.maps[0].scale = 2;
+
+    applyRescalerScale(p, 1, 16, 300.0);
+    EXPECT_EQ(p.maps[0].inchPerMile, std::optional<double>(16));
+    EXPECT_EQ(p.maps[0].dpiSource, std::optional<RescDpiSource>(RescDpiSource::manual));
+    // 2 × (16 / 32) × (300 / 150); the fitted map keeps its scale.
+    EXPECT_DOUBLE_EQ(p.maps[1].scale, 2.0);
+    EXPECT_DOUBLE_EQ(p.maps[2].scale, 7);
+    EXPECT_DOUBLE_EQ(p.maps[0].scale, 2);
+
+    struct Case {
+        std::optional<RescDpiSource> source;
+        double current;
+        double chosen;
+        double dpiAfter;
+        std::optional<RescDpiSource> sourceAfter;
+    };
+    const std::vector<Case> cases = {
+        {RescDpiSource::exif, 300, 300 + 1e-10, 300 + 1e-10, RescDpiSource::exif},
+        {RescDpiSource::exif, 300, 301, 301, RescDpiSource::manual},
+        {RescDpiSource::pdf, 300, 150, 300, RescDpiSource::pdf},
+    };
+    for (const Case& c : cases) {
+        SheetProject q = blankRescalerProject();
+        q.maps[1].dpi = c.current;
+        q.maps[1].dpiSource = c.source;
+        applyRescalerScale(q, 2, 32, c.chosen);
+        EXPECT_DOUBLE_EQ(*q.maps[1].dpi, c.dpiAfter);
+        EXPECT_EQ(q.maps[1].dpiSource, c.sourceAfter);
+    }
+    // An unknown map changes nothing.
+    SheetProject before = p;
+    applyRescalerScale(p, 99, 64, 600.0);
+    EXPECT_EQ(p.toJsonText(), before.toJsonText());
+}
+
+TEST(RescalerMapNames, OnlyExactNamesCountForTheNumber) {
+    SheetProject p = blankRescalerProject();
+    EXPECT_EQ(uniqueMapName(p, "সিটি জরিপ"), "সিটি জরিপ");
+    p.maps.push_back(p.maps[1]);
+    p.maps.back().id = 3;
+    p.maps.push_back(p.maps[1]);
+    p.maps.back().id = 4;
+    p.maps.back().name = "হাল ম্যাপ পুরনো";
+    EXPECT_EQ(uniqueMapName(p, "হাল ম্যাপ"), "হাল ম্যাপ ৩");
+}
+
+TEST_F(RescalerMapsTest, TheMenuOffersDeleteOnlyWhileTheRoleKeepsAnotherMap) {
+    RescalerState& s = openScreen();
+    load(1, "base.png", 1);
+    load(2, "overlay.png", 2);
+    s.updateProject([](SheetProject& p) {
+        SheetLayer third = p.maps[1];
+        third.id = 3;
+        third.name = "দ্বিতীয় হাল";
+        p.maps.push_back(third);
+        p.nextId = 4;
+    });
+    s.pushUndo();
+    for (const auto& [id, deletable] :
+         std::vector<std::pair<std::int64_t, bool>>{{1, false}, {2, true}}) {
+        s.openMapMenu(id);
+        ASSERT_NE(waitForDialogControl("resc-map-menu-fit"), nullptr);
+        EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "resc-map-menu-delete") != nullptr,
+                  deletable)
+            << id;
+        press("resc-map-menu-fit");
+    }
+
+    // Deleting the base map is refused after the question: it is the last of its role.
+    s.deleteMap(1);
+    press("sheet-confirm-ok");
+    EXPECT_EQ(dialogText("sheet-message-text"),
+              QString::fromUtf8("কমপক্ষে একটি ভিত্তি ম্যাপ থাকতে হবে।"));
+    press("sheet-message-ok");
+    EXPECT_EQ(s.project().maps.size(), 3u);
+
+    // An overlay map goes with its source; the history is cleared; the selection moves on.
+    s.updateProject([](SheetProject& p) {
+        p.selectedId = 2;
+        p.matching.overlayId = 2;
+        p.matching.basePoints = {{1, 1}};
+    });
+    auto done = s.deleteMap(2);
+    EXPECT_TRUE(dialogText("sheet-confirm-message").contains(QString::fromUtf8("“হাল ম্যাপ”")));
+    press("sheet-confirm-ok");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(s.project().maps.size(), 2u);
+    EXPECT_FALSE(s.project().findSheet(2));
+    EXPECT_EQ(s.project().selectedId, std::optional<std::int64_t>(3));
+    EXPECT_TRUE(s.project().matching.basePoints.empty());
+    EXPECT_TRUE(s.undoStack().empty());
+    EXPECT_EQ(s.mapSources().count(2), 0u);
+    EXPECT_EQ(files.of("closeMapSource").size(), 1u);
+}
+
+TEST_F(RescalerMapsTest, SettingsWithABlankCustomNameUseTheMapsId) {
+    RescalerState& s = openScreen();
+    load(1, "base.png");
+    s.updateProject([](SheetProject& p) {
+        p.maps[0].id = 7;
+        p.maps[0].color = 0xFF123456u;
+        p.selectedId = 7;
+    });
+    s.editMapSettings(7);
+    auto* type = waitForDialogControl<QComboBox>("resc-settings-type");
+    ASSERT_NE(type, nullptr);
+    // "সাবেক ম্যাপ" is one of the types: the list starts on it.
+    EXPECT_EQ(type->currentText(), QString::fromUtf8("সাবেক ম্যাপ"));
+    EXPECT_EQ(type->count(), 11);
+    type->setCurrentIndex(type->count() - 1);
+    waitForDialogControl<QLineEdit>("resc-settings-custom")->setText(QStringLiteral("   "));
+    // A colour outside the fourteen is offered as a fifteenth swatch; a tap picks another.
+    EXPECT_NE(waitForDialogControl("swatch-ff123456"), nullptr);
+    auto* green = waitForDialogControl<QPushButton>("swatch-ff10b981");
+    ASSERT_NE(green, nullptr);
+    QTest::mouseClick(green, Qt::LeftButton);
+    pumpTurns();
+    press("resc-settings-save");
+    EXPECT_EQ(s.project().maps[0].name, "ম্যাপ 7");
+    EXPECT_EQ(s.project().maps[0].color, 0xFF10B981u);
+    EXPECT_EQ(s.undoStack().size(), 1u);
+}
+
+TEST_F(RescalerMapsTest, AddingASurveyTypeSetsItsRoleAndUploads) {
+    RescalerState& s = openScreen();
+    nextPick = fileNamed("sa.png", 9);
+    auto done = s.addMap(RescGroup::overlay);
+    auto* type = waitForDialogControl<QComboBox>("resc-add-type");
+    ASSERT_NE(type, nullptr);
+    auto* role = waitForDialogControl<QComboBox>("resc-add-role");
+    EXPECT_EQ(role->currentIndex(), 1);
+    type->setCurrentIndex(1);  // SA: a base map
+    EXPECT_EQ(role->currentIndex(), 0);
+    press("resc-add-create");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    pumpTurns();
+    ASSERT_EQ(s.project().maps.size(), 3u);
+    const SheetLayer& added = s.project().maps.back();
+    EXPECT_EQ(added.id, 3);
+    EXPECT_EQ(added.group, RescGroup::base);
+    EXPECT_EQ(added.name, "এসএ (SA)");
+    EXPECT_EQ(added.surveyType, "SA");
+    EXPECT_EQ(s.project().selectedId, std::optional<std::int64_t>(3));
+    EXPECT_TRUE(added.source);
+    EXPECT_EQ(s.project().nextId, 4);
+}
+
+}  // namespace
+}  // namespace quillmark::sheets

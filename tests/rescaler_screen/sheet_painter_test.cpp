@@ -1,0 +1,226 @@
+// The shared sheet painter by its decisive pixels: where a sheet lands, what its masks keep and
+// cut, its opacity and recolouring, the numbered markers, and the view arithmetic.
+#include "painter_support.h"
+
+namespace quillmark::sheets {
+namespace {
+
+using namespace painter_testing;
+
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+const SheetRect kView{0, 0, 100, 100};
+
+QImage paintOne(const SheetLayer& sheet, QColor colour = kRed) {
+    QImage image = whiteCanvas(100, 100);
+    QPainter p(&image);
+    paintSheetLayer(p, sheet, kView, solidDrawer(colour));
+    p.end();
+    return image;
+}
+
+TEST(SheetPainter, PlacesTheImageByCentreScaleAndRotation) {
+    struct Case {
+        double rotation;
+        double scale;
+        QPoint point;
+        bool inked;
+    };
+    // 10 × 10 pixels centred on (50, 50).
+    const std::vector<Case> cases = {
+        {0, 2, {41, 41}, true},  {0, 2, {38, 50}, false},  {0, 2, {58, 58}, true},
+        {0, 1, {44, 50}, false}, {0, 1, {46, 50}, true},   {45, 2, {41, 41}, false},
+        {45, 2, {50, 37}, true}, {45, 2, {50, 34}, false},
+    };
+    for (const Case& c : cases) {
+        SheetLayer sheet = plainSheet(1, 10, 10, {50, 50}, c.scale);
+        sheet.rotation = c.rotation;
+        const QImage image = paintOne(sheet);
+        EXPECT_TRUE(sameColour(image.pixel(c.point), c.inked ? kRed : kWhite))
+            << "rotation " << c.rotation << " scale " << c.scale << " at " << c.point.x() << ","
+            << c.point.y();
+    }
+}
+
+TEST(SheetPainter, AnAffinePlacementWinsOverCentreAndScale) {
+    SheetLayer sheet = plainSheet(1, 10, 10, {50, 50}, 2);
+    sheet.affine = RescAffine{1, 0, 0, 3, 5, 5};  // x 5…15, y 5…35
+    const QImage image = paintOne(sheet);
+    EXPECT_TRUE(sameColour(image.pixel(10, 30), kRed));
+    EXPECT_TRUE(sameColour(image.pixel(50, 50), kWhite));
+}
+
+TEST(SheetPainter, OpacityIsKeptWithinItsRange) {
+    struct Case {
+        double opacity;
+        QColor expected;
+    };
+    const std::vector<Case> cases = {
+        {150, kRed}, {100, kRed}, {50, QColor(255, 128, 128)}, {0, kWhite}, {-20, kWhite}};
+    for (const Case& c : cases) {
+        SheetLayer sheet = plainSheet(1, 40, 40, {50, 50});
+        sheet.opacity = c.opacity;
+        EXPECT_TRUE(sameColour(paintOne(sheet).pixel(50, 50), c.expected)) << c.opacity;
+    }
+}
+
+TEST(SheetPainter, NothingIsDrawnForAnUnplaceableHiddenOrEmptySheet) {
+    SheetLayer zero = plainSheet(1, 40, 40, {50, 50}, 0);
+    SheetLayer hidden = plainSheet(2, 40, 40, {50, 50});
+    hidden.visible = false;
+    SheetLayer empty = plainSheet(3, 40, 40, {50, 50});
+    empty.source.reset();
+    SheetLayer outside = plainSheet(4, 40, 40, {500, 500});
+    for (const SheetLayer& sheet : {zero, hidden, empty, outside}) {
+        int calls = 0;
+        QImage image = whiteCanvas(100, 100);
+        QPainter p(&image);
+        paintSheetLayer(p, sheet, kView, [&](QPainter&, const QRectF&, const QRectF&) { ++calls; });
+        EXPECT_EQ(calls, 0) << sheet.id;
+    }
+}
+
+TEST(SheetPainter, TheDrawerIsToldTheVisiblePartOfTheImage) {
+    // 100 × 100 pixels centred on (100, 100): only the top-left quarter is on a 100 × 100 view.
+    SheetLayer sheet = plainSheet(1, 100, 100, {100, 100});
+    QRectF told;
+    QImage image = whiteCanvas(100, 100);
+    QPainter p(&image);
+    paintSheetLayer(p, sheet, kView,
+                    [&](QPainter&, const QRectF&, const QRectF& visible) { told = visible; });
+    EXPECT_EQ(told, QRectF(0, 0, 50, 50));
+}
+
+TEST(SheetPainter, KeepMasksIntersectAndEraseMasksCut) {
+    // A 100 × 100 sheet on the view one to one (centre (50, 50)).
+    struct Case {
+        const char* name;
+        std::vector<SheetMask> masks;
+        std::vector<QPoint> inked;
+        std::vector<QPoint> blank;
+    };
+    const std::vector<Case> cases = {
+        {"two keeps",
+         {{"keep", {{0, 0}, {60, 0}, {60, 60}, {0, 60}}, 0},
+          {"keep", {{40, 40}, {100, 40}, {100, 100}, {40, 100}}, 0}},
+         {{50, 50}},
+         {{20, 20}, {80, 80}, {20, 80}}},
+        {"erase polygon",
+         {{"polygon", {{10, 10}, {30, 10}, {30, 30}, {10, 30}}, 0}},
+         {{50, 50}, {35, 20}},
+         {{20, 20}}},
+        {"one-point stroke",
+         {{"stroke", {{50, 50}}, 10}},
+         {{50, 39}, {62, 50}},
+         {{50, 50}, {57, 50}}},
+        {"two-point stroke",
+         {{"stroke", {{20, 50}, {80, 50}}, 5}},
+         {{50, 44}, {10, 50}},
+         {{50, 48}, {18, 50}, {83, 50}}},
+    };
+    for (const Case& c : cases) {
+        SheetLayer sheet = plainSheet(1, 100, 100, {50, 50});
+        sheet.masks = c.masks;
+        const QImage image = paintOne(sheet);
+        for (QPoint p : c.inked) {
+            EXPECT_TRUE(sameColour(image.pixel(p), kRed)) << c.name << " " << p.x() << "," << p.y();
+        }
+        for (QPoint p : c.blank) {
+            EXPECT_TRUE(sameColour(image.pixel(p), kWhite))
+                << c.name << " " << p.x() << "," << p.y();
+        }
+    }
+}
+
+TEST(SheetPainter, RecolourTurnsInkIntoTheSheetColourAndPaperTransparent) {
+    struct Case {
+        int grey;
+        int cleanLevel;
+        int alpha;
+    };
+    // T = (95 − 0.45 L) % of 255; alpha = 10 × (T − grey), within 0 … 255.
+    const std::vector<Case> cases = {
+        {50, 100, 255},                                                // T 127.5
+        {120, 100, 75}, {127, 100, 5}, {128, 100, 0}, {100, 60, 255},  // T 173.4
+        {170, 60, 34},
+    };
+    for (const Case& c : cases) {
+        const QRgb out = recolorPixel(qRgb(c.grey, c.grey, c.grey), 0xFF3B82F6u, c.cleanLevel);
+        EXPECT_EQ(qAlpha(out), c.alpha) << c.grey << " at " << c.cleanLevel;
+        EXPECT_EQ(qRed(out), 0x3B);
+        EXPECT_EQ(qBlue(out), 0xF6);
+    }
+    // Clean levels outside 0 … 200 count as the nearest end.
+    for (int grey : {5, 10, 200, 240}) {
+        const QRgb g = qRgb(grey, grey, grey);
+        EXPECT_EQ(recolorPixel(g, 0xFF000000u, 250), recolorPixel(g, 0xFF000000u, 200));
+        EXPECT_EQ(recolorPixel(g, 0xFF000000u, -5), recolorPixel(g, 0xFF000000u, 0));
+    }
+    EXPECT_NE(recolorPixel(qRgb(5, 5, 5), 0xFF000000u, 150),
+              recolorPixel(qRgb(5, 5, 5), 0xFF000000u, 200));
+    // A transparent source pixel stays transparent.
+    EXPECT_EQ(qAlpha(recolorPixel(qRgba(0, 0, 0, 0), 0xFF3B82F6u, 100)), 0);
+
+    // Through the painter: dark ink in the sheet colour, light paper leaves the canvas as it was.
+    SheetLayer sheet = plainSheet(1, 100, 100, {50, 50});
+    sheet.recolor = true;
+    sheet.color = 0xFF10B981u;
+    QImage image = whiteCanvas(100, 100);
+    QPainter p(&image);
+    paintSheetLayer(p, sheet, kView, [](QPainter& c, const QRectF& r, const QRectF&) {
+        c.fillRect(r, QColor(250, 250, 250));
+        c.fillRect(QRectF(0, 0, 50, 100), QColor(20, 20, 20));
+    });
+    p.end();
+    EXPECT_TRUE(sameColour(image.pixel(25, 50), QColor(0x10, 0xB9, 0x81)));
+    EXPECT_TRUE(sameColour(image.pixel(75, 50), kWhite));
+
+    // The raw colours when the caller asks for them.
+    QImage raw = whiteCanvas(100, 100);
+    QPainter rp(&raw);
+    paintSheetLayer(rp, sheet, kView, solidDrawer(QColor(20, 20, 20)), true);
+    rp.end();
+    EXPECT_TRUE(sameColour(raw.pixel(25, 50), QColor(20, 20, 20)));
+}
+
+TEST(SheetPainter, NumberedMarkerDiscRingAndTicks) {
+    QImage image = whiteCanvas(100, 100);
+    QPainter p(&image);
+    const NumberedMarker plain{{0, 0}, QStringLiteral("১"), 0xFF2563EBu, false};
+    const NumberedMarker highlighted{{0, 0}, QStringLiteral("২"), 0xFFDC2626u, true};
+    paintNumberedMarker(p, QPointF(30, 30), plain);
+    paintNumberedMarker(p, QPointF(50, 75), highlighted);
+    p.end();
+    const QColor blue(0x25, 0x63, 0xEB);
+    const QColor red(0xDC, 0x26, 0x26);
+    // Plain: disc of 12, white halo to 14, ticks from 13 to 18 out, nothing at 22.
+    EXPECT_TRUE(sameColour(image.pixel(30, 20), blue));
+    EXPECT_TRUE(sameColour(image.pixel(30 - 16, 30), kWhite));
+    EXPECT_TRUE(sameColour(image.pixel(30, 30 - 22), kWhite));
+    // Highlighted: disc of 15, ring at 21 in its colour.
+    EXPECT_TRUE(sameColour(image.pixel(50, 75 - 14), red));
+    EXPECT_TRUE(sameColour(image.pixel(50, 75 - 21), red, 60));
+    EXPECT_TRUE(sameColour(image.pixel(50, 75 - 18), kWhite, 30));
+}
+
+TEST(SheetViewGeometry, ScreenToWorldAndTheFittedView) {
+    EXPECT_EQ(screenToWorld({200, 50}, {200, 50}, 3), (SheetPoint{0, 0}));
+    EXPECT_EQ(screenToWorld({10, 20}, {0, 0}, 2), (SheetPoint{5, 10}));
+    EXPECT_EQ(worldToScreen({5, 10}, {1, 1}, 2), (SheetPoint{11, 21}));
+    const SheetRect visible = visibleWorldRect(QSizeF(1000, 500), {200, 0}, 2);
+    EXPECT_EQ(visible, (SheetRect{-100, 0, 400, 250}));
+
+    struct Case {
+        double fitZoom;
+        double zoom;
+    };
+    for (const Case& c : std::vector<Case>{{100, 64}, {0, 0.0001}, {2, 2}}) {
+        const ViewPlacement v = fitViewPlacement({0, 0, 10, 10}, {0, 0, 200, 100}, c.fitZoom);
+        EXPECT_DOUBLE_EQ(v.zoom, c.zoom);
+        EXPECT_DOUBLE_EQ(v.pan.x, 100 - 5 * c.zoom);
+        EXPECT_DOUBLE_EQ(v.pan.y, 50 - 5 * c.zoom);
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::sheets
