@@ -8,6 +8,7 @@
 #include "freeform/layers/road_layers_install.h"
 #include "freeform/layers/subplot_layers_install.h"
 #include "freeform/layers/survey_point_layer.h"
+#include "freeform/maps/calibration_flow.h"
 #include "freeform/maps/map_setup_card.h"
 #include "freeform/maps/map_upload.h"
 #include "freeform/partition/area_fix_install.h"
@@ -58,6 +59,8 @@ CommandGroupList assembledFreeformGroups() {
     installCanvasKeyCommands(groups);
     survey::installSurveyCommands(groups);
     installMapSetup(groups);
+    // The two-point calibration card, its taps, and the trace start after a calibration.
+    installMapCalibration(groups);
     return groups;
 }
 

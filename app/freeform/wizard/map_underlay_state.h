@@ -55,6 +55,9 @@ struct MapCalibrationRun {
     CalPhase phase = CalPhase::pickFirst;
     std::optional<CanvasPoint> first;
     std::optional<CanvasPoint> second;
+    // The run checks the layer's calibration against a second known distance instead of
+    // setting it.
+    bool verifying = false;
 };
 
 // Opens a map file as a native map source: (file name, bytes, 1-based page) -> the open source;
