@@ -65,6 +65,10 @@
 #include "shell/workfolders/install_workfolders.h"
 #include "shell/workfolders/storage_setup.h"
 #include "shell/workfolders/storage_setup_dialog.h"
+#include "tools/georef/install_georef.h"
+#include "tools/hand_sketch/install_hand_sketch.h"
+#include "tools/land_measure/install_land_measure.h"
+#include "tools/sheets/install_rescaler.h"
 #include "tools/tetrawise/install_tetrawise.h"
 
 #define QUILLMARK_APP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -85,6 +89,10 @@ void installCalculators() {
     installKhatianAnalysis();
     installSurveyorMemo();
     installTetrawise();
+    installLandMeasure();
+    installGeoref();
+    installHandSketch();
+    installRescaler();
 }
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.

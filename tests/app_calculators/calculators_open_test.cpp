@@ -1,5 +1,7 @@
-// Each calculator (with the surveyor memo and the quadrilateral tool) opens from its catalogue tile as a tool page holding its own screen, and closes
-// again without leaving anything behind: the screen's state is torn down with the page.
+// Each calculator (with the surveyor memo, the quadrilateral, land measurement,
+// map-on-satellite, hand sketch and rescaler tools) opens from its catalogue tile as a tool page holding
+// its own screen, and closes again without leaving anything behind: the screen's state is torn
+// down with the page.
 #include <QPointer>
 
 #include "../app_launcher/launcher_test_support.h"
@@ -15,6 +17,10 @@
 #include "memo/install_memo.h"
 #include "shell/launcher/tool_route_page.h"
 #include "shell/tools/tool_catalog.h"
+#include "tools/georef/install_georef.h"
+#include "tools/hand_sketch/install_hand_sketch.h"
+#include "tools/land_measure/install_land_measure.h"
+#include "tools/sheets/install_rescaler.h"
 #include "tools/tetrawise/install_tetrawise.h"
 
 using namespace quillmark;
@@ -26,6 +32,8 @@ const char* const kCalculatorSlugs[] = {
     "area-calculator",  "land-unit-converter", "ratio-calculator",   "land-formula",
     "ana-gonda",        "dag-portion",         "hissa-calculator",   "tofasil-division",
     "inheritance-muslim", "inheritance-hindu", "khotian-bisleshon", "surveyor-memo", "tetrawise",
+    "land-measurement", "mouza-map-on-google-map", "hand-sketch-to-digital-report",
+    "comparative-rescaler",
 };
 
 void installAllCalculators() {
@@ -40,6 +48,10 @@ void installAllCalculators() {
         installKhatianAnalysis();
         installSurveyorMemo();
         installTetrawise();
+        installLandMeasure();
+        installGeoref();
+        installHandSketch();
+        installRescaler();
         return true;
     }();
     (void)installed;
