@@ -238,13 +238,18 @@ TEST(MapSurface, TileOverlaySlotsFollowTheDescription) {
     ASSERT_NE(f.map->overlaySlot("mouza-detail"), nullptr);
     f.map->clearTileCache("mouza-detail");
     EXPECT_EQ(f.map->overlaySlot("mouza-detail")->generation(), 1);
+    // The camera handle does the same.
+    MapViewController handle = f.map->controller();
+    handle.clearTileCache("mouza-detail");
+    EXPECT_EQ(f.map->overlaySlot("mouza-detail")->generation(), 2);
+    handle.clearTileCache("other");
     // Another provider is another generation; the same provider is not.
     MapViewDescription next = d;
     next.tileOverlays[0].tileProvider = std::make_shared<PreparedTileProvider>();
     f.map->setDescription(next);
-    EXPECT_EQ(f.map->overlaySlot("mouza-detail")->generation(), 2);
+    EXPECT_EQ(f.map->overlaySlot("mouza-detail")->generation(), 3);
     f.map->setDescription(next);
-    EXPECT_EQ(f.map->overlaySlot("mouza-detail")->generation(), 2);
+    EXPECT_EQ(f.map->overlaySlot("mouza-detail")->generation(), 3);
     // Gone and back: a new slot from generation 0.
     MapViewDescription without = next;
     without.tileOverlays.clear();

@@ -88,6 +88,9 @@ class MapSurface::Bridge : public MapCameraOwner {
     void animateCamera(const CameraMovePlan& plan) override {
         if (surface_) surface_->animateCamera(plan);
     }
+    void clearTileCache(const std::string& id) override {
+        if (surface_) surface_->clearTileCache(id);
+    }
 
   private:
     MapSurface* surface_;
@@ -503,16 +506,23 @@ std::vector<std::vector<std::pair<int, int>>> MapSurface::overlayLayerRuns() con
     return runs;
 }
 
+namespace {
+
+// The same bytes: the same shared buffer (no reading), or equal contents.
+bool sameBytes(const QByteArray& kept, const QByteArray& now) {
+    return kept.isSharedWith(now) || kept == now;
+}
+
+}  // namespace
+
 const QImage& MapSurface::groundImage(const MapGroundOverlay& overlay) {
     auto found = groundImages_.find(overlay.id);
-    const QString tag = QString::number(qHash(overlay.image));
-    if (found == groundImages_.end() || found->second.text(QStringLiteral("bytes")) != tag) {
-        QImage image;
-        image.loadFromData(overlay.image);
-        image.setText(QStringLiteral("bytes"), tag);
-        found = groundImages_.insert_or_assign(overlay.id, std::move(image)).first;
+    if (found == groundImages_.end() || !sameBytes(found->second.bytes, overlay.image)) {
+        DecodedPicture picture{overlay.image, 0, QImage()};
+        picture.image.loadFromData(overlay.image);
+        found = groundImages_.insert_or_assign(overlay.id, std::move(picture)).first;
     }
-    return found->second;
+    return found->second.image;
 }
 
 void MapSurface::paintGroundOverlay(QPainter& painter, const MapGroundOverlay& overlay) {
@@ -586,20 +596,21 @@ void MapSurface::paintPolyline(QPainter& painter, const MapPolyline& polyline) {
 }
 
 const QImage& MapSurface::markerImage(const MapMarker& marker) {
-    const QString tag = marker.icon.bytes ? QString::number(qHash(*marker.icon.bytes))
-                                          : QStringLiteral("pin:%1").arg(marker.icon.hue);
+    const QByteArray bytes = marker.icon.bytes.value_or(QByteArray());
     auto found = markerImages_.find(marker.id);
-    if (found == markerImages_.end() || found->second.text(QStringLiteral("icon")) != tag) {
-        QImage image;
+    const bool current = found != markerImages_.end() &&
+                         sameBytes(found->second.bytes, bytes) &&
+                         (marker.icon.bytes || found->second.hue == marker.icon.hue);
+    if (!current) {
+        DecodedPicture picture{bytes, marker.icon.hue, QImage()};
         if (marker.icon.bytes) {
-            image.loadFromData(*marker.icon.bytes);
+            picture.image.loadFromData(bytes);
         } else {
-            image = pinImage(marker.icon.hue);
+            picture.image = pinImage(marker.icon.hue);
         }
-        image.setText(QStringLiteral("icon"), tag);
-        found = markerImages_.insert_or_assign(marker.id, std::move(image)).first;
+        found = markerImages_.insert_or_assign(marker.id, std::move(picture)).first;
     }
-    return found->second;
+    return found->second.image;
 }
 
 QRectF MapSurface::markerBox(const MapMarker& marker) const {

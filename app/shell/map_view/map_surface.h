@@ -256,8 +256,15 @@ class MapSurface : public QWidget {
     bool baseTilesAllowed_ = false;
     int baseRequests_ = 0;
     QTimer* baseTileTimer_ = nullptr;
-    std::map<std::string, QImage> markerImages_;
-    std::map<std::string, QImage> groundImages_;
+    // A decoded picture with the bytes it came from (shared with the description, so an
+    // unchanged picture is recognised without reading its bytes).
+    struct DecodedPicture {
+        QByteArray bytes;
+        double hue = 0;
+        QImage image;
+    };
+    std::map<std::string, DecodedPicture> markerImages_;
+    std::map<std::string, DecodedPicture> groundImages_;
 
     // Pointer state.
     QTimer* longPress_ = nullptr;

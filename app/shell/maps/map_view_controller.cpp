@@ -42,4 +42,8 @@ void MapViewController::zoomBy(double delta) {
     owner->animateCamera(planCameraMove(owner->camera(), from->target, from->zoom + delta));
 }
 
+void MapViewController::clearTileCache(const std::string& overlayId) {
+    if (auto owner = owner_.lock()) owner->clearTileCache(overlayId);
+}
+
 }  // namespace quillmark::maps

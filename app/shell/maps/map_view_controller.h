@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "shell/maps/map_camera.h"
 
@@ -26,6 +27,8 @@ class MapCameraOwner {
     // Stops any running move and animates this one (over cameraMoveDuration of the motion
     // level; at once when motion is off).
     virtual void animateCamera(const CameraMovePlan& plan) = 0;
+    // Drops and reloads every tile of the tile overlay `id`; nothing for an overlay it lacks.
+    virtual void clearTileCache(const std::string& id) { (void)id; }
 };
 
 class MapViewController {
@@ -46,6 +49,9 @@ class MapViewController {
     void zoomBy(double delta);
     void zoomIn() { zoomBy(1); }
     void zoomOut() { zoomBy(-1); }
+    // Reloads the tiles of a tile overlay ("mouza-detail" after its source changed); nothing once
+    // the map view has gone or when it holds no overlay of that id.
+    void clearTileCache(const std::string& overlayId);
 
   private:
     std::shared_ptr<MapCameraOwner> readyOwner() const;
