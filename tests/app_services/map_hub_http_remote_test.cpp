@@ -74,3 +74,65 @@ TEST_F(MapHubHttpRemoteTest, OnlyA404MeansTheHubIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+class MapHubPostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quillmark::testing::ensureCoreApp();
+        ASSERT_TRUE(service.listening());
+    }
+    HttpMapHubRemote remote() {
+        return HttpMapHubRemote(std::make_shared<QtHttpClient>(),
+                                MapHubConfig::defaults("https://tiles.test"), [] {
+                                    return framework::readyFuture(std::map<std::string, std::string>{
+                                        {"X-Quillmark-Installation", "inst-7"}});
+                                });
+    }
+    FakeWebService service;
+    AuthSession session{"Bearer tok", "", "", "", std::nullopt};
+};
+
+TEST_F(MapHubPostTest, TheUsageGoesUpAsJsonWithTheUsersAndInstallationsHeaders) {
+    service.route("POST", std::string(kHubPath) + "/usage", ScriptedReply::json(200, "{}"));
+    MapUsageReport report;
+    report.platform = "windows";
+    report.counts[MapProvider::google] = {12, 3};
+    report.events.push_back({"google_429_day", "2026-12-17T10:00:00.000Z"});
+    auto sent = remote().uploadUsage(service.origin() + kHubPath, report, session);
+    ASSERT_TRUE(awaitFuture(sent));
+    EXPECT_TRUE(sent.value());
+    ASSERT_EQ(service.requests.size(), 1u);
+    const auto& r = service.requests[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.header("content-type"), "application/json");
+    EXPECT_EQ(r.header("accept"), "application/json");
+    EXPECT_EQ(r.header("authorization"), "Bearer tok");
+    EXPECT_EQ(r.header("x-quillmark-installation"), "inst-7");
+    EXPECT_EQ(r.body,
+              R"({"platform":"windows","counts":{"google":{"network":12,"cache":3}},"events":[{"type":"google_429_day","at":"2026-12-17T10:00:00.000Z"}]})");
+}
+
+TEST_F(MapHubPostTest, TheLeaseAnswersItsBodyOnlyOnA200) {
+    service.route("POST", std::string(kHubPath) + "/lease",
+                  ScriptedReply::json(200, R"({"provider":"arcgis","ttl_seconds":600})"));
+    auto lease = remote().requestLease(service.origin() + kHubPath, {"windows", "map"}, session);
+    ASSERT_TRUE(awaitFuture(lease));
+    EXPECT_EQ(lease.value(), std::optional<std::string>(R"({"provider":"arcgis","ttl_seconds":600})"));
+    ASSERT_EQ(service.requests.size(), 1u);
+    EXPECT_EQ(service.requests[0].body, R"({"platform":"windows","tool":"map"})");
+
+    for (const ScriptedReply& reply : {ScriptedReply::json(403, "{}"), ScriptedReply::drop()}) {
+        FakeWebService one;
+        one.route("POST", std::string(kHubPath) + "/lease", reply);
+        auto refused = remote().requestLease(one.origin() + kHubPath, {"windows", "map"}, session);
+        ASSERT_TRUE(awaitFuture(refused));
+        EXPECT_FALSE(refused.value().has_value());
+        auto upload = remote().uploadUsage(one.origin() + kHubPath, MapUsageReport{}, session);
+        ASSERT_TRUE(awaitFuture(upload));
+        EXPECT_FALSE(upload.value());
+    }
+}
+
+}  // namespace

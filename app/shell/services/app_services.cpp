@@ -15,6 +15,7 @@
 #include "shell/services/push_registration.h"
 #include "shell/services/release_status.h"
 #include "shell/services/rest_clients.h"
+#include "shell/services/service_client.h"
 #include "shell/services/service_endpoints.h"
 #include "shell/services/service_timers.h"
 #include "shell/services/session_service.h"
@@ -152,7 +153,8 @@ MapHubService& mapHubService() {
         c.remote = appServiceSeams().mapHubRemote;
         if (!c.remote) {
             c.remote = std::make_shared<HttpMapHubRemote>(
-                seamHttp(), MapHubConfig::defaults(appServiceSeams().tileServiceOrigin));
+                seamHttp(), MapHubConfig::defaults(appServiceSeams().tileServiceOrigin),
+                [] { return clientHeaders().installationHeadersOrEmpty(); });
         }
         c.timers = seamTimers();
         c.initialConfig = MapHubConfig::defaults(appServiceSeams().tileServiceOrigin);
