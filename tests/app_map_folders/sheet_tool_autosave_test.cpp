@@ -1,5 +1,6 @@
 // The autosave of Map Splice and the Rescaler as their screens hold it: the restore offer read
-// at start, the untouched project never written, the busy check, and a failure written again.
+// at start, the untouched project never written, annotation-only work saved, the busy check,
+// and a failure written again.
 #include "shell/map_folders/sheet_tool_autosave.h"
 
 #include <filesystem>
@@ -72,6 +73,14 @@ TEST_F(SheetToolAutosaveTest, OpeningOffersThePreviousWorkAndLeavesTheFreshProje
     // A project in which no sheet has a file is never written, even forced.
     settle(autosave->autosave(true));
     EXPECT_EQ(listFolder(folder()), (std::vector<std::string>{"project.json"}));
+}
+
+TEST_F(SheetToolAutosaveTest, AnnotationsAloneAreWorkWorthSaving) {
+    auto autosave = opened();
+    project.document["annotations"].push_back({{"id", "t1"}, {"type", "text"}, {"text", "সীমানা"}});
+    settle(autosave->autosave(true));
+    ASSERT_TRUE(fs::exists(folder() + "/project.json"));
+    EXPECT_NE(readWhole(folder() + "/project.json").find("সীমানা"), std::string::npos);
 }
 
 TEST_F(SheetToolAutosaveTest, SavesChangedWorkButNotWhileBusyUnlessForced) {

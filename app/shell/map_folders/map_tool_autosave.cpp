@@ -14,11 +14,12 @@ namespace quillmark::mapfolders {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-bool SheetToolProject::hasSourceFile() const {
+bool SheetToolProject::hasContent() const {
     for (const SheetLayer& sheet : sheets) {
         if (sheet.source) return true;
     }
-    return false;
+    const auto annotations = document.find("annotations");
+    return annotations != document.end() && annotations->is_array() && !annotations->empty();
 }
 
 MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int64_t savedAtMs) {

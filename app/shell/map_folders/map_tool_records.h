@@ -57,7 +57,8 @@ struct SheetToolProject {
     std::vector<SheetLayer> sheets;
 
     nlohmann::ordered_json toJson() const { return document; }
-    bool hasSourceFile() const;
+    // Some sheet has a source file, or the project holds an annotation: work worth keeping.
+    bool hasContent() const;
 };
 
 using SpliceProject = SheetToolProject;

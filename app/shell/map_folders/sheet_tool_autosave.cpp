@@ -66,7 +66,7 @@ std::optional<workfolders::AutosaveSnapshot> SheetToolAutosave::snapshot() {
     if (!folder_ || !screen_.currentProject) return std::nullopt;
     if (!forcing_ && screen_.isBusy && screen_.isBusy()) return std::nullopt;
     SheetToolProject project = screen_.currentProject();
-    if (!project.hasSourceFile()) return std::nullopt;
+    if (!project.hasContent()) return std::nullopt;
     std::string text = encodeJsonText(project.toJson());
     // The chain skips a text equal to the one queued last and forgets it when its write fails.
     auto write = [folder = folder_, writer = writer_, project = std::move(project)] {
