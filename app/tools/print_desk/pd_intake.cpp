@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "shell/common/bengali_text.h"
+#include "shell/common/text_forms.h"
 #include "tools/print_desk/pd_data_url.h"
 #include "tools/print_desk/pd_scale.h"
 
@@ -268,7 +269,7 @@ PdIntake placePlotDrawing(PdDocument& doc, const PdJson& h, const PdJson& d) {
 
     clearBodyForIntake(doc);
 
-    std::string name = trimText(jsonText(h, "title"));
+    std::string name = trimmedBlanks(jsonText(h, "title"));
     if (name.empty()) {
         std::string joined;
         for (const char* key : {"plotNames", "lineNames"}) {
@@ -408,7 +409,7 @@ PdIntake placePlotDrawing(PdDocument& doc, const PdJson& h, const PdJson& d) {
     }
 
     if (doc.padTitle.empty()) doc.padTitle = name;
-    const std::string mouza = trimText(jsonText(jsonMapOrEmpty(jsonAt(h, "handSketch")), "mouza"));
+    const std::string mouza = trimmedBlanks(jsonText(jsonMapOrEmpty(jsonAt(h, "handSketch")), "mouza"));
     if (!mouza.empty() && doc.headerText("tapsilMouza").empty())
         putKey(doc.header, "tapsilMouza", mouza);
     doc.bodyScale = 1;

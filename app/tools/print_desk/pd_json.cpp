@@ -5,14 +5,11 @@
 
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-bool isSpaceByte(unsigned char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 std::optional<double> parseDecimal(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -38,14 +35,6 @@ const PdJson& nullJson() {
 
 }  // namespace
 
-std::string trimText(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpaceByte(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && isSpaceByte(static_cast<unsigned char>(text[end - 1]))) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::optional<double> looseDouble(const PdJson& value) {
     if (value.is_number_float()) {
         const double d = value.get<double>();
@@ -55,7 +44,7 @@ std::optional<double> looseDouble(const PdJson& value) {
     if (value.is_number_integer()) return static_cast<double>(value.get<std::int64_t>());
     if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
     if (value.is_string()) {
-        const std::string t = trimText(value.get_ref<const std::string&>());
+        const std::string t = trimmedBlanks(value.get_ref<const std::string&>());
         if (t.empty()) return 0.0;
         return parseDecimal(t);
     }

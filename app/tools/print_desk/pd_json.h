@@ -55,9 +55,6 @@ bool looseTruth(const PdJson& value);
 // value (1 equals 1.0), everything else by ordinary equality.
 bool deepEqualsJson(const PdJson& a, const PdJson& b);
 
-// Trims ASCII white space (and the other white space a typed text may carry) at both ends.
-std::string trimText(std::string_view text);
-
 // Puts `value` under `key`: an existing key keeps its place, a new one is appended.
 void putKey(PdJson& object, std::string_view key, PdJson value);
 

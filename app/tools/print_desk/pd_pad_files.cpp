@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "shell/common/json_text.h"
+#include "shell/common/text_forms.h"
 #include "tools/print_desk/pd_files.h"
 
 namespace quillmark::printdesk {
@@ -58,8 +59,8 @@ PdPad savePad(const std::string& padsFolder, PdDocument& page, const PdPadSaveOp
     PdPad pad;
     // A record whose own id is no pad id is not reused: files are only written for valid ids.
     pad.id = earlier && isValidPadId(earlier->id) ? earlier->id : newPadId();
-    std::string name = options.name ? trimText(*options.name) : std::string();
-    if (name.empty()) name = trimText(page.padTitle);
+    std::string name = options.name ? trimmedBlanks(*options.name) : std::string();
+    if (name.empty()) name = trimmedBlanks(page.padTitle);
     if (name.empty() && earlier) name = earlier->name;
     if (name.empty()) name = defaultPadTitle(now.date());
     pad.name = name;
@@ -155,7 +156,7 @@ std::optional<PdPad> copyPad(const std::string& padsFolder, std::string_view pad
 
 bool renamePad(const std::string& padsFolder, std::string_view padId, std::string_view newName) {
     auto record = readPadMeta(padsFolder, padId);
-    const std::string name = trimText(newName);
+    const std::string name = trimmedBlanks(newName);
     if (!record || name.empty()) return false;
     record->name = name;
     record->updatedAt = QDateTime::currentDateTime();

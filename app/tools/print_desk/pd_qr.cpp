@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/common/bengali_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::printdesk {
 
@@ -64,8 +65,8 @@ PdJson PdQrContact::toJson() const {
 }
 
 bool PdQrContact::isEmpty() const {
-    return trimText(name).empty() && trimText(phone).empty() && trimText(email).empty() &&
-           trimText(org).empty() && trimText(address).empty();
+    return trimmedBlanks(name).empty() && trimmedBlanks(phone).empty() && trimmedBlanks(email).empty() &&
+           trimmedBlanks(org).empty() && trimmedBlanks(address).empty();
 }
 
 PdQrMode qrModeByName(const PdJson& value) {
@@ -102,7 +103,7 @@ std::optional<std::string> PdQrSpec::payloadText() const {
             if (!contact.isEmpty()) return buildVCard(contact);
             break;
         case PdQrMode::text: {
-            std::string t = trimText(text);
+            std::string t = trimmedBlanks(text);
             if (!t.empty()) return t;
             break;
         }
@@ -118,7 +119,7 @@ std::optional<std::string> PdQrSpec::imageDataUrl() const {
 }
 
 std::string normalizeQrLink(std::string_view text) {
-    const std::string t = bengaliToAsciiDigits(trimText(text));
+    const std::string t = bengaliToAsciiDigits(trimmedBlanks(text));
     if (t.empty()) return t;
     static const std::regex kScheme("^[a-zA-Z][a-zA-Z0-9+.\\-]*:");
     if (std::regex_search(t, kScheme)) return t;
@@ -126,7 +127,7 @@ std::string normalizeQrLink(std::string_view text) {
 }
 
 std::string vCardEscape(std::string_view text) {
-    std::string v = trimText(text);
+    std::string v = trimmedBlanks(text);
     replaceAll(v, "\\", "\\\\");
     replaceAll(v, "\n", "\\n");
     replaceAll(v, ",", "\\,");
@@ -141,16 +142,16 @@ std::string buildVCard(const PdQrContact& contact) {
         lines.push_back("N:;" + n + ";;;");
         lines.push_back("FN:" + n);
     }
-    if (!trimText(contact.org).empty()) lines.push_back("ORG:" + vCardEscape(contact.org));
+    if (!trimmedBlanks(contact.org).empty()) lines.push_back("ORG:" + vCardEscape(contact.org));
     for (const std::string& part : splitAt(contact.phone, {",", "،"})) {
-        const std::string phone = bengaliToAsciiDigits(trimText(part));
+        const std::string phone = bengaliToAsciiDigits(trimmedBlanks(part));
         if (!phone.empty()) lines.push_back("TEL;TYPE=CELL:" + vCardEscape(phone));
     }
     for (const std::string& part : splitAt(contact.email, {","})) {
-        const std::string email = trimText(part);
+        const std::string email = trimmedBlanks(part);
         if (!email.empty()) lines.push_back("EMAIL:" + vCardEscape(email));
     }
-    if (!trimText(contact.address).empty()) {
+    if (!trimmedBlanks(contact.address).empty()) {
         lines.push_back("ADR;TYPE=WORK:;;" + vCardEscape(contact.address) + ";;;;");
     }
     lines.push_back("END:VCARD");

@@ -54,7 +54,7 @@ std::string vCardEscape(std::string_view text);
 
 // The page's QR content, from the header's "qr".
 PdQrSpec pageQrSpec(const PdDocument& document);
-// Stores the spec under the header's "qr", or removes the key when the spec has nothing to show.
+// Stores the QR choice under the header's "qr", or removes the key when it has nothing to show.
 void storePageQrSpec(PdDocument& document, const PdQrSpec& spec);
 
 }  // namespace quillmark::printdesk

@@ -8,6 +8,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::printdesk {
 
@@ -36,7 +37,7 @@ double nearest(double x) {
 }  // namespace
 
 std::string scaleDisplayText(std::string_view scaleValue, std::string_view scaleCustom) {
-    const std::string v = trimText(scaleValue);
+    const std::string v = trimmedBlanks(scaleValue);
     if (v == "none") return {};
     if (v.empty() || v == "none_design") return "স্কেল বিহীন নকশা";
     if (v == "none_sketch") return "স্কেলবিহীন স্কেচ ম্যাপ";
@@ -51,7 +52,7 @@ std::string scaleDisplayText(std::string_view scaleValue, std::string_view scale
 }
 
 std::string parseScaleText(std::string_view text) {
-    const std::string t = trimText(text);
+    const std::string t = trimmedBlanks(text);
     static const QRegularExpression kPattern(
         QStringLiteral("^(?:(?:স্কেল|scale)\\s*[:：-]?\\s*)?([০-৯0-9]+(?:[.,][০-৯0-9]+)?)\\s*"
                        "(ইঞ্চি|inches|inchi|inch|in)\\s*(?:=|সমান)\\s*"
@@ -115,7 +116,7 @@ void layoutLeftInfo(PdDocument& document) {
         if (lines >= 1) tapsil->set("h", lines * nearest(17 * a));
         const PdJson& visible = tapsil->at("visible");
         const bool hidden = visible.is_boolean() && !visible.get<bool>();
-        if (!hidden && !trimText(text).empty()) nextY = looseDoubleOr(tapsil->at("h"), 0) + 22 + 40;
+        if (!hidden && !trimmedBlanks(text).empty()) nextY = looseDoubleOr(tapsil->at("h"), 0) + 22 + 40;
     }
     if (PdElement* line = document.elementById("pd2-header-scale")) {
         line->set("fontSize", nearest(13 * a * 10) / 10);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "shell/common/bengali_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::survey {
 
@@ -16,13 +17,6 @@ namespace {
 double roundTo9(double value) {
     // Half away from zero, as std::round does.
     return std::round(value * 1e9) / 1e9;
-}
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return std::string(text.substr(first, last - first + 1));
 }
 
 // A plain ASCII decimal number: optional sign, digits with an optional point, optional
@@ -76,7 +70,7 @@ std::vector<SurveyPoint> surveyPointsFromParsedFile(const ParsedPointFile& file)
     const bool northFirst = freeform::survey::isNorthFirst(file.layout);
     const double toFileUnit = freeform::survey::feetPerUnit(file.unit);
     for (const auto& point : file.points) {
-        std::string base = trimmed(point.name);
+        std::string base = trimmedBlanks(point.name);
         if (base.empty()) base = std::to_string(seen.size() + 1);
         const int occurrence = ++seen[base];
         SurveyPoint p;
@@ -110,7 +104,7 @@ std::vector<SurveyPoint> surveyPointsFromColumns(const ParsedPointTable& table,
         ++i;
         auto cell = [&row](int column) -> std::string {
             if (column < 0 || column >= static_cast<int>(row.size())) return {};
-            return trimmed(row[static_cast<std::size_t>(column)]);
+            return trimmedBlanks(row[static_cast<std::size_t>(column)]);
         };
         const auto easting = plainNumber(cell(columns.easting));
         const auto northing = plainNumber(cell(columns.northing));

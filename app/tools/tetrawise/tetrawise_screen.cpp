@@ -1483,24 +1483,6 @@ QWidget* TetrawiseState::buildAreaStep() {
                       q("ধাপ ৩"), QStringLiteral("tw-area-card"));
 }
 
-// Steps 4 and 5 belong to the division panel and the report, which come with the report and
-// division screens; until then the page lists what the figure holds.
-QWidget* TetrawiseState::buildLaterStep() {
-    const TwWorkState& s = solver_.state;
-    QStringList lines;
-    for (const TwPart& part : s.partitions) {
-        lines << q(part.name) + QStringLiteral(": ") +
-                     q(twAreaUnitText("shatak", part.computedSqft));
-    }
-    if (lines.isEmpty()) lines << q(twAreaUnitText("shatak", s.areaSqft));
-    const bool division = s.currentStep == 4;
-    auto* text =
-        label(lines.join(QLatin1Char('\n')), 14, 600, kInk, QStringLiteral("tw-later-text"));
-    return twStepCard(
-        {text}, q(division ? "বণ্টন" : "রিপোর্ট"), q(division ? "ধাপ ৪" : "ধাপ ৫"),
-        division ? QStringLiteral("tw-division-card") : QStringLiteral("tw-report-card"));
-}
-
 // ---- division step ----
 
 QWidget* TetrawiseState::buildDivisionStep() {

@@ -134,7 +134,6 @@ class TetrawiseState : public framework::ScreenState {
     QWidget* buildSidesStep();
     QWidget* buildMethodStep();
     QWidget* buildAreaStep();
-    QWidget* buildLaterStep();
     QWidget* numberField(const std::string& key, const QString& hint, const QColor& accent,
                          std::function<void(const std::string&)> onChanged);
     void addRefresher(std::function<void()> refresh) {
