@@ -236,20 +236,18 @@ GeoPosition MapSurface::positionAt(const QPointF& screen) const {
     return GeoPosition::normalized(p.latitude, p.longitude);
 }
 
-void MapSurface::setCamera(const GeoPosition& centre, double zoom, double rotation,
-                           bool fromController) {
+void MapSurface::setCamera(const GeoPosition& centre, double zoom, double rotation) {
     const GeoPosition next = GeoPosition::normalized(centre.latitude, centre.longitude);
     const double nextZoom = std::clamp(zoom, kMapMinZoom, kMapMaxZoom);
     if (next == centre_ && nextZoom == zoom_ && rotation == rotation_) return;
     centre_ = next;
     zoom_ = nextZoom;
     rotation_ = rotation;
-    cameraChanged(fromController);
+    cameraChanged();
 }
 
-void MapSurface::cameraChanged(bool fromController) {
+void MapSurface::cameraChanged() {
     // Moves made by the controller and by the user alike reload base tiles once still.
-    (void)fromController;
     scheduleBaseTiles();
     update();
     if (description_.onCameraMove) description_.onCameraMove(camera());
@@ -257,7 +255,7 @@ void MapSurface::cameraChanged(bool fromController) {
 
 void MapSurface::jumpTo(const GeoPosition& centre, double zoom) {
     userCameraEvent();
-    setCamera(centre, zoom, rotation_, false);
+    setCamera(centre, zoom, rotation_);
 }
 
 void MapSurface::userCameraEvent() { stopMove(); }
@@ -274,7 +272,7 @@ void MapSurface::animateCamera(const CameraMovePlan& plan) {
     const auto duration = cameraMoveDuration(framework::motionLevelOf(this));
     if (duration.count() == 0) {
         const GeoCamera end = plan.endCamera();
-        setCamera(end.target, end.zoom, plan.endRotation, true);
+        setCamera(end.target, end.zoom, plan.endRotation);
         return;
     }
     plan_ = plan;
@@ -286,7 +284,7 @@ void MapSurface::animateCamera(const CameraMovePlan& plan) {
         const double eased = t >= 1.0 ? 1.0 : framework::Curves::easeOutCubic.transform(t);
         const double rotation =
             plan_->startRotation + (plan_->endRotation - plan_->startRotation) * eased;
-        setCamera(at.target, at.zoom, rotation, true);
+        setCamera(at.target, at.zoom, rotation);
     });
     const CameraMovePlan started = plan;
     animation_->forward(0.0).onComplete([this, alive = std::weak_ptr<Bridge>(bridge_),
@@ -298,7 +296,7 @@ void MapSurface::animateCamera(const CameraMovePlan& plan) {
             const GeoCamera end = plan_->endCamera();
             plan_.reset();
             animationTick_ = framework::ListenerHandle();
-            setCamera(end.target, end.zoom, started.endRotation, true);
+            setCamera(end.target, end.zoom, started.endRotation);
         }
     });
 }
@@ -747,7 +745,7 @@ void MapSurface::mouseMoveEvent(QMouseEvent* event) {
         // The ground under the pointer stays under it.
         const QPointF delta = screenToWorld(lastPoint_) - screenToWorld(point);
         const GeoPosition next = inverseWebMercator256(webMercator256(centre_) + delta);
-        setCamera(next, zoom_, rotation_, false);
+        setCamera(next, zoom_, rotation_);
     }
     lastPoint_ = point;
     event->accept();
@@ -800,7 +798,7 @@ void MapSurface::wheelEvent(QWheelEvent* event) {
     const double nextZoom = std::clamp(zoom_ + steps * 0.5, kMapMinZoom, kMapMaxZoom);
     const QPointF offset = rotate(point - QPointF(width() / 2.0, height() / 2.0), -rotation_);
     const QPointF centreWorld = before - offset / std::pow(2.0, nextZoom);
-    setCamera(inverseWebMercator256(centreWorld), nextZoom, rotation_, false);
+    setCamera(inverseWebMercator256(centreWorld), nextZoom, rotation_);
 }
 
 void MapSurface::keyPressEvent(QKeyEvent* event) {

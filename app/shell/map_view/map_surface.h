@@ -208,10 +208,10 @@ class MapSurface : public QWidget {
 
     void syncOverlaySlots();
     void markReady();
-    void setCamera(const GeoPosition& centre, double zoom, double rotation, bool fromController);
+    void setCamera(const GeoPosition& centre, double zoom, double rotation);
     void animateCamera(const CameraMovePlan& plan);
     void stopMove();
-    void cameraChanged(bool fromController);
+    void cameraChanged();
     void scheduleBaseTiles();
     double worldScale() const;
     QPointF worldToScreen(const QPointF& world) const;
