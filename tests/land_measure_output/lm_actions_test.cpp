@@ -14,6 +14,7 @@
 #include "shell/storage/saved_exports.h"
 #include "tools/land_measure/lm_division_dialog.h"
 #include "tools/land_measure/lm_freeform_handoff.h"
+#include "tools/land_measure/lm_print_desk.h"
 #include "tools/land_measure/lm_result_actions.h"
 
 using namespace quillmark;
@@ -84,7 +85,7 @@ QByteArray pngOf(QSize size) {
 
 }  // namespace
 
-TEST_F(ResultActionsTest, TheReportSheetOffersPrintShareAndSave) {
+TEST_F(ResultActionsTest, TheReportSheetOffersPrintPrintDeskShareAndSave) {
     // Without a result nothing shows.
     auto none = showLandReportSheet(state());
     await(none);
@@ -97,12 +98,11 @@ TEST_F(ResultActionsTest, TheReportSheetOffersPrintShareAndSave) {
               QStringLiteral("জমি পরিমাপ রিপোর্ট"));
     EXPECT_EQ(page->find<QLabel>(QStringLiteral("lm-report-line"))->text(),
               QStringLiteral("প্রথম পাতায় চিত্র ও মোট পরিমাণ, পরের পাতায় খন্ড ও বিস্তারিত হিসাব।"));
-    for (const char* key : {"lm-report-print", "lm-report-share", "lm-report-save"}) {
+    for (const char* key : {"lm-report-print", "lm-report-desk", "lm-report-share", "lm-report-save"}) {
         QWidget* button = page->find(QString::fromLatin1(key));
         ASSERT_NE(button, nullptr) << key;
         EXPECT_EQ(button->height(), 50) << key;
     }
-    EXPECT_EQ(page->find(QStringLiteral("lm-report-desk")), nullptr);
 
     // A button closes the sheet first, then prints; the busy flag covers the build.
     page->native.reply("quillmark/print", "printPdf", EncodableValue());
@@ -343,4 +343,9 @@ TEST(FreeformAnswerStart, TheDividersResultOpensSolvedOrTheToolSaysWhyNot) {
     const LandMeasureStart plain = landMeasureStartFromHandoff(std::any(42));
     EXPECT_FALSE(plain.openedByFreeform);
     EXPECT_FALSE(plain.importFreeformAnswer);
+}
+
+TEST_F(ResultActionsTest, PrintDeskAsksForACalculationFirst) {
+    await(sendLandReportToPrintDesk(state()));
+    EXPECT_EQ(message(), "আগে হিসাব করুন।");
 }

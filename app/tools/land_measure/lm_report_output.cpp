@@ -21,7 +21,9 @@
 #include "shell/storage/saved_exports.h"
 #include "tools/land_measure/lm_figure_painter.h"
 #include "tools/land_measure/lm_output_kit.h"
+#include "tools/land_measure/lm_print_desk.h"
 #include "tools/land_measure/lm_report.h"
+#include "tools/land_measure/lm_print_desk.h"
 #include "tools/land_measure/lm_result_actions.h"
 #include "tools/land_measure/lm_screen.h"
 
@@ -110,12 +112,13 @@ framework::Future<void> showLandReportSheet(LandMeasureState& state) {
     if (!state.document().result || state.screen() == nullptr) return framework::readyFuture();
     LandMeasureState* target = &state;
     auto run = state.guarded([target](LandReportMode mode) { runLandReportAction(*target, mode); });
+    auto sendToDesk = state.guarded([target]() { sendLandReportToPrintDesk(*target); });
     framework::BottomSheetOptions options;
     options.fullHeight = true;
     options.key = QStringLiteral("lm-report-sheet");
     return framework::showAppBottomSheet(
                state.screen(),
-               [run](QWidget* parent) mutable -> QWidget* {
+               [run, sendToDesk](QWidget* parent) mutable -> QWidget* {
                    auto* body = new QWidget(parent);
                    auto* column = new QVBoxLayout(body);
                    column->setContentsMargins(16, 4, 16, 16);
@@ -128,6 +131,9 @@ framework::Future<void> showLandReportSheet(LandMeasureState& state) {
                    column->addWidget(sheetButton(body, QStringLiteral("প্রিন্ট (PDF)"),
                                                  QStringLiteral("lm-report-print"), true,
                                                  [run]() mutable { run(LandReportMode::print); }));
+                   column->addWidget(sheetButton(body, QStringLiteral("Print Desk-তে সাজান"),
+                                                 QStringLiteral("lm-report-desk"), false,
+                                                 [sendToDesk]() mutable { sendToDesk(); }));
                    column->addWidget(sheetButton(body,
                                                  QStringLiteral("শেয়ার করুন (WhatsApp / ইমেইল)"),
                                                  QStringLiteral("lm-report-share"), false,
