@@ -82,6 +82,11 @@ struct Outputs {
             return framework::readyFuture(QByteArray("%PDF div"));
         };
         s.divisionDxf = [](const TwSolver&) { return std::string("0\nEOF\n"); };
+        s.printDeskHandoff = defaultTwOutputServices().printDeskHandoff;
+        s.openPrintDesk = [this](QWidget*, TwJson handoff) {
+            sent.push_back({"desk", handoff.value("title", std::string()), "", {}});
+            return framework::readyFuture();
+        };
         s.openTool = [this](QWidget*, const std::string& slug,
                             std::function<QWidget*(QWidget*)> builder) {
             sent.push_back({"open", slug, builder ? "builder" : "", {}});
@@ -263,8 +268,8 @@ TEST(TwReportOutputs, DivisionOutputs) {
     desk.addParts();
     EXPECT_FALSE(desk.settle(desk.outputs->runTwDivisionOutput("desk")));
     ASSERT_EQ(desk.sent.size(), 1u);
-    EXPECT_EQ(desk.sent[0].how, "open");
-    EXPECT_EQ(desk.sent[0].name, "print-desk-v2");
+    EXPECT_EQ(desk.sent[0].how, "desk");
+    EXPECT_EQ(desk.sent[0].name, "Tetrawise — মূল প্লট");
     EXPECT_TRUE(desk.busy.empty());
 }
 

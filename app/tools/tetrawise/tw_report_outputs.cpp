@@ -5,6 +5,7 @@
 
 #include "calculators/report/calculator_report_pdf.h"
 #include "embedding/encodable_value.h"
+#include "shell/handoffs/freeform_print_desk.h"
 #include "shell/handoffs/handoff_arguments.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/launcher/tool_launcher.h"
@@ -14,6 +15,7 @@
 #include "tools/tetrawise/tw_division_report.h"
 #include "tools/tetrawise/tw_exports.h"
 #include "tools/tetrawise/tw_html_report.h"
+#include "tools/tetrawise/tw_print_desk.h"
 #include "tools/tetrawise/tw_reports.h"
 
 namespace quillmark::tetrawise {
@@ -71,6 +73,14 @@ TwOutputServices defaultTwOutputServices() {
     };
     // The plot with its divided parts, as the page menu's drawing writes it.
     s.divisionDxf = [](const TwSolver& solver) { return writeTwDxf(solver.state); };
+    s.printDeskHandoff = [](const TwWorkState& state, const std::vector<TwRoadPiece>& roads,
+                            bool withDivision) {
+        return buildTwPrintDeskHandoff(state, roads, withDivision);
+    };
+    s.openPrintDesk = [](QWidget* context, TwJson handoff) {
+        return quillmark::openPrintDesk(context, std::move(handoff), "tetrawise")
+            .then([](const std::any&) {});
+    };
     s.openTool = [](QWidget* context, const std::string& slug,
                     std::function<QWidget*(QWidget*)> builder) {
         return openToolWithPayload(context, slug, std::move(builder)).then([](const std::any&) {});
@@ -170,20 +180,18 @@ Future<void> TwReportOutputs::openTwPrintDesk(bool withDivision) {
     Core& core = *core_;
     if (!core.host.checkOutputReady()) return readyFuture();
     QWidget* context = core.host.context();
-    if (!core.services.printDeskHandoff) {
-        return core.services.openTool(context, kTwPrintDeskSlug, {});
-    }
     const TwSolver& solver = core.host.solver();
     std::vector<TwRoadPiece> roads;
     if (withDivision && solver.divisionResult) roads = solver.divisionResult->roads;
-    const std::optional<TwJson> handoff =
-        core.services.printDeskHandoff(solver.state, roads, withDivision);
-    if (!handoff) {
+    std::optional<TwJson> handoff;
+    if (core.services.printDeskHandoff) {
+        handoff = core.services.printDeskHandoff(solver.state, roads, withDivision);
+    }
+    if (!handoff || !core.services.openPrintDesk) {
         core.toast(q(kTwNeedAreaToast));
         return readyFuture();
     }
-    // Print Desk's screen is made from the hand-off by its own builder once it is installed.
-    return core.services.openTool(context, kTwPrintDeskSlug, {});
+    return core.services.openPrintDesk(context, std::move(*handoff));
 }
 
 Future<void> TwReportOutputs::runTwDivisionOutput(const std::string& kind) {

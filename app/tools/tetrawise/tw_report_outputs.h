@@ -34,7 +34,6 @@ inline constexpr const char* kTwMainReportFileName = "main_plot_report.pdf";
 inline constexpr const char* kTwInstantReportFileName = "tetrawise_instant_report.pdf";
 inline constexpr const char* kTwHtmlReportFileName = "main_plot_report.html";
 inline constexpr const char* kTwDivisionDxfFileName = "tetrawise_division.dxf";
-inline constexpr const char* kTwPrintDeskSlug = "print-desk-v2";
 
 using TwBytes = std::vector<std::uint8_t>;
 
@@ -68,10 +67,11 @@ struct TwOutputServices {
     // The DXF text of the division drawing.
     std::function<std::string(const TwSolver&)> divisionDxf;
     // Print Desk's hand-off of the plot (with the division parts and roads when asked); none when
-    // there is nothing to send. While Print Desk is not part of the program this is empty and the
-    // launcher's unavailable notice answers.
+    // there is nothing to send.
     std::function<std::optional<TwJson>(const TwWorkState&, const std::vector<TwRoadPiece>&, bool)>
         printDeskHandoff;
+    // Opens Print Desk with a hand-off, as sent by this tool.
+    std::function<framework::Future<void>(QWidget* context, TwJson handoff)> openPrintDesk;
     // Opens a tool with a screen builder (empty builder: the launcher's unavailable notice).
     std::function<framework::Future<void>(QWidget* context, const std::string& slug,
                                           std::function<QWidget*(QWidget*)> builder)>
