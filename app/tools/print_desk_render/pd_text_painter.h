@@ -1,0 +1,11 @@
+#pragma once
+// The text box element: an optional rounded background, then its wrapped lines and underlines.
+
+#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk_render/pd_vector_canvas.h"
+
+namespace quillmark::printdesk {
+
+void paintTextElement(VectorCanvas& canvas, const PdElement& element);
+
+}  // namespace quillmark::printdesk
