@@ -1,0 +1,244 @@
+// The geo underlay of the easy workspace: the Web Mercator frame's conversions and zoom levels,
+// and the "background" record with its tolerant reading.
+#include "tools/easy_measure/easy_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace quillmark::easy;
+
+TEST(GeoFrameTest, ConversionsAreInverseAndTheReferenceIsTheOrigin) {
+    const auto frame = GeoFrame::create(23.69, 90.35, 1.0);
+    ASSERT_TRUE(frame.has_value());
+    const auto [ox, oy] = frame->latLonToPixel(23.69, 90.35);
+    EXPECT_NEAR(ox, 0, 1e-6);
+    EXPECT_NEAR(oy, 0, 1e-6);
+
+    // North is up (y falls), east is right.
+    const auto [ex, ny] = frame->latLonToPixel(23.70, 90.36);
+    EXPECT_GT(ex, 0);
+    EXPECT_LT(ny, 0);
+    const auto back = frame->pixelToLatLon(ex, ny);
+    EXPECT_NEAR(back.lat, 23.70, 1e-9);
+    EXPECT_NEAR(back.lon, 90.36, 1e-9);
+
+    // One pixel is about one foot of ground both ways near the reference.
+    const double feetPerDegreeLat = 364000;  // roughly, at this latitude
+    EXPECT_NEAR(-ny, feetPerDegreeLat * 0.01, feetPerDegreeLat * 0.01 * 0.01);
+    const auto east = frame->pixelToLatLon(1000, 0);
+    const auto north = frame->pixelToLatLon(0, -1000);
+    const double metresEast = (east.lon - 90.35) * std::numbers::pi / 180 * 6378137 *
+                              std::cos(23.69 * std::numbers::pi / 180);
+    const double metresNorth = (north.lat - 23.69) * std::numbers::pi / 180 * 6378137;
+    EXPECT_NEAR(metresEast / metresNorth, 1.0, 0.01);
+
+    for (double level : {3.0, 12.5, 22.0}) {
+        EXPECT_NEAR(frame->zoomForScale(frame->scaleForZoom(level)), level, 1e-9);
+    }
+    EXPECT_GT(frame->scaleForZoom(20), frame->scaleForZoom(19) * 1.99);
+
+    const auto box = frame->boundsToPixels(23.70, 23.68, 90.36, 90.34);
+    EXPECT_LT(box.left, 0);
+    EXPECT_GT(box.right, 0);
+    EXPECT_LT(box.top, 0);
+    EXPECT_GT(box.bottom, 0);
+}
+
+TEST(GeoOverlayTest, WritesTheBackgroundAndReadsItBack) {
+    GeoOverlay overlay(*GeoFrame::create(23.5, 90.1, 2.0));
+    EXPECT_EQ(overlay.toJson(),
+              (Json{{"type", "geo"},
+                    {"frame", {{"refLat", 23.5}, {"refLon", 90.1}, {"feetPerPx", 2.0}}},
+                    {"labels", true}}));
+
+    overlay.road = true;
+    overlay.labels = false;
+    overlay.lat = 23.6;
+    overlay.lon = 90.2;
+    overlay.zoom = 17.0;
+    overlay.kmzOverlay = Json{{"name", "mouza.kmz"}, {"opacity", 0.7}, {"visible", true}};
+    const Json written = overlay.toJson();
+    EXPECT_EQ(written.at("road"), true);
+    EXPECT_EQ(written.at("view"), (Json{{"lat", 23.6}, {"lon", 90.2}, {"zoom", 17.0}}));
+    const auto back = GeoOverlay::fromJson(written);
+    ASSERT_TRUE(back.has_value());
+    // The overlay's own settings are applied by the KMZ overlay, not by this reader.
+    Json expected = written;
+    expected.erase("overlay");
+    EXPECT_EQ(back->toJson(), expected);
+}
+
+TEST(GeoOverlayTest, UnreadableBackgroundsGiveNoUnderlay) {
+    const Json frame = {{"refLat", 23.5}, {"refLon", 90.1}};
+    const Json cases[] = {
+        Json("geo"),
+        {{"frame", frame}},
+        {{"type", "image"}, {"frame", frame}},
+        {{"type", "geo"}, {"frame", {{"refLat", 86}, {"refLon", 90}}}},
+        {{"type", "geo"}, {"frame", {{"refLat", 23}, {"refLon", 90}, {"feetPerPx", 0}}}},
+        {{"type", "geo"}, {"frame", {{"refLat", 23}, {"refLon", 90}, {"feetPerPx", "1"}}}},
+        {{"type", "geo"}, {"frame", {{"refLat", "23"}, {"refLon", 90}}}},
+        {{"type", "geo"}},
+    };
+    for (const Json& value : cases) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_FALSE(GeoOverlay::fromJson(value).has_value());
+    }
+
+    // A partial view keeps what it has; only a full view is written back.
+    const auto partial = GeoOverlay::fromJson(Json{{"type", "geo"},
+                                                   {"frame", frame},
+                                                   {"view", {{"lat", 23.6}}},
+                                                   {"labels", "no"},
+                                                   {"road", 1}});
+    ASSERT_TRUE(partial.has_value());
+    EXPECT_EQ(partial->lat, 23.6);
+    EXPECT_FALSE(partial->lon.has_value());
+    EXPECT_FALSE(partial->zoom.has_value());
+    EXPECT_TRUE(partial->labels);
+    EXPECT_FALSE(partial->road);
+    EXPECT_FALSE(partial->toJson().contains("view"));
+    EXPECT_EQ(partial->frame.feetPerPx(), 1.0);
+}
+
+#include "tools/easy_measure/easy_document.h"
+
+namespace {
+
+quillmark::mapfolders::MapImageLayer mapAt(double x, double y, double width, double height) {
+    quillmark::mapfolders::MapImageLayer layer;
+    layer.x = x;
+    layer.y = y;
+    layer.drawWidth = width;
+    layer.drawHeight = height;
+    return layer;
+}
+
+EasyViewState viewOf(double width, double height) {
+    EasyViewState view;
+    view.viewWidth = width;
+    view.viewHeight = height;
+    return view;
+}
+
+void expectNear(ViewPoint actual, ViewPoint expected, double tolerance = 1e-6) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+}  // namespace
+
+TEST(EasyViewTest, ViewAndMapPointsConvertBothWays) {
+    EasyViewState view = viewOf(800, 600);
+    view.zoom = 2.5;
+    view.offset = {30, -40};
+    view.rotation = 0.7;
+    for (const ViewPoint p : {ViewPoint{0, 0}, ViewPoint{123.5, -80}, ViewPoint{800, 600}}) {
+        expectNear(view.imageToView(view.viewToImage(p)), p);
+    }
+    // The turn is about the view's centre.
+    expectNear(view.unrotateViewPoint(view.centre()), view.centre());
+    view.rotation = std::numbers::pi / 2;
+    expectNear(view.unrotateViewPoint({500, 300}), {400, 200});
+}
+
+TEST(EasyViewTest, ContentBoundsComeFromMapsElseFromTheDrawing) {
+    EasyDrawing drawing;
+    EXPECT_EQ(easyContentBounds(drawing, {}), (ViewRect{0, 0, 1000, 1000}));
+
+    EasyPlot plot;
+    plot.points = {{100, 200}, {300, 250}};
+    drawing.plots.push_back(plot);
+    EasySurveyPoint point;
+    point.px = 400;
+    point.py = 150;
+    drawing.surveyPoints.push_back(point);
+    EXPECT_EQ(easyContentBounds(drawing, {}), (ViewRect{40, 90, 460, 310}));
+
+    EXPECT_EQ(easyContentBounds(drawing, {mapAt(10, 20, 100, 50), mapAt(-5, 40, 10, 100)}),
+              (ViewRect{-5, 20, 110, 140}));
+}
+
+TEST(EasyViewTest, FitNeverEnlargesAndCentresBelowTheTopBand) {
+    struct Case {
+        const char* name;
+        double mapWidth;
+        double mapHeight;
+        double rotation;
+    };
+    const double top = 100;
+    const Case cases[] = {
+        {"small map", 200, 100, 0},
+        {"wide map", 4000, 500, 0},
+        {"tall map", 500, 3000, 0},
+        {"wide map turned a quarter", 4000, 500, std::numbers::pi / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EasyViewState view = viewOf(1000, 800);
+        view.rotation = c.rotation;
+        const auto layers = std::vector{mapAt(0, 0, c.mapWidth, c.mapHeight)};
+        ASSERT_TRUE(fitContentToView(view, EasyDrawing{}, layers, nullptr, top));
+
+        const bool turned = c.rotation != 0;
+        const double across = turned ? c.mapHeight : c.mapWidth;
+        const double down = turned ? c.mapWidth : c.mapHeight;
+        const double freeHeight = 800 - top - kFitBottomBar;
+        const double expected = std::min({(1000 - 32) / across, freeHeight / down, 1.0});
+        EXPECT_NEAR(view.zoom, expected, 1e-12);
+        expectNear(view.imageToView({c.mapWidth / 2, c.mapHeight / 2}),
+                   {500, top + freeHeight / 2});
+    }
+
+    EasyViewState unsized;
+    EXPECT_FALSE(fitContentToView(unsized, EasyDrawing{}, {}, nullptr));
+    EXPECT_EQ(unsized.zoom, 1.0);
+}
+
+TEST(EasyViewTest, GeoViewIsLimitedToTheWebMapZooms) {
+    const GeoOverlay geo(*GeoFrame::create(23.69, 90.35, 1));
+    struct Case {
+        double asked;
+        double used;
+    };
+    for (const Case c : {Case{25, 22}, Case{1, 3}, Case{14.5, 14.5}}) {
+        SCOPED_TRACE(c.asked);
+        EasyViewState view = viewOf(900, 700);
+        setGeoView(view, geo, 23.7, 90.4, c.asked);
+        EXPECT_NEAR(*geoZoom(view, &geo), c.used, 1e-9);
+        const auto centre = viewCenterLatLon(view, &geo);
+        ASSERT_TRUE(centre.has_value());
+        EXPECT_NEAR(centre->lat, 23.7, 1e-9);
+        EXPECT_NEAR(centre->lon, 90.4, 1e-9);
+    }
+    EasyViewState view = viewOf(900, 700);
+    EXPECT_FALSE(geoZoom(view, nullptr).has_value());
+    EXPECT_FALSE(viewCenterLatLon(EasyViewState{}, &geo).has_value());
+}
+
+TEST(EasyViewTest, GeoFitUsesOnlyACompleteStoredViewForAnEmptyDrawing) {
+    GeoOverlay geo(*GeoFrame::create(23.69, 90.35, 1));
+    geo.lat = 23.8;
+    geo.lon = 90.5;
+    geo.zoom = 16;
+    EasyViewState view = viewOf(900, 700);
+    ASSERT_TRUE(fitContentToView(view, EasyDrawing{}, {}, &geo, 100));
+    EXPECT_NEAR(*geoZoom(view, &geo), 16, 1e-9);
+
+    // Without a longitude the content is fitted instead, within zooms 3..20.
+    geo.lon.reset();
+    ASSERT_TRUE(fitContentToView(view, EasyDrawing{}, {}, &geo, 100));
+    const double zoom = *geoZoom(view, &geo);
+    EXPECT_GE(zoom, 3 - 1e-9);
+    EXPECT_LE(zoom, 20 + 1e-9);
+    expectNear(view.imageToView({500, 500}), {450, 100 + (700 - 100 - kFitBottomBar) / 2});
+
+    // Storing the view copies the centre and zoom.
+    setGeoView(view, geo, 23.75, 90.45, 15);
+    storeGeoView(view, geo);
+    EXPECT_NEAR(*geo.lat, 23.75, 1e-9);
+    EXPECT_NEAR(*geo.lon, 90.45, 1e-9);
+    EXPECT_NEAR(*geo.zoom, 15, 1e-9);
+}
