@@ -1,0 +1,21 @@
+#pragma once
+// Handing a finished PDF to the system print dialog ("printPdf" on "quillmark/print"). The reply
+// (the print result) is not read: a cancelled dialog completes like a printed page; a failure of
+// the native side fails the returned future.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+
+namespace quillmark::printdesk {
+
+// With the page's paper label (such as "A4") and orientation; no millimetre size is sent.
+framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
+                                          std::string paper, bool landscape);
+
+// On A4 portrait, for the printouts of other tools.
+framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::string jobName);
+
+}  // namespace quillmark::printdesk
