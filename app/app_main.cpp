@@ -68,6 +68,7 @@
 #include "tools/georef/install_georef.h"
 #include "tools/hand_sketch/install_hand_sketch.h"
 #include "tools/land_measure/install_land_measure.h"
+#include "tools/print_desk_screen/install_print_desk.h"
 #include "tools/sheets/install_rescaler.h"
 #include "tools/tetrawise/install_tetrawise.h"
 
@@ -93,6 +94,7 @@ void installCalculators() {
     installGeoref();
     installHandSketch();
     installRescaler();
+    installPrintDesk();
 }
 
 // The home shell, its pages and the tool tabs: each area offers its piece, joined here.

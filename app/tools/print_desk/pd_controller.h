@@ -98,6 +98,8 @@ class PdController : public framework::ChangeNotifier {
     std::optional<PdJson> keptHandoff;
 
     const std::string& folder() const { return setup_.folder; }
+    // The clock and one-shot calls the controller runs on; the editing canvas shares them.
+    PdScheduler& scheduler() const { return *setup_.scheduler; }
     // Asks the confirmation hook; no hook, or a dismissed question, counts as no.
     bool confirm(const std::string& message) const {
         return setup_.confirm ? setup_.confirm(message) : false;

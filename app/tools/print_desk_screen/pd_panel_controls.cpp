@@ -1,0 +1,339 @@
+#include "tools/print_desk_screen/pd_panel_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "shell/prefs/app_measure_preferences.h"
+
+namespace quillmark::printdesk {
+
+namespace {
+
+const QColor kPrimaryFill(0x10, 0x3D, 0x32);
+const QColor kDestructiveFill(0xFE, 0xF2, 0xF2);
+const QColor kDestructiveText(0xDC, 0x26, 0x26);
+const QColor kDestructiveBorder(0xFE, 0xCA, 0xCA);
+const QColor kPlainText(0x0F, 0x1B, 0x2D);
+const QColor kPlainBorder(0xE0, 0xE3, 0xDE);
+const QColor kTeal(0x0F, 0x76, 0x6E);
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+void keyed(QWidget* widget, const QString& key) {
+    if (!key.isEmpty()) framework::setKey(widget, key);
+}
+
+QPushButton* squareButton(const QString& text, const std::function<void()>& action, QWidget* parent,
+                          const QString& key) {
+    auto* button = new QPushButton(text, parent);
+    button->setFixedSize(42, 42);
+    button->setFont(printDeskFont(16, true));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:white; border:1px solid #CBD5E1; border-radius:8px;"
+                       " color:#0F1B2D;}"));
+    keyed(button, key);
+    QObject::connect(button, &QPushButton::clicked, parent, [action] {
+        if (action) action();
+    });
+    return button;
+}
+
+}  // namespace
+
+double printDeskTextScale() {
+    return dataOf(appMeasurePreferences().value().textScale).factor;
+}
+
+QFont printDeskFont(double pixelSize, bool bold) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize * printDeskTextScale()))));
+    font.setBold(bold);
+    return font;
+}
+
+// ---- PdActionButton -------------------------------------------------------------------------
+
+PdButtonLook pdActionButtonLook(const PdActionButtonSpec& spec) {
+    PdButtonLook look;
+    if (spec.fill) {
+        look.fill = *spec.fill;
+    } else if (spec.primary) {
+        look.fill = kPrimaryFill;
+    } else if (spec.destructive) {
+        look.fill = kDestructiveFill;
+    } else {
+        look.fill = Qt::white;
+    }
+    const bool strong = spec.primary || spec.fill.has_value();
+    if (strong) {
+        look.text = Qt::white;
+    } else if (spec.destructive) {
+        look.text = kDestructiveText;
+    } else {
+        look.text = kPlainText;
+    }
+    if (!strong) look.border = spec.destructive ? kDestructiveBorder : kPlainBorder;
+    // Without an action only the fill fades; texts and border keep their colours.
+    if (!spec.action) look.fill.setAlphaF(0.5);
+    return look;
+}
+
+PdActionButton::PdActionButton(PdActionButtonSpec spec, QWidget* parent)
+    : QPushButton(parent), spec_(std::move(spec)), look_(pdActionButtonLook(spec_)) {
+    setText(spec_.icon.isEmpty() ? spec_.label : spec_.icon + QStringLiteral("  ") + spec_.label);
+    setFont(printDeskFont(13, true));
+    setMinimumHeight(spec_.compact ? 38 : 44);
+    setToolTip(spec_.tooltip);
+    keyed(this, spec_.key);
+    const QString border = look_.border ? QStringLiteral("1px solid %1").arg(rgba(*look_.border))
+                                        : QStringLiteral("none");
+    // The same colours in every state: a button without action differs only by its faded fill.
+    setStyleSheet(QStringLiteral("QPushButton, QPushButton:disabled{background:%1; color:%2;"
+                                 " border:%3; border-radius:10px; padding:4px 10px;}")
+                      .arg(rgba(look_.fill), rgba(look_.text), border));
+    setEnabled(hasAction());
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (spec_.action) spec_.action();
+    });
+}
+
+// ---- PdButtonRow ----------------------------------------------------------------------------
+
+PdButtonRow::PdButtonRow(const std::vector<QWidget*>& children, int gap, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    bool first = true;
+    for (QWidget* child : children) {
+        if (!child) continue;
+        if (!first) row->addSpacing(gap);
+        first = false;
+        child->setSizePolicy(QSizePolicy::Ignored, child->sizePolicy().verticalPolicy());
+        row->addWidget(child, 1);
+    }
+}
+
+// ---- PdSectionCard --------------------------------------------------------------------------
+
+PdSectionCard::PdSectionCard(PdSectionCardSpec spec, QWidget* parent) : QFrame(parent) {
+    keyed(this, spec.key);
+    setObjectName(spec.key.isEmpty() ? QStringLiteral("pd-section-card") : spec.key);
+    const QColor fill = spec.fill.value_or(QColor(Qt::white));
+    setStyleSheet(QStringLiteral("QFrame#%1{background:%2; border:1px solid #E2E8F0;"
+                                 " border-radius:16px;}")
+                      .arg(objectName(), rgba(fill)));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(12, 12, 12, 12);
+    column_->setSpacing(8);
+    // A subtitle alone makes no heading.
+    if (!spec.title.isEmpty() || spec.trailing) {
+        heading_ = new QWidget(this);
+        auto* line = new QHBoxLayout(heading_);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        if (!spec.title.isEmpty()) {
+            auto* title = new QLabel(spec.title, heading_);
+            title->setFont(printDeskFont(14, true));
+            title->setWordWrap(true);
+            texts->addWidget(title);
+        }
+        if (!spec.subtitle.isEmpty()) {
+            auto* subtitle = new QLabel(spec.subtitle, heading_);
+            subtitle->setFont(printDeskFont(12));
+            subtitle->setStyleSheet(QStringLiteral("color:#64748B;"));
+            subtitle->setWordWrap(true);
+            texts->addWidget(subtitle);
+        }
+        line->addLayout(texts, 1);
+        if (spec.trailing) {
+            spec.trailing->setParent(heading_);
+            line->addWidget(spec.trailing, 0, Qt::AlignTop);
+        }
+        column_->addWidget(heading_);
+    }
+}
+
+void PdSectionCard::addChild(QWidget* child) {
+    if (!child) return;
+    child->setParent(this);
+    column_->addWidget(child);
+}
+
+// ---- PdNoteText, PdPill ---------------------------------------------------------------------
+
+PdNoteText::PdNoteText(const QString& text, QColor colour, QWidget* parent) : QLabel(text, parent) {
+    setWordWrap(true);
+    setFont(printDeskFont(12));
+    setStyleSheet(QStringLiteral("color:%1;").arg(rgba(colour)));
+}
+
+PdPill::PdPill(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setFont(printDeskFont(12, true));
+    setStyleSheet(
+        QStringLiteral("color:#0F766E; background:#CCFBF1; border-radius:9px; padding:2px 8px;"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+// ---- PdSliderRow ----------------------------------------------------------------------------
+
+PdSliderRow::PdSliderRow(PdSliderRowSpec spec, QWidget* parent)
+    : QWidget(parent), spec_(std::move(spec)) {
+    keyed(this, spec_.key);
+    if (spec_.divisions && *spec_.divisions > 0) steps_ = *spec_.divisions;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto* caption = new QHBoxLayout();
+    auto* label = new QLabel(spec_.label, this);
+    label->setFont(printDeskFont(13, true));
+    label->setWordWrap(true);
+    caption->addWidget(label, 1);
+    caption->addWidget(new PdPill(spec_.valueText, this));
+    column->addLayout(caption);
+    if (!spec_.note.isEmpty()) column->addWidget(new PdNoteText(spec_.note));
+
+    auto* controls = new QHBoxLayout();
+    controls->setSpacing(6);
+    const QString base = spec_.key.isEmpty() ? QStringLiteral("pd-slider") : spec_.key;
+    if (spec_.onMinus) {
+        controls->addWidget(squareButton(QStringLiteral("−"), spec_.onMinus, this,
+                                         base + QStringLiteral("-minus")));
+    }
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setRange(0, steps_);
+    slider_->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal{background:#0F766E;}"));
+    framework::setKey(slider_, base + QStringLiteral("-slider"));
+    {
+        const double span = spec_.max - spec_.min;
+        const double shown = shownValue();
+        const int position =
+            span > 0 ? static_cast<int>(std::lround((shown - spec_.min) / span * steps_)) : 0;
+        const QSignalBlocker quiet(slider_);
+        slider_->setValue(position);
+    }
+    connect(slider_, &QSlider::valueChanged, this, [this](int position) {
+        if (spec_.onChanged) spec_.onChanged(valueAt(position));
+    });
+    controls->addWidget(slider_, 1);
+    if (spec_.onPlus) {
+        controls->addWidget(
+            squareButton(QStringLiteral("+"), spec_.onPlus, this, base + QStringLiteral("-plus")));
+    }
+    if (spec_.onReset) {
+        controls->addSpacing(4);
+        controls->addWidget(squareButton(QStringLiteral("↺"), spec_.onReset, this,
+                                         base + QStringLiteral("-reset")));
+    }
+    column->addLayout(controls);
+}
+
+double PdSliderRow::shownValue() const {
+    return std::clamp(spec_.value, spec_.min, std::max(spec_.min, spec_.max));
+}
+
+double PdSliderRow::valueAt(int position) const {
+    return spec_.min + (spec_.max - spec_.min) * position / steps_;
+}
+
+void PdSliderRow::moveSliderTo(int position) {
+    slider_->setValue(position);
+}
+
+// ---- PdDropdownField ------------------------------------------------------------------------
+
+PdDropdownField::PdDropdownField(PdDropdownSpec spec, QWidget* parent)
+    : QWidget(parent), spec_(std::move(spec)) {
+    keyed(this, spec_.key);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    if (!spec_.label.isEmpty()) {
+        auto* label = new QLabel(spec_.label, this);
+        label->setFont(printDeskFont(12, true));
+        label->setStyleSheet(QStringLiteral("color:#64748B;"));
+        column->addWidget(label);
+    }
+    box_ = new QComboBox(this);
+    box_->setFont(printDeskFont(13));
+    box_->setStyleSheet(
+        QStringLiteral("QComboBox{background:white; border:1px solid #E2E8F0; border-radius:10px;"
+                       " padding:6px 10px;}"));
+    box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    int selected = -1;
+    for (std::size_t i = 0; i < spec_.items.size(); ++i) {
+        box_->addItem(spec_.items[i].second, spec_.items[i].first);
+        if (selected < 0 && spec_.items[i].first == spec_.value) selected = static_cast<int>(i);
+    }
+    // An unknown value selects nothing and shows itself as a grey hint.
+    box_->setPlaceholderText(selected < 0 ? spec_.value : QString());
+    box_->setCurrentIndex(selected);
+    box_->setEnabled(spec_.enabled);
+    if (!spec_.key.isEmpty()) framework::setKey(box_, spec_.key + QStringLiteral("-box"));
+    connect(box_, &QComboBox::activated, this, [this](int index) { choose(index); });
+    column->addWidget(box_);
+}
+
+void PdDropdownField::choose(int index) {
+    if (!spec_.enabled || index < 0 || index >= static_cast<int>(spec_.items.size())) return;
+    if (spec_.onChanged) spec_.onChanged(spec_.items[static_cast<std::size_t>(index)].first);
+}
+
+// ---- PdCheckboxRow --------------------------------------------------------------------------
+
+PdCheckboxRow::PdCheckboxRow(const QString& label, bool value, std::function<void(bool)> onChanged,
+                             QString key, QWidget* parent)
+    : QWidget(parent), value_(value), onChanged_(std::move(onChanged)) {
+    keyed(this, key);
+    setMinimumHeight(42);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    box_ = new QCheckBox(this);
+    box_->setChecked(value);
+    box_->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked{background:#0F766E;}"));
+    row->addWidget(box_);
+    label_ = new QLabel(label, this);
+    label_->setFont(printDeskFont(13));
+    label_->setWordWrap(true);
+    row->addWidget(label_, 1);
+    connect(box_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (onChanged_) onChanged_(checked);
+    });
+}
+
+void PdCheckboxRow::mousePressEvent(QMouseEvent* event) {
+    // Taking the press makes the release come here.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PdCheckboxRow::mouseReleaseEvent(QMouseEvent* event) {
+    // Anywhere on the row but the box itself flips the value.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        if (onChanged_) onChanged_(!value_);
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace quillmark::printdesk

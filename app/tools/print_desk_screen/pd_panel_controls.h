@@ -1,0 +1,168 @@
+#pragma once
+// The shared controls of the Print Desk panels, sheets and dialogs: push button, row of equal
+// buttons, section card, note, pill, slider row, drop-down and check box row. None keeps a value
+// of its own: each shows what it is given and reports a tap or a change to its action; the owner
+// changes the value and builds the panel again.
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QSlider;
+class QVBoxLayout;
+
+namespace quillmark::printdesk {
+
+// The app-wide text scale of the measuring preferences.
+double printDeskTextScale();
+// The texts of every Print Desk control at a size in logical pixels, times the text scale.
+QFont printDeskFont(double pixelSize, bool bold = false);
+
+struct PdActionButtonSpec {
+    QString label;
+    std::function<void()> action;  // none: the button is shown faded and ignores taps
+    QString icon;                  // a glyph before the label; empty: none
+    bool primary = false;
+    bool destructive = false;
+    bool compact = false;
+    std::optional<QColor> fill;
+    QString tooltip;
+    QString key;
+};
+
+// The colours a button is drawn in.
+struct PdButtonLook {
+    QColor fill;
+    QColor text;
+    std::optional<QColor> border;  // none: no border
+};
+PdButtonLook pdActionButtonLook(const PdActionButtonSpec& spec);
+
+class PdActionButton : public QPushButton {
+  public:
+    explicit PdActionButton(PdActionButtonSpec spec, QWidget* parent = nullptr);
+    const PdButtonLook& look() const { return look_; }
+    bool hasAction() const { return static_cast<bool>(spec_.action); }
+
+  private:
+    PdActionButtonSpec spec_;
+    PdButtonLook look_;
+};
+
+// Controls of equal width with a gap before every one but the first.
+class PdButtonRow : public QWidget {
+  public:
+    PdButtonRow(const std::vector<QWidget*>& children, int gap = 6, QWidget* parent = nullptr);
+};
+
+struct PdSectionCardSpec {
+    QString title;
+    QString subtitle;
+    QWidget* trailing = nullptr;
+    std::optional<QColor> fill;  // white when none
+    QString key;
+};
+
+// A rounded card: a heading line when there is a title or a trailing control, then the children.
+class PdSectionCard : public QFrame {
+  public:
+    explicit PdSectionCard(PdSectionCardSpec spec, QWidget* parent = nullptr);
+    void addChild(QWidget* child);
+    bool hasHeading() const { return heading_ != nullptr; }
+
+  private:
+    QWidget* heading_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+};
+
+class PdNoteText : public QLabel {
+  public:
+    PdNoteText(const QString& text, QColor colour = QColor(0x64, 0x74, 0x8B),
+               QWidget* parent = nullptr);
+};
+
+class PdPill : public QLabel {
+  public:
+    explicit PdPill(const QString& text, QWidget* parent = nullptr);
+};
+
+struct PdSliderRowSpec {
+    QString label;
+    QString valueText;
+    QString note;
+    double value = 0;
+    double min = 0;
+    double max = 1;
+    std::optional<int> divisions;  // none: continuous
+    std::function<void(double)> onChanged;
+    std::function<void()> onMinus;
+    std::function<void()> onPlus;
+    std::function<void()> onReset;
+    QString key;
+};
+
+class PdSliderRow : public QWidget {
+  public:
+    explicit PdSliderRow(PdSliderRowSpec spec, QWidget* parent = nullptr);
+    // The value the slider shows: the row's value clamped to its range.
+    double shownValue() const;
+    QSlider* slider() const { return slider_; }
+    // Moves the slider as the user would (reports through onChanged).
+    void moveSliderTo(int position);
+
+  private:
+    double valueAt(int position) const;
+    PdSliderRowSpec spec_;
+    QSlider* slider_ = nullptr;
+    int steps_ = 1000;
+};
+
+struct PdDropdownSpec {
+    QString value;
+    std::vector<std::pair<QString, QString>> items;  // value, label
+    std::function<void(const QString&)> onChanged;
+    QString label;
+    bool enabled = true;
+    QString key;
+};
+
+class PdDropdownField : public QWidget {
+  public:
+    explicit PdDropdownField(PdDropdownSpec spec, QWidget* parent = nullptr);
+    QComboBox* box() const { return box_; }
+    // Chooses the item at `index` as the user would.
+    void choose(int index);
+
+  private:
+    PdDropdownSpec spec_;
+    QComboBox* box_ = nullptr;
+};
+
+class PdCheckboxRow : public QWidget {
+  public:
+    PdCheckboxRow(const QString& label, bool value, std::function<void(bool)> onChanged,
+                  QString key = {}, QWidget* parent = nullptr);
+    QCheckBox* box() const { return box_; }
+    QLabel* label() const { return label_; }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    bool value_;
+    std::function<void(bool)> onChanged_;
+    QCheckBox* box_ = nullptr;
+    QLabel* label_ = nullptr;
+};
+
+}  // namespace quillmark::printdesk

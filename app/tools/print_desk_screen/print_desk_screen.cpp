@@ -1,0 +1,502 @@
+#include "tools/print_desk_screen/print_desk_screen.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "framework/keys.h"
+#include "shell/prefs/app_measure_preferences.h"
+#include "shell/storage/storage_folders.h"
+#include "tools/print_desk/pd_files.h"
+#include "tools/print_desk/pd_intake.h"
+#include "tools/print_desk_output/pd_data_files.h"
+#include "tools/print_desk_output/pd_output_actions.h"
+#include "tools/print_desk_screen/pd_editor_bars.h"
+#include "tools/print_desk_screen/pd_editor_panels.h"
+#include "tools/print_desk_screen/pd_layout_stage.h"
+#include "tools/print_desk_screen/pd_panel_controls.h"
+
+namespace quillmark::printdesk {
+
+namespace {
+
+PdStartScreenBuilder& startScreenBuilder() {
+    static PdStartScreenBuilder builder;
+    return builder;
+}
+
+// The canvas area: the stage fills it, the rotation bar floats across its top.
+class PdCanvasArea : public QWidget {
+  public:
+    explicit PdCanvasArea(QWidget* parent) : QWidget(parent) {
+        framework::setKey(this, QStringLiteral("pd-canvas-area"));
+    }
+    void setStage(QWidget* stage) {
+        stage_ = stage;
+        place();
+    }
+    void setBar(QWidget* bar) {
+        bar_ = bar;
+        place();
+    }
+    void place() {
+        if (stage_) stage_->setGeometry(rect());
+        if (bar_) {
+            const int h = bar_->sizeHint().height();
+            const int w = std::min(width() - 16, bar_->sizeHint().width());
+            bar_->setGeometry((width() - w) / 2, 8, std::max(0, w), h);
+            bar_->raise();
+        }
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+  private:
+    QWidget* stage_ = nullptr;
+    QWidget* bar_ = nullptr;
+};
+
+void clearSlot(QLayout* slot) {
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+bool sliderHeld(QWidget* root) {
+    if (!root) return false;
+    for (const QSlider* slider : root->findChildren<QSlider*>()) {
+        if (slider->isSliderDown()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void setPrintDeskStartScreenBuilder(PdStartScreenBuilder builder) {
+    startScreenBuilder() = std::move(builder);
+}
+
+PrintDeskScreenState::PrintDeskScreenState(std::optional<PdJson> handoff,
+                                           PrintDeskScreenOptions options)
+    : handoff_(std::move(handoff)), options_(std::move(options)) {
+    // The controller is made here when the folder is known, else as soon as it is.
+    if (options_.folder) makeController(*options_.folder);
+}
+
+PrintDeskScreenState::~PrintDeskScreenState() = default;
+
+void PrintDeskScreenState::makeController(const std::string& folder) {
+    PdControllerSetup setup;
+    setup.folder = folder;
+    setup.scheduler = options_.scheduler;
+    if (options_.confirm) {
+        setup.confirm = options_.confirm;
+    } else {
+        setup.confirm = [this](const std::string& message) { return confirm(message); };
+    }
+    controller_ = std::make_unique<PdController>(std::move(setup));
+}
+
+bool PrintDeskScreenState::isWide() const {
+    return screen() && screen()->width() >= kPdWideFrom;
+}
+
+void PrintDeskScreenState::initState() {
+    if (controller_) {
+        start();
+        return;
+    }
+    (void)storage::appDataFolder()
+        .then(guarded([this](const std::string& appData) {
+            std::string folder;
+            try {
+                folder = printDeskFolder(appData);
+            } catch (...) {
+                // Without a folder the page still opens; it is only not remembered.
+            }
+            makeController(folder);
+            start();
+        }))
+        .catchError(guarded([this](std::exception_ptr) {
+            makeController(std::string());
+            start();
+        }));
+}
+
+void PrintDeskScreenState::start() {
+    if (options_.outputs) outputs_ = std::make_unique<PdOutputActions>(*controller_, imageCache_);
+    startScreenShown_ = !handoff_ && static_cast<bool>(startScreenBuilder());
+    makeLayout();
+    controllerListener_ = controller_->listen([this] { markNeedsRebuild(); });
+    statusListener_ = controller_->statusText.listen([this] { placeOverlays(); });
+    // The app-wide text scale applies to every text of the screen.
+    preferencesListener_ = appMeasurePreferences().addListener([this] { markNeedsRebuild(); });
+    // Presets, the last work, the template choice, then the hand-off.
+    controller_->open(handoff_);
+    // Every drawing that arrives is kept in the pad library at once.
+    if (handoff_ && !controller_->folder().empty()) (void)savePadAndState(*controller_);
+    markNeedsRebuild();
+}
+
+void PrintDeskScreenState::makeLayout() {
+    QWidget* host = screen();
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    root_ = new QWidget(host);
+    outer->addWidget(root_);
+    auto* rootColumn = new QVBoxLayout(root_);
+    rootColumn->setContentsMargins(0, 0, 0, 0);
+    rootColumn->setSpacing(0);
+
+    startHolder_ = new QWidget(root_);
+    framework::setKey(startHolder_, QStringLiteral("pd-start-screen"));
+    auto* startColumn = new QVBoxLayout(startHolder_);
+    startColumn->setContentsMargins(0, 0, 0, 0);
+    rootColumn->addWidget(startHolder_);
+
+    editor_ = new QWidget(root_);
+    framework::setKey(editor_, QStringLiteral("pd-editor"));
+    rootColumn->addWidget(editor_);
+    auto* column = new QVBoxLayout(editor_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    toolbarSlot_ = new QVBoxLayout();
+    toolbarSlot_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(toolbarSlot_);
+
+    auto* middle = new QWidget(editor_);
+    auto* row = new QHBoxLayout(middle);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* area = new PdCanvasArea(middle);
+    canvasArea_ = area;
+    stage_ = new PdLayoutStage(*controller_, area);
+    stage_->setImageCache(&imageCache_);
+    stageKey_.attach(stage_);
+    // A long press opens the element's settings in the step of its zone.
+    stage_->onElementMenu =
+        guarded([this](const std::string& id, PdPoint) { openElementSettings(id); });
+    area->setStage(stage_);
+    row->addWidget(area, 1);
+
+    sidePanel_ = new QFrame(middle);
+    sidePanel_->setObjectName(QStringLiteral("pd-side-panel"));
+    framework::setKey(sidePanel_, QStringLiteral("pd-side-panel"));
+    sidePanel_->setFixedWidth(kPdSidePanelWidth);
+    sidePanel_->setStyleSheet(
+        QStringLiteral("QFrame#pd-side-panel{background:#F8FAF9; border-left:1px solid #E2E8F0;}"));
+    auto* sideColumn = new QVBoxLayout(sidePanel_);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(0);
+    chipsSlot_ = new QVBoxLayout();
+    chipsSlot_->setContentsMargins(0, 0, 0, 0);
+    sideColumn->addLayout(chipsSlot_);
+    sideScroll_ = new QScrollArea(sidePanel_);
+    sideScroll_->setWidgetResizable(true);
+    sideScroll_->setFrameShape(QFrame::NoFrame);
+    sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideColumn->addWidget(sideScroll_, 1);
+    row->addWidget(sidePanel_);
+    column->addWidget(middle, 1);
+
+    column->addWidget(new PdSettingsBar(guarded([this] { toggleSettingsPanel(); }), {}, editor_));
+
+    narrowPanel_ = new PdNarrowSettingsPanel(guarded([this] { setBottomPanelOpen(false); }), host);
+    narrowPanel_->hide();
+    toast_ = new PdStatusToast(*controller_, host);
+}
+
+QWidget* PrintDeskScreenState::buildStepPanel() {
+    return new PdStepPanel(*controller_, screenActions());
+}
+
+void PrintDeskScreenState::build() {
+    if (!controller_ || !root_) return;
+    const bool wide = isWide();
+    if (startScreenShown_) {
+        editor_->hide();
+        startHolder_->show();
+        if (startHolder_->layout()->count() == 0) {
+            QWidget* panel = startScreenBuilder()(
+                *controller_, guarded([this] { leaveStartScreen(); }), startHolder_);
+            if (panel) startHolder_->layout()->addWidget(panel);
+        }
+        narrowPanel_->hide();
+        placeOverlays();
+        return;
+    }
+    if (startHolder_->isVisible() || startHolder_->layout()->count() > 0) {
+        clearSlot(startHolder_->layout());
+        startHolder_->hide();
+    }
+    editor_->show();
+
+    clearSlot(toolbarSlot_);
+    toolbarSlot_->addWidget(new PdToolbar(*controller_, toolbarActions(), editor_));
+
+    // A panel whose slider is held keeps its controls until the slider is let go.
+    const bool held = sliderHeld(sideScroll_) || sliderHeld(narrowPanel_);
+    if (held) {
+        startTimer(std::chrono::milliseconds(120), [this] { markNeedsRebuild(); });
+    }
+
+    const bool side = wide && sidePanelOpen_;
+    sidePanel_->setVisible(side);
+    if (side) {
+        clearSlot(chipsSlot_);
+        chipsSlot_->addWidget(new PdStepChips(*controller_, sidePanel_));
+        if (!held) {
+            const int kept = sideScroll_->verticalScrollBar()->value();
+            delete sideScroll_->takeWidget();
+            sideScroll_->setWidget(buildStepPanel());
+            sideScroll_->verticalScrollBar()->setValue(kept);
+        }
+    } else if (sideScroll_->widget()) {
+        delete sideScroll_->takeWidget();
+        clearSlot(chipsSlot_);
+    }
+
+    const bool narrow = !wide && bottomPanelOpen_;
+    if (narrow) {
+        if (!held) narrowPanel_->setContent(new PdStepChips(*controller_), buildStepPanel());
+        narrowPanel_->show();
+    } else {
+        narrowPanel_->hide();
+        narrowPanel_->setContent(nullptr, nullptr);
+    }
+
+    PdElement* target = handleTarget(*controller_);
+    auto* area = static_cast<PdCanvasArea*>(canvasArea_);
+    if (target) {
+        const std::string id = target->id();
+        if (!rotationBar_ || rotationBarFor_ != id) {
+            delete rotationBar_;
+            rotationBar_ = new PdRotationBar(*stage_, *controller_, id, canvasArea_);
+            rotationBarFor_ = id;
+        }
+        rotationBar_->show();
+        area->setBar(rotationBar_);
+    } else if (rotationBar_) {
+        area->setBar(nullptr);
+        delete rotationBar_;
+        rotationBar_ = nullptr;
+        rotationBarFor_.reset();
+    }
+    placeOverlays();
+}
+
+void PrintDeskScreenState::placeOverlays() {
+    QWidget* host = screen();
+    if (!host || !narrowPanel_) return;
+    narrowPanel_->setGeometry(host->rect());
+    if (narrowPanel_->isVisible()) narrowPanel_->raise();
+    if (toast_) {
+        toast_->adjustSize();
+        const int w = std::min(toast_->sizeHint().width(), std::max(0, host->width() - 24));
+        toast_->setFixedWidth(std::max(0, w));
+        const int h =
+            toast_->heightForWidth(w) > 0 ? toast_->heightForWidth(w) : toast_->sizeHint().height();
+        toast_->setGeometry((host->width() - w) / 2, host->height() - 76 - h, w, h);
+        toast_->raise();
+    }
+}
+
+void PrintDeskScreenState::dispose() {
+    controllerListener_.reset();
+    statusListener_.reset();
+    if (preferencesListener_) appMeasurePreferences().removeListener(preferencesListener_);
+    preferencesListener_ = 0;
+    // The widgets that hold the controller go first; then the controller saves what is pending,
+    // and the decoded pictures are released.
+    stageKey_.detach(stage_);
+    delete toast_;
+    delete narrowPanel_;
+    delete root_;
+    toast_ = nullptr;
+    narrowPanel_ = nullptr;
+    root_ = nullptr;
+    stage_ = nullptr;
+    rotationBar_ = nullptr;
+    outputs_.reset();
+    if (controller_) controller_->dispose();
+    imageCache_.dispose();
+}
+
+// ---- actions --------------------------------------------------------------------------------
+
+void PrintDeskScreenState::setBottomPanelOpen(bool open) {
+    setState([this, open] { bottomPanelOpen_ = open; });
+}
+
+void PrintDeskScreenState::toggleSettingsPanel() {
+    if (!controller_) return;
+    if (PdElement* element = selectedElement(*controller_)) {
+        controller_->setStep(stepForZone(*element));
+    }
+    setState([this] {
+        if (isWide()) {
+            sidePanelOpen_ = !sidePanelOpen_;
+        } else {
+            bottomPanelOpen_ = true;
+        }
+    });
+}
+
+void PrintDeskScreenState::openElementSettings(const std::string& elementId) {
+    if (!controller_) return;
+    const PdElement* element = controller_->document.elementById(elementId);
+    if (!element) return;
+    controller_->setStep(stepForZone(*element));
+    setState([this] {
+        if (isWide()) {
+            sidePanelOpen_ = true;
+        } else {
+            bottomPanelOpen_ = true;
+        }
+    });
+}
+
+void PrintDeskScreenState::addText() {
+    if (!controller_) return;
+    addBodyText(*controller_);
+    // On a narrow window the new text must not stay under the settings sheet.
+    if (!isWide()) setState([this] { bottomPanelOpen_ = false; });
+}
+
+void PrintDeskScreenState::reloadHandoff() {
+    if (!controller_) return;
+    if (!controller_->keptHandoff) {
+        controller_->flashStatus(std::string(kNoNewPlotMessage));
+        return;
+    }
+    const PdJson copy = jsonRoundTripCopy(*controller_->keptHandoff);
+    controller_->importHandoff(copy);
+}
+
+void PrintDeskScreenState::savePadNow() {
+    if (controller_) (void)printdesk::savePadNow(*controller_);
+}
+
+void PrintDeskScreenState::printPage() {
+    if (outputs_) (void)outputs_->printPage();
+}
+
+void PrintDeskScreenState::exportPdf(bool share) {
+    if (outputs_) (void)outputs_->exportPdf(share);
+}
+
+void PrintDeskScreenState::exportJpg(bool share) {
+    if (outputs_) (void)outputs_->exportJpg(share);
+}
+
+void PrintDeskScreenState::exportPlotSvg() {
+    if (outputs_) (void)outputs_->exportPlotSvg();
+}
+
+void PrintDeskScreenState::shareAs(const std::string& format) {
+    if (outputs_) (void)outputs_->shareAs(format);
+}
+
+void PrintDeskScreenState::showExportMenu() {
+    if (!outputs_ || !screen()) return;
+    PdExportMenuActions menu;
+    menu.printPage = guarded([this] { printPage(); });
+    menu.savePdf = guarded([this] { exportPdf(false); });
+    menu.saveJpg = guarded([this] { exportJpg(false); });
+    menu.sharePdf = guarded([this] { exportPdf(true); });
+    menu.shareJpg = guarded([this] { exportJpg(true); });
+    menu.plotSvg = guarded([this] { exportPlotSvg(); });
+    (void)showPdExportMenu(screen(), std::move(menu));
+}
+
+void PrintDeskScreenState::leaveStartScreen() {
+    if (!startScreenShown_) return;
+    setState([this] { startScreenShown_ = false; });
+}
+
+bool PrintDeskScreenState::confirm(const std::string& message) {
+    if (!screen()) return false;
+    QDialog dialog(screen());
+    framework::setKey(&dialog, QStringLiteral("pd-confirm"));
+    auto* column = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(QStringLiteral("<div style=\"line-height:145%;\">%1</div>")
+                                .arg(QString::fromStdString(message).toHtmlEscaped()),
+                            &dialog);
+    text->setFont(printDeskFont(15));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* no = new QPushButton(QStringLiteral("বাতিল"), &dialog);
+    auto* yes = new QPushButton(QStringLiteral("ঠিক আছে"), &dialog);
+    framework::setKey(no, QStringLiteral("pd-confirm-no"));
+    framework::setKey(yes, QStringLiteral("pd-confirm-yes"));
+    QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    column->addLayout(buttons);
+    // Closing the dialog any other way answers no.
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PdScreenActions PrintDeskScreenState::screenActions() {
+    PdScreenActions actions;
+    actions.reloadHandoff = guarded([this] { reloadHandoff(); });
+    if (outputs_) {
+        actions.printPage = guarded([this] { printPage(); });
+        actions.savePagePdf = guarded([this](bool share) { exportPdf(share); });
+        actions.savePageJpeg = guarded([this](bool share) { exportJpg(share); });
+        actions.exportPlotSvg = guarded([this] { exportPlotSvg(); });
+        actions.shareAs = guarded([this](const std::string& format) { shareAs(format); });
+    }
+    return actions;
+}
+
+PdToolbarActions PrintDeskScreenState::toolbarActions() {
+    PdToolbarActions actions;
+    // The view controls reach the stage through its key: nothing happens while it is not shown.
+    actions.zoomOut = guarded([this] {
+        if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) stage->zoomOut();
+    });
+    actions.zoomIn = guarded([this] {
+        if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) stage->zoomIn();
+    });
+    actions.fitPage = guarded([this] {
+        if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) stage->fitPage();
+    });
+    actions.zoomReset = guarded([this] {
+        if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) {
+            stage->zoomAbout(1.0);
+        }
+    });
+    actions.addText = guarded([this] { addText(); });
+    if (!controller_->folder().empty()) actions.savePad = guarded([this] { savePadNow(); });
+    if (outputs_) actions.showExportMenu = guarded([this] { showExportMenu(); });
+    return actions;
+}
+
+// ---- the screen -----------------------------------------------------------------------------
+
+PrintDeskScreen::PrintDeskScreen(std::optional<PdJson> handoff, QWidget* parent,
+                                 PrintDeskScreenOptions options)
+    : framework::Screen(
+          std::make_unique<PrintDeskScreenState>(std::move(handoff), std::move(options)), parent) {
+    framework::setKey(this, QStringLiteral("print-desk-screen"));
+}
+
+void PrintDeskScreen::resizeEvent(QResizeEvent* event) {
+    framework::Screen::resizeEvent(event);
+    if (auto* state = printDeskState(); state && state->mounted()) state->markNeedsRebuild();
+}
+
+}  // namespace quillmark::printdesk

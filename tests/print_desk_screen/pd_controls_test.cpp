@@ -1,0 +1,434 @@
+// The shared controls of the Print Desk panels: the text field's focus rule and keyboards, the
+// number field's digits, the action button's looks, rows, cards, sliders, drop-downs, check box
+// rows, and the colour picker with its row.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "../app_kits/kit_fixture.h"
+#include "tools/print_desk_screen/pd_colour_picker.h"
+#include "tools/print_desk_screen/pd_form_fields.h"
+#include "tools/print_desk_screen/pd_panel_controls.h"
+
+namespace quillmark::printdesk {
+namespace {
+
+using quillmark::testing::KitFixture;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+class PdControlsTest : public KitFixture {};
+
+// Types text of any script as key presses carrying it.
+void typeInto(QWidget* target, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+// ---- PdTextField ------------------------------------------------------------------------------
+
+TEST_F(PdControlsTest, TextFieldKeepsTypedTextWhileFocusedAndTakesTheOwnersValueOtherwise) {
+    QStringList reported;
+    PdTextFieldOptions named;
+    named.label = QStringLiteral("নাম");
+    named.key = QStringLiteral("pd-name");
+    auto* field = place(new PdTextField(
+                            QStringLiteral("আগে"), [&](const QString& t) { reported << t; }, named),
+                        QRect(0, 0, 300, 60));
+    auto* edit = framework::findByKey<QLineEdit>(field, QStringLiteral("pd-name"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("আগে"));
+    EXPECT_TRUE(reported.isEmpty());
+
+    // Not focused: the owner's new value shows at once and is not reported back.
+    field->setValue(QStringLiteral("নতুন"));
+    EXPECT_EQ(field->text(), QStringLiteral("নতুন"));
+    EXPECT_TRUE(reported.isEmpty());
+
+    // Focused: the user types; the owner's rebuild with an older value does not overwrite it.
+    window->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return edit->hasFocus(); }));
+    QTest::keyClicks(edit, QStringLiteral("X"));
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported.last(), QStringLiteral("নতুনX"));
+    field->setValue(QStringLiteral("নতুন"));
+    EXPECT_EQ(field->text(), QStringLiteral("নতুনX"));
+}
+
+TEST_F(PdControlsTest, TextFieldAsksForTheKeyboardOfItsLines) {
+    struct Case {
+        int maxLines;
+        std::optional<PdInputKind> kind;
+        PdInputKind expected;
+        bool multiLineEditor;
+    };
+    const Case cases[] = {
+        {1, std::nullopt, PdInputKind::text, false},
+        {3, std::nullopt, PdInputKind::multiline, true},
+        {1, PdInputKind::phone, PdInputKind::phone, false},
+        {3, PdInputKind::email, PdInputKind::email, true},
+    };
+    for (const Case& c : cases) {
+        PdTextFieldOptions options;
+        options.maxLines = c.maxLines;
+        options.inputKind = c.kind;
+        PdTextField field(QString(), {}, options);
+        EXPECT_EQ(field.inputKind(), c.expected) << c.maxLines;
+        EXPECT_EQ(qobject_cast<QPlainTextEdit*>(field.editor()) != nullptr, c.multiLineEditor);
+    }
+}
+
+TEST_F(PdControlsTest, NumberFieldTakesBengaliAndAsciiDigitsOnly) {
+    QStringList reported;
+    PdTextFieldOptions options;
+    options.inputKind = PdInputKind::number;
+    options.key = QStringLiteral("pd-number");
+    auto* field = place(new PdTextField(
+                            {}, [&](const QString& t) { reported << t; }, options),
+                        QRect(0, 0, 200, 40));
+    auto* edit = framework::findByKey<QLineEdit>(field, QStringLiteral("pd-number"));
+    ASSERT_NE(edit, nullptr);
+    typeInto(edit, QStringLiteral("১২.৫"));
+    EXPECT_EQ(field->text(), QStringLiteral("১২.৫"));
+    QTest::keyClicks(edit, QStringLiteral("a"));
+    EXPECT_EQ(field->text(), QStringLiteral("১২.৫"));
+    QTest::keyClicks(edit, QStringLiteral("0"));
+    EXPECT_EQ(field->text(), QStringLiteral("১২.৫0"));
+    EXPECT_EQ(reported.last(), QStringLiteral("১২.৫0"));
+
+    for (const char* good : {"", "12", "-৩", "১,২৩৪.৫"}) {
+        EXPECT_TRUE(pdNumberInputAccepts(QString::fromUtf8(good))) << good;
+    }
+    for (const char* bad : {"১২a", "1 2", "--1", "১২%"}) {
+        EXPECT_FALSE(pdNumberInputAccepts(QString::fromUtf8(bad))) << bad;
+    }
+}
+
+TEST_F(PdControlsTest, FieldControllersHostKeepsItsControllersAcrossBuilds) {
+    int builds = 0;
+    std::vector<TextController*> seen;
+    FieldControllersHost host(
+        {QStringLiteral("ক"), QStringLiteral("খ")},
+        [&](const std::vector<TextController*>& controllers, QWidget* parent) {
+            ++builds;
+            seen = controllers;
+            return new QLabel(controllers[0]->value(), parent);
+        });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1]->value(), QStringLiteral("খ"));
+    const std::vector<TextController*> first = seen;
+    first[0]->setValue(QStringLiteral("গ"));
+    host.rebuild();
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(seen, first);
+    EXPECT_EQ(static_cast<QLabel*>(host.child())->text(), QStringLiteral("গ"));
+}
+
+// ---- PdActionButton and friends ---------------------------------------------------------------
+
+TEST_F(PdControlsTest, ActionButtonLooksFollowTheirFlags) {
+    auto act = [] {};
+    struct Case {
+        const char* name;
+        PdActionButtonSpec spec;
+        QColor fill;
+        QColor text;
+        std::optional<QColor> border;
+    };
+    auto spec = [&](bool primary, bool destructive, std::optional<QColor> fill, bool action) {
+        PdActionButtonSpec s;
+        s.label = QStringLiteral("x");
+        s.primary = primary;
+        s.destructive = destructive;
+        s.fill = fill;
+        if (action) s.action = act;
+        return s;
+    };
+    QColor halfGreen(0x10, 0x3D, 0x32);
+    halfGreen.setAlphaF(0.5);
+    QColor halfWhite(Qt::white);
+    halfWhite.setAlphaF(0.5);
+    const Case cases[] = {
+        {"plain", spec(false, false, {}, true), Qt::white, QColor(0x0F, 0x1B, 0x2D),
+         QColor(0xE0, 0xE3, 0xDE)},
+        {"primary", spec(true, false, {}, true), QColor(0x10, 0x3D, 0x32), Qt::white, std::nullopt},
+        {"destructive", spec(false, true, {}, true), QColor(0xFE, 0xF2, 0xF2),
+         QColor(0xDC, 0x26, 0x26), QColor(0xFE, 0xCA, 0xCA)},
+        {"primary wins", spec(true, true, {}, true), QColor(0x10, 0x3D, 0x32), Qt::white,
+         std::nullopt},
+        {"fill wins", spec(false, true, QColor(0x0d, 0x94, 0x88), true), QColor(0x0d, 0x94, 0x88),
+         Qt::white, std::nullopt},
+        {"primary without action", spec(true, false, {}, false), halfGreen, Qt::white,
+         std::nullopt},
+        {"plain without action", spec(false, false, {}, false), halfWhite, QColor(0x0F, 0x1B, 0x2D),
+         QColor(0xE0, 0xE3, 0xDE)},
+    };
+    for (const Case& c : cases) {
+        const PdButtonLook look = pdActionButtonLook(c.spec);
+        EXPECT_EQ(look.fill.rgba(), c.fill.rgba()) << c.name;
+        EXPECT_EQ(look.text.rgba(), c.text.rgba()) << c.name;
+        EXPECT_EQ(look.border.has_value(), c.border.has_value()) << c.name;
+        if (look.border && c.border) {
+            EXPECT_EQ(look.border->rgba(), c.border->rgba()) << c.name;
+        }
+    }
+}
+
+TEST_F(PdControlsTest, ActionButtonRunsItsActionAndIgnoresTapsWithoutOne) {
+    int taps = 0;
+    PdActionButtonSpec with;
+    with.label = QStringLiteral("চালু");
+    with.action = [&] { ++taps; };
+    with.compact = true;
+    auto* on = place(new PdActionButton(with), QRect(0, 0, 120, 38));
+    PdActionButtonSpec without;
+    without.label = QStringLiteral("বন্ধ");
+    auto* off = place(new PdActionButton(without), QRect(0, 50, 120, 44));
+    QTest::mouseClick(on, Qt::LeftButton);
+    QTest::mouseClick(off, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(off->isEnabled());
+    EXPECT_EQ(off->text(), QStringLiteral("বন্ধ"));
+    EXPECT_EQ(on->minimumHeight(), 38);
+    EXPECT_EQ(off->minimumHeight(), 44);
+}
+
+TEST_F(PdControlsTest, ButtonRowGivesEqualSharesWithGapsBetween) {
+    std::vector<QWidget*> three = {new QPushButton("a"), new QPushButton("bbbbbbbbbbbb"),
+                                   new QPushButton("c")};
+    auto* row = place(new PdButtonRow(three, 6), QRect(0, 0, 312, 40));
+    pumpTurns();
+    EXPECT_EQ(three[0]->width(), 100);
+    EXPECT_EQ(three[1]->width(), 100);
+    EXPECT_EQ(three[2]->x() - three[1]->geometry().right() - 1, 6);
+    EXPECT_EQ(three[1]->x() - three[0]->geometry().right() - 1, 6);
+
+    auto* alone = new QPushButton("x");
+    place(new PdButtonRow({alone}, 6), QRect(0, 50, 200, 40));
+    pumpTurns();
+    EXPECT_EQ(alone->x(), 0);
+    EXPECT_EQ(alone->width(), 200);
+    (void)row;
+}
+
+TEST_F(PdControlsTest, SectionCardShowsAHeadingOnlyWithATitleOrTrailingControl) {
+    PdSectionCardSpec subtitleOnly;
+    subtitleOnly.subtitle = QStringLiteral("শুধু উপশিরোনাম");
+    PdSectionCard bare(subtitleOnly);
+    EXPECT_FALSE(bare.hasHeading());
+    EXPECT_TRUE(bare.findChildren<QLabel*>().isEmpty());
+
+    PdSectionCardSpec titled;
+    titled.title = QStringLiteral("শিরোনাম");
+    titled.subtitle = QStringLiteral("উপ");
+    PdSectionCard card(titled);
+    EXPECT_TRUE(card.hasHeading());
+    EXPECT_EQ(card.findChildren<QLabel*>().size(), 2);
+
+    PdSectionCardSpec trailingOnly;
+    trailingOnly.trailing = new QPushButton("t");
+    EXPECT_TRUE(PdSectionCard(trailingOnly).hasHeading());
+}
+
+TEST_F(PdControlsTest, SliderShowsItsValueClampedAndReportsMoves) {
+    std::vector<double> moves;
+    PdSliderRowSpec spec;
+    spec.label = QStringLiteral("মাপ");
+    spec.valueText = QStringLiteral("৭.০০x");
+    spec.value = 7;
+    spec.min = 0.1;
+    spec.max = 5;
+    spec.divisions = 49;
+    spec.onChanged = [&](double v) { moves.push_back(v); };
+    spec.key = QStringLiteral("pd-s");
+    PdSliderRow row(spec);
+    EXPECT_DOUBLE_EQ(row.shownValue(), 5);
+    EXPECT_EQ(row.slider()->value(), 49);
+    EXPECT_TRUE(moves.empty());
+    row.moveSliderTo(9);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_NEAR(moves[0], 1.0, 1e-12);
+    // No minus, plus or reset: the slider stands alone on its line.
+    EXPECT_EQ(framework::findByKey<QPushButton>(&row, QStringLiteral("pd-s-minus")), nullptr);
+    EXPECT_EQ(row.findChildren<QPushButton*>().size(), 0);
+
+    spec.value = -3;
+    int minus = 0, plus = 0, reset = 0;
+    spec.onMinus = [&] { ++minus; };
+    spec.onPlus = [&] { ++plus; };
+    spec.onReset = [&] { ++reset; };
+    auto* full = place(new PdSliderRow(spec), QRect(0, 0, 360, 100));
+    EXPECT_DOUBLE_EQ(full->shownValue(), 0.1);
+    EXPECT_EQ(full->slider()->value(), 0);
+    for (const char* key : {"pd-s-minus", "pd-s-plus", "pd-s-reset"}) {
+        auto* b = framework::findByKey<QPushButton>(full, QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    EXPECT_EQ(minus + plus + reset, 3);
+}
+
+TEST_F(PdControlsTest, DropdownSelectsOnlyAnExactItemAndShowsOtherValuesAsHint) {
+    const std::vector<std::pair<QString, QString>> items = {{"a4|false", "A4"}, {"a3|true", "A3"}};
+    struct Case {
+        QString value;
+        int index;
+        QString hint;
+    };
+    const Case cases[] = {{"a3|true", 1, ""}, {"A3|true", -1, "A3|true"}, {"", -1, ""}};
+    for (const Case& c : cases) {
+        PdDropdownSpec spec;
+        spec.value = c.value;
+        spec.items = items;
+        PdDropdownField field(spec);
+        EXPECT_EQ(field.box()->currentIndex(), c.index) << c.value.toStdString();
+        EXPECT_EQ(field.box()->placeholderText(), c.hint) << c.value.toStdString();
+    }
+
+    QStringList chosen;
+    PdDropdownSpec enabled;
+    enabled.value = "a4|false";
+    enabled.items = items;
+    enabled.onChanged = [&](const QString& v) { chosen << v; };
+    PdDropdownField on(enabled);
+    on.choose(1);
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("a3|true")});
+
+    enabled.enabled = false;
+    PdDropdownField off(enabled);
+    off.choose(0);
+    EXPECT_FALSE(off.box()->isEnabled());
+    EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST_F(PdControlsTest, CheckboxRowTogglesFromTheBoxAndFromItsLabel) {
+    std::vector<bool> changes;
+    auto* row = place(
+        new PdCheckboxRow(QStringLiteral("দেখান"), false, [&](bool v) { changes.push_back(v); }),
+        QRect(0, 0, 300, 42));
+    pumpTurns();
+    QTest::mouseClick(row->label(), Qt::LeftButton);
+    QTest::mouseClick(row->box(), Qt::LeftButton);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_TRUE(changes[0]);
+    EXPECT_TRUE(changes[1]);
+    EXPECT_GE(row->minimumHeight(), 42);
+}
+
+// ---- colours ----------------------------------------------------------------------------------
+
+TEST_F(PdControlsTest, HexTextIsAcceptedOnlyAsSixDigitsAndComesBackInLowerCase) {
+    struct Case {
+        const char* typed;
+        std::optional<QString> answer;
+    };
+    const Case cases[] = {
+        {"  #2563EB ", QStringLiteral("#2563eb")},
+        {"#a1b2c3", QStringLiteral("#a1b2c3")},
+        {"#abc", std::nullopt},
+        {"2563eb", std::nullopt},
+        {"#2563eb80", std::nullopt},
+        {"", std::nullopt},
+        {"#25 63eb", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pdColourFromHexText(QString::fromLatin1(c.typed)), c.answer) << c.typed;
+    }
+    EXPECT_EQ(pdColourPalette().size(), 20u);
+    EXPECT_STREQ(pdColourPalette()[7], "#2563eb");
+}
+
+TEST_F(PdControlsTest, PickerFramesTheExactSwatchAndAnswersByItsButtons) {
+    struct Case {
+        const char* current;
+        int framed;
+    };
+    for (const Case& c : {Case{"#2563eb", 7}, Case{"#2563EB", -1}, Case{"", -1}}) {
+        PdColourPicker picker(QString::fromLatin1(c.current), {});
+        EXPECT_EQ(picker.framedSwatch(), c.framed) << c.current;
+        EXPECT_EQ(picker.hexField()->text(), QString::fromLatin1(c.current));
+    }
+
+    std::vector<std::optional<QString>> answers;
+    auto* picker =
+        place(new PdColourPicker(QStringLiteral("#2563eb"),
+                                 [&](std::optional<QString> a) { answers.push_back(a); }),
+              QRect(0, 0, 360, 420));
+    auto click = [&](const char* key) {
+        auto* b = framework::findByKey<QPushButton>(picker, QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    picker->hexField()->setText(QStringLiteral(" #ABCDEF "));
+    click("pd-colour-apply");
+    picker->hexField()->setText(QStringLiteral("#abc"));
+    click("pd-colour-apply");
+    picker->hexField()->setText(QStringLiteral("#123456"));
+    click("pd-colour-cancel");
+    click("pd-colour-swatch-1");  // the swatch wins over the typed text
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0], QStringLiteral("#abcdef"));
+    EXPECT_EQ(answers[1], std::nullopt);
+    EXPECT_EQ(answers[2], std::nullopt);
+    EXPECT_EQ(answers[3], QStringLiteral("#dc2626"));
+}
+
+TEST_F(PdControlsTest, ColourRowShowsUnreadableColoursBlackAndHandsOnAChosenOne) {
+    EXPECT_EQ(PdColourRow(QStringLiteral("রং"), QStringLiteral("#0f766e"), {}).swatchColour(),
+              QColor(0x0f, 0x76, 0x6e));
+    EXPECT_EQ(PdColourRow(QStringLiteral("রং"), QStringLiteral("#abc"), {}).swatchColour(),
+              QColor(0xaa, 0xbb, 0xcc));
+    for (const char* unreadable : {"", "red", "#12345"}) {
+        EXPECT_EQ(
+            PdColourRow(QStringLiteral("রং"), QString::fromLatin1(unreadable), {}).swatchColour(),
+            QColor(Qt::black))
+            << unreadable;
+    }
+
+    QStringList changes;
+    auto* row = place(new PdColourRow(QStringLiteral("লাইনের রং"), QStringLiteral("#2563eb"),
+                                      [&](const QString& c) { changes << c; }),
+                      QRect(0, 0, 300, 44));
+    QTest::mouseClick(row, Qt::LeftButton);
+    QPushButton* swatch = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        swatch = nav->routeCount() > 1
+                     ? framework::findByKey<QPushButton>(nav->currentRoute()->page(),
+                                                         QStringLiteral("pd-colour-swatch-5"))
+                     : nullptr;
+        return swatch != nullptr;
+    }));
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !changes.isEmpty(); }));
+    EXPECT_EQ(changes, QStringList{QStringLiteral("#16a34a")});
+
+    // Dismissing with "বাতিল" changes nothing.
+    QTest::mouseClick(row, Qt::LeftButton);
+    QPushButton* cancel = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        cancel = nav->routeCount() > 1
+                     ? framework::findByKey<QPushButton>(nav->currentRoute()->page(),
+                                                         QStringLiteral("pd-colour-cancel"))
+                     : nullptr;
+        return cancel != nullptr;
+    }));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    pumpTurns();
+    EXPECT_EQ(changes.size(), 1);
+}
+
+}  // namespace
+}  // namespace quillmark::printdesk
