@@ -69,6 +69,7 @@
 #include "tools/hand_sketch/install_hand_sketch.h"
 #include "tools/land_measure/install_land_measure.h"
 #include "tools/print_desk_screen/install_print_desk.h"
+#include "tools/sheets/install_map_splice.h"
 #include "tools/sheets/install_rescaler.h"
 #include "tools/tetrawise/install_tetrawise.h"
 
@@ -94,6 +95,7 @@ void installCalculators() {
     installGeoref();
     installHandSketch();
     installRescaler();
+    installMapSplice();
     installPrintDesk();
 }
 

@@ -1,5 +1,5 @@
 // Each calculator (with the surveyor memo, the quadrilateral, land measurement,
-// map-on-satellite, hand sketch, rescaler and Print Desk tools) opens from its catalogue tile as a tool page holding
+// map-on-satellite, hand sketch, rescaler, Map Splice and Print Desk tools) opens from its catalogue tile as a tool page holding
 // its own screen, and closes again without leaving anything behind: the screen's state is torn
 // down with the page.
 #include <QPointer>
@@ -21,6 +21,7 @@
 #include "tools/hand_sketch/install_hand_sketch.h"
 #include "tools/land_measure/install_land_measure.h"
 #include "tools/print_desk_screen/install_print_desk.h"
+#include "tools/sheets/install_map_splice.h"
 #include "tools/sheets/install_rescaler.h"
 #include "tools/tetrawise/install_tetrawise.h"
 
@@ -34,7 +35,7 @@ const char* const kCalculatorSlugs[] = {
     "ana-gonda",        "dag-portion",         "hissa-calculator",   "tofasil-division",
     "inheritance-muslim", "inheritance-hindu", "khotian-bisleshon", "surveyor-memo", "tetrawise",
     "land-measurement", "mouza-map-on-google-map", "hand-sketch-to-digital-report",
-    "comparative-rescaler", "print-desk-v2",
+    "comparative-rescaler", "map-splice", "print-desk-v2",
 };
 
 void installAllCalculators() {
@@ -53,6 +54,7 @@ void installAllCalculators() {
         installGeoref();
         installHandSketch();
         installRescaler();
+        installMapSplice();
         installPrintDesk();
         return true;
     }();

@@ -1,0 +1,136 @@
+#include "tools/sheets/map_splice_canvas.h"
+
+#include <QLineF>
+#include <QMouseEvent>
+#include <QPolygonF>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "tools/sheets/map_splice_screen.h"
+
+namespace quillmark::sheets {
+
+namespace {
+const QColor kIndigo(0x4F, 0x46, 0xE5);
+// A press that moves less than this many pixels is a tap.
+constexpr double kTapSlop = 6;
+}  // namespace
+
+void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& input) {
+    if (!input.project) return;
+    const SpliceProject& project = *input.project;
+    const double zoom = clampViewZoom(project.zoom);
+    const SheetPoint pan = project.pan;
+    const QRectF canvasRect(QPointF(0, 0), size);
+
+    canvas.save();
+    canvas.setClipRect(canvasRect);
+    canvas.fillRect(
+        canvasRect,
+        QColor::fromRgba(static_cast<QRgb>(project.background.value_or(kSpliceCanvasBackground))));
+    canvas.save();
+    canvas.translate(pan.x, pan.y);
+    canvas.scale(zoom, zoom);
+    const SheetRect visible = visibleWorldRect(size, pan, zoom);
+    for (const SpliceSheetLayer& sheet : project.maps) {
+        const auto image = input.images.find(sheet.id);
+        if (image == input.images.end() || !image->second) continue;
+        const double detail = zoom * input.devicePixelRatio * sheet.placement().scaleFactor();
+        const SheetImageSource& source = image->second;
+        paintSheetLayer(canvas, sheet, visible,
+                        [&](QPainter& c, const QRectF& imageRect, const QRectF& visibleImage) {
+                            source(c, imageRect, visibleImage, detail);
+                        });
+    }
+    if (input.highlightedId) {
+        const SpliceSheetLayer* sheet = project.findSheet(*input.highlightedId);
+        if (sheet && sheet->source && sheet->visible) {
+            QPolygonF outline;
+            for (const SheetPoint& p : sheetCorners(*sheet)) outline << QPointF(p.x, p.y);
+            QColor colour = kIndigo;
+            colour.setAlpha(204);
+            canvas.setBrush(Qt::NoBrush);
+            canvas.setPen(QPen(colour, 2 / zoom));
+            canvas.drawPolygon(outline);
+        }
+    }
+    paintSheetAnnotation(canvas, project.annotations, zoom);
+    paintSymbolLegend(canvas, project.legend, zoom);
+    canvas.restore();
+
+    for (const NumberedMarker& marker : input.markers) {
+        const SheetPoint p = worldToScreen(marker.point, pan, zoom);
+        paintNumberedMarker(canvas, QPointF(p.x, p.y), marker);
+    }
+    canvas.restore();
+}
+
+MapSpliceCanvas::MapSpliceCanvas(MapSpliceState* state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void MapSpliceCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    SpliceCanvasInput input;
+    input.project = &state_->project();
+    input.devicePixelRatio = devicePixelRatioF();
+    for (const SpliceSheetLayer& sheet : state_->project().maps) {
+        mapsources::MapSourcePtr source = state_->sourceOf(sheet);
+        if (!source) continue;
+        input.images[sheet.id] = [source](QPainter& canvas, const QRectF& imageRect,
+                                          const QRectF& visibleImage, double detail) {
+            source->paint(canvas, imageRect, visibleImage, detail);
+        };
+    }
+    if (state_->tool() == SplTool::move && !state_->project().bound) {
+        input.highlightedId = state_->project().selectedId;
+    }
+    input.markers = state_->wizardMarkers();
+    paintSpliceCanvas(p, QSizeF(size()), input);
+}
+
+void MapSpliceCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    state_->setCanvasSize(QSizeF(event->size()));
+    state_->placeOverlays();
+}
+
+void MapSpliceCanvas::mousePressEvent(QMouseEvent* event) {
+    press_ = event->position();
+    last_ = *press_;
+    dragging_ = false;
+}
+
+void MapSpliceCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!press_) return;
+    const QPointF now = event->position();
+    if (!dragging_ && QLineF(*press_, now).length() < kTapSlop) return;
+    if (!dragging_) state_->dragStart({press_->x(), press_->y()});
+    dragging_ = true;
+    state_->dragMove({now.x(), now.y()});
+    last_ = now;
+}
+
+void MapSpliceCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (press_ && !dragging_)
+        state_->handleCanvasTap({event->position().x(), event->position().y()});
+    if (dragging_) state_->dragEnd();
+    press_.reset();
+    dragging_ = false;
+}
+
+void MapSpliceCanvas::wheelEvent(QWheelEvent* event) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0) return;
+    const QPointF at = event->position();
+    const double factor = std::pow(1.1, steps);
+    state_->updateProject([&](SpliceProject& project) {
+        const SheetPoint world = screenToWorld({at.x(), at.y()}, project.pan, project.zoom);
+        project.zoom = clampViewZoom(project.zoom * factor);
+        project.pan = {at.x() - world.x * project.zoom, at.y() - world.y * project.zoom};
+    });
+}
+
+}  // namespace quillmark::sheets

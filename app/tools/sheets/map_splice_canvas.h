@@ -1,0 +1,55 @@
+#pragma once
+// Map Splice's canvas: the sheets in list order through their placements, the outline of the
+// selected sheet (not while the sheets are bound), the annotations and the legend, and the
+// numbered point markers of the joining wizard. The widget turns presses into taps and drags and
+// the wheel into zoom, records its size and repaints whenever new image detail arrives.
+
+#include <QPainter>
+#include <QSizeF>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "tools/sheets/rescaler_canvas_painter.h"
+#include "tools/sheets/sheet_painter.h"
+
+namespace quillmark::sheets {
+
+class MapSpliceState;
+
+struct SpliceCanvasInput {
+    const SpliceProject* project = nullptr;
+    // The sheets whose image can be drawn, by sheet id.
+    std::map<std::int64_t, SheetImageSource> images;
+    double devicePixelRatio = 1;
+    std::optional<std::int64_t> highlightedId;
+    std::vector<NumberedMarker> markers;
+};
+
+inline constexpr std::uint32_t kSpliceCanvasBackground = 0xFFF4F6FAu;
+
+void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& input);
+
+class MapSpliceCanvas : public QWidget {
+  public:
+    explicit MapSpliceCanvas(MapSpliceState* state, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    MapSpliceState* state_;
+    std::optional<QPointF> press_;
+    QPointF last_;
+    bool dragging_ = false;
+};
+
+}  // namespace quillmark::sheets

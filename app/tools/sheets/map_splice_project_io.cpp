@@ -1,0 +1,194 @@
+// Map Splice's whole-project commands: resetting everything, taking up the autosaved work again,
+// opening a project ZIP, and installing an opened project with the map source of every file.
+#include <cmath>
+
+#include "shell/map_folders/sheet_tool_restore.h"
+#include "tools/sheets/map_splice_dialogs.h"
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/sheet_errors.h"
+#include "tools/sheets/sheet_project_zip.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : "\n\n") + line;
+    return joined;
+}
+
+}  // namespace
+
+framework::Future<void> MapSpliceState::resetSpliceProject() {
+    return confirmSheetAction(screen(), QString::fromUtf8("সব রিসেট করুন"),
+                              QString::fromUtf8("আপনি কি সবকিছু রিসেট করতে চান?"), QString(), true)
+        .then([this, alive = aliveCheck()](bool confirmed) -> framework::Future<void> {
+            if (!confirmed || !alive()) return framework::readyFuture();
+            // The work is kept in the autosave before the screen forgets it.
+            framework::Future<void> saved = saveProjectIfChanged(true);
+            setState([&] {
+                closeAllSources();
+                sourceFiles_.clear();
+                project_ = SpliceProject();
+                started_ = false;
+                resetToolState();
+                undoStack_.clear();
+                redoStack_.clear();
+            });
+            return saved.then([this, alive]() -> framework::Future<void> {
+                if (!alive() || !store_) return framework::readyFuture();
+                return mapfolders::readToolProjectSummary(store_->folder())
+                    .then(
+                        [this, alive](const std::optional<mapfolders::ToolProjectSummary>& found) {
+                            if (alive()) setState([&] { recoverableAutosave_ = found; });
+                        });
+            });
+        });
+}
+
+framework::Future<std::vector<std::string>> MapSpliceState::installOpenedSpliceProject(
+    SpliceOpenResult result) {
+    struct Job {
+        SpliceOpenResult result;
+        std::vector<std::string> problems;
+        std::map<std::string, mapsources::MapSourcePtr> opened;
+        std::map<std::string, SheetSourceFile> files;
+        std::size_t index = 0;
+        framework::Promise<std::vector<std::string>> done;
+    };
+    auto job = std::make_shared<Job>();
+    job->problems = result.notes;
+    job->result = std::move(result);
+    auto alive = aliveCheck();
+    auto closeOpened = [job] {
+        for (auto& [key, source] : job->opened) {
+            if (source) source->close();
+        }
+        job->opened.clear();
+    };
+    auto finish = [this, job, alive, closeOpened] {
+        if (!alive()) {
+            closeOpened();
+            job->done.complete(std::vector<std::string>{});
+            return;
+        }
+        closeAllSources();
+        mapSources_ = job->opened;
+        sourceFiles_ = job->files;
+        openSpliceProject(std::move(job->result.project));
+        afterThisFrame(guarded([this] { zoomToSheets(); }));
+        job->done.complete(job->problems);
+    };
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [this, job, closeOpened, finish, step] {
+        auto& sheets = job->result.project.maps;
+        while (job->index < sheets.size() && !sheets[job->index].source) ++job->index;
+        if (job->index >= sheets.size()) {
+            finish();
+            return;
+        }
+        SpliceSheetLayer& sheet = sheets[job->index];
+        const std::string key = sheetSourceKey(*sheet.source);
+        if (const auto known = job->opened.find(key); known != job->opened.end()) {
+            // Two sheets of one file share its source.
+            ++job->index;
+            (*step)();
+            return;
+        }
+        storage::PickedFile file;
+        file.name = sheet.source->filename;
+        if (const SourceBytes& bytes = sheet.source->bytes()) {
+            file.bytes.assign(bytes->begin(), bytes->end());
+        }
+        mapsources::MapSource::open(
+            file, guarded([this] { repaintTick_.setValue(repaintTick_.value() + 1); }),
+            sheet.source->page, options_.mapOptions)
+            .onComplete([job, closeOpened, step,
+                         key](const framework::Future<mapsources::MapSourcePtr>& opened) {
+                if (opened.hasError()) {
+                    closeOpened();
+                    job->done.completeError(opened.error());
+                    return;
+                }
+                const mapsources::MapSourcePtr& source = opened.value();
+                SpliceSheetLayer& sheet = job->result.project.maps[job->index];
+                SheetSourceFile& record = *sheet.source;
+                if (record.width > 0 && record.height > 0) {
+                    if (std::abs(record.width - source->sourceWidth()) > 0.5 ||
+                        std::abs(record.height - source->sourceHeight()) > 0.5) {
+                        job->problems.push_back(sheet.name +
+                                                ": মূল ফাইলের মাপ প্রজেক্টের সাথে মিলছে না; অবস্থান "
+                                                "যাচাই করুন।");
+                    }
+                } else {
+                    record.width = source->sourceWidth();
+                    record.height = source->sourceHeight();
+                    if (source->reportedDpi()) record.detectedDpi = source->reportedDpi();
+                }
+                job->opened[key] = source;
+                job->files[key] = record;
+                ++job->index;
+                (*step)();
+            });
+    };
+    (*step)();
+    return job->done.future().whenComplete([step] { *step = nullptr; });
+}
+
+framework::Future<void> MapSpliceState::restoreAutosave() {
+    if (!store_) return framework::readyFuture();
+    const std::string folder = store_->folder();
+    const std::function<framework::Future<std::vector<std::string>>()> action =
+        [this, alive = aliveCheck(), folder] {
+            return saveChain()
+                .then([folder] { return mapfolders::readSheetToolFolder(folder); })
+                .then([this, alive](const std::optional<mapfolders::RestoredSheetFolder>& read)
+                          -> framework::Future<std::vector<std::string>> {
+                    if (!alive()) return framework::readyFuture(std::vector<std::string>{});
+                    if (!read) throw SheetFormatError("শেষ কাজটি পাওয়া যায়নি।");
+                    SpliceOpenResult result;
+                    result.project = SpliceProject::fromJson(
+                        read->document,
+                        [&](std::int64_t id, const Json& record) -> std::optional<SheetSourceFile> {
+                            const auto found = read->sources.find(id);
+                            if (found == read->sources.end()) return std::nullopt;
+                            try {
+                                return SheetSourceFile::fromJson(record, found->second.bytes);
+                            } catch (const std::exception&) {
+                                return std::nullopt;
+                            }
+                        });
+                    if (!result.project.hasContent()) {
+                        throw SheetFormatError("শেষ কাজটি পাওয়া যায়নি।");
+                    }
+                    result.notes = read->missing;
+                    return installOpenedSpliceProject(std::move(result));
+                });
+        };
+    return runSheetToolAction<std::vector<std::string>>(actionHost(), "আগের কাজ ফিরিয়ে আনা হচ্ছে...",
+                                                        action)
+        .then(guarded([this](const std::optional<std::vector<std::string>>& problems) {
+            setState([&] { recoverableAutosave_.reset(); });
+            if (problems && !problems->empty()) showMessage(joinedLines(*problems));
+        }));
+}
+
+framework::Future<void> MapSpliceState::openProjectZip() {
+    return options_.pickFile({"application/zip"})
+        .then([this, alive = aliveCheck()](
+                  const std::optional<storage::PickedFile>& file) -> framework::Future<void> {
+            if (!alive() || !file) return framework::readyFuture();
+            auto bytes = std::make_shared<std::vector<std::uint8_t>>(file->bytes);
+            const std::function<framework::Future<std::vector<std::string>>()> action =
+                [this, bytes] { return installOpenedSpliceProject(openSheetProjectZip(*bytes)); };
+            return runSheetToolAction<std::vector<std::string>>(actionHost(), "প্রজেক্ট লোড হচ্ছে...",
+                                                                action)
+                .then(guarded([this](const std::optional<std::vector<std::string>>& problems) {
+                    if (problems && !problems->empty()) showMessage(joinedLines(*problems));
+                }));
+        });
+}
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,577 @@
+#include "tools/sheets/map_splice_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "framework/keys.h"
+#include "framework/timer.h"
+#include "shell/common/bengali_text.h"
+#include "shell/storage/storage_folders.h"
+#include "shell/workfolders/autosave_chain.h"
+#include "shell/workfolders/tool_work_folder.h"
+#include "tools/sheets/map_splice_canvas.h"
+#include "tools/sheets/map_splice_dialogs.h"
+#include "tools/sheets/map_splice_widgets.h"
+#include "tools/sheets/rescaler_project_ops.h"
+#include "tools/sheets/sheet_scale.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::shared_ptr<void> startFrameworkTimer(std::chrono::milliseconds period,
+                                          std::function<void()> tick) {
+    return std::shared_ptr<framework::Timer>(framework::Timer::periodic(period, std::move(tick)));
+}
+
+}  // namespace
+
+MapSpliceState::MapSpliceState(MapSpliceOptions options) : options_(std::move(options)) {
+    if (!options_.pickFile) options_.pickFile = storage::pickSingleFile;
+    if (!options_.startAutosaveTimer) options_.startAutosaveTimer = startFrameworkTimer;
+}
+
+MapSpliceState::~MapSpliceState() = default;
+
+std::function<bool()> MapSpliceState::aliveCheck() {
+    // Once disposed, every new check reads as gone.
+    if (!alive_ && !disposed_) alive_ = std::make_shared<bool>(true);
+    std::weak_ptr<bool> weak = alive_;
+    return [weak] { return !weak.expired(); };
+}
+
+void MapSpliceState::initState() {
+    aliveCheck();
+    lifecycle_ = framework::AppLifecycle::instance().observe(
+        guarded([this](framework::AppLifecycleState state) { saveOnPause(state); }));
+    startAutosave();
+}
+
+void MapSpliceState::startAutosave() {
+    auto alive = aliveCheck();
+    autosaveReady_ =
+        storage::appDataFolder()
+            .then([this, alive](const std::string& appData) -> framework::Future<void> {
+                if (!alive()) return framework::readyFuture();
+                auto folder =
+                    std::make_shared<mapfolders::ToolWorkFolder>(workfolders::toolFolderPath(
+                        appData, {workfolders::kMapSpliceFolder, workfolders::kAutosaveSubfolder}));
+                store_ = folder;
+                return mapfolders::readToolProjectSummary(folder->folder())
+                    .then([this,
+                           alive](const std::optional<mapfolders::ToolProjectSummary>& found) {
+                        if (!alive()) return;
+                        if (found) recoverableAutosave_ = found;
+                        workfolders::AutosaveOptions chainOptions;
+                        chainOptions.chained = true;
+                        chainOptions.forgetFingerprintOnFailure = true;
+                        saveChain_ = std::make_shared<workfolders::AutosaveChain>(
+                            chainOptions, [this]() -> std::optional<workfolders::AutosaveSnapshot> {
+                                if (!store_) return std::nullopt;
+                                if (busyMessage_ && !forcingSave_) return std::nullopt;
+                                // An empty project never overwrites an earlier autosave.
+                                if (!project_.hasContent()) return std::nullopt;
+                                std::string text = project_.toJsonText();
+                                // The record is only built for a text not handed over yet.
+                                if (text == saveChain_->lastFingerprint()) return std::nullopt;
+                                auto write = [folder = store_,
+                                              record = project_.toAutosaveProject()] {
+                                    return mapfolders::writeSpliceAutosave(*folder, record);
+                                };
+                                return workfolders::AutosaveSnapshot{std::move(text),
+                                                                     std::move(write)};
+                            });
+                        // An untouched project is never written.
+                        saveChain_->setInitialFingerprint(project_.toJsonText());
+                        autosaveTimer_ = options_.startAutosaveTimer(
+                            kSpliceAutosavePeriod,
+                            guarded([this] { saveProjectIfChanged(false); }));
+                        markNeedsRebuild();
+                    });
+            })
+            .catchError([this, alive](std::exception_ptr) {
+                // No app data folder: the screen works without an autosave.
+                if (alive()) store_.reset();
+            });
+}
+
+framework::Future<void> MapSpliceState::saveProjectIfChanged(bool force) {
+    if (!saveChain_) return framework::readyFuture();
+    forcingSave_ = force;
+    framework::Future<void> saved = saveChain_->saveNow();
+    forcingSave_ = false;
+    return saved;
+}
+
+void MapSpliceState::saveOnPause(framework::AppLifecycleState state) {
+    if (state != framework::AppLifecycleState::resumed) saveProjectIfChanged(true);
+}
+
+std::optional<std::string> MapSpliceState::lastSavedJson() const {
+    return saveChain_ ? saveChain_->lastFingerprint() : std::nullopt;
+}
+
+framework::Future<void> MapSpliceState::saveChain() const {
+    return saveChain_ ? saveChain_->pending() : framework::readyFuture();
+}
+
+void MapSpliceState::dispose() {
+    lifecycle_.reset();
+    autosaveTimer_.reset();
+    if (saveChain_) {
+        saveProjectIfChanged(true);
+        // The chain stays alive until its last write has finished.
+        saveChain_->stop().then([chain = saveChain_] {});
+    }
+    closeAllSources();
+    repaintTick_.dispose();
+    alive_.reset();
+    disposed_ = true;
+}
+
+void MapSpliceState::closeAllSources() {
+    for (auto& [key, source] : mapSources_) {
+        if (source) source->close();
+    }
+    mapSources_.clear();
+}
+
+mapsources::MapSourcePtr MapSpliceState::sourceOf(const SpliceSheetLayer& sheet) const {
+    if (!sheet.source) return nullptr;
+    const auto found = mapSources_.find(sheetSourceKey(*sheet.source));
+    return found == mapSources_.end() ? nullptr : found->second;
+}
+
+void MapSpliceState::updateProject(const std::function<void(SpliceProject&)>& change) {
+    setState([&] { change(project_); });
+}
+
+bool MapSpliceState::showsStartPanel() const {
+    return !started_ && !project_.hasContent();
+}
+
+std::vector<const SpliceSheetLayer*> MapSpliceState::sheetsById(
+    const std::vector<std::int64_t>& ids) const {
+    std::vector<const SpliceSheetLayer*> sheets;
+    for (std::int64_t id : ids) {
+        if (const SpliceSheetLayer* sheet = project_.findSheet(id)) sheets.push_back(sheet);
+    }
+    return sheets;
+}
+
+void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheetIds) {
+    std::vector<const SpliceSheetLayer*> sheets;
+    if (sheetIds) {
+        sheets = sheetsById(*sheetIds);
+    } else {
+        for (const SpliceSheetLayer& sheet : project_.maps) {
+            if (sheet.source) sheets.push_back(&sheet);
+        }
+    }
+    const std::optional<ViewPlacement> view =
+        spliceFitView(sheets, canvasSize_.width(), canvasSize_.height(),
+                      spliceFitTopInset(tool_, wizardCardCollapsed_));
+    if (!view) return;
+    setState([&] {
+        project_.zoom = view->zoom;
+        project_.pan = view->pan;
+    });
+}
+
+void MapSpliceState::zoomBy(double factor) {
+    const double zoom = clampViewZoom(project_.zoom * factor);
+    const SheetPoint centre{canvasSize_.width() / 2, canvasSize_.height() / 2};
+    const SheetPoint world = screenToWorld(centre, project_.pan, project_.zoom);
+    setState([&] {
+        project_.zoom = zoom;
+        project_.pan = {centre.x - world.x * zoom, centre.y - world.y * zoom};
+    });
+}
+
+void MapSpliceState::resetToolState() {
+    tool_ = SplTool::move;
+    draftPoints_.clear();
+    selectionRect_.reset();
+    annotationDraft_.reset();
+    selectedAnnotationId_.reset();
+    guideMode_.reset();
+    refineSheetId_.reset();
+    exportFlow_.reset();
+    jointDraft_.reset();
+    gesture_ = SpliceDrag::none;
+    draggedPointIndex_ = -1;
+    nudgePanelOpen_ = false;
+}
+
+void MapSpliceState::setToolForTest(SplTool tool, std::optional<std::int64_t> refineSheet) {
+    setState([&] {
+        tool_ = tool;
+        refineSheetId_ = refineSheet;
+    });
+}
+
+void MapSpliceState::pushUndoSnapshot() {
+    undoStack_.push_back(project_.toJsonText());
+    if (undoStack_.size() > kSpliceUndoLimit) undoStack_.erase(undoStack_.begin());
+    redoStack_.clear();
+}
+
+void MapSpliceState::stepHistory(bool undo) {
+    std::vector<std::string>& from = undo ? undoStack_ : redoStack_;
+    std::vector<std::string>& to = undo ? redoStack_ : undoStack_;
+    if (from.empty()) return;
+    SpliceProject restored;
+    try {
+        restored = SpliceProject::fromJson(Json::parse(from.back()),
+                                           [&](std::int64_t, const Json& record) {
+                                               return findLoadedSource(record, sourceFiles_);
+                                           });
+    } catch (const std::exception&) {
+        // A text that no longer reads is dropped rather than blocking the history.
+        from.pop_back();
+        return;
+    }
+    to.push_back(project_.toJsonText());
+    from.pop_back();
+    setState([&] {
+        // The view stays where the user has it.
+        restored.zoom = project_.zoom;
+        restored.pan = project_.pan;
+        project_ = std::move(restored);
+        if (tool_ == SplTool::refine &&
+            !(refineSheetId_ && project_.joints.contains(*refineSheetId_))) {
+            tool_ = SplTool::move;
+        }
+    });
+}
+
+void MapSpliceState::setBusyMessage(std::string text) {
+    setState([&] { busyMessage_ = std::move(text); });
+}
+
+void MapSpliceState::clearBusyMessage() {
+    setState([&] { busyMessage_.reset(); });
+}
+
+framework::Future<void> MapSpliceState::showMessage(const std::string& text) {
+    if (!mounted()) return framework::readyFuture();
+    return showSheetToolMessage(screen(), q(text));
+}
+
+SheetToolActionHost MapSpliceState::actionHost() {
+    SheetToolActionHost host;
+    host.mounted = aliveCheck();
+    host.setBusy = guarded([this](std::optional<std::string> text) {
+        if (text) {
+            setBusyMessage(std::move(*text));
+        } else {
+            clearBusyMessage();
+        }
+    });
+    host.messageFor = spliceFailureMessage;
+    host.showMessage = [this, alive = aliveCheck()](const std::string& text) {
+        if (!alive()) return framework::readyFuture();
+        return showMessage(text);
+    };
+    return host;
+}
+
+void MapSpliceState::openSpliceProject(SpliceProject project) {
+    setState([&] {
+        project_ = std::move(project);
+        started_ = true;
+        if (!project_.selectedId && !project_.maps.empty())
+            project_.selectedId = project_.maps[0].id;
+        resetToolState();
+        undoStack_.clear();
+        redoStack_.clear();
+    });
+}
+
+void MapSpliceState::toggleOverlapPreview() {
+    setState([&] { project_.overlapPreview = !project_.overlapPreview; });
+}
+
+void MapSpliceState::toggleProjectBound() {
+    setState([&] { project_.bound = !project_.bound; });
+}
+
+// ---- the page ----
+
+void MapSpliceState::createFrame() {
+    QWidget* root = screen();
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    titleBar_ = new QWidget(root);
+    framework::setKey(titleBar_, QStringLiteral("splice-title-bar"));
+    auto* titleRow = new QHBoxLayout(titleBar_);
+    titleRow->addWidget(new QLabel(QString::fromUtf8(kMapSpliceTitle), titleBar_), 1);
+    titleRow->addWidget(spliceKeyedButton(QString::fromUtf8("সব রিসেট করুন"),
+                                          QStringLiteral("splice-title-reset"),
+                                          [this] { resetSpliceProject(); }));
+    column->addWidget(titleBar_);
+
+    startPanel_ = new QWidget(root);
+    framework::setKey(startPanel_, QStringLiteral("splice-start-panel"));
+    startColumn_ = new QVBoxLayout(startPanel_);
+    column->addWidget(startPanel_, 1);
+
+    workspace_ = new QWidget(root);
+    framework::setKey(workspace_, QStringLiteral("splice-workspace"));
+    auto* work = new QVBoxLayout(workspace_);
+    work->setContentsMargins(0, 0, 0, 0);
+    work->setSpacing(0);
+
+    auto* railScroll = new QScrollArea(workspace_);
+    railScroll->setWidgetResizable(true);
+    railScroll->setFixedHeight(52 + 14);
+    railScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    railScroll->setFrameShape(QFrame::NoFrame);
+    rail_ = new QWidget();
+    framework::setKey(rail_, QStringLiteral("splice-rail"));
+    railRow_ = new QHBoxLayout(rail_);
+    railRow_->setContentsMargins(4, 2, 4, 2);
+    railScroll->setWidget(rail_);
+    work->addWidget(railScroll);
+    buildRail();
+
+    canvas_ = new MapSpliceCanvas(this, workspace_);
+    framework::setKey(canvas_, QStringLiteral("splice-canvas"));
+    work->addWidget(canvas_, 1);
+
+    auto* hintBar = new QWidget(workspace_);
+    hintBar->setMinimumHeight(34);
+    hintBar->setAttribute(Qt::WA_StyledBackground);
+    hintBar->setStyleSheet(QStringLiteral("background: white;"));
+    hintRow_ = new QHBoxLayout(hintBar);
+    hintRow_->setContentsMargins(12, 3, 6, 3);
+    work->addWidget(hintBar);
+
+    sheetPanel_ = new QWidget(workspace_);
+    framework::setKey(sheetPanel_, QStringLiteral("splice-sheet-panel"));
+    sheetPanel_->setAttribute(Qt::WA_StyledBackground);
+    sheetPanel_->setStyleSheet(QStringLiteral(
+        "#splice-sheet-panel { background: white; border-top: 1px solid #E0E3DE; }"));
+    sheetPanel_->setMinimumHeight(80);
+    auto* panelRow = new QHBoxLayout(sheetPanel_);
+    panelRow->setContentsMargins(8, 4, 8, 6);
+    auto* cardScroll = new QScrollArea(sheetPanel_);
+    cardScroll->setWidgetResizable(true);
+    cardScroll->setFrameShape(QFrame::NoFrame);
+    cardScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A title line, the 56-high cards with their badges, and room for the scroll bar.
+    cardScroll->setFixedHeight(92);
+    auto* cards = new QWidget();
+    sheetRow_ = new QHBoxLayout(cards);
+    sheetRow_->setContentsMargins(0, 0, 0, 0);
+    cardScroll->setWidget(cards);
+    panelRow->addWidget(cardScroll, 1);
+    work->addWidget(sheetPanel_);
+    column->addWidget(workspace_, 1);
+
+    zoomColumn_ = new QWidget(canvas_);
+    auto* zoomButtons = new QVBoxLayout(zoomColumn_);
+    zoomButtons->setContentsMargins(0, 0, 0, 0);
+    auto addZoom = [&](const char* label, const char* tip, const char* key,
+                       std::function<void()> action) {
+        auto* b =
+            spliceKeyedButton(QString::fromUtf8(label), QString::fromUtf8(key), std::move(action));
+        b->setToolTip(QString::fromUtf8(tip));
+        b->setFixedSize(44, 44);
+        zoomButtons->addWidget(b);
+    };
+    addZoom("+", "Zoom in", "splice-zoom-in", [this] { zoomInStep(); });
+    addZoom("−", "Zoom out", "splice-zoom-out", [this] { zoomOutStep(); });
+    addZoom("⤢", "ফিট", "splice-zoom-fit", [this] { fitButton(); });
+    zoomColumn_->adjustSize();
+
+    busy_ = new QWidget(root);
+    framework::setKey(busy_, QStringLiteral("splice-busy"));
+    busy_->setAttribute(Qt::WA_StyledBackground);
+    // Black at 38 % opacity; the barrier takes every press so nothing below reacts.
+    busy_->setStyleSheet(QStringLiteral("#splice-busy { background: rgba(0, 0, 0, 97); }"));
+    auto* busyColumn = new QVBoxLayout(busy_);
+    busyText_ = new QLabel(busy_);
+    busyText_->setStyleSheet(
+        QStringLiteral("background: white; color: #0F1B2D; border-radius: 18px; padding: 20px; "
+                       "font-family: SolaimanLipi; font-weight: 600;"));
+    busyText_->setAlignment(Qt::AlignCenter);
+    framework::setKey(busyText_, QStringLiteral("splice-busy-text"));
+    busyColumn->addWidget(busyText_, 0, Qt::AlignCenter);
+    busy_->hide();
+
+    keep(repaintTick_.listen([this] {
+        if (canvas_) canvas_->update();
+    }));
+}
+
+void MapSpliceState::buildStartPanel() {
+    retireLayoutItems(startColumn_);
+    if (recoverableAutosave_) {
+        auto* row = new QWidget();
+        framework::setKey(row, QStringLiteral("splice-last-work"));
+        auto* line = new QHBoxLayout(row);
+        auto* texts = new QVBoxLayout();
+        texts->addWidget(new QLabel(QString::fromUtf8("শেষ কাজ")));
+        auto* subtitle = new QLabel(q(lastWorkSubtitle(*recoverableAutosave_, "সিট")));
+        framework::setKey(subtitle, QStringLiteral("splice-last-work-subtitle"));
+        texts->addWidget(subtitle);
+        line->addLayout(texts, 1);
+        line->addWidget(spliceKeyedButton(QString::fromUtf8("পুনরুদ্ধার"),
+                                          QStringLiteral("splice-last-work-restore"),
+                                          [this] { restoreAutosave(); }));
+        startColumn_->addWidget(row);
+    }
+    startColumn_->addStretch(1);
+    startColumn_->addWidget(spliceKeyedButton(QString::fromUtf8("নতুন প্রজেক্ট তৈরি"),
+                                              QStringLiteral("splice-start-new"),
+                                              [this] { openSpliceProject(newSpliceProject()); }));
+    startColumn_->addWidget(spliceKeyedButton(QString::fromUtf8("প্রজেক্ট লোড করুন"),
+                                              QStringLiteral("splice-start-open"),
+                                              [this] { openProjectZip(); }));
+    startColumn_->addStretch(2);
+}
+
+void MapSpliceState::buildRail() {
+    retireLayoutItems(railRow_);
+    auto separator = [this] {
+        auto* line = new QFrame();
+        line->setFrameShape(QFrame::VLine);
+        line->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
+        railRow_->addWidget(line);
+    };
+    auto add = [this](const QString& label, const char* key, bool active, bool enabled,
+                      bool emphasised, std::function<void()> action) {
+        auto* b = spliceKeyedButton(label, QString::fromUtf8(key), std::move(action));
+        b->setToolTip(label);
+        b->setMinimumSize(56, 46);
+        b->setCheckable(true);
+        b->setChecked(active);
+        b->setEnabled(enabled);
+        QString style = QStringLiteral("QPushButton { font-size: 10px; }");
+        if (active) {
+            style += QStringLiteral("QPushButton { background: #E0E7FF; color: #4F46E5; }");
+        } else if (emphasised) {
+            style += QStringLiteral(
+                "QPushButton { background: rgba(79, 70, 229, 15); font-weight: bold; }");
+        }
+        b->setStyleSheet(style);
+        railRow_->addWidget(b);
+    };
+    add(QStringLiteral("Undo"), "splice-rail-undo", false, !undoStack_.empty(), false,
+        [this] { undo(); });
+    add(QStringLiteral("Redo"), "splice-rail-redo", false, !redoStack_.empty(), false,
+        [this] { redo(); });
+    separator();
+    add(QString::fromUtf8("জয়েন্ট করুন"), "splice-rail-joint", tool_ == SplTool::wizard, true, true,
+        [this] { startJointMatching(); });
+    add(QString::fromUtf8("ওভারল্যাপ"), "splice-rail-overlap", project_.overlapPreview, true, false,
+        [this] { toggleOverlapPreview(); });
+    add(QString::fromUtf8(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), "splice-rail-bind", project_.bound,
+        true, false, [this] { toggleProjectBound(); });
+    railRow_->addStretch(1);
+}
+
+void MapSpliceState::buildNextStepBar() {
+    retireLayoutItems(hintRow_);
+    const NextStepHint hint = nextStepHint(project_, tool_);
+    // Only steps this screen can run get a button.
+    std::function<void()> action;
+    switch (hint.kind) {
+        case NextStepKind::upload:
+            if (hint.sheetId) {
+                action = [this, id = *hint.sheetId] { uploadSheetFile(id); };
+            }
+            break;
+        case NextStepKind::addSheet:
+            if (hint.sheetId) {
+                action = [this, id = *hint.sheetId] { uploadSheetFile(id); };
+            } else {
+                action = [this] { addSheets(); };
+            }
+            break;
+        case NextStepKind::joint:
+            action = [this, id = *hint.sheetId] { startJointMatching(id); };
+            break;
+        default:
+            break;
+    }
+    auto* text = new QLabel(q(hint.text));
+    text->setWordWrap(true);
+    text->setStyleSheet(action
+                            ? QStringLiteral("font-size: 12px; font-weight: 700; color: #3730A3;")
+                            : QStringLiteral("font-size: 12px; font-weight: 600; color: #4A5A70;"));
+    framework::setKey(text, QStringLiteral("splice-step-hint"));
+    if (action) {
+        auto* flag = new QLabel(QStringLiteral("⚑"));
+        flag->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 15px;"));
+        hintRow_->addWidget(flag);
+        hintRow_->addSpacing(5);
+    }
+    hintRow_->addWidget(text, 1);
+    if (action && hint.label) {
+        auto* button = spliceKeyedButton(q(*hint.label), QStringLiteral("splice-step-action"),
+                                         std::move(action));
+        button->setMinimumHeight(30);
+        hintRow_->addWidget(button);
+    }
+}
+
+void MapSpliceState::placeOverlays() {
+    if (!canvas_) return;
+    if (zoomColumn_) {
+        int top = 10;
+        if (wizardCard_ && wizardCard_->isVisible()) top += wizardCard_->height() + 8;
+        zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
+        zoomColumn_->raise();
+    }
+    if (wizardCard_) {
+        wizardCard_->setGeometry(8, 8, std::max(0, canvas_->width() - 16),
+                                 wizardCard_->sizeHint().height());
+        wizardCard_->raise();
+    }
+    if (busy_) busy_->setGeometry(screen()->rect());
+}
+
+void MapSpliceState::build() {
+    if (!titleBar_) createFrame();
+    const bool start = showsStartPanel();
+    if (start) buildStartPanel();
+    startPanel_->setVisible(start);
+    workspace_->setVisible(!start);
+    if (!start) {
+        buildRail();
+        buildSheetPanel();
+        buildWizardCard();
+        buildNextStepBar();
+        canvas_->update();
+    }
+    busyText_->setText(q(busyMessage_.value_or("")));
+    busy_->setVisible(busyMessage_.has_value());
+    if (busyMessage_) busy_->raise();
+    placeOverlays();
+}
+
+MapSpliceScreen::MapSpliceScreen(MapSpliceOptions options, QWidget* parent)
+    : framework::Screen(std::make_unique<MapSpliceState>(std::move(options)), parent) {
+    framework::setKey(this, QStringLiteral("splice-screen"));
+}
+
+void MapSpliceScreen::resizeEvent(QResizeEvent* event) {
+    framework::Screen::resizeEvent(event);
+    if (auto* state = spliceState(); state && state->titleBar_) state->placeOverlays();
+}
+
+}  // namespace quillmark::sheets

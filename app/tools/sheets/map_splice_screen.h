@@ -1,0 +1,334 @@
+#pragma once
+// Map Splice: joins scanned map sheets into one map by control points. The state owns the open
+// project, the opened map source of every loaded file, the tool mode with the joining wizard's
+// draft, the whole-project undo and redo texts, the busy text and the autosave; every change is
+// followed by a rebuild of the page.
+//
+// The page: the title bar, then either the start panel (no work started and nothing in the
+// project) or the workspace: the tool rail, the canvas with its overlays (wizard card, zoom
+// column), the step hint and the sheet panel. While a long action runs a busy overlay covers
+// everything and swallows input.
+
+#include <QSizeF>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/app_lifecycle.h"
+#include "framework/future.h"
+#include "framework/listenable.h"
+#include "framework/screen.h"
+#include "shell/enums/sheet_tool_enums.h"
+#include "shell/map_folders/map_tool_autosave.h"
+#include "shell/map_sources/map_source.h"
+#include "shell/storage/file_picking.h"
+#include "tools/sheets/map_splice_model.h"
+#include "tools/sheets/sheet_open_result.h"
+#include "tools/sheets/sheet_tool_action.h"
+
+class QLabel;
+class QHBoxLayout;
+class QVBoxLayout;
+class QPushButton;
+
+namespace quillmark::workfolders {
+class AutosaveChain;
+}
+
+namespace quillmark::sheets {
+
+class MapSpliceCanvas;
+
+// Starts the periodic autosave tick; releasing the handle stops it.
+using AutosaveTimerStarter = std::function<std::shared_ptr<void>(std::chrono::milliseconds period,
+                                                                 std::function<void()> tick)>;
+
+inline constexpr std::chrono::milliseconds kSpliceAutosavePeriod{2000};
+
+// What the screen takes from outside; tests give their own.
+struct MapSpliceOptions {
+    // How map files are opened (the native files channel unless given).
+    mapsources::MapSourceOpenOptions mapOptions;
+    // How a file is chosen for a sheet (the native open-file dialog unless given).
+    std::function<framework::Future<std::optional<storage::PickedFile>>(std::vector<std::string>)>
+        pickFile;
+    // The autosave's periodic timer (a framework timer unless given).
+    AutosaveTimerStarter startAutosaveTimer;
+};
+
+// A point taken back by the wizard's point undo: side 1 holds a reference pick, side 2 a target
+// point.
+struct SplicePointHistoryEntry {
+    int side = 1;
+    JointReferencePoint pick;
+    SheetPoint point;
+};
+
+// The answer of the new map dialog: the colour and, unless the sheet is named automatically,
+// the name.
+struct NewSheetAnswer {
+    std::uint32_t colour = 0;
+    std::optional<std::string> name;
+};
+// "নতুন ম্যাপ যুক্ত করুন": automatic or own name and a colour; none when cancelled.
+framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* context,
+                                                                  std::uint32_t colour,
+                                                                  std::int64_t nextId);
+
+class MapSpliceState : public framework::ScreenState {
+  public:
+    explicit MapSpliceState(MapSpliceOptions options = {});
+    ~MapSpliceState() override;
+
+    // ---- document, sources and view ----
+    const SpliceProject& project() const { return project_; }
+    // Runs `change` on the project in one rebuild (no undo entry; callers push one first).
+    void updateProject(const std::function<void(SpliceProject&)>& change);
+    // Opened sources by "crc32:page".
+    const std::map<std::string, mapsources::MapSourcePtr>& mapSources() const {
+        return mapSources_;
+    }
+    const std::map<std::string, SheetSourceFile>& sourceFiles() const { return sourceFiles_; }
+    framework::ValueNotifier<int>& repaintTick() { return repaintTick_; }
+    QSizeF canvasSize() const { return canvasSize_; }
+    void setCanvasSize(QSizeF size) { canvasSize_ = size; }
+    // Frames the given sheets (every sheet with a file when none).
+    void zoomToSheets(std::optional<std::vector<std::int64_t>> sheetIds = std::nullopt);
+    // Zooms about the canvas centre.
+    void zoomBy(double factor);
+    bool showsStartPanel() const;
+    bool started() const { return started_; }
+
+    // ---- tools ----
+    SplTool tool() const { return tool_; }
+    int wizardStep() const { return wizardStep_; }
+    bool twoPointFit() const { return twoPointFit_; }
+    const std::optional<SheetJoint>& jointDraft() const { return jointDraft_; }
+    const std::vector<SplicePointHistoryEntry>& pointHistory() const { return pointHistory_; }
+    bool wizardCardCollapsed() const { return wizardCardCollapsed_; }
+    std::optional<std::int64_t> refineSheetId() const { return refineSheetId_; }
+    std::uint32_t arrowColor() const { return arrowColor_; }
+    SpliceDrag gesture() const { return gesture_; }
+    int draggedPointIndex() const { return draggedPointIndex_; }
+    double scaleStep() const { return scaleStep_; }
+    bool nudgePanelOpen() const { return nudgePanelOpen_; }
+    // Back to the plain canvas: tool move, every draft dropped; the project is not touched.
+    void resetToolState();
+    void setToolForTest(SplTool tool, std::optional<std::int64_t> refineSheet = std::nullopt);
+
+    // ---- whole-project history ----
+    const std::vector<std::string>& undoStack() const { return undoStack_; }
+    const std::vector<std::string>& redoStack() const { return redoStack_; }
+    // The present project as one undo text (at most 40 kept); Redo is emptied.
+    void pushUndoSnapshot();
+    void undo() { stepHistory(true); }
+    void redo() { stepHistory(false); }
+
+    // ---- busy state and long actions ----
+    const std::optional<std::string>& busyMessage() const { return busyMessage_; }
+    void setBusyMessage(std::string text);
+    void clearBusyMessage();
+    SheetToolActionHost actionHost();
+
+    // ---- autosave ----
+    // The save step: nothing without a store, while busy unless forced, for a project without
+    // content, or when its JSON text equals the last one handed to the store; else the write is
+    // queued behind the pending one. Answers the pending save.
+    framework::Future<void> saveProjectIfChanged(bool force = false);
+    // Every lifecycle change: any state but resumed saves with force.
+    void saveOnPause(framework::AppLifecycleState state);
+    const std::shared_ptr<mapfolders::ToolWorkFolder>& store() const { return store_; }
+    const std::optional<mapfolders::ToolProjectSummary>& recoverableAutosave() const {
+        return recoverableAutosave_;
+    }
+    std::optional<std::string> lastSavedJson() const;
+    framework::Future<void> saveChain() const;
+    // Completes once the autosave is set up (or found unavailable).
+    framework::Future<void> autosaveReady() const { return autosaveReady_; }
+    bool autosaveTimerRunning() const { return autosaveTimer_ != nullptr; }
+
+    // ---- project ----
+    // Installs a created or opened project: started, the first sheet selected when none is, tools
+    // reset, both stacks emptied.
+    void openSpliceProject(SpliceProject project);
+    void toggleOverlapPreview();
+    void toggleProjectBound();
+    // Asks, saves the work with force, then returns to the start panel with an empty project.
+    framework::Future<void> resetSpliceProject();
+    // Takes up the autosaved work again (busy text of restoring); files whose copies are missing
+    // are listed in one message.
+    framework::Future<void> restoreAutosave();
+    // Lets the user choose a project ZIP and opens it.
+    framework::Future<void> openProjectZip();
+    // Opens the source of every sheet with a file and makes the project the open work; answers
+    // the notes to show. Fails (closing what it opened) when a file cannot be opened.
+    framework::Future<std::vector<std::string>> installOpenedSpliceProject(SpliceOpenResult result);
+
+    // ---- sheets ----
+    // Selects the sheet; a selected sheet without a file opens its upload, one with a file its
+    // menu.
+    framework::Future<void> onSheetCardTap(std::int64_t sheetId);
+    framework::Future<void> openSheetMenu(std::int64_t sheetId);
+    // One undo step: the lock flips, the sheet is selected and the bound flag cleared.
+    void toggleSheetLock(std::int64_t sheetId);
+    // Asks, refuses the reference sheet, then removes the sheet (one undo step).
+    framework::Future<void> deleteSheetWithConfirmation(std::int64_t sheetId);
+    // The add-sheet button: the new map dialog, then a new sheet (one undo step) and its upload.
+    framework::Future<void> addSheets();
+    // Picks one file for the sheet and loads it (busy text of processing).
+    framework::Future<bool> uploadSheetFile(std::int64_t sheetId);
+    // Opens the file as the sheet's image (one undo step), then frames every sheet. False after a
+    // failure (already shown).
+    framework::Future<bool> loadSheetFile(std::int64_t sheetId, const storage::PickedFile& file);
+    // The source of a sheet when its file is open.
+    mapsources::MapSourcePtr sourceOf(const SpliceSheetLayer& sheet) const;
+
+    // ---- joining ----
+    framework::Future<void> startJointMatching(std::optional<std::int64_t> targetId = std::nullopt);
+    // The wizard's "নেক্সট" (step 1) and "জয়েন্ট করুন" (step 2).
+    framework::Future<void> advanceJointMatching();
+    void closeJointMatching();
+    // The wizard card's point edits (no whole-project undo steps): the last point of the current
+    // side taken back into the point history, brought back from it, and the side emptied.
+    void undoWizardPoint();
+    void redoWizardPoint();
+    void resetWizardSide();
+    // Places a wizard point at a world position (snapped to outlines and joint points when snap
+    // is on).
+    void placeWizardPoint(SheetPoint world);
+    std::vector<std::int64_t> pendingReferenceIds() const;
+    const SpliceSheetLayer* pendingTargetSheet() const;
+    std::vector<NumberedMarker> wizardMarkers() const;
+    // The joint result dialog loop for the sheet's joint.
+    framework::Future<void> reviewJointResult(std::int64_t sheetId);
+
+    // ---- canvas ----
+    void handleCanvasTap(SheetPoint screenPoint);
+    // One drag of the canvas (screen points): it starts at the press with the number of
+    // pointers, moves with the focal point and the scale since the start, and ends. The active
+    // tool decides whether it pans, zooms, moves the selected sheet (one undo step) or drags a
+    // wizard point.
+    void dragStart(SheetPoint focal, int pointers = 1);
+    void dragMove(SheetPoint focal, double scale = 1);
+    void dragEnd();
+    // The view buttons: about the canvas centre by 1.2 or 1 ÷ 1.2; the fit frames the wizard's
+    // current side while it runs, else every sheet with an image.
+    void zoomInStep();
+    void zoomOutStep();
+    void fitButton();
+
+  protected:
+    void initState() override;
+    void build() override;
+    void dispose() override;
+
+  private:
+    friend class MapSpliceScreen;
+    friend class MapSpliceCanvas;
+    std::function<bool()> aliveCheck();
+    void stepHistory(bool undo);
+    framework::Future<void> showMessage(const std::string& text);
+    void startAutosave();
+    void closeAllSources();
+    framework::Future<mapsources::MapSourcePtr> openSheetSource(const SheetSourceFile& file,
+                                                                const storage::PickedFile& picked);
+    std::vector<const SpliceSheetLayer*> sheetsById(const std::vector<std::int64_t>& ids) const;
+    std::vector<SheetPoint> snapCandidates(const std::vector<std::int64_t>& sheetIds) const;
+    // The point snapped to the nearest candidate of the sheets within 22 screen pixels (when
+    // snap is on).
+    SheetPoint snapPoint(SheetPoint world, const std::vector<std::int64_t>& sheetIds) const;
+    std::vector<std::int64_t> wizardSideIds() const;
+    void createFrame();
+    void buildStartPanel();
+    void buildRail();
+    void buildSheetPanel();
+    void buildWizardCard();
+    void buildNextStepBar();
+    void placeOverlays();
+    QWidget* buildSheetCard(const SpliceSheetLayer& sheet);
+
+    MapSpliceOptions options_;
+    SpliceProject project_;
+    std::map<std::string, mapsources::MapSourcePtr> mapSources_;
+    std::map<std::string, SheetSourceFile> sourceFiles_;
+    framework::ValueNotifier<int> repaintTick_{0};
+    QSizeF canvasSize_{390, 600};
+
+    SplTool tool_ = SplTool::move;
+    int wizardStep_ = 1;
+    bool twoPointFit_ = true;
+    std::optional<SheetJoint> jointDraft_;
+    std::vector<SplicePointHistoryEntry> pointHistory_;
+    bool wizardCardCollapsed_ = false;
+    std::optional<std::int64_t> refineSheetId_;
+    bool refineTargetSide_ = false;
+    std::optional<std::int64_t> eraseSheetId_;
+    std::vector<SheetPoint> draftPoints_;
+    bool polygonCrop_ = false;
+    std::optional<SheetRect> selectionRect_;
+    SheetPoint selectionAnchor_;
+    std::optional<SheetAnnotation> annotationDraft_;
+    std::uint32_t arrowColor_ = 0xFFEF4444u;
+    std::optional<std::int64_t> selectedAnnotationId_;
+    std::optional<std::string> guideMode_;
+    std::optional<std::int64_t> guideSheetId_;
+    bool guideHelpOpen_ = false;
+    bool nudgePanelOpen_ = false;
+    std::optional<SplExportFlow> exportFlow_;
+    SpliceDrag gesture_ = SpliceDrag::none;
+    int draggedPointIndex_ = -1;
+    SheetPoint lastFocalPoint_;
+    SheetPoint dragStartWorld_;
+    double pinchStartZoom_ = 1;
+    SheetPoint pinchFocusWorld_;
+    SheetPoint dragStartCenter_;
+    std::optional<RescAffine> dragStartAffine_;
+    double scaleStep_ = 1.1;
+    bool started_ = false;
+
+    std::vector<std::string> undoStack_;
+    std::vector<std::string> redoStack_;
+    std::optional<std::string> busyMessage_;
+
+    std::shared_ptr<mapfolders::ToolWorkFolder> store_;
+    std::optional<mapfolders::ToolProjectSummary> recoverableAutosave_;
+    std::shared_ptr<workfolders::AutosaveChain> saveChain_;
+    bool forcingSave_ = false;
+    std::shared_ptr<void> autosaveTimer_;
+    framework::Future<void> autosaveReady_ = framework::readyFuture();
+    framework::ListenerHandle lifecycle_;
+    std::shared_ptr<bool> alive_;
+    bool disposed_ = false;
+
+    // The page.
+    QWidget* titleBar_ = nullptr;
+    QWidget* startPanel_ = nullptr;
+    QVBoxLayout* startColumn_ = nullptr;
+    QWidget* workspace_ = nullptr;
+    QWidget* rail_ = nullptr;
+    QHBoxLayout* railRow_ = nullptr;
+    MapSpliceCanvas* canvas_ = nullptr;
+    QWidget* wizardCard_ = nullptr;
+    QWidget* zoomColumn_ = nullptr;
+    QHBoxLayout* hintRow_ = nullptr;
+    QWidget* sheetPanel_ = nullptr;
+    QHBoxLayout* sheetRow_ = nullptr;
+    QWidget* busy_ = nullptr;
+    QLabel* busyText_ = nullptr;
+};
+
+class MapSpliceScreen : public framework::Screen {
+  public:
+    explicit MapSpliceScreen(MapSpliceOptions options = {}, QWidget* parent = nullptr);
+    MapSpliceState* spliceState() const { return stateAs<MapSpliceState>(); }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+}  // namespace quillmark::sheets

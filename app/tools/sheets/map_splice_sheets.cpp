@@ -1,0 +1,439 @@
+// Map Splice's sheets as the sheet panel handles them: the cards with their lock badges, a tap on
+// a card, the sheet menu, locking, deleting with the repair of joints, and loading a file into a
+// sheet.
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <cctype>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/popup_menu.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/storage/storage_errors.h"
+#include "tools/sheets/map_splice_dialogs.h"
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/map_splice_widgets.h"
+#include "tools/sheets/sheet_scale.h"
+#include "tools/sheets/sheet_swatch_picker.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString colourName(std::uint32_t argb) {
+    return QColor::fromRgba(static_cast<QRgb>(argb)).name(QColor::HexRgb);
+}
+
+constexpr const char* kLockedTip = "সিট লক আছে · আনলক করে সরান";
+constexpr const char* kUnlockedTip = "সিট আনলক আছে · লক করুন";
+constexpr const char* kProcessingText = "প্রসেসিং হচ্ছে, দয়া করে অপেক্ষা করুন...";
+constexpr double kPdfSheetDpi = 216;
+constexpr double kDefaultSheetDpi = 300;
+
+// The files a sheet can show: PDF, TIFF, PNG, WebP, JPEG, GIF and BMP, by name.
+bool isSupportedSheetFile(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* ext :
+         {".pdf", ".tif", ".tiff", ".png", ".webp", ".jpg", ".jpeg", ".gif", ".bmp"}) {
+        const std::string e(ext);
+        if (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+framework::Future<std::optional<NewSheetAnswer>> showNewMapDialog(QWidget* context,
+                                                                  std::uint32_t colour,
+                                                                  std::int64_t nextId) {
+    auto builder = [colour, nextId](QWidget*) -> QWidget* {
+        auto* holder = new QWidget();
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto caption = [](const char* text) {
+            auto* label = new QLabel(u(text));
+            label->setStyleSheet(
+                QStringLiteral("font-size: 12px; font-weight: 600; color: #4A5A70;"));
+            return label;
+        };
+        auto* naming = new QComboBox();
+        framework::setKey(naming, QStringLiteral("splice-new-map-naming"));
+        naming->addItem(u("সিট ") + QString::fromStdString(bengaliIntegerText(nextId)) +
+                        u(", সিট ") + QString::fromStdString(bengaliIntegerText(nextId + 1)) +
+                        u("… স্বয়ংক্রিয়"));
+        naming->addItem(u("নিজে নাম দিন"));
+        auto* ownCaption = caption("নিজস্ব নাম");
+        auto* name = new QLineEdit();
+        name->setMaxLength(60);
+        name->setPlaceholderText(u("যেমন: উত্তর শিট"));
+        framework::setKey(name, QStringLiteral("splice-new-map-name"));
+        ownCaption->setVisible(false);
+        name->setVisible(false);
+        QObject::connect(naming, &QComboBox::currentIndexChanged, name, [naming, name, ownCaption] {
+            const bool own = naming->currentIndex() == 1;
+            ownCaption->setVisible(own);
+            name->setVisible(own);
+        });
+        auto* swatches = new SwatchPicker(colour, {});
+        framework::setKey(swatches, QStringLiteral("splice-new-map-colour"));
+        auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
+        framework::setKey(cancel, QStringLiteral("splice-new-map-cancel"));
+        auto* create = dialogButton(u("Layer তৈরি ও আপলোড"), DialogButtonKind::filled, [=] {
+            const bool automatic = naming->currentIndex() == 0;
+            const std::string typed = name->text().trimmed().toStdString();
+            if (!automatic && typed.empty()) {
+                showSheetToolMessage(naming, u("ম্যাপের নাম লিখুন।"));
+                return;
+            }
+            NewSheetAnswer answer;
+            answer.colour = swatches->selected();
+            if (!automatic) answer.name = typed;
+            framework::closeModal(naming, std::any(answer));
+        });
+        framework::setKey(create, QStringLiteral("splice-new-map-create"));
+        layout->addWidget(new DialogFrame(
+            {u("নতুন ম্যাপ যুক্ত করুন"),
+             u("ম্যাপটি পরবর্তী ধারাবাহিক নম্বরে তৈরি হবে"),
+             {},
+             {caption("ম্যাপের নাম"), naming, ownCaption, name, caption("ম্যাপের রং"), swatches,
+              new NoteBox(u("ম্যাপ ১ রেফারেন্স হিসেবে থাকবে। নতুন ম্যাপগুলো পয়েন্ট মিলিয়ে একে একে "
+                            "যুক্ত করুন।")),
+              new NoteBox(u("একসাথে কয়েকটি ফাইল বাছাই করা যাবে; প্রতিটি ফাইল (বা PDF-এর প্রতিটি "
+                            "পাতা) আলাদা সিট হবে।"))},
+             {cancel, create},
+             360}));
+        framework::setKey(holder, QStringLiteral("splice-new-map-dialog"));
+        return holder;
+    };
+    return showLightThemedDialogFor<NewSheetAnswer>(context, builder);
+}
+
+framework::Future<void> MapSpliceState::addSheets() {
+    return showNewMapDialog(screen(), nextSpliceSheetColour(project_), project_.nextId)
+        .then([this, alive = aliveCheck()](
+                  const std::optional<NewSheetAnswer>& answer) -> framework::Future<void> {
+            if (!answer || !alive()) return framework::readyFuture();
+            pushUndoSnapshot();
+            std::int64_t id = 0;
+            setState([&] { id = addSpliceSheet(project_, answer->colour, answer->name); });
+            return uploadSheetFile(id).then([](bool) {});
+        });
+}
+
+// ---- the panel ----
+
+QWidget* MapSpliceState::buildSheetCard(const SpliceSheetLayer& sheet) {
+    const bool reference = sheet.group == RescGroup::base;
+    const bool selected = project_.selectedId == sheet.id;
+    const std::int64_t id = sheet.id;
+    auto* card = new QPushButton();
+    framework::setKey(card, QStringLiteral("splice-sheet-card-%1").arg(id));
+    card->setFixedSize(84, 56);
+    card->setCheckable(true);
+    card->setChecked(selected);
+    const QString border =
+        selected ? QStringLiteral("2px solid #4F46E5")
+                 : QStringLiteral("1px solid ") +
+                       (reference ? QStringLiteral("#FDA4AF") : QStringLiteral("#93C5FD"));
+    const QString fill = selected
+                             ? (reference ? QStringLiteral("#FFF1F2") : QStringLiteral("#EFF6FF"))
+                             : QStringLiteral("white");
+    card->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %2; "
+                                       "border-radius: 10px; text-align: left; }")
+                            .arg(fill, border));
+    QObject::connect(card, &QPushButton::clicked, card, [this, id] { onSheetCardTap(id); });
+
+    auto* lines = new QVBoxLayout(card);
+    lines->setContentsMargins(6, 4, 6, 4);
+    lines->setSpacing(1);
+    auto* top = new QHBoxLayout();
+    auto* dot = new QLabel();
+    dot->setFixedSize(9, 9);
+    dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(colourName(sheet.color)));
+    top->addWidget(dot);
+    top->addStretch(1);
+    const bool cropped = std::any_of(sheet.masks.begin(), sheet.masks.end(),
+                                     [](const SheetMask& m) { return m.kind == "keep"; });
+    if (cropped) {
+        auto* crop = new QLabel(QStringLiteral("⌗"));
+        crop->setStyleSheet(QStringLiteral("color: #8B98AC; font-size: 11px;"));
+        framework::setKey(crop, QStringLiteral("splice-sheet-cropped-%1").arg(id));
+        top->addWidget(crop);
+    }
+    if (!sheet.visible) {
+        auto* hidden = new QLabel(QStringLiteral("⊘"));
+        hidden->setStyleSheet(QStringLiteral("color: #8B98AC; font-size: 11px;"));
+        framework::setKey(hidden, QStringLiteral("splice-sheet-hidden-%1").arg(id));
+        top->addWidget(hidden);
+    }
+    top->addSpacing(24);
+    lines->addLayout(top);
+    auto* name = new QLabel();
+    name->setText(
+        name->fontMetrics().elidedText(QString::fromStdString(sheet.name), Qt::ElideRight, 70));
+    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11.5px;"));
+    lines->addWidget(name);
+    const SheetStatusLabel status = sheetStatusLabel(sheet);
+    auto* statusText = new QLabel(QString::fromStdString(status.text));
+    statusText->setStyleSheet(
+        QStringLiteral("font-size: 10px; color: %1;").arg(colourName(status.colour)));
+    framework::setKey(statusText, QStringLiteral("splice-sheet-status-%1").arg(id));
+    lines->addWidget(statusText);
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    auto* badge = new QPushButton(sheet.locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), card);
+    framework::setKey(badge, QStringLiteral("splice-sheet-lock-%1").arg(id));
+    badge->setFixedSize(26, 26);
+    badge->move(84 - 26, 0);
+    badge->setToolTip(u(sheet.locked ? kLockedTip : kUnlockedTip));
+    badge->setAccessibleName(u(sheet.locked ? "সিট আনলক করুন" : "সিট লক করুন"));
+    badge->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; border-radius: 13px; "
+                       "border: 1px solid %1; color: %2; font-size: 13px; }")
+            .arg(sheet.locked ? QStringLiteral("#FCD34D") : QStringLiteral("#E0E3DE"),
+                 sheet.locked ? QStringLiteral("#B45309") : QStringLiteral("#8B98AC")));
+    QObject::connect(badge, &QPushButton::clicked, badge, [this, id] { toggleSheetLock(id); });
+    return card;
+}
+
+void MapSpliceState::buildSheetPanel() {
+    retireLayoutItems(sheetRow_);
+    auto group = [this](const char* title, const char* colour, const char* key, bool base) {
+        auto* holder = new QWidget();
+        framework::setKey(holder, QString::fromUtf8(key));
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        auto* heading = new QLabel(u(title));
+        heading->setStyleSheet(
+            QStringLiteral("font-weight: bold; font-size: 10px; color: %1;").arg(u(colour)));
+        column->addWidget(heading);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(6);
+        for (const SpliceSheetLayer& sheet : project_.maps) {
+            if ((sheet.group == RescGroup::base) != base) continue;
+            row->addWidget(buildSheetCard(sheet));
+        }
+        if (!base) {
+            auto* add = spliceKeyedButton(QStringLiteral("+"), QStringLiteral("splice-add-sheet"),
+                                          [this] { addSheets(); });
+            add->setToolTip(u("যুক্ত সিটসমূহ যোগ করুন"));
+            add->setFixedSize(40, 56);
+            add->setStyleSheet(QStringLiteral(
+                "QPushButton { background: white; border: 1px solid #93C5FD; border-radius: 10px; "
+                "font-size: 18px; color: #2563EB; }"));
+            row->addWidget(add);
+        }
+        row->addStretch(1);
+        column->addLayout(row);
+        sheetRow_->addWidget(holder);
+    };
+    group("সিট ১ · রেফারেন্স", "#E11D48", "splice-sheet-group-reference", true);
+    auto* divider = new QFrame();
+    divider->setFrameShape(QFrame::VLine);
+    divider->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
+    sheetRow_->addWidget(divider);
+    group("সিটসমূহ", "#2563EB", "splice-sheet-group-others", false);
+    sheetRow_->addStretch(1);
+}
+
+// ---- taps, menu, lock and removal ----
+
+framework::Future<void> MapSpliceState::onSheetCardTap(std::int64_t sheetId) {
+    const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
+    if (!sheet) return framework::readyFuture();
+    if (project_.selectedId != sheetId) {
+        setState([&] {
+            project_.selectedId = sheetId;
+            project_.bound = false;
+        });
+        return framework::readyFuture();
+    }
+    if (!sheet->source) return uploadSheetFile(sheetId).then([](bool) {});
+    return openSheetMenu(sheetId);
+}
+
+framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
+    const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
+    if (!sheet) return framework::readyFuture();
+    std::vector<framework::MenuEntry> entries = {
+        {QStringLiteral("upload"), u("ফাইল বদলান"), QStringLiteral("splice-sheet-menu-upload")},
+        {QStringLiteral("zoom"), u("এই সিটে যান"), QStringLiteral("splice-sheet-menu-zoom")},
+    };
+    if (sheet->group != RescGroup::base) {
+        entries.push_back(
+            {QStringLiteral("delete"), u("মুছুন"), QStringLiteral("splice-sheet-menu-delete")});
+    }
+    QWidget* anchor = framework::findByKey<QWidget>(
+        screen(), QStringLiteral("splice-sheet-card-%1").arg(sheetId));
+    return framework::showAnchoredMenu(anchor ? anchor : screen(), std::move(entries),
+                                       {QStringLiteral("splice-sheet-menu")})
+        .then([this, alive = aliveCheck(),
+               sheetId](const std::optional<QString>& choice) -> framework::Future<void> {
+            if (!alive() || !choice) return framework::readyFuture();
+            if (*choice == QLatin1String("upload")) {
+                return uploadSheetFile(sheetId).then([](bool) {});
+            }
+            if (*choice == QLatin1String("zoom")) {
+                zoomToSheets(std::vector<std::int64_t>{sheetId});
+                return framework::readyFuture();
+            }
+            if (*choice == QLatin1String("delete")) return deleteSheetWithConfirmation(sheetId);
+            return framework::readyFuture();
+        });
+}
+
+void MapSpliceState::toggleSheetLock(std::int64_t sheetId) {
+    if (!project_.findSheet(sheetId)) return;
+    pushUndoSnapshot();
+    bool locked = false;
+    setState([&] {
+        SpliceSheetLayer* sheet = project_.findSheet(sheetId);
+        sheet->locked = !sheet->locked;
+        locked = sheet->locked;
+        project_.selectedId = sheetId;
+        project_.bound = false;
+    });
+    showSheetToolToast(screen(), u(locked ? kLockedTip : kUnlockedTip));
+}
+
+framework::Future<void> MapSpliceState::deleteSheetWithConfirmation(std::int64_t sheetId) {
+    const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
+    if (!sheet) return framework::readyFuture();
+    const QString text = u("“") + QString::fromStdString(sheet->name) + u("”") +
+                         u(" ম্যাপটি মুছে ফেলতে চান?") + QStringLiteral("\n\n") +
+                         u("এই কাজটি নিশ্চিত না করা পর্যন্ত ম্যাপ ডিলিট হবে না।");
+    return confirmSheetAction(screen(), u("ম্যাপ মুছুন"), text, u("মুছুন"), true)
+        .then([this, alive = aliveCheck(), sheetId](bool yes) -> framework::Future<void> {
+            if (!yes || !alive()) return framework::readyFuture();
+            const SpliceSheetLayer* target = project_.findSheet(sheetId);
+            if (!target) return framework::readyFuture();
+            if (target->group == RescGroup::base) {
+                return showMessage("ম্যাপ ১ রেফারেন্স ম্যাপ; এটি মুছে ফেলা যাবে না।");
+            }
+            pushUndoSnapshot();
+            setState([&] {
+                removeSpliceSheet(project_, sheetId);
+                nudgePanelOpen_ = false;
+            });
+            return framework::readyFuture();
+        });
+}
+
+// ---- loading files ----
+
+framework::Future<bool> MapSpliceState::uploadSheetFile(std::int64_t sheetId) {
+    if (!project_.findSheet(sheetId)) return framework::readyFuture(false);
+    if (project_.selectedId != sheetId) setState([&] { project_.selectedId = sheetId; });
+    return options_.pickFile({"application/pdf", "image/*", "image/tiff"})
+        .then([this, alive = aliveCheck(),
+               sheetId](const std::optional<storage::PickedFile>& file) -> framework::Future<bool> {
+            if (!alive() || !file) return framework::readyFuture(false);
+            if (!isSupportedSheetFile(file->name)) {
+                return showMessage("শুধুমাত্র PDF, ছবি (JPG/PNG/WEBP) অথবা TIFF ফাইল আপলোড করা যাবে।")
+                    .then([] { return false; });
+            }
+            return loadSheetFile(sheetId, *file);
+        });
+}
+
+framework::Future<mapsources::MapSourcePtr> MapSpliceState::openSheetSource(
+    const SheetSourceFile& file, const storage::PickedFile& picked) {
+    const std::string key = sheetSourceKey(file);
+    if (const auto open = mapSources_.find(key); open != mapSources_.end() && open->second) {
+        return framework::readyFuture(open->second);
+    }
+    return mapsources::MapSource::open(
+               picked, guarded([this] { repaintTick_.setValue(repaintTick_.value() + 1); }),
+               file.page, options_.mapOptions)
+        .then([this, alive = aliveCheck(), key](const mapsources::MapSourcePtr& source) {
+            if (!alive()) {
+                source->close();
+                throw storage::StorageStateError("screen closed");
+            }
+            mapSources_[key] = source;
+            return source;
+        });
+}
+
+framework::Future<bool> MapSpliceState::loadSheetFile(std::int64_t sheetId,
+                                                      const storage::PickedFile& file) {
+    if (!project_.findSheet(sheetId)) return framework::readyFuture(false);
+    pushUndoSnapshot();
+    const std::function<framework::Future<bool>()> action = [this, alive = aliveCheck(), sheetId,
+                                                             file] {
+        auto bytes = std::make_shared<const std::vector<unsigned char>>(file.bytes.begin(),
+                                                                        file.bytes.end());
+        SheetSourceFile record(file.name, mimeTypeForFileName(file.name), bytes, 0, 0, 1);
+        const std::string key = sheetSourceKey(record);
+        if (const auto known = sourceFiles_.find(key); known != sourceFiles_.end()) {
+            record = known->second;
+        }
+        return openSheetSource(record, file)
+            .then([this, alive, sheetId, key, record,
+                   file](const mapsources::MapSourcePtr& source) {
+                if (!alive()) return false;
+                SheetSourceFile loaded = record;
+                if (!sourceFiles_.contains(key)) {
+                    loaded =
+                        SheetSourceFile(file.name, mimeTypeForFileName(file.name, source->isTiff()),
+                                        record.bytes(), source->sourceWidth(),
+                                        source->sourceHeight(), record.page, source->reportedDpi());
+                    sourceFiles_[key] = loaded;
+                }
+                if (!project_.findSheet(sheetId)) return false;
+                setState([&] {
+                    SpliceSheetLayer* sheet = project_.findSheet(sheetId);
+                    sheet->source = loaded;
+                    sheet->affine.reset();
+                    sheet->masks.clear();
+                    sheet->rotation = 0;
+                    sheet->scale = 1;
+                    sheet->joined = false;
+                    sheet->locked = false;
+                    if (loaded.mime == "application/pdf") {
+                        sheet->dpi = kPdfSheetDpi;
+                        sheet->dpiSource = RescDpiSource::pdf;
+                    } else if (loaded.detectedDpi) {
+                        sheet->dpi = loaded.detectedDpi;
+                        sheet->dpiSource = RescDpiSource::exif;
+                    } else {
+                        sheet->dpi = kDefaultSheetDpi;
+                        sheet->dpiSource = RescDpiSource::defaulted;
+                    }
+                    project_.joints.erase(sheetId);
+                    started_ = true;
+                    // Rescaled to the reference when there is one, put beside the other sheets
+                    // and selected.
+                    rescaleSheetsToReference(project_, sheetId);
+                    applyFirstScaleChoice(project_, {sheetId}, std::nullopt);
+                });
+                zoomToSheets();
+                return true;
+            });
+    };
+    return runSheetToolAction<bool>(actionHost(), kProcessingText, action)
+        .then([](const std::optional<bool>& done) { return done.value_or(false); });
+}
+
+}  // namespace quillmark::sheets
