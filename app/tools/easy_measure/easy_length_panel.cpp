@@ -1,0 +1,271 @@
+#include "tools/easy_measure/easy_length_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/compact_dialog.h"
+#include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
+#include "shell/kits/compact_text_field.h"
+#include "shell/kits/kit_style.h"
+#include "shell/panels/grouped_number_text.h"
+#include "tools/easy_measure/easy_panel_kit.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+const LengthUnit* unitOf(const std::string& key) {
+    for (const auto& unit : lengthInputUnits()) {
+        if (key == unit.key) return &unit;
+    }
+    return nullptr;
+}
+
+double fieldNumber(const QString& text) {
+    const auto parsed = parseBengaliDecimal(text.toStdString());
+    return parsed && std::isfinite(*parsed) ? *parsed : 0.0;
+}
+
+double distance(EasyPoint a, EasyPoint b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+}  // namespace
+
+const std::vector<LengthUnit>& lengthInputUnits() {
+    static const std::vector<LengthUnit> units{
+        {"feet-inch", "ফিট–ইঞ্চি", 1.0}, {"feet", "দশমিক ফিট", 1.0}, {"meter", "মিটার", 3.280839895},
+        {"yard", "গজ/ইয়ার্ড", 3.0},      {"chain", "চেইন", 66.0},    {"link", "লিংক", 0.66}};
+    return units;
+}
+
+LengthFields fillLengthFields(const std::string& unit, double lengthFt) {
+    const double length = std::isfinite(lengthFt) ? std::max(0.0, lengthFt) : 0.0;
+    LengthFields out;
+    if (unit == "feet-inch") {
+        const double whole = std::floor(length);
+        out.feet = QString::number(static_cast<long long>(whole));
+        out.inches = QString::fromStdString(formatTrimmedNumber((length - whole) * 12.0, 2));
+        return out;
+    }
+    const LengthUnit* u = unitOf(unit);
+    out.value = QString::fromStdString(formatTrimmedNumber(length / (u ? u->feet : 1.0), 4));
+    return out;
+}
+
+double enteredLengthFeet(const std::string& unit, const LengthFields& fields) {
+    if (unit == "feet-inch") {
+        return std::max(0.0, fieldNumber(fields.feet)) +
+               std::max(0.0, fieldNumber(fields.inches)) / 12.0;
+    }
+    const LengthUnit* u = unitOf(unit);
+    return std::max(0.0, fieldNumber(fields.value)) * (u ? u->feet : 1.0);
+}
+
+void moveCoincidentVertices(EasyWorkspaceModel& model, EasyPoint from, EasyPoint to) {
+    constexpr double kSame = 0.01;
+    for (auto& plot : model.drawing().plots) {
+        for (auto& pt : plot.points) {
+            if (distance(pt, from) <= kSame) pt = to;
+        }
+    }
+    for (auto& dim : model.drawing().dimensions) {
+        for (auto& pt : dim.points) {
+            if (distance(pt, from) <= kSame) pt = to;
+        }
+    }
+}
+
+bool applySegmentLength(EasyWorkspaceModel& model, const DragTarget& start, const DragTarget& end,
+                        bool moveEnd, double lengthFt) {
+    const auto a = model.resolvePoint(start);
+    const auto b = model.resolvePoint(end);
+    if (!a || !b || !std::isfinite(lengthFt) || lengthFt <= 0) return false;
+    const double d = distance(*a, *b);
+    const double fpp = model.drawing().feetPerPixel;
+    if (d < 0.001 || !std::isfinite(fpp) || fpp <= 0) return false;
+    const EasyPoint u{(b->x - a->x) / d, (b->y - a->y) / d};
+    const double n = lengthFt / fpp;
+    const EasyPoint moved = moveEnd ? EasyPoint{a->x + u.x * n, a->y + u.y * n}
+                                    : EasyPoint{b->x - u.x * n, b->y - u.y * n};
+    const DragTarget& ref = moveEnd ? end : start;
+    if (ref.kind == "plot") {
+        moveCoincidentVertices(model, moveEnd ? *b : *a, moved);
+    } else {
+        model.setPointAt(ref, moved);
+    }
+    model.commit(ref.kind == "line" ? "লাইনের মাপ পরিবর্তন" : "বাহুর মাপ পরিবর্তন");
+    return true;
+}
+
+EasyLengthPanel::EasyLengthPanel(std::shared_ptr<EasyWorkspaceModel> model, DragTarget start,
+                                 DragTarget end, QString title, double currentLengthFt,
+                                 QWidget* parent)
+    : QWidget(parent),
+      model_(std::move(model)),
+      start_(std::move(start)),
+      end_(std::move(end)),
+      title_(std::move(title)),
+      currentLengthFt_(currentLengthFt),
+      fields_(fillLengthFields(unit_, currentLengthFt)) {
+    framework::setKey(this, QStringLiteral("easy-length-panel"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void EasyLengthPanel::setUnit(const std::string& unit) {
+    if (!unitOf(unit)) return;
+    unit_ = unit;
+    fields_ = fillLengthFields(unit_, currentLengthFt_);
+    rebuild();
+}
+
+bool EasyLengthPanel::apply(bool moveEnd) {
+    const double length = enteredLengthFeet(unit_, fields_);
+    if (!std::isfinite(length) || length <= 0) {
+        model_->showHint(QStringLiteral("সঠিক দৈর্ঘ্য লিখুন"));
+        return false;
+    }
+    const auto a = model_->resolvePoint(start_);
+    const auto b = model_->resolvePoint(end_);
+    if (!a || !b) return false;
+    if (distance(*a, *b) < 0.001) {
+        model_->showHint(QStringLiteral("বর্তমান রেখাটি খুব ছোট"));
+        return false;
+    }
+    if (!applySegmentLength(*model_, start_, end_, moveEnd, length)) return false;
+    framework::closeModal(this);
+    model_->showHint(QStringLiteral("✓ দৈর্ঘ্য আপডেট হয়েছে"));
+    return true;
+}
+
+void EasyLengthPanel::rebuild() {
+    if (card_) {
+        column_->removeWidget(card_);
+        card_->deleteLater();
+    }
+    auto text = [](const QString& t, double size, int weight, QColor colour) -> QWidget* {
+        return kit::plainLabel(t, size, weight, colour);
+    };
+    // The length as the panel writes it: Bengali digits, two decimals, in feet.
+    const QString current =
+        formatBengaliDigits(QString::number(std::max(0.0, currentLengthFt_), 'f', 2)) +
+        QStringLiteral(" ফুট");
+    auto* currentLine =
+        text(QStringLiteral("বর্তমান মাপ: ") + current, 13, 700, QColor(0xF1, 0xF5, 0xF9));
+    framework::setKey(currentLine, QStringLiteral("easy-length-current"));
+
+    std::vector<std::pair<QString, QString>> units;
+    for (const auto& u : lengthInputUnits()) {
+        units.push_back({QString::fromUtf8(u.key), QString::fromUtf8(u.label)});
+    }
+    PanelDropdownOptions dropdown;
+    dropdown.current = QString::fromStdString(unit_);
+    dropdown.entries = units;
+    dropdown.onChange = [this](const QString& key) { setUnit(key.toStdString()); };
+    dropdown.key = QStringLiteral("easy-length-unit");
+    std::vector<QWidget*> body{text(QStringLiteral("একক"), 12, 400, QColor(0x94, 0xA3, 0xB8)),
+                               new PanelDropdown(std::move(dropdown))};
+    auto field = [](const QString& initial, const QString& key,
+                    std::function<void(const QString&)> change) {
+        CompactTextFieldOptions o;
+        o.initialText = initial;
+        o.numeric = true;
+        o.onChange = std::move(change);
+        o.key = key;
+        return new CompactTextField(std::move(o));
+    };
+    if (unit_ == "feet-inch") {
+        auto* pair = new QWidget();
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 6, 0, 0);
+        auto labelled = [&](const QString& caption, QWidget* input) {
+            auto* box = new QWidget();
+            auto* col = new QVBoxLayout(box);
+            col->setContentsMargins(0, 0, 0, 0);
+            col->addWidget(new CompactFieldCaption(caption));
+            col->addWidget(input);
+            return box;
+        };
+        row->addWidget(
+            labelled(QStringLiteral("ফিট"), field(fields_.feet, QStringLiteral("easy-length-feet"),
+                                                  [this](const QString& t) { fields_.feet = t; })),
+            1);
+        row->addWidget(labelled(QStringLiteral("ইঞ্চি"),
+                                field(fields_.inches, QStringLiteral("easy-length-inches"),
+                                      [this](const QString& t) { fields_.inches = t; })),
+                       1);
+        body.push_back(pair);
+    } else {
+        const LengthUnit* u = unitOf(unit_);
+        body.push_back(new CompactFieldCaption(QString::fromUtf8(u ? u->label : "")));
+        body.push_back(field(fields_.value, QStringLiteral("easy-length-value"),
+                             [this](const QString& t) { fields_.value = t; }));
+    }
+    body.push_back(text(QStringLiteral("মান লিখে যে দিকের arrow চাপবেন, শুধু সেই দিকটি সরে নতুন দৈর্ঘ্য "
+                                       "হবে। বিপরীত প্রান্ত স্থির থাকবে।"),
+                        11, 400, QColor(0x94, 0xA3, 0xB8)));
+
+    CompactDialogOptions o;
+    o.accent = QColor(0x60, 0xA5, 0xFA);
+    o.title = title_;
+    o.maxHeightFraction = 0.62;
+    o.content = {currentLine, new PanelSection(QString(), body)};
+    // The canvas's arrow handles are not shown over this dialog, so both ends have buttons.
+    auto endButton = [](const QString& label, const QString& key, std::function<void()> tap) {
+        CompactDialogButtonOptions b;
+        b.label = label;
+        b.onTap = std::move(tap);
+        b.variant = CompactButtonVariant::primary;
+        b.expand = true;
+        b.key = key;
+        return new CompactDialogButton(std::move(b));
+    };
+    auto* footer = new QWidget();
+    auto* footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(0, 8, 0, 0);
+    auto* ends = new QWidget();
+    auto* endsRow = new QHBoxLayout(ends);
+    endsRow->setContentsMargins(0, 0, 0, 0);
+    endsRow->addWidget(endButton(QStringLiteral("শুরুর প্রান্ত"), QStringLiteral("easy-length-start"),
+                                 [this] { apply(false); }));
+    endsRow->addWidget(endButton(QStringLiteral("শেষ প্রান্ত"), QStringLiteral("easy-length-end"),
+                                 [this] { apply(true); }));
+    footerColumn->addWidget(ends);
+    auto* noteRow = new QWidget();
+    auto* note = new QHBoxLayout(noteRow);
+    note->setContentsMargins(0, 6, 0, 0);
+    note->addWidget(text(QStringLiteral("চিত্রের যে প্রান্ত সরাবেন, সেই নীল তীর চাপুন"), 11, 400,
+                         QColor(0x94, 0xA3, 0xB8)),
+                    1);
+    CompactDialogButtonOptions cancel;
+    cancel.label = QStringLiteral("বাতিল");
+    cancel.onTap = [this] { framework::closeModal(this); };
+    cancel.key = QStringLiteral("easy-length-cancel");
+    note->addWidget(new CompactDialogButton(std::move(cancel)));
+    footerColumn->addWidget(noteRow);
+    o.footer = footer;
+    card_ = new CompactDialog(std::move(o), this);
+    column_->addWidget(card_);
+}
+
+framework::Future<std::any> openLengthPanel(QWidget* context,
+                                            std::shared_ptr<EasyWorkspaceModel> model,
+                                            DragTarget start, DragTarget end, QString title) {
+    const auto a = model ? model->resolvePoint(start) : std::nullopt;
+    const auto b = model ? model->resolvePoint(end) : std::nullopt;
+    const double length = a && b ? distance(*a, *b) * model->drawing().feetPerPixel : 0.0;
+    return showCompactDialog(context, [=](QWidget*) -> QWidget* {
+        return new EasyLengthPanel(model, start, end, title, length);
+    });
+}
+
+}  // namespace quillmark::easy

@@ -1,0 +1,718 @@
+#include "tools/easy_measure/easy_measure_screen.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+#include <numbers>
+
+#include "framework/app_lifecycle.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/navigator.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/home_panels/project_tabs.h"
+#include "shell/kits/compact_dialog_opener.h"
+#include "shell/kits/kit_style.h"
+#include "shell/map_folders/map_tool_autosave.h"
+#include "shell/panels/tool_header_bar.h"
+#include "shell/primer_store/easy_workspace_start.h"
+#include "shell/services/app_services.h"
+#include "shell/services/tool_session_manager.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+const QColor kLightBackground{0xEE, 0xF2, 0xF7};
+const QColor kDarkBackground{0x0B, 0x11, 0x20};
+const QString kNeedMapHint = QStringLiteral("আগে একটি মৌজা ম্যাপ লোড করুন");
+
+QString threeDecimals(double value) {
+    return formatBengaliDigits(QString::number(value, 'f', 3));
+}
+
+// The white map sign on the blue-to-indigo rounded square that leads the header.
+class HeaderBadge : public QWidget {
+  public:
+    explicit HeaderBadge(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(31, 31); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, width(), height());
+        fill.setColorAt(0, QColor(0x25, 0x63, 0xEB));
+        fill.setColorAt(1, QColor(0x4F, 0x46, 0xE5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        // A folded map: three panels.
+        p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const QPolygonF fold{{8, 10},  {13, 8},  {18, 10}, {23, 8},
+                             {23, 21}, {18, 23}, {13, 21}, {8, 23}};
+        p.drawPolygon(fold);
+        p.drawLine(QPointF(13, 8), QPointF(13, 21));
+        p.drawLine(QPointF(18, 10), QPointF(18, 23));
+    }
+};
+
+// The pie sign of the statistics chip.
+class PieSign : public QWidget {
+  public:
+    explicit PieSign(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(13, 13); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x25, 0x63, 0xEB), 1.4));
+        p.setBrush(Qt::NoBrush);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.drawEllipse(box);
+        p.setBrush(QColor(0x25, 0x63, 0xEB));
+        p.drawPie(box, 90 * 16, -90 * 16);
+    }
+};
+
+// A rounded toolbar button, 34 high; a tap runs the action.
+class ToolbarChip : public QWidget {
+  public:
+    ToolbarChip(std::function<void()> onTap, QWidget* parent = nullptr)
+        : QWidget(parent), onTap_(std::move(onTap)) {
+        setFixedHeight(34);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setColours(QColor fill, QColor border) {
+        fill_ = fill;
+        border_ = border;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(border_, 1));
+        p.setBrush(fill_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (onTap_ && rect().contains(event->position().toPoint())) onTap_();
+    }
+
+  private:
+    std::function<void()> onTap_;
+    QColor fill_ = Qt::white;
+    QColor border_ = QColor(0xE2, 0xE8, 0xF0);
+};
+
+// The statistics dialog's card: three columns; a tap anywhere closes the dialog.
+class StatisticsCard : public QWidget {
+  public:
+    StatisticsCard(const QString& current, const QString& total, const QString& count) : QWidget() {
+        framework::setKey(this, QStringLiteral("easy-stats-dialog"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(12);
+        auto column = [&](const QString& value, const QString& caption, const char* key) {
+            auto* box = new QWidget(this);
+            auto* col = new QVBoxLayout(box);
+            col->setContentsMargins(0, 0, 0, 0);
+            auto* v = kit::plainLabel(value, 16, 800, QColor(0x0F, 0x17, 0x2A), box);
+            v->setAlignment(Qt::AlignCenter);
+            framework::setKey(v, QString::fromUtf8(key));
+            auto* c = kit::plainLabel(caption, 11, 700, QColor(0x64, 0x74, 0x8B), box);
+            c->setAlignment(Qt::AlignCenter);
+            col->addWidget(v);
+            col->addWidget(c);
+            return box;
+        };
+        auto divider = [&] {
+            auto* line = new QWidget(this);
+            line->setFixedWidth(1);
+            line->setAttribute(Qt::WA_StyledBackground);
+            line->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+            return line;
+        };
+        row->addWidget(column(current, QStringLiteral("বর্তমান প্লট"), "easy-stats-current"), 1);
+        row->addWidget(divider());
+        row->addWidget(column(total, QStringLiteral("মোট এলাকা"), "easy-stats-total"), 1);
+        row->addWidget(divider());
+        row->addWidget(column(count, QStringLiteral("সম্পন্ন প্লট"), "easy-stats-count"), 1);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { framework::closeModal(this); }
+};
+
+}  // namespace
+
+// ---- state ----
+
+EasyWorkspace::EasyWorkspace(EasyMeasureOptions options)
+    : options_(std::move(options)),
+      model_(std::make_shared<EasyWorkspaceModel>()),
+      timers_(options_.timers ? options_.timers : &uiTimers()) {}
+
+EasyWorkspace::~EasyWorkspace() = default;
+
+std::unique_ptr<ServiceTimer> EasyWorkspace::startTimer(std::chrono::milliseconds delay,
+                                                        std::function<void()> fire, bool periodic) {
+    auto run = guarded(std::move(fire));
+    return periodic ? timers_->periodic(delay, std::move(run))
+                    : timers_->once(delay, std::move(run));
+}
+
+void EasyWorkspace::initState() {
+    EasyAutosaveTrigger::Writer writer;
+    if (options_.writeAutosave) {
+        writer = [write = options_.writeAutosave](workfolders::ToolWorkFolder&,
+                                                  const mapfolders::EasyWorkspaceModel& record) {
+            return write(record);
+        };
+    }
+    autosave_ = std::make_unique<EasyAutosaveTrigger>(model_, std::move(writer));
+
+    lifecycle_ = framework::AppLifecycle::instance().observe(
+        guarded([this](framework::AppLifecycleState state) {
+            if (autosave_) autosave_->onLifecycleChange(state);
+        }));
+    sessionsListener_ = toolSessionManager().listen(guarded([this] { markNeedsRebuild(); }));
+
+    model_->onHint = guarded([this](const QString& text, int ms) { showHint(text, ms); });
+    model_->onChanged = guarded([this] { scheduleAutosave(); });
+    modelListener_ = model_->listen(guarded([this] { onModelChanged(); }));
+    // The system Back asks the route; a half-drawn plot refuses it once.
+    afterThisFrame([this] {
+        if (auto* route = framework::Route::of(screen())) {
+            // The guard goes with the state (dispose drops it first).
+            popGuard_ = route->addPopGuard([this] { return handleBack(); });
+        }
+    });
+    startUp();
+}
+
+void EasyWorkspace::startUp() {
+    // Settings file first, then the tab's autosave folder (its record waits as the restore
+    // offer), then the periodic check.
+    settingsLoad_ = std::make_shared<primer::EasyMeasureSettings>();
+    auto load = settingsLoad_;
+    auto openFolder = primer::openEasyAutosaveFolder(options_.autosaveSuffix);
+    startedUp_ =
+        primer::loadEasyMeasureSettings(*load)
+            .then(guarded([this, load] {
+                settingsFile_ = *load;
+                try {
+                    model_->settings().applyJson(load->viewSettings);
+                } catch (const std::exception&) {
+                    // A settings file of the wrong shape keeps the factory values.
+                }
+                model_->project.userPresets.clear();
+                for (const auto& preset : load->userPresets) {
+                    if (auto read = StylePreset::fromJson(preset)) {
+                        model_->project.userPresets.push_back(*read);
+                    }
+                }
+                model_->notifyListeners();
+            }))
+            .then([openFolder] { return openFolder; })
+            .then(guarded([this](const std::optional<workfolders::ToolWorkFolder>& opened) {
+                if (opened) {
+                    autosave_->setWorkFolder(
+                        std::make_shared<workfolders::ToolWorkFolder>(*opened));
+                }
+            }))
+            .then([openFolder] {
+                return openFolder.then(
+                    [](const std::optional<workfolders::ToolWorkFolder>& opened) {
+                        return opened ? primer::readEasyWorkspaceAutosave(*opened)
+                                      : framework::readyFuture(
+                                            std::optional<primer::EasyAutosaveSnapshot>());
+                    });
+            })
+            .then(guarded([this](const std::optional<primer::EasyAutosaveSnapshot>& snapshot) {
+                restoreCandidate_ = snapshot;
+                restoreOffered_.setValue(snapshot.has_value());
+                periodicTimer_ = startTimer(
+                    primer::kEasyAutosavePeriod, [this] { autosave(false); }, true);
+            }))
+            .catchError([](std::exception_ptr) {});
+}
+
+void EasyWorkspace::dispose() {
+    popGuard_.reset();
+    lifecycle_.reset();
+    sessionsListener_.reset();
+    // The closing save is forced and queued before anything is released.
+    if (autosave_) autosave_->dispose();
+    hintTimer_.reset();
+    autosaveTimer_.reset();
+    periodicTimer_.reset();
+    calibrationDelayTimer_.reset();
+    calibrationHintTimer_.reset();
+    modelListener_.reset();
+    model_->onHint = nullptr;
+    model_->onChanged = nullptr;
+    model_->closeMapSources();
+    model_->dispose();
+    repaintCounter_.dispose();
+    compassHeading_.dispose();
+    restoreOffered_.dispose();
+}
+
+void EasyWorkspace::onModelChanged() {
+    repaintCounter_.setValue(repaintCounter_.value() + 1);
+    double heading = std::fmod(-model_->view.rotation * 180.0 / std::numbers::pi, 360.0);
+    if (heading < 0) heading += 360.0;
+    compassHeading_.setValue(heading);
+    markNeedsRebuild();
+}
+
+// ---- flags ----
+
+void EasyWorkspace::toggleTheme() {
+    setState([this] { darkTheme_ = !darkTheme_; });
+}
+
+void EasyWorkspace::toggleManageMode() {
+    setState([this] { manageMode_ = !manageMode_; });
+}
+
+void EasyWorkspace::setHistoryOpen(bool open) {
+    setState([this, open] { historyOpen_ = open; });
+}
+
+void EasyWorkspace::setProjectPanelOpen(bool open) {
+    setState([this, open] {
+        projectPanelOpen_ = open;
+        if (open) rotatePanelOpen_ = false;
+    });
+}
+
+void EasyWorkspace::setRotatePanelOpen(bool open) {
+    setState([this, open] {
+        rotatePanelOpen_ = open;
+        if (open) projectPanelOpen_ = false;
+    });
+}
+
+// ---- tools ----
+
+void EasyWorkspace::closeSidePanels() {
+    historyOpen_ = false;
+    rotatePanelOpen_ = false;
+    projectPanelOpen_ = false;
+}
+
+void EasyWorkspace::selectTool(const std::string& mode) {
+    closeSidePanels();
+    if (plotPickAction_) setState([this] { plotPickAction_.reset(); });
+    model_->setToolMode(mode);
+}
+
+bool EasyWorkspace::requireMap() {
+    if (!model_->maps.empty()) return true;
+    showHint(kNeedMapHint);
+    return false;
+}
+
+void EasyWorkspace::chooseEditAction(const std::string& key) {
+    if (key == "paste" && model_->clipboard.empty()) {
+        showHint(QStringLiteral("Paste করার আগে Copy করুন"));
+        return;
+    }
+    editGuard_ = false;
+    model_->setToolMode(toolmode::kSelectTool);
+    model_->editAction = key;
+    manageMode_ = true;
+    model_->notifyListeners();
+}
+
+void EasyWorkspace::closeEditBar() {
+    editGuard_ = false;
+    manageMode_ = false;
+    model_->editAction.reset();
+    selectTool(toolmode::kPan);
+}
+
+void EasyWorkspace::startCalibration() {
+    if (!requireMap()) return;
+    model_->calibrationPoints.clear();
+    calibrationHintShown_ = false;
+    calibrationHintTimer_.reset();
+    selectTool(toolmode::kCalibrate);
+}
+
+void EasyWorkspace::flashCalibrationHint() {
+    if (!mounted() || model_->maps.empty()) return;
+    calibrationDelayTimer_.reset();
+    calibrationHintTimer_.reset();
+    calibrationDelayTimer_ = startTimer(kEasyCalibrationHintDelay, [this] {
+        setState([this] { calibrationHintShown_ = true; });
+        calibrationHintTimer_ = startTimer(kEasyCalibrationHintShown, [this] {
+            setState([this] { calibrationHintShown_ = false; });
+        });
+    });
+}
+
+// ---- hints, busy, autosave ----
+
+void EasyWorkspace::showHint(const QString& text, int durationMs) {
+    hintTimer_.reset();
+    if (!mounted()) return;
+    setState([this, text] { hintText_ = text; });
+    hintTimer_ = startTimer(std::chrono::milliseconds(durationMs),
+                            [this] { setState([this] { hintText_.reset(); }); });
+}
+
+void EasyWorkspace::setBusy(std::optional<QString> text) {
+    setState([this, text = std::move(text)] { busyText_ = text; });
+}
+
+void EasyWorkspace::scheduleAutosave() {
+    autosaveTimer_.reset();
+    autosaveTimer_ = startTimer(kEasyAutosaveDebounce, [this] { autosave(false); });
+}
+
+void EasyWorkspace::autosave(bool force) {
+    if (autosave_) autosave_->autosave(force);
+}
+
+framework::Future<void> EasyWorkspace::pendingAutosave() const {
+    return autosave_ ? autosave_->pending() : framework::readyFuture();
+}
+
+// ---- navigation ----
+
+bool EasyWorkspace::handleBack() {
+    if (model_->drawing().currentPoints.empty()) return true;
+    model_->drawing().currentPoints.clear();
+    model_->notifyListeners();
+    selectTool(toolmode::kPan);
+    showHint(QStringLiteral("আঁকা বাতিল হয়েছে · আবার Back চাপলে বের হবেন"));
+    return false;
+}
+
+void EasyWorkspace::cancelAction() {
+    EasyWorkspaceModel& m = *model_;
+    if (m.toolMode == toolmode::kSelectTool &&
+        (!m.selection.empty() || m.selectionBox || !m.selectionPath.empty())) {
+        m.selection.clear();
+        m.selectionBox.reset();
+        m.selectionPath.clear();
+        m.notifyListeners();
+        return;
+    }
+    if (m.toolMode == toolmode::kDraw || m.toolMode == toolmode::kSurveyPlot) {
+        m.drawing().currentPoints.clear();
+        m.pointRedo.clear();
+        m.previewPoint.reset();
+    }
+    if (m.toolMode != toolmode::kPan) {
+        selectTool(toolmode::kPan);
+    } else {
+        m.notifyListeners();
+    }
+}
+
+// ---- statistics ----
+
+QString EasyWorkspace::totalAreaText() const {
+    return threeDecimals(model_->totalShatak()) + QStringLiteral(" শতক");
+}
+
+QString EasyWorkspace::currentAreaText() const {
+    return threeDecimals(model_->currentPlotShatak()) + QStringLiteral(" শতক");
+}
+
+QString EasyWorkspace::plotCountText() const {
+    return formatBengaliDigits(QString::number(model_->finishedPlotCount())) + QStringLiteral("টি");
+}
+
+framework::Future<std::any> EasyWorkspace::openStatistics() {
+    const QString current = currentAreaText();
+    const QString total = totalAreaText();
+    const QString count = plotCountText();
+    return showCompactDialog(
+        screen(),
+        [current, total, count](QWidget*) -> QWidget* {
+            return new StatisticsCard(current, total, count);
+        },
+        420);
+}
+
+// ---- layout ----
+
+void EasyWorkspace::layoutChanged(QSizeF size) {
+    EasyViewState& view = model_->view;
+    if (view.viewWidth != size.width() || view.viewHeight != size.height()) {
+        const bool first = !view.hasSize();
+        view.viewWidth = size.width();
+        view.viewHeight = size.height();
+        // The first layout of a workspace with a base fits the content after the frame.
+        if (first && model_->hasBase()) {
+            afterThisFrame([this] {
+                const GeoOverlay* geo =
+                    model_->project.geoOverlay ? &*model_->project.geoOverlay : nullptr;
+                if (fitContentToView(model_->view, model_->drawing(), model_->maps, geo, 100)) {
+                    model_->notifyListeners();
+                }
+            });
+        }
+    }
+    placeOverlays();
+}
+
+void EasyWorkspace::createFrame() {
+    QWidget* root = screen();
+    canvas_ = new QWidget(root);
+    framework::setKey(canvas_, QStringLiteral("easy-canvas"));
+    canvas_->setAttribute(Qt::WA_StyledBackground);
+
+    startArea_ = new QWidget(root);
+    framework::setKey(startArea_, QStringLiteral("easy-start-card"));
+
+    header_ = new QWidget(root);
+    framework::setKey(header_, QStringLiteral("easy-header"));
+    header_->setAttribute(Qt::WA_StyledBackground);
+    auto* shadow = new QGraphicsDropShadowEffect(header_);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(15, 23, 42, 30));
+    header_->setGraphicsEffect(shadow);
+    headerColumn_ = new QVBoxLayout(header_);
+    headerColumn_->setContentsMargins(0, 0, 0, 1);
+    headerColumn_->setSpacing(0);
+
+    ToolHeaderBarConfig bar;
+    bar.title = QStringLiteral("Quillmark");
+    bar.subtitle = QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)");
+    bar.titleWeight = 800;
+    bar.titleSize = 16;
+    bar.height = 52;
+    bar.leading = new HeaderBadge();
+    bar.backTooltip = QStringLiteral("সকল টুলসে ফিরে যান");
+    bar.backAction = guarded([this] {
+        if (auto* nav = framework::Navigator::maybeOf(screen())) {
+            nav->maybePop();
+        } else {
+            handleBack();
+        }
+    });
+    const bool geo = options_.googleMapMode;
+    ScreenBuilder fresh = [geo](QWidget* context) -> QWidget* {
+        EasyMeasureOptions next;
+        next.googleMapMode = geo;
+        return new EasyMeasureScreen(next, context);
+    };
+    auto* newTab = new NewProjectTabAction(fresh, false, toolSessionManager());
+    framework::setKey(newTab, QStringLiteral("easy-new-tab"));
+    auto* theme = new ToolbarChip(guarded([this] { toggleTheme(); }));
+    framework::setKey(theme, QStringLiteral("easy-theme"));
+    theme->setToolTip(QStringLiteral("লাইট/ডার্ক থিম"));
+    theme->setFixedWidth(34);
+    auto* themeRow = new QHBoxLayout(theme);
+    themeRow->setContentsMargins(0, 0, 0, 0);
+    auto* themeSign =
+        kit::plainLabel(QStringLiteral("◐"), 15, 700, QColor(0x33, 0x41, 0x55), theme);
+    themeSign->setAlignment(Qt::AlignCenter);
+    themeRow->addWidget(themeSign);
+    bar.trailing = {newTab, theme};
+    headerBar_ = new ToolHeaderBar(std::move(bar), header_);
+    framework::setKey(headerBar_, QStringLiteral("easy-header-bar"));
+    auto* barWrap = new QWidget(header_);
+    auto* barRow = new QHBoxLayout(barWrap);
+    barRow->setContentsMargins(6, 0, 6, 0);
+    barRow->addWidget(headerBar_);
+    headerColumn_->addWidget(barWrap);
+
+    auto* tabs = new ToolProjectTabStrip(fresh, false, QStringLiteral("প্রজেক্ট"),
+                                         toolSessionManager(), header_);
+    framework::setKey(tabs, QStringLiteral("easy-project-tabs"));
+    headerColumn_->addWidget(tabs);
+
+    toolbar_ = new QWidget(header_);
+    framework::setKey(toolbar_, QStringLiteral("easy-toolbar"));
+    toolbar_->setFixedHeight(44);
+    auto* scroll = new QScrollArea(toolbar_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* strip = new QWidget();
+    toolbarRow_ = new QHBoxLayout(strip);
+    toolbarRow_->setContentsMargins(8, 2, 24, 8);
+    toolbarRow_->setSpacing(6);
+    scroll->setWidget(strip);
+    auto* toolbarColumn = new QVBoxLayout(toolbar_);
+    toolbarColumn->setContentsMargins(0, 0, 0, 0);
+    toolbarColumn->addWidget(scroll);
+    headerColumn_->addWidget(toolbar_);
+
+    // The statistics chip: pie sign, total area, a thin divider, the plot count.
+    auto* chip = new ToolbarChip(guarded([this] { openStatistics(); }), strip);
+    framework::setKey(chip, QStringLiteral("easy-stats-chip"));
+    chip->setToolTip(QStringLiteral("বর্তমান প্লট · মোট এলাকা · সম্পন্ন প্লট"));
+    auto* chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(10, 0, 10, 0);
+    chipRow->setSpacing(6);
+    chipRow->addWidget(new PieSign(chip));
+    auto* total = kit::plainLabel(QString(), 10, 700, QColor(0x0F, 0x17, 0x2A), chip);
+    total->setWordWrap(false);
+    framework::setKey(total, QStringLiteral("easy-stats-chip-total"));
+    chipRow->addWidget(total);
+    auto* divider = new QWidget(chip);
+    divider->setFixedSize(1, 16);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setStyleSheet(QStringLiteral("background:#CBD5E1;"));
+    chipRow->addWidget(divider);
+    auto* count = kit::plainLabel(QString(), 10, 700, QColor(0x0F, 0x17, 0x2A), chip);
+    count->setWordWrap(false);
+    framework::setKey(count, QStringLiteral("easy-stats-chip-count"));
+    chipRow->addWidget(count);
+    toolbarRow_->addWidget(chip);
+    toolbarRow_->addStretch(1);
+
+    hint_ = new QLabel(root);
+    framework::setKey(hint_, QStringLiteral("easy-hint"));
+    hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setWordWrap(true);
+    hint_->setFont(kit::kitFont(12, 700));
+    hint_->setStyleSheet(QStringLiteral(
+        "QLabel{background: rgba(15,23,42,230); color: #E2E8F0; border-radius: 20px; "
+        "padding: 10px 16px;}"));
+    hint_->hide();
+
+    busy_ = new QWidget(root);
+    framework::setKey(busy_, QStringLiteral("easy-busy"));
+    busy_->setAttribute(Qt::WA_StyledBackground);
+    busy_->setStyleSheet(QStringLiteral("background: rgba(2, 6, 23, 247);"));
+    auto* busyColumn = new QVBoxLayout(busy_);
+    auto* card = new QWidget(busy_);
+    card->setFixedWidth(300);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("background: white; border-radius: 18px;"));
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(18, 20, 18, 18);
+    auto* title = kit::plainLabel(QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)"), 17, 900,
+                                  QColor(0x0F, 0x17, 0x2A), card);
+    title->setAlignment(Qt::AlignCenter);
+    cardColumn->addWidget(title);
+    busyLabel_ = kit::plainLabel(QString(), 11, 900, QColor(0x33, 0x41, 0x55), card);
+    busyLabel_->setAlignment(Qt::AlignCenter);
+    framework::setKey(busyLabel_, QStringLiteral("easy-busy-text"));
+    cardColumn->addWidget(busyLabel_);
+    busyColumn->addWidget(card, 0, Qt::AlignCenter);
+    busy_->hide();
+    // The screen may already be shown: the layers made now show with it.
+    canvas_->show();
+    header_->show();
+}
+
+void EasyWorkspace::refreshHeader() {
+    const QColor background = darkTheme_ ? kDarkBackground : kLightBackground;
+    screen()->setAutoFillBackground(true);
+    QPalette palette = screen()->palette();
+    palette.setColor(QPalette::Window, background);
+    screen()->setPalette(palette);
+    canvas_->setStyleSheet(QStringLiteral("background: %1;").arg(background.name()));
+    header_->setStyleSheet(
+        darkTheme_
+            ? QStringLiteral("#easy-header{background:#111827; border-bottom:1px solid #1F2937;}")
+            : QStringLiteral("#easy-header{background:#FFFFFF; border-bottom:1px solid #E2E8F0;}"));
+    const bool geo = model_->project.geoOverlay.has_value();
+    if (geo != subtitleGeo_) {
+        subtitleGeo_ = geo;
+        static_cast<ToolHeaderBar*>(headerBar_)
+            ->setSubtitle(geo ? QStringLiteral("গুগল ম্যাপে জমি পরিমাপ")
+                              : QStringLiteral("মৌজা ম্যাপ পরিমাপ (সহজ)"));
+    }
+}
+
+void EasyWorkspace::refreshToolbar() {
+    if (auto* total =
+            framework::findByKey<QLabel>(toolbar_, QStringLiteral("easy-stats-chip-total"))) {
+        total->setText(totalAreaText());
+    }
+    if (auto* count =
+            framework::findByKey<QLabel>(toolbar_, QStringLiteral("easy-stats-chip-count"))) {
+        count->setText(plotCountText());
+    }
+}
+
+void EasyWorkspace::placeOverlays() {
+    if (!header_) return;
+    const QRect area = screen()->rect();
+    canvas_->setGeometry(area);
+    header_->setGeometry(0, 0, area.width(), header_->sizeHint().height());
+    const int top = 52;
+    startArea_->setGeometry(0, top, area.width(), std::max(0, area.height() - top));
+    if (hint_->isVisible()) {
+        const int width = std::max(0, area.width() - 32);
+        const int height = hint_->heightForWidth(width) > 0 ? hint_->heightForWidth(width)
+                                                            : hint_->sizeHint().height();
+        hint_->setGeometry(16, area.height() - 44 - height, width, height);
+        hint_->raise();
+    }
+    busy_->setGeometry(area);
+    if (busy_->isVisible()) busy_->raise();
+}
+
+void EasyWorkspace::build() {
+    if (!header_) createFrame();
+    const bool content = model_->hasContent();
+    startArea_->setVisible(!content);
+    toolbar_->setVisible(content);
+    refreshHeader();
+    refreshToolbar();
+    hint_->setText(hintText_.value_or(QString()));
+    hint_->setVisible(hintText_.has_value());
+    busyLabel_->setText(busyText_.value_or(QString()));
+    busy_->setVisible(busyText_.has_value());
+    header_->raise();
+    placeOverlays();
+}
+
+// ---- screen ----
+
+EasyMeasureScreen::EasyMeasureScreen(EasyMeasureOptions options, QWidget* parent)
+    : framework::Screen(std::make_unique<EasyWorkspace>(std::move(options)), parent) {
+    framework::setKey(this, QStringLiteral("easy-screen"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void EasyMeasureScreen::resizeEvent(QResizeEvent* event) {
+    framework::Screen::resizeEvent(event);
+    if (auto* state = workspace(); state && state->mounted()) {
+        state->layoutChanged(QSizeF(event->size()));
+    }
+}
+
+void EasyMeasureScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (auto* state = workspace(); state && state->mounted()) state->cancelAction();
+        event->accept();
+        return;
+    }
+    framework::Screen::keyPressEvent(event);
+}
+
+}  // namespace quillmark::easy

@@ -1,0 +1,301 @@
+// The easy measuring screen: its starting values, the frame's layers (start area or toolbar row),
+// the statistics chip, hints, the debounced and periodic autosave, Back with a half-drawn plot,
+// Escape, the map guard and the manage actions, the calibration hint, and its tear-down.
+#include <QKeyEvent>
+#include <QLabel>
+#include <numbers>
+#include <stdexcept>
+
+#include "../app_map_folders/map_folders_support.h"
+#include "easy_screen_fixture.h"
+
+namespace quillmark::easy {
+namespace {
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+class EasyMeasureScreenTest : public EasyScreenFixture {};
+
+TEST_F(EasyMeasureScreenTest, StartsFromItsDeclaredValuesWithTheStartAreaAndNoToolbar) {
+    EasyWorkspace& s = openScreen();
+    EXPECT_FALSE(s.darkTheme());
+    EXPECT_FALSE(s.manageMode());
+    EXPECT_FALSE(s.historyOpen());
+    EXPECT_FALSE(s.rotatePanelOpen());
+    EXPECT_FALSE(s.projectPanelOpen());
+    EXPECT_FALSE(s.calibrationHintShown());
+    EXPECT_FALSE(s.hintText());
+    EXPECT_FALSE(s.busyText());
+    EXPECT_FALSE(s.restoreOffered().value());
+    EXPECT_EQ(s.model().toolMode, "pan");
+    ASSERT_EQ(s.model().history.size(), 1);
+    EXPECT_EQ(s.model().history.entries()[0].label, "শুরু");
+    EXPECT_TRUE(key("easy-start-card")->isVisible());
+    EXPECT_FALSE(key("easy-toolbar")->isVisible());
+    EXPECT_TRUE(key("easy-header-bar")->isVisible());
+    // The 5-second check runs from the start-up on; nothing is pending.
+    EXPECT_EQ(timers.activeCount(5000ms), 1);
+    EXPECT_EQ(timers.activeCount(250ms), 0);
+}
+
+TEST_F(EasyMeasureScreenTest, AnythingDrawnShowsTheToolbarWithTheStatisticsChip) {
+    EasyWorkspace& s = openScreen();
+    // One point of a plot being drawn is content already.
+    s.model().drawing().currentPoints = {{1, 1}};
+    s.model().notifyListeners();
+    pumpTurns();
+    EXPECT_FALSE(key("easy-start-card")->isVisible());
+    EXPECT_TRUE(key("easy-toolbar")->isVisible());
+    EXPECT_GE(s.repaintCounter().value(), 1);
+
+    s.model().drawing().currentPoints.clear();
+    s.model().drawing().feetPerPixel = 2.0;
+    drawSquare();  // 400 ft²
+    EasyPlot road;
+    road.points = {{50, 0}, {60, 0}, {60, 10}};
+    road.role = "road";
+    s.model().drawing().plots.push_back(road);
+    s.model().commit("রাস্তা");
+    pumpTurns();
+    auto* total = framework::findByKey<QLabel>(screen, QStringLiteral("easy-stats-chip-total"));
+    auto* count = framework::findByKey<QLabel>(screen, QStringLiteral("easy-stats-chip-count"));
+    ASSERT_TRUE(total && count);
+    EXPECT_EQ(total->text(), QStringLiteral("০.৯১৮ শতক"));
+    EXPECT_EQ(count->text(), QStringLiteral("২টি"));
+    EXPECT_EQ(key("easy-stats-chip")->toolTip(),
+              QStringLiteral("বর্তমান প্লট · মোট এলাকা · সম্পন্ন প্লট"));
+
+    auto closed = s.openStatistics();
+    ASSERT_TRUE(
+        pumpUntil([&] { return key("easy-stats-dialog") != nullptr || nav->routeCount() > 1; }));
+    QWidget* dialog = nav->currentRoute()->page();
+    auto* shownTotal = framework::findByKey<QLabel>(dialog, QStringLiteral("easy-stats-total"));
+    ASSERT_TRUE(shownTotal);
+    EXPECT_EQ(shownTotal->text(), QStringLiteral("০.৯১৮ শতক"));
+    QWidget* card = framework::findByKey<QWidget>(dialog, QStringLiteral("easy-stats-dialog"));
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
+}
+
+TEST_F(EasyMeasureScreenTest, EveryModelChangeCountsARepaintAndTurnsTheCompass) {
+    EasyWorkspace& s = openScreen();
+    const int before = s.repaintCounter().value();
+    s.model().view.rotation = std::numbers::pi / 2;  // a quarter turn clockwise
+    s.model().notifyListeners();
+    EXPECT_EQ(s.repaintCounter().value(), before + 1);
+    EXPECT_NEAR(s.compassHeading().value(), 270, 1e-9);
+    s.model().view.rotation = -std::numbers::pi;
+    s.model().notifyListeners();
+    EXPECT_NEAR(s.compassHeading().value(), 180, 1e-9);
+}
+
+TEST_F(EasyMeasureScreenTest,
+       ABurstOfCommitsSavesOnce250MsAfterTheLastAndUnchangedWorkIsNotWrittenAgain) {
+    EasyWorkspace& s = openScreen();
+    drawSquare(0);
+    drawSquare(20);
+    drawSquare(40);
+    EXPECT_EQ(timers.activeCount(250ms), 1);
+    EXPECT_EQ(timers.createdCount(250ms), 3);
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(timers.fire(250ms), 1);
+    ASSERT_TRUE(pumpUntil([&] { return s.pendingAutosave().isCompleted(); }));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]["version"], "qme-v2");
+    EXPECT_EQ(written[0]["plots"].size(), 3u);
+
+    // The periodic check finds the same signature and writes nothing.
+    timers.fire(5000ms);
+    pumpTurns();
+    EXPECT_EQ(written.size(), 1u);
+    // A forced save writes the same work again.
+    s.autosave(true);
+    ASSERT_TRUE(pumpUntil([&] { return s.pendingAutosave().isCompleted(); }));
+    EXPECT_EQ(written.size(), 2u);
+    // An edit is picked up by the periodic check as well.
+    s.model().drawing().plots.pop_back();
+    s.model().commit("মুছুন");
+    timers.fire(5000ms);
+    ASSERT_TRUE(pumpUntil([&] { return s.pendingAutosave().isCompleted(); }));
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[2]["plots"].size(), 2u);
+}
+
+TEST_F(EasyMeasureScreenTest, AnEmptyWorkspaceNeverOverwritesAnEarlierAutosave) {
+    EasyWorkspace& s = openScreen();
+    s.autosave(true);
+    timers.fire(5000ms);
+    pumpTurns();
+    EXPECT_TRUE(written.empty());
+}
+
+TEST_F(EasyMeasureScreenTest, AHintShowsUntilItsTimeIsUpAndANewOneReplacesIt) {
+    EasyWorkspace& s = openScreen();
+    s.model().showHint(QStringLiteral("প্রথম"), 2500);
+    pumpTurns();
+    EXPECT_EQ(s.hintText(), QStringLiteral("প্রথম"));
+    EXPECT_TRUE(key("easy-hint")->isVisible());
+    s.showHint(QStringLiteral("দ্বিতীয়"), 1000);
+    pumpTurns();
+    EXPECT_EQ(s.hintText(), QStringLiteral("দ্বিতীয়"));
+    // The first hint's timer was cancelled: firing 2.5 s timers clears nothing.
+    EXPECT_EQ(timers.fire(2500ms), 0);
+    EXPECT_EQ(timers.fire(1000ms), 1);
+    pumpTurns();
+    EXPECT_FALSE(s.hintText());
+    EXPECT_FALSE(key("easy-hint")->isVisible());
+}
+
+TEST_F(EasyMeasureScreenTest, BusyOverlayShowsWhileATaskRunsAndAFailureIsPassedOn) {
+    EasyWorkspace& s = openScreen();
+    framework::Promise<int> running;
+    auto result = s.runBusy<int>([&] { return running.future(); }, QStringLiteral("লোড হচ্ছে"));
+    pumpTurns();
+    EXPECT_EQ(s.busyText(), QStringLiteral("লোড হচ্ছে"));
+    EXPECT_TRUE(key("easy-busy")->isVisible());
+    running.complete(7);
+    ASSERT_TRUE(pumpUntil([&] { return result.isCompleted(); }));
+    EXPECT_EQ(result.value(), 7);
+    EXPECT_FALSE(s.busyText());
+
+    auto failed = s.runBusy<int>(
+        [] {
+            return framework::Future<int>::failed(std::make_exception_ptr(std::runtime_error("x")));
+        },
+        QStringLiteral("লোড হচ্ছে"));
+    ASSERT_TRUE(pumpUntil([&] { return failed.isCompleted(); }));
+    EXPECT_TRUE(failed.hasError());
+    EXPECT_FALSE(s.busyText());
+    pumpTurns();
+    EXPECT_FALSE(key("easy-busy")->isVisible());
+}
+
+TEST_F(EasyMeasureScreenTest, BackWithAHalfDrawnPlotDiscardsItAndASecondBackLeaves) {
+    EasyWorkspace& s = openScreen();
+    s.selectTool("draw");
+    s.model().drawing().currentPoints = {{0, 0}, {5, 0}};
+    EXPECT_FALSE(s.handleBack());
+    EXPECT_TRUE(s.model().drawing().currentPoints.empty());
+    EXPECT_EQ(s.model().toolMode, "pan");
+    EXPECT_EQ(s.hintText(), QStringLiteral("আঁকা বাতিল হয়েছে · আবার Back চাপলে বের হবেন"));
+    EXPECT_TRUE(s.handleBack());
+}
+
+TEST_F(EasyMeasureScreenTest, EscapeDropsASelectionFirstAndOtherwiseCancelsTheTool) {
+    EasyWorkspace& s = openScreen();
+    s.selectTool("selectTool");
+    s.model().selection.add("plot:0");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen, &escape);
+    EXPECT_TRUE(s.model().selection.empty());
+    EXPECT_EQ(s.model().toolMode, "selectTool");
+    QCoreApplication::sendEvent(screen, &escape);
+    EXPECT_EQ(s.model().toolMode, "pan");
+
+    s.selectTool("draw");
+    s.model().drawing().currentPoints = {{0, 0}};
+    QCoreApplication::sendEvent(screen, &escape);
+    EXPECT_TRUE(s.model().drawing().currentPoints.empty());
+    EXPECT_EQ(s.model().toolMode, "pan");
+    // Escape in another tool keeps the outline.
+    s.selectTool("lineTool");
+    s.model().drawing().currentPoints = {{0, 0}};
+    QCoreApplication::sendEvent(screen, &escape);
+    EXPECT_EQ(s.model().drawing().currentPoints.size(), 1u);
+    EXPECT_EQ(s.model().toolMode, "pan");
+}
+
+TEST_F(EasyMeasureScreenTest, MapBoundEntriesAndPasteRefuseWithTheirHints) {
+    EasyWorkspace& s = openScreen();
+    s.startCalibration();
+    EXPECT_EQ(s.model().toolMode, "pan");
+    EXPECT_EQ(s.hintText(), QStringLiteral("আগে একটি মৌজা ম্যাপ লোড করুন"));
+    s.chooseEditAction("paste");
+    EXPECT_FALSE(s.manageMode());
+    EXPECT_EQ(s.hintText(), QStringLiteral("Paste করার আগে Copy করুন"));
+
+    s.chooseEditAction("delete");
+    EXPECT_TRUE(s.manageMode());
+    EXPECT_EQ(s.model().toolMode, "selectTool");
+    EXPECT_EQ(s.model().editAction, "delete");
+    s.closeEditBar();
+    EXPECT_FALSE(s.manageMode());
+    EXPECT_FALSE(s.model().editAction);
+    EXPECT_EQ(s.model().toolMode, "pan");
+}
+
+TEST_F(EasyMeasureScreenTest, CalibrationHintShowsAfter220MsForFivePointTwoSeconds) {
+    EasyWorkspace& s = openScreen();
+    s.flashCalibrationHint();  // no map: nothing
+    EXPECT_EQ(timers.activeCount(220ms), 0);
+    mapfolders::MapImageLayer layer;
+    layer.source = std::make_shared<quillmark::testing::MemoryMapSource>("a.png", "x");
+    s.model().maps.push_back(layer);
+    s.flashCalibrationHint();
+    EXPECT_FALSE(s.calibrationHintShown());
+    timers.fire(220ms);
+    EXPECT_TRUE(s.calibrationHintShown());
+    // A second flash while shown counts the time again from its own delay.
+    s.flashCalibrationHint();
+    EXPECT_EQ(timers.fire(5200ms), 0);
+    timers.fire(220ms);
+    EXPECT_TRUE(s.calibrationHintShown());
+    timers.fire(5200ms);
+    EXPECT_FALSE(s.calibrationHintShown());
+    // Starting the calibration hides it at once and selects the tool.
+    s.flashCalibrationHint();
+    timers.fire(220ms);
+    s.model().calibrationPoints = {{1, 1}};
+    s.startCalibration();
+    EXPECT_FALSE(s.calibrationHintShown());
+    EXPECT_TRUE(s.model().calibrationPoints.empty());
+    EXPECT_EQ(s.model().toolMode, "calibrate");
+}
+
+TEST_F(EasyMeasureScreenTest, ProjectAndRotationPanelsExcludeEachOtherAndToolChoiceClosesThem) {
+    EasyWorkspace& s = openScreen();
+    s.setProjectPanelOpen(true);
+    s.setRotatePanelOpen(true);
+    EXPECT_FALSE(s.projectPanelOpen());
+    EXPECT_TRUE(s.rotatePanelOpen());
+    s.setProjectPanelOpen(true);
+    EXPECT_FALSE(s.rotatePanelOpen());
+    s.setHistoryOpen(true);
+    s.selectTool("marker");
+    EXPECT_FALSE(s.projectPanelOpen());
+    EXPECT_FALSE(s.historyOpen());
+    EXPECT_EQ(s.model().toolMode, "marker");
+}
+
+TEST_F(EasyMeasureScreenTest, ClosingWritesAForcedAutosaveStopsTheTimersAndClosesTheMaps) {
+    EasyWorkspace& s = openScreen();
+    auto source = std::make_shared<quillmark::testing::MemoryMapSource>("a.png", "x");
+    mapfolders::MapImageLayer layer;
+    layer.source = source;
+    layer.name = "মৌজা";
+    s.model().maps.push_back(layer);
+    drawSquare();
+    timers.fire(250ms);
+    ASSERT_TRUE(pumpUntil([&] { return s.pendingAutosave().isCompleted(); }));
+    ASSERT_EQ(written.size(), 1u);
+    std::weak_ptr<EasyWorkspaceModel> model = s.sharedModel();
+    s.showHint(QStringLiteral("hint"));
+    drawSquare(30);  // a debounce pending at close
+
+    delete screen;
+    screen = nullptr;
+    pumpTurns();
+    // The closing save is forced (written even though the 250 ms timer never ran).
+    EXPECT_EQ(written.size(), 2u);
+    EXPECT_EQ(written.back()["plots"].size(), 2u);
+    EXPECT_EQ(source->closeCount, 1);
+    EXPECT_EQ(timers.activeCount(250ms) + timers.activeCount(5000ms) + timers.activeCount(2500ms),
+              0);
+    EXPECT_EQ(timers.fire(250ms), 0);
+    EXPECT_TRUE(model.expired());
+}
+
+}  // namespace
+}  // namespace quillmark::easy
