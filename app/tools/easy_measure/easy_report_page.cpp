@@ -1,0 +1,422 @@
+#include "tools/easy_measure/easy_report_page.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <stdexcept>
+
+#include "framework/background.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
+#include "tools/easy_measure/easy_workspace_model.h"
+#include "tools/print_desk/pd_handoff_builder.h"
+#include "tools/print_desk/pd_intake.h"
+#include "tools/print_desk/pd_json.h"
+#include "tools/print_desk/pd_layout.h"
+#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk_render/pd_replay.h"
+
+namespace quillmark::easy {
+
+using printdesk::PdDocument;
+using printdesk::PdElement;
+using printdesk::PdJson;
+
+namespace {
+
+constexpr const char* kDrawingElementId = "pd2-drawing-main";
+constexpr int kCircleOutlinePoints = 72;
+
+void hashInto(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+double clampOr1(double value, double low, double high) {
+    if (!std::isfinite(value) || value <= 0) return 1;
+    return std::clamp(value, low, high);
+}
+
+// The plot's outline in feet: its corners, or a circle traced by 72 points.
+std::vector<printdesk::HandoffPoint> outlineFeet(const EasyPlot& plot, double feetPerPixel) {
+    std::vector<printdesk::HandoffPoint> points;
+    if (plot.circleData) {
+        const CircleData& c = *plot.circleData;
+        for (int k = 0; k < kCircleOutlinePoints; ++k) {
+            const double a = 2 * std::numbers::pi * k / kCircleOutlinePoints;
+            points.push_back({(c.cx + c.radiusPx * std::cos(a)) * feetPerPixel,
+                              (c.cy + c.radiusPx * std::sin(a)) * feetPerPixel});
+        }
+        return points;
+    }
+    for (const EasyPoint& p : plot.points)
+        points.push_back({p.x * feetPerPixel, p.y * feetPerPixel});
+    return points;
+}
+
+double plotAreaDecimal(const EasyPlot& plot, double feetPerPixel) {
+    if (plot.circleData) {
+        const double r = plot.circleData->radiusPx * feetPerPixel;
+        return std::numbers::pi * r * r / kSquareFeetPerShatak;
+    }
+    return polygonAreaSqft(plot.points, feetPerPixel) / kSquareFeetPerShatak;
+}
+
+// The plot as the Print Desk hand-off builder takes it: corners in feet, the side length texts
+// in the workspace's length units (none for a circle's traced sides or a plot that hides its
+// labels).
+printdesk::PlotShapeInput handoffPlot(const EasyPlot& plot, const EasyWorkspaceModel& model) {
+    const double f = model.drawing().feetPerPixel;
+    printdesk::PlotShapeInput input;
+    input.points = outlineFeet(plot, f);
+    input.areaDecimal = plotAreaDecimal(plot, f);
+    input.plotName = plot.name;
+    input.dagNo = plot.dagNo;
+    const bool sides = !plot.circleData && !plot.labelsHidden && plot.showsSideLabels();
+    const std::size_t n = input.points.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!sides) {
+            input.sideTexts.push_back(std::nullopt);
+            continue;
+        }
+        const auto& a = input.points[k];
+        const auto& b = input.points[(k + 1) % n];
+        input.sideTexts.push_back(formatLengthInUnits(model.settings().measurementLabelUnits,
+                                                      std::hypot(b.x - a.x, b.y - a.y)));
+    }
+    return input;
+}
+
+// The indexes, in plot-list order, of the model's plots that the report shows.
+std::vector<int> chosenPlotIndexes(const EasyWorkspaceModel& model,
+                                   const PrintReportSelection& selection) {
+    const auto& plots = model.drawing().plots;
+    std::vector<int> chosen;
+    std::vector<Json> wanted;
+    for (const EasyPlot& plot : selection.plots) wanted.push_back(plot.toJson());
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        const Json own = plots[i].toJson();
+        if (std::find(wanted.begin(), wanted.end(), own) != wanted.end()) {
+            chosen.push_back(static_cast<int>(i));
+        }
+    }
+    return chosen;
+}
+
+// The identities of the measuring workspace's plots: roads are marked, take no serial and no
+// table row, and are named by dag number or name only; every other plot takes the next serial
+// and is named by its dag number, else its name, else the serial. A plot that does not show its
+// number gets no identity label. Shape i of the hand-off is sources[i].
+void applyPlotIdentities(PdJson& handoff, const std::vector<const EasyPlot*>& sources) {
+    PdJson& drawing = handoff["drawing"];
+    PdJson& shapes = drawing["shapes"];
+    PdJson& rows = handoff["plotTable"]["rows"];
+    PdJson keptRows = PdJson::array();
+    PdJson keptLabels = PdJson::array();
+    std::vector<std::string> identity(sources.size());
+    std::vector<std::string> serials(sources.size());
+    std::vector<bool> showsIdentity(sources.size(), false);
+    int serial = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const EasyPlot& plot = *sources[i];
+        if (plot.isRoad()) {
+            if (i < shapes.size()) shapes[i]["plotRole"] = "road";
+            identity[i] = !plot.dagNo.empty() ? plot.dagNo : plot.name;
+            showsIdentity[i] = plot.showsNumber() && !identity[i].empty();
+            continue;
+        }
+        serials[i] = formatBengaliDigits(std::to_string(++serial));
+        identity[i] = !plot.dagNo.empty()  ? plot.dagNo
+                      : !plot.name.empty() ? plot.name
+                                           : serials[i];
+        showsIdentity[i] = plot.showsNumber();
+        if (i < rows.size()) {
+            PdJson row = rows[i];
+            row["serial"] = serials[i];
+            keptRows.push_back(std::move(row));
+        }
+    }
+    rows = std::move(keptRows);
+    for (PdJson& label : drawing["labels"]) {
+        const auto shape = printdesk::looseDouble(printdesk::jsonAt(label, "shapeIdx"));
+        if (printdesk::jsonText(label, "kind") != "plotIdentity" || !shape || *shape < 0 ||
+            static_cast<std::size_t>(*shape) >= sources.size()) {
+            keptLabels.push_back(label);
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(*shape);
+        if (!showsIdentity[i]) continue;
+        label["text"] = identity[i];
+        if (sources[i]->isRoad()) {
+            label.erase("serialText");
+            label.erase("dagText");
+        } else {
+            label["serialText"] = serials[i];
+            label["dagText"] = identity[i];
+        }
+        keptLabels.push_back(label);
+    }
+    drawing["labels"] = std::move(keptLabels);
+}
+
+double number(const PdElement& element, const char* key, double fallback) {
+    return printdesk::looseDoubleOr(element.at(key), fallback);
+}
+
+std::string twoDigitsFixed(double value) {
+    return toStringAsFixed(value, 2);
+}
+
+// The text form of a number without a trailing ".0" and without exponent for ordinary values.
+std::string plainNumber(double value) {
+    if (value == 0) return "0";
+    if (std::floor(value) == value && std::fabs(value) < 1e21) return toStringAsFixed(value, 0);
+    std::string text = toStringAsFixed(value, 10);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+QColor colourOf(const std::string& text) {
+    return QColor(QString::fromStdString(text));
+}
+
+void drawFrameText(QPainter& painter, const ReportText& item) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(item.size))));
+    font.setWeight(static_cast<QFont::Weight>(item.weight));
+    const QString text = QString::fromStdString(item.text);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(text);
+    double left = item.x;
+    if (item.anchor == "center") left -= width / 2;
+    if (item.anchor == "right") left -= width;
+    // One line of height 1.0 centred on y: the font's ascent and descent split evenly about it.
+    const double baseline = item.y + (metrics.ascent() - metrics.descent()) / 2;
+    painter.setFont(font);
+    painter.setPen(colourOf(item.colour));
+    painter.drawText(QPointF(left, baseline), text);
+}
+
+}  // namespace
+
+std::size_t PrintReportSettings::repaintKey() const {
+    std::size_t seed = 0;
+    hashInto(seed, std::hash<double>{}(scale));
+    hashInto(seed, std::hash<double>{}(centerTextScale));
+    hashInto(seed, std::hash<double>{}(sideLabelScale));
+    hashInto(seed, std::hash<double>{}(lineScale));
+    hashInto(seed, std::hash<std::string>{}(sideLabelPosition));
+    return seed;
+}
+
+double clampReportScale(double value) {
+    return clampOr1(value, 0.25, 8);
+}
+double clampReportFactor(double value) {
+    return clampOr1(value, 0.1, 5);
+}
+
+PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
+                                     const PrintReportSelection& selection,
+                                     const PrintReportSettings& settings) {
+    printdesk::PdDocumentInit init;
+    init.header = PdJson{
+        {"template", PdJson{{"id", "bd-royal-a4"}}},
+        {"flowBodyRect", PdJson::array({0, 0, kSurveyReportBodyWidth, kSurveyReportBodyHeight})},
+        {"flowBodyTop", 0},
+        {"flowFooterTop", kSurveyReportBodyHeight}};
+    PdDocument document = PdDocument::create(std::move(init));
+
+    // The builder draws closed outlines only: plots without three finite corners stay out here,
+    // so that shape i of the hand-off is plots[i].
+    std::vector<printdesk::PlotShapeInput> plots;
+    std::vector<const EasyPlot*> sources;
+    std::vector<bool> labelsHidden;
+    for (int index : chosenPlotIndexes(model, selection)) {
+        const EasyPlot& plot = model.drawing().plots[static_cast<std::size_t>(index)];
+        printdesk::PlotShapeInput input = handoffPlot(plot, model);
+        const bool closed =
+            input.points.size() >= 3 &&
+            std::all_of(input.points.begin(), input.points.end(),
+                        [](const auto& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+        if (!closed) continue;
+        plots.push_back(std::move(input));
+        sources.push_back(&plot);
+        labelsHidden.push_back(plot.labelsHidden);
+    }
+    if (plots.empty()) return document;
+    auto handoff = printdesk::buildPrintDeskHandoff(PdJson::object(), plots, "measure_primer");
+    if (!handoff) return document;
+    applyPlotIdentities(*handoff, sources);
+    // A plot that hides its labels keeps its outline and its table row, and loses every label.
+    PdJson& drawing = (*handoff)["drawing"];
+    for (std::size_t i = 0; i < labelsHidden.size() && i < drawing["shapes"].size(); ++i) {
+        if (labelsHidden[i]) drawing["shapes"][i]["labelsHidden"] = true;
+    }
+    PdJson keptLabels = PdJson::array();
+    for (const PdJson& label : drawing["labels"]) {
+        const auto shape = printdesk::looseDouble(printdesk::jsonAt(label, "shapeIdx"));
+        const bool hidden = shape && *shape >= 0 &&
+                            static_cast<std::size_t>(*shape) < labelsHidden.size() &&
+                            labelsHidden[static_cast<std::size_t>(*shape)];
+        if (!hidden) keptLabels.push_back(label);
+    }
+    drawing["labels"] = std::move(keptLabels);
+    // The builder's drawing unit is its own; its feetPerPixel says feet per unit, so the map
+    // scale of the workspace gives the intake its true scale. No scale text reaches the header.
+    PdJson& map = (*handoff)["map"];
+    map["inPerMile"] = model.maps.empty() ? 0.0 : model.project.inchPerMile;
+    map["scaleLabel"] = "";
+    const auto intake = printdesk::importHandoffInto(document, *handoff);
+    if (intake.kind == printdesk::PdIntakeKind::invalid) return document;
+
+    PdElement* element = document.elementById(kDrawingElementId);
+    if (!element) return document;
+    const double k = clampReportScale(settings.scale);
+    const double w = number(*element, "w", 0);
+    const double h = number(*element, "h", 0);
+    const double cx = number(*element, "x", 0) + w / 2;
+    const double cy = number(*element, "y", 0) + h / 2;
+    element->set("w", w * k);
+    element->set("h", h * k);
+    element->set("x", cx - w * k / 2);
+    element->set("y", cy - h * k / 2);
+    element->set("centerMul", clampReportFactor(settings.centerTextScale));
+    element->set("sideMul", clampReportFactor(settings.sideLabelScale));
+    element->set("lineMul", printdesk::looseDoubleNonZeroOr(element->at("lineMul"), 1) *
+                                clampReportFactor(settings.lineScale));
+
+    const std::string& mode = settings.sideLabelPosition;
+    if (mode == "drawing") return document;
+    element->set("sideLabelPerPlot", false);
+    element->set("sideLabelMode", mode == "line" ? "line" : "dimension");
+    if (PdJson* raw = element->rawPayload()) {
+        if (raw->contains("labels") && (*raw)["labels"].is_array()) {
+            for (PdJson& label : (*raw)["labels"]) {
+                if (!label.is_object() || printdesk::jsonText(label, "kind") != "seg") continue;
+                label.erase("sideMode");
+                label["placement"] = mode == "line" ? std::string("middle") : mode;
+            }
+        }
+    }
+    return document;
+}
+
+SurveyReportFrame surveyReportFrame(const EasyWorkspaceModel& model,
+                                    const PrintReportSelection& selection,
+                                    const PdDocument& document, QDate today) {
+    SurveyReportFrame frame;
+    frame.rules.push_back({140, 256, 2340, 256, 6, "#CBD5E1"});
+    frame.texts.push_back({"সার্ভে প্রতিবেদন", 1240, 184, "center", 108, 700, "#0F172A"});
+
+    const double inchPerMile = model.project.inchPerMile;
+    std::string mainScale = "মূল স্কেল সেট করা নেই";
+    if (!model.maps.empty() && inchPerMile > 0) {
+        const double rounded = std::floor(inchPerMile * 100 + 0.5) / 100;
+        mainScale = "মূল স্কেল " + formatBengaliDigits(plainNumber(rounded)) + " ইঞ্চি = ১ মাইল";
+    }
+    frame.texts.push_back({mainScale, 148, 288, "left", 32, 600, "#1F2937"});
+
+    if (const PdElement* element = document.elementById(kDrawingElementId)) {
+        const auto trueScale = printdesk::looseDouble(element->at("trueScale"));
+        if (trueScale && *trueScale > 0) {
+            const double ratio = printdesk::drawingScale(*element) / *trueScale;
+            frame.texts.push_back(
+                {"প্রিন্ট স্কেল: মূলের " + formatBengaliDigits(twoDigitsFixed(ratio)) + " গুণ", 148, 328,
+                 "left", 28, 600, "#334155"});
+        }
+    }
+
+    frame.rules.push_back({1792, 3168, 2392, 3168, 4, "#334155"});
+    frame.texts.push_back({"সার্ভেয়ার এর স্বাক্ষর", 2392, 3256, "right", 68, 700, "#0F172A"});
+    const std::string count =
+        selection.plotIndexes.empty()
+            ? "সব প্লট: " + formatBengaliDigits(selection.plots.size()) + " টি"
+            : "নির্বাচিত প্লট: " + formatBengaliDigits(selection.plotIndexes.size()) + " টি";
+    frame.texts.push_back({count, 148, 3268, "left", 48, 500, "#0F172A"});
+    const std::string date = std::to_string(today.day()) + "/" + std::to_string(today.month()) +
+                             "/" + std::to_string(today.year());
+    frame.texts.push_back(
+        {"তারিখ: " + formatBengaliDigits(date), 148, 3340, "left", 48, 500, "#0F172A"});
+    return frame;
+}
+
+void renderSurveyReportPage(QPainter& painter, const EasyWorkspaceModel& model,
+                            const PrintReportSelection& selection,
+                            const PrintReportSettings& settings, QDate today) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(QRectF(0, 0, kSurveyReportWidth, kSurveyReportHeight), Qt::white);
+
+    const PdDocument document = buildSurveyReportDocument(model, selection, settings);
+    const SurveyReportFrame frame = surveyReportFrame(model, selection, document, today);
+    auto drawRule = [&](const ReportRule& rule) {
+        QPen pen(colourOf(rule.colour), rule.width);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(rule.x1, rule.y1), QPointF(rule.x2, rule.y2));
+    };
+    // Title, rule and scale lines above the drawing; signature, count and date below it.
+    drawFrameText(painter, frame.texts.front());
+    drawRule(frame.rules.front());
+    std::size_t next = 1;
+    while (next < frame.texts.size() && frame.texts[next].y < 390) {
+        drawFrameText(painter, frame.texts[next]);
+        ++next;
+    }
+
+    if (!document.elements.empty()) {
+        const printdesk::PageRecording recording = printdesk::recordPage(document);
+        painter.save();
+        QPainterPath clip;
+        clip.addRect(QRectF(140, 390, 2200, 2658));
+        painter.setClipPath(clip, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter.translate(140, 390);
+        painter.scale(kSurveyReportBodyScale, kSurveyReportBodyScale);
+        // Without an image source the page's pictures stay unpainted; paths and texts are drawn.
+        printdesk::replayVectorOps(painter, recording.ops,
+                                   printdesk::PdImageLookup([](const std::string&) {
+                                       return static_cast<const QImage*>(nullptr);
+                                   }));
+        painter.restore();
+    }
+
+    drawRule(frame.rules.back());
+    for (; next < frame.texts.size(); ++next) drawFrameText(painter, frame.texts[next]);
+    painter.restore();
+}
+
+QImage renderSurveyReportImage(const EasyWorkspaceModel& model,
+                               const PrintReportSelection& selection,
+                               const PrintReportSettings& settings, QDate today) {
+    QImage image(kSurveyReportWidth, kSurveyReportHeight, QImage::Format_RGBA8888);
+    if (image.isNull()) return image;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderSurveyReportPage(painter, model, selection, settings, today);
+    painter.end();
+    return image;
+}
+
+framework::Future<ReportBytes> renderSurveyReportPdf(const EasyWorkspaceModel& model,
+                                                     const PrintReportSelection& selection,
+                                                     const PrintReportSettings& settings) {
+    RgbaFrame frame;
+    try {
+        QImage picture = renderSurveyReportImage(model, selection, settings);
+        if (picture.isNull()) throw std::runtime_error("survey raster");
+        frame = rgbaFrameOf(picture);
+    } catch (...) {
+        return framework::Future<ReportBytes>::failed(std::current_exception());
+    }
+    return framework::runInBackground(std::move(frame), [](RgbaFrame& in) {
+        return buildImagePagePdfFlate(in.bytes, in.width, in.height);
+    });
+}
+
+}  // namespace quillmark::easy
