@@ -96,7 +96,12 @@ TEST_P(CalculatorsOpenTest, OpensFromItsTileAsAToolPageAndClosesCleanly) {
     ASSERT_TRUE(pumpUntil([&] { return screen && found->state() && found->state()->mounted(); }));
     settleUi();
 
+    // A tool may open a first-run page over itself (Print Desk's profile setup): going back
+    // closes that page first, then the tool.
     ASSERT_TRUE(navigator_->pop());
+    for (int extra = 0; extra < 2 && !pumpUntil([&] { return screen.isNull(); }, 1500); ++extra) {
+        ASSERT_TRUE(navigator_->pop());
+    }
     ASSERT_TRUE(pumpUntil([&] { return screen.isNull(); }));
     EXPECT_EQ(currentRouteName(), QString());
     EXPECT_NE(home(), nullptr);

@@ -53,6 +53,7 @@ TEST(PdQr, PayloadOfEachMode) {
     const Case cases[] = {
         {R"({"mode":"link","link":"x.org"})", "https://x.org", std::nullopt},
         {R"({"mode":"link","link":""})", std::nullopt, std::nullopt},
+        {R"({"mode":"link","link":"   "})", std::nullopt, std::nullopt},
         {R"({"mode":"text","text":"  নোট  "})", "নোট", std::nullopt},
         {R"({"mode":"text","text":"   "})", std::nullopt, std::nullopt},
         {R"({"mode":"contact","contact":{"name":"  "}})", std::nullopt, std::nullopt},

@@ -6,6 +6,7 @@
 #include "framework/timer.h"
 #include "shell/common/json_text.h"
 #include "tools/print_desk/pd_files.h"
+#include "tools/print_desk/pd_header_fields.h"
 #include "tools/print_desk/pd_intake.h"
 #include "tools/print_desk/pd_layout.h"
 
@@ -48,6 +49,7 @@ std::shared_ptr<PdScheduler> uiPdScheduler() {
 
 PdController::PdController(PdControllerSetup setup) : setup_(std::move(setup)) {
     if (!setup_.scheduler) setup_.scheduler = uiPdScheduler();
+    if (!setup_.openSteps.loadPresets) setup_.openSteps.loadPresets = loadPrintDeskPresets;
     zoom.setValue(document.zoom);
 }
 
@@ -186,6 +188,11 @@ void PdController::saveStateQuietly() {
     } catch (...) {
         // A failed save loses only this save; the next commit arms another.
     }
+}
+
+void PdController::saveStateNow() {
+    if (autosaveTimer_) autosaveTimer_->cancel();
+    saveStateQuietly();
 }
 
 void PdController::flashStatus(std::optional<std::string> text) {

@@ -15,6 +15,7 @@
 #include "framework/listenable.h"
 #include "tools/print_desk/pd_document.h"
 #include "tools/print_desk/pd_pad_files.h"
+#include "tools/print_desk/pd_presets.h"
 
 namespace quillmark::printdesk {
 
@@ -85,6 +86,11 @@ class PdController : public framework::ChangeNotifier {
     std::any pageRecording;
     framework::ValueNotifier<std::optional<std::string>> statusText;
     framework::ValueNotifier<double> zoom{0.85};
+    // The header presets of "presets.json"; empty until Print Desk opens.
+    PdPresetStore presets;
+    // What the footer's row for a new survey kind holds between rebuilds of the panel:
+    // {"name", "color", "generation"}.
+    PdJson legendAddDraft = PdJson::object();
 
     bool editMode = true;
     std::optional<std::string> selectedId;
@@ -130,6 +136,10 @@ class PdController : public framework::ChangeNotifier {
     bool autosavePending() const;
     // Writes "state.json" now; every failure is swallowed.
     void saveStateQuietly();
+    // Cancels a pending autosave and writes "state.json" at once.
+    void saveStateNow();
+    // The opening steps the controller was made with (a new pad runs some of them again).
+    const PdOpenSteps& openSteps() const { return setup_.openSteps; }
     void flashStatus(std::optional<std::string> text);
     void setZoom(double value, bool notify = true);
     void setStep(int step);

@@ -97,7 +97,10 @@ PdJson PdQrSpec::toJson() const {
 std::optional<std::string> PdQrSpec::payloadText() const {
     switch (mode) {
         case PdQrMode::link:
-            if (!link.empty()) return normalizeQrLink(link);
+            // A link of blanks encodes nothing, like an empty one.
+            if (std::string normalized = normalizeQrLink(link); !normalized.empty()) {
+                return normalized;
+            }
             break;
         case PdQrMode::contact:
             if (!contact.isEmpty()) return buildVCard(contact);

@@ -5,6 +5,12 @@
 #include "shell/handoffs/external_file_router.h"
 #include "shell/handoffs/freeform_print_desk.h"
 #include "shell/tools/tool_registry.h"
+#include "tools/print_desk_screen/pd_blank_pad.h"
+#include "tools/print_desk_screen/pd_page_setup.h"
+#include "tools/print_desk_screen/pd_presets_sheet.h"
+#include "tools/print_desk_screen/pd_profile_setup.h"
+#include "tools/print_desk_screen/pd_qr_dialog.h"
+#include "tools/print_desk_screen/pd_recent_work.h"
 #include "tools/print_desk_screen/print_desk_screen.h"
 
 namespace quillmark {
@@ -23,6 +29,15 @@ std::optional<printdesk::PdJson> handoffFrom(const std::any& arguments) {
 }  // namespace
 
 void installPrintDesk() {
+    // Recent work as the start screen; the blank pad's layout for the page model.
+    printdesk::installRecentWorkStartScreen();
+    printdesk::installBlankPadFrameHooks();
+    // The page setup, preset and QR sheets among the element openers; the profile setup on
+    // opening.
+    printdesk::installPrintDeskPageSetup();
+    printdesk::installPrintDeskPresetSheet();
+    printdesk::installPrintDeskQrDialog();
+    printdesk::installPrintDeskProfileSetup();
     registerToolScreen(kPrintDeskSlug, [](QWidget* context) -> QWidget* {
         return new printdesk::PrintDeskScreen(std::nullopt, context);
     });

@@ -13,6 +13,8 @@
 #include "tools/print_desk_screen/pd_editor_bars.h"
 #include "tools/print_desk_screen/pd_editor_panels.h"
 #include "tools/print_desk_screen/pd_final_step.h"
+#include "tools/print_desk_screen/pd_footer_step.h"
+#include "tools/print_desk_screen/pd_header_step.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
@@ -192,14 +194,16 @@ QWidget* PdStepPanel::navigation(std::optional<std::pair<QString, int>> back,
 }
 
 void PdStepPanel::buildPlainStep(int step) {
-    // The header and footer editors live in their own panels; here the step keeps its heading and
-    // the way on.
+    // The header and footer editors live in their own files; the step adds its heading and the
+    // way on around them.
     if (step == 2) {
         column_->addWidget(heading(QStringLiteral("▤"), QStringLiteral("হেডার ঠিক করুন")));
+        buildHeaderStep(*column_, controller_, actions_);
         column_->addWidget(navigation(std::pair(QStringLiteral("← বডি"), 1),
                                       std::pair(QStringLiteral("ফুটার →"), 3)));
     } else {
         column_->addWidget(heading(QStringLiteral("▥"), QStringLiteral("ফুটার ঠিক করুন")));
+        buildFooterStep(*column_, controller_);
         column_->addWidget(navigation(std::pair(QStringLiteral("← হেডার"), 2),
                                       std::pair(QStringLiteral("ফাইনাল →"), 4)));
     }

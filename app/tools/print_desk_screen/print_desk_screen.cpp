@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
@@ -17,10 +18,19 @@
 #include "tools/print_desk/pd_intake.h"
 #include "tools/print_desk_output/pd_data_files.h"
 #include "tools/print_desk_output/pd_output_actions.h"
+#include "tools/print_desk_screen/pd_add_pictures.h"
 #include "tools/print_desk_screen/pd_editor_bars.h"
+#include "tools/print_desk_screen/pd_element_actions.h"
 #include "tools/print_desk_screen/pd_editor_panels.h"
+#include "tools/print_desk_screen/pd_header_bar.h"
+#include "tools/print_desk_screen/pd_date_picker.h"
+#include "tools/print_desk_screen/pd_header_step.h"
+#include "tools/print_desk_screen/pd_presets_sheet.h"
 #include "tools/print_desk_screen/pd_layout_stage.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
+// Page setup and the surveyor's profile setup.
+#include "tools/print_desk_screen/pd_page_setup.h"
+#include "tools/print_desk_screen/pd_profile_setup.h"
 
 namespace quillmark::printdesk {
 
@@ -102,6 +112,8 @@ void PrintDeskScreenState::makeController(const std::string& folder) {
     } else {
         setup.confirm = [this](const std::string& message) { return confirm(message); };
     }
+    // Settles the surveyor's active profile; true when the profile setup should be offered.
+    if (printDeskProfileSetupInstalled()) setup.openSteps.ensureActiveProfile = needsProfileSetup;
     controller_ = std::make_unique<PdController>(std::move(setup));
 }
 
@@ -140,7 +152,15 @@ void PrintDeskScreenState::start() {
     // The app-wide text scale applies to every text of the screen.
     preferencesListener_ = appMeasurePreferences().addListener([this] { markNeedsRebuild(); });
     // Presets, the last work, the template choice, then the hand-off.
-    controller_->open(handoff_);
+    const PdOpenResult opened = controller_->open(handoff_);
+    // The profile setup comes over the screen once it is shown.
+    if (opened.showProfileSetup) {
+        QTimer::singleShot(0, screen(), guarded([this] {
+            if (controller_ && !controller_->isDisposed()) {
+                (void)openProfileSetup(screen(), *controller_);
+            }
+        }));
+    }
     // Every drawing that arrives is kept in the pad library at once.
     if (handoff_ && !controller_->folder().empty()) (void)savePadAndState(*controller_);
     markNeedsRebuild();
@@ -156,6 +176,11 @@ void PrintDeskScreenState::makeLayout() {
     auto* rootColumn = new QVBoxLayout(root_);
     rootColumn->setContentsMargins(0, 0, 0, 0);
     rootColumn->setSpacing(0);
+
+    // Header bar: above the start screen and the editor alike.
+    PdHeaderBarOptions headerOptions;
+    headerOptions.compact = startScreenShown_;
+    rootColumn->addWidget(new PdHeaderBar(*controller_, std::move(headerOptions), root_));
 
     startHolder_ = new QWidget(root_);
     framework::setKey(startHolder_, QStringLiteral("pd-start-screen"));
@@ -182,9 +207,8 @@ void PrintDeskScreenState::makeLayout() {
     stage_ = new PdLayoutStage(*controller_, area);
     stage_->setImageCache(&imageCache_);
     stageKey_.attach(stage_);
-    // A long press opens the element's settings in the step of its zone.
-    stage_->onElementMenu =
-        guarded([this](const std::string& id, PdPoint) { openElementSettings(id); });
+    // Taps, long presses and delete requests on elements.
+    bindElementActions(*this, *stage_);
     area->setStage(stage_);
     row->addWidget(area, 1);
 
@@ -208,7 +232,9 @@ void PrintDeskScreenState::makeLayout() {
     row->addWidget(sidePanel_);
     column->addWidget(middle, 1);
 
-    column->addWidget(new PdSettingsBar(guarded([this] { toggleSettingsPanel(); }), {}, editor_));
+    column->addWidget(new PdSettingsBar(guarded([this] { toggleSettingsPanel(); }),
+                                        guarded([this] { openPageSetupForScreen(*this); }),
+                                        editor_));
 
     narrowPanel_ = new PdNarrowSettingsPanel(guarded([this] { setBottomPanelOpen(false); }), host);
     narrowPanel_->hide();
@@ -222,6 +248,11 @@ QWidget* PrintDeskScreenState::buildStepPanel() {
 void PrintDeskScreenState::build() {
     if (!controller_ || !root_) return;
     const bool wide = isWide();
+    // Header bar: compact over the start screen, full over the editor.
+    if (auto* header = dynamic_cast<PdHeaderBar*>(
+            framework::findByKey<QWidget>(root_, QStringLiteral("pd-header-bar")))) {
+        header->setCompact(startScreenShown_);
+    }
     if (startScreenShown_) {
         editor_->hide();
         startHolder_->show();
@@ -256,9 +287,12 @@ void PrintDeskScreenState::build() {
         chipsSlot_->addWidget(new PdStepChips(*controller_, sidePanel_));
         if (!held) {
             const int kept = sideScroll_->verticalScrollBar()->value();
+            // The panel is built anew after every commit: typing goes on in the same field.
+            const PdPanelFocus focus = capturePanelFocus(sideScroll_);
             delete sideScroll_->takeWidget();
             sideScroll_->setWidget(buildStepPanel());
             sideScroll_->verticalScrollBar()->setValue(kept);
+            restorePanelFocus(sideScroll_, focus);
         }
     } else if (sideScroll_->widget()) {
         delete sideScroll_->takeWidget();
@@ -267,7 +301,11 @@ void PrintDeskScreenState::build() {
 
     const bool narrow = !wide && bottomPanelOpen_;
     if (narrow) {
-        if (!held) narrowPanel_->setContent(new PdStepChips(*controller_), buildStepPanel());
+        if (!held) {
+            const PdPanelFocus focus = capturePanelFocus(narrowPanel_);
+            narrowPanel_->setContent(new PdStepChips(*controller_), buildStepPanel());
+            restorePanelFocus(narrowPanel_, focus);
+        }
         narrowPanel_->show();
     } else {
         narrowPanel_->hide();
@@ -452,6 +490,15 @@ bool PrintDeskScreenState::confirm(const std::string& message) {
 PdScreenActions PrintDeskScreenState::screenActions() {
     PdScreenActions actions;
     actions.reloadHandoff = guarded([this] { reloadHandoff(); });
+    actions.openProfileSetup = guarded([this] {
+        if (controller_) (void)openProfileSetup(screen(), *controller_);
+    });
+    // Header step: the preset sheet of a kind and the calendar of the header date.
+    actions.managePresets = guarded(
+        [this](const std::string& kind) { (void)openPresetSheet(root_, *controller_, kind); });
+    actions.pickHeaderDate = guarded([this] { (void)pickHeaderDate(*controller_, root_); });
+    actions.addPictures =
+        guarded([this](const std::string& kind) { (void)addImagesFromDevice(*this, kind); });
     if (outputs_) {
         actions.printPage = guarded([this] { printPage(); });
         actions.savePagePdf = guarded([this](bool share) { exportPdf(share); });
@@ -480,6 +527,7 @@ PdToolbarActions PrintDeskScreenState::toolbarActions() {
         }
     });
     actions.addText = guarded([this] { addText(); });
+    actions.addPictures = guarded([this] { (void)addImagesFromDevice(*this, "Device"); });
     if (!controller_->folder().empty()) actions.savePad = guarded([this] { savePadNow(); });
     if (outputs_) actions.showExportMenu = guarded([this] { showExportMenu(); });
     return actions;

@@ -1,0 +1,314 @@
+#include "tools/print_desk_screen/pd_presets_sheet.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <any>
+#include <memory>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "shell/common/text_forms.h"
+#include "tools/print_desk/pd_header_fields.h"
+#include "tools/print_desk/pd_presets.h"
+#include "tools/print_desk_screen/pd_element_actions.h"
+#include "tools/print_desk_screen/pd_form_fields.h"
+#include "tools/print_desk_screen/pd_panel_controls.h"
+
+namespace quillmark::printdesk {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+PdActionButton* button(const QString& label, std::function<void()> action, const QString& key,
+                       const QString& icon = {}, bool primary = false, bool destructive = false) {
+    PdActionButtonSpec spec;
+    spec.label = label;
+    spec.action = std::move(action);
+    spec.icon = icon;
+    spec.primary = primary;
+    spec.destructive = destructive;
+    spec.compact = true;
+    spec.key = key;
+    return new PdActionButton(std::move(spec));
+}
+
+}  // namespace
+
+std::string presetSheetStartSelection(const PdController& controller, const std::string& kind) {
+    const PdPresetStore& store = controller.presets;
+    const std::string current = currentPresetId(controller.document, store, kind);
+    const std::vector<PdJson> choices = store.choices(kind, &controller.document.header);
+    const auto known = [&choices](const std::string& id) {
+        for (const PdJson& c : choices) {
+            if (jsonText(c, "id") == id) return true;
+        }
+        return false;
+    };
+    if (current == "none" || known(current)) return current;
+    // A default that no longer names a choice would preselect nothing.
+    const std::string chosenDefault = store.defaultId(kind);
+    if (chosenDefault == "none" || (!chosenDefault.empty() && known(chosenDefault))) {
+        return chosenDefault;
+    }
+    if (!choices.empty()) return jsonText(choices.front(), "id");
+    return "none";
+}
+
+PdPresetSheet::PdPresetSheet(PdController& controller, std::string kind, Close close,
+                             QWidget* parent)
+    : QWidget(parent), controller_(controller), kind_(std::move(kind)), close_(std::move(close)) {
+    framework::setKey(this, QStringLiteral("pd-preset-sheet"));
+    selection_ = presetSheetStartSelection(controller_, kind_);
+    defaultFlag_ = controller_.presets.defaultId(kind_) == selection_;
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(18, 16, 18, 14);
+    column_->setSpacing(10);
+
+    auto* heading = new QHBoxLayout();
+    const PdPresetKind* k = pdPresetKind(kind_);
+    auto* title = new QLabel(q(std::string(k ? k->label : std::string_view(kind_))) +
+                             QStringLiteral(" নির্বাচন ও পরিচালনা"));
+    title->setFont(printDeskFont(16, true));
+    title->setWordWrap(true);
+    framework::setKey(title, QStringLiteral("pd-preset-sheet-title"));
+    heading->addWidget(title, 1);
+    auto* closer = button(
+        QStringLiteral("✕"),
+        [this] {
+            if (close_) close_();
+        },
+        QStringLiteral("pd-preset-sheet-close"));
+    closer->setToolTip(QStringLiteral("বন্ধ করুন"));
+    heading->addWidget(closer);
+    column_->addLayout(heading);
+    rebuild();
+}
+
+bool PdPresetSheet::isMainKind() const {
+    const PdPresetKind* k = pdPresetKind(kind_);
+    return k && k->isMain();
+}
+
+std::vector<std::pair<QString, QString>> PdPresetSheet::items() const {
+    const PdPresetStore& store = controller_.presets;
+    const std::string chosenDefault = store.defaultId(kind_);
+    std::vector<std::pair<QString, QString>> out;
+    out.emplace_back(QStringLiteral("none"),
+                     (chosenDefault == "none" ? QStringLiteral("★ ") : QString()) +
+                         QStringLiteral("— কোনোটিই নয় —"));
+    for (const PdJson& choice : store.choices(kind_, &controller_.document.header)) {
+        const std::string id = jsonText(choice, "id");
+        QString label = q(printDeskProfileValue(kind_, choice));
+        if (id == chosenDefault) {
+            label = QStringLiteral("★ ") + label;
+        } else if (store.isUserPreset(kind_, id)) {
+            label = QStringLiteral("নিজস্ব — ") + label;
+        }
+        out.emplace_back(q(id), label);
+    }
+    return out;
+}
+
+void PdPresetSheet::rebuild() {
+    if (body_) {
+        column_->removeWidget(body_);
+        body_->deleteLater();
+    }
+    body_ = new QWidget(this);
+    auto* body = new QVBoxLayout(body_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+
+    PdDropdownSpec choice;
+    choice.items = items();
+    choice.value = q(selection_);
+    choice.onChanged = [this](const QString& id) { select(id.toStdString()); };
+    choice.key = QStringLiteral("pd-preset-choice");
+    body->addWidget(new PdDropdownField(std::move(choice)));
+
+    if (isMainKind() && !form_) {
+        const bool own = controller_.presets.isUserPreset(kind_, selection_);
+        body->addWidget(new PdButtonRow(
+            {button(
+                 QStringLiteral("নতুন"), [this] { startNew(); }, QStringLiteral("pd-preset-new"),
+                 QStringLiteral("+")),
+             button(QStringLiteral("সম্পাদনা"),
+                    own ? std::function<void()>([this] { startEdit(); }) : nullptr,
+                    QStringLiteral("pd-preset-edit"), QStringLiteral("✎")),
+             button(QStringLiteral("মুছুন"),
+                    own ? std::function<void()>([this] { deleteSelected(); }) : nullptr,
+                    QStringLiteral("pd-preset-delete"), QStringLiteral("🗑"), false, true)},
+            6));
+    }
+
+    if (form_) {
+        auto* frame = new QFrame();
+        frame->setObjectName(QStringLiteral("pd-preset-form"));
+        frame->setStyleSheet(
+            QStringLiteral("QFrame#pd-preset-form{border:1px solid #E2E8F0; border-radius:12px;}"));
+        auto* fields = new QVBoxLayout(frame);
+        fields->setContentsMargins(10, 10, 10, 10);
+        const std::vector<PdPresetFormField>& spec = pdPresetFormFields(kind_);
+        for (std::size_t i = 0; i < spec.size(); ++i) {
+            PdTextFieldOptions options;
+            options.label = q(std::string(spec[i].label)) +
+                            (spec[i].required ? QStringLiteral(" *") : QString());
+            options.hint = q(std::string(spec[i].label));
+            options.key = QStringLiteral("pd-preset-form-") + q(std::string(spec[i].key));
+            fields->addWidget(new PdTextField(
+                (*form_)[i], [this, i](const QString& text) { setFormText(i, text); },
+                std::move(options)));
+        }
+        fields->addWidget(new PdButtonRow({button(
+                                               QStringLiteral("ফিরুন"), [this] { closeForm(); },
+                                               QStringLiteral("pd-preset-form-back")),
+                                           button(
+                                               QStringLiteral("সংরক্ষণ"), [this] { saveForm(); },
+                                               QStringLiteral("pd-preset-form-save"), {}, true)},
+                                          6));
+        body->addWidget(frame);
+    }
+
+    body->addWidget(new PdCheckboxRow(
+        QStringLiteral("পরবর্তী নতুন প্যাডের জন্য ডিফল্ট করুন"), defaultFlag_,
+        [this](bool on) { setDefaultFlag(on); }, QStringLiteral("pd-preset-default")));
+    body->addWidget(new PdNoteText(QStringLiteral("“কোনোটিই নয়” দিলে অংশটি প্রিন্টে লুকানো থাকবে।")));
+    body->addWidget(new PdButtonRow({button(
+                                         QStringLiteral("বাতিল"),
+                                         [this] {
+                                             if (close_) close_();
+                                         },
+                                         QStringLiteral("pd-preset-cancel")),
+                                     button(
+                                         QStringLiteral("প্রয়োগ করুন"), [this] { apply(); },
+                                         QStringLiteral("pd-preset-apply"), {}, true)},
+                                    8));
+    column_->addWidget(body_);
+}
+
+void PdPresetSheet::select(const std::string& id) {
+    selection_ = id;
+    defaultFlag_ = controller_.presets.defaultId(kind_) == id;
+    rebuild();
+}
+
+void PdPresetSheet::setDefaultFlag(bool on) {
+    defaultFlag_ = on;
+    rebuild();
+}
+
+void PdPresetSheet::startNew() {
+    if (!isMainKind()) return;
+    editingId_.reset();
+    form_ = std::vector<QString>(pdPresetFormFields(kind_).size());
+    rebuild();
+}
+
+void PdPresetSheet::startEdit() {
+    if (!isMainKind() || !controller_.presets.isUserPreset(kind_, selection_)) return;
+    editingId_ = selection_;
+    const std::optional<PdJson> preset =
+        controller_.presets.find(kind_, selection_, &controller_.document.header);
+    std::vector<QString> texts;
+    for (const PdPresetFormField& field : pdPresetFormFields(kind_)) {
+        texts.push_back(preset ? q(jsonText(*preset, field.key)) : QString());
+    }
+    form_ = std::move(texts);
+    rebuild();
+}
+
+void PdPresetSheet::closeForm() {
+    form_.reset();
+    editingId_.reset();
+    rebuild();
+}
+
+void PdPresetSheet::setFormText(std::size_t field, const QString& text) {
+    // Typing only changes the form; the sheet is not rebuilt under the user's cursor.
+    if (form_ && field < form_->size()) (*form_)[field] = text;
+}
+
+bool PdPresetSheet::saveForm() {
+    if (!form_) return false;
+    const std::vector<PdPresetFormField>& spec = pdPresetFormFields(kind_);
+    PdJson values = PdJson::object();
+    for (std::size_t i = 0; i < spec.size(); ++i) {
+        const std::string text = trimmedText((*form_)[i].toStdString());
+        if (spec[i].required && text.empty()) return false;
+        values[std::string(spec[i].key)] = text;
+    }
+    const std::string id =
+        controller_.presets.saveUserPreset(kind_, values, editingId_.value_or(std::string()));
+    if (id.empty()) return false;
+    savePrintDeskPresets(controller_);
+    applyPresetAndAnnounce(controller_, kind_, id);
+    selection_ = id;
+    defaultFlag_ = controller_.presets.defaultId(kind_) == id;
+    form_.reset();
+    editingId_.reset();
+    rebuild();
+    return true;
+}
+
+bool PdPresetSheet::deleteSelected() {
+    if (!controller_.presets.isUserPreset(kind_, selection_)) return false;
+    if (!controller_.confirm("এই প্রিসেটটি মুছে ফেলবেন?")) return false;
+    controller_.presets.deleteUserPreset(kind_, selection_);
+    savePrintDeskPresets(controller_);
+    applyPresetAndAnnounce(controller_, kind_, "none", false);
+    controller_.flashStatus(std::string("প্রিসেট মুছে ফেলা হয়েছে"));
+    selection_ = "none";
+    defaultFlag_ = controller_.presets.defaultId(kind_) == selection_;
+    rebuild();
+    return true;
+}
+
+void PdPresetSheet::apply() {
+    controller_.presets.setDefault(kind_, selection_, defaultFlag_, &controller_.document.header);
+    savePrintDeskPresets(controller_);
+    applyPresetAndAnnounce(controller_, kind_, selection_);
+    if (defaultFlag_) {
+        controller_.flashStatus(std::string("প্রয়োগ ও ডিফল্ট হিসেবে সংরক্ষণ হয়েছে"));
+    }
+    if (close_) close_();
+}
+
+framework::Future<bool> openPresetSheet(QWidget* context, PdController& controller,
+                                        const std::string& kind) {
+    framework::DialogOptions options;
+    options.key = QStringLiteral("pd-preset-dialog");
+    options.maxWidth = 520;
+    options.cornerRadius = 20;
+    options.background = QColor(Qt::white);
+    PdController* target = &controller;
+    return framework::showAppDialog(
+               context,
+               [target, kind](QWidget* parent) -> QWidget* {
+                   auto holder = std::make_shared<QPointer<PdPresetSheet>>();
+                   auto* sheet = new PdPresetSheet(
+                       *target, kind,
+                       [holder] {
+                           if (*holder) framework::closeModal(*holder);
+                       },
+                       parent);
+                   *holder = sheet;
+                   return sheet;
+               },
+               options)
+        .then([](const std::any&) { return true; });
+}
+
+void installPrintDeskPresetSheet() {
+    pdElementOpeners().presetSheet = [](QWidget* context, PdController& controller,
+                                        const std::string& kind) {
+        (void)openPresetSheet(context, controller, kind);
+    };
+}
+
+}  // namespace quillmark::printdesk
