@@ -1,0 +1,253 @@
+#include "tools/sheets/sheet_export_dialog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <any>
+#include <cmath>
+#include <memory>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "tools/sheets/map_splice_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+template <class W>
+W* keyed(W* widget, const QString& key) {
+    framework::setKey(widget, key);
+    return widget;
+}
+
+QLabel* caption(const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setStyleSheet(QStringLiteral("font-weight: 600; color: #334155;"));
+    return label;
+}
+
+// A row of checkable chips; one is checked.
+QWidget* chipRow(const std::vector<QPushButton*>& chips) {
+    auto* row = new QWidget();
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    for (QPushButton* chip : chips) layout->addWidget(chip);
+    layout->addStretch(1);
+    return row;
+}
+
+struct DialogModel {
+    SpliceProject project;
+    SheetRect region;
+    SheetExportOptions options;
+    QPointer<QWidget> holder;
+    QPointer<QWidget> frame;
+    bool focusCustomField = false;
+};
+
+void rebuild(const std::shared_ptr<DialogModel>& model);
+
+QPushButton* chip(const std::shared_ptr<DialogModel>& model, const QString& label,
+                  const QString& key, bool checked,
+                  const std::function<void(SheetExportOptions&)>& choose) {
+    auto* button = keyed(new QPushButton(label), key);
+    button->setCheckable(true);
+    button->setChecked(checked);
+    QObject::connect(button, &QPushButton::clicked, button, [model, choose] {
+        choose(model->options);
+        rebuild(model);
+    });
+    return button;
+}
+
+QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
+    SheetExportOptions& o = model->options;
+    const SheetExportPreview preview = previewSheetExport(model->project, model->region, o);
+    const std::string format = o.printMode ? "pdf" : o.format;
+    std::vector<QWidget*> content;
+
+    if (o.legendOffered) {
+        auto* legend = keyed(new QCheckBox(QString::fromUtf8("সাংকেতিক (ঐচ্ছিক)")),
+                             QStringLiteral("sheet-export-legend"));
+        legend->setChecked(o.includeLegend);
+        legend->setToolTip(QString::fromUtf8("সাংকেতিক card প্রস্তুত"));
+        QObject::connect(legend, &QCheckBox::toggled, legend,
+                         [model](bool on) { model->options.includeLegend = on; });
+        content.push_back(legend);
+        content.push_back(new QLabel(QString::fromUtf8("সাংকেতিক card প্রস্তুত")));
+    }
+    if (!o.printMode) {
+        content.push_back(caption("ফরম্যাট"));
+        std::vector<QPushButton*> chips;
+        for (const auto& [label, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"PDF", "pdf"}, {"TIFF", "tif"}, {"JPG", "jpg"}, {"PNG", "png"}}) {
+            const std::string v = value;
+            chips.push_back(chip(model, QString::fromUtf8(label),
+                                 QStringLiteral("sheet-export-format-") + u(v), o.format == v,
+                                 [v](SheetExportOptions& s) { s.format = v; }));
+        }
+        content.push_back(chipRow(chips));
+    }
+    if (format == "pdf") {
+        content.push_back(caption("PDF-এর মান"));
+        content.push_back(chipRow(
+            {chip(model, QString::fromUtf8("উচ্চমান (বড় ফাইল)"),
+                  QStringLiteral("sheet-export-pdf-high"), o.pdfHighQuality,
+                  [](SheetExportOptions& s) { s.pdfHighQuality = true; }),
+             chip(model, QString::fromUtf8("ছোট ফাইল"), QStringLiteral("sheet-export-pdf-small"),
+                  !o.pdfHighQuality, [](SheetExportOptions& s) { s.pdfHighQuality = false; })}));
+    }
+    content.push_back(keyed(new NoteBox(u(exportFormatNote(format, o.pdfHighQuality))),
+                            QStringLiteral("sheet-export-format-note")));
+
+    content.push_back(caption("রেজোলিউশন"));
+    const double sourceDpi = preview.sourcePlan.sourceDpi;
+    const auto recommended = [&](double dpi) {
+        return std::abs(dpi - preview.recommendedDpi) <= 0.5 ? std::string(" · প্রস্তাবিত")
+                                                             : std::string();
+    };
+    std::vector<QPushButton*> chips;
+    chips.push_back(
+        chip(model,
+             u("মূল রেজোলিউশন (" + formatBengaliDigits(std::to_string(std::llround(sourceDpi))) +
+               " DPI)" + recommended(sourceDpi)),
+             QStringLiteral("sheet-export-dpi-source"), !o.customResolution && !o.selectedDpi,
+             [](SheetExportOptions& s) {
+                 s.selectedDpi.reset();
+                 s.customResolution = false;
+                 s.resolutionTouched = true;
+             }));
+    for (double dpi : {400.0, 300.0, 200.0, 150.0}) {
+        const std::string number = std::to_string(static_cast<int>(dpi));
+        chips.push_back(chip(model, u(formatBengaliDigits(number) + " DPI" + recommended(dpi)),
+                             QStringLiteral("sheet-export-dpi-") + u(number),
+                             !o.customResolution && o.selectedDpi && *o.selectedDpi == dpi,
+                             [dpi](SheetExportOptions& s) {
+                                 s.selectedDpi = dpi;
+                                 s.customResolution = false;
+                                 s.resolutionTouched = true;
+                             }));
+    }
+    chips.push_back(chip(model, QString::fromUtf8("নিজে দিন"),
+                         QStringLiteral("sheet-export-dpi-custom"), o.customResolution,
+                         [](SheetExportOptions& s) {
+                             s.customResolution = true;
+                             s.resolutionTouched = true;
+                         }));
+    // The chips wrap over two rows: the source chip alone, then the rest.
+    content.push_back(chipRow({chips.front()}));
+    content.push_back(chipRow(std::vector<QPushButton*>(chips.begin() + 1, chips.end())));
+
+    if (o.customResolution) {
+        auto* row = new QWidget();
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new QLabel(QStringLiteral("DPI")));
+        auto* field =
+            keyed(new QLineEdit(u(o.customDpiText)), QStringLiteral("sheet-export-custom-dpi"));
+        layout->addWidget(field, 1);
+        layout->addWidget(new QLabel(QString::fromUtf8("px/ইঞ্চি")));
+        QObject::connect(field, &QLineEdit::textEdited, field, [model](const QString& text) {
+            model->options.customDpiText = text.toStdString();
+            model->focusCustomField = true;
+            rebuild(model);
+        });
+        if (model->focusCustomField) {
+            field->setFocus();
+            field->setCursorPosition(static_cast<int>(field->text().size()));
+        }
+        content.push_back(row);
+    }
+    if (format == "jpg" || (format == "pdf" && !o.pdfHighQuality)) {
+        content.push_back(caption("ছবির মান"));
+        content.push_back(chipRow(
+            {chip(model, QString::fromUtf8("সর্বোচ্চ"), QStringLiteral("sheet-export-quality-92"),
+                  o.jpegQuality == 92, [](SheetExportOptions& s) { s.jpegQuality = 92; }),
+             chip(model, QString::fromUtf8("মাঝারি (ছোট ফাইল)"),
+                  QStringLiteral("sheet-export-quality-80"), o.jpegQuality == 80,
+                  [](SheetExportOptions& s) { s.jpegQuality = 80; })}));
+    }
+    content.push_back(keyed(new ValueRow(QString::fromUtf8("ছবির মাপ"), u(preview.sizeText)),
+                            QStringLiteral("sheet-export-pixels")));
+    content.push_back(keyed(new ValueRow(QString::fromUtf8("আসল মাপের কাগজ"), u(preview.paperText)),
+                            QStringLiteral("sheet-export-paper")));
+    content.push_back(
+        keyed(new ValueRow(QString::fromUtf8("আনুমানিক ফাইল"), u(preview.estimateText)),
+              QStringLiteral("sheet-export-estimate")));
+    if (preview.reductionWarning) {
+        content.push_back(keyed(new NoteBox(u(*preview.reductionWarning), true),
+                                QStringLiteral("sheet-export-warning")));
+    }
+    content.push_back(
+        keyed(new NoteBox(u(preview.scaleNote)), QStringLiteral("sheet-export-scale-note")));
+
+    auto* back = keyed(dialogAnswerButton(QString::fromUtf8("পিছনে"), std::any()),
+                       QStringLiteral("sheet-export-back"));
+    QWidget* holder = model->holder;
+    auto* confirm =
+        keyed(dialogButton(QString::fromUtf8(o.printMode ? "প্রিন্ট করুন" : "সেভ / ডাউনলোড"),
+                           DialogButtonKind::filled,
+                           [model, holder] {
+                               const std::optional<SheetExportChoice> choice =
+                                   confirmSheetExport(model->options);
+                               if (!choice) {
+                                   showSheetToolMessage(holder, QString::fromUtf8(kBadDpiText));
+                                   return;
+                               }
+                               framework::closeModal(holder, std::any(*choice));
+                           }),
+              QStringLiteral("sheet-export-confirm"));
+    return new DialogFrame({QString::fromUtf8(o.printMode ? "প্রিন্ট করুন" : "প্রিন্ট / সেভ"),
+                            QString::fromUtf8("স্কেল-সচেতন High Quality Export"),
+                            {},
+                            content,
+                            {back, confirm},
+                            400});
+}
+
+void rebuild(const std::shared_ptr<DialogModel>& model) {
+    if (!model->holder) return;
+    if (model->frame) {
+        model->frame->hide();
+        model->frame->deleteLater();
+    }
+    QWidget* frame = buildFrame(model);
+    model->frame = frame;
+    model->holder->layout()->addWidget(frame);
+}
+
+}  // namespace
+
+framework::Future<std::optional<SheetExportChoice>> showSheetExportDialog(
+    QWidget* context, const SpliceProject& project, const SheetRect& region, bool legendOffered,
+    bool printMode) {
+    auto model = std::make_shared<DialogModel>();
+    model->project = project;
+    model->region = region;
+    model->options = SheetExportOptions::initial(legendOffered, printMode);
+    auto builder = [model](QWidget*) -> QWidget* {
+        auto* holder = new QWidget();
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        framework::setKey(holder, QStringLiteral("sheet-export-dialog"));
+        model->holder = holder;
+        rebuild(model);
+        return holder;
+    };
+    return showLightThemedDialogFor<SheetExportChoice>(context, builder);
+}
+
+}  // namespace quillmark::sheets

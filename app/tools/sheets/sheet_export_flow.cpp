@@ -1,0 +1,129 @@
+#include "tools/sheets/sheet_export_flow.h"
+
+#include <QUrl>
+#include <algorithm>
+
+#include "shell/map_sources/map_source.h"
+#include "shell/services/app_services.h"
+#include "shell/storage/saved_exports.h"
+#include "tools/sheets/sheet_painter.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+std::optional<SheetRect> exportRegion(const SpliceProject& project, bool withLegend) {
+    std::optional<SheetRect> bounds;
+    const auto grow = [&bounds](const SheetRect& r) {
+        if (!bounds) {
+            bounds = r;
+            return;
+        }
+        bounds->left = std::min(bounds->left, r.left);
+        bounds->top = std::min(bounds->top, r.top);
+        bounds->right = std::max(bounds->right, r.right);
+        bounds->bottom = std::max(bounds->bottom, r.bottom);
+    };
+    for (const SpliceSheetLayer& sheet : project.maps) {
+        if (!sheet.visible || !sheet.source) continue;
+        const SheetPolygon outline = keepClippedOutline(sheet);
+        if (outline.empty()) continue;  // its crop leaves nothing
+        for (const SheetPoint& p : outline) grow({p.x, p.y, p.x, p.y});
+    }
+    const SymbolLegend& legend = project.legend;
+    if (withLegend && symbolLegendShown(legend) && legend.confirmed) {
+        const QSizeF size = symbolLegendSize(legend);
+        grow({legend.position.x, legend.position.y, legend.position.x + size.width(),
+              legend.position.y + size.height()});
+    }
+    return bounds;
+}
+
+std::map<std::int64_t, SheetExportSource> exportSourcesOf(
+    const SpliceProject& project,
+    const std::function<std::shared_ptr<mapsources::MapSource>(const SpliceSheetLayer&)>&
+        sourceOf) {
+    std::map<std::int64_t, SheetExportSource> sources;
+    for (const SpliceSheetLayer& sheet : project.maps) {
+        const std::shared_ptr<mapsources::MapSource> source = sourceOf(sheet);
+        if (source && !source->closed()) sources[sheet.id] = exportSourceOf(*source);
+    }
+    return sources;
+}
+
+QString exportWatermarkText() {
+    const QString web = QString::fromStdString(appServiceSeams().webHost);
+    const QString host = QUrl(web).host();
+    return host.isEmpty() ? web : host;
+}
+
+std::string safeExportFileName(const std::string& typed) {
+    QString name = QString::fromStdString(typed).trimmed();
+    for (QChar& c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) c = u'_';
+    }
+    return name.toStdString();
+}
+
+namespace {
+
+framework::Future<bool> renderAndDeliver(std::shared_ptr<SheetExportRun> run, SheetRect region,
+                                         std::string name, SheetExportChoice choice,
+                                         bool printMode) {
+    const std::string format = printMode ? "pdf" : normalizeExportFormat(choice.format);
+    return runSheetToolAction(run->host, kExportBusyText, [=]() -> framework::Future<void> {
+        const SheetExportPlan plan =
+            planSheetExport(run->project, region, format, std::nullopt, choice.dpi);
+        SheetExportRequest request;
+        request.project = run->project;
+        request.sources = run->sources;
+        request.plan = plan;
+        request.format = format;
+        request.jpegQuality = choice.jpegQuality;
+        request.title = name;
+        request.includeLegend = choice.includeLegend;
+        request.pdfHighQuality = choice.pdfHighQuality;
+        request.watermarkText = run->watermarkText;
+        request.call = run->call;
+        request.folder = run->folder;
+        return renderSheetExport(std::move(request))
+            .then([run, name, plan, printMode](const SheetExportResult& result) {
+                if (printMode) {
+                    const auto [widthInches, heightInches] = plan.physicalSize();
+                    auto print = run->print ? run->print : printPdfWithPaperSize;
+                    return print(result.bytes, name, heightInches, widthInches);
+                }
+                auto save = run->save ? run->save
+                                      : [](std::vector<std::uint8_t> bytes, std::string file,
+                                           std::string mime) {
+                                            return storage::saveExportFile(
+                                                std::move(bytes), std::move(file), std::move(mime));
+                                        };
+                return save(result.bytes, name + "." + result.format, result.mimeType)
+                    .then([](const std::string&) {});
+            });
+    });
+}
+
+}  // namespace
+
+framework::Future<bool> exportSheets(SheetExportRun run, SheetRect region, std::string offeredName,
+                                     SheetExportChoice choice, bool printMode) {
+    auto shared = std::make_shared<SheetExportRun>(std::move(run));
+    if (printMode) {
+        return renderAndDeliver(shared, region, safeExportFileName(offeredName), choice, true);
+    }
+    auto prompt = shared->promptName
+                      ? shared->promptName
+                      : [](QWidget* context, const QString& title, const QString& initial) {
+                            return promptForName(context, title, initial);
+                        };
+    return prompt(shared->context, QString::fromUtf8(kExportNamePrompt),
+                  QString::fromStdString(offeredName))
+        .then([shared, region, choice](const std::optional<std::string>& typed) {
+            const std::string name = typed ? safeExportFileName(*typed) : std::string();
+            if (name.empty()) return framework::readyFuture(false);
+            return renderAndDeliver(shared, region, name, choice, false);
+        });
+}
+
+}  // namespace quillmark::sheets
