@@ -71,6 +71,20 @@ TEST(GeorefToolScreen, OpensAPickedMapAndComesBack) {
     ASSERT_NE(worker, nullptr);
     auto* back = findByKey<QToolButton>(georef, QStringLiteral("mouza-back"));
     ASSERT_NE(back, nullptr);
+    // Going back asks first; staying keeps the map, leaving without saving goes back.
+    std::optional<std::string> answer;
+    int asked = 0;
+    georef::GeorefProjectSaveHooks hooks;
+    hooks.askLeave = [&] {
+        ++asked;
+        return framework::readyFuture(answer);
+    };
+    f.state().setProjectSaveHooks(std::move(hooks));
+    back->click();
+    pumpTurns();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.state().phase(), georef::Phase::map);
+    answer = "leave";
     back->click();
     ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::landing; }));
     EXPECT_EQ(f.state().georefScreen(), nullptr);

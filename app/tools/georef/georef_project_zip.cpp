@@ -1,0 +1,257 @@
+// Writing with libzip; reading with the program's own checked ZIP reader.
+#include "tools/georef/georef_project_zip.h"
+
+#include <zip.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "shell/common/json_text.h"
+#include "shell/common/zip_reader.h"
+#include "shell/storage/json_bytes.h"
+#include "shell/storage/qmk_bundle.h"
+
+namespace quillmark::georef {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kSettingsEntry = "project.json";
+constexpr const char* kPreviewEntry = "preview.png";
+constexpr const char* kSourceEntry = "source.bin";
+constexpr const char* kCollectionEntry = "collection.json";
+
+// Three entries per map and the collection record, with room for folder entries other ZIP
+// tools add.
+constexpr std::size_t kMaxEntries = 256;
+constexpr std::uint64_t kMaxJsonBytes = 16ull << 20;
+constexpr std::uint64_t kMaxEntryBytes = 1ull << 30;
+constexpr std::uint64_t kMaxTotalBytes = 4ull << 30;
+
+struct PackedEntry {
+    std::string name;
+    std::span<const std::uint8_t> bytes;
+    bool deflate = false;
+};
+
+[[noreturn]] void zipFailure(const std::string& what) {
+    throw std::runtime_error("cannot write the georeferencing ZIP: " + what);
+}
+
+std::vector<std::uint8_t> packEntries(const std::vector<PackedEntry>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (!buffer) zipFailure("no buffer");
+    zip_error_init(&error);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(buffer);
+        zipFailure("cannot open");
+    }
+    zip_source_keep(buffer);  // read back after zip_close
+    const auto abandon = [&](const std::string& what) {
+        zip_discard(archive);
+        zip_source_free(buffer);
+        zipFailure(what);
+    };
+    static const std::uint8_t kNothing = 0;
+    for (const PackedEntry& entry : entries) {
+        const std::uint8_t* data = entry.bytes.empty() ? &kNothing : entry.bytes.data();
+        zip_source_t* content = zip_source_buffer(archive, data, entry.bytes.size(), 0);
+        if (!content) abandon(entry.name);
+        const zip_int64_t index =
+            zip_file_add(archive, entry.name.c_str(), content, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(content);
+            abandon(entry.name);
+        }
+        // Pictures, KMZs and nested ZIPs are compressed already; deflating them again only costs.
+        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                     entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0) {
+            abandon(entry.name);
+        }
+    }
+    if (zip_close(archive) != 0) abandon("close");
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(buffer) != 0) {
+        zip_source_free(buffer);
+        zipFailure("read back");
+    }
+    std::vector<std::uint8_t> bytes(stat.size);
+    const zip_int64_t got = zip_source_read(buffer, bytes.data(), bytes.size());
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) zipFailure("read back");
+    return bytes;
+}
+
+std::vector<std::uint8_t> textBytes(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// An archive opened for reading whose files are found by exact name. Every name is checked
+// first: an absolute path, a "..", a backslash or drive colon, or a name given twice refuses
+// the whole archive, so no later step can be steered by a crafted name.
+class CheckedArchive {
+  public:
+    explicit CheckedArchive(std::span<const std::uint8_t> bytes) : reader_(open(bytes)) {
+        std::uint64_t total = 0;
+        for (const storage::ZipEntry& entry : reader_.entries()) {
+            std::string_view name = entry.name;
+            if (entry.isFolder()) name.remove_suffix(1);
+            if (!storage::isSafeBundlePath(name)) {
+                throw GeorefProjectReadError("unsafe entry name in project ZIP");
+            }
+            if (entry.isFolder()) continue;
+            if (!files_.emplace(entry.name, &entry).second) {
+                throw GeorefProjectReadError("entry given twice in project ZIP");
+            }
+            if (entry.size > kMaxEntryBytes) throw GeorefProjectReadError("entry too large");
+            total += entry.size;
+            if (total > kMaxTotalBytes) throw GeorefProjectReadError("project ZIP too large");
+        }
+    }
+
+    const storage::ZipEntry* find(const std::string& name) const {
+        const auto it = files_.find(name);
+        return it == files_.end() ? nullptr : it->second;
+    }
+
+    std::vector<std::uint8_t> read(const storage::ZipEntry& entry) const {
+        try {
+            return reader_.read(entry);
+        } catch (const storage::ZipFormatError& e) {
+            throw GeorefProjectReadError(e.what());
+        }
+    }
+
+    std::vector<std::uint8_t> require(const std::string& name) const {
+        const storage::ZipEntry* entry = find(name);
+        if (!entry) throw GeorefProjectReadError("missing entry " + name);
+        return read(*entry);
+    }
+
+    std::optional<std::vector<std::uint8_t>> optional(const std::string& name) const {
+        const storage::ZipEntry* entry = find(name);
+        if (!entry) return std::nullopt;
+        return read(*entry);
+    }
+
+    ordered_json requireJson(const std::string& name) const {
+        const storage::ZipEntry* entry = find(name);
+        if (!entry) throw GeorefProjectReadError("missing entry " + name);
+        if (entry->size > kMaxJsonBytes) throw GeorefProjectReadError(name + " too large");
+        const std::vector<std::uint8_t> bytes = read(*entry);
+        std::optional<ordered_json> json = storage::decodeStrictJsonObject(bytes);
+        if (!json) throw GeorefProjectReadError(name + " is not a JSON object");
+        return std::move(*json);
+    }
+
+  private:
+    static storage::ZipReader open(std::span<const std::uint8_t> bytes) {
+        try {
+            return storage::ZipReader(bytes, kMaxEntries);
+        } catch (const storage::ZipFormatError& e) {
+            throw GeorefProjectReadError(e.what());
+        }
+    }
+
+    storage::ZipReader reader_;
+    std::map<std::string, const storage::ZipEntry*> files_;
+};
+
+bool isIntegerValue(const ordered_json& value, long long wanted) {
+    return value.is_number_integer() && value.get<long long>() == wanted;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> writeGeorefMapZip(const GeorefMapEntry& map) {
+    ordered_json settings = map.settings.is_object() ? map.settings : ordered_json::object();
+    settings["version"] = kGeorefMapZipVersion;
+    const std::vector<std::uint8_t> json = textBytes(encodeJsonText(settings));
+    std::vector<PackedEntry> entries;
+    entries.push_back({kSettingsEntry, json, true});
+    entries.push_back({kPreviewEntry, map.preview, false});
+    if (map.source) entries.push_back({kSourceEntry, *map.source, true});
+    return packEntries(entries);
+}
+
+std::vector<std::uint8_t> writeGeorefProjectZip(const std::vector<GeorefMapEntry>& maps) {
+    if (maps.empty() || maps.size() > static_cast<std::size_t>(kGeorefMaxProjectMaps)) {
+        throw GeorefProjectFormatError(kInvalidCollectionMessage);
+    }
+    std::vector<std::vector<std::uint8_t>> mapZips;
+    mapZips.reserve(maps.size());
+    for (const GeorefMapEntry& map : maps) mapZips.push_back(writeGeorefMapZip(map));
+
+    ordered_json collection = ordered_json::object();
+    collection["version"] = kGeorefCollectionVersion;
+    collection["count"] = maps.size();
+    const std::vector<std::uint8_t> collectionJson = textBytes(encodeJsonText(collection));
+
+    std::vector<PackedEntry> entries;
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const std::string n = std::to_string(i);
+        entries.push_back({"maps/" + n + ".zip", mapZips[i], false});
+        if (maps[i].overview)
+            entries.push_back({"overview/" + n + ".png", *maps[i].overview, false});
+        if (maps[i].kmz) entries.push_back({"ready/" + n + ".kmz", *maps[i].kmz, false});
+    }
+    entries.push_back({kCollectionEntry, collectionJson, true});
+    return packEntries(entries);
+}
+
+GeorefMapEntry readGeorefMapZip(std::span<const std::uint8_t> bytes) {
+    const CheckedArchive archive(bytes);
+    GeorefMapEntry map;
+    map.settings = archive.requireJson(kSettingsEntry);
+    const auto version = map.settings.find("version");
+    if (version == map.settings.end() || !isIntegerValue(*version, kGeorefMapZipVersion)) {
+        throw GeorefProjectFormatError(kMapVersionMismatchMessage);
+    }
+    map.preview = archive.require(kPreviewEntry);
+    map.source = archive.optional(kSourceEntry);
+    return map;
+}
+
+std::vector<GeorefMapEntry> readGeorefProjectZip(std::span<const std::uint8_t> bytes) {
+    std::vector<GeorefMapEntry> maps;
+    {
+        const CheckedArchive archive(bytes);
+        if (!archive.find(kCollectionEntry)) {
+            maps.push_back(readGeorefMapZip(bytes));
+            return maps;
+        }
+        const ordered_json collection = archive.requireJson(kCollectionEntry);
+        const auto count = collection.find("count");
+        const auto version = collection.find("version");
+        if (count == collection.end() || !count->is_number_integer()) {
+            throw GeorefProjectReadError("collection count is not an integer");
+        }
+        const long long n = count->get<long long>();
+        if (version == collection.end() || !isIntegerValue(*version, kGeorefCollectionVersion) ||
+            n < 1 || n > kGeorefMaxProjectMaps) {
+            throw GeorefProjectFormatError(kInvalidCollectionMessage);
+        }
+        for (long long i = 0; i < n; ++i) {
+            const std::string index = std::to_string(i);
+            const std::vector<std::uint8_t> mapZip = archive.require("maps/" + index + ".zip");
+            GeorefMapEntry map = readGeorefMapZip(mapZip);
+            map.kmz = archive.optional("ready/" + index + ".kmz");
+            map.overview = archive.optional("overview/" + index + ".png");
+            maps.push_back(std::move(map));
+        }
+    }
+    return maps;
+}
+
+}  // namespace quillmark::georef

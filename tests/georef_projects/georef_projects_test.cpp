@@ -1,0 +1,248 @@
+// The project folder: save, list, open (with the fallback copy), delete; a failed write keeps the
+// old files; keys that are not plain digits never reach a path; and the settings commit and
+// naming that a save runs.
+#include "tools/georef/georef_projects.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "georef_projects_support.h"
+
+using namespace quillmark::georef;
+using georef_test::bytesOf;
+using georef_test::readFile;
+using georef_test::sampleMap;
+using georef_test::writeFile;
+using nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+class GeorefProjectsFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = georefProjectsFolder(dir_.path().toStdString() + "/app data");
+    }
+    std::string file(const std::string& name) const { return folder_ + "/" + name; }
+
+    QTemporaryDir dir_;
+    std::string folder_;
+};
+
+std::vector<std::uint8_t> projectZip(int firstMap, int count) {
+    std::vector<GeorefMapEntry> maps;
+    for (int i = 0; i < count; ++i) maps.push_back(sampleMap(firstMap + i));
+    return writeGeorefProjectZip(maps);
+}
+
+std::string firstPreview(const std::vector<std::uint8_t>& zip) {
+    const auto maps = readGeorefProjectZip(zip);
+    return std::string(maps.at(0).preview.begin(), maps.at(0).preview.end());
+}
+
+}  // namespace
+
+TEST_F(GeorefProjectsFolder, FolderIsMadeInsideTheAppDataFolder) {
+    EXPECT_EQ(fs::path(folder_).filename(), "mouza-gmap-projects");
+    EXPECT_TRUE(fs::is_directory(folder_));
+    EXPECT_EQ(georefProjectsFolder(dir_.path().toStdString() + "/app data"), folder_);
+}
+
+TEST_F(GeorefProjectsFolder, SaveListOpenRoundTrip) {
+    const auto a = projectZip(0, 2);
+    const auto b = projectZip(5, 1);
+    const auto c = projectZip(7, 3);
+    storeGeorefProject(folder_, "1700000000000001", "পুরনো খসড়া", a, true, 1000);
+    storeGeorefProject(folder_, "1700000000000002", "মৌজা ১২", b, false, 3000);
+    storeGeorefProject(folder_, "1700000000000003", "নতুন খসড়া", c, true, 2000);
+
+    EXPECT_FALSE(fs::exists(file("1700000000000001.previous")));
+    const ordered_json index = ordered_json::parse(readFile(file("1700000000000002.json")));
+    EXPECT_EQ(index.dump(), R"({"name":"মৌজা ১২","draft":false,"modified":3000})");
+
+    const auto drafts = listGeorefProjects(folder_, true);
+    ASSERT_EQ(drafts.size(), 2u);
+    EXPECT_EQ(drafts[0].key, "1700000000000003");  // newest first
+    EXPECT_EQ(drafts[0].name, "নতুন খসড়া");
+    EXPECT_EQ(drafts[0].modified, 2000);
+    EXPECT_EQ(drafts[1].key, "1700000000000001");
+    const auto saved = listGeorefProjects(folder_, false);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].key, "1700000000000002");
+
+    EXPECT_EQ(loadGeorefProjectBytes(folder_, "1700000000000003"), c);
+    EXPECT_EQ(readGeorefProjectZip(loadGeorefProjectBytes(folder_, "1700000000000001")).size(), 2u);
+}
+
+TEST_F(GeorefProjectsFolder, SecondSaveKeepsPreviousAndOpeningFallsBackToIt) {
+    const std::string key = "42";
+    const auto first = projectZip(0, 1);
+    const auto second = projectZip(3, 2);
+    storeGeorefProject(folder_, key, "p", first, true, 1);
+    storeGeorefProject(folder_, key, "p", second, false, 2);
+    EXPECT_EQ(readFile(file("42.previous")), first);
+    EXPECT_EQ(readFile(file("42.zip")), second);
+
+    // Damaged in the middle, cut short, or gone: the copy before the last save opens instead.
+    const std::vector<std::vector<std::uint8_t>> damages = {
+        [&] {
+            auto bytes = second;
+            for (std::size_t i = bytes.size() / 3; i < bytes.size() / 2; ++i) bytes[i] ^= 0x5A;
+            return bytes;
+        }(),
+        std::vector<std::uint8_t>(second.begin(), second.begin() + second.size() / 2),
+        {}};
+    for (const auto& damaged : damages) {
+        if (damaged.empty()) {
+            fs::remove(file("42.zip"));
+        } else {
+            writeFile(file("42.zip"), damaged);
+        }
+        EXPECT_EQ(firstPreview(loadGeorefProjectBytes(folder_, key)), firstPreview(first));
+    }
+
+    writeFile(file("42.previous"), bytesOf("not a zip"));
+    EXPECT_ANY_THROW(loadGeorefProjectBytes(folder_, key));
+    EXPECT_ANY_THROW(loadGeorefProjectBytes(folder_, "43"));  // never stored
+}
+
+TEST_F(GeorefProjectsFolder, SavingOverDamagedFileKeepsTheGoodPreviousCopy) {
+    const auto first = projectZip(0, 1);
+    const auto second = projectZip(1, 1);
+    const auto third = projectZip(2, 1);
+    storeGeorefProject(folder_, "7", "p", first, true, 1);
+    storeGeorefProject(folder_, "7", "p", second, true, 2);
+    writeFile(file("7.zip"), bytesOf("damaged"));
+    storeGeorefProject(folder_, "7", "p", third, true, 3);
+    EXPECT_EQ(readFile(file("7.previous")), first);
+    EXPECT_EQ(readFile(file("7.zip")), third);
+}
+
+TEST_F(GeorefProjectsFolder, FailedWriteLeavesOldFilesIntact) {
+    const auto first = projectZip(0, 1);
+    storeGeorefProject(folder_, "9", "old name", first, false, 1);
+    const auto indexBefore = readFile(file("9.json"));
+    // The temporary file cannot be made: a folder sits where it would go.
+    fs::create_directory(file("9.zip.tmp"));
+    EXPECT_ANY_THROW(storeGeorefProject(folder_, "9", "new name", projectZip(4, 2), true, 2));
+    EXPECT_EQ(readFile(file("9.zip")), first);
+    EXPECT_EQ(readFile(file("9.json")), indexBefore);
+    EXPECT_EQ(loadGeorefProjectBytes(folder_, "9"), first);
+    ASSERT_EQ(listGeorefProjects(folder_, false).size(), 1u);
+    EXPECT_EQ(listGeorefProjects(folder_, false)[0].name, "old name");
+}
+
+TEST_F(GeorefProjectsFolder, KeysOtherThanDigitsNeverReachAPath) {
+    const auto zip = projectZip(0, 1);
+    const char* badKeys[] = {"",
+                             "12a",
+                             "../12",
+                             "1/2",
+                             "12.zip",
+                             " 12",
+                             "-1",
+                             "１２",  // full-width digits
+                             "123456789012345678901"};
+    for (const char* key : badKeys) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(isValidGeorefProjectKey(key));
+        try {
+            storeGeorefProject(folder_, key, "p", zip, true, 1);
+            ADD_FAILURE() << "stored";
+        } catch (const GeorefProjectFormatError& e) {
+            EXPECT_STREQ(e.what(), "Invalid project");
+        }
+        EXPECT_THROW(loadGeorefProjectBytes(folder_, key), GeorefProjectFormatError);
+        EXPECT_THROW(deleteGeorefProject(folder_, key), GeorefProjectFormatError);
+    }
+    EXPECT_TRUE(fs::is_empty(folder_));
+    EXPECT_FALSE(fs::exists(dir_.path().toStdString() + "/app data/12.zip"));
+}
+
+TEST_F(GeorefProjectsFolder, NamesFilesCannotHoldStayInTheIndexOnly) {
+    const std::string name = "দাগ/১২: \"নকশা\" <a|b> *?\\ ..";
+    storeGeorefProject(folder_, "5", name, projectZip(0, 1), false, 10);
+    const auto saved = listGeorefProjects(folder_, false);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, name);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"5.json", "5.zip"}));
+    EXPECT_EQ(georefProjectDownloadName("5"), "MouzaGmap-5.zip");
+}
+
+TEST_F(GeorefProjectsFolder, ListingSkipsWhatIsNoIndexOfOurs) {
+    storeGeorefProject(folder_, "1", "good", projectZip(0, 1), true, 5);
+    writeFile(file("2.json"), bytesOf("{broken"));
+    writeFile(file("3.json"), bytesOf(R"({"name":"no flag","modified":1})"));
+    writeFile(file("notes.json"), bytesOf(R"({"name":"x","draft":true,"modified":9})"));
+    writeFile(file("4.json"), bytesOf(R"({"name":"no time","draft":true})"));
+    const auto drafts = listGeorefProjects(folder_, true);
+    ASSERT_EQ(drafts.size(), 2u);
+    EXPECT_EQ(drafts[0].key, "1");
+    EXPECT_EQ(drafts[1].key, "4");
+    EXPECT_EQ(drafts[1].modified, 0);
+    EXPECT_TRUE(listGeorefProjects(folder_ + "/missing", true).empty());
+}
+
+TEST_F(GeorefProjectsFolder, DeleteRemovesAllThreeFiles) {
+    storeGeorefProject(folder_, "8", "p", projectZip(0, 1), true, 1);
+    storeGeorefProject(folder_, "8", "p", projectZip(1, 1), true, 2);
+    storeGeorefProject(folder_, "80", "other", projectZip(2, 1), true, 3);
+    ASSERT_TRUE(fs::exists(file("8.previous")));
+    deleteGeorefProject(folder_, "8");
+    for (const char* name : {"8.zip", "8.json", "8.previous"}) EXPECT_FALSE(fs::exists(file(name)));
+    EXPECT_TRUE(fs::exists(file("80.zip")));
+    EXPECT_NO_THROW(deleteGeorefProject(folder_, "8"));  // nothing left to delete
+}
+
+TEST(GeorefProjectCommit, PlacementChangesDropExportsOtherChangesKeepThem) {
+    struct Case {
+        const char* what;
+        ordered_json layer;
+        bool keepsExports;
+    };
+    const Case cases[] = {
+        {"same placement", {{"geo", {{23.81, 90.41}, {23.82, 90.42}}}, {"labels", false}}, true},
+        {"labels only", {{"labels", false}}, true},
+        {"draft only", {{"draft", true}}, true},
+        {"geo moved", {{"geo", {{23.81, 90.41}, {23.83, 90.42}}}}, false},
+        {"local moved", {{"local", {{10.5, 20}}}}, false},
+        {"colour", {{"color", 0x112233}}, false},
+        {"clear newly set", {{"clear", 50}}, false},
+        {"opacity newly set", {{"opacity", 1}}, false},
+        {"transparent newly set", {{"transparent", true}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeorefMapEntry map = sampleMap(0);
+        map.kmz = bytesOf("kmz");
+        map.overview = bytesOf("png");
+        map.settings["bounds"] = {1, 2, 3, 4};
+        commitGeorefMapSettings(map, c.layer, "sheet-3.tif", true);
+        EXPECT_EQ(map.kmz.has_value(), c.keepsExports);
+        EXPECT_EQ(map.overview.has_value(), c.keepsExports);
+        EXPECT_EQ(map.settings.contains("bounds"), c.keepsExports);
+        EXPECT_EQ(map.settings["name"], "sheet-3.tif");
+        EXPECT_EQ(map.settings["sourceTiff"], true);
+        for (const auto& [key, value] : c.layer.items()) EXPECT_EQ(map.settings[key], value) << key;
+    }
+}
+
+TEST(GeorefProjectCommit, ProposedNameDropsOnlyTheLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {{"sheet-3.tif", "sheet-3"},
+                                                         {"a.b.png", "a.b"},
+                                                         {"noext", "noext"},
+                                                         {".hidden", ""},
+                                                         {"মৌজা.jpg", "মৌজা"}};
+    for (const auto& [name, proposed] : cases) EXPECT_EQ(proposedGeorefProjectName(name), proposed);
+
+    GeorefProject project{"1", "দাগ", {sampleMap(0), sampleMap(1)}};
+    nameGeorefProjectMaps(project);
+    for (const auto& map : project.maps) EXPECT_EQ(map.settings["projectName"], "দাগ");
+}
