@@ -85,8 +85,8 @@ TEST(PdLabelDrag, CirclesAndPolygonsHoldTheWholeBox) {
     const PdPoint diagonal = clampIdentityLabelCentre(plot, 5, {80, 180});
     // The box's bottom-right corner lies on the hypotenuse x + y = 200 (up to the bisection).
     EXPECT_NEAR(diagonal.x + 10 + diagonal.y + 10, 200, 1e-3);
-    EXPECT_TRUE(polygonContains({10, 110}, {{0, 100}, {100, 100}, {0, 200}}));
-    EXPECT_FALSE(polygonContains({90, 190}, {{0, 100}, {100, 100}, {0, 200}}));
+    EXPECT_TRUE(polygonContains(PdPoint{10, 110}, std::vector<PdPoint>{{0, 100}, {100, 100}, {0, 200}}));
+    EXPECT_FALSE(polygonContains(PdPoint{90, 190}, std::vector<PdPoint>{{0, 100}, {100, 100}, {0, 200}}));
 }
 
 TEST(PdLabelDrag, LabelsWithoutAPlotOrOfAnotherKindAreNotClamped) {

@@ -9,6 +9,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "tools/print_desk/pd_polygon.h"
 
 namespace quillmark::printdesk {
 
@@ -28,32 +29,9 @@ double distance(const HandoffPoint& a, const HandoffPoint& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-double distanceToSegment(const HandoffPoint& p, const HandoffPoint& a, const HandoffPoint& b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double lengthSquared = dx * dx + dy * dy;
-    if (lengthSquared <= 0) return distance(p, a);
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
-    return distance(p, {a.x + t * dx, a.y + t * dy});
-}
-
-bool insideEvenOdd(const HandoffPoint& p, const std::vector<HandoffPoint>& polygon) {
-    bool inside = false;
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const HandoffPoint& a = polygon[i];
-        const HandoffPoint& b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) &&
-            p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-            inside = !inside;
-        }
-    }
-    return inside;
-}
-
 // -1 outside; else the least distance to a side, the closing side included.
 double interiorDepth(const HandoffPoint& p, const std::vector<HandoffPoint>& polygon) {
-    if (!insideEvenOdd(p, polygon)) return -1;
+    if (!polygonContains(p, polygon)) return -1;
     double least = std::numeric_limits<double>::infinity();
     const std::size_t n = polygon.size();
     for (std::size_t i = 0; i < n; ++i) {

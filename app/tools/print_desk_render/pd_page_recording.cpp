@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "tools/print_desk/pd_polygon.h"
 #include "tools/print_desk/pd_payload.h"
 #include "tools/print_desk_render/pd_decorations.h"
 #include "tools/print_desk_render/pd_plot_table.h"
@@ -156,31 +157,6 @@ struct Box {
         return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
     }
 };
-
-double distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    if (len2 <= 0) return std::hypot(p.x - a.x, p.y - a.y);
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-bool polygonContains(Vec2 p, const std::vector<Vec2>& polygon) {
-    bool inside = false;
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const Vec2 a = polygon[j];
-        const Vec2 b = polygon[i];
-        if ((b.y > p.y) != (a.y > p.y)) {
-            double height = a.y - b.y;
-            if (height == 0) height = 1e-9;
-            const double x = (a.x - b.x) * (p.y - b.y) / height + b.x;
-            if (p.x < x) inside = !inside;
-        }
-    }
-    return inside;
-}
 
 // Where an identity label may stand: inside its shape's polygon, circle or box.
 struct LabelRegion {

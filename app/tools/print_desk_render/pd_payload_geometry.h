@@ -3,6 +3,7 @@
 // that placed labels reserve, the polygon of a circle, and the stroke and rotation shorthands the
 // painter records into a VectorCanvas. Plain value code apart from the canvas calls.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "tools/print_desk_render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
+
+// Plain vector arithmetic on payload points.
+inline PdVecPoint add(PdVecPoint a, PdVecPoint b) { return {a.x + b.x, a.y + b.y}; }
+inline PdVecPoint sub(PdVecPoint a, PdVecPoint b) { return {a.x - b.x, a.y - b.y}; }
+inline PdVecPoint mul(PdVecPoint a, double k) { return {a.x * k, a.y * k}; }
+inline double dot(PdVecPoint a, PdVecPoint b) { return a.x * b.x + a.y * b.y; }
+inline double norm(PdVecPoint a) { return std::hypot(a.x, a.y); }
 
 // The colour with its alpha replaced by `alpha` (0..1, rounded to 8 bits).
 ArgbColour withAlpha(ArgbColour colour, double alpha);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/print_desk_render/pd_payload_geometry.h"
 #include "tools/print_desk_render/pd_payload_pass.h"
 
 namespace quillmark::printdesk {
@@ -15,21 +16,6 @@ namespace {
 constexpr ArgbColour kPlateWhite = 0xF5FFFFFFu;  // white at alpha 245
 constexpr ArgbColour kPlateOutline = 0xFFCBD5E1u;
 
-PdVecPoint add(PdVecPoint a, PdVecPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-PdVecPoint sub(PdVecPoint a, PdVecPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-PdVecPoint mul(PdVecPoint a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(PdVecPoint a, PdVecPoint b) {
-    return a.x * b.x + a.y * b.y;
-}
-double norm(PdVecPoint a) {
-    return std::hypot(a.x, a.y);
-}
 
 bool isTrue(const PdJson& v) {
     return v.is_boolean() && v.get<bool>();

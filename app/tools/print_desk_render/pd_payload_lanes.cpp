@@ -4,25 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/print_desk_render/pd_payload_geometry.h"
+
 namespace quillmark::printdesk {
 
 namespace {
 
-PdVecPoint add(PdVecPoint a, PdVecPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-PdVecPoint sub(PdVecPoint a, PdVecPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-PdVecPoint mul(PdVecPoint a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(PdVecPoint a, PdVecPoint b) {
-    return a.x * b.x + a.y * b.y;
-}
-double norm(PdVecPoint a) {
-    return std::hypot(a.x, a.y);
-}
 PdVecPoint midpoint(PdVecPoint a, PdVecPoint b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }

@@ -133,22 +133,6 @@ std::optional<PlacedSideLabel> sideLabelAt(PdController& controller, const PdEle
     return nearestLabel(picture->sideLabels, element, pagePoint, zoom, kSideLabelReach);
 }
 
-bool polygonContains(PdPoint point, const std::vector<PdPoint>& polygon) {
-    bool inside = false;
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const PdPoint a = polygon[j];
-        const PdPoint b = polygon[i];
-        if ((b.y > point.y) != (a.y > point.y)) {
-            double height = a.y - b.y;
-            if (height == 0) height = 1e-9;
-            const double x = (a.x - b.x) * (point.y - b.y) / height + b.x;
-            if (point.x < x) inside = !inside;
-        }
-    }
-    return inside;
-}
-
 PdPoint clampIdentityLabelCentre(const PdElement& element, int labelIndex, PdPoint wanted) {
     const PdJson& labels = payloadLabels(element);
     if (labelIndex < 0 || static_cast<std::size_t>(labelIndex) >= labels.size()) return wanted;

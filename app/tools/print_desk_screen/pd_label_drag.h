@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/print_desk/pd_polygon.h"
 #include "tools/print_desk/pd_controller.h"
 #include "tools/print_desk/pd_document.h"
 #include "tools/print_desk_render/pd_page_recording.h"
@@ -32,7 +33,7 @@ std::optional<PlacedSideLabel> sideLabelAt(PdController& controller, const PdEle
 // stays inside its plot, stopping at the plot's edge along the line from its anchor.
 PdPoint clampIdentityLabelCentre(const PdElement& element, int labelIndex, PdPoint wanted);
 // Even-odd crossing test; a horizontal edge counts as having a height of 1e-9.
-bool polygonContains(PdPoint point, const std::vector<PdPoint>& polygon);
+
 
 // Stores the offset that puts the identity label's centre at `centre` (clamped into its plot); a
 // commit with an undo step when `record` is set, else a refresh.
