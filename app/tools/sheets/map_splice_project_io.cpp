@@ -6,6 +6,7 @@
 #include "tools/sheets/map_splice_dialogs.h"
 #include "tools/sheets/map_splice_screen.h"
 #include "tools/sheets/sheet_errors.h"
+#include "tools/sheets/sheet_project_flows.h"
 #include "tools/sheets/sheet_project_zip.h"
 #include "tools/sheets/sheet_tool_dialogs.h"
 
@@ -32,6 +33,7 @@ framework::Future<void> MapSpliceState::resetSpliceProject() {
                 closeAllSources();
                 sourceFiles_.clear();
                 project_ = SpliceProject();
+                projectDocumentUri_.reset();
                 started_ = false;
                 resetToolState();
                 undoStack_.clear();
@@ -176,19 +178,7 @@ framework::Future<void> MapSpliceState::restoreAutosave() {
 }
 
 framework::Future<void> MapSpliceState::openProjectZip() {
-    return options_.pickFile({"application/zip"})
-        .then([this, alive = aliveCheck()](
-                  const std::optional<storage::PickedFile>& file) -> framework::Future<void> {
-            if (!alive() || !file) return framework::readyFuture();
-            auto bytes = std::make_shared<std::vector<std::uint8_t>>(file->bytes);
-            const std::function<framework::Future<std::vector<std::string>>()> action =
-                [this, bytes] { return installOpenedSpliceProject(openSheetProjectZip(*bytes)); };
-            return runSheetToolAction<std::vector<std::string>>(actionHost(), "প্রজেক্ট লোড হচ্ছে...",
-                                                                action)
-                .then(guarded([this](const std::optional<std::vector<std::string>>& problems) {
-                    if (problems && !problems->empty()) showMessage(joinedLines(*problems));
-                }));
-        });
+    return importSheetProjectZip(projectFlowHost());
 }
 
 }  // namespace quillmark::sheets

@@ -20,6 +20,7 @@
 #include "tools/sheets/rescaler_project_ops.h"
 #include "tools/sheets/sheet_scale.h"
 #include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/sheets/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 
@@ -289,6 +290,7 @@ SheetToolActionHost MapSpliceState::actionHost() {
 void MapSpliceState::openSpliceProject(SpliceProject project) {
     setState([&] {
         project_ = std::move(project);
+        projectDocumentUri_.reset();
         started_ = true;
         if (!project_.selectedId && !project_.maps.empty())
             project_.selectedId = project_.maps[0].id;
@@ -317,10 +319,9 @@ void MapSpliceState::createFrame() {
     titleBar_ = new QWidget(root);
     framework::setKey(titleBar_, QStringLiteral("splice-title-bar"));
     auto* titleRow = new QHBoxLayout(titleBar_);
-    titleRow->addWidget(new QLabel(QString::fromUtf8(kMapSpliceTitle), titleBar_), 1);
-    titleRow->addWidget(spliceKeyedButton(QString::fromUtf8("সব রিসেট করুন"),
-                                          QStringLiteral("splice-title-reset"),
-                                          [this] { resetSpliceProject(); }));
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    // The tool header with the project menu (save and open ZIP, start over).
+    titleRow->addWidget(buildSheetToolHeader(*this, titleBar_), 1);
     column->addWidget(titleBar_);
 
     startPanel_ = new QWidget(root);
@@ -477,8 +478,13 @@ void MapSpliceState::buildRail() {
     separator();
     add(QString::fromUtf8("জয়েন্ট করুন"), "splice-rail-joint", tool_ == SplTool::wizard, true, true,
         [this] { startJointMatching(); });
+    add(QString::fromUtf8("সিম যাচাই"), "splice-rail-seam", false, true, false,
+        [this] { openSeamCheck(); });
     add(QString::fromUtf8("ওভারল্যাপ"), "splice-rail-overlap", project_.overlapPreview, true, false,
         [this] { toggleOverlapPreview(); });
+    add(QString::fromUtf8("স্কেল"), "splice-rail-scale", false, true, false,
+        [this] { scaleFromRail(); });
+    separator();
     add(QString::fromUtf8(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), "splice-rail-bind", project_.bound,
         true, false, [this] { toggleProjectBound(); });
     railRow_->addStretch(1);
@@ -504,6 +510,14 @@ void MapSpliceState::buildNextStepBar() {
             break;
         case NextStepKind::joint:
             action = [this, id = *hint.sheetId] { startJointMatching(id); };
+            break;
+        case NextStepKind::seamCheck:
+            action = [this] { openSeamCheck(); };
+            break;
+        case NextStepKind::scale:
+            if (hint.sheetId) {
+                action = [this, id = *hint.sheetId] { askReferenceScale(id); };
+            }
             break;
         default:
             break;

@@ -43,6 +43,7 @@ class AutosaveChain;
 namespace quillmark::sheets {
 
 class MapSpliceCanvas;
+struct SheetProjectFlowHost;
 
 // Starts the periodic autosave tick; releasing the handle stops it.
 using AutosaveTimerStarter = std::function<std::shared_ptr<void>(std::chrono::milliseconds period,
@@ -165,6 +166,13 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> restoreAutosave();
     // Lets the user choose a project ZIP and opens it.
     framework::Future<void> openProjectZip();
+    // ---- project ZIP save and open ----
+    // The stored ZIP that the next save replaces; none after an import, a new project, a
+    // restore or a reset.
+    const std::optional<std::string>& projectDocumentUri() const { return projectDocumentUri_; }
+    void setProjectDocumentUri(std::optional<std::string> uri);
+    // What the project ZIP flows and the header menu act on.
+    SheetProjectFlowHost projectFlowHost();
     // Opens the source of every sheet with a file and makes the project the open work; answers
     // the notes to show. Fails (closing what it opened) when a file cannot be opened.
     framework::Future<std::vector<std::string>> installOpenedSpliceProject(SpliceOpenResult result);
@@ -187,6 +195,16 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<bool> loadSheetFile(std::int64_t sheetId, const storage::PickedFile& file);
     // The source of a sheet when its file is open.
     mapsources::MapSourcePtr sourceOf(const SpliceSheetLayer& sheet) const;
+    // The sheet menu's "সেটিংস": the settings dialog, then name and colour (one undo step).
+    framework::Future<void> editSheetSettings(std::int64_t sheetId);
+    // The scale dialog in its change form for the sheet; an answer is written into the sheet it
+    // names (one undo step) and that sheet is rescaled even when joined.
+    framework::Future<void> askReferenceScale(std::int64_t sheetId);
+    // The rail's scale: the selected sheet with an image, else the first one with an image.
+    framework::Future<void> scaleFromRail();
+    // The seam check of the present project; a row's sheet is then shown with its reference
+    // sheets and the overlap preview on.
+    framework::Future<void> openSeamCheck();
 
     // ---- joining ----
     framework::Future<void> startJointMatching(std::optional<std::int64_t> targetId = std::nullopt);
@@ -233,6 +251,9 @@ class MapSpliceState : public framework::ScreenState {
     std::function<bool()> aliveCheck();
     void stepHistory(bool undo);
     framework::Future<void> showMessage(const std::string& text);
+    // After new sheets were loaded: the first-step scale dialog about the first, its answer
+    // written into them, each placed beside the others, the first selected, the view fitted.
+    framework::Future<void> askFirstScale(std::vector<std::int64_t> newSheetIds);
     void startAutosave();
     void closeAllSources();
     framework::Future<mapsources::MapSourcePtr> openSheetSource(const SheetSourceFile& file,
@@ -297,6 +318,7 @@ class MapSpliceState : public framework::ScreenState {
 
     std::shared_ptr<mapfolders::ToolWorkFolder> store_;
     std::optional<mapfolders::ToolProjectSummary> recoverableAutosave_;
+    std::optional<std::string> projectDocumentUri_;
     std::shared_ptr<workfolders::AutosaveChain> saveChain_;
     bool forcingSave_ = false;
     std::shared_ptr<void> autosaveTimer_;

@@ -22,6 +22,9 @@
 #include "tools/sheets/map_splice_screen.h"
 #include "tools/sheets/map_splice_widgets.h"
 #include "tools/sheets/sheet_scale.h"
+#include "tools/sheets/sheet_scale_dialog.h"
+#include "tools/sheets/sheet_seam_check.h"
+#include "tools/sheets/sheet_settings_dialog.h"
 #include "tools/sheets/sheet_swatch_picker.h"
 #include "tools/sheets/sheet_tool_dialogs.h"
 
@@ -278,6 +281,7 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
     if (!sheet) return framework::readyFuture();
     std::vector<framework::MenuEntry> entries = {
         {QStringLiteral("upload"), u("ফাইল বদলান"), QStringLiteral("splice-sheet-menu-upload")},
+        {QStringLiteral("settings"), u("সেটিংস"), QStringLiteral("splice-sheet-menu-settings")},
         {QStringLiteral("zoom"), u("এই সিটে যান"), QStringLiteral("splice-sheet-menu-zoom")},
     };
     if (sheet->group != RescGroup::base) {
@@ -298,6 +302,7 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
                 zoomToSheets(std::vector<std::int64_t>{sheetId});
                 return framework::readyFuture();
             }
+            if (*choice == QLatin1String("settings")) return editSheetSettings(sheetId);
             if (*choice == QLatin1String("delete")) return deleteSheetWithConfirmation(sheetId);
             return framework::readyFuture();
         });
@@ -433,7 +438,80 @@ framework::Future<bool> MapSpliceState::loadSheetFile(std::int64_t sheetId,
             });
     };
     return runSheetToolAction<bool>(actionHost(), kProcessingText, action)
-        .then([](const std::optional<bool>& done) { return done.value_or(false); });
+        .then([this, alive = aliveCheck(), sheetId](const std::optional<bool>& done) {
+            // The scale is asked once the file is in; the load itself is done by then.
+            if (done.value_or(false) && alive()) askFirstScale({sheetId});
+            return done.value_or(false);
+        });
+}
+
+// ---- settings and scale ----
+
+framework::Future<void> MapSpliceState::editSheetSettings(std::int64_t sheetId) {
+    const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
+    if (!sheet) return framework::readyFuture();
+    return showSheetSettingsDialog(screen(), *sheet)
+        .then([this, alive = aliveCheck(),
+               sheetId](const std::optional<SheetSettingsChoice>& choice) {
+            if (!choice || !alive() || !project_.findSheet(sheetId)) return;
+            pushUndoSnapshot();
+            setState([&] { applySheetSettings(*project_.findSheet(sheetId), *choice); });
+        });
+}
+
+framework::Future<void> MapSpliceState::askReferenceScale(std::int64_t sheetId) {
+    if (!project_.findSheet(sheetId)) return framework::readyFuture();
+    return showSheetScaleDialogFor(screen(), project_, sheetId)
+        .then([this, alive = aliveCheck()](const std::optional<SheetScaleAnswer>& answer) {
+            if (!answer || !alive() || !project_.findSheet(answer->sheetId)) return;
+            pushUndoSnapshot();
+            setState([&] { applySheetScaleChoice(project_, answer->sheetId, answer->choice); });
+        });
+}
+
+framework::Future<void> MapSpliceState::scaleFromRail() {
+    const SpliceSheetLayer* sheet = project_.findSheet(project_.selectedId.value_or(-1));
+    if (!sheet || !sheet->source) {
+        sheet = nullptr;
+        for (const SpliceSheetLayer& s : project_.maps) {
+            if (s.source) {
+                sheet = &s;
+                break;
+            }
+        }
+    }
+    if (!sheet) return showMessage("আগে একটি ম্যাপ লোড করুন।");
+    return askReferenceScale(sheet->id);
+}
+
+framework::Future<void> MapSpliceState::askFirstScale(std::vector<std::int64_t> newSheetIds) {
+    if (newSheetIds.empty() || !project_.findSheet(newSheetIds.front())) {
+        return framework::readyFuture();
+    }
+    return showSheetScaleDialogFor(screen(), project_, newSheetIds.front(), true)
+        .then([this, alive = aliveCheck(),
+               newSheetIds](const std::optional<SheetScaleAnswer>& answer) {
+            if (!alive()) return;
+            std::optional<SheetScaleChoice> choice;
+            if (answer) choice = answer->choice;
+            setState([&] { applyFirstScaleChoice(project_, newSheetIds, choice); });
+            zoomToSheets();
+        });
+}
+
+// ---- seam check ----
+
+framework::Future<void> MapSpliceState::openSeamCheck() {
+    return showSeamCheck(screen(), project_, seamReport(project_))
+        .then([this, alive = aliveCheck()](const std::optional<std::int64_t>& sheetId) {
+            if (!sheetId || !alive()) return;
+            setState([&] { project_.overlapPreview = true; });
+            std::vector<std::int64_t> ids{*sheetId};
+            if (const auto joint = project_.joints.find(*sheetId); joint != project_.joints.end()) {
+                for (const std::int64_t id : jointReferenceIds(joint->second)) ids.push_back(id);
+            }
+            zoomToSheets(ids);
+        });
 }
 
 }  // namespace quillmark::sheets

@@ -7,6 +7,7 @@
 #include "shell/map_folders/sheet_tool_restore.h"
 #include "tools/sheets/rescaler_screen.h"
 #include "tools/sheets/sheet_errors.h"
+#include "tools/sheets/sheet_project_flows.h"
 #include "tools/sheets/sheet_project_zip.h"
 #include "tools/sheets/sheet_tool_dialogs.h"
 
@@ -292,21 +293,9 @@ framework::Future<std::vector<std::string>> RescalerState::installOpenedSheetPro
 }
 
 framework::Future<void> RescalerState::openStoredProject(const std::string& uri) {
-    const std::function<framework::Future<std::vector<std::string>>()> action =
-        [this, alive = guardedFlag(), uri] {
-            return storage::readPickedFile(uri).then(
-                [this, alive](const storage::PickedFile& file)
-                    -> framework::Future<std::vector<std::string>> {
-                    if (!alive()) return framework::readyFuture(std::vector<std::string>{});
-                    return installOpenedSheetProject(readProjectZip(file.bytes));
-                });
-        };
-    return runSheetToolAction<std::vector<std::string>>(actionHost(), "প্রজেক্ট লোড হচ্ছে...", action)
-        .then(guarded([this, uri](const std::optional<std::vector<std::string>>& problems) {
-            if (!problems) return;
-            setState([&] { projectDocumentUri_ = uri; });
-            if (!problems->empty()) showMessage(joinedProblems(*problems));
-        }));
+    return loadSheetProject(
+               projectFlowHost(), [uri] { return readListedDocumentBytes(uri); }, uri)
+        .then([](bool) {});
 }
 
 }  // namespace quillmark::sheets

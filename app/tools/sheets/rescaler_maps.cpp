@@ -14,6 +14,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheets/rescaler_screen.h"
+#include "tools/sheets/sheet_scale_dialog.h"
 #include "tools/sheets/sheet_swatch_picker.h"
 #include "tools/sheets/sheet_tool_dialogs.h"
 
@@ -108,6 +109,25 @@ void RescalerState::applyScale(std::int64_t mapId, double inchPerMile, std::opti
     if (!project_.findSheet(mapId)) return;
     pushUndo();
     setState([&] { applyRescalerScale(project_, mapId, inchPerMile, dpi); });
+}
+
+framework::Future<void> RescalerState::editScale() {
+    const SheetLayer* map = project_.findSheet(project_.selectedId.value_or(-1));
+    if (!map || !map->source) {
+        map = nullptr;
+        for (const SheetLayer& m : project_.maps) {
+            if (m.source) {
+                map = &m;
+                break;
+            }
+        }
+    }
+    if (!map) return showMessage("আগে একটি ম্যাপ লোড করুন।");
+    return showSheetScaleDialogFor(screen(), project_, map->id)
+        .then([this, alive = guardedFlag()](const std::optional<SheetScaleAnswer>& answer) {
+            if (!answer || !alive()) return;
+            applyScale(answer->sheetId, answer->choice.inchPerMile, answer->choice.dpi);
+        });
 }
 
 framework::Future<void> RescalerState::editMapSettings(std::int64_t mapId) {

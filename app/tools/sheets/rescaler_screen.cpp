@@ -16,9 +16,11 @@
 #include "shell/panels/native_project_sources.h"
 #include "shell/panels/start_panel.h"
 #include "shell/workfolders/tool_work_folder.h"
+#include "tools/sheets/sheet_project_flows.h"
 #include "tools/sheets/sheet_project_zip.h"
 #include "tools/sheets/sheet_scale.h"
 #include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/sheets/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 
@@ -321,11 +323,9 @@ void RescalerState::createFrame() {
     header_ = new QWidget(root);
     framework::setKey(header_, QStringLiteral("resc-header"));
     auto* headerRow = new QHBoxLayout(header_);
-    auto* title = new QLabel(QString::fromUtf8(kRescalerTitle), header_);
-    headerRow->addWidget(title, 1);
-    headerRow->addWidget(keyedButton(QString::fromUtf8("সব রিসেট করুন"),
-                                     QStringLiteral("resc-menu-reset"),
-                                     [this] { resetSheetTool(); }));
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    // The tool header with the project menu (save and open ZIP, start over).
+    headerRow->addWidget(buildSheetToolHeader(*this, header_), 1);
     column->addWidget(header_);
 
     landing_ = new QWidget(root);
@@ -346,6 +346,8 @@ void RescalerState::createFrame() {
     railColumn->addWidget(keyedButton(QStringLiteral("Move Point"),
                                       QStringLiteral("resc-rail-move-point"),
                                       [this] { startMovePoint(); }));
+    railColumn->addWidget(keyedButton(QString::fromUtf8("স্কেল"), QStringLiteral("resc-rail-scale"),
+                                      [this] { editScale(); }));
     railColumn->addWidget(keyedButton(QStringLiteral("Undo"), QStringLiteral("resc-rail-undo"),
                                       [this] { stepHistory(true); }));
     railColumn->addWidget(keyedButton(QStringLiteral("Redo"), QStringLiteral("resc-rail-redo"),
@@ -446,28 +448,7 @@ void RescalerState::buildLanding() {
     landingColumn_->addWidget(create);
     auto* open = keyedButton(
         QString::fromUtf8("প্রজেক্ট লোড করুন\nকম্পিউটারে আগে সেভ করা প্রজেক্ট (ZIP) বেছে নিন"),
-        QStringLiteral("resc-start-open"), [this] {
-            options_.pickFile({"application/zip"})
-                .then(guarded([this](const std::optional<storage::PickedFile>& file) {
-                    if (!file) return;
-                    projectDocumentUri_.reset();
-                    auto bytes = std::make_shared<std::vector<std::uint8_t>>(file->bytes);
-                    runSheetToolAction<std::vector<std::string>>(
-                        actionHost(), "প্রজেক্ট লোড হচ্ছে...",
-                        std::function<framework::Future<std::vector<std::string>>()>([this, bytes] {
-                            return installOpenedSheetProject(readProjectZip(*bytes));
-                        }))
-                        .then(guarded([this](const std::optional<std::vector<std::string>>& p) {
-                            if (p && !p->empty()) {
-                                std::string joined;
-                                for (const std::string& line : *p) {
-                                    joined += (joined.empty() ? "" : "\n\n") + line;
-                                }
-                                showMessage(joined);
-                            }
-                        }));
-                }));
-        });
+        QStringLiteral("resc-start-open"), [this] { importSheetProjectZip(projectFlowHost()); });
     landingColumn_->addWidget(open);
     landingColumn_->addStretch(1);
 }

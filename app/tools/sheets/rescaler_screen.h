@@ -44,6 +44,7 @@ class StartPanel;
 namespace quillmark::sheets {
 
 class RescalerCanvas;
+struct SheetProjectFlowHost;
 
 inline constexpr int kRescalerUndoLimit = 30;
 
@@ -119,6 +120,9 @@ class RescalerState : public framework::ScreenState {
     framework::Future<void> openMapMenu(std::int64_t mapId);
     // A scale choice for a map, with one undo step, then the other maps rescaled.
     void applyScale(std::int64_t mapId, double inchPerMile, std::optional<double> dpi);
+    // The rail's "স্কেল": the scale dialog for the selected map with an image (else the first
+    // map with one), then its answer applied.
+    framework::Future<void> editScale();
     // Name and colour of a map from its settings dialog.
     framework::Future<void> editMapSettings(std::int64_t mapId);
     // Asks, then removes the map while its role keeps another one.
@@ -186,6 +190,10 @@ class RescalerState : public framework::ScreenState {
     framework::Future<std::vector<std::string>> installOpenedSheetProject(SheetOpenResult result);
     // Opens a stored project ZIP (a landing row): the file's bytes by its uri.
     framework::Future<void> openStoredProject(const std::string& uri);
+    // ---- project ZIP save and open ----
+    void setProjectDocumentUri(std::optional<std::string> uri);
+    // What the project ZIP flows and the header menu act on.
+    SheetProjectFlowHost projectFlowHost();
 
   protected:
     void initState() override;

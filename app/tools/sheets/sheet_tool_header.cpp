@@ -1,0 +1,254 @@
+#include "tools/sheets/sheet_tool_header.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <memory>
+
+#include "framework/keys.h"
+#include "framework/popup_menu.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/panels/kit_glyphs.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/panels/tool_header_bar.h"
+#include "tools/sheets/map_splice_dialogs.h"
+#include "tools/sheets/map_splice_model.h"
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/rescaler_project_ops.h"
+#include "tools/sheets/rescaler_screen.h"
+#include "tools/sheets/sheet_export_dialog.h"
+#include "tools/sheets/sheet_export_flow.h"
+#include "tools/sheets/sheet_project_flows.h"
+#include "tools/sheets/sheet_tool_action.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+constexpr const char* kWarningStyle = "text-align: left; padding: 0 16px; color: #DC2626;";
+
+const char* kPrintSaveLabel = "প্রিন্ট / সেভ";
+
+std::vector<ToolbarMenuEntry> projectMenu(const QString& keyPrefix,
+                                          std::function<SheetProjectFlowHost()> flows,
+                                          std::function<void()> startOver,
+                                          std::function<void()> printOrSave = nullptr) {
+    std::vector<ToolbarMenuEntry> entries;
+    entries.push_back({QStringLiteral("save"), QString::fromUtf8("প্রজেক্ট সেভ (ZIP)"),
+                       keyPrefix + QStringLiteral("-menu-save"),
+                       [flows] { saveSheetProjectZip(flows()); }});
+    entries.push_back({QStringLiteral("open-folder"), QString::fromUtf8("প্রজেক্ট খুলুন (ZIP)"),
+                       keyPrefix + QStringLiteral("-menu-open"),
+                       [flows] { importSheetProjectZip(flows()); }});
+    if (printOrSave) {
+        entries.push_back({QStringLiteral("printer"), QString::fromUtf8(kPrintSaveLabel),
+                           keyPrefix + QStringLiteral("-menu-print"), std::move(printOrSave)});
+    }
+    ToolbarMenuEntry reset{QStringLiteral("restart"), QString::fromUtf8("সব রিসেট করুন"),
+                           keyPrefix + QStringLiteral("-menu-reset"), std::move(startOver)};
+    reset.destructive = true;
+    entries.push_back(std::move(reset));
+    return entries;
+}
+
+// The 28 × 28 box before the title, with the tool's symbol.
+QWidget* leadingBox(const QString& symbol, QWidget* parent) {
+    auto* box = new QLabel(symbol, parent);
+    box->setFixedSize(28, 28);
+    box->setAlignment(Qt::AlignCenter);
+    box->setStyleSheet(QStringLiteral(
+        "background: #E8F1EC; color: #166534; border-radius: 8px; font-size: 18px;"));
+    framework::setKey(box, QStringLiteral("sheet-tool-header-icon"));
+    return box;
+}
+
+ToolHeaderBar* headerBar(QWidget* parent, const QString& title, const QString& subtitle,
+                         const QString& symbol, std::vector<ToolbarMenuEntry> entries,
+                         std::function<void()> printOrSave = nullptr) {
+    ToolHeaderBarConfig config;
+    config.title = title;
+    config.subtitle = subtitle;
+    config.titleMaxLines = 1;
+    config.height = 52;
+    config.style = ToolHeaderBarStyle::quiet();
+    config.style.surface = QColor(Qt::white);
+    config.backTooltip = QString::fromUtf8("ফিরে যান");
+    config.menuTooltip = QString::fromUtf8("মেনু");
+    config.leading = leadingBox(symbol, nullptr);
+    if (printOrSave) {
+        auto* print = new ToolIconButton(glyphIcon(KitGlyph::document), printOrSave,
+                                         QString::fromUtf8(kPrintSaveLabel), config.style.ink);
+        framework::setKey(print, QStringLiteral("sheet-tool-header-print"));
+        config.trailing.push_back(print);
+    }
+    auto anchor = std::make_shared<QPointer<ToolHeaderBar>>();
+    config.menuAction = [anchor, entries = std::move(entries)] {
+        if (*anchor && (*anchor)->moreButton()) {
+            showSheetToolMenu((*anchor)->moreButton(), entries);
+        }
+    };
+    auto* bar = new ToolHeaderBar(std::move(config), parent);
+    *anchor = bar;
+    bar->setContentsMargins(8, 0, 8, 0);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("border-bottom: 1px solid #E0E3DE;"));
+    framework::setKey(bar, QStringLiteral("sheet-tool-header"));
+    return bar;
+}
+
+// Paints the destructive entries of the shown menu in the warning style.
+void markDestructive(QWidget* window, const std::vector<QString>& keys) {
+    if (!window) return;
+    for (const QString& key : keys) {
+        for (auto* row : window->findChildren<QPushButton*>(key)) {
+            row->setStyleSheet(QString::fromUtf8(kWarningStyle));
+            row->setProperty("destructive", true);
+        }
+    }
+}
+
+}  // namespace
+
+void showSheetToolMenu(QWidget* anchor, const std::vector<ToolbarMenuEntry>& entries) {
+    std::vector<framework::MenuEntry> shown;
+    std::vector<QString> warning;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        shown.push_back(
+            {QString::number(i), entries[i].label, entries[i].key, !entries[i].disabled});
+        if (entries[i].destructive && !entries[i].key.isEmpty()) warning.push_back(entries[i].key);
+    }
+    auto chosen = framework::showAnchoredMenu(anchor, std::move(shown));
+    QPointer<QWidget> window = anchor->window();
+    markDestructive(window, warning);
+    // The menu's rows may be built on the next turn.
+    QTimer::singleShot(0, window, [window, warning] { markDestructive(window, warning); });
+    chosen.then([entries](const std::optional<QString>& value) {
+        if (!value) return;
+        bool ok = false;
+        const std::size_t index = value->toULongLong(&ok);
+        if (ok && index < entries.size() && !entries[index].disabled && entries[index].action) {
+            entries[index].action();
+        }
+    });
+}
+
+framework::Future<std::optional<SplExportFlow>> showExportChoiceDialog(
+    QWidget* context, const std::vector<SplExportFlow>& offered) {
+    struct Row {
+        SplExportFlow flow;
+        const char* key;
+        const char* title;
+        const char* subtitle;
+    };
+    static const Row rows[] = {
+        {SplExportFlow::full, "export-choice-full", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
+         "জোড়া লাগানো পুরো ম্যাপ · PDF / TIFF / JPG / PNG ·রেজোলিউশন বেছে নিন।"},
+        {SplExportFlow::partialSave, "export-choice-part", "আংশিক সংরক্ষণ",
+         "Pan/Zoom করে প্রয়োজনীয় অংশ নির্বাচন করে save করুন।"},
+        {SplExportFlow::print, "export-choice-print", "প্রিন্ট করুন",
+         "পুরো ম্যাপ আসল মাপের পাতায় প্রিন্টারে পাঠান।"},
+        {SplExportFlow::partialPrint, "export-choice-part-print", "আংশিক প্রিন্ট",
+         "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।"},
+    };
+    auto builder = [offered](QWidget*) -> QWidget* {
+        std::vector<QWidget*> cards;
+        for (const Row& row : rows) {
+            if (std::find(offered.begin(), offered.end(), row.flow) == offered.end()) continue;
+            auto* card =
+                dialogAnswerButton(QStringLiteral("%1\n%2").arg(QString::fromUtf8(row.title),
+                                                                QString::fromUtf8(row.subtitle)),
+                                   std::any(row.flow), DialogButtonKind::outlined);
+            framework::setKey(card, QString::fromUtf8(row.key));
+            cards.push_back(card);
+        }
+        auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any());
+        framework::setKey(cancel, QStringLiteral("export-choice-cancel"));
+        auto* frame = new DialogFrame({QString::fromUtf8(kPrintSaveLabel),
+                                       QString::fromUtf8("স্কেল-সচেতন High Quality Export"),
+                                       {},
+                                       cards,
+                                       {cancel},
+                                       400});
+        framework::setKey(frame, QStringLiteral("export-choice-dialog"));
+        return frame;
+    };
+    return showLightThemedDialogFor<SplExportFlow>(context, builder);
+}
+
+framework::Future<void> startFullImageExport(MapSpliceState& state) {
+    QWidget* context = state.screen();
+    const auto& maps = state.project().maps;
+    const bool anyImage =
+        std::any_of(maps.begin(), maps.end(), [](const auto& sheet) { return sheet.source; });
+    if (!anyImage) {
+        return showSheetToolMessage(context, QString::fromUtf8("দয়া করে আগে ম্যাপ আপলোড করুন।"));
+    }
+    auto alive = std::make_shared<QPointer<QWidget>>(context);
+    // The part flows continue in a crop selection of the canvas, which this screen does not
+    // offer yet; only the whole-map flows are shown.
+    return showExportChoiceDialog(context, {SplExportFlow::full, SplExportFlow::print})
+        .then([&state, alive](const std::optional<SplExportFlow>& flow) -> framework::Future<void> {
+            if (!flow || !*alive || !state.mounted()) return framework::readyFuture();
+            const bool print = *flow == SplExportFlow::print;
+            const SymbolLegend& legend = state.project().legend;
+            const bool legendReady = legend.visible && !legend.items.empty() && legend.confirmed;
+            const std::optional<SheetRect> region = exportRegion(state.project(), legendReady);
+            if (!region) return framework::readyFuture();
+            return showSheetExportDialog(state.screen(), state.project(), *region, legendReady,
+                                         print)
+                .then([&state, alive, print](const std::optional<SheetExportChoice>& choice)
+                          -> framework::Future<void> {
+                    if (!choice || !*alive || !state.mounted()) return framework::readyFuture();
+                    const std::optional<SheetRect> taken =
+                        exportRegion(state.project(), choice->includeLegend);
+                    if (!taken) return framework::readyFuture();
+                    SheetExportRun run;
+                    run.context = state.screen();
+                    run.host = state.actionHost();
+                    run.project = state.project();
+                    run.sources = exportSourcesOf(state.project(), [&state](const auto& sheet) {
+                        return state.sourceOf(sheet);
+                    });
+                    return exportSheets(std::move(run), *taken, "Quillmark_Map_Splice_V2", *choice,
+                                        print)
+                        .then([](bool) {});
+                });
+        });
+}
+
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state) {
+    return projectMenu(
+        QStringLiteral("resc"), [&state] { return state.projectFlowHost(); },
+        [&state] { state.resetSheetTool(); });
+}
+
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
+    std::vector<ToolbarMenuEntry> entries = projectMenu(
+        QStringLiteral("splice"), [&state] { return state.projectFlowHost(); },
+        [&state] { state.resetSpliceProject(); }, [&state] { startFullImageExport(state); });
+    // The seam check stands before the start-over entry, which stays last.
+    entries.insert(
+        entries.end() - 1,
+        ToolbarMenuEntry{QStringLiteral("check-list"), QString::fromUtf8("সিম যাচাই"),
+                         QStringLiteral("splice-menu-seams"), [&state] { state.openSeamCheck(); }});
+    return entries;
+}
+
+QWidget* buildSheetToolHeader(RescalerState& state, QWidget* parent) {
+    return headerBar(parent, QString::fromUtf8(kRescalerTitle),
+                     QStringLiteral("Comparative Rescaler"), QString::fromUtf8("⧉"),
+                     sheetToolMenuEntries(state));
+}
+
+QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent) {
+    return headerBar(parent, QString::fromUtf8(kMapSpliceTitle),
+                     QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QString::fromUtf8("⊞"),
+                     sheetToolMenuEntries(state), [&state] { startFullImageExport(state); });
+}
+
+}  // namespace quillmark::sheets

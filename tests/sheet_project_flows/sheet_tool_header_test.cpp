@@ -1,0 +1,118 @@
+// The sheet tools' header: title and subtitle, and the project menu with its entries, their
+// order and style, and what choosing one starts.
+#include "tools/sheets/sheet_tool_header.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "../rescaler_screen/rescaler_fixture.h"
+#include "shell/panels/kit_text.h"
+
+namespace quillmark::sheets {
+namespace {
+
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+using testing_support::RescalerFixture;
+
+class SheetToolHeaderTest : public RescalerFixture {
+  protected:
+    // Opens the project menu from the header's menu button.
+    void openMenu() {
+        auto* header = framework::findByKey<QWidget>(screen, "sheet-tool-header");
+        ASSERT_NE(header, nullptr);
+        auto* more = framework::findByKey<QWidget>(header, "tool-header-more");
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->toolTip(), QString::fromUtf8("মেনু"));
+        const int routes = nav->routeCount();
+        QTest::mouseClick(more, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > routes; }));
+        pumpTurns();
+    }
+    QPushButton* menuRow(const char* key) { return waitForDialogControl<QPushButton>(key); }
+};
+
+TEST_F(SheetToolHeaderTest, TheMenuHoldsTheProjectEntriesInOrder) {
+    openScreen();
+    const std::vector<ToolbarMenuEntry> entries = sheetToolMenuEntries(*state);
+    const std::vector<std::pair<QString, bool>> expected = {
+        {QString::fromUtf8("প্রজেক্ট সেভ (ZIP)"), false},
+        {QString::fromUtf8("প্রজেক্ট খুলুন (ZIP)"), false},
+        {QString::fromUtf8("সব রিসেট করুন"), true},
+    };
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].label, expected[i].first) << i;
+        EXPECT_EQ(entries[i].destructive, expected[i].second) << i;
+        EXPECT_FALSE(entries[i].disabled) << i;
+        EXPECT_TRUE(entries[i].action) << i;
+    }
+}
+
+TEST_F(SheetToolHeaderTest, TheHeaderNamesTheToolOnTheLandingPanel) {
+    openScreen();
+    ASSERT_TRUE(state->showsLandingPanel());
+    auto* header = framework::findByKey<QWidget>(screen, "sheet-tool-header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->height(), 52);
+    auto* title = framework::findByKey<KitText>(header, "tool-header-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QString::fromUtf8("তুলনামূলক রিস্কেলার"));
+    EXPECT_EQ(title->maxLines(), 1);
+    EXPECT_NE(framework::findByKey<QWidget>(header, "sheet-tool-header-icon"), nullptr);
+}
+
+TEST_F(SheetToolHeaderTest, ChoosingSaveAsksForTheNameAndCancelLeavesEverything) {
+    openScreen();
+    openMenu();
+    auto* reset = menuRow("resc-menu-reset");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(reset->property("destructive").toBool());
+    auto* save = menuRow("resc-menu-save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->property("destructive").toBool());
+    EXPECT_EQ(menuRow("resc-menu-seams"), nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    auto* field = waitForDialogControl<QWidget>("name-prompt-field");
+    ASSERT_NE(field, nullptr);
+    press("name-prompt-cancel");
+    EXPECT_EQ(nav->routeCount(), 1);
+    EXPECT_EQ(native.count("saveLocationStatus"), 0);
+}
+
+TEST_F(SheetToolHeaderTest, ChoosingResetAsksFirstAndOpenPicksAZip) {
+    std::vector<std::vector<std::string>> asked;
+    RescalerOptions o = options();
+    o.pickFile = [&asked](std::vector<std::string> types) {
+        asked.push_back(std::move(types));
+        return framework::readyFuture(std::optional<storage::PickedFile>());
+    };
+    screen = place(new RescalerScreen(std::move(o)), QRect(0, 0, width, height));
+    pumpTurns();
+    state = screen->rescalerState();
+    ASSERT_TRUE(pumpUntil([&] { return state->autosaveReady().isCompleted(); }));
+    load(1, "base.png");
+    ASSERT_FALSE(state->showsLandingPanel());
+
+    openMenu();
+    QTest::mouseClick(menuRow("resc-menu-reset"), Qt::LeftButton);
+    EXPECT_EQ(dialogText("sheet-confirm-message"),
+              QString::fromUtf8("আপনি কি সবকিছু রিসেট করতে চান?"));
+    press("sheet-confirm-cancel");
+    EXPECT_TRUE(state->project().maps[0].source) << "cancel keeps the work";
+
+    openMenu();
+    QTest::mouseClick(menuRow("resc-menu-open"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !asked.empty(); }));
+    pumpTurns();
+    EXPECT_EQ(asked.back(),
+              (std::vector<std::string>{"application/zip", "application/octet-stream"}));
+    EXPECT_EQ(nav->routeCount(), 1) << "a cancelled choice shows nothing";
+    EXPECT_TRUE(state->project().maps[0].source);
+}
+
+}  // namespace
+}  // namespace quillmark::sheets
