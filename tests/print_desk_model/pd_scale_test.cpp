@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/common/bengali_text.h"
+
 using namespace quillmark::printdesk;
+using quillmark::trimNumberText;
 
 namespace {
 
@@ -69,7 +72,7 @@ TEST(PdScale, TrimmedDecimals) {
     };
     for (const Case c : {Case{16.5, "16.5"}, Case{16, "16"}, Case{0, "0"}, Case{2.25, "2.25"},
                          Case{20.004, "20"}, Case{1.005, "1"}, Case{0.125, "0.13"}}) {
-        EXPECT_EQ(trimmedDecimal(c.value), c.text) << c.value;
+        EXPECT_EQ(trimNumberText(c.value, 2), c.text) << c.value;
     }
 }
 

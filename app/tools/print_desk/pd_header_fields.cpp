@@ -164,7 +164,7 @@ bool placeDrawingAtScale(PdDocument& page, const std::string& choice, const std:
     const std::string text =
         std::fabs(*target / sourceInPerMile - 1) < 0.005 && !sourceLabel.empty()
             ? sourceLabel
-            : "স্কেল: " + formatBengaliDigits(trimmedDecimal(*target)) + " ইঞ্চি = ১ মাইল";
+            : inchesPerMileScaleText(*target);
     putKey(page.header, "scaleValue", "custom");
     putKey(page.header, "scaleCustom", text);
     putKey(page.header, "scaleActual", text);

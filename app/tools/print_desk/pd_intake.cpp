@@ -7,7 +7,6 @@
 #include <limits>
 #include <numbers>
 
-#include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 #include "tools/print_desk/pd_data_url.h"
 #include "tools/print_desk/pd_scale.h"
@@ -562,8 +561,7 @@ PdIntake placeSheetImage(PdDocument& doc, const PdJson& h, const PdJson& d) {
     if (usable && inPerMile) {
         const std::string custom = doc.headerText("scaleCustom");
         if (custom.empty() || custom == doc.headerText("scaleAutoText")) {
-            const std::string text =
-                "স্কেল: " + formatBengaliDigits(trimmedDecimal(*inPerMile)) + " ইঞ্চি = ১ মাইল";
+            const std::string text = inchesPerMileScaleText(*inPerMile);
             setAutomaticScale(doc, text, id, true);
             refreshScaleLine(doc);
             relinkScaleText(doc);

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "shell/common/bengali_text.h"
-#include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 
 namespace quillmark::printdesk {
@@ -65,12 +64,8 @@ std::string parseScaleText(std::string_view text) {
         .toStdString();
 }
 
-std::string trimmedDecimal(double value) {
-    std::string s = toStringAsFixed(value, 2);
-    if (s.find('.') == std::string::npos) return s;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
+std::string inchesPerMileScaleText(double inchesPerMile) {
+    return "স্কেল: " + formatBengaliDigits(trimNumberText(inchesPerMile, 2)) + " ইঞ্চি = ১ মাইল";
 }
 
 double leftInfoFontScale(const PdDocument& document) {
@@ -147,10 +142,9 @@ bool relinkScaleText(PdDocument& document) {
     if (!trueScale || !inPerMile || !(*trueScale > 0) || !(*inPerMile > 0)) return false;
     const double p = looseDoubleOr(element->at("w"), 0) * *inPerMile / (drawingWidth * *trueScale);
     const std::string sourceLabel = document.headerText("scaleSourceLabel");
-    const std::string text =
-        std::fabs(p / *inPerMile - 1) >= 0.005 || sourceLabel.empty()
-            ? "স্কেল: " + formatBengaliDigits(trimmedDecimal(p)) + " ইঞ্চি = ১ মাইল"
-            : sourceLabel;
+    const std::string text = std::fabs(p / *inPerMile - 1) >= 0.005 || sourceLabel.empty()
+                                 ? inchesPerMileScaleText(p)
+                                 : sourceLabel;
     if (text == document.headerText("scaleCustom")) return false;
     putKey(document.header, "scaleCustom", text);
     putKey(document.header, "scaleActual", text);

@@ -14,8 +14,9 @@ namespace quillmark::printdesk {
 std::string scaleDisplayText(std::string_view scaleValue, std::string_view scaleCustom);
 // "N inches = M miles" in its tidy form, or the trimmed text when it is not of that form.
 std::string parseScaleText(std::string_view text);
-// The number with two decimals, trailing zeros and a trailing point removed.
-std::string trimmedDecimal(double value);
+// The scale text of a drawing printed at `inchesPerMile` inches to the mile: the number with
+// two decimals, trailing zeros and a trailing point removed, in Bengali digits.
+std::string inchesPerMileScaleText(double inchesPerMile);
 
 // The header's size factor of the left information column, within 0.8 to 1.6.
 double leftInfoFontScale(const PdDocument& document);
