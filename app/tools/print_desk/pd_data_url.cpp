@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "shell/common/text_forms.h"
+
 namespace quillmark::printdesk {
 
 namespace {
@@ -83,10 +85,7 @@ std::optional<DataUrlContent> readDataUrl(std::string_view text) {
     const std::string_view header = text.substr(5, comma - 5);
     const std::string_view payload = text.substr(comma + 1);
     DataUrlContent out;
-    std::string type(header.substr(0, header.find(';')));
-    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    type.erase(type.begin(), std::find_if(type.begin(), type.end(), notSpace));
-    type.erase(std::find_if(type.rbegin(), type.rend(), notSpace).base(), type.end());
+    std::string type = trimmedBlanks(header.substr(0, header.find(';')));
     std::transform(type.begin(), type.end(), type.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     out.mediaType = type;
@@ -94,7 +93,7 @@ std::optional<DataUrlContent> readDataUrl(std::string_view text) {
         QByteArray compact;
         compact.reserve(static_cast<qsizetype>(payload.size()));
         for (char c : payload) {
-            if (!std::isspace(static_cast<unsigned char>(c))) compact.append(c);
+            if (!isBlankByte(c)) compact.append(c);
         }
         const auto decoded =
             QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
