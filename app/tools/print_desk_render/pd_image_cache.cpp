@@ -4,22 +4,13 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QTimer>
-#include <set>
 
 #include "tools/print_desk/pd_data_url.h"
 
 namespace quillmark::printdesk {
 
-namespace {
-
-bool isSvgKey(const std::string& key) {
-    return key.rfind("data:image/svg", 0) == 0;
-}
-
-}  // namespace
-
 QImage decodeImageSource(const std::string& source) {
-    if (isSvgKey(source)) return {};
+    if (isSvgDataUrl(source)) return {};
     const std::optional<DataUrlContent> content = readDataUrl(source);
     if (!content || content->bytes.empty()) return {};
     QByteArray bytes(content->bytes.data(), static_cast<qsizetype>(content->bytes.size()));
@@ -41,7 +32,7 @@ const QImage* PdImageCache::get(const std::string& key) {
     if (auto found = entries_.find(key); found != entries_.end()) {
         return found->second.state == State::ready ? &found->second.image : nullptr;
     }
-    if (key.empty() || isSvgKey(key)) return nullptr;
+    if (key.empty() || isSvgDataUrl(key)) return nullptr;
     entries_[key].state = State::pending;
     queue_.push_back(key);
     if (!drainScheduled_) {
@@ -55,7 +46,7 @@ const QImage* PdImageCache::get(const std::string& key) {
 }
 
 bool PdImageCache::load(const std::string& key) {
-    if (key.empty() || isSvgKey(key)) return false;
+    if (key.empty() || isSvgDataUrl(key)) return false;
     auto found = entries_.find(key);
     if (found != entries_.end() && found->second.state != State::pending) {
         return found->second.state == State::ready;
@@ -73,10 +64,8 @@ bool PdImageCache::load(const std::string& key) {
 }
 
 void PdImageCache::preload(const std::vector<std::string>& keys) {
-    std::set<std::string> seen;
-    for (const std::string& key : keys) {
-        if (seen.insert(key).second) load(key);
-    }
+    // A key met again is ready or failed by then, and load() leaves it alone.
+    for (const std::string& key : keys) load(key);
 }
 
 void PdImageCache::runPending() {

@@ -9,8 +9,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "tools/print_desk/pd_polygon.h"
+#include "tools/print_desk/pd_data_url.h"
 #include "tools/print_desk/pd_payload.h"
+#include "tools/print_desk/pd_polygon.h"
 #include "tools/print_desk_render/pd_decorations.h"
 #include "tools/print_desk_render/pd_plot_table.h"
 #include "tools/print_desk_render/pd_qr_element.h"
@@ -105,7 +106,7 @@ void paintImageElement(VectorCanvas& canvas, const PdElement& element) {
     const std::string source = element.text("src");
     if (source.empty()) return;
     const PdVecRect box = elementVecRect(element);
-    if (source.rfind("data:image/svg", 0) == 0) {
+    if (isSvgDataUrl(source)) {
         paintSvgSource(canvas, source, box);
         return;
     }

@@ -394,7 +394,7 @@ QByteArray withoutOutsideReferences(const QByteArray& bytes) {
 }
 
 bool looksLikeSvgSource(const std::string& source) {
-    if (source.rfind("data:", 0) == 0) return source.rfind("data:image/svg", 0) == 0;
+    if (source.rfind("data:", 0) == 0) return isSvgDataUrl(source);
     const std::size_t first = source.find_first_not_of(" \t\r\n");
     return first != std::string::npos && source[first] == '<';
 }
