@@ -122,16 +122,7 @@ std::optional<PdJson> parseJsonObject(const PdJson& value) {
 }
 
 bool looseTruth(const PdJson& value) {
-    if (value.is_null()) return false;
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        return !(d == 0 || std::isnan(d));
-    }
-    if (value.is_number_unsigned()) return value.get<std::uint64_t>() != 0;
-    if (value.is_number_integer()) return value.get<std::int64_t>() != 0;
-    if (value.is_string()) return !value.get_ref<const std::string&>().empty();
-    return true;
+    return jsonTruthy(value);
 }
 
 bool deepEqualsJson(const PdJson& a, const PdJson& b) {
