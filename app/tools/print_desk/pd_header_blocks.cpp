@@ -13,21 +13,12 @@ namespace quillmark::printdesk {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-    return trimmedText(text);
-}
-
-// Halves away from zero.
-double nearest(double x) {
-    return std::round(x);
-}
-
 std::vector<std::string> trimmedParts(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find(separator, start), text.size());
-        std::string part = trimmed(text.substr(start, end - start));
+        std::string part = trimmedText(text.substr(start, end - start));
         if (!part.empty()) parts.push_back(std::move(part));
         start = end + 1;
     }
@@ -73,7 +64,7 @@ void refreshTitleBlock(PdDocument& page) {
         page.rebuildTemplateFrame();
         return;
     }
-    setTextAndVisible(page, "pd2-header-title", trimmed(page.headerText("title")));
+    setTextAndVisible(page, "pd2-header-title", trimmedText(page.headerText("title")));
     setTextAndVisible(page, "pd2-report-kind-label", "");
     layoutReportStrip(page);
 }
@@ -89,12 +80,12 @@ void refreshTapsilBlock(PdDocument& page) {
             {"জেএল", "tapsilJl"},       {"সিট", "tapsilSheet"},      {"জরিপ", "tapsilSurvey"}};
         std::vector<std::string> lines;
         for (const auto& [label, key] : kRows) {
-            const std::string value = trimmed(page.headerText(key));
+            const std::string value = trimmedText(page.headerText(key));
             if (!value.empty()) lines.push_back(std::string(label) + ": " + value);
         }
         e->set("text", joinLines(lines));
         e->set("visible", !lines.empty());
-        e->set("h", static_cast<double>(lines.size()) * nearest(17 * leftInfoFontScale(page)));
+        e->set("h", static_cast<double>(lines.size()) * std::round(17 * leftInfoFontScale(page)));
     }
     layoutLeftInfo(page);
 }
@@ -104,7 +95,7 @@ void refreshMemoDateBlock(PdDocument& page) {
         page.rebuildTemplateFrame();
         return;
     }
-    const std::string memo = trimmed(page.headerText("smarok"));
+    const std::string memo = trimmedText(page.headerText("smarok"));
     const std::string iso = page.headerText("dateIso");
     const std::string date = iso.empty() ? std::string() : "তারিখ: " + formatHeaderDate(iso);
     setTextAndVisible(page, "pd2-header-smarok", memo);
@@ -119,9 +110,9 @@ void layoutReportStrip(PdDocument& page) {
         page.rebuildTemplateFrame();
         return;
     }
-    const bool hasTitle = !trimmed(page.headerText("title")).empty();
+    const bool hasTitle = !trimmedText(page.headerText("title")).empty();
     const bool hasMeta =
-        !trimmed(page.headerText("smarok")).empty() || !page.headerText("dateIso").empty();
+        !trimmedText(page.headerText("smarok")).empty() || !page.headerText("dateIso").empty();
     const double top = 208 + (hasTitle ? 54 : 0) + (hasMeta ? 46 : 0);
     const double old = looseDoubleNonZeroOr(jsonAt(page.header, "flowBodyTop"), 308);
     if (top != old) {
@@ -160,18 +151,20 @@ void refreshProfileBlock(PdDocument& page) {
         double base;
     };
     std::vector<Slot> entries = {
-        {"pd2-profile-name", trimmed(page.headerText("profileName")), W - 366, 310, 20},
-        {"pd2-profile-designation", trimmed(page.headerText("profileDesignation")), W - 366, 310,
-         14},
+        {"pd2-profile-name", trimmedText(page.headerText("profileName")), W - 366, 310, 20},
+        {"pd2-profile-designation", trimmedText(page.headerText("profileDesignation")), W - 366,
+         310, 14},
         {"pd2-profile-cert",
          shown("profileShowCert") ? joinLines(trimmedParts(page.headerText("profileCert"), ','))
                                   : std::string(),
          W - 366, 310, 12},
         {"pd2-profile-company",
-         shown("profileShowCompany") ? trimmed(page.headerText("profileCompany")) : std::string(),
+         shown("profileShowCompany") ? trimmedText(page.headerText("profileCompany"))
+                                     : std::string(),
          W - 382, 326, 22},
         {"pd2-profile-address",
-         shown("profileShowAddress") ? trimmed(page.headerText("profileAddress")) : std::string(),
+         shown("profileShowAddress") ? trimmedText(page.headerText("profileAddress"))
+                                     : std::string(),
          W - 366, 310, 12},
         {"pd2-profile-phones",
          prefixed(trimmedParts(page.headerText("profilePhones"), ','), "মোবাইল: "), W - 366, 310,
@@ -182,10 +175,10 @@ void refreshProfileBlock(PdDocument& page) {
     };
     std::vector<const Slot*> taking;
     for (const Slot& slot : entries) {
-        if (!trimmed(slot.text).empty()) taking.push_back(&slot);
+        if (!trimmedText(slot.text).empty()) taking.push_back(&slot);
     }
     const double gaps = taking.size() >= 2 ? 4.0 * static_cast<double>(taking.size() - 1) : 0.0;
-    const auto sizeAt = [](double base, double k) { return std::max(nearest(base * k), 8.0); };
+    const auto sizeAt = [](double base, double k) { return std::max(std::round(base * k), 8.0); };
     double natural = 0;
     for (const Slot* slot : taking) natural += lineCount(slot->text) * (slot->base + 3);
     double k = natural == 0 ? 1 : std::clamp((160 - gaps) / natural, 0.55, 1.0);
@@ -248,7 +241,7 @@ const std::vector<std::pair<std::string, std::string>>& pdScaleChoices() {
 
 std::string scaleChoiceLabel(std::string_view choice, std::string_view custom) {
     if (choice == "custom") {
-        const std::string text = trimmed(std::string(custom));
+        const std::string text = trimmedText(std::string(custom));
         if (!text.empty()) return scaleDisplayText(choice, custom);
     }
     for (const auto& [value, label] : pdScaleChoices()) {
@@ -266,7 +259,7 @@ void refreshSignatureBlock(PdDocument& page) {
     const std::string standard = pdSignatureChoices().front().second;
     std::string middle = standard;
     if (preset == "custom") {
-        const std::string custom = trimmed(page.headerText("sigCustom"));
+        const std::string custom = trimmedText(page.headerText("sigCustom"));
         middle = custom.empty() ? standard : custom;
     } else {
         for (const auto& [value, label] : pdSignatureChoices()) {
@@ -282,7 +275,7 @@ void refreshSignatureBlock(PdDocument& page) {
     }
     std::vector<std::string> lines = {std::string(27, '-')};
     if (!middle.empty()) lines.push_back(middle);
-    const std::string name = trimmed(page.headerText("profileName"));
+    const std::string name = trimmedText(page.headerText("profileName"));
     if (!name.empty()) lines.push_back(name);
     e->set("text", joinLines(lines));
     e->set("visible", true);
@@ -296,7 +289,7 @@ void refreshFooterNote(PdDocument& page) {
     const double count = static_cast<double>(enabledLegendItems(page).size());
     const double F = page.pageHeight() - 208;
     if (PdElement* note = page.elementById("pd2-footer-note")) {
-        const std::string text = trimmed(jsonText(page.footer, "note"));
+        const std::string text = trimmedText(jsonText(page.footer, "note"));
         note->set("text", text);
         note->set("visible", !text.empty());
         note->set("y", count == 0 ? F + 12 : F + std::min(18 * count + 40, 128.0));
@@ -400,7 +393,7 @@ std::vector<PdJson> enabledLegendItems(PdDocument& page) {
         if (!item.is_object()) continue;
         const PdJson& enabled = jsonAt(item, "enabled");
         if (!(enabled.is_boolean() && enabled.get<bool>())) continue;
-        if (trimmed(jsonText(item, "label")).empty()) continue;
+        if (trimmedText(jsonText(item, "label")).empty()) continue;
         out.push_back(item);
     }
     return out;
