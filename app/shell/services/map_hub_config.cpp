@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "shell/common/text_forms.h"
 #include "shell/services/service_files.h"
 
 namespace quillmark {
@@ -57,20 +58,9 @@ const Json* member(const Json& object, const char* key) {
     return found == object.end() ? nullptr : &*found;
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
-
-bool beginsWith(const std::string& text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // A trimmed text; anything else gives the empty text.
 std::string readHubText(const Json* value) {
-    return value && value->is_string() ? trimmed(value->get<std::string>()) : std::string();
+    return value && value->is_string() ? trimmedBlanks(value->get<std::string>()) : std::string();
 }
 
 // A boolean as it is; 1 and "1" are true, 0 and "0" false; anything else (the texts "true" and
@@ -109,7 +99,7 @@ std::int64_t readHubInt(const Json* value, std::int64_t fallback, std::int64_t m
         }
     } else {
         const std::string text =
-            trimmed(value->is_string() ? value->get<std::string>() : value->dump());
+            trimmedBlanks(value->is_string() ? value->get<std::string>() : value->dump());
         std::int64_t parsed = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
         if (!text.empty() && error == std::errc() && end == text.data() + text.size()) {
@@ -130,7 +120,7 @@ std::optional<SystemTime> readHubInstant(const Json* value) {
 // its own (the fetcher adds the lease's token), else the fallback.
 std::string readTileTemplate(const Json* value, const std::string& fallback) {
     const std::string text = readHubText(value);
-    if (!beginsWith(text, "https://")) return fallback;
+    if (!text.starts_with("https://")) return fallback;
     for (const char* part : {"{z}", "{x}", "{y}"}) {
         if (text.find(part) == std::string::npos) return fallback;
     }
@@ -222,7 +212,7 @@ std::optional<TileProviderPolicy> parseTileProviderPolicy(std::string_view body,
     policy.reopenAt = readHubInstant(member(json, "reopen_at"));
     policy.warn = readHubBool(member(json, "warn"), false);
     const std::string mobile = readHubText(member(json, "mobile_app_url"));
-    if (beginsWith(mobile, "https://")) policy.mobileAppUrl = mobile;
+    if (mobile.starts_with("https://")) policy.mobileAppUrl = mobile;
     policy.userScope = readHubText(member(json, "scope")) == "user";
     return policy;
 }
