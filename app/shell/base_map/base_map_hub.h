@@ -23,7 +23,7 @@ struct ArcgisProviderConfig {
     std::string imageryTemplate;
     std::string labelsTemplate;
     std::string streetsTemplate;
-    std::string attribution = "Powered by Esri · Esri, Maxar, Earthstar Geographics";
+    std::string attribution = kDefaultArcgisAttribution;
     // 256 or 512.
     int tilePx = 512;
     int maxNativeZoom = 19;
