@@ -2,7 +2,6 @@
 
 #include <QUrlQuery>
 #include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "shell/base_map/base_map_hub.h"
@@ -16,16 +15,6 @@ namespace {
 using namespace std::chrono;
 using Json = nlohmann::json;
 
-TileBytes toBytes(const std::string& text) {
-    return TileBytes(text.begin(), text.end());
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
@@ -36,7 +25,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 SystemTime arcgisCacheExpiry(const HttpFields& headers, SystemTime now) {
-    const std::string control = lowerCase(tileHeader(headers, "cache-control"));
+    const std::string control = asciiLowerCase(tileHeader(headers, "cache-control"));
     if (control.find("no-store") != std::string::npos) return now;
     const std::int64_t maxAge =
         cacheMaxAgeSeconds(control).value_or(ArcgisTileFetcher::kDefaultLifetime.count());
@@ -64,7 +53,7 @@ QUrl ArcgisTileFetcher::tileUrl(int zoom, int x, int y) const {
 }
 
 bool ArcgisTileFetcher::isTileResponse(const HttpResponse& response) {
-    const std::string type = lowerCase(tileHeader(response.headers, "content-type"));
+    const std::string type = asciiLowerCase(tileHeader(response.headers, "content-type"));
     if (type.rfind("image/", 0) == 0) return true;
     if (type.find("json") == std::string::npos) {
         if (response.body.size() < 2) return false;
@@ -155,15 +144,16 @@ framework::Future<std::optional<TileBytes>> ArcgisTileFetcher::fetchTile(const s
             const SystemTime now = self->c_.clock();
             if (stored && (!stored->expires || now < *stored->expires)) {
                 self->recordLoad(false);
-                return framework::readyFuture(Answer(toBytes(stored->bytes)));
+                return framework::readyFuture(Answer(tileBytesOf(stored->bytes)));
             }
             if (self->networkOff_) return framework::readyFuture(Answer());
             // While backing off, a stale stored tile is better than none.
             if (self->blockedUntil_ && now < *self->blockedUntil_) {
-                return framework::readyFuture(stored ? Answer(toBytes(stored->bytes)) : Answer());
+                return framework::readyFuture(stored ? Answer(tileBytesOf(stored->bytes))
+                                                     : Answer());
             }
             framework::Future<Answer> fetched =
-                self->takeSlot()
+                self->slots_.take()
                     .then([self, zoom, x, y, stored] {
                         const QUrl url = self->tileUrl(zoom, x, y);
                         HttpRequest request;
@@ -197,7 +187,7 @@ framework::Future<std::optional<TileBytes>> ArcgisTileFetcher::fetchTile(const s
                             return write.catchError([](std::exception_ptr) {})
                                 .then([self, bytes = stored->bytes] {
                                     self->recordLoad(true);
-                                    return Answer(toBytes(bytes));
+                                    return Answer(tileBytesOf(bytes));
                                 });
                         }
                         if (response.status == 200 && self->isTileResponse(response)) {
@@ -211,7 +201,7 @@ framework::Future<std::optional<TileBytes>> ArcgisTileFetcher::fetchTile(const s
                                     etag.empty() ? std::nullopt : std::optional<std::string>(etag),
                                     expires);
                             }
-                            return framework::readyFuture(Answer(toBytes(response.body)));
+                            return framework::readyFuture(Answer(tileBytesOf(response.body)));
                         }
                         if (response.status == 404) {
                             self->clearBackOff();
@@ -220,29 +210,9 @@ framework::Future<std::optional<TileBytes>> ArcgisTileFetcher::fetchTile(const s
                         self->applyFailure(response);
                         return framework::readyFuture(Answer());
                     });
-            return fetched.whenComplete([self] { self->releaseSlot(); })
+            return fetched.whenComplete([self] { self->slots_.release(); })
                 .catchError([](std::exception_ptr) { return Answer(); });
         });
-}
-
-framework::Future<void> ArcgisTileFetcher::takeSlot() {
-    if (active_ < kMaxRequests) {
-        ++active_;
-        return framework::readyFuture();
-    }
-    framework::Promise<void> waiting;
-    queue_.push_back(waiting);
-    return waiting.future();
-}
-
-void ArcgisTileFetcher::releaseSlot() {
-    if (queue_.empty()) {
-        active_ = std::max(0, active_ - 1);
-        return;
-    }
-    framework::Promise<void> next = queue_.front();
-    queue_.pop_front();
-    next.complete();
 }
 
 }  // namespace quillmark::maps

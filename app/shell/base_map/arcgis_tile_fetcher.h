@@ -8,13 +8,13 @@
 #include <QUrl>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "framework/future.h"
+#include "shell/base_map/tile_http.h"
 #include "shell/maps/tile_sources.h"
 #include "shell/services/clock.h"
 #include "shell/services/http_client.h"
@@ -79,14 +79,12 @@ class ArcgisTileFetcher final : public ArcgisTileBytesSource,
     const std::string& urlTemplate() const { return c_.urlTemplate; }
     std::optional<SystemTime> blockedUntil() const { return blockedUntil_; }
     std::optional<std::chrono::seconds> backoff() const { return backoff_; }
-    int activeRequests() const { return active_; }
-    int waitingRequests() const { return static_cast<int>(queue_.size()); }
+    int activeRequests() const { return slots_.active(); }
+    int waitingRequests() const { return slots_.waiting(); }
 
   private:
     framework::Future<std::optional<TileBytes>> fetchTile(const std::string& key, int zoom, int x,
                                                           int y);
-    framework::Future<void> takeSlot();
-    void releaseSlot();
     void recordLoad(bool fromNetwork) const;
 
     Collaborators c_;
@@ -100,8 +98,7 @@ class ArcgisTileFetcher final : public ArcgisTileBytesSource,
     };
     std::unordered_map<std::string, InFlight> inFlight_;
     std::uint64_t fetchCount_ = 0;
-    int active_ = 0;
-    std::deque<framework::Promise<void>> queue_;
+    TileRequestSlots slots_{kMaxRequests};
 };
 
 }  // namespace quillmark::maps

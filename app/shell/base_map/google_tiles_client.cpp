@@ -17,10 +17,6 @@ namespace {
 using namespace std::chrono;
 using Json = nlohmann::json;
 
-TileBytes toBytes(const std::string& text) {
-    return TileBytes(text.begin(), text.end());
-}
-
 bool inPacificDaylightTime(SystemTime instant) {
     const year_month_day date{floor<days>(instant)};
     const year y = date.year();
@@ -109,9 +105,7 @@ bool isPerDayQuotaError(std::string_view body) {
 }
 
 std::optional<SystemTime> googleCacheExpiry(const HttpFields& headers, SystemTime now) {
-    std::string control = tileHeader(headers, "cache-control");
-    std::transform(control.begin(), control.end(), control.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string control = asciiLowerCase(tileHeader(headers, "cache-control"));
     if (control.empty() || control.find("no-store") != std::string::npos ||
         control.find("no-cache") != std::string::npos) {
         return std::nullopt;
@@ -349,7 +343,7 @@ framework::Future<std::optional<TileBytes>> GoogleTilesClient::getTile(int zoom,
         if (c_.clock() < held->second->second.expires) {
             reportUsage(false);
             memory_.splice(memory_.end(), memory_, held->second);
-            return framework::readyFuture(Answer(toBytes(held->second->second.bytes)));
+            return framework::readyFuture(Answer(tileBytesOf(held->second->second.bytes)));
         }
         stale = held->second->second;
     }
@@ -384,7 +378,7 @@ framework::Future<std::optional<TileBytes>> GoogleTilesClient::fetchTile(
                 if (self->c_.clock() < expires) {
                     self->putMemoryTile(key, MemoryTile{stored->bytes, expires, stored->etag});
                     self->reportUsage(false);
-                    return framework::readyFuture(Answer(toBytes(stored->bytes)));
+                    return framework::readyFuture(Answer(tileBytesOf(stored->bytes)));
                 }
                 if (!stored->etag) {
                     self->c_.cache->removeTile(self->cacheSpace(), key);
@@ -393,9 +387,9 @@ framework::Future<std::optional<TileBytes>> GoogleTilesClient::fetchTile(
                 }
             }
             if (self->offline_) return framework::readyFuture(Answer());
-            framework::Future<Answer> fetched = self->takeSlot().then(
+            framework::Future<Answer> fetched = self->slots_.take().then(
                 [self, key, revalidate] { return self->fetchFromNetwork(key, revalidate, true); });
-            return fetched.whenComplete([self] { self->releaseSlot(); })
+            return fetched.whenComplete([self] { self->slots_.release(); })
                 .catchError([](std::exception_ptr) { return Answer(); });
         });
 }
@@ -422,7 +416,7 @@ framework::Future<std::optional<TileBytes>> GoogleTilesClient::fetchFromNetwork(
                 self->clearProblem();
                 self->reportUsage(true);
                 self->storeFetchedTile(key, response);
-                return framework::readyFuture(Answer(toBytes(response.body)));
+                return framework::readyFuture(Answer(tileBytesOf(response.body)));
             }
             if (code == 304 && stale) {
                 self->clearProblem();
@@ -441,7 +435,7 @@ framework::Future<std::optional<TileBytes>> GoogleTilesClient::fetchFromNetwork(
                     }
                 }
                 self->reportUsage(true);
-                return framework::readyFuture(Answer(toBytes(stale->bytes)));
+                return framework::readyFuture(Answer(tileBytesOf(stale->bytes)));
             }
             if ((code == 400 || code == 401) && firstAttempt && self->sessionToken_ &&
                 *self->sessionToken_ == *token) {
@@ -471,27 +465,6 @@ void GoogleTilesClient::storeFetchedTile(const std::string& key, const HttpRespo
                     etag.empty() ? std::nullopt : std::optional<std::string>(etag)};
     if (c_.cache) c_.cache->writeTile(cacheSpace(), key, tile.bytes, tile.etag, *expires);
     putMemoryTile(key, std::move(tile));
-}
-
-framework::Future<void> GoogleTilesClient::takeSlot() {
-    if (active_ < kMaxRequests) {
-        ++active_;
-        return framework::readyFuture();
-    }
-    framework::Promise<void> waiting;
-    queue_.push_back(waiting);
-    return waiting.future();
-}
-
-void GoogleTilesClient::releaseSlot() {
-    if (queue_.empty()) {
-        active_ = std::max(0, active_ - 1);
-        return;
-    }
-    // The slot passes straight to the first waiting request.
-    framework::Promise<void> next = queue_.front();
-    queue_.pop_front();
-    next.complete();
 }
 
 GoogleTilesPair::GoogleTilesPair(framework::ValueNotifier<AppConnections>& connections,

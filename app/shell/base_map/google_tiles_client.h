@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -23,6 +22,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "shell/base_map/tile_http.h"
 #include "shell/enums/map_enums.h"
 #include "shell/maps/google_tiles_status.h"
 #include "shell/maps/tile_sources.h"
@@ -162,8 +162,8 @@ class GoogleTilesClient final : public GoogleTileBytesSource,
     const std::optional<std::string>& sessionToken() const { return sessionToken_; }
     std::int64_t memoryBytes() const { return memoryBytes_; }
     bool hasMemoryTile(const std::string& key) const { return memoryIndex_.count(key) > 0; }
-    int activeRequests() const { return active_; }
-    int waitingRequests() const { return static_cast<int>(queue_.size()); }
+    int activeRequests() const { return slots_.active(); }
+    int waitingRequests() const { return slots_.waiting(); }
 
   private:
     framework::Future<std::string> requestSession();
@@ -176,8 +176,6 @@ class GoogleTilesClient final : public GoogleTileBytesSource,
     void storeFetchedTile(const std::string& key, const HttpResponse& response);
     void setStatus(GoogleTilesStatus status) { status_.setValue(std::move(status)); }
     bool blocked(SystemTime now) const { return blockedUntil_ && now < *blockedUntil_; }
-    framework::Future<void> takeSlot();
-    void releaseSlot();
     void reportUsage(bool fromNetwork) const {
         if (usage_) usage_(fromNetwork);
     }
@@ -207,8 +205,7 @@ class GoogleTilesClient final : public GoogleTileBytesSource,
     };
     std::unordered_map<std::string, InFlight> inFlight_;
     std::uint64_t fetchCount_ = 0;
-    int active_ = 0;
-    std::deque<framework::Promise<void>> queue_;
+    TileRequestSlots slots_{kMaxRequests};
 };
 
 // The application's two clients, satellite and hybrid, kept in step with the app connections

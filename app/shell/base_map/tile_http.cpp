@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::int64_t kTenYearsSeconds = 315'360'000;
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 }  // namespace
 
 std::string tileHeader(const HttpFields& headers, std::string_view name) {
@@ -28,7 +22,7 @@ std::string tileHeader(const HttpFields& headers, std::string_view name) {
 }
 
 std::string tileBodyText(const HttpResponse& response) {
-    const std::string type = lowerCase(tileHeader(response.headers, "content-type"));
+    const std::string type = asciiLowerCase(tileHeader(response.headers, "content-type"));
     const bool latin1 = type.find("charset=iso-8859-1") != std::string::npos ||
                         type.find("charset=latin1") != std::string::npos ||
                         type.find("charset=latin-1") != std::string::npos;
@@ -67,6 +61,36 @@ std::int64_t cacheAgeSeconds(const HttpFields& headers) {
 
 std::optional<std::int64_t> retryAfterSeconds(const HttpFields& headers) {
     return parseWholeInteger(tileHeader(headers, "retry-after"));
+}
+
+std::string asciiLowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+TileBytes tileBytesOf(const std::string& text) {
+    return TileBytes(text.begin(), text.end());
+}
+
+framework::Future<void> TileRequestSlots::take() {
+    if (active_ < limit_) {
+        ++active_;
+        return framework::readyFuture();
+    }
+    framework::Promise<void> waiting;
+    queue_.push_back(waiting);
+    return waiting.future();
+}
+
+void TileRequestSlots::release() {
+    if (queue_.empty()) {
+        active_ = std::max(0, active_ - 1);
+        return;
+    }
+    framework::Promise<void> next = queue_.front();
+    queue_.pop_front();
+    next.complete();
 }
 
 }  // namespace quillmark::maps

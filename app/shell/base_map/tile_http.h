@@ -1,11 +1,14 @@
 #pragma once
-// Small readers of tile service answers shared by the base-map fetchers.
+// Small readers of tile service answers and the request gate shared by the base-map fetchers.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "framework/future.h"
+#include "shell/maps/tile_sources.h"
 #include "shell/services/http_client.h"
 
 namespace quillmark::maps {
@@ -24,5 +27,26 @@ std::optional<std::int64_t> cacheMaxAgeSeconds(const std::string& cacheControl);
 std::int64_t cacheAgeSeconds(const HttpFields& headers);
 // The header "retry-after" as an integer, none when it holds none.
 std::optional<std::int64_t> retryAfterSeconds(const HttpFields& headers);
+// The text with its ASCII letters in lower case.
+std::string asciiLowerCase(std::string text);
+// A text's bytes as tile bytes.
+TileBytes tileBytesOf(const std::string& text);
+
+// At most `limit` network requests of one tile source at once; the others wait in turn.
+class TileRequestSlots {
+  public:
+    explicit TileRequestSlots(int limit) : limit_(limit) {}
+    // Ready once a slot is free.
+    framework::Future<void> take();
+    // A freed slot passes straight to the first waiting request.
+    void release();
+    int active() const { return active_; }
+    int waiting() const { return static_cast<int>(queue_.size()); }
+
+  private:
+    int limit_;
+    int active_ = 0;
+    std::deque<framework::Promise<void>> queue_;
+};
 
 }  // namespace quillmark::maps
