@@ -211,8 +211,7 @@ void EasyWorkspace::initState() {
 void EasyWorkspace::startUp() {
     // Settings file first, then the tab's autosave folder (its record waits as the restore
     // offer), then the periodic check.
-    settingsLoad_ = std::make_shared<primer::EasyMeasureSettings>();
-    auto load = settingsLoad_;
+    auto load = std::make_shared<primer::EasyMeasureSettings>();
     auto openFolder = primer::openEasyAutosaveFolder(options_.autosaveSuffix);
     startedUp_ =
         primer::loadEasyMeasureSettings(*load)

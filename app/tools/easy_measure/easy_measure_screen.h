@@ -173,7 +173,6 @@ class EasyWorkspace : public framework::ScreenState {
     std::unique_ptr<ServiceTimer> calibrationDelayTimer_;
     std::unique_ptr<ServiceTimer> calibrationHintTimer_;
 
-    std::shared_ptr<primer::EasyMeasureSettings> settingsLoad_;
     std::optional<primer::EasyMeasureSettings> settingsFile_;
     std::optional<primer::EasyAutosaveSnapshot> restoreCandidate_;
     std::unique_ptr<EasyAutosaveTrigger> autosave_;
