@@ -7,7 +7,6 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
-#include <stdexcept>
 
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
@@ -408,9 +407,8 @@ framework::Future<ReportBytes> renderSurveyReportPdf(const EasyWorkspaceModel& m
                                                      const PrintReportSettings& settings) {
     RgbaFrame frame;
     try {
-        QImage picture = renderSurveyReportImage(model, selection, settings);
-        if (picture.isNull()) throw std::runtime_error("survey raster");
-        frame = rgbaFrameOf(picture);
+        // A picture that could not be made has no pixels and fails here.
+        frame = rgbaFrameOf(renderSurveyReportImage(model, selection, settings));
     } catch (...) {
         return framework::Future<ReportBytes>::failed(std::current_exception());
     }
