@@ -6,39 +6,13 @@
 #include <variant>
 
 #include "shell/common/number_text.h"
+#include "shell/drawing_export/svg_text.h"
 #include "shell/drawing_export/vector_path.h"
 #include "tools/print_desk_render/pd_payload_painter.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-std::string escapeXml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string attribute(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + value + "\"";
@@ -135,7 +109,7 @@ std::string writeLayoutSvg(const VectorOpList& ops, double width, double height)
             [&](const auto& value) {
                 using Op = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<Op, ImageOp>) {
-                    body += "<image" + attribute("href", escapeXml(value.key)) +
+                    body += "<image" + attribute("href", drawing_export::escapeSvgText(value.key)) +
                             attribute("x", layoutSvgNumber(value.rect.x)) +
                             attribute("y", layoutSvgNumber(value.rect.y)) +
                             attribute("width", layoutSvgNumber(value.rect.w)) +
@@ -156,7 +130,7 @@ std::string writeLayoutSvg(const VectorOpList& ops, double width, double height)
                                 attribute("paint-order", "stroke") +
                                 attribute("stroke-linejoin", "round");
                     }
-                    body += ">" + escapeXml(value.text) + "</text>";
+                    body += ">" + drawing_export::escapeSvgText(value.text) + "</text>";
                 } else if constexpr (std::is_same_v<Op, PathOp>) {
                     body += "<path" + attribute("d", pathData(value.path)) +
                             attribute("fill", value.fill ? svgColour(*value.fill) : "none");
