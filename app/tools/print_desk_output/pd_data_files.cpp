@@ -3,14 +3,12 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QPainter>
-#include <cmath>
 
 #include "tools/print_desk/pd_files.h"
 #include "tools/print_desk/pd_pad_files.h"
+#include "tools/print_desk_output/pd_pdf_output.h"
 #include "tools/print_desk_render/pd_image_cache.h"
 #include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_replay.h"
 
 namespace quillmark::printdesk {
 
@@ -30,28 +28,13 @@ std::optional<std::string> renderPreviewPng(const PdDocument& document, int widt
         const PageRecording recording = recordPage(document);
         const PdPageSize units = recording.size;
         if (width > 0 && units.width > 0 && units.height > 0) {
-            images.preload(recording.imageKeys());
-            const double scale = static_cast<double>(width) / units.width;
-            const auto side = [scale](double v) {
-                return std::max(1, static_cast<int>(std::lround(v * scale)));
-            };
-            QImage image(side(units.width), side(units.height),
-                         QImage::Format_ARGB32_Premultiplied);
-            if (!image.isNull()) {
-                image.fill(Qt::white);
-                {
-                    QPainter painter(&image);
-                    painter.setRenderHint(QPainter::Antialiasing, true);
-                    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                    painter.scale(scale, scale);
-                    painter.fillRect(QRectF(0, 0, units.width, units.height), Qt::white);
-                    replayVectorOps(painter, recording.ops, images);
-                }
-                QByteArray bytes;
-                QBuffer buffer(&bytes);
-                if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")) {
-                    png = bytes.toStdString();
-                }
+            const QImage image =
+                rasterizePage(images, static_cast<double>(width) / units.width, recording);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            if (!image.isNull() && buffer.open(QIODevice::WriteOnly) &&
+                image.save(&buffer, "PNG")) {
+                png = bytes.toStdString();
             }
         }
     } catch (...) {
