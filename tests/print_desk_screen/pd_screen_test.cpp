@@ -17,6 +17,7 @@
 #include "tools/print_desk_screen/install_print_desk.h"
 #include "tools/print_desk_screen/pd_editor_bars.h"
 #include "tools/print_desk_screen/pd_editor_panels.h"
+#include "tools/print_desk_screen/pd_element_geometry.h"
 #include "tools/print_desk_screen/pd_final_step.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
 
@@ -418,7 +419,7 @@ TEST_F(PdScreenTest, ElementPredicatesFollowTheirKeys) {
         const PdElement e(PdJson::parse(c.json));
         EXPECT_EQ(stepForZone(e), c.step) << c.json;
         EXPECT_EQ(opensPropertiesSheet(e), c.sheet) << c.json;
-        EXPECT_EQ(isPrimerPlotDrawing(e), c.primer) << c.json;
+        EXPECT_EQ(isPrimerPlotSet(e), c.primer) << c.json;
         EXPECT_EQ(presetKeyOf(e), c.preset) << c.json;
     }
     PdQrSpec spec;

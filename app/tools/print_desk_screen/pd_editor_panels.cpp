@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "tools/print_desk_screen/pd_hit_test.h"
 #include "tools/print_desk_screen/pd_layout_stage.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
 
@@ -24,7 +25,7 @@ PdElement* selectedElement(PdController& controller) {
 
 PdElement* selectedObject(PdController& controller) {
     PdElement* element = selectedElement(controller);
-    if (!element || !element->isInBody() || !isPictureElement(*element)) return nullptr;
+    if (!element || !element->isInBody() || !isDrawingOrImage(*element)) return nullptr;
     return element;
 }
 
@@ -49,16 +50,6 @@ void selectElement(PdController& controller, std::optional<std::string> id) {
     controller.commit(std::nullopt, false);
 }
 
-bool isPictureElement(const PdElement& element) {
-    const std::string type = element.type();
-    return type == "drawing" || type == "image";
-}
-
-bool isPrimerPlotDrawing(const PdElement& element) {
-    return element.type() == "drawing" &&
-           (element.text("sourceTool") == "measure_primer" || element.flag("isPrimerPlotSet"));
-}
-
 bool isFreeformVectorElement(const PdElement& element) {
     return element.text("sourceTool") == "freeform_divider" && element.payloadIsVector();
 }
@@ -66,7 +57,7 @@ bool isFreeformVectorElement(const PdElement& element) {
 std::vector<PdElement*> drawingLayers(PdDocument& document) {
     std::vector<PdElement*> layers;
     for (PdElement& e : document.elements) {
-        if (e.isInBody() && isPictureElement(e)) layers.push_back(&e);
+        if (e.isInBody() && isDrawingOrImage(e)) layers.push_back(&e);
     }
     std::stable_sort(layers.begin(), layers.end(), [](const PdElement* a, const PdElement* b) {
         return looseDoubleNonZeroOr(a->at("z"), 10) > looseDoubleNonZeroOr(b->at("z"), 10);

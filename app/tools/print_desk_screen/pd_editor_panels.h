@@ -37,8 +37,6 @@ PdElement* selectedBodyAnnotation(PdController& controller);
 void selectElement(PdController& controller, std::optional<std::string> id);
 
 // ---- element predicates ----
-bool isPictureElement(const PdElement& element);
-bool isPrimerPlotDrawing(const PdElement& element);
 bool isFreeformVectorElement(const PdElement& element);
 // The body pictures, higher "z" first (missing or zero "z" counts as 10; ties keep list order).
 std::vector<PdElement*> drawingLayers(PdDocument& document);
