@@ -512,20 +512,17 @@ PdScreenActions PrintDeskScreenState::screenActions() {
 PdToolbarActions PrintDeskScreenState::toolbarActions() {
     PdToolbarActions actions;
     // The view controls reach the stage through its key: nothing happens while it is not shown.
-    actions.zoomOut = guarded([this] {
-        if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) stage->zoomOut();
-    });
-    actions.zoomIn = guarded([this] {
-        if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) stage->zoomIn();
-    });
-    actions.fitPage = guarded([this] {
-        if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) stage->fitPage();
-    });
-    actions.zoomReset = guarded([this] {
-        if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) {
-            stage->zoomAbout(1.0);
-        }
-    });
+    const auto onShownStage = [this](void (*action)(PdLayoutStage&)) {
+        return guarded([this, action] {
+            if (auto* stage = stageKey_.currentWidget(); stage && stage->isVisible()) {
+                action(*stage);
+            }
+        });
+    };
+    actions.zoomOut = onShownStage([](PdLayoutStage& stage) { stage.zoomOut(); });
+    actions.zoomIn = onShownStage([](PdLayoutStage& stage) { stage.zoomIn(); });
+    actions.fitPage = onShownStage([](PdLayoutStage& stage) { stage.fitPage(); });
+    actions.zoomReset = onShownStage([](PdLayoutStage& stage) { stage.zoomAbout(1.0); });
     actions.addText = guarded([this] { addText(); });
     actions.addPictures = guarded([this] { (void)addImagesFromDevice(*this, "Device"); });
     if (!controller_->folder().empty()) actions.savePad = guarded([this] { savePadNow(); });
