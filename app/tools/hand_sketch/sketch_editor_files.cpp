@@ -3,20 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/common/json_text.h"
+#include "shell/common/text_forms.h"
 #include "tools/hand_sketch/sketch_outputs.h"
 
 namespace quillmark::sketch {
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 std::string sketchProjectFileText(const SketchDocument& document) {
     return encodeJsonText(document.toJson(), 2);
@@ -33,7 +23,7 @@ std::string sketchProjectFileName(const SketchDocument& document) {
 
 void SketchProjectListState::keepOnDevice(SketchDocument& document,
                                           const std::function<void(const SketchDocument&)>& save) {
-    const std::string name = trimmed(nameField);
+    const std::string name = trimmedBlanks(nameField);
     if (!name.empty()) document.project.title = name;
     if (save) save(document);
 }
