@@ -54,6 +54,17 @@ std::vector<std::uint8_t> readCheckedProject(const std::string& path) {
     return bytes;
 }
 
+// What `read` makes of key + ".zip", or of key + ".previous" when the first copy fails.
+template <class Read>
+auto fromReadableCopy(const std::string& projectsFolder, const std::string& key, Read read) {
+    requireKey(key);
+    try {
+        return read(pathIn(projectsFolder, key, ".zip"));
+    } catch (const std::exception&) {
+        return read(pathIn(projectsFolder, key, ".previous"));
+    }
+}
+
 bool sameJsonText(const ordered_json& a, const ordered_json& b) {
     return encodeJsonText(a) == encodeJsonText(b);
 }
@@ -117,12 +128,14 @@ void storeGeorefProject(const std::string& projectsFolder, const std::string& ke
 
 std::vector<std::uint8_t> loadGeorefProjectBytes(const std::string& projectsFolder,
                                                  const std::string& key) {
-    requireKey(key);
-    try {
-        return readCheckedProject(pathIn(projectsFolder, key, ".zip"));
-    } catch (const std::exception&) {
-        return readCheckedProject(pathIn(projectsFolder, key, ".previous"));
-    }
+    return fromReadableCopy(projectsFolder, key, readCheckedProject);
+}
+
+std::vector<GeorefMapEntry> loadGeorefProjectMaps(const std::string& projectsFolder,
+                                                  const std::string& key) {
+    return fromReadableCopy(projectsFolder, key, [](const std::string& path) {
+        return readGeorefProjectZip(readWholeFile(path));
+    });
 }
 
 std::vector<GeorefProjectListing> listGeorefProjects(const std::string& projectsFolder,

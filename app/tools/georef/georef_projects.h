@@ -78,6 +78,9 @@ void storeGeorefProject(const std::string& projectsFolder, const std::string& ke
 // key + ".previous" when that does; the failure of the copy is passed on.
 std::vector<std::uint8_t> loadGeorefProjectBytes(const std::string& projectsFolder,
                                                  const std::string& key);
+// The maps of that same copy, each file read and decoded once.
+std::vector<GeorefMapEntry> loadGeorefProjectMaps(const std::string& projectsFolder,
+                                                  const std::string& key);
 
 // The stored projects whose index says `draft`, newest first; unreadable indexes are skipped.
 std::vector<GeorefProjectListing> listGeorefProjects(const std::string& projectsFolder, bool draft);

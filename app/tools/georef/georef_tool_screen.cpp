@@ -201,7 +201,7 @@ void GeorefToolScreenState::openStoredProject(const GeorefProjectListing& entry)
         .then([key](const std::optional<std::string>& appFolder) {
             if (!appFolder) throw std::runtime_error("no app data folder");
             return framework::runInBackground(*appFolder, [key](std::string& app) {
-                return readGeorefProjectZip(loadGeorefProjectBytes(georefProjectsFolder(app), key));
+                return loadGeorefProjectMaps(georefProjectsFolder(app), key);
             });
         })
         .onComplete(guarded([this, entry](const framework::Future<std::vector<GeorefMapEntry>>& f) {
