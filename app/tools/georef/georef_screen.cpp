@@ -827,8 +827,7 @@ void GeorefScreenState::buildUi() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (hasMapImage()) {
-        topBar_ = buildTopBar(screenWidget);
-        layout->addWidget(topBar_);
+        layout->addWidget(buildTopBar(screenWidget));
         layout->addWidget(buildTabRow(screenWidget));
         stack_ = new QStackedWidget(screenWidget);
         MapImagePane::Actions actions;

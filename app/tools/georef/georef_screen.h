@@ -221,7 +221,6 @@ class GeorefScreenState : public framework::ScreenState {
     bool workerReady_ = false;
     bool baking_ = false;
     bool bakeFinished_ = false;
-    bool locationBusy_ = false;
     maps::GeoCamera camera_;
     QSizeF viewSize_;
     double devicePixelRatio_ = kStartDevicePixelRatio;
@@ -231,8 +230,6 @@ class GeorefScreenState : public framework::ScreenState {
     std::vector<QString> messages_;
 
     // Widgets.
-    QWidget* root_ = nullptr;
-    QWidget* topBar_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     QLineEdit* searchField_ = nullptr;
     QToolButton* searchButton_ = nullptr;
