@@ -87,7 +87,6 @@ HandSketchState::~HandSketchState() = default;
 
 void HandSketchState::setSaveFile(decltype(SketchEditorHost::saveFile) save) {
     saveFile_ = std::move(save);
-    editor_->host().saveFile = saveFile_;
 }
 
 SketchEditorHost HandSketchState::makeHost() {
@@ -194,7 +193,7 @@ SketchEditorHost HandSketchState::makeHost() {
     };
     host.command = [this](const std::string& command) {
         if (command == "openObjectsPanel")
-            editor_->showSheet("সব বস্তু / Layers", makeHost().sheetBody("objects"));
+            editor_->showSheet("সব বস্তু / Layers", editor_->host().sheetBody("objects"));
         if (command == "openDrawingAids") editor_->openDrawingAids();
         if (command == "openPrecisionInput") editor_->openPrecisionInput();
     };
@@ -217,11 +216,10 @@ void HandSketchState::watchBackGesture() {
 }
 
 void HandSketchState::build() {
-    if (built_) {
+    if (pages_) {
         refreshUi();
         return;
     }
-    built_ = true;
     auto* root = screen();
     root->setObjectName(QStringLiteral("hs-screen"));
     root->setAttribute(Qt::WA_StyledBackground, true);
@@ -422,7 +420,7 @@ QWidget* HandSketchState::buildEditorPage() {
 }
 
 void HandSketchState::refreshUi() {
-    if (!built_ || !editor_) return;
+    if (!pages_ || !editor_) return;
     const bool onEditor = editor_->page != "start";
     pages_->setCurrentWidget(onEditor ? editorPage_ : startPage_);
     restoreCard_->setVisible(editor_->hasAutosave());

@@ -66,7 +66,6 @@ class HandSketchState : public framework::ScreenState {
     HandSketchStore store_;
     std::unique_ptr<SketchEditor> editor_;
     decltype(SketchEditorHost::saveFile) saveFile_;
-    bool built_ = false;
     QStackedLayout* pages_ = nullptr;
     QWidget* startPage_ = nullptr;
     QWidget* editorPage_ = nullptr;
