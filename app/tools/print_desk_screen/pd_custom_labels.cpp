@@ -30,6 +30,11 @@ bool isCustomLabel(const PdElement& element) {
     return element.flag("customLabel");
 }
 
+bool actsAsCustomLabel(const PdElement& element) {
+    return isCustomLabel(element) ||
+           (element.type() == "text" && element.id().rfind("plot-label-", 0) == 0);
+}
+
 std::vector<const PdElement*> linkCandidates(const PdController& controller,
                                              const std::string& labelId) {
     std::vector<const PdElement*> out;

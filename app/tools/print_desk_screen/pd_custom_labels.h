@@ -18,6 +18,8 @@ namespace quillmark::printdesk {
 
 // "customLabel" is true.
 bool isCustomLabel(const PdElement& element);
+// A custom label or a plot's own label text ("plot-label-…"): both are handled as custom labels.
+bool actsAsCustomLabel(const PdElement& element);
 
 // The body drawings, pictures and tables other than the label, in page order.
 std::vector<const PdElement*> linkCandidates(const PdController& controller,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/print_desk_screen/pd_custom_labels.h"
 #include "tools/print_desk_screen/pd_editor_panels.h"
 #include "tools/print_desk_screen/pd_text_edit.h"
 
@@ -16,10 +17,6 @@ bool removeById(PdDocument& page, const std::string& id) {
     if (it == list.end()) return false;
     list.erase(it);
     return true;
-}
-
-bool isCustomLabelElement(const PdElement& element) {
-    return element.flag("customLabel");
 }
 
 // Drops the drawing's rows from its plot table; the table goes when no row is left, otherwise its
@@ -63,8 +60,7 @@ bool deleteElement(PdController& controller, const std::string& elementId) {
     const std::string id = element->id();
     if (type == "text" && isBodyAnnotation(*element)) {
         deleteSelectedText(controller);
-    } else if (isCustomLabelElement(*element) ||
-               (type == "text" && id.rfind("plot-label-", 0) == 0)) {
+    } else if (actsAsCustomLabel(*element)) {
         deleteCustomLabel(controller, id);
     } else if (type == "drawing" || type == "image") {
         deleteSelectedLayer(controller);
@@ -88,7 +84,7 @@ void deleteSelectedLayer(PdController& controller) {
     const PdElement gone = *layer;
     PdDocument& page = controller.document;
     for (PdElement& e : page.elements) {
-        if (isCustomLabelElement(e) && e.text("linkedObjectId") == id) {
+        if (isCustomLabel(e) && e.text("linkedObjectId") == id) {
             e.set("linkedObjectId", "");
             e.set("linkX", nullptr);
             e.set("linkY", nullptr);

@@ -19,8 +19,6 @@ namespace {
 constexpr const char* kQrRemoved = "QR সরানো হয়েছে — ঘর ফাঁকা থাকবে";
 constexpr const char* kQrPlaced = "QR বসানো হয়েছে";
 
-// One setting of the active design template: the template map and its settings are copied, the
-// setting put in, and the copy stored back, so that the old map stays intact for undo.
 PdElementAction actionFor(PdElementActionKind kind, const PdElement& element) {
     PdElementAction action;
     action.kind = kind;
@@ -56,6 +54,8 @@ void setHeaderValue(PdController& controller, std::string_view key, std::optiona
     saveHeaderChange(controller);
 }
 
+// The template map and its settings are copied, the setting put in, and the copy stored back, so
+// that the old map stays intact for undo.
 void setTemplateSettingAndSave(PdController& controller, std::string_view key, PdJson value) {
     setTemplateSetting(controller.document, key, std::move(value));
     saveHeaderChange(controller);
@@ -66,8 +66,7 @@ void placeQrFromDialog(PdController& controller,
     if (!showDialog) return;
     const std::optional<PdQrSpec> answer = showDialog();
     if (!answer || controller.isDisposed()) return;
-    const bool nothing =
-        !answer->payloadText() && !answer->imageDataUrl() && answer->mode == PdQrMode::none;
+    const bool nothing = isQrSpecEmpty(*answer) && answer->mode == PdQrMode::none;
     setHeaderValue(controller, "qr",
                    nothing ? std::nullopt : std::optional<PdJson>(answer->toJson()));
     controller.flashStatus(std::string(isQrSpecEmpty(*answer) ? kQrRemoved : kQrPlaced));
@@ -126,9 +125,7 @@ PdElementAction elementMenuAction(PdController& controller, const PdElement& ele
     }
     if (opensPropertiesSheet(element)) {
         PdElementAction action = actionFor(PdElementActionKind::propertiesSheet, element);
-        action.offersCustomLabel =
-            element.flag("customLabel") ||
-            (element.type() == "text" && element.id().rfind("plot-label-", 0) == 0);
+        action.offersCustomLabel = actsAsCustomLabel(element);
         return action;
     }
     return actionFor(PdElementActionKind::elementSettings, element);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "shell/common/text_forms.h"
 #include "tools/print_desk_render/pd_plot_table.h"
 #include "tools/print_desk_screen/pd_element_geometry.h"
 #include "tools/print_desk_screen/pd_form_fields.h"
@@ -117,7 +118,7 @@ void setTableCell(PdController& controller, const std::string& elementId, int ro
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
     PdJson& slot = rows[static_cast<std::size_t>(row)];
     if (!slot.is_object()) slot = PdJson::object();
-    const std::string trimmed = QString::fromStdString(text).trimmed().toStdString();
+    const std::string trimmed = trimmedText(text);
     putKey(slot, column, trimmed);
 
     const std::string ownerId = jsonText(slot, "_libraryOwnerId");
