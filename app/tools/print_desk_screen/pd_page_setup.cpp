@@ -18,10 +18,8 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "shell/common/text_forms.h"
 #include "tools/print_desk/pd_templates.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_replay.h"
 #include "tools/print_desk_screen/pd_editor_panels.h"
 #include "tools/print_desk_screen/pd_element_actions.h"
 #include "tools/print_desk_screen/pd_final_step.h"
@@ -44,10 +42,6 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-std::string trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
-}
-
 // The page drawn small at its aspect ratio, on white with a light border.
 class PageThumbnailView : public QWidget {
   public:
@@ -56,15 +50,9 @@ class PageThumbnailView : public QWidget {
         const PdPageSize size = page.pageSize();
         const double ratio = size.width > 0 ? size.height / size.width : 1.414;
         setFixedSize(width, static_cast<int>(std::lround(width * ratio)));
-        try {
-            PdImageCache images;
-            image_ = renderPageImage(
-                recordPage(page), (width - 2) / std::max(1.0, size.width) * devicePixelRatioF() * 2,
-                images);
-            images.dispose();
-        } catch (...) {
-            // A page that cannot be drawn shows as an empty sheet.
-        }
+        // A page that cannot be drawn shows as an empty sheet.
+        image_ = pagePreviewImage(
+            page, (width - 2) / std::max(1.0, size.width) * devicePixelRatioF() * 2);
     }
 
   protected:
@@ -127,7 +115,7 @@ std::string qrSummaryText(const PdQrSpec& spec) {
         case PdQrMode::contact: {
             std::string joined;
             for (const std::string& part :
-                 {trimmed(spec.contact.name), trimmed(spec.contact.phone)}) {
+                 {trimmedText(spec.contact.name), trimmedText(spec.contact.phone)}) {
                 if (part.empty()) continue;
                 if (!joined.empty()) joined += ", ";
                 joined += part;

@@ -15,6 +15,7 @@
 #include "tools/print_desk/pd_presets.h"
 #include "tools/print_desk_screen/pd_element_actions.h"
 #include "tools/print_desk_screen/pd_form_fields.h"
+#include "tools/print_desk_screen/pd_header_step.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
@@ -96,22 +97,9 @@ bool PdPresetSheet::isMainKind() const {
 }
 
 std::vector<std::pair<QString, QString>> PdPresetSheet::items() const {
-    const PdPresetStore& store = controller_.presets;
-    const std::string chosenDefault = store.defaultId(kind_);
-    std::vector<std::pair<QString, QString>> out;
-    out.emplace_back(QStringLiteral("none"),
-                     (chosenDefault == "none" ? QStringLiteral("★ ") : QString()) +
-                         QStringLiteral("— কোনোটিই নয় —"));
-    for (const PdJson& choice : store.choices(kind_, &controller_.document.header)) {
-        const std::string id = jsonText(choice, "id");
-        QString label = q(printDeskProfileValue(kind_, choice));
-        if (id == chosenDefault) {
-            label = QStringLiteral("★ ") + label;
-        } else if (store.isUserPreset(kind_, id)) {
-            label = QStringLiteral("নিজস্ব — ") + label;
-        }
-        out.emplace_back(q(id), label);
-    }
+    // The step's picker items without its prompt.
+    std::vector<std::pair<QString, QString>> out = presetPickerItems(controller_, kind_, {});
+    out.erase(out.begin());
     return out;
 }
 

@@ -14,14 +14,13 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/text_forms.h"
+#include "tools/print_desk/pd_header_fields.h"
 #include "tools/print_desk/pd_presets.h"
 #include "tools/print_desk_output/pd_data_files.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_replay.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
 #include "tools/print_desk_screen/pd_form_fields.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk_screen/pd_template_gallery.h"
 #include "tools/print_desk_screen/pd_template_settings.h"
 
 namespace quillmark::printdesk {
@@ -35,10 +34,6 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-std::string trimmedText(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
-}
-
 bool requiredMissing(const PdJson& form) {
     for (const char* key : {"name", "designation", "phones"}) {
         if (trimmedText(jsonText(form, key)).empty()) return true;
@@ -50,19 +45,6 @@ QString stepTitle(int step) {
     static const char* kTitles[] = {"স্বাগতম", "আপনার পরিচিতি", "প্রতিষ্ঠান ও ছবি", "প্যাডের ডিজাইন",
                                     "দেখে নিন ও সংরক্ষণ"};
     return QString::fromUtf8(kTitles[std::clamp(step, 0, 4)]);
-}
-
-// The design applied and saved with the template choice, and its message.
-void applyDesign(PdController& controller, const std::string& id) {
-    applyTemplate(controller.document, id, std::nullopt);
-    controller.selectedId.reset();
-    saveHeaderChange(controller);
-    const PdTemplate* tpl = pdTemplateById(id);
-    if (!tpl || tpl->family == PdTemplateFamily::classic) {
-        controller.flashStatus(std::string("ক্লাসিক প্যাড বসানো হয়েছে"));
-    } else {
-        controller.flashStatus(tpl->name + " বসানো হয়েছে");
-    }
 }
 
 std::string sampleProfileName() {
@@ -123,13 +105,8 @@ class PreviewView : public QWidget {
         const PdPageSize size = page.pageSize();
         const double ratio = size.width > 0 ? size.height / size.width : 1.414;
         setFixedSize(width, static_cast<int>(std::lround(width * ratio)));
-        try {
-            PdImageCache images;
-            image_ = renderPageImage(recordPage(page), width / std::max(1.0, size.width), images);
-            images.dispose();
-        } catch (...) {
-            // Shown as an empty sheet.
-        }
+        // Shown as an empty sheet when the page cannot be drawn.
+        image_ = pagePreviewImage(page, width / std::max(1.0, size.width));
     }
 
   protected:
@@ -188,15 +165,6 @@ PdProfileSetupValues profileSetupInitialValues(const PdController& controller) {
     return values;
 }
 
-void savePresetsQuietly(PdController& controller) {
-    if (controller.folder().empty()) return;
-    try {
-        PdPresetFileStore(controller.folder()).save(controller.presets);
-    } catch (...) {
-        // The presets stay in memory; the next save writes them.
-    }
-}
-
 namespace {
 bool& profileSetupInstalled() {
     static bool installed = false;
@@ -222,7 +190,7 @@ bool needsProfileSetup(PdController& controller) {
                            page.headerText("profilePresetId") != kSampleProfileId;
     if (page.padId.is_null() && !ownOnPage) applyPreset(page, store, "profile", id);
     store.onboarded = true;
-    savePresetsQuietly(controller);
+    savePrintDeskPresets(controller);
     return false;
 }
 
@@ -267,7 +235,7 @@ std::optional<std::string> PdProfileSetupModel::saveProfile() {
     }
     const PdJson stored = controller_.presets.saveUserProfile(record);
     applyPreset(controller_.document, controller_.presets, "profile", jsonText(stored, "id"));
-    savePresetsQuietly(controller_);
+    savePrintDeskPresets(controller_);
     controller_.commit();
     controller_.flashStatus(std::string("স্থায়ী সার্ভেয়ার পরিচিতি সংরক্ষণ হয়েছে"));
     return std::nullopt;
@@ -279,7 +247,7 @@ bool PdProfileSetupModel::save() {
         error = kRequiredMissingStep;
         return false;
     }
-    applyDesign(controller_, templateId);
+    applyDesignTemplate(controller_, templateId, std::nullopt);
     return true;
 }
 
@@ -292,7 +260,7 @@ void PdProfileSetupModel::useSample() {
 
 void PdProfileSetupModel::dismiss() {
     controller_.presets.onboardingDismissed = true;
-    savePresetsQuietly(controller_);
+    savePrintDeskPresets(controller_);
 }
 
 void PdProfileSetupModel::close() {

@@ -32,8 +32,6 @@ struct PdProfileSetupValues {
 // The form (empty while the sample profile is on the page) and the design preselected.
 PdProfileSetupValues profileSetupInitialValues(const PdController& controller);
 
-// Writes the preset store to "presets.json"; a failed write is ignored.
-void savePresetsQuietly(PdController& controller);
 // Whether Print Desk should offer the set-up when it opens; with an active profile it settles
 // that profile as the default, puts it on a fresh page, marks the store onboarded and saves.
 bool needsProfileSetup(PdController& controller);

@@ -12,9 +12,6 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_replay.h"
 #include "tools/print_desk_screen/pd_element_actions.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
 #include "tools/print_desk_screen/pd_template_settings.h"
@@ -53,11 +50,9 @@ class LazyPreview : public QWidget {
             try {
                 const PdDocument& page = page_();
                 const PdPageSize size = page.pageSize();
-                PdImageCache images;
                 const double scale = std::min(width() / std::max(1.0, size.width),
                                               height() / std::max(1.0, size.height));
-                image_ = renderPageImage(recordPage(page), scale * devicePixelRatioF(), images);
-                images.dispose();
+                image_ = pagePreviewImage(page, scale * devicePixelRatioF());
             } catch (...) {
                 // An undrawable page leaves the place empty.
             }
@@ -85,9 +80,8 @@ int templateGalleryColumns(int screenWidth) {
     return screenWidth >= 600 ? 3 : 2;
 }
 
-void chooseDesignTemplate(PdController& controller, const std::string& id) {
-    std::optional<PdJson> settings;
-    if (id == controller.document.templateId()) settings = controller.document.templateSettings();
+void applyDesignTemplate(PdController& controller, const std::string& id,
+                         const std::optional<PdJson>& settings) {
     applyTemplate(controller.document, id, settings);
     controller.selectedId.reset();
     saveHeaderChange(controller);
@@ -97,6 +91,12 @@ void chooseDesignTemplate(PdController& controller, const std::string& id) {
     } else {
         controller.flashStatus(tpl->name + " বসানো হয়েছে");
     }
+}
+
+void chooseDesignTemplate(PdController& controller, const std::string& id) {
+    std::optional<PdJson> settings;
+    if (id == controller.document.templateId()) settings = controller.document.templateSettings();
+    applyDesignTemplate(controller, id, settings);
 }
 
 PdTemplateGallery::PdTemplateGallery(PdController& controller, int screenWidth,

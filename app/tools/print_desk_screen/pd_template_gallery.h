@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/future.h"
@@ -19,8 +20,12 @@ namespace quillmark::printdesk {
 
 // Columns of the card grid for a screen width: 3 from 600 on, else 2.
 int templateGalleryColumns(int screenWidth);
-// Applies a design to the page as the gallery does: the page's own settings when it is the
-// current design, else the design's defaults; selection cleared; saved at once; the message shown.
+// Applies a design to the page with the given settings (none: the design's defaults); selection
+// cleared; saved at once; the message shown.
+void applyDesignTemplate(PdController& controller, const std::string& id,
+                         const std::optional<PdJson>& settings);
+// Applies a design as the gallery does: the page's own settings when it is the current design,
+// else the design's defaults.
 void chooseDesignTemplate(PdController& controller, const std::string& id);
 
 class PdTemplateGallery : public QWidget {

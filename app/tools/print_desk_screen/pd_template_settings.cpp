@@ -13,6 +13,9 @@
 
 #include "framework/background.h"
 #include "framework/keys.h"
+#include "tools/print_desk_render/pd_image_cache.h"
+#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk_render/pd_replay.h"
 #include "tools/print_desk_screen/pd_element_actions.h"
 #include "tools/print_desk_screen/pd_form_fields.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
@@ -249,6 +252,18 @@ PdDocument templatePreviewDocument(const PdDocument& page, std::string_view temp
         applyTemplate(preview, templateId, settings);
     }
     return preview;
+}
+
+QImage pagePreviewImage(const PdDocument& page, double pixelsPerUnit) {
+    QImage image;
+    try {
+        PdImageCache images;
+        image = renderPageImage(recordPage(page), pixelsPerUnit, images);
+        images.dispose();
+    } catch (...) {
+        // A page that cannot be drawn gives a null image.
+    }
+    return image;
 }
 
 // ---- debouncing -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // thumbnails. Every header and setting write goes through the element actions' saved header
 // edits (one undo step, "state.json" now, "template.json" rewritten).
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -72,6 +73,9 @@ framework::Future<bool> pickTemplatePicture(PdController& controller, std::strin
 // its frame and, for a non-classic catalogue id, that template applied (with the page's own
 // settings when the id is the page's template, else the template's defaults).
 PdDocument templatePreviewDocument(const PdDocument& page, std::string_view templateId);
+// The page drawn at the given pixels per page unit for a thumbnail; a null image when the page
+// cannot be drawn, so that the caller shows an empty sheet.
+QImage pagePreviewImage(const PdDocument& page, double pixelsPerUnit);
 
 // Segments side by side with exactly one selected; choosing another reports its index.
 class PdSegmentControl : public QWidget {
