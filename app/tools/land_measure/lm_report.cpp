@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
@@ -227,20 +226,14 @@ QByteArray imageToPngBytes(const QImage& image) {
 }
 
 QByteArray encodeReportPageJpeg(const QImage& image, int quality) {
-    const QByteArray png = imageToPngBytes(image);
-    QBuffer input;
-    input.setData(png);
-    input.open(QIODevice::ReadOnly);
-    QImageReader reader(&input, "png");
-    QImage decoded = reader.read();
-    if (decoded.isNull()) throw LandReportError("page picture cannot be read back");
+    if (image.isNull()) throw LandReportError("no picture to encode");
     // Three colour components of 8 bits, as the PDF's image object declares; transparent
-    // pixels land on white, as on paper.
-    QImage flat(decoded.size(), QImage::Format_RGB888);
+    // pixels land on white, as on paper. Drawn pixel for pixel, whatever the picture's ratio.
+    QImage flat(image.size(), QImage::Format_RGB888);
     flat.fill(Qt::white);
     {
         QPainter painter(&flat);
-        painter.drawImage(0, 0, decoded);
+        painter.drawImage(QRect(QPoint(0, 0), image.size()), image);
     }
     QByteArray jpeg;
     QBuffer output(&jpeg);

@@ -82,8 +82,8 @@ QFont reportFont(double fontSize, int weight);
 
 // PNG bytes of the image; throws LandReportError when they cannot be made.
 QByteArray imageToPngBytes(const QImage& image);
-// JPEG bytes (three 8-bit colour components) of the image at `quality`, made from the image's
-// PNG bytes read back; throws LandReportError when any step fails.
+// JPEG bytes (three 8-bit colour components, transparency on white) of the image's pixels at
+// `quality`; throws LandReportError when the image is null or cannot be encoded.
 QByteArray encodeReportPageJpeg(const QImage& image, int quality = 92);
 
 // The steps of the result explained on the detail pages: triangles, quadrilaterals and curved
