@@ -42,15 +42,6 @@ std::string landPictureFileName(std::int64_t epochMs);
 framework::Future<void> showLandReportSheet(LandMeasureState& state);
 // Builds the report and hands it over; the busy flag covers the whole run.
 framework::Future<void> runLandReportAction(LandMeasureState& state, LandReportMode mode);
-inline framework::Future<void> printLandReport(LandMeasureState& state) {
-    return runLandReportAction(state, LandReportMode::print);
-}
-inline framework::Future<void> shareLandReport(LandMeasureState& state) {
-    return runLandReportAction(state, LandReportMode::share);
-}
-inline framework::Future<void> saveLandReport(LandMeasureState& state) {
-    return runLandReportAction(state, LandReportMode::save);
-}
 
 // Sends a PDF to the print service as an A4 portrait job; a channel error fails the future.
 framework::Future<void> printPdfA4(const QByteArray& pdf, const QString& jobName);
@@ -69,9 +60,6 @@ framework::Future<void> openTracingPicture(LandMeasureState& state);
 // The Freeform divider button: hands the solved plot to the divider, or back to the divider
 // that opened this tool. Nothing happens before the plot is solved.
 framework::Future<void> sendToFreeform(LandMeasureState& state);
-inline framework::Future<void> sendPlotToFreeform(LandMeasureState& state) {
-    return sendToFreeform(state);
-}
 
 // Opens the proportional division dialog over the tool once the exact shape is solved;
 // otherwise shows kMeasureFirstMessage. Completes when the dialog closes.

@@ -152,7 +152,7 @@ QWidget* actionRow(LandMeasureState& state) {
     const QString orangeOutline = QStringLiteral("#FED7AA");
     wrap->addWidget(actionButton(
         QStringLiteral("Freeform Divider (বণ্টন)"), QStringLiteral("lm-to-freeform"),
-        [&state] { sendPlotToFreeform(state); },
+        [&state] { sendToFreeform(state); },
         d.fromFreeform
             ? buttonStyle(QStringLiteral("#059669"), QStringLiteral("white"), orangeOutline)
             : buttonStyle(QStringLiteral("#FFF7ED"), QStringLiteral("#C2410C"), orangeOutline)));
