@@ -171,18 +171,6 @@ ShareMode shareModeOf(LmPropMetric metric) {
     return ShareMode::pct;
 }
 
-LmPropMetric propMetricOf(ShareMode mode) {
-    switch (mode) {
-        case ShareMode::pct:
-            return LmPropMetric::pct;
-        case ShareMode::shatak:
-            return LmPropMetric::shatak;
-        case ShareMode::equal:
-            return LmPropMetric::equal;
-    }
-    return LmPropMetric::pct;
-}
-
 std::string normaliseCountText(std::string_view text) {
     std::string digits;
     for (const char c : asciiDigits(text)) {

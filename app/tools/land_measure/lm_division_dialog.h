@@ -31,9 +31,8 @@ inline constexpr const char* kDivisionSaveFailed = "রিপোর্ট সে
 inline constexpr const char* kDefaultCoSharerCount = "২";
 inline constexpr int kDivisionReportJpegQuality = 92;
 
-// The engine's share mode of a division mode and back.
+// The engine's share mode of a division mode.
 ShareMode shareModeOf(LmPropMetric metric);
-LmPropMetric propMetricOf(ShareMode mode);
 
 // The count field's text reduced to digits (Bengali digits read as ASCII, everything else
 // dropped), written in Bengali digits.
