@@ -311,11 +311,6 @@ void LandMeasureState::setTracingOpacity(double opacity) {
     shown();
 }
 
-void LandMeasureState::setPrintView(std::optional<LandFigureView> view) {
-    printView_ = std::move(view);
-    shown();
-}
-
 void LandMeasureState::setCalculating(bool on) {
     if (on == calculating_) return;
     calculating_ = on;

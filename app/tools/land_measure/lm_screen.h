@@ -130,7 +130,6 @@ class LandMeasureState : public framework::ScreenState {
     double tracingOpacity() const { return tracingOpacity_; }
     void setTracingOpacity(double opacity);
     const std::optional<LandFigureView>& printView() const { return printView_; }
-    void setPrintView(std::optional<LandFigureView> view);
     bool calculating() const { return calculating_; }
     void setCalculating(bool on);
     const std::optional<LandCalculationIssue>& issue() const { return issue_; }
@@ -176,7 +175,6 @@ class LandMeasureState : public framework::ScreenState {
     // ---- the curved-side help (its timer is the screen's) ----
     // With help boxes open, (re)starts the 2.8 s timer that closes them all.
     void scheduleCurveHelpCollapse();
-    TimerId helpCollapseTimer() const { return helpCollapseTimer_; }
     // What the help-collapse timer does when it fires.
     void helpCollapseFired();
 
@@ -214,7 +212,6 @@ class LandMeasureState : public framework::ScreenState {
 
   private:
     void startUp(const std::optional<std::string>& folder);
-    void takeStartUp(LandMeasureDocument document, const std::optional<std::string>& message);
     void shown();
     void cancelLongPress();
     void createPage();

@@ -94,11 +94,6 @@ Qt::Alignment qtAlign(TwReportPainter::Align align) {
 
 }  // namespace
 
-QSizeF twReportTextSize(const QString& text, double size, int weight, double wrap) {
-    const LaidText laid = layText(text, size, weight, wrap);
-    return {laid.width, laid.height};
-}
-
 // ---- painter ----
 
 TwReportPainter::TwReportPainter() = default;
@@ -557,11 +552,6 @@ QWidget* twReportStepBody(const TwSolver& solver, std::function<void(bool instan
             reportTable(QStringLiteral("tw-report-parts"), {q("প্লট"), q("শতক")}, partRows, {}));
     }
     return body;
-}
-
-std::vector<std::string> twReportSheetActions(bool instant) {
-    if (instant) return {"print", "desk", "share", "pdf", "copy"};
-    return {"print", "desk", "share", "pdf", "html", "copy"};
 }
 
 void showTwReportSheet(QWidget* context, bool instant,

@@ -97,9 +97,6 @@ class TwReportPainter {
     std::vector<TwDrawnText> drawn_;
 };
 
-// The laid-out size of a report text in "SolaimanLipi" with line height 1.3, wrapped to `wrap`.
-QSizeF twReportTextSize(const QString& text, double size, int weight, double wrap);
-
 // The two reports; `webAddress` is the service's web address they print.
 // `drawn` (when given) receives every text painted.
 std::vector<std::shared_ptr<QPicture>> paintTwMainPlotPages(
@@ -119,9 +116,6 @@ framework::Future<QByteArray> buildTwReportPdf(const TwSolver& solver, bool inst
 // The body of the report step: the two buttons (each calls `openSheet` with its instant flag),
 // the heading, the method and note, and the area, measure, corner and part tables.
 QWidget* twReportStepBody(const TwSolver& solver, std::function<void(bool instant)> openSheet);
-
-// The actions of the output sheet in order, without "html" for the instant report.
-std::vector<std::string> twReportSheetActions(bool instant);
 
 // Shows the output sheet over `context`; a tap closes it and then calls `onAction` with the
 // action's value ("print", "desk", "share", "pdf", "html", "copy").
