@@ -261,43 +261,58 @@ framework::Future<bool> loadSheetProject(const SheetProjectFlowHost& host,
 
 // ---- the two tools ----
 
+namespace {
+
+// The host of either tool's screen: its open project, read only while `alive` holds. `open`
+// reads a picked ZIP and installs it as the open work.
+template <class State, class Open>
+SheetProjectFlowHost sheetToolFlowHost(State& state, const std::function<bool()>& alive,
+                                       const char* prefix, Open open) {
+    SheetProjectFlowHost host;
+    host.context = state.screen();
+    host.prefix = prefix;
+    host.action = state.actionHost();
+    host.projectName = [&state, alive] { return alive() ? state.project().name : std::string(); };
+    host.projectId = [&state, alive] {
+        return alive() ? state.project().projectId : std::optional<std::string>();
+    };
+    host.renameProject = [&state, alive](const std::string& name, const std::string& id) {
+        if (!alive()) return;
+        state.updateProject([&](auto& p) {
+            p.name = name;
+            p.projectId = id;
+        });
+    };
+    host.writeZip = [&state, alive] {
+        if (!alive()) throw std::logic_error("the screen has ended");
+        return writeSheetProjectZip(state.project());
+    };
+    host.documentUri = [&state, alive] {
+        return alive() ? state.projectDocumentUri() : std::optional<std::string>();
+    };
+    host.setDocumentUri = [&state, alive](std::optional<std::string> uri) {
+        if (alive()) state.setProjectDocumentUri(std::move(uri));
+    };
+    host.openZip = [alive, open = std::move(open)](Bytes bytes) {
+        if (!alive()) return framework::readyFuture(std::vector<std::string>{});
+        return open(bytes);
+    };
+    return host;
+}
+
+}  // namespace
+
 void RescalerState::setProjectDocumentUri(std::optional<std::string> uri) {
     projectDocumentUri_ = std::move(uri);
 }
 
 SheetProjectFlowHost RescalerState::projectFlowHost() {
-    SheetProjectFlowHost host;
-    const std::function<bool()> alive = guardedFlag();
-    host.context = screen();
-    host.prefix = kRescalerZipPrefix;
-    host.action = actionHost();
-    host.projectName = [this, alive] { return alive() ? project_.name : std::string(); };
-    host.projectId = [this, alive] {
-        return alive() ? project_.projectId : std::optional<std::string>();
-    };
-    host.renameProject = [this, alive](const std::string& name, const std::string& id) {
-        if (!alive()) return;
-        updateProject([&](SheetProject& p) {
-            p.name = name;
-            p.projectId = id;
+    SheetProjectFlowHost host =
+        sheetToolFlowHost(*this, guardedFlag(), kRescalerZipPrefix, [this](const Bytes& bytes) {
+            // Read first: a refused archive throws here, before the open work is touched.
+            SheetOpenResult read = readProjectZip(bytes);
+            return installOpenedSheetProject(std::move(read));
         });
-    };
-    host.writeZip = [this, alive] {
-        if (!alive()) throw std::logic_error("the screen has ended");
-        return writeSheetProjectZip(project_);
-    };
-    host.documentUri = [this, alive] {
-        return alive() ? projectDocumentUri_ : std::optional<std::string>();
-    };
-    host.setDocumentUri = [this, alive](std::optional<std::string> uri) {
-        if (alive()) projectDocumentUri_ = std::move(uri);
-    };
-    host.openZip = [this, alive](Bytes bytes) {
-        if (!alive()) return framework::readyFuture(std::vector<std::string>{});
-        // Read first: a refused archive throws here, before the open work is touched.
-        SheetOpenResult read = readProjectZip(bytes);
-        return installOpenedSheetProject(std::move(read));
-    };
     host.pickFile = options_.pickFile;
     return host;
 }
@@ -307,38 +322,12 @@ void MapSpliceState::setProjectDocumentUri(std::optional<std::string> uri) {
 }
 
 SheetProjectFlowHost MapSpliceState::projectFlowHost() {
-    SheetProjectFlowHost host;
-    const std::function<bool()> alive = aliveCheck();
-    host.context = screen();
-    host.prefix = kMapSpliceZipPrefix;
-    host.action = actionHost();
-    host.projectName = [this, alive] { return alive() ? project_.name : std::string(); };
-    host.projectId = [this, alive] {
-        return alive() ? project_.projectId : std::optional<std::string>();
-    };
-    host.renameProject = [this, alive](const std::string& name, const std::string& id) {
-        if (!alive()) return;
-        updateProject([&](SpliceProject& p) {
-            p.name = name;
-            p.projectId = id;
+    SheetProjectFlowHost host =
+        sheetToolFlowHost(*this, aliveCheck(), kMapSpliceZipPrefix, [this](const Bytes& bytes) {
+            // Read first: a refused archive throws here, before the open work is touched.
+            SpliceOpenResult read = openSheetProjectZip(bytes);
+            return installOpenedSpliceProject(std::move(read));
         });
-    };
-    host.writeZip = [this, alive] {
-        if (!alive()) throw std::logic_error("the screen has ended");
-        return writeSheetProjectZip(project_);
-    };
-    host.documentUri = [this, alive] {
-        return alive() ? projectDocumentUri_ : std::optional<std::string>();
-    };
-    host.setDocumentUri = [this, alive](std::optional<std::string> uri) {
-        if (alive()) projectDocumentUri_ = std::move(uri);
-    };
-    host.openZip = [this, alive](Bytes bytes) {
-        if (!alive()) return framework::readyFuture(std::vector<std::string>{});
-        // Read first: a refused archive throws here, before the open work is touched.
-        SpliceOpenResult read = openSheetProjectZip(bytes);
-        return installOpenedSpliceProject(std::move(read));
-    };
     host.pickFile = options_.pickFile;
     return host;
 }
