@@ -127,9 +127,10 @@ void MapSpliceCanvas::wheelEvent(QWheelEvent* event) {
     const QPointF at = event->position();
     const double factor = std::pow(1.1, steps);
     state_->updateProject([&](SpliceProject& project) {
-        const SheetPoint world = screenToWorld({at.x(), at.y()}, project.pan, project.zoom);
-        project.zoom = clampViewZoom(project.zoom * factor);
-        project.pan = {at.x() - world.x * project.zoom, at.y() - world.y * project.zoom};
+        const ViewPlacement view =
+            zoomViewAbout({at.x(), at.y()}, project.pan, project.zoom, factor);
+        project.zoom = view.zoom;
+        project.pan = view.pan;
     });
 }
 

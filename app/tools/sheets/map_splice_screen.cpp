@@ -190,12 +190,11 @@ void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheet
 }
 
 void MapSpliceState::zoomBy(double factor) {
-    const double zoom = clampViewZoom(project_.zoom * factor);
     const SheetPoint centre{canvasSize_.width() / 2, canvasSize_.height() / 2};
-    const SheetPoint world = screenToWorld(centre, project_.pan, project_.zoom);
+    const ViewPlacement view = zoomViewAbout(centre, project_.pan, project_.zoom, factor);
     setState([&] {
-        project_.zoom = zoom;
-        project_.pan = {centre.x - world.x * zoom, centre.y - world.y * zoom};
+        project_.zoom = view.zoom;
+        project_.pan = view.pan;
     });
 }
 

@@ -70,10 +70,6 @@ QFont sheetFont(double pixelSize, bool bold, bool italic = false, bool underline
 
 }  // namespace
 
-std::array<double, 16> affineToMatrix4(const RescAffine& t) {
-    return {t.a, t.b, 0, 0, t.c, t.d, 0, 0, 0, 0, 1, 0, t.tx, t.ty, 0, 1};
-}
-
 QTransform affineToQTransform(const RescAffine& t) {
     return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
 }
@@ -376,6 +372,14 @@ ViewPlacement fitViewPlacement(const SheetRect& content, const SheetRect& view, 
     const double cy = (content.top + content.bottom) / 2;
     placement.pan = {(view.left + view.right) / 2 - cx * placement.zoom,
                      (view.top + view.bottom) / 2 - cy * placement.zoom};
+    return placement;
+}
+
+ViewPlacement zoomViewAbout(SheetPoint focus, SheetPoint pan, double zoom, double factor) {
+    const SheetPoint world = screenToWorld(focus, pan, zoom);
+    ViewPlacement placement;
+    placement.zoom = clampViewZoom(zoom * factor);
+    placement.pan = {focus.x - world.x * placement.zoom, focus.y - world.y * placement.zoom};
     return placement;
 }
 

@@ -12,7 +12,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,9 +22,7 @@
 
 namespace quillmark::sheets {
 
-// The canvas matrix of a transform (column-major 4 × 4).
-std::array<double, 16> affineToMatrix4(const RescAffine& transform);
-// The same transform as Qt's 2-D matrix (image pixels to canvas units).
+// A map's transform as Qt's 2-D matrix (image pixels to canvas units).
 QTransform affineToQTransform(const RescAffine& transform);
 
 // Draws a sheet's pixels in its image coordinates: the whole image lies in `imageRect`, and only
@@ -89,5 +86,8 @@ struct ViewPlacement {
 // The view that puts the centre of `content` on the centre of `view` at `fitZoom` (kept within
 // 0.0001 … 64).
 ViewPlacement fitViewPlacement(const SheetRect& content, const SheetRect& view, double fitZoom);
+// The view zoomed by `factor` (kept within 0.0001 … 64) about `focus`: that screen point keeps
+// showing the same canvas point.
+ViewPlacement zoomViewAbout(SheetPoint focus, SheetPoint pan, double zoom, double factor);
 
 }  // namespace quillmark::sheets
