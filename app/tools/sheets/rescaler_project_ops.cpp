@@ -34,14 +34,6 @@ SheetProject blankRescalerProject() {
     return project;
 }
 
-std::vector<const SheetLayer*> overlayMaps(const SheetProject& project) {
-    std::vector<const SheetLayer*> maps;
-    for (const SheetLayer& map : project.maps) {
-        if (map.group != RescGroup::base) maps.push_back(&map);
-    }
-    return maps;
-}
-
 std::vector<const SheetLayer*> mapsWithImage(const SheetProject& project, RescGroup group) {
     std::vector<const SheetLayer*> maps;
     for (const SheetLayer& map : project.maps) {

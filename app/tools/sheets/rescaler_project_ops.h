@@ -27,8 +27,6 @@ inline constexpr std::uint32_t kOverlayMapColour = 0xFF3B82F6u;
 // both without a file; map 1 selected, next id 3.
 SheetProject blankRescalerProject();
 
-// The maps whose group is not base, in project order.
-std::vector<const SheetLayer*> overlayMaps(const SheetProject& project);
 // The maps of a group that have an image, in project order.
 std::vector<const SheetLayer*> mapsWithImage(const SheetProject& project, RescGroup group);
 

@@ -111,8 +111,6 @@ class ExportWorkerLink : public std::enable_shared_from_this<ExportWorkerLink> {
     void dispose();
 
     bool finished() const { return finished_; }
-    bool awaitingAck() const { return awaitingAck_; }
-    bool hasWorkerPort() const { return hasWorkerPort_; }
     bool disposed() const { return disposed_; }
     // Replies that arrived while nobody was reading.
     std::size_t unreadCount() const { return inbox_replies_.size(); }
