@@ -63,6 +63,12 @@ struct SaveFixture {
         screen->setGeometry(0, 0, 500, 600);
         window->show();
         screen->mount();
+        // New projects take their first map from the computer.
+        GeorefMapListHooks listHooks;
+        listHooks.chooseMapSource = [] {
+            return framework::readyFuture(std::optional<std::string>("device"));
+        };
+        screen->toolState()->setMapListHooks(std::move(listHooks));
         GeorefProjectSaveHooks hooks;
         hooks.askName = [this](std::string proposed) {
             asked.push_back(proposed);

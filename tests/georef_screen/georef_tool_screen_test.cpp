@@ -49,6 +49,12 @@ struct ToolFixture {
         screen->setGeometry(0, 0, 500, 600);
         window->show();
         screen->mount();
+        // New projects take their first map from the computer.
+        GeorefMapListHooks listHooks;
+        listHooks.chooseMapSource = [] {
+            return framework::readyFuture(std::optional<std::string>("device"));
+        };
+        screen->toolState()->setMapListHooks(std::move(listHooks));
         pumpTurns();
     }
     GeorefToolScreenState& state() { return *screen->toolState(); }

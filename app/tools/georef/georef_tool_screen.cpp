@@ -14,8 +14,12 @@
 #include <cmath>
 
 #include "framework/background.h"
+#include "framework/dialogs.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "shell/archive/archive_map_pick.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/services/mouza_archive_actions.h"
 #include "tools/georef/georef_screen.h"
 
 namespace quillmark::georef {
@@ -57,7 +61,8 @@ std::vector<PixelPoint> imagePointsOf(const nlohmann::ordered_json& settings) {
 
 framework::Future<std::optional<PickedMapFile>> pickMapImageFile(QWidget* context) {
     const QString path = QFileDialog::getOpenFileName(
-        context, QString(), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp)"));
+        context, QString(), QString(),
+        QStringLiteral("Maps (*.png *.jpg *.jpeg *.webp *.bmp *.pdf *.tif *.tiff)"));
     if (path.isEmpty()) return framework::readyFuture(std::optional<PickedMapFile>());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -67,6 +72,136 @@ framework::Future<std::optional<PickedMapFile>> pickMapImageFile(QWidget* contex
     const QByteArray bytes = file.readAll();
     return framework::readyFuture(std::optional<PickedMapFile>(
         PickedMapFile{ImageBytes(bytes.begin(), bytes.end()), QFileInfo(path).fileName()}));
+}
+
+namespace {
+
+// A sheet of answer rows; each row closes the sheet with its answer.
+framework::Future<std::optional<std::string>> showAnswerSheet(
+    QWidget* context, const QString& key, bool fullHeight,
+    std::function<void(QWidget* sheet, QVBoxLayout* rows)> fill) {
+    framework::BottomSheetOptions options;
+    options.key = key;
+    options.fullHeight = fullHeight;
+    return framework::showAppBottomSheet(
+               context,
+               [fill = std::move(fill)](QWidget* parent) -> QWidget* {
+                   auto* sheet = new QWidget(parent);
+                   auto* rows = new QVBoxLayout(sheet);
+                   fill(sheet, rows);
+                   return sheet;
+               },
+               options)
+        .then([](const std::any& answer) -> std::optional<std::string> {
+            if (const auto* text = std::any_cast<std::string>(&answer)) return *text;
+            return std::nullopt;
+        });
+}
+
+QPushButton* answerRow(const QString& key, const QString& text, const std::string& answer,
+                       QWidget* parent) {
+    auto* row = new QPushButton(text, parent);
+    row->setObjectName(key);
+    row->setStyleSheet(QStringLiteral("text-align:left;padding:10px 14px;"));
+    QObject::connect(row, &QPushButton::clicked, row,
+                     [row, answer] { framework::closeModal(row, std::any(answer)); });
+    return row;
+}
+
+framework::Future<std::optional<std::string>> showGeorefMapSheet(QWidget* context,
+                                                                 std::vector<GeorefMapRow> rows) {
+    return showAnswerSheet(
+        context, QStringLiteral("georef-map-list"), true,
+        [rows = std::move(rows)](QWidget* sheet, QVBoxLayout* column) {
+            auto* title = new QLabel(QString::fromUtf8(kMapListTitle), sheet);
+            title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:bold;"));
+            column->addWidget(title);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const QString index = QString::number(i);
+                auto* line = new QHBoxLayout();
+                auto* row = answerRow(QStringLiteral("georef-map-row-") + index,
+                                      rows[i].name + QStringLiteral("\n") + rows[i].status,
+                                      std::to_string(i), sheet);
+                row->setCheckable(true);
+                row->setChecked(rows[i].current);
+                line->addWidget(row, 1);
+                auto* remove = new QToolButton(sheet);
+                remove->setObjectName(QStringLiteral("georef-map-delete-") + index);
+                remove->setText(QStringLiteral("🗑"));
+                remove->setToolTip(QString::fromUtf8(kRemoveMapTooltip));
+                QObject::connect(remove, &QToolButton::clicked, remove, [remove, i] {
+                    framework::closeModal(remove, std::any("delete-" + std::to_string(i)));
+                });
+                line->addWidget(remove);
+                column->addLayout(line);
+            }
+            column->addWidget(answerRow(QStringLiteral("georef-map-add"),
+                                        QString::fromUtf8(kAddMoreMapsText), "add", sheet));
+        });
+}
+
+framework::Future<std::optional<std::string>> showMapSourceSheet(QWidget* context) {
+    return showAnswerSheet(context, QStringLiteral("georef-map-source"), false,
+                           [](QWidget* sheet, QVBoxLayout* column) {
+                               column->addWidget(answerRow(QStringLiteral("georef-source-device"),
+                                                           QString::fromUtf8(kFromDeviceText),
+                                                           "device", sheet));
+                               column->addWidget(answerRow(QStringLiteral("georef-source-cloud"),
+                                                           QString::fromUtf8(kFromCloudText),
+                                                           "cloud", sheet));
+                           });
+}
+
+framework::Future<bool> confirmMapRemoval(QWidget* context) {
+    return framework::showAppDialogFor<bool>(
+               context,
+               [](QWidget* parent) -> QWidget* {
+                   auto* card = new QWidget(parent);
+                   auto* column = new QVBoxLayout(card);
+                   auto* title = new QLabel(QString::fromUtf8(kRemoveMapTitle), card);
+                   title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
+                   title->setWordWrap(true);
+                   column->addWidget(title);
+                   column->addWidget(new QLabel(QString::fromUtf8(kRemoveMapText), card));
+                   auto* buttons = new QHBoxLayout();
+                   buttons->addStretch(1);
+                   auto* no = dialogAnswerButton(QStringLiteral("না"), std::any(false));
+                   no->setObjectName(QStringLiteral("georef-remove-map-no"));
+                   buttons->addWidget(no);
+                   auto* yes = dialogAnswerButton(QStringLiteral("বাদ দিন"), std::any(true),
+                                                  DialogButtonKind::filled);
+                   yes->setObjectName(QStringLiteral("georef-remove-map-yes"));
+                   buttons->addWidget(yes);
+                   column->addLayout(buttons);
+                   return card;
+               },
+               whiteDialogOptions(QStringLiteral("georef-remove-map")))
+        .then([](const std::optional<bool>& answer) { return answer.value_or(false); });
+}
+
+}  // namespace
+
+GeorefMapListHooks appGeorefMapListHooks(QWidget* context) {
+    QPointer<QWidget> owner(context);
+    GeorefMapListHooks hooks;
+    hooks.chooseFromMapList = [owner](std::vector<GeorefMapRow> rows) {
+        if (!owner) return framework::readyFuture(std::optional<std::string>());
+        return showGeorefMapSheet(owner, std::move(rows));
+    };
+    hooks.chooseMapSource = [owner] {
+        if (!owner) return framework::readyFuture(std::optional<std::string>());
+        return showMapSourceSheet(owner);
+    };
+    hooks.confirmRemoveMap = [owner] {
+        if (!owner) return framework::readyFuture(false);
+        return confirmMapRemoval(owner);
+    };
+    hooks.pickCloudMap = [owner] { return pickMapFromArchive(owner); };
+    hooks.downloadCloudMap = [](const ArchivePick& pick) { return downloadArchivePick(pick); };
+    hooks.sourcePreview = [](const ImageBytes& bytes, bool pdf) {
+        return georefSourcePreview(bytes, pdf);
+    };
+    return hooks;
 }
 
 GeorefToolScreenState::GeorefToolScreenState(MapFilePicker picker,
@@ -316,45 +451,254 @@ framework::Future<void> GeorefToolScreenState::saveProject(nlohmann::ordered_jso
 
 void GeorefToolScreenState::build() {
     if (phase_ == georef::Phase::landing) stack_->setCurrentWidget(landing_);
-    if (phase_ == georef::Phase::loading) stack_->setCurrentWidget(loading_);
+    if (phase_ == georef::Phase::loading) {
+        static_cast<QLabel*>(loading_)->setText(
+            loadingMessage_.isEmpty() ? QStringLiteral("…") : loadingMessage_);
+        stack_->setCurrentWidget(loading_);
+    }
     if (phase_ == georef::Phase::map && georefScreen_) stack_->setCurrentWidget(georefScreen_);
 }
 
 void GeorefToolScreenState::startNewProject() {
     if (phase_ != georef::Phase::landing) return;
-    setState([this] { phase_ = georef::Phase::loading; });
-    auto picked = picker_ ? picker_() : pickMapImageFile(screen());
-    picked.onComplete(guarded([this](const framework::Future<std::optional<PickedMapFile>>& f) {
-        std::optional<PickedMapFile> file;
-        if (!f.hasError()) file = f.value();
-        if (!file) {
-            if (f.hasError()) {
-                framework::showToast(screen(),
-                                     QStringLiteral("ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"), true);
-            }
-            setState([this] { phase_ = georef::Phase::landing; });
-            return;
-        }
-        openMap(std::move(*file));
-    }));
+    adding_ = false;
+    addMap();
 }
 
-void GeorefToolScreenState::openMap(PickedMapFile file) {
-    // A picked map starts a new project of its own.
+GeorefMapListHooks& GeorefToolScreenState::mapListHooks() {
+    if (!mapListHooks_) mapListHooks_ = appGeorefMapListHooks(screen());
+    return *mapListHooks_;
+}
+
+void GeorefToolScreenState::setMapListHooks(GeorefMapListHooks hooks) {
+    mapListHooks_ = std::move(hooks);
+}
+
+void GeorefToolScreenState::setLoadingMessage(const QString& text) {
+    setState([this, text] { loadingMessage_ = text; });
+}
+
+void GeorefToolScreenState::commitCurrentMapSettings() {
+    if (!project_ || mapIndex_ >= project_->maps.size() || !georefScreen_) return;
+    GeorefMapEntry& current = project_->maps[mapIndex_];
+    commitGeorefMapSettings(current, georefScreen_->georefState()->buildGeorefProjectRecord(),
+                            current.settings.value("name", std::string()),
+                            current.settings.value("sourceTiff", false) == true);
+}
+
+std::vector<maps::MapGroundOverlay> GeorefToolScreenState::otherMapOverlays() const {
+    if (!project_) return {};
+    return otherGeorefMapOverlays(project_->maps, mapIndex_);
+}
+
+void GeorefToolScreenState::showMapList() {
+    if (!project_) return;
+    commitCurrentMapSettings();
+    if (!mapListHooks().chooseFromMapList) return;
+    mapListHooks()
+        .chooseFromMapList(georefMapRows(project_->maps, mapIndex_))
+        .onComplete(guarded([this](const framework::Future<std::optional<std::string>>& f) {
+            if (f.hasError() || !f.value() || !project_) return;
+            const std::string& answer = *f.value();
+            if (answer == "add") {
+                if (project_->maps.size() >= kMaxGeorefProjectMaps) {
+                    showMessageBar(QString::fromUtf8(kTooManyMapsMessage));
+                    return;
+                }
+                adding_ = true;
+                addMap();
+                return;
+            }
+            const bool remove = answer.rfind("delete-", 0) == 0;
+            const std::string digits = remove ? answer.substr(7) : answer;
+            if (digits.empty() || digits.size() > 3 ||
+                digits.find_first_not_of("0123456789") != std::string::npos) {
+                return;
+            }
+            const std::size_t index = std::stoul(digits);
+            if (index >= project_->maps.size()) return;
+            if (!remove) {
+                openMap(index);
+                return;
+            }
+            if (!mapListHooks().confirmRemoveMap) return;
+            mapListHooks().confirmRemoveMap().onComplete(
+                guarded([this, index](const framework::Future<bool>& confirmed) {
+                    if (confirmed.hasError() || !confirmed.value()) return;
+                    removeMap(index);
+                }));
+        }));
+}
+
+void GeorefToolScreenState::removeMap(std::size_t index) {
+    if (!project_ || index >= project_->maps.size()) return;
+    project_->maps.erase(project_->maps.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!project_->maps.empty()) {
+        openMap(0);
+        return;
+    }
+    // Nothing is left to save, so leaving asks nothing.
+    leaveMap();
+}
+
+void GeorefToolScreenState::openMap(std::size_t index) {
+    if (!project_ || index >= project_->maps.size()) return;
+    if (!openProjectMap(project_, index)) {
+        showMessageBar(QString::fromUtf8(kMapUnopenableMessage));
+    }
+}
+
+void GeorefToolScreenState::addMap() {
+    if (!mapListHooks().chooseMapSource) {
+        adding_ = false;
+        return;
+    }
+    mapListHooks().chooseMapSource().onComplete(
+        guarded([this](const framework::Future<std::optional<std::string>>& f) {
+            // Each way ends the adding itself, when the map is shown or the attempt has ended,
+            // so that a late answer never clears a later attempt's flag.
+            if (!f.hasError() && f.value() == std::optional<std::string>("device")) {
+                addMapFromDevice();
+            } else if (!f.hasError() && f.value() == std::optional<std::string>("cloud")) {
+                addMapFromCloud();
+            } else {
+                adding_ = false;
+            }
+        }));
+}
+
+framework::Future<void> GeorefToolScreenState::addMapFromDevice() {
+    auto picked = picker_ ? picker_() : pickMapImageFile(screen());
+    framework::Promise<void> done;
+    picked.onComplete(guarded([this, done](const framework::Future<std::optional<PickedMapFile>>& f) {
+        if (f.hasError() || !f.value()) {
+            adding_ = false;
+            if (f.hasError()) showMessageBar(QString::fromUtf8(kMapUnopenableMessage));
+            done.complete();
+            return;
+        }
+        PickedMapFile file = *f.value();
+        done.completeFrom(loadMapSource(
+            [file = std::move(file)] { return framework::readyFuture(file); }));
+    }));
+    return done.future();
+}
+
+framework::Future<void> GeorefToolScreenState::addMapFromCloud() {
+    if (!mapListHooks().pickCloudMap || !mapListHooks().downloadCloudMap) {
+        adding_ = false;
+        return framework::readyFuture();
+    }
+    framework::Promise<void> done;
+    mapListHooks().pickCloudMap().onComplete(
+        guarded([this, done](const framework::Future<std::optional<ArchivePick>>& f) {
+            if (f.hasError() || !f.value()) {
+                adding_ = false;
+                done.complete();
+                return;
+            }
+            const ArchivePick pick = *f.value();
+            auto download = mapListHooks().downloadCloudMap;
+            // The loader runs at once, inside loadMapSource, while this state is alive.
+            done.completeFrom(loadMapSource([this, pick, download] {
+                setLoadingMessage(QString::fromUtf8(kMapDownloadingText));
+                return download(pick).then([pick](const ImageBytes& bytes) {
+                    return PickedMapFile{bytes, QString::fromStdString(pick.name)};
+                });
+            }));
+        }));
+    return done.future();
+}
+
+framework::Future<void> GeorefToolScreenState::loadMapSource(MapLoader loader) {
+    if (adding_) commitCurrentMapSettings();
+    setState([this] {
+        phase_ = georef::Phase::loading;
+        loadingMessage_ = QString::fromUtf8(kMapLoadingText);
+    });
+    framework::Future<PickedMapFile> loaded;
+    try {
+        loaded = loader ? loader()
+                        : framework::Future<PickedMapFile>::failed(
+                              std::make_exception_ptr(std::logic_error("no map loader")));
+    } catch (...) {
+        loaded = framework::Future<PickedMapFile>::failed(std::current_exception());
+    }
+    framework::Promise<void> done;
+    loaded.onComplete(guarded([this, done](const framework::Future<PickedMapFile>& f) {
+        if (f.hasError()) {
+            failMapLoading(f.error());
+            done.complete();
+            return;
+        }
+        setLoadingMessage(QString::fromUtf8(kPictureMakingText));
+        const PickedMapFile file = f.value();
+        const GeorefMapKind kind = georefMapKindOf(file.name.toStdString(), file.bytes);
+        framework::Future<ImageBytes> preview = framework::readyFuture(file.bytes);
+        if (kind != GeorefMapKind::image) {
+            preview = mapListHooks().sourcePreview
+                          ? mapListHooks().sourcePreview(file.bytes, kind == GeorefMapKind::pdf)
+                          : framework::Future<ImageBytes>::failed(std::make_exception_ptr(
+                                std::logic_error("no preview service")));
+        }
+        preview.onComplete(
+            guarded([this, done, file, kind](const framework::Future<ImageBytes>& png) {
+                if (png.hasError()) {
+                    failMapLoading(png.error());
+                } else {
+                    showLoadedMap(file, kind, png.value());
+                }
+                done.complete();
+            }));
+    }));
+    return done.future();
+}
+
+void GeorefToolScreenState::showLoadedMap(const PickedMapFile& file, GeorefMapKind kind,
+                                          const ImageBytes& preview) {
     GeorefMapEntry map;
-    map.preview = std::move(file.bytes);
+    map.preview = preview;
+    if (kind != GeorefMapKind::image) map.source = file.bytes;
     map.settings["name"] = file.name.toStdString();
-    map.settings["sourceTiff"] = false;
+    map.settings["sourceTiff"] = kind == GeorefMapKind::tiff;
     map.settings["local"] = nlohmann::ordered_json::array();
     map.settings["geo"] = nlohmann::ordered_json::array();
-    auto project = std::make_shared<GeorefProject>();
-    project->key = newGeorefProjectKey();
-    project->maps.push_back(std::move(map));
-    if (!openProjectMap(std::move(project), 0)) {
-        framework::showToast(screen(), QStringLiteral("ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"),
-                             true);
-        setState([this] { phase_ = georef::Phase::landing; });
+    std::shared_ptr<GeorefProject> project = project_;
+    if (!adding_ || !project) {
+        // A map loaded from the landing page starts a project of its own.
+        project = std::make_shared<GeorefProject>();
+        project->key = newGeorefProjectKey();
+    } else if (project->maps.size() >= kMaxGeorefProjectMaps) {
+        failMapLoading(std::make_exception_ptr(MapDownloadError(kTooManyMapsMessage)));
+        return;
     }
+    project->maps.push_back(std::move(map));
+    if (!openProjectMap(project, project->maps.size() - 1)) {
+        // A picture that cannot be shown is not kept in the project.
+        project->maps.pop_back();
+        failMapLoading(nullptr);
+        return;
+    }
+    adding_ = false;
+}
+
+void GeorefToolScreenState::failMapLoading(std::exception_ptr error) {
+    std::string message = kMapUnopenableMessage;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const MapDownloadError& download) {
+            message = download.what();
+        } catch (...) {
+        }
+    }
+    // Back to where the user was: the map being worked on while adding, else the landing page.
+    const bool backToMap = adding_ && project_ && !project_->maps.empty() && georefScreen_;
+    adding_ = false;
+    setState([this, backToMap] {
+        phase_ = backToMap ? georef::Phase::map : georef::Phase::landing;
+    });
+    showMessageBar(QString::fromStdString(message));
 }
 
 bool GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> project,
@@ -364,9 +708,20 @@ bool GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> projec
     allowDecodingOf(map.preview);
     QImage image = QImage::fromData(map.preview.data(), static_cast<int>(map.preview.size()));
     if (image.isNull()) return false;
+    // The map being replaced goes, and the new one gets a screen of its own that starts from
+    // the map's settings.
+    if (georefScreen_) {
+        GeorefScreen* old = georefScreen_;
+        georefScreen_ = nullptr;
+        old->unmount();
+        old->deleteLater();
+    }
     project_ = std::move(project);
     mapIndex_ = index;
+    ++mapGeneration_;
     GeorefScreenArgs args;
+    args.extraOverlays = otherMapOverlays();
+    args.manageMaps = guarded([this] { showMapList(); });
     args.mapBytes = map.preview;
     args.imageWidth = image.width();
     args.imageHeight = image.height();
@@ -382,13 +737,8 @@ bool GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> projec
     };
     args.recordOverlay = guarded([this](const CleanedOverlay& overlay) {
         if (!project_ || mapIndex_ >= project_->maps.size()) return;
+        commitCurrentMapSettings();
         GeorefMapEntry& current = project_->maps[mapIndex_];
-        if (georefScreen_) {
-            commitGeorefMapSettings(current,
-                                    georefScreen_->georefState()->buildGeorefProjectRecord(),
-                                    current.settings.value("name", std::string()),
-                                    current.settings.value("sourceTiff", false) == true);
-        }
         current.overview = overlay.png;
         const maps::GeoBounds& b = overlay.bounds;
         current.settings["bounds"] = {b.northEast.latitude, b.southWest.latitude,

@@ -1,9 +1,12 @@
 #pragma once
-// The georeferencing tool's outer screen: the landing page, a short loading stage while a picked
-// map image is read, and the georeferencing screen for that map. Going back from the map returns
-// to the landing page.
+// The georeferencing tool's outer screen: the landing page, a loading stage while a map is
+// fetched and turned into a picture, and the georeferencing screen for the project's current
+// map. The project holds up to 20 maps; the map sheet switches between them, adds more from the
+// computer or the cloud archive and removes them. Going back from the map returns to the landing
+// page.
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +18,8 @@
 #include "shell/enums/map_enums.h"
 #include "shell/map_render/layer_render.h"
 #include "shell/map_view/map_surface.h"
+#include "shell/archive/mouza_archive_browser.h"
+#include "tools/georef/georef_map_list.h"
 #include "tools/georef/georef_projects.h"
 
 class QStackedWidget;
@@ -30,8 +35,31 @@ struct PickedMapFile {
 };
 using MapFilePicker = std::function<framework::Future<std::optional<PickedMapFile>>()>;
 
-// The file dialog for map images.
+// The file dialog for map files: pictures, PDFs and TIFFs.
 framework::Future<std::optional<PickedMapFile>> pickMapImageFile(QWidget* context);
+
+// An operation that fetches a map: its bytes and its file name.
+using MapLoader = std::function<framework::Future<PickedMapFile>()>;
+
+// The questions and services of the map list; tests put their own in.
+struct GeorefMapListHooks {
+    // The map sheet: answers a row's index as text, "delete-" + index, "add", or none.
+    std::function<framework::Future<std::optional<std::string>>(std::vector<GeorefMapRow>)>
+        chooseFromMapList;
+    // Where a new map comes from: "device", "cloud" or none.
+    std::function<framework::Future<std::optional<std::string>>()> chooseMapSource;
+    // Whether to take a map out of the project.
+    std::function<framework::Future<bool>()> confirmRemoveMap;
+    // The archive's picking page; none when nothing was chosen.
+    std::function<framework::Future<std::optional<ArchivePick>>()> pickCloudMap;
+    // The chosen archive map's bytes; fails with the download's own message.
+    std::function<framework::Future<ImageBytes>(const ArchivePick&)> downloadCloudMap;
+    // The preview picture (PNG) of a PDF (true) or a TIFF (false).
+    std::function<framework::Future<ImageBytes>(const ImageBytes&, bool pdf)> sourcePreview;
+};
+
+// The sheets, the archive and the native map source of the running program.
+GeorefMapListHooks appGeorefMapListHooks(QWidget* context);
 
 class GeorefToolScreenState : public framework::ScreenState {
   public:
@@ -41,8 +69,29 @@ class GeorefToolScreenState : public framework::ScreenState {
     GeorefScreen* georefScreen() const { return georefScreen_; }
     const QString& mapName() const { return mapName_; }
 
+    // Asks where the first map of a new project comes from and loads it.
     void startNewProject();
     void backToLanding();
+
+    // --- the project's maps ------------------------------------------------------------------
+    void setMapListHooks(GeorefMapListHooks hooks);
+    // The map sheet, after the current map's settings are taken into the project.
+    void showMapList();
+    // Makes map `index` of the open project the current map.
+    void openMap(std::size_t index);
+    // Asks where the new map comes from and loads it; `adding` false starts a new project.
+    void addMap();
+    framework::Future<void> addMapFromDevice();
+    framework::Future<void> addMapFromCloud();
+    // Loads a map through `loader`: a new project, or one more map of the open project while
+    // adding. Completes when the map is shown or the loading has failed.
+    framework::Future<void> loadMapSource(MapLoader loader);
+    bool adding() const { return adding_; }
+    std::size_t currentMapIndex() const { return mapIndex_; }
+    int mapGeneration() const { return mapGeneration_; }
+    const QString& loadingMessage() const { return loadingMessage_; }
+    // The overlays of the project's other maps on the satellite view.
+    std::vector<maps::MapGroundOverlay> otherMapOverlays() const;
 
     // Project storage. The running program's hooks are used unless others are set (tests).
     void setProjectSaveHooks(GeorefProjectSaveHooks hooks);
@@ -69,13 +118,21 @@ class GeorefToolScreenState : public framework::ScreenState {
     void build() override;
 
   private:
-    void openMap(PickedMapFile file);
     // Makes `project` the open project and shows its map `index`; false (nothing changed, still
     // loading) when the map's picture cannot be decoded.
     bool openProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index);
     void rebuildProjectLists();
     void showMessageBar(const QString& text, const QString& key = QString());
     GeorefProjectSaveHooks& hooks();
+    GeorefMapListHooks& mapListHooks();
+    // Takes the georeferencing screen's work on the current map into the project.
+    void commitCurrentMapSettings();
+    void setLoadingMessage(const QString& text);
+    void removeMap(std::size_t index);
+    void showLoadedMap(const PickedMapFile& file, GeorefMapKind kind, const ImageBytes& preview);
+    // Shows why a map could not be loaded (a download's own message, else the general one) and
+    // goes back to the map being worked on while adding, else to the landing page.
+    void failMapLoading(std::exception_ptr error);
 
     MapFilePicker picker_;
     maps::BaseMapLayersBuilder baseLayers_;
@@ -86,6 +143,10 @@ class GeorefToolScreenState : public framework::ScreenState {
     QWidget* loading_ = nullptr;
     GeorefScreen* georefScreen_ = nullptr;
     std::optional<GeorefProjectSaveHooks> hooks_;
+    std::optional<GeorefMapListHooks> mapListHooks_;
+    bool adding_ = false;
+    int mapGeneration_ = 0;
+    QString loadingMessage_;
     std::shared_ptr<GeorefProject> project_;
     std::size_t mapIndex_ = 0;
     std::vector<GeorefProjectListing> drafts_;

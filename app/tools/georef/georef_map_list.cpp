@@ -1,0 +1,134 @@
+#include "tools/georef/georef_map_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+#include "shell/map_sources/map_source.h"
+
+namespace quillmark::georef {
+
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool startsWithBytes(const std::vector<std::uint8_t>& bytes,
+                     std::initializer_list<std::uint8_t> prefix) {
+    // The signatures only count in a file longer than the signature itself.
+    if (bytes.size() < 5) return false;
+    return std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+}  // namespace
+
+GeorefMapKind georefMapKindOf(std::string_view name, const std::vector<std::uint8_t>& bytes) {
+    const std::string lower = lowerCase(name);
+    if (endsWith(lower, ".pdf") || startsWithBytes(bytes, {'%', 'P', 'D', 'F'})) {
+        return GeorefMapKind::pdf;
+    }
+    if (endsWith(lower, ".tif") || endsWith(lower, ".tiff") ||
+        startsWithBytes(bytes, {0x49, 0x49, 0x2A, 0x00}) ||
+        startsWithBytes(bytes, {0x4D, 0x4D, 0x00, 0x2A})) {
+        return GeorefMapKind::tiff;
+    }
+    return GeorefMapKind::image;
+}
+
+std::vector<GeorefMapRow> georefMapRows(const std::vector<GeorefMapEntry>& maps,
+                                        std::size_t currentIndex) {
+    std::vector<GeorefMapRow> rows;
+    rows.reserve(maps.size());
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const auto& settings = maps[i].settings;
+        const auto name = settings.find("name");
+        GeorefMapRow row;
+        row.name = name != settings.end() && name->is_string()
+                       ? QString::fromStdString(name->get<std::string>())
+                       : QString();
+        row.status = QString::fromUtf8(maps[i].kmz ? kMapReadyText : kMapDraftText);
+        row.current = i == currentIndex;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<maps::MapGroundOverlay> otherGeorefMapOverlays(const std::vector<GeorefMapEntry>& maps,
+                                                           std::size_t currentIndex) {
+    std::vector<maps::MapGroundOverlay> overlays;
+    for (std::size_t j = 0; j < maps.size(); ++j) {
+        if (j == currentIndex || !maps[j].overview || maps[j].overview->empty()) continue;
+        const auto& settings = maps[j].settings;
+        const auto bounds = settings.find("bounds");
+        if (bounds == settings.end() || !bounds->is_array() || bounds->size() < 4) continue;
+        double b[4];
+        bool usable = true;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto& value = (*bounds)[k];
+            usable = usable && value.is_number() && std::isfinite(value.get<double>());
+            if (usable) b[k] = value.get<double>();
+        }
+        if (!usable) continue;
+        double opacity = 1.0;
+        if (const auto o = settings.find("opacity"); o != settings.end() && o->is_number()) {
+            const double value = o->get<double>();
+            if (std::isfinite(value)) opacity = std::clamp(value, 0.0, 1.0);
+        }
+        maps::MapGroundOverlay overlay;
+        overlay.id = "other-" + std::to_string(j);
+        const auto& png = *maps[j].overview;
+        overlay.image = QByteArray(reinterpret_cast<const char*>(png.data()),
+                                   static_cast<qsizetype>(png.size()));
+        overlay.bounds.southWest = maps::GeoPosition::normalized(b[1], b[3]);
+        overlay.bounds.northEast = maps::GeoPosition::normalized(b[0], b[2]);
+        overlay.bearing = 0;
+        overlay.transparency = 1.0 - opacity;
+        overlay.zIndex = 0;
+        overlay.visible = true;
+        overlays.push_back(std::move(overlay));
+    }
+    return overlays;
+}
+
+framework::Future<std::vector<std::uint8_t>> georefSourcePreview(
+    const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call) {
+    if (!call) call = mapsources::hostMapNativeCall();
+    // A PDF page is pictured at most 4000 pixels on its longer side, a TIFF at 4096.
+    const EncodableMap arguments{
+        {EncodableValue("bytes"), EncodableValue(bytes)},
+        {EncodableValue("pdf"), EncodableValue(pdf)},
+        {EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(1))},
+        {EncodableValue("previewMax"), EncodableValue(static_cast<std::int32_t>(pdf ? 4000 : 4096))},
+    };
+    framework::Future<EncodableValue> reply;
+    try {
+        reply = call("openMapSource", EncodableValue(arguments));
+    } catch (...) {
+        return framework::Future<std::vector<std::uint8_t>>::failed(std::current_exception());
+    }
+    return reply.then([call](const EncodableValue& answer) {
+        const std::optional<mapsources::MapSourceInfo> info = mapsources::readMapSourceInfo(answer);
+        if (!info) throw std::runtime_error("no preview");
+        // The native side holds the source until told; it is only needed for this one picture.
+        mapsources::sendWithoutWaiting(
+            call, "closeMapSource",
+            EncodableValue(EncodableMap{{EncodableValue("id"), EncodableValue(info->id)}}));
+        if (info->preview.empty()) throw std::runtime_error("no preview");
+        return info->preview;
+    });
+}
+
+}  // namespace quillmark::georef
