@@ -330,6 +330,22 @@ bool EasyWorkspaceModel::setPointAt(const DragTarget& t, EasyPoint point) {
     return true;
 }
 
+void EasyWorkspaceModel::zoomAt(ViewPoint focus, double factor) {
+    if (!std::isfinite(factor) || factor <= 0) return;
+    if (project.geoOverlay) {
+        if (view.zoom <= 0) return;
+        const GeoFrame& frame = project.geoOverlay->frame;
+        const double limited =
+            std::clamp(view.zoom * factor, frame.scaleForZoom(3), frame.scaleForZoom(22));
+        if (limited == view.zoom) return;
+        factor = limited / view.zoom;
+    }
+    const ViewPoint p = view.unrotateViewPoint(focus);
+    view.offset = {p.x - (p.x - view.offset.x) * factor, p.y - (p.y - view.offset.y) * factor};
+    view.zoom *= factor;
+    notifyListeners();
+}
+
 bool EasyWorkspaceModel::hasBase() const {
     return !maps.empty() || project.drawing.surveyFrame.has_value() ||
            project.geoOverlay.has_value();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -208,6 +209,25 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     std::optional<std::string> editAction;
     // The points picked by the calibration tool.
     std::vector<EasyPoint> calibrationPoints;
+    // The canvas painter's last manual split with the inputs it was made from (its own record);
+    // kept between paints and replaced when those inputs change.
+    mutable std::shared_ptr<const void> manualSplitCache;
+
+    // ---- canvas gestures (grabbedTarget above is the point that carries the corner pin) ----
+    // The point a drag stays snapped to, and the one the snap indicator shows (only while the
+    // current position is snapped).
+    std::optional<DragTarget> keptSnap;
+    std::optional<DragTarget> snapIndicator;
+    // The view position of the finger during a drag; the magnifier follows it.
+    std::optional<ViewPoint> dragFocus;
+    // Set by a vertex drag that moved the point; the release takes it.
+    bool lastDragMark = false;
+    // The vertex the select tool grabbed on a selected item.
+    std::optional<DragTarget> selectGrab;
+    void clearSnapIndicator() {
+        keptSnap.reset();
+        snapIndicator.reset();
+    }
 
     // ---- bindings set by the screen ----
     HintCallback onHint;
@@ -244,6 +264,9 @@ class EasyWorkspaceModel : public framework::ChangeNotifier, public EasyAutosave
     std::optional<EasyPoint> resolvePoint(const DragTarget& target) const;
     // Sets the point a target names; false when it names nothing.
     bool setPointAt(const DragTarget& target, EasyPoint point);
+    // Zooms the view by `factor` keeping the view point `focus` where it is; over a geo underlay
+    // the zoom stays between web-map levels 3 and 22 (nothing happens at a limit). Notifies.
+    void zoomAt(ViewPoint focus, double factor);
 
     // ---- derived values ----
     // At least one map, a survey frame or a geo underlay.
