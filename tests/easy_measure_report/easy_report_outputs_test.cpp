@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "report_test_support.h"
+#include "tools/easy_canvas/easy_dimension_layout.h"
 
 namespace quillmark::easy {
 namespace {
@@ -103,7 +104,7 @@ TEST(LengthTexts, UnitsDigitsAndRounding) {
         {{"bogus"}, 1.5, "১′ ৬″"},
         {{}, 0, "০′ ০″"},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatLengthInUnits(c.units, c.feet), c.text) << c.feet;
+    for (const Case& c : cases) EXPECT_EQ(easycanvas::formatLengthInUnits(c.units, c.feet), c.text) << c.feet;
 }
 
 TEST(PartitionReportName, MillisecondsSinceTheEpoch) {

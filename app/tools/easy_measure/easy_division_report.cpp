@@ -1,3 +1,4 @@
+#include "tools/easy_canvas/easy_dimension_layout.h"
 #include "tools/easy_measure/easy_division_report.h"
 
 #include <QDateTime>
@@ -135,7 +136,7 @@ void paintShareDrawing(QPainter& painter, const EasyWorkspaceModel& model,
             const double reach = std::hypot(towards.x(), towards.y());
             if (reach > 0) label += towards / reach * 14;
             const std::string text =
-                formatLengthInUnits(units, std::hypot(b.x - a.x, b.y - a.y) * f);
+                easycanvas::formatLengthInUnits(units, std::hypot(b.x - a.x, b.y - a.y) * f);
             double angle = std::atan2(pb.y() - pa.y(), pb.x() - pa.x());
             if (angle > std::numbers::pi / 2 || angle < -std::numbers::pi / 2) {
                 angle += std::numbers::pi;

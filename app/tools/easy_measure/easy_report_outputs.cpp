@@ -198,43 +198,6 @@ std::string partitionReportFileName(std::int64_t epochMilliseconds) {
     return "Partition_Report_" + std::to_string(epochMilliseconds) + ".jpg";
 }
 
-std::string formatLengthInUnits(const std::vector<std::string>& units, double feet) {
-    static const std::vector<std::string> allowed{"ft-in-sym", "ft", "link", "chain", "meter"};
-    std::vector<std::string> chosen;
-    for (const std::string& unit : units) {
-        if (chosen.size() == 2) break;
-        if (std::find(allowed.begin(), allowed.end(), unit) == allowed.end()) continue;
-        if (std::find(chosen.begin(), chosen.end(), unit) != chosen.end()) continue;
-        chosen.push_back(unit);
-    }
-    if (chosen.empty()) chosen.push_back("ft-in-sym");
-    std::string text;
-    for (const std::string& unit : chosen) {
-        std::string part;
-        if (unit == "ft") {
-            part = toStringAsFixed(feet, 2) + "′";
-        } else if (unit == "link") {
-            part = toStringAsFixed(feet / 0.66, 2) + " লিঃ";
-        } else if (unit == "chain") {
-            part = toStringAsFixed(feet / 66, 4) + " চে.";
-        } else if (unit == "meter") {
-            part = toStringAsFixed(feet * 0.3048, 2) + " মি.";
-        } else {
-            const double x = std::isfinite(feet) ? feet : 0.0;
-            double whole = std::floor(x);
-            double inches = std::round((x - whole) * 12);
-            if (inches >= 12) {
-                inches = 0;
-                whole += 1;
-            }
-            part = toStringAsFixed(whole, 0) + "′ " + toStringAsFixed(inches, 0) + "″";
-        }
-        if (!text.empty()) text += " · ";
-        text += formatBengaliDigits(part);
-    }
-    return text;
-}
-
 namespace {
 
 struct CaptureSource {

@@ -65,11 +65,6 @@ ReportBytes buildImagePagePdfFlate(const ReportBytes& rgba, int width, int heigh
 // "Partition_Report_" + milliseconds since the epoch + ".jpg".
 std::string partitionReportFileName(std::int64_t epochMilliseconds);
 
-// A length in feet written in each of the listed units ("ft-in-sym", "ft", "link", "chain",
-// "meter"; other entries and repeats dropped, at most two; none gives "ft-in-sym"), with Bengali
-// digits, joined by " · ".
-std::string formatLengthInUnits(const std::vector<std::string>& units, double feet);
-
 // The save step of the report outputs: bytes, file name, MIME type → the saved path. The default
 // is the app's export save (the downloads folder with the saved-file notice).
 using ReportSaver =

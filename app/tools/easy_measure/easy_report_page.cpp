@@ -1,3 +1,4 @@
+#include "tools/easy_canvas/easy_dimension_layout.h"
 #include "tools/easy_measure/easy_report_page.h"
 
 #include <QFont>
@@ -83,7 +84,7 @@ printdesk::PlotShapeInput handoffPlot(const EasyPlot& plot, const EasyWorkspaceM
         }
         const auto& a = input.points[k];
         const auto& b = input.points[(k + 1) % n];
-        input.sideTexts.push_back(formatLengthInUnits(model.settings().measurementLabelUnits,
+        input.sideTexts.push_back(easycanvas::formatLengthInUnits(model.settings().measurementLabelUnits,
                                                       std::hypot(b.x - a.x, b.y - a.y)));
     }
     return input;
