@@ -43,6 +43,11 @@ bool hasElementWithId(const PdDocument& doc, const std::optional<std::string>& i
 
 }  // namespace
 
+PdOpenStepDefaults& pdOpenStepDefaults() {
+    static PdOpenStepDefaults defaults;
+    return defaults;
+}
+
 std::shared_ptr<PdScheduler> uiPdScheduler() {
     return std::make_shared<UiScheduler>();
 }
@@ -50,6 +55,15 @@ std::shared_ptr<PdScheduler> uiPdScheduler() {
 PdController::PdController(PdControllerSetup setup) : setup_(std::move(setup)) {
     if (!setup_.scheduler) setup_.scheduler = uiPdScheduler();
     if (!setup_.openSteps.loadPresets) setup_.openSteps.loadPresets = loadPrintDeskPresets;
+    const PdOpenStepDefaults& defaults = pdOpenStepDefaults();
+    if (!setup_.openSteps.applySampleDefaults && defaults.applySampleDefaults) {
+        setup_.openSteps.applySampleDefaults = [this, step = defaults.applySampleDefaults](
+                                                   PdDocument& page) { step(*this, page); };
+    }
+    if (!setup_.openSteps.applySavedTemplate && defaults.applySavedTemplate) {
+        setup_.openSteps.applySavedTemplate = [this, step = defaults.applySavedTemplate](
+                                                  PdDocument& page) { step(*this, page); };
+    }
     zoom.setValue(document.zoom);
 }
 

@@ -61,6 +61,15 @@ struct PdOpenSteps {
     std::function<bool(PdController&)> ensureActiveProfile;
 };
 
+// The opening steps a controller takes when its setup leaves them out; Print Desk installs them
+// at start-up (the sample defaults over the controller's presets, the template choice saved in
+// the controller's folder).
+struct PdOpenStepDefaults {
+    std::function<void(PdController&, PdDocument&)> applySampleDefaults;
+    std::function<void(PdController&, PdDocument&)> applySavedTemplate;
+};
+PdOpenStepDefaults& pdOpenStepDefaults();
+
 struct PdControllerSetup {
     // The Print Desk data folder; empty: the state is not written.
     std::string folder;

@@ -199,6 +199,13 @@ void PdDocument::refreshFrameElements() {
 void PdDocument::rebuildTemplateFrame() {
     if (auto& hook = pdFrameHooks().rebuildTemplateFrame) hook(*this);
 }
+void PdDocument::rebuildTemplateFrame(PdPageSize oldPage, PdRect oldBody) {
+    if (auto& hook = pdFrameHooks().rebuildTemplateFrameFrom) {
+        hook(*this, oldPage, oldBody);
+    } else {
+        rebuildTemplateFrame();
+    }
+}
 
 // --- document ---
 

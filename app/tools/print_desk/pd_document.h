@@ -122,6 +122,9 @@ struct PdFrameHooks {
     std::function<void(PdDocument&, bool force)> buildClassicFrame;
     std::function<void(PdDocument&)> refreshFrameElements;
     std::function<void(PdDocument&)> rebuildTemplateFrame;
+    // The template frame rebuilt after the paper changed, carrying the body over from the page
+    // size and body rectangle before the change; when missing, the plain rebuild stands in.
+    std::function<void(PdDocument&, PdPageSize oldPage, PdRect oldBody)> rebuildTemplateFrameFrom;
 };
 // The process-wide frame operations; the frame builders install theirs at start-up.
 PdFrameHooks& pdFrameHooks();
@@ -200,6 +203,7 @@ class PdDocument {
     void buildClassicFrame(bool force = false);
     void refreshFrameElements();
     void rebuildTemplateFrame();
+    void rebuildTemplateFrame(PdPageSize oldPage, PdRect oldBody);
 };
 
 // The family of a catalogue template by id; none for an id that is not in the catalogue.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "tools/print_desk/pd_classic_frame.h"
+
 namespace quillmark::printdesk {
 
 namespace {
@@ -197,9 +199,15 @@ void setTemplateSetting(PdDocument& document, std::string_view key, PdJson value
 void applyTemplate(PdDocument& document, std::string_view id,
                    const std::optional<PdJson>& settings) {
     const PdTemplate* tpl = pdTemplateById(id);
+    // The body and page before the switch, so that the new frame can carry the body over.
+    const PdRect oldBody = document.bodyRect();
+    const PdPageSize oldPage = document.pageSize();
     if (!tpl || tpl->family == PdTemplateFamily::classic) {
         if (document.header.is_object()) document.header.erase("template");
-        if (!document.isBlankPad()) document.buildClassicFrame();
+        if (document.isBlankPad()) return;
+        std::erase_if(document.elements, [](const PdElement& e) { return e.isTemplatePart(); });
+        document.buildClassicFrame(true);
+        document.refreshFrameElements();
         return;
     }
     PdJson stored = PdJson::object();
@@ -209,7 +217,9 @@ void applyTemplate(PdDocument& document, std::string_view id,
     putKey(document.header, "template", std::move(stored));
     document.paper = tpl->paper;
     document.landscape = tpl->landscape;
-    if (!document.isBlankPad()) document.rebuildTemplateFrame();
+    if (document.isBlankPad()) return;
+    removeClassicFrame(document);
+    document.rebuildTemplateFrame(oldPage, oldBody);
 }
 
 }  // namespace quillmark::printdesk

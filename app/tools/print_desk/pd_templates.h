@@ -73,7 +73,9 @@ void setTemplateSetting(PdDocument& document, std::string_view key, PdJson value
 // Chooses a template for the page. An unknown id counts as the classic "v2": the header's
 // "template" goes and, unless a blank pad is on the page, the classic frame is rebuilt. Any
 // other template is stored with a copy of the settings (its defaults when none), the page takes
-// its paper and orientation and, unless a blank pad is on, its frame is rebuilt.
+// its paper and orientation and, unless a blank pad is on, its frame is rebuilt. Either way the
+// frame that goes is removed first; a design template also carries the body elements from the
+// old body into its own.
 void applyTemplate(PdDocument& document, std::string_view id,
                    const std::optional<PdJson>& settings = std::nullopt);
 

@@ -5,7 +5,10 @@
 #include "shell/handoffs/external_file_router.h"
 #include "shell/handoffs/freeform_print_desk.h"
 #include "shell/tools/tool_registry.h"
+#include "tools/print_desk/pd_template_apply.h"
+#include "tools/print_desk_render/pd_text_wrap.h"
 #include "tools/print_desk_screen/pd_blank_pad.h"
+#include "tools/print_desk_screen/pd_delete.h"
 #include "tools/print_desk_screen/pd_page_setup.h"
 #include "tools/print_desk_screen/pd_presets_sheet.h"
 #include "tools/print_desk_screen/pd_profile_setup.h"
@@ -32,6 +35,10 @@ void installPrintDesk() {
     // Recent work as the start screen; the blank pad's layout for the page model.
     printdesk::installRecentWorkStartScreen();
     printdesk::installBlankPadFrameHooks();
+    // The classic and design-template frames, with the text measuring of the renderer, and the
+    // surveyor's own profile on every new pad.
+    printdesk::installPrintDeskFrames({printdesk::wrapTextLines, printdesk::measureTextWidthCached});
+    printdesk::pdNewPadHooks().applyActiveProfile = printdesk::applyActiveProfile;
     // The page setup, preset and QR sheets among the element openers; the profile setup on
     // opening.
     printdesk::installPrintDeskPageSetup();

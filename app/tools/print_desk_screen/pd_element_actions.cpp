@@ -10,6 +10,9 @@
 #include "tools/print_desk_screen/pd_element_geometry.h"
 #include "tools/print_desk_screen/pd_label_drag.h"
 #include "tools/print_desk_screen/pd_layout_stage.h"
+#include "tools/print_desk_screen/pd_properties_sheet.h"
+#include "tools/print_desk_screen/pd_scale_editor.h"
+#include "tools/print_desk_screen/pd_side_label_inspector.h"
 #include "tools/print_desk_screen/print_desk_screen.h"
 
 namespace quillmark::printdesk {
@@ -235,7 +238,26 @@ PdElementOpeners& pdElementOpeners() {
 
 PdElementActionHooks screenElementActionHooks(PrintDeskScreenState& state) {
     PdElementActionHooks hooks;
-    const PdElementOpeners& openers = pdElementOpeners();
+    PdElementOpeners openers = pdElementOpeners();
+    // The properties sheet, the scale editor and the side-label inspector live in this folder:
+    // they stand in for openers that were not installed.
+    if (!openers.propertiesSheet) {
+        openers.propertiesSheet = [](QWidget* context, PdController& c, const std::string& id,
+                                     std::function<void()> link) {
+            openPropertiesSheet(context, c, id, std::move(link));
+        };
+    }
+    if (!openers.scaleEditor) {
+        openers.scaleEditor = [](QWidget* context, PdController& c) {
+            (void)openScaleEditor(context, c);
+        };
+    }
+    if (!openers.sideLabelInspector) {
+        openers.sideLabelInspector = [](QWidget* context, PdController& c, const std::string& id,
+                                        int index) {
+            (void)openSideLabelInspector(context, c, id, index);
+        };
+    }
     PdController* controller = state.controller();
     if (!controller) return hooks;
     PdController& c = *controller;
