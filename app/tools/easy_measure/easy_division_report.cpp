@@ -1,3 +1,4 @@
+#include "tools/easy_canvas/easy_canvas_geometry.h"
 #include "tools/easy_canvas/easy_dimension_layout.h"
 #include "tools/easy_measure/easy_division_report.h"
 
@@ -36,35 +37,6 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-double distanceToSegment(const EasyPoint& p, const EasyPoint& a, const EasyPoint& b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = 0;
-    if (len2 != 0) t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-double distanceToBoundary(const EasyPoint& p, const std::vector<EasyPoint>& polygon) {
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < polygon.size(); ++k) {
-        best = std::min(best, distanceToSegment(p, polygon[k], polygon[(k + 1) % polygon.size()]));
-    }
-    return best;
-}
-
-bool insidePolygon(const EasyPoint& p, const std::vector<EasyPoint>& polygon) {
-    bool inside = false;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const EasyPoint& a = polygon[i];
-        const EasyPoint& b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-            inside = !inside;
-        }
-    }
-    return inside;
 }
 
 std::string areaText(double area) {
@@ -190,32 +162,7 @@ QColor parseColorText(const std::string& text) {
 }
 
 EasyPoint plotLabelAnchor(const std::vector<EasyPoint>& points) {
-    if (points.empty()) return {};
-    if (points.size() < 3) return points.front();
-    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (const EasyPoint& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    EasyPoint best{(minX + maxX) / 2, (minY + maxY) / 2};
-    if (maxX - minX == 0 || maxY - minY == 0) return best;
-    double bestDistance = insidePolygon(best, points) ? distanceToBoundary(best, points) : -1;
-    constexpr int kCells = 15;
-    for (int row = 0; row < kCells; ++row) {
-        for (int col = 0; col < kCells; ++col) {
-            const EasyPoint cell{minX + (col + 0.5) * (maxX - minX) / kCells,
-                                 minY + (row + 0.5) * (maxY - minY) / kCells};
-            if (!insidePolygon(cell, points)) continue;
-            const double d = distanceToBoundary(cell, points);
-            if (d > bestDistance) {
-                bestDistance = d;
-                best = cell;
-            }
-        }
-    }
-    return best;
+    return easycanvas::plotVisualCentre(points);
 }
 
 std::optional<DivisionDrawingFit> divisionDrawingFit(const std::vector<EasyPlot>& shares) {
