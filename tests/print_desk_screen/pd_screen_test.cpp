@@ -126,8 +126,8 @@ TEST_F(PdScreenTest, OpeningWithAHandoffShowsTheDrawingSelectedWithItsRotationBa
     EXPECT_EQ(controller().selectedId, drawing->id());
     EXPECT_TRUE(controller().keptHandoff.has_value());
     EXPECT_EQ(selectedObject(controller()), drawing);
-    EXPECT_TRUE(shown("pd-rotation-bar"));
-    EXPECT_TRUE(shown("pd-layer-row-0"));
+    EXPECT_TRUE(shown("pd-quick-bar"));
+    EXPECT_TRUE(shown("pd-layer-0"));
     EXPECT_EQ(controller().document.step, 1);
     // The arrival is in the pad library and the last work at once.
     EXPECT_TRUE(fs::exists(fs::path(folder()) / "state.json"));
@@ -150,11 +150,11 @@ TEST_F(PdScreenTest, OpeningWithAHandoffShowsTheDrawingSelectedWithItsRotationBa
         controller().refreshView();
         settle();
         EXPECT_EQ(handleTarget(controller()), nullptr) << c.name;
-        EXPECT_FALSE(shown("pd-rotation-bar")) << c.name;
+        EXPECT_FALSE(shown("pd-quick-bar")) << c.name;
         c.undo();
         controller().refreshView();
         settle();
-        EXPECT_TRUE(shown("pd-rotation-bar")) << c.name;
+        EXPECT_TRUE(shown("pd-quick-bar")) << c.name;
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // How the Print Desk editor turns a selection into panels: which element counts as selected for
 // object operations and shows the canvas handles, the guided step of an element's zone, the
-// settings panel of narrow windows, the rotation bar of the selected picture, and the small
-// element predicates the step panel shares.
+// settings panel of narrow windows, and the small element predicates the step panel shares.
 
 #include <QFrame>
 #include <QWidget>
@@ -73,18 +72,6 @@ class PdNarrowSettingsPanel : public QWidget {
     QFrame* sheet_ = nullptr;
     QWidget* chipsHolder_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-};
-
-// Sets an element's rotation during a turn: wrapped into −180..180, rounded to a tenth; redraws
-// without undo step.
-void setRotationLive(PdController& controller, PdElement& element, double degrees);
-
-// The rotation strip of the selected picture: the turning knob between half-degree buttons, and
-// the preset angles −90°, 0° and 90°. Each button makes one undo step.
-class PdRotationBar : public QFrame {
-  public:
-    PdRotationBar(PdLayoutStage& stage, PdController& controller, std::string elementId,
-                  QWidget* parent = nullptr);
 };
 
 }  // namespace quillmark::printdesk

@@ -13,6 +13,7 @@
 #include "tools/print_desk_screen/pd_properties_sheet.h"
 #include "tools/print_desk_screen/pd_scale_editor.h"
 #include "tools/print_desk_screen/pd_side_label_inspector.h"
+#include "tools/print_desk_screen/pd_two_point_align.h"
 #include "tools/print_desk_screen/print_desk_screen.h"
 
 namespace quillmark::printdesk {
@@ -324,6 +325,11 @@ void bindElementActions(PrintDeskScreenState& state, PdLayoutStage& stage) {
     };
     stage.onDeleteElement = [later](const std::string& id) {
         later([id](PdController& controller) { (void)deleteElement(controller, id); });
+    };
+    stage.onPickAlignmentPoint = [&state](const std::optional<std::string>& id, PdPoint point) {
+        if (PdController* controller = state.controller()) {
+            pickAlignmentPoint(*controller, id, point);
+        }
     };
 }
 

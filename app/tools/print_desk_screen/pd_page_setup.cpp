@@ -42,35 +42,6 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// The page drawn small at its aspect ratio, on white with a light border.
-class PageThumbnailView : public QWidget {
-  public:
-    PageThumbnailView(const PdDocument& page, int width, QWidget* parent = nullptr)
-        : QWidget(parent) {
-        const PdPageSize size = page.pageSize();
-        const double ratio = size.width > 0 ? size.height / size.width : 1.414;
-        setFixedSize(width, static_cast<int>(std::lround(width * ratio)));
-        // A page that cannot be drawn shows as an empty sheet.
-        image_ = pagePreviewImage(
-            page, (width - 2) / std::max(1.0, size.width) * devicePixelRatioF() * 2);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        if (!image_.isNull()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(rect().adjusted(1, 1, -1, -1), image_);
-        }
-        p.setPen(QColor(0xE2, 0xE8, 0xF0));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-  private:
-    QImage image_;
-};
-
 PdActionButton* actionButton(const QString& label, const QString& icon,
                              std::function<void()> action, const QString& key, bool primary = false,
                              bool destructive = false) {
@@ -155,6 +126,10 @@ PdPageSetupPanel::PdPageSetupPanel(PdController& controller, PdPageSetupHooks ho
 
 PdPageSetupPanel::~PdPageSetupPanel() {
     listener_.reset();
+    // The thumbnail listens to the picture cache: the content (also one waiting for its deferred
+    // deletion) goes first.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    content_ = nullptr;
     // Edits typed just before the panel closes are written now rather than lost.
     if (!controller_.isDisposed()) debouncer_->flush();
 }
@@ -326,9 +301,10 @@ void PdPageSetupPanel::addTemplateCard() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    line->addWidget(
-        new PageThumbnailView(templatePreviewDocument(page, page.templateId()), 74, row), 0,
-        Qt::AlignTop);
+    auto* thumbnail =
+        new PdPageThumbnail(templatePreviewDocument(page, page.templateId()), images_.get(), row);
+    thumbnail->setFixedSize(74, thumbnail->heightForWidth(74));
+    line->addWidget(thumbnail, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     const PdTemplate& current = currentTemplate(page);
     auto* name = new QLabel(qs(current.name), row);

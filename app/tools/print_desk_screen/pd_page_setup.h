@@ -14,6 +14,7 @@
 #include "framework/future.h"
 #include "tools/print_desk/pd_controller.h"
 #include "tools/print_desk/pd_qr.h"
+#include "tools/print_desk_render/pd_image_cache.h"
 
 class QLabel;
 class QSlider;
@@ -69,6 +70,8 @@ class PdPageSetupPanel : public QWidget {
     std::optional<double> liveMargin_;
     bool rebuildPending_ = false;
     framework::ListenerHandle listener_;
+    // The decoded pictures of the design thumbnail; its listeners go with the content first.
+    std::unique_ptr<PdImageCache> images_ = std::make_unique<PdImageCache>();
 };
 
 // Opens the panel in a bottom sheet over `context`; completes when the sheet closes.

@@ -18,6 +18,7 @@
 #include "tools/print_desk_render/pd_qr_element.h"
 #include "tools/print_desk_screen/pd_element_actions.h"
 #include "tools/print_desk_screen/pd_form_fields.h"
+#include "tools/print_desk_screen/pd_page_painters.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
 #include "tools/print_desk_screen/pd_template_settings.h"
 
@@ -33,20 +34,6 @@ QString q(const std::string& text) {
 
 std::string firstEntry(const std::string& list) {
     return trimmedText(list.substr(0, std::min(list.find(','), list.size())));
-}
-
-
-QImage qrImage(const QrMatrix& matrix) {
-    // Four modules of quiet zone on every side.
-    const int side = matrix.count + 8;
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int r = 0; r < matrix.count; ++r) {
-        for (int c = 0; c < matrix.count; ++c) {
-            if (matrix.isDark(r, c)) image.setPixel(c + 4, r + 4, qRgb(0, 0, 0));
-        }
-    }
-    return image;
 }
 
 QImage pictureOf(const std::string& dataUrl) {
@@ -191,6 +178,10 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setStyleSheet(QStringLiteral("border:1px solid #E2E8F0; color:#94A3B8;"));
     framework::setKey(preview_, QStringLiteral("pd-qr-preview"));
+    code_ = new PdQrPreviewCanvas(preview_);
+    code_->setGeometry(1, 1, kPreviewSide - 2, kPreviewSide - 2);
+    framework::setKey(code_, QStringLiteral("pd-qr-preview-code"));
+    code_->hide();
     column->addWidget(preview_, 0, Qt::AlignHCenter);
 
     error_ = new QLabel();
@@ -343,6 +334,7 @@ void QrDialog::refreshPreview() {
     error_->setText(state_.error ? q(*state_.error) : QString());
     error_->setVisible(state_.error.has_value());
     const QSize box(kPreviewSide - 2, kPreviewSide - 2);
+    code_->hide();
     if (state_.mode == PdQrMode::image) {
         const QImage picture = state_.picture.empty() ? QImage() : pictureOf(state_.picture);
         if (!picture.isNull()) {
@@ -359,9 +351,10 @@ void QrDialog::refreshPreview() {
     const std::optional<std::string> payload = qrDialogCurrentSpec(state_).payloadText();
     const std::optional<QrMatrix> matrix = payload ? qrMatrixFor(*payload) : std::nullopt;
     if (matrix) {
-        const QImage code = qrImage(*matrix);
-        preview_->setPixmap(
-            QPixmap::fromImage(code.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation)));
+        preview_->setPixmap(QPixmap());
+        preview_->setText(QString());
+        code_->setPainter(QrPreviewPainter(std::make_shared<const QrMatrix>(*matrix)));
+        code_->show();
         previewKind_ = QStringLiteral("code");
     } else {
         preview_->setPixmap(QPixmap());

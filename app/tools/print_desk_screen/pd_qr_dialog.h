@@ -19,6 +19,8 @@ class QVBoxLayout;
 
 namespace quillmark::printdesk {
 
+class PdQrPreviewCanvas;
+
 struct QrDialogState {
     PdQrMode mode = PdQrMode::link;  // never none
     std::string picture;             // the held data URL; empty: none
@@ -72,6 +74,8 @@ class QrDialog : public QWidget {
     QVBoxLayout* inputsColumn_ = nullptr;
     QWidget* chips_ = nullptr;
     QLabel* preview_ = nullptr;
+    // The code itself, drawn over the preview box while there is one.
+    PdQrPreviewCanvas* code_ = nullptr;
     QLabel* error_ = nullptr;
     QString previewKind_;
 };

@@ -10,12 +10,16 @@
 #include "shell/common/bengali_qstring.h"
 #include "tools/print_desk/pd_layout.h"
 #include "tools/print_desk/pd_scale.h"
+#include "tools/print_desk_screen/pd_drawing_cards.h"
 #include "tools/print_desk_screen/pd_editor_bars.h"
 #include "tools/print_desk_screen/pd_editor_panels.h"
+#include "tools/print_desk_screen/pd_element_geometry.h"
+#include "tools/print_desk_screen/pd_element_inspector.h"
 #include "tools/print_desk_screen/pd_final_step.h"
 #include "tools/print_desk_screen/pd_footer_step.h"
 #include "tools/print_desk_screen/pd_header_step.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk_screen/pd_text_annotation.h"
 
 namespace quillmark::printdesk {
 
@@ -50,15 +54,6 @@ PdActionButton* compactButton(const QString& label, std::function<void()> action
     spec.compact = true;
     spec.key = key;
     return new PdActionButton(std::move(spec));
-}
-
-// The readable name of a layer row.
-QString layerName(const PdElement& e) {
-    for (const char* key : {"fileName", "layerKind", "sourceTool"}) {
-        const std::string text = e.text(key);
-        if (!text.empty()) return QString::fromStdString(text);
-    }
-    return QString::fromStdString(e.type());
 }
 
 }  // namespace
@@ -274,16 +269,7 @@ void PdStepPanel::buildBodyStep() {
             card->addChild(new PdNoteText(QStringLiteral("কোনো drawing layer নেই")));
         }
         int index = 0;
-        for (PdElement* layer : layers) {
-            const std::string id = layer->id();
-            PdActionButtonSpec row;
-            row.label = layerName(*layer);
-            row.compact = true;
-            if (controller.selectedId == id) row.fill = QColor(0x0F, 0x76, 0x6E);
-            row.action = [&controller, id] { selectElement(controller, id); };
-            row.key = QStringLiteral("pd-layer-row-%1").arg(index++);
-            card->addChild(new PdActionButton(std::move(row)));
-        }
+        for (PdElement* layer : layers) card->addChild(new PdLayerRow(controller, *layer, index++));
         column_->addWidget(card);
     }
 
@@ -312,6 +298,10 @@ void PdStepPanel::buildBodyStep() {
                             6));
         column_->addWidget(card);
     }
+
+    // The editor of the selected body text, or the inspector of the selected body picture.
+    if (selectedBodyAnnotation(controller)) column_->addWidget(new PdAnnotationEditor(controller));
+    if (selectedObject(controller)) column_->addWidget(new PdElementInspector(controller));
 
     {
         PdSectionCardSpec spec;
@@ -386,6 +376,16 @@ void PdStepPanel::buildBodyStep() {
             card->addChild(new PdSliderRow(std::move(spec)));
             column_->addWidget(card);
         }
+    }
+
+    // The cards of the main drawing: its print style, a finished vector's own card, and the
+    // dimension and plot-number settings of a plot set.
+    if (mainDrawing && !vectorDrawing) column_->addWidget(new PdPlotStyleCard(controller));
+    if (vectorDrawing) {
+        column_->addWidget(new PdFreeformVectorCard(controller, actions_.exportPlotSvg));
+    }
+    if (mainDrawing && isPrimerPlotSet(*mainDrawing)) {
+        column_->addWidget(new PdPlotSetCard(controller));
     }
 
     if (actions_.addPictures) {

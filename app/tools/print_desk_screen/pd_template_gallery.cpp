@@ -1,6 +1,7 @@
 #include "tools/print_desk_screen/pd_template_gallery.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -12,7 +13,10 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk_screen/pd_design_request.h"
 #include "tools/print_desk_screen/pd_element_actions.h"
+#include "tools/print_desk_screen/pd_page_painters.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
 #include "tools/print_desk_screen/pd_template_settings.h"
 
@@ -32,49 +36,140 @@ QLabel* label(const QString& text, double size, bool bold, const char* colour) {
     return l;
 }
 
-// The preview drawn the first time it is painted, so that only cards in view cost anything.
-class LazyPreview : public QWidget {
-  public:
-    LazyPreview(std::function<const PdDocument&()> page, QWidget* parent)
-        : QWidget(parent), page_(std::move(page)) {
-        setMinimumHeight(80);
-    }
-    bool drawn() const { return drawn_; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0xF1, 0xF5, 0xF9));
-        if (!drawn_) {
-            drawn_ = true;
-            try {
-                const PdDocument& page = page_();
-                const PdPageSize size = page.pageSize();
-                const double scale = std::min(width() / std::max(1.0, size.width),
-                                              height() / std::max(1.0, size.height));
-                image_ = pagePreviewImage(page, scale * devicePixelRatioF());
-            } catch (...) {
-                // An undrawable page leaves the place empty.
-            }
-        }
-        if (image_.isNull()) return;
-        QSizeF shown = image_.size() / image_.devicePixelRatio() / devicePixelRatioF();
-        shown.scale(size(), Qt::KeepAspectRatio);
-        const QRectF target((width() - shown.width()) / 2, (height() - shown.height()) / 2,
-                            shown.width(), shown.height());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, image_);
-        p.setPen(QColor(0xE2, 0xE8, 0xF0));
-        p.drawRect(target.adjusted(0, 0, -1, -1));
-    }
-
-  private:
-    std::function<const PdDocument&()> page_;
-    QImage image_;
-    bool drawn_ = false;
-};
-
 }  // namespace
+
+// ---- page thumbnail ---------------------------------------------------------------------------
+
+PdPageThumbnail::PdPageThumbnail(std::function<const PdDocument&()> page, PdImageCache* images,
+                                 QWidget* parent)
+    : QWidget(parent), page_(std::move(page)), images_(images) {
+    framework::setKey(this, QStringLiteral("pd-page-thumbnail"));
+    canvas_ = new PdPagePreviewCanvas(this);
+    setMinimumSize(40, 40);
+    try {
+        const PdPageSize size = page_().pageSize();
+        if (size.width > 0 && size.height > 0) aspect_ = size.width / size.height;
+    } catch (...) {
+        // An unreadable page keeps a square sheet.
+    }
+}
+
+PdPageThumbnail::PdPageThumbnail(const PdDocument& page, PdImageCache* images, QWidget* parent)
+    : PdPageThumbnail(
+          [copy = std::make_shared<PdDocument>(page)]() -> const PdDocument& { return *copy; },
+          images, parent) {}
+
+int PdPageThumbnail::heightForWidth(int width) const {
+    return static_cast<int>(std::lround(width / aspect_));
+}
+
+QRect PdPageThumbnail::sheetRect() const {
+    // Inside a margin for the shadow, the largest box of the page's proportion, centred.
+    const QRectF room = QRectF(rect()).adjusted(2, 2, -3, -4);
+    double w = room.width(), h = w / aspect_;
+    if (h > room.height()) {
+        h = room.height();
+        w = h * aspect_;
+    }
+    return QRectF(room.center().x() - w / 2, room.center().y() - h / 2, w, h).toRect();
+}
+
+void PdPageThumbnail::record() {
+    recorded_ = true;
+    try {
+        auto recording = std::make_shared<const PageRecording>(recordPage(page_()));
+        canvas_->setPainter(PdPagePreviewPainter(std::move(recording), images_));
+    } catch (...) {
+        // A page that cannot be recorded stays a blank sheet.
+    }
+}
+
+void PdPageThumbnail::resizeEvent(QResizeEvent*) {
+    canvas_->setGeometry(sheetRect());
+}
+
+void PdPageThumbnail::paintEvent(QPaintEvent*) {
+    if (!recorded_) record();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect sheet = sheetRect();
+    // A soft shadow under the sheet, then the white sheet and its frame.
+    for (int i = 3; i >= 1; --i) {
+        p.fillRect(sheet.translated(0, i).adjusted(-i + 1, 0, i - 1, 0), QColor(15, 23, 42, 10));
+    }
+    p.fillRect(sheet, Qt::white);
+    p.setPen(QColor(0xE2, 0xE8, 0xF0));
+    p.drawRect(sheet.adjusted(0, 0, -1, -1));
+}
+
+// ---- template card ----------------------------------------------------------------------------
+
+QString templateCardPaperText(const PdTemplate& tpl, const PdDocument& preview) {
+    const PdPaper paper = tpl.family == PdTemplateFamily::classic ? preview.paper : tpl.paper;
+    QString text = qs(pdPaperPrintName(paper));
+    if (tpl.landscape) text += QStringLiteral(" আড়াআড়ি");
+    return text;
+}
+
+QString templateCardVariantText(const PdTemplate& tpl) {
+    if (tpl.family == PdTemplateFamily::classic) return {};
+    return qs(pdTemplateVariantLabel(tpl.variant));
+}
+
+PdTemplateCard::PdTemplateCard(const PdTemplate& tpl, std::function<const PdDocument&()> preview,
+                               PdImageCache* images, bool selected, std::function<void()> action,
+                               QWidget* parent)
+    : QPushButton(parent), selected_(selected) {
+    setCheckable(true);
+    setChecked(selected);
+    setStyleSheet(selected
+                      ? QStringLiteral("QPushButton{background:#F0FDFA;border:3px solid #0F766E;"
+                                       "border-radius:14px;}")
+                      : QStringLiteral("QPushButton{background:white;border:1px solid #CBD5E1;"
+                                       "border-radius:14px;}"));
+    auto* inner = new QVBoxLayout(this);
+    inner->setContentsMargins(8, 8, 8, 8);
+    inner->setSpacing(4);
+    thumbnail_ = new PdPageThumbnail(preview, images, this);
+    thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inner->addWidget(thumbnail_, 1);
+    auto* name = label(qs(tpl.name), 12.5, true, "#0F172A");
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    framework::setKey(name, QStringLiteral("pd-template-card-name"));
+    inner->addWidget(name);
+    auto* line = new QHBoxLayout();
+    line->setSpacing(6);
+    // The classic family shows the paper of the page the design is previewed on.
+    auto* pill = new PdPill(templateCardPaperText(tpl, preview()));
+    pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+    framework::setKey(pill, QStringLiteral("pd-template-card-paper"));
+    line->addWidget(pill);
+    const QString variant = templateCardVariantText(tpl);
+    if (!variant.isEmpty()) {
+        auto* v = new QLabel(variant);
+        v->setFont(printDeskFont(11));
+        v->setStyleSheet(QStringLiteral("color:#64748B; border:none; background:transparent;"));
+        v->setAttribute(Qt::WA_TransparentForMouseEvents);
+        framework::setKey(v, QStringLiteral("pd-template-card-variant"));
+        line->addWidget(v, 1);
+    } else {
+        line->addStretch(1);
+    }
+    if (selected) {
+        auto* check = new QLabel(QStringLiteral("✓"));
+        check->setFont(printDeskFont(15, true));
+        check->setStyleSheet(QStringLiteral("color:#0F766E; border:none; background:transparent;"));
+        check->setAttribute(Qt::WA_TransparentForMouseEvents);
+        framework::setKey(check, QStringLiteral("pd-template-card-check"));
+        line->addWidget(check);
+    }
+    inner->addLayout(line);
+    // Width 0.62 of the height.
+    setMinimumHeight(240);
+    setMinimumWidth(static_cast<int>(240 * 0.62));
+    if (action) connect(this, &QPushButton::clicked, this, std::move(action));
+}
 
 int templateGalleryColumns(int screenWidth) {
     return screenWidth >= 600 ? 3 : 2;
@@ -135,34 +230,11 @@ PdTemplateGallery::PdTemplateGallery(PdController& controller, int screenWidth,
         for (const PdTemplate& tpl : pdTemplateCatalogue()) {
             if (tpl.group != g.group) continue;
             const bool selected = tpl.id == current;
-            auto* card = new QPushButton();
-            framework::setKey(card, QStringLiteral("pd-gallery-") + qs(tpl.id));
-            card->setCheckable(true);
-            card->setChecked(selected);
-            card->setStyleSheet(
-                selected ? QStringLiteral("QPushButton{background:#F0FDF4;border:2px solid #15803D;"
-                                          "border-radius:14px;}")
-                         : QStringLiteral("QPushButton{background:white;border:1px solid #CBD5E1;"
-                                          "border-radius:14px;}"));
-            auto* inner = new QVBoxLayout(card);
-            inner->setContentsMargins(8, 8, 8, 8);
             const std::string id = tpl.id;
-            inner->addWidget(
-                new LazyPreview([this, id]() -> const PdDocument& { return previewFor(id); }, card),
-                1);
-            auto* name = label(qs(tpl.name), 12.5, true, "#0F172A");
-            name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-            inner->addWidget(name);
-            QString chip = qs(pdPaperPrintName(tpl.paper));
-            if (tpl.landscape) chip += QStringLiteral(" আড়াআড়ি");
-            if (tpl.family != PdTemplateFamily::classic) {
-                chip += QStringLiteral(" · ") + qs(dataOf(tpl.variant).label);
-            }
-            if (selected) chip += QStringLiteral("  ✓");
-            inner->addWidget(label(chip, 11, false, "#166534"));
-            // Width 0.62 of the height.
-            card->setMinimumHeight(240);
-            card->setMinimumWidth(static_cast<int>(240 * 0.62));
+            auto* card = new PdTemplateCard(
+                tpl, [this, id]() -> const PdDocument& { return previewFor(id); }, &images_,
+                selected, {});
+            framework::setKey(card, QStringLiteral("pd-gallery-") + qs(tpl.id));
             connect(card, &QPushButton::clicked, this, [this, id, card] {
                 card->setChecked(true);
                 tap(id);
@@ -188,6 +260,10 @@ PdTemplateGallery::PdTemplateGallery(PdController& controller, int screenWidth,
         column->addWidget(request);
     }
     column->addStretch(1);
+}
+
+PdTemplateGallery::~PdTemplateGallery() {
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 const PdDocument& PdTemplateGallery::previewFor(const std::string& id) {
@@ -225,12 +301,18 @@ framework::Future<std::any> openTemplateGallery(QWidget* context, PdController& 
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             QPointer<QScrollArea> guard(scroll);
-            scroll->setWidget(new PdTemplateGallery(controller, screenWidth, [guard] {
-                // After the tap's own turn, and only while the sheet is still open.
-                QTimer::singleShot(0, [guard] {
-                    if (guard) framework::closeModal(guard);
-                });
-            }));
+            scroll->setWidget(new PdTemplateGallery(
+                controller, screenWidth,
+                [guard] {
+                    // After the tap's own turn, and only while the sheet is still open.
+                    QTimer::singleShot(0, [guard] {
+                        if (guard) framework::closeModal(guard);
+                    });
+                },
+                // The request sheet opens over the gallery, which stays open beneath it.
+                [guard, &controller] {
+                    if (guard) (void)openDesignRequestSheet(guard, controller);
+                }));
             return scroll;
         },
         options);

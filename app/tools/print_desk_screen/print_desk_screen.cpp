@@ -31,6 +31,9 @@
 // Page setup and the surveyor's profile setup.
 #include "tools/print_desk_screen/pd_page_setup.h"
 #include "tools/print_desk_screen/pd_profile_setup.h"
+// The picture quick bar and the two-point layer alignment.
+#include "tools/print_desk_screen/pd_picture_bar.h"
+#include "tools/print_desk_screen/pd_two_point_align.h"
 
 namespace quillmark::printdesk {
 
@@ -41,7 +44,7 @@ PdStartScreenBuilder& startScreenBuilder() {
     return builder;
 }
 
-// The canvas area: the stage fills it, the rotation bar floats across its top.
+// The canvas area: the stage fills it, the picture quick bar floats across its top.
 class PdCanvasArea : public QWidget {
   public:
     explicit PdCanvasArea(QWidget* parent) : QWidget(parent) {
@@ -273,6 +276,10 @@ void PrintDeskScreenState::build() {
 
     clearSlot(toolbarSlot_);
     toolbarSlot_->addWidget(new PdToolbar(*controller_, toolbarActions(), editor_));
+    // While a two-point alignment runs, its banner stands under the toolbar.
+    if (controller_->layerAlignment) {
+        toolbarSlot_->addWidget(new PdAlignmentBanner(*controller_, editor_));
+    }
 
     // A panel whose slider is held keeps its controls until the slider is let go.
     const bool held = sliderHeld(sideScroll_) || sliderHeld(narrowPanel_);
@@ -318,7 +325,7 @@ void PrintDeskScreenState::build() {
         const std::string id = target->id();
         if (!rotationBar_ || rotationBarFor_ != id) {
             delete rotationBar_;
-            rotationBar_ = new PdRotationBar(*stage_, *controller_, id, canvasArea_);
+            rotationBar_ = new PdQuickBar(*stage_, *controller_, id, canvasArea_);
             rotationBarFor_ = id;
         }
         rotationBar_->show();
@@ -490,6 +497,7 @@ bool PrintDeskScreenState::confirm(const std::string& message) {
 PdScreenActions PrintDeskScreenState::screenActions() {
     PdScreenActions actions;
     actions.reloadHandoff = guarded([this] { reloadHandoff(); });
+    actions.alignLayers = guarded([this] { openAlignmentDialog(root_, *controller_); });
     actions.openProfileSetup = guarded([this] {
         if (controller_) (void)openProfileSetup(screen(), *controller_);
     });

@@ -1,6 +1,6 @@
 #pragma once
 // The Print Desk editor screen. Its state owns the open page's controller and the decoded
-// pictures, and lays out around them the toolbar, the editing canvas with the rotation bar of the
+// pictures, and lays out around them the toolbar, the editing canvas with the quick bar of the
 // selected picture, the side panel with the guided steps (wide windows) or the settings panel
 // (narrow windows), the bottom settings bar and the status pill.
 

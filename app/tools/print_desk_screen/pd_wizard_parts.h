@@ -1,0 +1,52 @@
+#pragma once
+// Two controls of the surveyor's setup wizard: the strip naming the current page with the progress
+// through the four steps, and the large tappable choice card of the welcome page.
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace quillmark::printdesk {
+
+// The five page titles of the wizard: the welcome page, then steps 1 to 4.
+const QStringList& pdWizardStepTitles();
+// "স্বাগতম" for the welcome page; "ধাপ n/৪ — title" for steps 1 to 4 (Bengali digits).
+QString pdWizardStepHeading(int step);
+
+class PdStepHeader : public QFrame {
+  public:
+    explicit PdStepHeader(int step, QWidget* parent = nullptr);
+    // Whether progress segment 1..4 is filled (it is for every segment up to the step).
+    bool segmentFilled(int segment) const { return segment >= 1 && segment <= step_; }
+
+  private:
+    int step_;
+};
+
+struct PdChoiceCardSpec {
+    QString icon;
+    QString title;
+    QString subtitle;
+    std::function<void()> action;
+    bool highlighted = false;
+    QString key;
+};
+
+// A rounded card across the width: icon, title over subtitle, chevron. A tap anywhere runs its
+// action; the highlight only changes the colours.
+class PdChoiceCard : public QFrame {
+  public:
+    explicit PdChoiceCard(PdChoiceCardSpec spec, QWidget* parent = nullptr);
+    bool isHighlighted() const { return spec_.highlighted; }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    PdChoiceCardSpec spec_;
+    bool pressed_ = false;
+};
+
+}  // namespace quillmark::printdesk
