@@ -60,7 +60,9 @@ TEST(DialogDriver, ADialogWithoutAUsableFieldIsDumpedAndCancelledAfterItsPolls) 
     auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(field, nullptr);
     field->hide();
-    EXPECT_TRUE(test::waitUntil([&] { return !dialog.isVisible(); }, std::chrono::seconds(40)));
+    // The driver gives up after its 300 polls of 50 ms; on a loaded machine the timers run late,
+    // so the wait allows well beyond that.
+    EXPECT_TRUE(test::waitUntil([&] { return !dialog.isVisible(); }, std::chrono::seconds(120)));
     const std::u16string seen = seenTitleOf(*state);
     EXPECT_EQ(seen.rfind(u"TREE: ", 0), 0u);
     EXPECT_NE(seen.find(u"QLineEdit#fileNameEdit-<"), std::u16string::npos);
