@@ -4,6 +4,7 @@
 // plot, whether a dimension is drawn at all, and how one side is recognised in another plot.
 // Everything is in map pixels; nothing here draws.
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +14,28 @@
 #include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easycanvas {
+
+// Small vector arithmetic on drawing points, for the label and dimension layouts.
+namespace pointmath {
+inline easy::EasyPoint add(easy::EasyPoint a, easy::EasyPoint b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline easy::EasyPoint sub(easy::EasyPoint a, easy::EasyPoint b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline easy::EasyPoint mul(easy::EasyPoint a, double k) {
+    return {a.x * k, a.y * k};
+}
+inline double dot(easy::EasyPoint a, easy::EasyPoint b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline double norm(easy::EasyPoint a) {
+    return std::hypot(a.x, a.y);
+}
+inline double dist(easy::EasyPoint a, easy::EasyPoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+}  // namespace pointmath
 
 struct PlotLabelLayout;
 

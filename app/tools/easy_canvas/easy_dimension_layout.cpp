@@ -19,26 +19,13 @@ using easy::EasyPoint;
 
 namespace {
 
+using namespace pointmath;
+
 const std::vector<std::string>& allowedLengthUnits() {
     static const std::vector<std::string> units{"ft-in-sym", "ft", "link", "chain", "meter"};
     return units;
 }
 
-EasyPoint add(EasyPoint a, EasyPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-EasyPoint sub(EasyPoint a, EasyPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-EasyPoint mul(EasyPoint a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(EasyPoint a, EasyPoint b) {
-    return a.x * b.x + a.y * b.y;
-}
-double dist(EasyPoint a, EasyPoint b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 
 // A number in fixed notation; a value that is not finite is written as 0 so that a broken
 // length never shows "NaN" on the drawing.

@@ -22,24 +22,8 @@ using easy::EasyPoint;
 
 namespace {
 
-EasyPoint add(EasyPoint a, EasyPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-EasyPoint sub(EasyPoint a, EasyPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-EasyPoint mul(EasyPoint a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(EasyPoint a, EasyPoint b) {
-    return a.x * b.x + a.y * b.y;
-}
-double norm(EasyPoint a) {
-    return std::hypot(a.x, a.y);
-}
-double dist(EasyPoint a, EasyPoint b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+using namespace pointmath;
+
 QPointF q(EasyPoint p) {
     return {p.x, p.y};
 }
