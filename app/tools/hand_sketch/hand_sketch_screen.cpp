@@ -16,11 +16,14 @@
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "shell/handoffs/freeform_print_desk.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/grouped_number_text.h"
 #include "shell/storage/saved_exports.h"
 #include "tools/hand_sketch/sketch_canvas_view.h"
 #include "tools/hand_sketch/sketch_editor_sheets.h"
+#include "tools/hand_sketch/sketch_shapes.h"
+#include "tools/hand_sketch/sketch_tool_bar.h"
 
 namespace quillmark::sketch {
 
@@ -192,10 +195,27 @@ SketchEditorHost HandSketchState::makeHost() {
         return {};
     };
     host.command = [this](const std::string& command) {
+        if (editor_->handleEditCommand(command)) return;  // measure, modify, split, curves
         if (command == "openObjectsPanel")
             editor_->showSheet("সব বস্তু / Layers", editor_->host().sheetBody("objects"));
         if (command == "openDrawingAids") editor_->openDrawingAids();
         if (command == "openPrecisionInput") editor_->openPrecisionInput();
+        if (editor_->handleToolsCommand(command)) return;  // point menu, side and hatch taps
+        if (editor_->handleStylesCommand(command)) return;  // text, annotation, dimension taps
+        if (command == "showProjects") editor_->showProjects();
+    };
+    host.objectMenu = [this](const EditorSelection& target) { editor_->openObjectMenu(target); };
+    // Outputs and projects: sharing, Print Desk and the file chooser.
+    host.shareFile = [](std::vector<std::uint8_t> bytes, std::string name, std::string mime) {
+        return storage::shareFileBytes(std::move(bytes), std::move(name), std::move(mime))
+            .then([](const std::optional<bool>&) {});
+    };
+    host.openPrintDesk = [this](nlohmann::ordered_json handoff) {
+        return openPrintDesk(screen(), std::move(handoff), kHandSketchSlug)
+            .then([](const std::any&) {});
+    };
+    host.pickFile = [](std::vector<std::string> types) {
+        return storage::pickSingleFile(std::move(types));
     };
     return host;
 }
@@ -304,9 +324,18 @@ QWidget* HandSketchState::buildStartPage() {
                                QStringLiteral("hs-start-restore"), false, list);
     QObject::connect(restoreCard_, &QPushButton::clicked, restoreCard_,
                      [this] { editor_->restoreAutosave(); });
-    // Drawing over a photo, the project list and opening a project file join this list with
-    // the features behind them.
-    for (QWidget* card : {static_cast<QWidget*>(fresh), static_cast<QWidget*>(restoreCard_)})
+    // Drawing over a photo joins this list with the feature behind it.
+    // Outputs and projects: the project list and opening a project file.
+    auto* projects = startAction(QStringLiteral("Projects"), QStringLiteral("সর্বশেষ ২০টি"),
+                                 QStringLiteral("hs-start-projects"), false, list);
+    QObject::connect(projects, &QPushButton::clicked, projects,
+                     [this] { editor_->showProjects(); });
+    auto* openFile = startAction(QStringLiteral("Device থেকে Project খুলুন"), {},
+                                 QStringLiteral("hs-start-open"), false, list);
+    QObject::connect(openFile, &QPushButton::clicked, openFile,
+                     [this] { editor_->openProjectFile(); });
+    for (QWidget* card : {static_cast<QWidget*>(fresh), static_cast<QWidget*>(restoreCard_),
+                          static_cast<QWidget*>(projects), static_cast<QWidget*>(openFile)})
         items->addWidget(card);
     items->addStretch(1);
     scroll->setWidget(list);
@@ -351,12 +380,16 @@ QWidget* HandSketchState::buildEditorPage() {
                             QStringLiteral("hs-header-menu"), header);
     menu_ = new QMenu(more);
     const std::vector<std::tuple<QString, QString, std::function<void()>>> entries = {
+        {QStringLiteral("Projects"), QStringLiteral("hs-header-projects"),
+         [this] { editor_->showProjects(); }},
         {QStringLiteral("Reset"), QStringLiteral("hs-header-reset"),
          [this] { editor_->confirmReset(); }},
         {QStringLiteral("History"), QStringLiteral("hs-header-history"),
          [this] { editor_->showHistory(); }},
         {QStringLiteral("Layers"), QStringLiteral("hs-header-layers"),
          [this] { editor_->host().command("openObjectsPanel"); }},
+        {QStringLiteral("Print/Save"), QStringLiteral("hs-header-export"),
+         [this] { editor_->openPrintSave(); }},
         {QStringLiteral("সাহায্য"), QStringLiteral("hs-header-help"), [this] { showHelp(); }},
     };
     for (const auto& [label, key, action] : entries) {
@@ -375,6 +408,8 @@ QWidget* HandSketchState::buildEditorPage() {
 
     canvas_ = new SketchCanvasView(*editor_, page);
     column->addWidget(canvas_, 1);
+    toolBar_ = new SketchToolBar(*editor_, page);
+    column->addWidget(toolBar_);
 
     auto* steps = new QWidget(page);
     steps->setObjectName(QStringLiteral("hs-step-bar"));
@@ -397,9 +432,11 @@ QWidget* HandSketchState::buildEditorPage() {
     auto* home = step(QStringLiteral("শুরু"), QStringLiteral("hs-step-home"), false);
     QObject::connect(home, &QPushButton::clicked, home, [this] { editor_->backToStart(); });
     auto* plot = step(QStringLiteral("নতুন প্লট"), QStringLiteral("hs-step-new"), true);
-    QObject::connect(plot, &QPushButton::clicked, plot, [this] { editor_->setTool("plot"); });
-    // The outputs' step joins the bar with the outputs.
-    for (QWidget* b : {home, plot}) stepRow->addWidget(b, 1);
+    QObject::connect(plot, &QPushButton::clicked, plot, [this] { editor_->startNewPlot(); });
+    auto* exportStep = step(QStringLiteral("Print/Save"), QStringLiteral("hs-step-export"), false);
+    QObject::connect(exportStep, &QPushButton::clicked, exportStep,
+                     [this] { editor_->openPrintSave(); });
+    for (QWidget* b : {home, plot, exportStep}) stepRow->addWidget(b, 1);
     column->addWidget(steps);
 
     auto shortcut = [page](const QKeySequence& keys, std::function<void()> action) {
@@ -428,6 +465,8 @@ void HandSketchState::refreshUi() {
     undo_->setEnabled(!editor_->undoStack.empty() || editor_->curveEdit.has_value());
     redo_->setEnabled(!editor_->redoStack.empty() && !editor_->curveEdit.has_value());
     canvas_->refreshView();
+    refreshSketchEditPanel(*editor_, canvas_);
+    toolBar_->refresh();
 }
 
 QStringList HandSketchState::helpSteps() {

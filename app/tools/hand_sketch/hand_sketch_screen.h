@@ -21,6 +21,7 @@ class QStackedLayout;
 namespace quillmark::sketch {
 
 class SketchCanvasView;
+class SketchToolBar;
 
 class HandSketchState : public framework::ScreenState {
   public:
@@ -75,6 +76,7 @@ class HandSketchState : public framework::ScreenState {
     QPushButton* redo_ = nullptr;
     QMenu* menu_ = nullptr;
     SketchCanvasView* canvas_ = nullptr;
+    SketchToolBar* toolBar_ = nullptr;
     framework::Subscription popGuard_;
     framework::Subscription popRefused_;
 };

@@ -10,6 +10,7 @@
 #include "tools/hand_sketch/sketch_editor_files.h"
 #include "tools/hand_sketch/sketch_geometry.h"
 #include "tools/hand_sketch/sketch_outputs.h"
+#include "tools/hand_sketch/sketch_projects.h"
 #include "tools/hand_sketch/sketch_svg.h"
 
 namespace quillmark::sketch {
@@ -31,7 +32,8 @@ std::optional<SketchDocument> readSketchFile(const std::string& path) {
     try {
         const Json value = Json::parse(bytes.begin(), bytes.end());
         if (!value.is_object()) return std::nullopt;
-        return SketchDocument::fromJson(value);
+        // The same check as every project file: a damaged autosave is refused, not half-read.
+        return SketchDocument::fromJson(validateSketchJson(value));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -195,6 +197,7 @@ void SketchEditor::cancelCurveEdit() {
 void SketchEditor::clearCompare() {
     compareIndex.reset();
     compareShape.reset();
+    compareFit.reset();
 }
 
 void SketchEditor::refresh() {

@@ -23,14 +23,21 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "shell/storage/file_picking.h"
 #include "shell/tool_stores/hand_sketch_autosave.h"
 #include "shell/tool_stores/hand_sketch_store.h"
 #include "tools/hand_sketch/drawing_check.h"
 #include "tools/hand_sketch/sketch_document.h"
 #include "tools/hand_sketch/sketch_geometry.h"
 #include "tools/hand_sketch/sketch_painter.h"
+#include "tools/hand_sketch/sketch_solver.h"
 
 class QWidget;
+
+namespace quillmark::sketch {
+struct SketchObjectHandle;
+struct ModifySheetState;
+}  // namespace quillmark::sketch
 
 namespace quillmark::sketch {
 
@@ -160,6 +167,16 @@ struct SketchEditorHost {
     std::function<void(const std::string& command)> command;
     // The object menu for an object (long press, objects sheet).
     std::function<void(const EditorSelection& target)> objectMenu;
+    // Outputs and projects: hands a file to the system's sharing (failures reach the caller),
+    // opens Print Desk with a hand-off document, and lets the user choose one file (none when
+    // cancelled).
+    std::function<framework::Future<void>(std::vector<std::uint8_t> bytes, std::string name,
+                                          std::string mime)>
+        shareFile;
+    std::function<framework::Future<void>(nlohmann::ordered_json handoff)> openPrintDesk;
+    std::function<framework::Future<std::optional<storage::PickedFile>>(
+        std::vector<std::string> mimeTypes)>
+        pickFile;
 };
 
 class SketchEditor {
@@ -338,6 +355,118 @@ class SketchEditor {
     void onScroll(QPointF position, double dy);
     void cancelDrag();
     void cancelHold();
+
+    // ---- drawing by measurement, modify, split and hidden sides, curved sides, shapes and the
+    // photo underlay (sketch_measure_sheet, sketch_modify, sketch_split, sketch_curves,
+    // sketch_shapes, sketch_photo) ----
+    // The fit of the plot under comparison (its overlay is `compareShape`).
+    std::optional<DrawnShapeFit> compareFit;
+    framework::Future<void> openMeasureSheet(int plot);
+    void applyMeasureAnswer(int plot, const std::string& answer);
+    framework::Future<void> editSideMeasure(int plot, int side);
+    void startCompare(int plot);
+    bool applyMeasuredShape(int plot);
+    void toggleCompare();
+    framework::Future<void> openMeasureForTarget();
+    SketchObjectHandle selectedObject(const std::optional<EditorSelection>& target);
+    framework::Future<void> openModify();
+    bool applyTransform(ModifySheetState& state);
+    bool applyTrimExtend(ModifySheetState& state);
+    bool applyOffset(ModifySheetState& state);
+    bool applyCorner(ModifySheetState& state, bool round);
+    void finishModify(const std::string& snap, ModifySheetState& state);
+    SketchObjectHandle duplicateForModify(const EditorSelection& target);
+    void toggleHiddenSide(Vec2 point);
+    void completeSplit(const SketchPoint& first, const SketchPoint& second);
+    framework::Future<void> completeDiagonal(const SketchPoint& first, const SketchPoint& second);
+    void beginCurveEdit(int plot, int edge);
+    double curveBend() const;
+    void setCurveBend(double bend);
+    framework::Future<void> askCurveBend();
+    bool confirmCurveEdit();
+    void discardDraft();
+    std::optional<std::string> measureReadout() const;
+    framework::Future<void> openPresetShapes();
+    bool addPresetShape(const std::string& kind, const std::string& widthText,
+                        const std::string& heightText);
+    framework::Future<void> openUnderlaySheet();
+    void applyUnderlayAnswer(const std::string& answer);
+    // The photo picker (the system's when empty).
+    std::function<framework::Future<std::optional<storage::PickedFile>>()> pickPhoto;
+    framework::Future<void> pickUnderlayPhoto();
+    bool placeUnderlayPhoto(const std::string& bytes, const std::string& extension);
+    // The screen's commands that these parts answer (taps of their tools, two-point ends).
+    bool handleEditCommand(const std::string& command);
+
+    // ---- outputs (report page, pictures, SVG, DXF, project file, Print Desk) ----
+    // False, with the refusal as a message, while a curve edit or a drawing is unfinished.
+    bool readyForExport();
+    // The "Print / Save" sheet; its texts go back into the sketch, then the answer runs.
+    framework::Future<void> openPrintSave();
+    // Runs one answer of the sheet ("report", "share:png", "print", ...) for the file stem.
+    framework::Future<void> runPrintSaveAnswer(const std::string& answer, const std::string& stem);
+    // Saves or shares the bytes; a failure becomes the error message of that way.
+    framework::Future<void> saveOrShareFile(std::vector<std::uint8_t> bytes, std::string fileName,
+                                            std::string mime, bool share);
+    framework::Future<void> sendToPrintDesk(const std::string& stem);
+
+    // ---- projects, recovery and the drawing check ----
+    framework::Future<void> showProjects();
+    framework::Future<void> openProjectFile();
+    framework::Future<std::vector<SketchIssue>> runDrawingCheck();
+
+    // ---- tool bar, object menu, length input, marks and plot names, auto dimensions, hatch
+    // presets (sketch_tool_bar, sketch_length_input, sketch_marks_sheet, sketch_auto_dimensions,
+    // sketch_hatch_sheet) ----
+    // The step bar's new plot: drops an unfinished plot (after asking) and starts the plot tool.
+    framework::Future<void> startNewPlot();
+    // The menu of one object (a side goes straight to its written length) and its answer.
+    framework::Future<void> openObjectMenu(const EditorSelection& target);
+    framework::Future<void> runObjectMenuAnswer(const EditorSelection& target,
+                                                const std::string& answer);
+    // Frees every dimension point whose reference passes the test, at its current position.
+    void detachDimensionPoints(const std::function<bool(const SketchVertexRef&)>& test);
+    // The value sheet: the stored text for what was typed, none when closed without saving.
+    framework::Future<std::optional<std::string>> askValue(const std::string& title,
+                                                           const std::string& initial);
+    framework::Future<void> openMarksPanel();
+    framework::Future<void> editMark(int index);
+    framework::Future<void> editPlotName(int index);
+    framework::Future<void> autoDimension();
+    framework::Future<void> openPointMenu();
+    framework::Future<void> editPlotHatch(int index);
+    // The screen's commands that these parts answer (the point menu, taps of the hatch tool).
+    bool handleToolsCommand(const std::string& command);
+
+    // ---- dimension, text and line styles (sketch_styles, sketch_dimension_sheet,
+    // sketch_text_sheet) ----
+    // The dimension settings sheet for a new dimension (added while the sheet is open, removed
+    // again unless saved) or for an existing one (edited live, put back unless saved).
+    framework::Future<void> editDimension(SketchDimension fresh,
+                                          std::optional<std::string> initialText = std::nullopt);
+    framework::Future<void> editDimension(int index);
+    // The sheet of editDimension for the dimension at `index`: `original` is what a cancel puts
+    // back (none: the dimension is new and a cancel removes it); `snap` becomes the undo entry.
+    framework::Future<void> showDimensionSheet(int index, std::string snap,
+                                               std::optional<SketchDimension> original);
+    // The "Advanced Dimension" chooser: picks the dimension tool.
+    framework::Future<void> openAdvancedDimension();
+    // The text sheet for a new text at a position (with a leader pointing at `leader`) or for an
+    // existing one; nothing changes until it is saved.
+    framework::Future<void> editText(Vec2 position, std::optional<Vec2> leader = std::nullopt);
+    framework::Future<void> editText(int index);
+    // Colour, thickness and line type or fill of the selected plot or line; texts, dimensions and
+    // marks open their own sheets.
+    framework::Future<void> editStyle();
+    // One size factor per kind of text of the drawing.
+    framework::Future<void> editFontScale();
+    // The corner-angle, radius and arc annotations of a tap.
+    void annotateAt(Vec2 point);
+    // Finishes a dimension or a leader note from its two points.
+    void completeStyledSegment(const SketchPoint& first, const SketchPoint& second);
+    // The screen's commands that these parts answer (taps of the text and annotation tools, the
+    // second point of dimensions and leaders).
+    bool handleStylesCommand(const std::string& command);
 
   private:
     // Wraps a continuation so that it runs only while this editor exists (file work may finish

@@ -98,8 +98,15 @@ void SketchEditor::completeSegment(SketchPoint first, SketchPoint second) {
         refresh();
         return;
     }
-    // Splits, diagonals, dimensions and leaders go on in their own sheets.
-    if (host_.command) host_.command("completeSegment:" + document.tool);
+    // Splits, diagonals, dimensions and leaders go on with both ends as they were placed, so a
+    // dragged segment and a typed end work like two taps.
+    if (document.tool == "split") {
+        completeSplit(first, second);
+    } else if (document.tool == "diagonal") {
+        completeDiagonal(first, second);
+    } else if (document.tool == "dimension" || document.tool == "leader") {
+        completeStyledSegment(first, second);
+    }
 }
 
 void SketchEditor::handleTap(Vec2 point) {

@@ -1,0 +1,300 @@
+#include "tools/hand_sketch/sketch_auto_dimensions.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "tools/hand_sketch/sketch_editor_sheets.h"
+#include "tools/hand_sketch/sketch_editor_state.h"
+
+namespace quillmark::sketch {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+SketchPoint anchoredCorner(const SketchPlot& plot, const SketchVertex& corner) {
+    SketchPoint point;
+    point.x = corner.x;
+    point.y = corner.y;
+    point.ref = SketchVertexRef{"plot", plot.id, corner.id};
+    return point;
+}
+
+QPushButton* placementCard(const char* id, const char* icon, const char* title, const char* line,
+                           bool current, std::function<void()> onTap, QWidget* parent) {
+    auto* card = new QPushButton(parent);
+    card->setObjectName(QStringLiteral("hs-autodim-") + QString::fromLatin1(id));
+    card->setCheckable(true);
+    card->setChecked(current);
+    card->setMinimumHeight(84);
+    card->setStyleSheet(current
+                            ? QStringLiteral("QPushButton{background:#E7F2EE;border:1.6px solid "
+                                             "#103D32;border-radius:14px;}")
+                            : QStringLiteral("QPushButton{background:white;border:1px solid "
+                                             "#D5DAD3;border-radius:14px;}"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(10, 8, 10, 8);
+    auto* glyph = new QLabel(QString::fromUtf8(icon), card);
+    glyph->setStyleSheet(QStringLiteral("font-size:20px;background:transparent;color:%1;")
+                             .arg(current ? QStringLiteral("#103D32") : QStringLiteral("#4A5A70")));
+    auto* head = new QLabel(QString::fromUtf8(title), card);
+    head->setStyleSheet(QStringLiteral("font-weight:700;background:transparent;"));
+    auto* sub = new QLabel(QString::fromUtf8(line), card);
+    sub->setWordWrap(true);
+    sub->setStyleSheet(QStringLiteral("font-size:12px;color:#4A5A70;background:transparent;"));
+    for (QLabel* part : {glyph, head, sub}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(part);
+    }
+    QObject::connect(card, &QPushButton::clicked, card, [card, current, onTap = std::move(onTap)] {
+        card->setChecked(current);
+        onTap();
+    });
+    return card;
+}
+
+}  // namespace
+
+int polygonWinding(const std::vector<Vec2>& points) {
+    double sum = 0;
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2& a = points[i];
+        const Vec2& b = points[(i + 1) % n];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum >= 0 ? 1 : -1;
+}
+
+std::string autoDimensionKey(const SketchEdgeRef& edge) {
+    return edge.owner + ":" + edge.start + ":" + edge.end;
+}
+
+void generateAutoDimensions(SketchDocument& document, AutoDimensionState& state) {
+    std::vector<int> targets;
+    if (state.scope == "selected" && state.plot >= 0 &&
+        state.plot < static_cast<int>(document.plots.size())) {
+        targets.push_back(state.plot);
+    } else {
+        for (int i = 0; i < static_cast<int>(document.plots.size()); ++i) targets.push_back(i);
+    }
+    std::set<std::string> owners;
+    for (int i : targets) owners.insert(document.plots[i].id);
+    std::map<std::string, const SketchDimension*> previous;
+    for (const auto& dim : state.savedDims)
+        if (dim.sourceEdge && owners.count(dim.sourceEdge->owner))
+            previous.emplace(autoDimensionKey(*dim.sourceEdge), &dim);
+    document.dims.clear();
+    for (const auto& dim : state.savedDims)
+        if (!(dim.sourceEdge && owners.count(dim.sourceEdge->owner)))
+            document.dims.push_back(dim.copy());
+    state.count = 0;
+    const double side = state.placement == "inside" ? -1 : 1;
+    for (int i : targets) {
+        const SketchPlot& plot = document.plots[i];
+        const int n = static_cast<int>(plot.points.size());
+        if (n < 2) continue;
+        const int w = polygonWinding(plot.corners());
+        for (int m = 0; m < n; ++m) {
+            if (plot.hiddenEdges.count(m)) continue;
+            const SketchVertex& start = plot.points[m];
+            const SketchVertex& end = plot.points[(m + 1) % n];
+            const SketchEdgeRef edge{plot.id, start.id, end.id};
+            const auto found = previous.find(autoDimensionKey(edge));
+            const SketchDimension* p = found == previous.end() ? nullptr : found->second;
+            std::optional<SketchDimensionStyle> style;
+            if (p)
+                style = SketchDimensionStyle::of(*p);
+            else if (defaultDimensionStyle())
+                style = *defaultDimensionStyle();
+            SketchDimension dim = SketchDimension::make(
+                "dimension", {anchoredCorner(plot, start), anchoredCorner(plot, end)},
+                p ? p->text : std::string(), style);
+            if (p) dim.id = p->id;
+            dim.sourceEdge = edge;
+            dim.scaleWithZoom = true;
+            dim.name =
+                p ? p->name
+                  : "Dimension " + sketchBengaliDigits(std::to_string(document.dims.size() + 1));
+            dim.offset = -w * side * state.distance;
+            dim.normalize();
+            document.dims.push_back(std::move(dim));
+            ++state.count;
+        }
+    }
+}
+
+framework::Future<void> SketchEditor::autoDimension() {
+    if (document.plots.empty()) {
+        notify("Auto Dimension দেওয়ার জন্য আগে plot আঁকুন");
+        return framework::readyFuture();
+    }
+    auto state = std::make_shared<AutoDimensionState>();
+    if (selection && selection->kind == "plot" && selection->index >= 0 &&
+        selection->index < static_cast<int>(document.plots.size()))
+        state->plot = selection->index;
+    state->savedDims = document.dims;
+    state->snapshot = snapshot();
+    state->scope = state->plot >= 0 ? "selected" : "all";
+    generateAutoDimensions(document, *state);
+    refresh();
+    auto regenerate = [this, state](std::function<void()> rebuild) {
+        generateAutoDimensions(document, *state);
+        refresh();
+        if (rebuild) rebuild();
+    };
+    auto builder = [this, state, regenerate](QWidget* parent, std::function<void()> rebuild,
+                                             std::function<void(std::any)> close) -> QWidget* {
+        auto* body = new QWidget(parent);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* intro = new QLabel(body);
+        intro->setWordWrap(true);
+        intro->setTextFormat(Qt::RichText);
+        intro->setText(
+            QStringLiteral("<span style=\"color:#4A5A70;line-height:150%;\">") +
+            QStringLiteral("Dimension কোন পাশে থাকবে তা বেছে preview দেখুন। তৈরি হওয়ার পর প্রতিটি ") +
+            QStringLiteral("<b style=\"color:#2563EB;\">Tap</b>") +
+            QStringLiteral(" লেখায় চাপ দিয়ে মাপ লিখুন।</span>"));
+        column->addWidget(intro);
+        std::vector<std::pair<std::string, QString>> scopes;
+        if (state->plot >= 0) scopes.emplace_back("selected", QStringLiteral("নির্বাচিত plot"));
+        scopes.emplace_back("all", QStringLiteral("সব plot"));
+        column->addWidget(makeSketchOptionChips(
+            QStringLiteral("কোন plot"), scopes, state->scope,
+            [state, regenerate, rebuild](const std::string& scope) {
+                state->scope = scope;
+                regenerate(rebuild);
+            },
+            body));
+        auto* distance = makeSketchSliderRow(
+            QStringLiteral("রেখার দূরত্ব"),
+            q(sketchBengaliDigits(std::to_string(std::llround(state->distance))) + "px"),
+            state->distance, 18, 90, 72,
+            [state, this](double value) {
+                // The preview follows the slider; the sheet is not rebuilt under the moving
+                // slider, the distance text is brought up to date in place.
+                state->distance = std::round(value);
+                generateAutoDimensions(document, *state);
+                refresh();
+            },
+            body);
+        distance->setObjectName(QStringLiteral("hs-autodim-distance"));
+        column->addWidget(distance);
+        auto* cards = new QHBoxLayout();
+        cards->addWidget(placementCard(
+            "outside", "⇔", "Plot-এর বাইরে", "Boundary-এর বাইরের পাশে",
+            state->placement == "outside",
+            [state, regenerate, rebuild] {
+                state->placement = "outside";
+                regenerate(rebuild);
+            },
+            body));
+        cards->addWidget(placementCard(
+            "inside", "⇲", "Plot-এর ভিতরে", "Boundary-এর ভিতরের পাশে", state->placement == "inside",
+            [state, regenerate, rebuild] {
+                state->placement = "inside";
+                regenerate(rebuild);
+            },
+            body));
+        column->addLayout(cards);
+        auto* summary = new QLabel(body);
+        summary->setObjectName(QStringLiteral("hs-autodim-summary"));
+        auto summaryText = [state] {
+            return QStringLiteral("👁 ") +
+                   q(sketchBengaliDigits(std::to_string(state->count)) + "টি Dimension line · " +
+                     (state->placement == "inside" ? "ভিতরের পাশে" : "বাইরের পাশে"));
+        };
+        summary->setText(summaryText());
+        summary->setStyleSheet(QStringLiteral(
+            "QLabel{background:#F4F6F3;border:1px solid #E0E3DE;border-radius:12px;padding:8px;}"));
+        column->addWidget(summary);
+        if (auto* slider = distance->findChild<QSlider*>()) {
+            const auto labels = distance->findChildren<QLabel*>();
+            QLabel* shown = labels.size() >= 2 ? labels[1] : nullptr;
+            QObject::connect(
+                slider, &QSlider::valueChanged, summary, [state, shown, summary, summaryText](int) {
+                    if (shown)
+                        shown->setText(
+                            q(sketchBengaliDigits(std::to_string(std::llround(state->distance))) +
+                              "px"));
+                    summary->setText(summaryText());
+                });
+        }
+        auto* buttons = new QHBoxLayout();
+        buttons->addWidget(makeSheetButton(
+                               QStringLiteral("বাতিল"), [close] { close(false); },
+                               QStringLiteral("hs-autodim-cancel"), body),
+                           1);
+        buttons->addWidget(makeSheetPrimaryButton(
+                               QStringLiteral("Dimension তৈরি করুন"),
+                               [this, state, close] {
+                                   if (state->count > 0)
+                                       close(true);
+                                   else
+                                       notify("Dimension তৈরি করা যায়নি");
+                               },
+                               QStringLiteral("hs-autodim-ok"), false, body),
+                           2);
+        column->addLayout(buttons);
+        column->addStretch(1);
+        return body;
+    };
+    return showSheet("Auto Dimension", builder)
+        .then(whileAlive([this, state](const std::any& result) {
+            const auto* yes = std::any_cast<bool>(&result);
+            const bool keep = yes && *yes;
+            const int count = state->count;
+            if (!keep) document.dims = state->savedDims;
+            if (state->plot >= 0 && state->plot < static_cast<int>(document.plots.size()))
+                selection = EditorSelection{"plot", state->plot, -1};
+            else
+                selection.reset();
+            if (keep) {
+                pushUndo(state->snapshot);
+                scheduleAutosave();
+            }
+            refresh();
+            if (keep)
+                notify(sketchBengaliDigits(std::to_string(count)) + "টি Auto Dimension তৈরি হয়েছে");
+        }));
+}
+
+framework::Future<void> SketchEditor::openPointMenu() {
+    auto builder = [](QWidget* parent, std::function<void()>,
+                      std::function<void(std::any)> close) -> QWidget* {
+        auto* body = new QWidget(parent);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        std::vector<SketchMenuEntry> tiles;
+        const std::pair<const char*, const char*> entries[] = {
+            {"পয়েন্ট সরান", "move"}, {"পয়েন্ট যোগ করুন", "add"}, {"পয়েন্ট মুছুন", "delete"}};
+        for (const auto& [label, answer] : entries)
+            tiles.push_back({QString::fromUtf8(label),
+                             [close, answer = std::string(answer)] { close(answer); }});
+        column->addWidget(makeSketchMenuSheet(tiles, body));
+        auto* note = new QLabel(
+            QStringLiteral("একাধিক প্লট থাকলে আগে সিলেক্ট টুল দিয়ে নির্দিষ্ট প্লট বেছে নিন।"), body);
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color:#6B7A90;font-size:12px;"));
+        column->addWidget(note);
+        column->addStretch(1);
+        return body;
+    };
+    return showSheet("পয়েন্ট নিয়ন্ত্রণ", builder).then(whileAlive([this](const std::any& result) {
+        const auto* answer = std::any_cast<std::string>(&result);
+        if (!answer) return;
+        pointMode = *answer;
+        refresh();
+    }));
+}
+
+}  // namespace quillmark::sketch

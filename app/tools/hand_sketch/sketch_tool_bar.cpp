@@ -1,0 +1,416 @@
+#include "tools/hand_sketch/sketch_tool_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "tools/hand_sketch/sketch_editor_sheets.h"
+#include "tools/hand_sketch/sketch_editor_state.h"
+
+namespace quillmark::sketch {
+
+namespace {
+
+constexpr const char* kLockedRefusal = "Layer locked—আগে unlock করুন";
+
+// The id of an object, none when the kind or the index is wrong.
+std::optional<std::string> objectId(const SketchDocument& document, const std::string& kind,
+                                    int index) {
+    auto pick = [index](const auto& list) -> std::optional<std::string> {
+        if (index < 0 || index >= static_cast<int>(list.size())) return std::nullopt;
+        return list[index].id;
+    };
+    if (kind == "plot") return pick(document.plots);
+    if (kind == "line") return pick(document.lines);
+    if (kind == "dim") return pick(document.dims);
+    if (kind == "text") return pick(document.texts);
+    if (kind == "mark") return pick(document.marks);
+    return std::nullopt;
+}
+
+bool hasObject(const SketchDocument& document, const std::string& kind, const std::string& id) {
+    auto holds = [&id](const auto& list) {
+        for (const auto& o : list)
+            if (o.id == id) return true;
+        return false;
+    };
+    if (kind == "plot") return holds(document.plots);
+    if (kind == "line") return holds(document.lines);
+    if (kind == "dim") return holds(document.dims);
+    if (kind == "text") return holds(document.texts);
+    if (kind == "mark") return holds(document.marks);
+    return false;
+}
+
+// Removes the object of a kind with an id; false when there is none.
+bool removeObject(SketchDocument& document, const std::string& kind, const std::string& id) {
+    auto drop = [&id](auto& list) {
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it->id != id) continue;
+            list.erase(it);
+            return true;
+        }
+        return false;
+    };
+    if (kind == "plot") return drop(document.plots);
+    if (kind == "line") return drop(document.lines);
+    if (kind == "dim") return drop(document.dims);
+    if (kind == "text") return drop(document.texts);
+    if (kind == "mark") return drop(document.marks);
+    return false;
+}
+
+SketchToolButton toolButton(SketchEditor& editor, const char* id, const char* label,
+                            const char* icon, bool warning = false) {
+    const std::string tool = id;
+    return {tool,
+            label,
+            icon,
+            [&editor, tool] { editor.setTool(tool); },
+            editor.document.tool == tool,
+            warning};
+}
+
+SketchToolButton commandButton(const char* id, const char* label, const char* icon,
+                               std::function<void()> action, bool active = false) {
+    return {id, label, icon, std::move(action), active, false};
+}
+
+QString toolButtonStyle(bool active, bool warning) {
+    const char* fill = !active ? "transparent" : warning ? "#FEF2F2" : "#E7F2EE";
+    const char* border = !active ? "transparent" : warning ? "#DC2626" : "#103D32";
+    return QStringLiteral("QPushButton{background:%1;border:1.2px solid %2;border-radius:12px;}")
+        .arg(QString::fromLatin1(fill), QString::fromLatin1(border));
+}
+
+}  // namespace
+
+std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor) {
+    const auto& doc = editor.document;
+    const std::string& tool = doc.tool;
+    std::vector<SketchToolButton> buttons;
+    buttons.push_back(toolButton(editor, "select", "সিলেক্ট", "↖"));
+    buttons.push_back(toolButton(editor, "pan", "প্যান", "✥"));
+    buttons.push_back(toolButton(editor, "plot", "প্লট আঁকুন", "⬠"));
+    if (tool == "plot" && doc.draft.size() >= 3)
+        buttons.push_back(
+            commandButton("finish", "প্লট শেষ", "✔", [&editor] { editor.finishPlot(); }));
+    buttons.push_back(
+        commandButton("aids", "Drawing Aid", "⌗", [&editor] { editor.openDrawingAids(); }));
+    buttons.push_back(
+        commandButton("precision", "নির্ভুল ইনপুট", "⌖", [&editor] { editor.openPrecisionInput(); }));
+    buttons.push_back(toolButton(editor, "points", "Point", "⋯"));
+    buttons.push_back(toolButton(editor, "split", "প্লট ভাগ", "✂", true));
+    buttons.push_back(toolButton(editor, "edge", "বাহু", "▭", true));
+    buttons.push_back(toolButton(editor, "curve", "কার্ভ", "⌒"));
+    buttons.push_back(toolButton(editor, "hatch", "হ্যাচ", "▨"));
+    buttons.push_back(toolButton(editor, "side", "বাহুর মাপ", "📏"));
+    buttons.push_back(toolButton(editor, "dimension", "Dimension", "⟷"));
+    buttons.push_back(commandButton(
+        "advdim", "Dim +", "∡", [&editor] { editor.openAdvancedDimension(); },
+        tool == "angular" || tool == "radius" || tool == "arc"));
+    buttons.push_back(
+        commandButton("autodim", "Auto Dim", "↔", [&editor] { editor.autoDimension(); }));
+    buttons.push_back(toolButton(editor, "diagonal", "কর্ণ", "⤡"));
+    buttons.push_back(toolButton(editor, "line", "লাইন", "╱"));
+    buttons.push_back(toolButton(editor, "text", "Text", "T"));
+    buttons.push_back(toolButton(editor, "leader", "Leader Note", "↗"));
+    buttons.push_back(commandButton("modify", "Modify", "⟲", [&editor] { editor.openModify(); }));
+    buttons.push_back(
+        commandButton("check", "Drawing Check", "✓", [&editor] { editor.runDrawingCheck(); }));
+    buttons.push_back(
+        commandButton("font", "Font Size", "Aa", [&editor] { editor.editFontScale(); }));
+    buttons.push_back(commandButton("style", "Style", "🎨", [&editor] { editor.editStyle(); }));
+    // Second group, after the divider.
+    auto second = [&buttons](SketchToolButton button) {
+        button.group = 1;
+        buttons.push_back(std::move(button));
+    };
+    second(commandButton("solve", "মাপে আঁকুন", "📐", [&editor] { editor.openMeasureForTarget(); }));
+    second(commandButton(
+        "compare", "তুলনা", "⧉", [&editor] { editor.toggleCompare(); },
+        editor.compareIndex.has_value()));
+    second(commandButton(
+        "marks", "মার্কিং", "⚑", [&editor] { editor.openMarksPanel(); }, tool == "mark"));
+    second(commandButton(
+        "photo", "ছবি", "🖼", [&editor] { editor.openUnderlaySheet(); }, tool == "underlay"));
+    second(commandButton("layers", "Layers", "☰", [&editor] {
+        if (editor.host().command) editor.host().command("openObjectsPanel");
+    }));
+    return buttons;
+}
+
+QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<void()> onTap,
+                                  QWidget* parent) {
+    auto* tile = new QPushButton(parent);
+    tile->setObjectName(QStringLiteral("hs-tool-") + QString::fromStdString(button.id));
+    tile->setFixedSize(62, 56);
+    tile->setToolTip(QString::fromStdString(button.label));
+    tile->setProperty("active", button.active);
+    tile->setProperty("warning", button.warning);
+    tile->setStyleSheet(toolButtonStyle(button.active, button.warning));
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(2, 4, 2, 2);
+    column->setSpacing(2);
+    const char* iconColor = button.active ? (button.warning ? "#DC2626" : "#103D32")
+                                          : (button.warning ? "#B91C1C" : "#4A5A70");
+    auto* icon = new QLabel(QString::fromStdString(button.icon), tile);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFixedHeight(22);
+    icon->setStyleSheet(
+        QStringLiteral("color:%1;font-size:18px;background:transparent;").arg(iconColor));
+    auto* label = new QLabel(QString::fromStdString(button.label), tile);
+    label->setObjectName(QStringLiteral("hs-tool-label"));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setFixedHeight(24);
+    label->setStyleSheet(
+        QStringLiteral("color:%1;font-size:10px;font-weight:%2;"
+                       "background:transparent;")
+            .arg(button.active ? QStringLiteral("#103D32") : QStringLiteral("#4A5A70"),
+                 button.active ? QStringLiteral("700") : QStringLiteral("500")));
+    for (QLabel* part : {icon, label}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(icon);
+    column->addWidget(label);
+    QObject::connect(tile, &QPushButton::clicked, tile, [onTap = std::move(onTap)] {
+        if (onTap) onTap();
+    });
+    return tile;
+}
+
+SketchToolBar::SketchToolBar(SketchEditor& editor, QWidget* parent)
+    : QWidget(parent), editor_(editor) {
+    setObjectName(QStringLiteral("hs-toolbar"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#hs-toolbar{background:white;border-top:1px solid #E0E3DE;}"));
+    setFixedHeight(62);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto* strip = new QWidget(scroll);
+    strip->setStyleSheet(QStringLiteral("background:transparent;"));
+    row_ = new QHBoxLayout(strip);
+    row_->setContentsMargins(6, 3, 6, 3);
+    row_->setSpacing(2);
+    scroll->setWidget(strip);
+    outer->addWidget(scroll);
+    refresh();
+}
+
+void SketchToolBar::refresh() {
+    buttons_ = sketchToolButtons(editor_);
+    // The bar is refreshed with every repaint of the editor; it is rebuilt only when a button
+    // comes, goes or changes its highlight.
+    std::string shown;
+    for (const auto& b : buttons_)
+        shown += b.id + (b.active ? "+" : "-") + (b.warning ? "!" : "") + "|";
+    if (shown == shown_) return;
+    shown_ = shown;
+    while (QLayoutItem* item = row_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // Gone at once for key look-ups; deleted once its own click (if any) is over.
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QWidget* strip = row_->parentWidget();
+    int lastGroup = -1;
+    for (const auto& button : buttons_) {
+        if (lastGroup >= 0 && button.group != lastGroup) {
+            auto* divider = new QWidget(strip);
+            divider->setObjectName(QStringLiteral("hs-toolbar-divider"));
+            divider->setFixedWidth(12);
+            auto* line = new QHBoxLayout(divider);
+            line->setContentsMargins(5, 10, 5, 10);
+            auto* rule = new QWidget(divider);
+            rule->setFixedWidth(1);
+            rule->setAttribute(Qt::WA_StyledBackground, true);
+            rule->setStyleSheet(QStringLiteral("background:#E0E3DE;"));
+            line->addWidget(rule);
+            row_->addWidget(divider);
+        }
+        lastGroup = button.group;
+        const std::string id = button.id;
+        row_->addWidget(makeSketchToolButton(
+            button,
+            [this, id] {
+                // The action of the bar as it stands when the button is pressed.
+                for (const auto& b : buttons_)
+                    if (b.id == id && b.action) {
+                        const auto action = b.action;
+                        action();
+                        return;
+                    }
+            },
+            strip));
+    }
+    row_->addStretch(1);
+}
+
+std::string sketchObjectKindName(const std::string& kind) {
+    if (kind == "plot") return "প্লট";
+    if (kind == "line") return "লাইন";
+    if (kind == "dim") return "কর্ণ / Dimension";
+    if (kind == "text") return "লেখা";
+    if (kind == "mark") return "চিহ্ন";
+    return kind;
+}
+
+std::vector<SketchObjectMenuEntry> sketchObjectMenuEntries(const std::string& kind) {
+    std::vector<SketchObjectMenuEntry> entries;
+    const bool plot = kind == "plot";
+    entries.push_back({"রং / Style", "style"});
+    entries.push_back({plot ? "প্লটের নাম" : "লেখা / মাপ এডিট", "edit"});
+    entries.push_back({"Move / Rotate / Copy", "modify"});
+    if (plot) {
+        entries.push_back({"পয়েন্ট এডিট", "points"});
+        entries.push_back({"প্লট দুই ভাগ", "split"});
+        entries.push_back({"বাহু Hide/Delete", "edge"});
+        entries.push_back({"Auto Dimension", "autodim"});
+        entries.push_back({"হ্যাচ", "hatch"});
+        entries.push_back({"মাপ অনুযায়ী আঁকুন", "solve"});
+        entries.push_back({"কোণার নাম", "corners"});
+    }
+    entries.push_back({"মুছুন", "delete"});
+    return entries;
+}
+
+framework::Future<void> SketchEditor::startNewPlot() {
+    if (curveEdit) cancelCurveEdit();
+    framework::Future<bool> go = document.draft.empty()
+                                     ? framework::readyFuture(true)
+                                     : confirm("অসম্পূর্ণ প্লটটি বাতিল করে নতুন প্লট শুরু করবেন?");
+    return go.then(whileAlive([this](bool yes) {
+        if (!yes) return;
+        if (!document.draft.empty() || document.pending) pushUndo();
+        document.draft.clear();
+        document.pending.reset();
+        selection.reset();
+        drag.reset();
+        cursorPoint.reset();
+        document.tool = "plot";
+        clearCompare();
+        scheduleAutosave();
+        refresh();
+        notify("নতুন প্লট: প্রথম পয়েন্ট দিন");
+    }));
+}
+
+void SketchEditor::detachDimensionPoints(const std::function<bool(const SketchVertexRef&)>& test) {
+    for (auto& dim : document.dims) {
+        for (auto& point : dim.points) {
+            if (!point.ref || !test(*point.ref)) continue;
+            const Vec2 at = document.resolvePoint(point);
+            SketchPoint plain;
+            plain.x = at.x;
+            plain.y = at.y;
+            point = plain;
+        }
+    }
+}
+
+framework::Future<void> SketchEditor::openObjectMenu(const EditorSelection& target) {
+    if (target.kind == "side") {
+        // A side has no menu: its written length is edited at once.
+        return runObjectMenuAnswer(target, "edit");
+    }
+    selection = target;
+    refresh();
+    if (!objectId(document, target.kind, target.index)) return framework::readyFuture();
+    std::string title = sketchObjectKindName(target.kind);
+    if (objectLocked(target.kind, target.index)) title += " · Locked";
+    const auto entries = sketchObjectMenuEntries(target.kind);
+    auto builder = [entries](QWidget* parent, std::function<void()>,
+                             std::function<void(std::any)> close) -> QWidget* {
+        std::vector<SketchMenuEntry> tiles;
+        for (const auto& entry : entries)
+            tiles.push_back({QString::fromStdString(entry.label),
+                             [close, answer = entry.answer] { close(answer); }});
+        return makeSketchMenuSheet(tiles, parent);
+    };
+    return showSheet(title, builder)
+        .then(whileAlive([this, target](const std::any& result) -> framework::Future<void> {
+            const auto* answer = std::any_cast<std::string>(&result);
+            if (!answer) return framework::readyFuture();
+            return runObjectMenuAnswer(target, *answer);
+        }));
+}
+
+framework::Future<void> SketchEditor::runObjectMenuAnswer(const EditorSelection& target,
+                                                          const std::string& answer) {
+    const std::string& kind = target.kind;
+    const int index = target.index;
+    if (answer == "edit") {
+        if (kind == "side") return editSideMeasure(index, target.part);
+        if (kind == "plot") return editPlotName(index);
+        if (kind == "mark") return editMark(index);
+        if (kind == "text") return editText(index);
+        if (kind == "dim") return editDimension(index);
+        if (kind == "line" && index >= 0 && index < static_cast<int>(document.lines.size())) {
+            const std::string lineId = document.lines[index].id;
+            return askValue("মাপ / লেখা পরিবর্তন", document.lines[index].text)
+                .then(whileAlive([this, lineId](const std::optional<std::string>& text) {
+                    if (!text) return;
+                    for (auto& line : document.lines) {
+                        if (line.id != lineId) continue;
+                        pushUndo();
+                        line.text = *text;
+                        scheduleAutosave();
+                        refresh();
+                        return;
+                    }
+                }));
+        }
+        return framework::readyFuture();
+    }
+    if (answer == "points" || answer == "split" || answer == "edge") {
+        setTool(answer);
+        return framework::readyFuture();
+    }
+    if (answer == "style") {
+        selection = target;
+        return editStyle();
+    }
+    if (answer == "modify") return openModify();
+    if (answer == "autodim") return autoDimension();
+    if (answer == "hatch") return editPlotHatch(index);
+    if (answer == "solve") return openMeasureSheet(index);
+    if (answer == "corners") return openMarksPanel();
+    if (answer != "delete") return framework::readyFuture();
+    const auto id = objectId(document, kind, index);
+    if (!id) return framework::readyFuture();
+    if (objectLocked(kind, index)) {
+        notify(kLockedRefusal);
+        return framework::readyFuture();
+    }
+    return confirm("নির্বাচিত বস্তুটি মুছবেন?", "মুছুন")
+        .then(whileAlive([this, kind, id = *id](bool yes) {
+            if (!yes) return;
+            // The object is found again by its id: the lists may have changed meanwhile.
+            if (!hasObject(document, kind, id)) return;
+            // An open curve edit names its plot by index, which the removal would shift.
+            if (curveEdit) cancelCurveEdit();
+            pushUndo();
+            if (kind == "plot" || kind == "line") {
+                detachDimensionPoints([&](const SketchVertexRef& ref) {
+                    return ref.type == kind && ref.owner == id;
+                });
+            }
+            removeObject(document, kind, id);
+            selection.reset();
+            clearCompare();
+            scheduleAutosave();
+            refresh();
+        }));
+}
+
+}  // namespace quillmark::sketch

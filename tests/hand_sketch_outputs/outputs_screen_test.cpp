@@ -1,0 +1,84 @@
+// The outputs and projects on the tool's screen (offscreen window): the start page's project
+// cards, the editor's Print/Save step and menu entries, and a file leaving through the real
+// sheet.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "../app_panels/kit_test_support.h"
+#include "../app_storage/storage_test_support.h"
+#include "framework/navigator.h"
+#include "outputs_test_support.h"
+#include "shell/services/app_folders.h"
+#include "tools/hand_sketch/hand_sketch_screen.h"
+
+using quillmark::testing::KitWindow;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::tap;
+using namespace hsout;
+
+namespace {
+
+struct Page {
+    quillmark::testing::TemporaryHome home;
+    std::unique_ptr<KitWindow> window;
+    HandSketchState* state = nullptr;
+    std::vector<std::string> saved;
+
+    Page() {
+        window = std::make_unique<KitWindow>(QSize(480, 900));
+        auto* screen = window->place(
+            new HandSketchScreen(
+                nullptr, quillmark::HandSketchStore(quillmark::fixedFolder(home.path() + "/app"))),
+            true);
+        state = screen->sketchState();
+        state->setSaveFile([this](std::vector<std::uint8_t>, std::string name, std::string) {
+            saved.push_back(name);
+            return framework::readyFuture();
+        });
+        pumpTurns();
+    }
+    ~Page() {
+        window.reset();
+        pumpTurns();
+    }
+    template <class W = QWidget>
+    W* find(const char* key) const {
+        return framework::findByKey<W>(window->window.get(), QString::fromUtf8(key));
+    }
+    SketchEditor& editor() { return state->editor(); }
+};
+
+}  // namespace
+
+TEST(HandSketchOutputsScreen, StartPageOpensTheProjectList) {
+    Page page;
+    ASSERT_NE(page.find("hs-start-projects"), nullptr);
+    ASSERT_NE(page.find("hs-start-open"), nullptr);
+    tap(page.find("hs-start-projects"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find("hs-projects-empty") != nullptr; }));
+    EXPECT_TRUE(page.editor().sheetOpen);
+    EXPECT_NE(page.find("hs-projects-name"), nullptr);
+}
+
+TEST(HandSketchOutputsScreen, PrintSaveStepSavesTheChosenFileUnderTheTypedName) {
+    Page page;
+    SketchDocument doc;
+    doc.plots.push_back(measuredTriangle());
+    page.editor().openDocument(std::move(doc));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().page == "editor"; }));
+    pumpTurns();
+    for (const char* key : {"hs-header-projects", "hs-header-export"})
+        EXPECT_NE(page.state->headerMenu()->findChild<QAction*>(key), nullptr) << key;
+    tap(page.find("hs-step-export"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find("hs-export-name") != nullptr; }));
+    page.find<QLineEdit>("hs-export-name")->setText("খসড়া");
+    tap(page.find("hs-export-dxf"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.saved.empty(); }));
+    EXPECT_EQ(page.saved[0], "খসড়া.dxf");
+    EXPECT_EQ(page.editor().document.project.title, "খসড়া");
+    EXPECT_FALSE(page.editor().sheetOpen);
+}

@@ -1,0 +1,498 @@
+// The projects of the hand sketch: the check of a project map, project files read from bytes,
+// the saved time, the "Project ও Recovery" sheet over the store (list of the 20 newest, open,
+// save, keep on the device, delete, a damaged file), opening a device file and the drawing
+// check sheet.
+#include "tools/hand_sketch/sketch_projects.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+#include <limits>
+
+#include "outputs_test_support.h"
+
+using namespace hsout;
+using Json = nlohmann::ordered_json;
+using quillmark::testing::pumpUntil;
+
+namespace {
+
+Json pointJson(double x, double y) {
+    return Json{{"x", x}, {"y", y}};
+}
+
+Json pointsJson(int n, double x = 0) {
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i) list.push_back(pointJson(x + i, i % 2));
+    return list;
+}
+
+Json baseProject() {
+    return Json{{"version", 7},
+                {"plots", Json::array()},
+                {"lines", Json::array()},
+                {"dims", Json::array()},
+                {"texts", Json::array()}};
+}
+
+// The check's message, or "ok".
+std::string verdict(const Json& value) {
+    try {
+        validateSketchJson(value);
+        return "ok";
+    } catch (const SketchProjectError& e) {
+        return e.what();
+    }
+}
+
+std::string fileFor(const SketchDocument& doc) {
+    return nlohmann::ordered_json(doc.toJson()).dump(2);
+}
+
+SketchDocument storedProject(const std::string& key, const std::string& title,
+                             const std::string& updatedAt, double dx = 0) {
+    SketchDocument doc;
+    doc.project = {key, title, updatedAt};
+    doc.plots.push_back(measuredTriangle(dx));
+    return doc;
+}
+
+}  // namespace
+
+TEST(ValidateSketchJson, VersionsAndTheShapeOfTheMap) {
+    struct Case {
+        const char* name;
+        Json value;
+        const char* verdict;
+    };
+    auto with = [](const char* key, Json v) {
+        Json p = baseProject();
+        p[key] = std::move(v);
+        return p;
+    };
+    auto without = [](const char* key) {
+        Json p = baseProject();
+        p.erase(key);
+        return p;
+    };
+    const Case cases[] = {
+        {"not a map", Json::array(), "Invalid project"},
+        {"version 1", with("version", 1), "Invalid project"},
+        {"version 8", with("version", 8), "Invalid project"},
+        {"version text", with("version", "7"), "Invalid project"},
+        {"version 2.5", with("version", 2.5), "Invalid project"},
+        {"version 2", with("version", 2), "ok"},
+        {"version 7", baseProject(), "ok"},
+        {"plots missing", without("plots"), "Invalid project"},
+        {"lines a map", with("lines", Json::object()), "Invalid objects"},
+        {"texts absent in an older file", without("texts"), "ok"},
+        {"plot not a map", with("plots", Json::array({1})), "Invalid object"},
+        {"plot of two corners", with("plots", Json::array({{{"points", pointsJson(2)}}})),
+         "Invalid length"},
+        {"plot points a map", with("plots", Json::array({{{"points", Json::object()}}})),
+         "Invalid points"},
+        {"dimension of four points", with("dims", Json::array({{{"points", pointsJson(4)}}})),
+         "Invalid length"},
+        {"dimension of three points", with("dims", Json::array({{{"points", pointsJson(3)}}})),
+         "ok"},
+        {"line of three points", with("lines", Json::array({{{"points", pointsJson(3)}}})),
+         "Invalid length"},
+        {"text needs only x and y", with("texts", Json::array({pointJson(1, 2)})), "ok"},
+        {"text without y", with("texts", Json::array({{{"x", 1}}})), "Invalid coordinates"},
+        {"coordinate at the limit",
+         with("lines",
+              Json::array({{{"points", Json::array({pointJson(1e7, 0), pointJson(-1e7, 0)})}}})),
+         "ok"},
+        {"coordinate past the limit",
+         with("lines", Json::array({{{"points",
+                                      Json::array({pointJson(10000000.5, 0), pointJson(0, 0)})}}})),
+         "Invalid coordinates"},
+        {"coordinate not a number",
+         with("lines", Json::array({{{"points", Json::array({Json{{"x", "1"}, {"y", 0}},
+                                                             pointJson(0, 0)})}}})),
+         "Invalid coordinates"},
+        {"coordinate NaN",
+         with("lines", Json::array({{{"points", Json::array({pointJson(std::nan(""), 0),
+                                                             pointJson(0, 0)})}}})),
+         "Invalid coordinates"},
+        {"coordinate infinite",
+         with("texts", Json::array({pointJson(std::numeric_limits<double>::infinity(), 0)})),
+         "Invalid coordinates"},
+        {"curve not a map",
+         with("plots", Json::array({{{"points", pointsJson(3)}, {"curves", {{"0", 5}}}}})),
+         "Invalid curve"},
+        {"curve without y",
+         with("plots", Json::array({{{"points", pointsJson(3)}, {"curves", {{"0", {{"x", 1}}}}}}})),
+         "Invalid curve"},
+        {"curve fine",
+         with("plots",
+              Json::array({{{"points", pointsJson(3)}, {"curves", {{"1", pointJson(1, 2)}}}}})),
+         "ok"},
+        {"draft not a list", with("draft", Json::object()), "Invalid points"},
+        {"pending bad", with("pending", Json{{"x", 1}}), "Invalid coordinates"},
+        {"pending null", with("pending", nullptr), "ok"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(verdict(c.value), c.verdict) << c.name;
+}
+
+TEST(ValidateSketchJson, ObjectAndPointLimits) {
+    Json plots = baseProject();
+    plots["plots"] = Json::array();
+    for (int i = 0; i < 5000; ++i) plots["plots"].push_back({{"points", pointsJson(3)}});
+    EXPECT_EQ(verdict(plots), "ok");
+    plots["plots"].push_back({{"points", pointsJson(3)}});
+    EXPECT_EQ(verdict(plots), "Invalid objects");
+
+    // 20,000 points in all pass; one more in the draft or as the pending point does not.
+    Json big = baseProject();
+    for (int i = 0; i < 4000; ++i) big["plots"].push_back({{"points", pointsJson(4)}});
+    for (int i = 0; i < 1999; ++i) big["lines"].push_back({{"points", pointsJson(2)}});
+    big["draft"] = pointsJson(1);
+    big["pending"] = pointJson(0, 0);
+    EXPECT_EQ(verdict(big), "ok");  // 16000 + 3998 + 1 + 1
+    big["draft"] = pointsJson(2);
+    EXPECT_EQ(verdict(big), "Project too large");
+    big["draft"] = pointsJson(1);
+    big["texts"].push_back(pointJson(1, 1));
+    EXPECT_EQ(verdict(big), "Project too large");
+}
+
+TEST(SketchProjectBytes, OnlyStrictUtf8JsonThatPassesIsRead) {
+    SketchDocument doc = storedProject("hs-a", "ক", "2026-01-01T10:00:00.000");
+    const std::string good = fileFor(doc);
+    const auto read = readSketchProjectBytes(good);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->plots.size(), 1u);
+    EXPECT_EQ(read->project.key, "hs-a");
+    std::string badUtf8 = good;
+    badUtf8.insert(badUtf8.find("ক"), "\xC3\x28");
+    EXPECT_FALSE(readSketchProjectBytes(badUtf8));
+    EXPECT_FALSE(readSketchProjectBytes("{not json"));
+    EXPECT_FALSE(readSketchProjectBytes(R"({"version": 9, "plots": []})"));
+}
+
+TEST(SketchSavedTime, LocalDayMonthYearAndTimeInBengaliDigits) {
+    const QDateTime local(QDate(2026, 12, 15), QTime(9, 5, 7));
+    EXPECT_EQ(sketchSavedTimeText(local.toString(Qt::ISODateWithMs).toStdString()),
+              "১৫/১২/২০২৬, ০৯:০৫");
+    EXPECT_EQ(sketchSavedTimeText("yesterday"), "yesterday");
+}
+
+TEST(SketchProjectsSheet, ListsThe20NewestAndMarksTheOpenProject) {
+    EditorFixture f;
+    for (int i = 0; i < 22; ++i) {
+        const std::string key = "hs-p" + std::to_string(i);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "2026-01-%02dT10:00:00.000", i + 1);
+        f.write("projects/" + key + ".json",
+                fileFor(storedProject(key, "P" + std::to_string(i), stamp)));
+    }
+    f.write("projects/broken.json", "{ nope");
+    f.editor->document.project.key = "hs-p20";
+    auto done = f.editor->showProjects();
+    EXPECT_EQ(f.sheetTitle, "Project ও Recovery");
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+    EXPECT_NE(f.control("hs-project-19"), nullptr);
+    EXPECT_EQ(f.control("hs-project-20"), nullptr);
+    EXPECT_EQ(f.control<QLabel>("hs-project-title-0")->toolTip(), "P21");
+    EXPECT_EQ(f.control<QLabel>("hs-project-title-19")->toolTip(), "P2");
+    EXPECT_TRUE(f.control("hs-project-1")->property("current").toBool());
+    EXPECT_FALSE(f.control("hs-project-0")->property("current").toBool());
+    EXPECT_EQ(f.control<QLabel>("hs-project-time-0")->text().toStdString(),
+              sketchSavedTimeText("2026-01-22T10:00:00.000"));
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+}
+
+TEST(SketchProjectsSheet, EmptyStoreShowsTheEmptyNoticeAndTypedNameRenamesOnClose) {
+    EditorFixture f;
+    f.editor->document.project.title = "আগের নাম";
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-projects-empty") != nullptr; }));
+    EXPECT_EQ(f.control<QLineEdit>("hs-projects-name")->text(), "আগের নাম");
+    f.control<QLineEdit>("hs-projects-name")->setText("  নতুন  ");
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+    EXPECT_EQ(f.editor->document.project.title, "নতুন");
+}
+
+TEST(SketchProjectsSheet, SaveToListOfAnEmptyDrawingSaysSavedButAddsNoEntry) {
+    EditorFixture f;
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-projects-empty") != nullptr; }));
+    ASSERT_TRUE(f.click("hs-projects-save"));
+    ASSERT_TRUE(pumpUntil([&] { return f.toasted("Project সংরক্ষিত", false); }));
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-projects-empty") != nullptr; }));
+
+    f.editor->document.plots.push_back(measuredTriangle());
+    f.control<QLineEdit>("hs-projects-name")->setText("জমি");
+    f.toasts.clear();
+    ASSERT_TRUE(f.click("hs-projects-save"));
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+    EXPECT_EQ(f.control<QLabel>("hs-project-title-0")->toolTip(), "জমি");
+    EXPECT_TRUE(f.control("hs-project-0")->property("current").toBool());
+
+    ASSERT_TRUE(f.click("hs-projects-device"));
+    ASSERT_EQ(f.files.size(), 1u);
+    EXPECT_EQ(f.files[0].name, "জমি.json");
+    EXPECT_EQ(f.files[0].mime, "application/json");
+    EXPECT_FALSE(f.files[0].shared);
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+}
+
+TEST(SketchProjectsSheet, OpeningAnotherProjectAsksSavesTheOpenOneAndReplacesIt) {
+    EditorFixture f;
+    f.write("projects/hs-other.json",
+            fileFor(storedProject("hs-other", "অন্য", "2026-01-02T10:00:00.000", 500)));
+    f.editor->document.project = {"hs-open", "খোলা", "2026-01-01T10:00:00.000"};
+    f.editor->document.plots.push_back(measuredTriangle());
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+
+    f.confirmAnswer = false;
+    ASSERT_TRUE(f.click("hs-project-open-0"));
+    ASSERT_EQ(f.confirmations.size(), 1u);
+    EXPECT_EQ(f.confirmations[0], "বর্তমান canvas বদলে এই Project খুলবেন?");
+    EXPECT_EQ(f.editor->document.project.key, "hs-open");
+    EXPECT_TRUE(f.sheetOpen());
+
+    f.confirmAnswer = true;
+    ASSERT_TRUE(f.click("hs-project-open-0"));
+    ASSERT_TRUE(f.wait(done));
+    ASSERT_TRUE(pumpUntil([&] { return f.editor->document.project.key == "hs-other"; }));
+    ASSERT_TRUE(pumpUntil([&] { return f.toasted("Project খোলা হয়েছে", false); }));
+    EXPECT_EQ(f.editor->document.plots[0].points[0].x, 500);
+    // The drawing that was open went to its own project file first.
+    EXPECT_TRUE(f.exists("projects/hs-open.json"));
+}
+
+TEST(SketchProjectsSheet, ReopeningTheOpenProjectAsksNothing) {
+    EditorFixture f;
+    f.write("projects/hs-open.json",
+            fileFor(storedProject("hs-open", "খোলা", "2026-01-02T10:00:00.000")));
+    f.editor->document.project = {"hs-open", "খোলা", "2026-01-01T10:00:00.000"};
+    f.editor->document.plots.push_back(measuredTriangle(7));
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+    ASSERT_TRUE(f.click("hs-project-open-0"));
+    ASSERT_TRUE(f.wait(done));
+    EXPECT_TRUE(f.confirmations.empty());
+    ASSERT_TRUE(pumpUntil([&] { return f.toasted("Project খোলা হয়েছে", false); }));
+}
+
+TEST(SketchProjectsSheet, DamagedListedFileIsRefusedAndNothingIsLost) {
+    EditorFixture f;
+    Json damaged =
+        nlohmann::ordered_json(storedProject("hs-bad", "ভাঙা", "2026-01-02T10:00:00.000").toJson());
+    damaged["plots"][0]["points"][0]["x"] = 5e7;  // past the coordinate limit
+    f.write("projects/hs-bad.json", damaged.dump());
+    f.editor->document.plots.push_back(measuredTriangle());
+    const std::string before = f.editor->snapshot();
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-0") != nullptr; }));
+    ASSERT_TRUE(f.click("hs-project-open-0"));
+    ASSERT_TRUE(pumpUntil([&] { return f.toasted("Project পাওয়া যায়নি", true); }));
+    EXPECT_TRUE(f.sheetOpen());
+    EXPECT_EQ(f.editor->snapshot(), before);
+    EXPECT_TRUE(f.exists("projects/hs-bad.json"));
+
+    // Keeping it on the device does nothing either.
+    ASSERT_TRUE(f.click("hs-project-device-0"));
+    EXPECT_TRUE(f.files.empty());
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+}
+
+TEST(SketchProjectsSheet, DeleteAsksThenRemovesTheFileAndTheRow) {
+    EditorFixture f;
+    f.write("projects/hs-a.json", fileFor(storedProject("hs-a", "A", "2026-01-02T10:00:00.000")));
+    f.write("projects/hs-b.json", fileFor(storedProject("hs-b", "B", "2026-01-01T10:00:00.000")));
+    auto done = f.editor->showProjects();
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-1") != nullptr; }));
+
+    f.confirmAnswer = false;
+    ASSERT_TRUE(f.click("hs-project-delete-0"));
+    EXPECT_TRUE(f.exists("projects/hs-a.json"));
+
+    f.confirmAnswer = true;
+    ASSERT_TRUE(f.click("hs-project-delete-0"));
+    ASSERT_TRUE(pumpUntil([&] { return f.toasted("Project মুছে গেছে", false); }));
+    EXPECT_EQ(f.confirmations.back(),
+              "এই Project মুছবেন? Device backup না থাকলে এটি ফেরত পাওয়া যাবে না।");
+    EXPECT_FALSE(f.exists("projects/hs-a.json"));
+    EXPECT_TRUE(f.exists("projects/hs-b.json"));
+    ASSERT_TRUE(pumpUntil([&] { return f.control("hs-project-1") == nullptr; }));
+    EXPECT_EQ(f.control<QLabel>("hs-project-title-0")->toolTip(), "B");
+
+    ASSERT_TRUE(f.click("hs-project-device-0"));
+    ASSERT_TRUE(pumpUntil([&] { return !f.files.empty(); }));
+    EXPECT_EQ(f.files[0].name, "B.json");
+    f.closeSheet();
+    ASSERT_TRUE(f.wait(done));
+}
+
+TEST(SketchProjectFile, OpensACheckedFileAsANewCopyTitledByItsName) {
+    EditorFixture f;
+    SketchDocument file = storedProject("hs-file", "ফাইলের", "2026-01-01T10:00:00.000", 90);
+    file.underlay = SketchUnderlay{};
+    file.underlay->file = "photo.jpg";
+    const std::string text = fileFor(file);
+    f.picked = quillmark::storage::PickedFile{"plot.old.json", {text.begin(), text.end()}, {}, {}};
+    ASSERT_TRUE(f.wait(f.editor->openProjectFile()));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return f.toasted("Project লোড হয়েছে—নতুন device copy হিসেবে autosave হবে", false); }));
+    EXPECT_TRUE(f.confirmations.empty());  // the open drawing was empty
+    const auto& doc = f.editor->document;
+    EXPECT_EQ(doc.project.title, "plot");
+    EXPECT_NE(doc.project.key, "hs-file");
+    EXPECT_EQ(doc.project.key.rfind("hs-", 0), 0u);
+    EXPECT_FALSE(doc.underlay);
+    EXPECT_EQ(doc.plots[0].points[0].x, 90);
+    EXPECT_TRUE(f.editor->autosavePending());
+}
+
+TEST(SketchProjectFile, RefusalsLeaveTheOpenDrawingAsItWas) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+        bool error;
+    };
+    const std::string valid = fileFor(storedProject("hs-x", "x", "2026-01-01T10:00:00.000"));
+    std::string exact = valid + std::string(kSketchProjectFileLimit - valid.size(), ' ');
+    const Case cases[] = {
+        {"over 15 MiB", exact + " ", "Project ফাইলটি অতিরিক্ত বড়", true},
+        {"not JSON", "hello", "সঠিক হাত নকশা Project JSON ফাইল দিন", true},
+        {"not UTF-8", "{\"version\": 7, \"plots\": [], \"t\": \"\xFF\"}",
+         "সঠিক হাত নকশা Project JSON ফাইল দিন", true},
+        {"fails the check", R"({"version": 1, "plots": []})", "সঠিক হাত নকশা Project JSON ফাইল দিন",
+         true},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f;
+        f.editor->document.plots.push_back(measuredTriangle(3));
+        const std::string before = f.editor->snapshot();
+        f.picked =
+            quillmark::storage::PickedFile{"a.json", {c.bytes.begin(), c.bytes.end()}, {}, {}};
+        ASSERT_TRUE(f.wait(f.editor->openProjectFile()));
+        EXPECT_TRUE(f.toasted(c.message, c.error)) << c.name;
+        EXPECT_EQ(f.editor->snapshot(), before) << c.name;
+        EXPECT_TRUE(f.confirmations.empty()) << c.name;
+    }
+
+    // Exactly 15 MiB is read; with a drawing open the user is asked first, and "no" keeps it.
+    EditorFixture f;
+    f.editor->document.plots.push_back(measuredTriangle(3));
+    const std::string before = f.editor->snapshot();
+    f.picked = quillmark::storage::PickedFile{"big.json", {exact.begin(), exact.end()}, {}, {}};
+    f.confirmAnswer = false;
+    ASSERT_TRUE(f.wait(f.editor->openProjectFile()));
+    ASSERT_EQ(f.confirmations.size(), 1u);
+    EXPECT_EQ(f.confirmations[0], "বর্তমান ড্রয়িং বদলে এই Project খুলবেন?");
+    EXPECT_EQ(f.editor->snapshot(), before);
+    f.confirmAnswer = true;
+    ASSERT_TRUE(f.wait(f.editor->openProjectFile()));
+    ASSERT_TRUE(pumpUntil([&] { return f.editor->document.project.title == "big"; }));
+
+    // Cancelling the chooser does nothing.
+    EditorFixture g;
+    ASSERT_TRUE(g.wait(g.editor->openProjectFile()));
+    EXPECT_TRUE(g.toasts.empty());
+}
+
+TEST(SketchDrawingCheck, CleanDrawingLeavesNoMarks) {
+    EditorFixture f;
+    f.editor->document.plots.push_back(measuredTriangle());
+    auto done = f.editor->runDrawingCheck();
+    EXPECT_EQ(f.sheetTitle, "Drawing Check");
+    ASSERT_NE(f.control<QLabel>("hs-check-summary"), nullptr);
+    EXPECT_TRUE(f.control<QLabel>("hs-check-summary")->text().contains("Drawing clean ও সম্পূর্ণ"));
+    ASSERT_TRUE(f.click("hs-check-ok"));
+    ASSERT_TRUE(f.wait(done));
+    EXPECT_TRUE(done.value().empty());
+    EXPECT_TRUE(f.editor->checkIssues.empty());
+}
+
+TEST(SketchDrawingCheck, ChoosingAFindingCentresItAtLeastAtZoom1_5) {
+    struct Case {
+        double zoom;
+        double expected;
+    };
+    for (const Case c : {Case{0.8, 1.5}, Case{3, 3}}) {
+        EditorFixture f;
+        f.editor->document.plots.push_back(plainSquare(0));  // sides without lengths
+        f.editor->document.zoom = c.zoom;
+        f.editor->viewportSize = QSizeF(400, 600);
+        auto done = f.editor->runDrawingCheck();
+        EXPECT_FALSE(f.editor->checkIssues.empty());
+        EXPECT_TRUE(f.control<QLabel>("hs-check-summary")->text().contains("টি বিষয় পাওয়া গেছে"));
+        ASSERT_TRUE(f.click("hs-check-issue-0"));
+        ASSERT_TRUE(f.wait(done));
+        const auto issues = done.value();
+        ASSERT_FALSE(issues.empty());
+        ASSERT_TRUE(issues[0].point);
+        EXPECT_DOUBLE_EQ(f.editor->document.zoom, c.expected);
+        EXPECT_DOUBLE_EQ(f.editor->document.panX, 200 - issues[0].point->x * c.expected);
+        EXPECT_DOUBLE_EQ(f.editor->document.panY, 300 - issues[0].point->y * c.expected);
+        EXPECT_FALSE(f.editor->checkIssues.empty());
+    }
+}
+
+TEST(SketchRecovery, DamagedAutosaveIsRefusedAndTheStoreReadsWhatItHolds) {
+    EditorFixture f;
+    Json damaged =
+        nlohmann::ordered_json(storedProject("hs-a", "A", "2026-01-02T10:00:00.000").toJson());
+    damaged["lines"] = Json::array({{{"points", pointsJson(3)}}});
+    f.write("autosave.json", damaged.dump());
+    f.editor->page = "start";
+    ASSERT_TRUE(f.wait(f.editor->restoreAutosave()));
+    EXPECT_TRUE(f.toasted("সংরক্ষিত ড্রয়িং পড়া যায়নি", false));
+    EXPECT_EQ(f.editor->page, "start");
+    EXPECT_TRUE(f.exists("autosave.json"));
+
+    const quillmark::HandSketchStore store(quillmark::fixedFolder(f.home.path() + "/app"));
+    auto autosave = readSketchAutosave(store);
+    ASSERT_TRUE(f.wait(autosave));
+    EXPECT_FALSE(autosave.value());
+    f.write("autosave.json", fileFor(storedProject("hs-a", "A", "2026-01-02T10:00:00.000")));
+    autosave = readSketchAutosave(store);
+    ASSERT_TRUE(f.wait(autosave));
+    ASSERT_TRUE(autosave.value());
+    EXPECT_EQ(autosave.value()->project.title, "A");
+
+    f.write("images/a_b_jpg", "JPEGBYTES");
+    auto image = readSketchImage(store, "a b.jpg");  // the safe file id of the name
+    auto missing = readSketchImage(store, "other.jpg");
+    ASSERT_TRUE(f.wait(image));
+    ASSERT_TRUE(f.wait(missing));
+    EXPECT_EQ(image.value(), "JPEGBYTES");
+    EXPECT_FALSE(missing.value());
+
+    auto removed = deleteSketchAutosave(store);
+    ASSERT_TRUE(f.wait(removed));
+    EXPECT_FALSE(f.exists("autosave.json"));
+    auto again = deleteSketchAutosave(store);  // nothing to delete is no failure
+    ASSERT_TRUE(f.wait(again));
+    EXPECT_FALSE(again.hasError());
+}
+
+TEST(SketchProjectFile, AChangeWaitingForItsAutosaveIsSavedBeforeTheFileReplacesIt) {
+    EditorFixture f;
+    f.editor->document.project = {"hs-open", "খোলা", "2026-01-01T10:00:00.000"};
+    f.editor->pushUndo();
+    f.editor->document.plots.push_back(measuredTriangle(11));
+    f.editor->scheduleAutosave();
+    ASSERT_TRUE(f.editor->autosavePending());
+    const std::string text = fileFor(storedProject("hs-file", "f", "2026-01-01T10:00:00.000", 90));
+    f.picked = quillmark::storage::PickedFile{"new.json", {text.begin(), text.end()}, {}, {}};
+    ASSERT_TRUE(f.wait(f.editor->openProjectFile()));
+    ASSERT_TRUE(pumpUntil([&] { return f.editor->document.project.title == "new"; }));
+    ASSERT_TRUE(f.exists("projects/hs-open.json"));
+    std::ifstream in(f.file("projects/hs-open.json"));
+    const Json saved = Json::parse(in);
+    EXPECT_EQ(saved["plots"][0]["points"][0]["x"], 11);
+}

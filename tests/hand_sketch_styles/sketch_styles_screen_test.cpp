@@ -1,0 +1,185 @@
+// The tool bar of the offscreen editor page: the dimension, advanced dimension, text, leader,
+// font size and style buttons are there in their order, switch tools and open their sheets.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../app_panels/kit_test_support.h"
+#include "../app_storage/storage_test_support.h"
+#include "framework/navigator.h"
+#include "shell/services/app_folders.h"
+#include "tools/hand_sketch/hand_sketch_screen.h"
+#include "tools/hand_sketch/sketch_canvas_view.h"
+#include "tools/hand_sketch/sketch_tool_bar.h"
+
+using quillmark::fixedFolder;
+using quillmark::HandSketchStore;
+namespace framework = quillmark::framework;
+using namespace quillmark::sketch;
+using framework::findByKey;
+using quillmark::testing::KitWindow;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::tap;
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+struct Page {
+    quillmark::testing::TemporaryHome home;
+    std::unique_ptr<KitWindow> window;
+    HandSketchState* state = nullptr;
+
+    Page() {
+        window = std::make_unique<KitWindow>(QSize(480, 900));
+        auto* screen = window->place(
+            new HandSketchScreen(nullptr, HandSketchStore(fixedFolder(home.path() + "/app"))),
+            true);
+        state = screen->sketchState();
+        pumpTurns();
+        tap(find("hs-start-new"));
+    }
+    ~Page() {
+        window.reset();
+        pumpTurns();
+    }
+    SketchEditor& editor() { return state->editor(); }
+    template <class W = QWidget>
+    W* find(const QString& key) const {
+        return findByKey<W>(window->window.get(), key);
+    }
+    QWidget* tool(const char* id) const { return find(u("hs-tool-") + u(id)); }
+    bool active(const char* id) const { return tool(id) && tool(id)->property("active").toBool(); }
+    QString sheetTitle() const {
+        auto* title = find<QLabel>("hs-sheet-title");
+        return title && title->isVisible() ? title->text() : QString();
+    }
+    void click(QPoint at) {
+        QTest::mouseClick(state->canvas(), Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns();
+    }
+    void closeSheet() {
+        tap(find("hs-sheet-close"));
+        pumpUntil([&] { return !editor().sheetOpen; });
+        pumpTurns();
+    }
+};
+
+std::vector<std::string> ids(SketchEditor& editor) {
+    std::vector<std::string> out;
+    for (const auto& b : sketchToolButtons(editor)) out.push_back(b.id);
+    return out;
+}
+
+}  // namespace
+
+TEST(SketchStylesToolBar, ButtonsStandInTheirPlacesAndOpenTheirSheets) {
+    Page page;
+    const auto order = ids(page.editor());
+    const std::vector<std::string> expected = {
+        "select",   "pan",   "plot",    "aids",   "precision", "points", "split",
+        "edge",     "curve", "hatch",   "side",   "dimension", "advdim", "autodim",
+        "diagonal", "line",  "text",    "leader", "modify",    "check",  "font",
+        "style",    "solve", "compare", "marks",  "photo",     "layers"};
+    EXPECT_EQ(order, expected);
+
+    for (const char* tool : {"dimension", "text", "leader"}) {
+        ASSERT_NE(page.tool(tool), nullptr) << tool;
+        tap(page.tool(tool));
+        pumpTurns();
+        EXPECT_EQ(page.editor().document.tool, tool);
+        EXPECT_TRUE(page.active(tool)) << tool;
+    }
+
+    tap(page.tool("font"));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("লেখার সাইজ"); }));
+    page.closeSheet();
+
+    tap(page.tool("advdim"));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("Advanced Dimension"); }));
+    tap(page.find(u("hs-menu-Radius")));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().document.tool == "radius"; }));
+    pumpTurns();
+    // "Dim +" is highlighted while one of its tools is in use.
+    EXPECT_TRUE(page.active("advdim"));
+
+    // Style needs a selection; with a plot selected it opens the colour sheet.
+    tap(page.tool("style"));
+    pumpTurns();
+    EXPECT_TRUE(page.sheetTitle().isEmpty());
+    page.editor().document.plots.push_back(SketchPlot::make(
+        "P", {SketchVertex::make(0, 0), SketchVertex::make(50, 0), SketchVertex::make(0, 50)}));
+    page.editor().selection = EditorSelection{"plot", 0, -1};
+    tap(page.tool("style"));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("রং ও রেখা"); }));
+    ASSERT_NE(page.find("hs-style-ok"), nullptr);
+    page.closeSheet();
+
+    // The dimension sheet's preview strip draws the dimension in its colour.
+    page.editor().setTool("dimension");
+    page.editor().completeStyledSegment(SketchPoint{10, 10, {}, {}, {}, {}},
+                                        SketchPoint{90, 10, {}, {}, {}, {}});
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("Dimension সেটিংস"); }));
+    QWidget* preview = page.find("hs-dim-preview");
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return preview->width() > 100; }));
+    const QImage strip = preview->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x) {
+            const QColor c = strip.pixelColor(x, y);
+            if (c.blue() > c.red() + 80 && c.blue() > c.green() + 40) ++blue;
+        }
+    EXPECT_GT(blue, 20);
+    page.closeSheet();
+    EXPECT_TRUE(page.editor().document.dims.empty());
+}
+
+TEST(SketchStylesToolBar, CanvasTapsOfTheTextLeaderAndDimensionToolsReachTheirSheets) {
+    Page page;
+    SketchEditor& editor = page.editor();
+
+    tap(page.tool("text"));
+    page.click({150, 150});
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("লেখা / Annotation"); }));
+    const Vec2 textAt = editor.screenToWorld(QPointF(150, 150));
+    page.find<QPlainTextEdit>("hs-text-field")->setPlainText(u("উত্তর"));
+    tap(page.find("hs-text-save"));
+    ASSERT_TRUE(pumpUntil([&] { return editor.document.texts.size() == 1; }));
+    EXPECT_NEAR(editor.document.texts[0].x, textAt.x, 1e-6);
+    EXPECT_NEAR(editor.document.texts[0].y, textAt.y, 1e-6);
+    pumpUntil([&] { return !editor.sheetOpen; });
+
+    tap(page.tool("leader"));
+    page.click({100, 300});
+    page.click({220, 360});
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("লেখা / Annotation"); }));
+    page.find<QPlainTextEdit>("hs-text-field")->setPlainText(u("পুকুর"));
+    tap(page.find("hs-text-save"));
+    ASSERT_TRUE(pumpUntil([&] { return editor.document.texts.size() == 2; }));
+    ASSERT_TRUE(editor.document.texts[1].leader.has_value());
+    EXPECT_NEAR(editor.document.texts[1].leader->x, editor.screenToWorld(QPointF(100, 300)).x,
+                1e-6);
+    EXPECT_NEAR(editor.document.texts[1].x, editor.screenToWorld(QPointF(220, 360)).x, 1e-6);
+    pumpUntil([&] { return !editor.sheetOpen; });
+
+    tap(page.tool("dimension"));
+    page.click({100, 500});
+    page.click({300, 500});
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("Dimension সেটিংস"); }));
+    ASSERT_EQ(editor.document.dims.size(), 1u);
+    page.find<QLineEdit>("hs-dim-text")->setText(QStringLiteral("10"));
+    tap(page.find("hs-dim-save"));
+    ASSERT_TRUE(pumpUntil([&] { return !editor.sheetOpen; }));
+    ASSERT_EQ(editor.document.dims.size(), 1u);
+    EXPECT_EQ(editor.document.dims[0].kind, "dimension");
+    EXPECT_FALSE(editor.document.dims[0].text.empty());
+    EXPECT_FALSE(editor.document.pending.has_value());
+}

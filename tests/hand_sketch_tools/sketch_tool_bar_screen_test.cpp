@@ -1,0 +1,212 @@
+// The tool bar on the offscreen editor page: its buttons switch tools and follow the editor's
+// state, the new plot step, the marking sheet, and the object menu reached from the layers list
+// with a deletion that is one undo entry.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "../app_panels/kit_test_support.h"
+#include "../app_storage/storage_test_support.h"
+#include "framework/navigator.h"
+#include "shell/services/app_folders.h"
+#include "tools/hand_sketch/hand_sketch_screen.h"
+#include "tools/hand_sketch/sketch_tool_bar.h"
+
+using quillmark::fixedFolder;
+using quillmark::HandSketchStore;
+namespace framework = quillmark::framework;
+using namespace quillmark::sketch;
+using framework::findByKey;
+using quillmark::testing::KitWindow;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::tap;
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+SketchPoint at(double x, double y) {
+    SketchPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+struct Page {
+    quillmark::testing::TemporaryHome home;
+    std::unique_ptr<KitWindow> window;
+    HandSketchState* state = nullptr;
+
+    Page() {
+        window = std::make_unique<KitWindow>(QSize(480, 900));
+        auto* screen = window->place(
+            new HandSketchScreen(nullptr, HandSketchStore(fixedFolder(home.path() + "/app"))),
+            true);
+        state = screen->sketchState();
+        pumpTurns();
+        tap(find("hs-start-new"));
+    }
+    ~Page() {
+        window.reset();
+        pumpTurns();
+    }
+    SketchEditor& editor() { return state->editor(); }
+    template <class W = QWidget>
+    W* find(const QString& key) const {
+        return findByKey<W>(window->window.get(), key);
+    }
+    QWidget* tool(const char* id) const { return find(u("hs-tool-") + u(id)); }
+    bool active(const char* id) const { return tool(id) && tool(id)->property("active").toBool(); }
+    QString sheetTitle() const {
+        auto* title = find<QLabel>("hs-sheet-title");
+        return title && title->isVisible() ? title->text() : QString();
+    }
+    void closeSheet() {
+        tap(find("hs-sheet-close"));
+        pumpUntil([&] { return !editor().sheetOpen; });
+        pumpTurns();
+    }
+};
+
+}  // namespace
+
+TEST(SketchToolBarScreen, ToolButtonsSwitchTheToolAndOnlyTheCurrentOneIsHighlighted) {
+    Page page;
+    ASSERT_NE(page.find("hs-toolbar"), nullptr);
+    EXPECT_EQ(page.find("hs-toolbar")->height(), 62);
+    struct Case {
+        const char* button;
+        const char* tool;
+    };
+    const Case cases[] = {{"pan", "pan"}, {"line", "line"}, {"select", "select"}, {"plot", "plot"}};
+    for (const auto& c : cases) {
+        tap(page.tool(c.button));
+        EXPECT_EQ(page.editor().document.tool, c.tool) << c.button;
+        for (const char* other : {"select", "pan", "plot", "line", "points"})
+            EXPECT_EQ(page.active(other), std::string(other) == c.tool) << c.button << other;
+    }
+    // The point tool opens its menu each time it is chosen.
+    tap(page.tool("points"));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().sheetOpen; }));
+    pumpTurns();
+    EXPECT_EQ(page.sheetTitle(), u("পয়েন্ট নিয়ন্ত্রণ"));
+    tap(page.find(u("hs-menu-পয়েন্ট যোগ করুন")));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().pointMode == "add"; }));
+    EXPECT_TRUE(page.active("points"));
+}
+
+TEST(SketchToolBarScreen, FinishShowsFromTheThirdDraftCornerUntilTheToolChanges) {
+    Page page;
+    auto& doc = page.editor().document;
+    ASSERT_EQ(doc.tool, "plot");
+    for (int i = 0; i < 2; ++i) doc.draft.push_back(at(i * 40, 0));
+    page.editor().refresh();
+    EXPECT_EQ(page.tool("finish"), nullptr);
+    doc.draft.push_back(at(40, 40));
+    page.editor().refresh();
+    ASSERT_NE(page.tool("finish"), nullptr);
+    tap(page.tool("finish"));
+    pumpTurns();
+    EXPECT_EQ(doc.plots.size(), 1u);
+    EXPECT_TRUE(doc.draft.empty());
+    EXPECT_EQ(page.tool("finish"), nullptr);
+    tap(page.tool("plot"));  // finishing went back to selecting
+    for (int i = 0; i < 3; ++i) doc.draft.push_back(at(100 + i * 40, i * 30));
+    page.editor().refresh();
+    ASSERT_NE(page.tool("finish"), nullptr);
+    tap(page.tool("pan"));
+    EXPECT_EQ(page.tool("finish"), nullptr);
+}
+
+TEST(SketchToolBarScreen, NewPlotStepStartsThePlotTool) {
+    Page page;
+    tap(page.tool("line"));
+    tap(page.find("hs-step-new"));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().document.tool == "plot"; }));
+    EXPECT_TRUE(page.active("plot"));
+    EXPECT_EQ(page.window->messageText(), u("নতুন প্লট: প্রথম পয়েন্ট দিন"));
+}
+
+TEST(SketchToolBarScreen, MarksButtonOpensTheMarkingSheetAndStaysLitForTheMarkTool) {
+    Page page;
+    EXPECT_NE(page.find("hs-toolbar-divider"), nullptr);
+    tap(page.tool("marks"));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().sheetOpen; }));
+    pumpTurns();
+    EXPECT_EQ(page.sheetTitle(), u("মার্কিং"));
+    tap(page.find("hs-mark-well"));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().document.tool == "mark"; }));
+    pumpTurns();
+    EXPECT_EQ(page.editor().markKind, "well");
+    EXPECT_TRUE(page.active("marks"));
+    EXPECT_FALSE(page.active("plot"));
+}
+
+TEST(SketchToolBarScreen, LayersRowOpensTheObjectMenuWhoseDeleteIsOneUndoEntry) {
+    Page page;
+    auto& doc = page.editor().document;
+    doc.plots.push_back(SketchPlot::make(
+        "P", {SketchVertex::make(0, 0), SketchVertex::make(40, 0), SketchVertex::make(40, 40)}));
+    page.editor().refresh();
+    tap(page.tool("layers"));
+    ASSERT_TRUE(pumpUntil([&] { return page.find("hs-object-plot-0") != nullptr; }));
+    tap(page.find("hs-object-plot-0"));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("প্লট"); }));
+    tap(page.find(u("hs-menu-মুছুন")));
+    ASSERT_TRUE(pumpUntil([&] { return page.find("hs-confirm-ok") != nullptr; }));
+    tap(page.find("hs-confirm-ok"));
+    ASSERT_TRUE(pumpUntil([&] { return doc.plots.empty(); }));
+    EXPECT_EQ(page.editor().undoStack.size(), 1u);
+    EXPECT_TRUE(page.find("hs-undo")->isEnabled());
+}
+
+TEST(SketchToolBarScreen, LongPressOnAPlotOpensItsMenu) {
+    Page page;
+    auto& doc = page.editor().document;
+    doc.plots.push_back(SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
+                                               SketchVertex::make(200, 200),
+                                               SketchVertex::make(0, 200)}));
+    tap(page.tool("select"));
+    doc.zoom = 1;
+    doc.panX = 40;
+    doc.panY = 40;
+    page.editor().refresh();
+    QWidget* canvas = page.find("hs-canvas");
+    ASSERT_NE(canvas, nullptr);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(140, 140));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("প্লট"); }, 3000));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(140, 140));
+    EXPECT_EQ(page.editor().selection, (EditorSelection{"plot", 0, -1}));
+    EXPECT_NE(page.find(u("hs-menu-কোণার নাম")), nullptr);
+    page.closeSheet();
+    EXPECT_EQ(page.editor().selection, (EditorSelection{"plot", 0, -1}));
+    EXPECT_EQ(doc.plots.size(), 1u);
+}
+
+TEST(SketchToolBarScreen, HatchToolTapInsideAPlotOpensItsHatchSheet) {
+    Page page;
+    auto& doc = page.editor().document;
+    doc.plots.push_back(SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
+                                               SketchVertex::make(200, 200),
+                                               SketchVertex::make(0, 200)}));
+    tap(page.tool("hatch"));
+    EXPECT_TRUE(page.active("hatch"));
+    doc.zoom = 1;
+    doc.panX = 40;
+    doc.panY = 40;
+    page.editor().refresh();
+    QTest::mouseClick(page.find("hs-canvas"), Qt::LeftButton, Qt::NoModifier, QPoint(140, 140));
+    ASSERT_TRUE(pumpUntil([&] { return page.sheetTitle() == u("প্লট হ্যাচ"); }, 3000));
+    tap(page.find("hs-hatch-preset-bari"));
+    tap(page.find("hs-hatch-ok"));
+    ASSERT_TRUE(pumpUntil([&] { return !page.editor().sheetOpen; }));
+    pumpTurns();
+    ASSERT_TRUE(doc.plots[0].hatch.has_value());
+    EXPECT_EQ(doc.plots[0].hatch->preset, "bari");
+    EXPECT_EQ(page.editor().undoStack.size(), 1u);
+}
