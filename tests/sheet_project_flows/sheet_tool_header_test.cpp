@@ -40,6 +40,7 @@ TEST_F(SheetToolHeaderTest, TheMenuHoldsTheProjectEntriesInOrder) {
     const std::vector<std::pair<QString, bool>> expected = {
         {QString::fromUtf8("প্রজেক্ট সেভ (ZIP)"), false},
         {QString::fromUtf8("প্রজেক্ট খুলুন (ZIP)"), false},
+        {QString::fromUtf8("প্রিন্ট / সেভ"), false},
         {QString::fromUtf8("সব রিসেট করুন"), true},
     };
     ASSERT_EQ(entries.size(), expected.size());
@@ -63,6 +64,12 @@ TEST_F(SheetToolHeaderTest, TheHeaderNamesTheToolOnTheLandingPanel) {
     EXPECT_EQ(title->text(), QString::fromUtf8("তুলনামূলক রিস্কেলার"));
     EXPECT_EQ(title->maxLines(), 1);
     EXPECT_NE(framework::findByKey<QWidget>(header, "sheet-tool-header-icon"), nullptr);
+    // The help action opens the tool's guide.
+    auto* guide = framework::findByKey<QWidget>(header, "sheet-tool-header-guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->toolTip(), QString::fromUtf8("টুলস নির্দেশিকা"));
+    QTest::mouseClick(guide, Qt::LeftButton);
+    EXPECT_NE(waitForDialogControl<QWidget>("tools-guide-title"), nullptr);
 }
 
 TEST_F(SheetToolHeaderTest, ChoosingSaveAsksForTheNameAndCancelLeavesEverything) {

@@ -90,7 +90,8 @@ constexpr const char* kModeLabels[3] = {texts::kFitModeRigid, texts::kFitModeSim
 
 }  // namespace
 
-FitResultDialog::FitResultDialog(FitResultDialogInput input, Answer answer, QWidget* parent)
+FitResultDialog::FitResultDialog(FitResultDialogInput input, Answer answer, QWidget* parent,
+                                 const QString& nextLabel)
     : QWidget(parent),
       input_(std::move(input)),
       answer_(std::move(answer)),
@@ -157,12 +158,22 @@ FitResultDialog::FitResultDialog(FitResultDialogInput input, Answer answer, QWid
             if (answer_) answer_(std::nullopt);
         });
     framework::setKey(ok, "fit-result-ok");
+    std::vector<QWidget*> actions{refit_};
+    if (!nextLabel.isEmpty()) {
+        next_ = dialogButton(QStringLiteral("→ ") + nextLabel, DialogButtonKind::outlined,
+                             [this] {
+                                 if (onNext_) onNext_();
+                             });
+        framework::setKey(next_, "fit-result-next");
+        actions.push_back(next_);
+    }
+    actions.push_back(ok);
 
     auto* frame = new DialogFrame({QString::fromUtf8(texts::kFitResultTitle),
                                    input_.subtitle,
                                    checkCircleIcon(),
                                    body,
-                                   {refit_, ok},
+                                   actions,
                                    400});
     framework::setKey(frame, "fit-result-dialog");
     auto* layout = new QVBoxLayout(this);
@@ -186,6 +197,7 @@ void FitResultDialog::refresh() {
     }
     explanation_->setText(q(content_.modeExplanation));
     refit_->setVisible(content_.offersRefit);
+    if (next_) next_->setVisible(!content_.offersRefit);
 }
 
 framework::Future<std::optional<RescAlignMode>> showFitResultDialog(QWidget* context,

@@ -35,9 +35,13 @@ struct FitResultDialogInput {
 class FitResultDialog : public QWidget {
   public:
     using Answer = std::function<void(std::optional<RescAlignMode>)>;
-    FitResultDialog(FitResultDialogInput input, Answer answer, QWidget* parent = nullptr);
+    // `nextLabel` (Map Splice): a button to the next sheet to join, offered while the selected
+    // mode is the report's; none when empty.
+    FitResultDialog(FitResultDialogInput input, Answer answer, QWidget* parent = nullptr,
+                    const QString& nextLabel = QString());
 
     void setAnswer(Answer answer) { answer_ = std::move(answer); }
+    void setOnNext(std::function<void()> onNext) { onNext_ = std::move(onNext); }
     RescAlignMode selectedMode() const { return selected_; }
     // Choosing a segment only changes the selected mode and redraws.
     void selectMode(RescAlignMode mode);
@@ -48,6 +52,8 @@ class FitResultDialog : public QWidget {
 
     FitResultDialogInput input_;
     Answer answer_;
+    std::function<void()> onNext_;
+    QPushButton* next_ = nullptr;
     RescAlignMode selected_;
     FitResultContent content_;
     NoteBox* nominalNote_ = nullptr;

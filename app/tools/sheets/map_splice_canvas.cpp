@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <QResizeEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "tools/sheets/map_splice_screen.h"
@@ -15,6 +16,8 @@ namespace {
 const QColor kIndigo(0x4F, 0x46, 0xE5);
 // A press that moves less than this many pixels is a tap.
 constexpr double kTapSlop = 6;
+// A still press this long (milliseconds) is a long press.
+constexpr int kLongPressMs = 500;
 }  // namespace
 
 void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& input) {
@@ -55,13 +58,58 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
             canvas.drawPolygon(outline);
         }
     }
+    std::vector<SpliceOutline> outlines;
+    if (project.overlapPreview) {
+        std::vector<std::int64_t> drawable;
+        for (const auto& [id, image] : input.images) {
+            if (image) drawable.push_back(id);
+        }
+        outlines = spliceOverlapOutlines(project, drawable);
+        paintOverlapPreview(canvas, project, outlines, zoom);
+    }
     paintSheetAnnotation(canvas, project.annotations, zoom);
+    if (input.annotationDraft) paintSheetAnnotation(canvas, {*input.annotationDraft}, zoom);
     paintSymbolLegend(canvas, project.legend, zoom);
     canvas.restore();
 
+    if (project.overlapPreview) paintSheetNameLabels(canvas, project, outlines, pan, zoom);
     for (const NumberedMarker& marker : input.markers) {
         const SheetPoint p = worldToScreen(marker.point, pan, zoom);
         paintNumberedMarker(canvas, QPointF(p.x, p.y), marker);
+    }
+    if (input.referenceInset || input.loupe) {
+        // The sheets again at another pan and zoom, for the inset and the lens.
+        const SpliceSheetDrawer drawSheets =
+            [&](QPainter& c, SheetPoint at, double scale,
+                const std::optional<std::vector<std::int64_t>>& ids) {
+                c.save();
+                c.translate(at.x, at.y);
+                c.scale(scale, scale);
+                const SheetRect shown = visibleWorldRect(size, at, scale);
+                for (const SpliceSheetLayer& sheet : project.maps) {
+                    if (ids && std::find(ids->begin(), ids->end(), sheet.id) == ids->end()) continue;
+                    const auto image = input.images.find(sheet.id);
+                    if (image == input.images.end() || !image->second) continue;
+                    const double detail =
+                        scale * input.devicePixelRatio * sheet.placement().scaleFactor();
+                    const SheetImageSource& source = image->second;
+                    paintSheetLayer(c, sheet, shown,
+                                    [&](QPainter& p, const QRectF& imageRect,
+                                        const QRectF& visibleImage) {
+                                        source(p, imageRect, visibleImage, detail);
+                                    });
+                }
+                c.restore();
+            };
+        const QColor background =
+            QColor::fromRgba(static_cast<QRgb>(project.background.value_or(kSpliceCanvasBackground)));
+        if (input.referenceInset) {
+            paintReferenceInset(canvas, size, project, *input.referenceInset, background,
+                                drawSheets);
+        }
+        if (input.loupe) {
+            paintLoupe(canvas, size, *input.loupe, zoom, background, input.markers, drawSheets);
+        }
     }
     canvas.restore();
 }
@@ -69,6 +117,14 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
 MapSpliceCanvas::MapSpliceCanvas(MapSpliceState* state, QWidget* parent)
     : QWidget(parent), state_(state) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    longPressTimer_ = new QTimer(this);
+    longPressTimer_->setSingleShot(true);
+    longPressTimer_->setInterval(kLongPressMs);
+    connect(longPressTimer_, &QTimer::timeout, this, [this] {
+        if (!press_ || dragging_) return;
+        longPressing_ = true;
+        state_->longPressStart({last_.x(), last_.y()});
+    });
 }
 
 void MapSpliceCanvas::paintEvent(QPaintEvent*) {
@@ -87,7 +143,11 @@ void MapSpliceCanvas::paintEvent(QPaintEvent*) {
     if (state_->tool() == SplTool::move && !state_->project().bound) {
         input.highlightedId = state_->project().selectedId;
     }
-    input.markers = state_->wizardMarkers();
+    input.markers = state_->tool() == SplTool::refine ? state_->refineMarkers()
+                                                      : state_->wizardMarkers();
+    input.loupe = state_->loupe();
+    input.referenceInset = state_->referenceInset();
+    input.annotationDraft = state_->annotationDraft();
     paintSpliceCanvas(p, QSizeF(size()), input);
 }
 
@@ -101,12 +161,20 @@ void MapSpliceCanvas::mousePressEvent(QMouseEvent* event) {
     press_ = event->position();
     last_ = *press_;
     dragging_ = false;
+    longPressing_ = false;
+    longPressTimer_->start();
 }
 
 void MapSpliceCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!press_) return;
     const QPointF now = event->position();
+    if (longPressing_) {
+        last_ = now;
+        state_->longPressMove({now.x(), now.y()});
+        return;
+    }
     if (!dragging_ && QLineF(*press_, now).length() < kTapSlop) return;
+    longPressTimer_->stop();
     if (!dragging_) state_->dragStart({press_->x(), press_->y()});
     dragging_ = true;
     state_->dragMove({now.x(), now.y()});
@@ -114,6 +182,13 @@ void MapSpliceCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MapSpliceCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    longPressTimer_->stop();
+    if (longPressing_) {
+        longPressing_ = false;
+        press_.reset();
+        state_->longPressEnd();
+        return;
+    }
     if (press_ && !dragging_)
         state_->handleCanvasTap({event->position().x(), event->position().y()});
     if (dragging_) state_->dragEnd();

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QSizeF>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "tools/sheets/map_splice_magnifier.h"
 #include "tools/sheets/rescaler_canvas_painter.h"
 #include "tools/sheets/sheet_painter.h"
 
@@ -27,6 +29,11 @@ struct SpliceCanvasInput {
     double devicePixelRatio = 1;
     std::optional<std::int64_t> highlightedId;
     std::vector<NumberedMarker> markers;
+    // The arrow being drawn.
+    std::optional<SheetAnnotation> annotationDraft;
+    // The magnifier and the reference inset, drawn last.
+    std::optional<SpliceLoupe> loupe;
+    std::optional<SpliceReferenceInset> referenceInset;
 };
 
 inline constexpr std::uint32_t kSpliceCanvasBackground = 0xFFF4F6FAu;
@@ -50,6 +57,9 @@ class MapSpliceCanvas : public QWidget {
     std::optional<QPointF> press_;
     QPointF last_;
     bool dragging_ = false;
+    // A press held still this long becomes a long press; its moves and release go to it.
+    QTimer* longPressTimer_ = nullptr;
+    bool longPressing_ = false;
 };
 
 }  // namespace quillmark::sheets

@@ -25,7 +25,9 @@ void MapSpliceState::dragStart(SheetPoint focal, int pointers) {
     const SheetPoint c = screenToWorld(focal, project_.pan, clampViewZoom(project_.zoom));
     dragStartWorld_ = c;
     gesture_ = SpliceDrag::pan;
-    if (tool_ == SplTool::move) {
+    if (startAnnotationDrag(c)) {
+        // An annotation under the finger, or the arrow tool, takes the drag.
+    } else if (tool_ == SplTool::move) {
         const SpliceSheetLayer* sheet =
             project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
         if (sheet && sheet->source && sheet->visible && !sheet->locked && !project_.bound) {
@@ -56,7 +58,11 @@ void MapSpliceState::dragStart(SheetPoint focal, int pointers) {
         if (index >= 0) {
             gesture_ = SpliceDrag::point;
             draggedPointIndex_ = index;
+            loupe_ = SpliceLoupe{focal, markers[static_cast<std::size_t>(index)].point,
+                                 wizardSideIds()};
         }
+    } else if (tool_ == SplTool::refine) {
+        startRefineDrag(focal, c);
     }
     markNeedsRebuild();
 }
@@ -95,6 +101,10 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
             });
             break;
         case SpliceDrag::point:
+            if (tool_ == SplTool::refine) {
+                moveRefinePoint(focal, c);
+                break;
+            }
             setState([&] {
                 if (!jointDraft_ || draggedPointIndex_ < 0) return;
                 const auto index = static_cast<std::size_t>(draggedPointIndex_);
@@ -113,7 +123,16 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
                             inverse->apply(snapPoint(c, {jointDraft_->sheetId}));
                     }
                 }
+                // The magnifier follows the dragged point.
+                const std::vector<NumberedMarker> markers = wizardMarkers();
+                if (index < markers.size()) {
+                    loupe_ = SpliceLoupe{focal, markers[index].point, wizardSideIds()};
+                }
             });
+            break;
+        case SpliceDrag::arrow:
+        case SpliceDrag::annotation:
+            moveAnnotationDrag(c);
             break;
         default:
             break;
@@ -123,6 +142,9 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
 
 void MapSpliceState::dragEnd() {
     if (gesture_ == SpliceDrag::none) return;
+    endAnnotationDrag();
+    if (tool_ == SplTool::refine && gesture_ == SpliceDrag::point) endRefineDrag();
+    loupe_.reset();
     setState([&] {
         gesture_ = SpliceDrag::none;
         draggedPointIndex_ = -1;

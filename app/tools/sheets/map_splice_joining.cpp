@@ -1,19 +1,16 @@
 // Joining in Map Splice: starting the wizard, placing its points (snapped to sheet outlines and
 // to the points of other joints), the step to the target side, the first fit with its undo step,
 // the joint result dialog, and the canvas tap that selects a sheet or places a point.
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
-#include "tools/sheets/fit_result_dialog.h"
 #include "tools/sheets/map_splice_canvas.h"
 #include "tools/sheets/map_splice_dialogs.h"
+#include "tools/sheets/map_splice_joint_result.h"
+#include "tools/sheets/map_splice_matching_card.h"
 #include "tools/sheets/map_splice_screen.h"
 #include "tools/sheets/map_splice_widgets.h"
 #include "tools/sheets/rescaler_project_ops.h"
@@ -288,33 +285,31 @@ framework::Future<void> MapSpliceState::advanceJointMatching() {
 framework::Future<void> MapSpliceState::reviewJointResult(std::int64_t sheetId) {
     if (!mounted()) return framework::readyFuture();
     const auto found = project_.joints.find(sheetId);
-    const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
-    if (found == project_.joints.end() || !found->second.fit || !sheet) {
+    if (found == project_.joints.end() || !found->second.fit || !project_.findSheet(sheetId)) {
         return framework::readyFuture();
     }
-    FitResultDialogInput input;
-    input.report = *found->second.fit;
-    input.wording = &spliceJointWording();
-    input.feetPerUnit = project_.feetPerUnit();
-    if (const SpliceSheetLayer* reference = referenceSheet(project_)) {
-        // Errors are shown in pixels of the reference sheet.
-        const double perPixel = reference->effectiveScale();
-        if (std::isfinite(perPixel) && perPixel > 0) input.pixelScale = perPixel;
+    std::optional<std::string> nextName;
+    std::optional<std::int64_t> nextId;
+    if (const SpliceSheetLayer* next = nextJointOffer(project_, sheetId)) {
+        nextName = next->name;
+        nextId = next->id;
     }
-    input.subtitle = QString::fromStdString(sheet->name) + u(texts::kJointDoneSuffix);
-    return showFitResultDialog(screen(), std::move(input))
-        .then([this, alive = aliveCheck(),
-               sheetId](const std::optional<RescAlignMode>& mode) -> framework::Future<void> {
-            if (!alive() || !mode) return framework::readyFuture();
+    return showJointResultDialog(screen(), project_, sheetId, nextName)
+        .then([this, alive = aliveCheck(), sheetId,
+               nextId](const std::optional<JointResultChoice>& choice) -> framework::Future<void> {
+            if (!alive() || !choice) return framework::readyFuture();
+            if (choice->next) return nextId ? startJointMatching(*nextId) : framework::readyFuture();
+            if (!choice->method) return framework::readyFuture();
             const auto joint = project_.joints.find(sheetId);
             if (joint == project_.joints.end()) return framework::readyFuture();
-            pushUndoSnapshot();
             SpliceProject refitted = project_;
             try {
-                runJoint(refitted, joint->second, *mode);
+                runJoint(refitted, joint->second, *choice->method);
             } catch (const FitError& e) {
+                // The joint keeps its previous fit.
                 return showMessage(spliceFitErrorMessage(e.kind()));
             }
+            pushUndoSnapshot();
             setState([&] { project_ = std::move(refitted); });
             return reviewJointResult(sheetId);
         });
@@ -325,50 +320,8 @@ void MapSpliceState::buildWizardCard() {
         retireWidget(wizardCard_);
         wizardCard_ = nullptr;
     }
-    if (tool_ != SplTool::wizard || !jointDraft_) return;
-    wizardCard_ = new QWidget(canvas_);
-    framework::setKey(wizardCard_, QStringLiteral("splice-wizard-card"));
-    wizardCard_->setAttribute(Qt::WA_StyledBackground);
-    wizardCard_->setStyleSheet(
-        QStringLiteral("#splice-wizard-card { background: white; border-radius: 14px; }"));
-    auto* column = new QVBoxLayout(wizardCard_);
-    const SpliceSheetLayer* target = pendingTargetSheet();
-    const std::string side = wizardStep_ == 1 ? referenceNames(project_, jointDraft_->sheetId,
-                                                               jointDraft_->referenceChoice)
-                                              : (target ? target->name : std::string());
-    const std::size_t count =
-        wizardStep_ == 1 ? jointDraft_->reference.size() : jointDraft_->target.size();
-    auto* sideLabel =
-        new QLabel(QString::fromStdString(side) + QStringLiteral(" · ") +
-                   QString::fromStdString(bengaliIntegerText(static_cast<std::int64_t>(count))));
-    framework::setKey(sideLabel, QStringLiteral("splice-wizard-side"));
-    column->addWidget(sideLabel);
-    auto* edits = new QHBoxLayout();
-    const bool sideHasPoints =
-        wizardStep_ == 1 ? !jointDraft_->reference.empty() : !jointDraft_->target.empty();
-    auto addEdit = [&](const QString& label, const char* key, bool enabled,
-                       std::function<void()> action) {
-        auto* b = spliceKeyedButton(label, QString::fromUtf8(key), std::move(action));
-        b->setEnabled(enabled);
-        edits->addWidget(b);
-    };
-    addEdit(QStringLiteral("Undo"), "splice-wizard-undo", sideHasPoints,
-            [this] { undoWizardPoint(); });
-    addEdit(QStringLiteral("Redo"), "splice-wizard-redo", !pointHistory_.empty(),
-            [this] { redoWizardPoint(); });
-    addEdit(u("রিসেট"), "splice-wizard-reset", true, [this] { resetWizardSide(); });
-    column->addLayout(edits);
-    auto* row = new QHBoxLayout();
-    auto* close = new QPushButton(u("পয়েন্ট মেলানো বন্ধ করুন"));
-    framework::setKey(close, QStringLiteral("splice-wizard-close"));
-    QObject::connect(close, &QPushButton::clicked, close, [this] { closeJointMatching(); });
-    row->addWidget(close);
-    auto* advance = new QPushButton(wizardStep_ == 1 ? u("নেক্সট") : u("জয়েন্ট করুন"));
-    framework::setKey(advance, QStringLiteral("splice-wizard-advance"));
-    QObject::connect(advance, &QPushButton::clicked, advance, [this] { advanceJointMatching(); });
-    row->addWidget(advance);
-    column->addLayout(row);
-    wizardCard_->show();
+    wizardCard_ = buildMatchingCard(*this, canvas_);
+    if (wizardCard_) wizardCard_->show();
 }
 
 void MapSpliceState::handleCanvasTap(SheetPoint screenPoint) {
@@ -378,6 +331,7 @@ void MapSpliceState::handleCanvasTap(SheetPoint screenPoint) {
         return;
     }
     if (tool_ != SplTool::move) return;
+    if (tapAnnotation(world)) return;
     for (auto it = project_.maps.rbegin(); it != project_.maps.rend(); ++it) {
         if (!it->source || !it->visible) continue;
         if (!sheetContainsPoint(*it, world)) continue;

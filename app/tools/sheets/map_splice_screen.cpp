@@ -16,8 +16,10 @@
 #include "shell/workfolders/tool_work_folder.h"
 #include "tools/sheets/map_splice_canvas.h"
 #include "tools/sheets/map_splice_dialogs.h"
+#include "tools/sheets/map_splice_matching_card.h"
 #include "tools/sheets/map_splice_widgets.h"
 #include "tools/sheets/rescaler_project_ops.h"
+#include "tools/sheets/sheet_control_panel.h"
 #include "tools/sheets/sheet_scale.h"
 #include "tools/sheets/sheet_tool_dialogs.h"
 #include "tools/sheets/sheet_tool_header.h"
@@ -38,7 +40,19 @@ std::shared_ptr<void> startFrameworkTimer(std::chrono::milliseconds period,
 }  // namespace
 
 MapSpliceState::MapSpliceState(MapSpliceOptions options) : options_(std::move(options)) {
+    if (!options_.pickFiles && options_.pickFile) {
+        // A caller that gives only its single-file chooser has every choice made through it.
+        options_.pickFiles = [pick = options_.pickFile](std::vector<std::string> types, bool) {
+            return pick(std::move(types))
+                .then([](const std::optional<storage::PickedFile>& one) {
+                    std::vector<storage::PickedFile> files;
+                    if (one) files.push_back(*one);
+                    return files;
+                });
+        };
+    }
     if (!options_.pickFile) options_.pickFile = storage::pickSingleFile;
+    if (!options_.pickFiles) options_.pickFiles = storage::chooseFiles;
     if (!options_.startAutosaveTimer) options_.startAutosaveTimer = startFrameworkTimer;
 }
 
@@ -211,6 +225,7 @@ void MapSpliceState::resetToolState() {
     gesture_ = SpliceDrag::none;
     draggedPointIndex_ = -1;
     nudgePanelOpen_ = false;
+    loupe_.reset();
 }
 
 void MapSpliceState::setToolForTest(SplTool tool, std::optional<std::int64_t> refineSheet) {
@@ -378,6 +393,10 @@ void MapSpliceState::createFrame() {
     sheetRow_->setContentsMargins(0, 0, 0, 0);
     cardScroll->setWidget(cards);
     panelRow->addWidget(cardScroll, 1);
+    panelRow->addSpacing(6);
+    panelRow->addWidget(controlPanelButton(QStringLiteral("splice-open-panel"),
+                                           [this] { openSheetPanel(); }),
+                        0, Qt::AlignBottom);
     work->addWidget(sheetPanel_);
     column->addWidget(workspace_, 1);
 
@@ -477,10 +496,14 @@ void MapSpliceState::buildRail() {
     separator();
     add(QString::fromUtf8("জয়েন্ট করুন"), "splice-rail-joint", tool_ == SplTool::wizard, true, true,
         [this] { startJointMatching(); });
+    add(QStringLiteral("Move Point"), "splice-rail-move-point", tool_ == SplTool::refine, true,
+        false, [this] { openMovePoint(); });
     add(QString::fromUtf8("সিম যাচাই"), "splice-rail-seam", false, true, false,
         [this] { openSeamCheck(); });
     add(QString::fromUtf8("ওভারল্যাপ"), "splice-rail-overlap", project_.overlapPreview, true, false,
         [this] { toggleOverlapPreview(); });
+    add(QStringLiteral("Text"), "splice-rail-text", false, true, false,
+        [this] { addTextAnnotation(); });
     add(QString::fromUtf8("স্কেল"), "splice-rail-scale", false, true, false,
         [this] { scaleFromRail(); });
     separator();
@@ -545,8 +568,7 @@ void MapSpliceState::buildNextStepBar() {
 void MapSpliceState::placeOverlays() {
     if (!canvas_) return;
     if (zoomColumn_) {
-        int top = 10;
-        if (wizardCard_ && wizardCard_->isVisible()) top += wizardCard_->height() + 8;
+        const int top = zoomColumnTop(wizardCard_ != nullptr, wizardCardCollapsed_);
         zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
         zoomColumn_->raise();
     }
@@ -554,6 +576,13 @@ void MapSpliceState::placeOverlays() {
         wizardCard_->setGeometry(8, 8, std::max(0, canvas_->width() - 16),
                                  wizardCard_->sizeHint().height());
         wizardCard_->raise();
+    }
+    if (toolPanel_) {
+        // The tool panel sits at the foot of the canvas.
+        const int height = toolPanel_->sizeHint().height();
+        toolPanel_->setGeometry(8, std::max(0, canvas_->height() - height - 8),
+                                std::max(0, canvas_->width() - 16), height);
+        toolPanel_->raise();
     }
     if (busy_) busy_->setGeometry(screen()->rect());
 }
@@ -568,6 +597,7 @@ void MapSpliceState::build() {
         buildRail();
         buildSheetPanel();
         buildWizardCard();
+        buildToolPanel();
         buildNextStepBar();
         canvas_->update();
     }

@@ -27,6 +27,7 @@
 #include "shell/map_folders/map_tool_autosave.h"
 #include "shell/map_sources/map_source.h"
 #include "shell/storage/file_picking.h"
+#include "tools/sheets/map_splice_magnifier.h"
 #include "tools/sheets/map_splice_model.h"
 #include "tools/sheets/sheet_open_result.h"
 #include "tools/sheets/sheet_tool_action.h"
@@ -44,6 +45,7 @@ namespace quillmark::sheets {
 
 class MapSpliceCanvas;
 struct SheetProjectFlowHost;
+struct SheetControlPanelHost;
 
 // Starts the periodic autosave tick; releasing the handle stops it.
 using AutosaveTimerStarter = std::function<std::shared_ptr<void>(std::chrono::milliseconds period,
@@ -60,6 +62,11 @@ struct MapSpliceOptions {
         pickFile;
     // The autosave's periodic timer (a framework timer unless given).
     AutosaveTimerStarter startAutosaveTimer;
+    // How several files are chosen at once, in the order picked; an empty list when cancelled.
+    // Unless given: through `pickFile` when only that is given, else the native dialog.
+    std::function<framework::Future<std::vector<storage::PickedFile>>(std::vector<std::string>,
+                                                                      bool several)>
+        pickFiles;
 };
 
 // A point taken back by the wizard's point undo: side 1 holds a reference pick, side 2 a target
@@ -190,6 +197,15 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> addSheets();
     // Picks one file for the sheet and loads it (busy text of processing).
     framework::Future<bool> uploadSheetFile(std::int64_t sheetId);
+    // Picks files (several when allowed) and loads the first into the sheet and each further
+    // one into the next empty overlay sheet or a new one; a PDF of several pages asks which
+    // pages. Then the first-step scale dialog, placement and view fit; a toast counts more than
+    // three sheets. One undo step; false when nothing was loaded or a file failed.
+    framework::Future<bool> uploadSheetFiles(std::int64_t sheetId, bool several = false);
+    // Selects the sheet and clears the bound flag, in one rebuild.
+    void selectSheet(std::int64_t sheetId);
+    // The size and rotation panel of the selected sheet, with every tool draft dropped.
+    void openNudgePanel();
     // Opens the file as the sheet's image (one undo step), then frames every sheet. False after a
     // failure (already shown).
     framework::Future<bool> loadSheetFile(std::int64_t sheetId, const storage::PickedFile& file);
@@ -224,9 +240,73 @@ class MapSpliceState : public framework::ScreenState {
     std::vector<NumberedMarker> wizardMarkers() const;
     // The joint result dialog loop for the sheet's joint.
     framework::Future<void> reviewJointResult(std::int64_t sheetId);
+    // The matching card: its size flips; a drop-down restarts the matching for the target with
+    // the chosen reference sheet (none: the automatic ones), a new joint at step 1.
+    void toggleWizardCard();
+    void restartJointMatching(std::int64_t targetId, std::optional<std::int64_t> referenceChoice);
+
+    // ---- control panel ----
+    // The sheet panel's "প্যানেল": without a sheet with an image a message; else the selected
+    // sheet (or the first with an image) in the control panel, until it closes.
+    framework::Future<void> openSheetPanel();
+    SheetControlPanelHost controlPanelHost();
+
+    // ---- annotations ----
+    // The arrow being drawn, and the text whose panel is open.
+    const std::optional<SheetAnnotation>& annotationDraft() const { return annotationDraft_; }
+    std::optional<std::int64_t> selectedAnnotationId() const { return selectedAnnotationId_; }
+    // The text dialog with Map Splice's presets; the answer becomes a text at the canvas centre
+    // (one undo step) and the tool goes back to move.
+    framework::Future<void> addTextAnnotation();
+    // The text dialog on an existing text; the answer restyles it (one undo step).
+    framework::Future<void> editTextAnnotation(std::int64_t annotationId);
+    // The arrow tool: the next drag on the canvas draws an arrow.
+    void startArrowTool();
+    // The text panel of the selected text: size by 2 screen pixels, a turn by `degrees`, its
+    // colour (no undo steps), removal after a question (one undo step) and closing.
+    void resizeSelectedText(bool larger);
+    void rotateSelectedText(double degrees);
+    framework::Future<void> chooseSelectedTextColour();
+    framework::Future<void> deleteSelectedText();
+    void closeTextPanel();
+    // The colour of the arrows drawn next.
+    framework::Future<void> chooseArrowColour();
+
+    // ---- Move Point ----
+    // Adjusting the points of a joined sheet's joint: the reference picks themselves, or (target
+    // side) the pairs' offsets. Each drag is one undo step and fits the joint again as it moves.
+    void startMovePoint(std::int64_t sheetId, bool targetSide);
+    // The rail's "Move Point": the selected sheet's joint, else the only one, else one chosen by
+    // name; then which side moves. A message when nothing is joined yet.
+    framework::Future<void> openMovePoint();
+    // "শেষ করুন": back to the move tool; the sheet stays remembered.
+    void finishMovePoint();
+    bool refineTargetSide() const { return refineTargetSide_; }
+    // The adjusted joint's points as numbered markers (none without that joint).
+    std::vector<NumberedMarker> refineMarkers() const;
+    // The magnifier while a point is placed or dragged.
+    const std::optional<SpliceLoupe>& loupe() const { return loupe_; }
+    // On the wizard's target side: the reference sheets with the reference picks numbered.
+    std::optional<SpliceReferenceInset> referenceInset() const;
+
+    // ---- size and rotation nudges ----
+    // One undo step each; a sheet with a free transform is first resolved into centre, rotation
+    // and scale. Nothing for a locked sheet or one without a file.
+    void rotateSheetBy(std::int64_t sheetId, double degrees);
+    void resizeSheetStep(std::int64_t sheetId, bool larger);
+    void closeNudgePanel();
+    // Which tool panel the canvas shows under it: the Move Point panel in that mode, the text
+    // panel while a text is selected, the size and rotation panel while it is open.
+    enum class ToolPanel { none, movePoint, text, nudge };
+    ToolPanel shownToolPanel() const;
 
     // ---- canvas ----
     void handleCanvasTap(SheetPoint screenPoint);
+    // A press held still (screen points): in the wizard the magnifier follows the finger and the
+    // release places the point under it; with the move tool a held text opens its editor.
+    void longPressStart(SheetPoint screenPoint);
+    void longPressMove(SheetPoint screenPoint);
+    void longPressEnd();
     // One drag of the canvas (screen points): it starts at the press with the number of
     // pointers, moves with the focal point and the scale since the start, and ends. The active
     // tool decides whether it pans, zooms, moves the selected sheet (one undo step) or drags a
@@ -258,12 +338,33 @@ class MapSpliceState : public framework::ScreenState {
     void closeAllSources();
     framework::Future<mapsources::MapSourcePtr> openSheetSource(const SheetSourceFile& file,
                                                                 const storage::PickedFile& picked);
+    // Opens the file's page (or takes the open one of the same bytes and page) and gives it to
+    // the sheet with its placement reset, its joint gone and its DPI from the file. No undo
+    // step, no busy text.
+    framework::Future<mapsources::MapSourcePtr> loadSheetPage(std::int64_t sheetId,
+                                                              const storage::PickedFile& file,
+                                                              int page);
     std::vector<const SpliceSheetLayer*> sheetsById(const std::vector<std::int64_t>& ids) const;
     std::vector<SheetPoint> snapCandidates(const std::vector<std::int64_t>& sheetIds) const;
     // The point snapped to the nearest candidate of the sheets within 22 screen pixels (when
     // snap is on).
     SheetPoint snapPoint(SheetPoint world, const std::vector<std::int64_t>& sheetIds) const;
     std::vector<std::int64_t> wizardSideIds() const;
+    // The annotation gestures: a drag that starts on an annotation (move tool) or draws an arrow
+    // (arrow tool); false when the drag is not theirs. A tap on an annotation selects a text or
+    // clears the selection for an arrow.
+    bool startAnnotationDrag(SheetPoint world);
+    void moveAnnotationDrag(SheetPoint world);
+    void endAnnotationDrag();
+    bool tapAnnotation(SheetPoint world);
+    void buildToolPanel();
+    QWidget* buildNudgePanel(const SpliceSheetLayer& sheet);
+    QWidget* buildTextPanel(const SheetAnnotation& text);
+    QWidget* buildMovePointPanel();
+    // The Move Point drag: false when no marker is within reach of the press.
+    bool startRefineDrag(SheetPoint focal, SheetPoint world);
+    void moveRefinePoint(SheetPoint focal, SheetPoint world);
+    void endRefineDrag();
     void createFrame();
     void buildStartPanel();
     void buildRail();
@@ -296,6 +397,11 @@ class MapSpliceState : public framework::ScreenState {
     std::optional<SheetAnnotation> annotationDraft_;
     std::uint32_t arrowColor_ = 0xFFEF4444u;
     std::optional<std::int64_t> selectedAnnotationId_;
+    std::optional<std::int64_t> movingAnnotationId_;
+    SheetPoint refineDragStartOffset_;
+    std::optional<SpliceLoupe> loupe_;
+    SheetPoint movingStartPosition_;
+    SheetPoint movingStartEnd_;
     std::optional<std::string> guideMode_;
     std::optional<std::int64_t> guideSheetId_;
     bool guideHelpOpen_ = false;
@@ -336,6 +442,7 @@ class MapSpliceState : public framework::ScreenState {
     QHBoxLayout* railRow_ = nullptr;
     MapSpliceCanvas* canvas_ = nullptr;
     QWidget* wizardCard_ = nullptr;
+    QWidget* toolPanel_ = nullptr;
     QWidget* zoomColumn_ = nullptr;
     QHBoxLayout* hintRow_ = nullptr;
     QWidget* sheetPanel_ = nullptr;

@@ -43,23 +43,6 @@ QString colourName(std::uint32_t argb) {
 constexpr const char* kLockedTip = "সিট লক আছে · আনলক করে সরান";
 constexpr const char* kUnlockedTip = "সিট আনলক আছে · লক করুন";
 constexpr const char* kProcessingText = "প্রসেসিং হচ্ছে, দয়া করে অপেক্ষা করুন...";
-constexpr double kPdfSheetDpi = 216;
-constexpr double kDefaultSheetDpi = 300;
-
-// The files a sheet can show: PDF, TIFF, PNG, WebP, JPEG, GIF and BMP, by name.
-bool isSupportedSheetFile(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const char* ext :
-         {".pdf", ".tif", ".tiff", ".png", ".webp", ".jpg", ".jpeg", ".gif", ".bmp"}) {
-        const std::string e(ext);
-        if (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -136,7 +119,7 @@ framework::Future<void> MapSpliceState::addSheets() {
             pushUndoSnapshot();
             std::int64_t id = 0;
             setState([&] { id = addSpliceSheet(project_, answer->colour, answer->name); });
-            return uploadSheetFile(id).then([](bool) {});
+            return uploadSheetFiles(id, true).then([](bool) {});
         });
 }
 
@@ -280,6 +263,8 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
     const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
     if (!sheet) return framework::readyFuture();
     std::vector<framework::MenuEntry> entries = {
+        {QStringLiteral("panel"), u("প্যানেল"), QStringLiteral("splice-sheet-menu-panel")},
+        {QStringLiteral("nudge"), u("সাইজ ও রোটেশন"), QStringLiteral("splice-sheet-menu-nudge")},
         {QStringLiteral("upload"), u("ফাইল বদলান"), QStringLiteral("splice-sheet-menu-upload")},
         {QStringLiteral("settings"), u("সেটিংস"), QStringLiteral("splice-sheet-menu-settings")},
         {QStringLiteral("zoom"), u("এই সিটে যান"), QStringLiteral("splice-sheet-menu-zoom")},
@@ -295,6 +280,11 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
         .then([this, alive = aliveCheck(),
                sheetId](const std::optional<QString>& choice) -> framework::Future<void> {
             if (!alive() || !choice) return framework::readyFuture();
+            if (*choice == QLatin1String("panel")) return openSheetPanel();
+            if (*choice == QLatin1String("nudge")) {
+                openNudgePanel();
+                return framework::readyFuture();
+            }
             if (*choice == QLatin1String("upload")) {
                 return uploadSheetFile(sheetId).then([](bool) {});
             }
@@ -348,18 +338,7 @@ framework::Future<void> MapSpliceState::deleteSheetWithConfirmation(std::int64_t
 // ---- loading files ----
 
 framework::Future<bool> MapSpliceState::uploadSheetFile(std::int64_t sheetId) {
-    if (!project_.findSheet(sheetId)) return framework::readyFuture(false);
-    if (project_.selectedId != sheetId) setState([&] { project_.selectedId = sheetId; });
-    return options_.pickFile({"application/pdf", "image/*", "image/tiff"})
-        .then([this, alive = aliveCheck(),
-               sheetId](const std::optional<storage::PickedFile>& file) -> framework::Future<bool> {
-            if (!alive() || !file) return framework::readyFuture(false);
-            if (!isSupportedSheetFile(file->name)) {
-                return showMessage("শুধুমাত্র PDF, ছবি (JPG/PNG/WEBP) অথবা TIFF ফাইল আপলোড করা যাবে।")
-                    .then([] { return false; });
-            }
-            return loadSheetFile(sheetId, *file);
-        });
+    return uploadSheetFiles(sheetId, false);
 }
 
 framework::Future<mapsources::MapSourcePtr> MapSpliceState::openSheetSource(
@@ -387,47 +366,10 @@ framework::Future<bool> MapSpliceState::loadSheetFile(std::int64_t sheetId,
     pushUndoSnapshot();
     const std::function<framework::Future<bool>()> action = [this, alive = aliveCheck(), sheetId,
                                                              file] {
-        auto bytes = std::make_shared<const std::vector<unsigned char>>(file.bytes.begin(),
-                                                                        file.bytes.end());
-        SheetSourceFile record(file.name, mimeTypeForFileName(file.name), bytes, 0, 0, 1);
-        const std::string key = sheetSourceKey(record);
-        if (const auto known = sourceFiles_.find(key); known != sourceFiles_.end()) {
-            record = known->second;
-        }
-        return openSheetSource(record, file)
-            .then([this, alive, sheetId, key, record,
-                   file](const mapsources::MapSourcePtr& source) {
-                if (!alive()) return false;
-                SheetSourceFile loaded = record;
-                if (!sourceFiles_.contains(key)) {
-                    loaded =
-                        SheetSourceFile(file.name, mimeTypeForFileName(file.name, source->isTiff()),
-                                        record.bytes(), source->sourceWidth(),
-                                        source->sourceHeight(), record.page, source->reportedDpi());
-                    sourceFiles_[key] = loaded;
-                }
-                if (!project_.findSheet(sheetId)) return false;
+        return loadSheetPage(sheetId, file, 1)
+            .then([this, alive, sheetId](const mapsources::MapSourcePtr&) {
+                if (!alive() || !project_.findSheet(sheetId)) return false;
                 setState([&] {
-                    SpliceSheetLayer* sheet = project_.findSheet(sheetId);
-                    sheet->source = loaded;
-                    sheet->affine.reset();
-                    sheet->masks.clear();
-                    sheet->rotation = 0;
-                    sheet->scale = 1;
-                    sheet->joined = false;
-                    sheet->locked = false;
-                    if (loaded.mime == "application/pdf") {
-                        sheet->dpi = kPdfSheetDpi;
-                        sheet->dpiSource = RescDpiSource::pdf;
-                    } else if (loaded.detectedDpi) {
-                        sheet->dpi = loaded.detectedDpi;
-                        sheet->dpiSource = RescDpiSource::exif;
-                    } else {
-                        sheet->dpi = kDefaultSheetDpi;
-                        sheet->dpiSource = RescDpiSource::defaulted;
-                    }
-                    project_.joints.erase(sheetId);
-                    started_ = true;
                     // Rescaled to the reference when there is one, put beside the other sheets
                     // and selected.
                     rescaleSheetsToReference(project_, sheetId);

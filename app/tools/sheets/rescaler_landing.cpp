@@ -34,7 +34,12 @@ framework::Future<bool> RescalerState::uploadInto(std::int64_t mapId) {
         .then([this, alive = guardedFlag(),
                mapId](const std::optional<storage::PickedFile>& file) -> framework::Future<bool> {
             if (!file || !alive()) return framework::readyFuture(false);
-            return loadMapFile(mapId, *file);
+            return loadMapFile(mapId, *file).then([this, alive, mapId](bool loaded) {
+                // A freshly uploaded map is asked for its scale, then walked through cleaning
+                // and turning.
+                if (loaded && alive()) askFirstScale(mapId);
+                return loaded;
+            });
         });
 }
 

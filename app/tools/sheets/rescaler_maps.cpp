@@ -77,6 +77,7 @@ framework::Future<void> RescalerState::openMapMenu(std::int64_t mapId) {
             return (m.group == RescGroup::base) == (map->group == RescGroup::base);
         });
     std::vector<framework::MenuEntry> entries = {
+        {QStringLiteral("panel"), u("প্যানেল"), QStringLiteral("resc-map-menu-panel")},
         {QStringLiteral("upload"), u("ফাইল বদলান"), QStringLiteral("resc-map-menu-upload")},
         {QStringLiteral("settings"), u("সেটিংস"), QStringLiteral("resc-map-menu-settings")},
         {QStringLiteral("fit"), u("এই ম্যাপে যান"), QStringLiteral("resc-map-menu-fit")},
@@ -92,6 +93,7 @@ framework::Future<void> RescalerState::openMapMenu(std::int64_t mapId) {
         .then([this, alive = guardedFlag(),
                mapId](const std::optional<QString>& choice) -> framework::Future<void> {
             if (!alive() || !choice) return framework::readyFuture();
+            if (*choice == QLatin1String("panel")) return showControlPanel();
             if (*choice == QLatin1String("upload")) {
                 return uploadInto(mapId).then([](bool) {});
             }

@@ -6,8 +6,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
@@ -16,6 +21,7 @@
 #include "shell/panels/native_project_sources.h"
 #include "shell/panels/start_panel.h"
 #include "shell/workfolders/tool_work_folder.h"
+#include "tools/sheets/sheet_control_panel.h"
 #include "tools/sheets/sheet_project_flows.h"
 #include "tools/sheets/sheet_project_zip.h"
 #include "tools/sheets/sheet_scale.h"
@@ -31,6 +37,13 @@ class RescalerCanvas : public QWidget {
     explicit RescalerCanvas(RescalerState* state) : state_(state) {
         setMouseTracking(false);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        longPress_.setSingleShot(true);
+        longPress_.setInterval(500);
+        QObject::connect(&longPress_, &QTimer::timeout, this, [this] {
+            if (!press_ || dragging_) return;
+            longPressed_ = true;
+            state_->onCanvasLongPress(*press_);
+        });
     }
 
   protected:
@@ -47,30 +60,45 @@ class RescalerCanvas : public QWidget {
     }
     void mousePressEvent(QMouseEvent* event) override {
         press_ = event->position();
-        last_ = *press_;
         dragging_ = false;
+        longPressed_ = false;
+        // A press held still for half a second is a long press.
+        longPress_.start();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (!press_) return;
+        if (!press_ || longPressed_) return;
         const QPointF now = event->position();
         if (!dragging_ && QLineF(*press_, now).length() < 6) return;
-        if (!dragging_) state_->onCanvasDragStart(*press_);
+        if (!dragging_) {
+            longPress_.stop();
+            state_->onDragStart(*press_, 1);
+        }
         dragging_ = true;
-        state_->onCanvasDrag(last_, now);
-        last_ = now;
+        state_->onDragUpdate(now, 1);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (press_ && !dragging_) state_->onCanvasTap(event->position());
-        if (dragging_) state_->onCanvasDragEnd();
+        longPress_.stop();
+        if (press_ && !dragging_ && !longPressed_) state_->onTap(event->position());
+        if (dragging_) state_->onDragEnd();
         press_.reset();
         dragging_ = false;
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        // The wheel zooms about the pointer, as a pinch there would.
+        const double steps = event->angleDelta().y() / 120.0;
+        if (steps == 0 || press_) return;
+        const QPointF at = event->position();
+        state_->onDragStart(at, 2);
+        state_->onDragUpdate(at, std::pow(1.1, steps));
+        state_->onDragEnd();
     }
 
   private:
     RescalerState* state_;
     std::optional<QPointF> press_;
-    QPointF last_;
     bool dragging_ = false;
+    bool longPressed_ = false;
+    QTimer longPress_;
 };
 
 namespace {
@@ -337,23 +365,20 @@ void RescalerState::createFrame() {
     framework::setKey(workspace_, QStringLiteral("resc-workspace"));
     auto* workRow = new QHBoxLayout(workspace_);
     workRow->setContentsMargins(0, 0, 0, 0);
-    rail_ = new QWidget(workspace_);
-    auto* railColumn = new QVBoxLayout(rail_);
-    railColumn->addWidget(keyedButton(QString::fromUtf8("পয়েন্ট মেলান"),
-                                      QStringLiteral("resc-rail-match"),
-                                      [this] { startMatching(); }));
-    railColumn->addWidget(keyedButton(QStringLiteral("Move Point"),
-                                      QStringLiteral("resc-rail-move-point"),
-                                      [this] { startMovePoint(); }));
-    railColumn->addWidget(keyedButton(QString::fromUtf8("স্কেল"), QStringLiteral("resc-rail-scale"),
-                                      [this] { editScale(); }));
-    railColumn->addWidget(keyedButton(QStringLiteral("Undo"), QStringLiteral("resc-rail-undo"),
-                                      [this] { stepHistory(true); }));
-    railColumn->addWidget(keyedButton(QStringLiteral("Redo"), QStringLiteral("resc-rail-redo"),
-                                      [this] { stepHistory(false); }));
-    railColumn->addStretch(1);
-    workRow->addWidget(rail_);
     auto* main = new QVBoxLayout();
+    // The tool rail: one row between the header and the canvas, scrolling sideways.
+    auto* railScroll = new QScrollArea(workspace_);
+    railScroll->setWidgetResizable(true);
+    railScroll->setFrameShape(QFrame::NoFrame);
+    railScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    railScroll->setFixedHeight(52 + railScroll->horizontalScrollBar()->sizeHint().height());
+    rail_ = new QWidget();
+    framework::setKey(rail_, QStringLiteral("resc-rail"));
+    auto* railRow = new QHBoxLayout(rail_);
+    railRow->setContentsMargins(4, 0, 4, 0);
+    railRow->setSpacing(2);
+    railScroll->setWidget(rail_);
+    main->addWidget(railScroll);
     canvas_ = new RescalerCanvas(this);
     canvas_->setParent(workspace_);
     framework::setKey(canvas_, QStringLiteral("resc-canvas"));
@@ -483,6 +508,8 @@ void RescalerState::buildMapCards() {
         cardRow_->addWidget(add);
     }
     cardRow_->addStretch(1);
+    cardRow_->addWidget(
+        controlPanelButton(QStringLiteral("resc-open-panel"), [this] { showControlPanel(); }));
 }
 
 void RescalerState::placeOverlays() {
@@ -504,6 +531,18 @@ void RescalerState::placeOverlays() {
                                      std::max(0, canvas_->width() - 16), h);
         movePointPanel_->raise();
     }
+    if (mapSetupPanel_) {
+        const int h = mapSetupPanel_->sizeHint().height();
+        mapSetupPanel_->setGeometry(8, std::max(0, canvas_->height() - h - 8),
+                                    std::max(0, canvas_->width() - 16), h);
+        mapSetupPanel_->raise();
+    }
+    if (toolBar_) {
+        const int h = toolBar_->sizeHint().height();
+        toolBar_->setGeometry(8, std::max(0, canvas_->height() - h - 8),
+                              std::max(0, canvas_->width() - 16), h);
+        toolBar_->raise();
+    }
     if (busy_) busy_->setGeometry(screen()->rect());
 }
 
@@ -518,13 +557,9 @@ void RescalerState::build() {
         buildMapCards();
         buildMatchPanel();
         buildMovePointPanel();
-        for (auto* button : rail_->findChildren<QPushButton*>()) {
-            if (button->objectName() == QLatin1String("resc-rail-undo")) {
-                button->setEnabled(!undoStack_.empty());
-            } else if (button->objectName() == QLatin1String("resc-rail-redo")) {
-                button->setEnabled(!redoStack_.empty());
-            }
-        }
+        buildContextBar();
+        buildRescalerToolbar();
+        buildToolBar();
         canvas_->update();
     }
     busyText_->setText(q(busyMessage_.value_or("")));

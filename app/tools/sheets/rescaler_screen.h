@@ -44,6 +44,7 @@ class StartPanel;
 namespace quillmark::sheets {
 
 class RescalerCanvas;
+struct SheetExportRun;
 struct SheetProjectFlowHost;
 
 inline constexpr int kRescalerUndoLimit = 30;
@@ -58,6 +59,8 @@ struct RescalerOptions {
     // How a file is chosen for a map (the native open-file dialog unless given).
     std::function<framework::Future<std::optional<storage::PickedFile>>(std::vector<std::string>)>
         pickFile;
+    // Adjusts an export job before it runs (tests give their own renderer, name prompt and save).
+    std::function<void(SheetExportRun&)> prepareExport;
 };
 
 class RescalerState : public framework::ScreenState {
@@ -96,6 +99,72 @@ class RescalerState : public framework::ScreenState {
     int dragPointIndex() const { return dragPointIndex_; }
     double scaleStep() const { return scaleStep_; }
     void resetTools();
+    // ---- canvas tools, erasing, gestures, annotations and legend ----
+    std::optional<std::int64_t> maskTargetMapId() const { return maskTargetMapId_; }
+    const std::vector<SheetPoint>& penPolygon() const { return penPolygon_; }
+    const std::optional<SheetRect>& exportCropRect() const { return exportCropRect_; }
+    const std::optional<SheetAnnotation>& activeAnnotation() const { return activeAnnotation_; }
+    std::optional<std::int64_t> editingTextId() const { return editingTextId_; }
+    const std::optional<RescExportFlow>& pendingExportFlow() const { return pendingExportFlow_; }
+    // The rail's tool buttons: a reset of the tools, then the tool (select also clears the
+    // erase target); the arrow tool of the layers panel the same way.
+    void chooseTool(RescTool tool);
+    // Back to the move tool without a reset (a bar's close or finish button).
+    void returnToMoveTool();
+    // The rail's bind button: flips the project's bound flag (no undo step).
+    void toggleBound();
+    // The erase button: a message without a loaded map, else the erase method and then the
+    // brush or the pen on the chosen map (or every visible map).
+    framework::Future<void> startErase();
+    // The maps an eraser works on (the chosen map, or every visible map with an image).
+    std::vector<std::int64_t> eraseTargets() const;
+    // One undo step, then a mask of `kind` with the world points converted into each target's
+    // image pixels (the erase targets when none are given).
+    void addMask(const std::string& kind, const std::vector<SheetPoint>& worldPoints,
+                 std::optional<std::vector<std::int64_t>> targets = std::nullopt);
+    // The pen bar: the last corner taken back, and the polygon erased (a message below three
+    // corners).
+    void undoPenPoint();
+    framework::Future<void> confirmPenErase();
+    // The area bar: the workspace cropped to the rectangle, or the rectangle erased.
+    void cropWorkspace();
+    void eraseSelection();
+    // The area bar's close: the rectangle dropped, or the move tool before one is drawn.
+    void closeAreaBar();
+    // The canvas gestures (screen pixels): a press-drag or pinch, a tap, a long press.
+    void onDragStart(QPointF focal, int pointerCount = 1);
+    void onDragUpdate(QPointF focal, double scale = 1);
+    void onDragEnd();
+    void onTap(QPointF screenPoint);
+    void onCanvasLongPress(QPointF screenPoint);
+    // The topmost visible, unlocked annotation at a world point, or nullptr.
+    const SheetAnnotation* hitTestAnnotation(SheetPoint world) const;
+    // The rail's "Text": the text dialog, then a new text under the canvas centre.
+    framework::Future<void> addTextAnnotation();
+    framework::Future<void> editTextAnnotation(std::int64_t annotationId);
+    // The selected-text bar.
+    void resizeSelectedText(bool larger);
+    void rotateSelectedText(double degrees);
+    framework::Future<void> pickSelectedTextColour();
+    framework::Future<void> deleteSelectedText();
+    void clearTextSelection();
+    framework::Future<void> pickArrowColour();
+    // The legend: its menu, the editor, the editor's answer, the placing bar.
+    framework::Future<void> openLegendMenu();
+    framework::Future<void> editLegend();
+    void applyLegendItems(const std::vector<LegendItem>& items);
+    void stepLegendScale(bool larger);
+    void confirmLegend();
+    // The rail's "প্রিন্ট / সেভ": the export choice and what it starts.
+    framework::Future<void> saveImage();
+    // The part-export bar: its cancel and its confirm.
+    void endPartSelection();
+    framework::Future<void> confirmPartSelection();
+    // The select bar's quick saves ("jpg", "png", "pdf", "tif") of the selected rectangle.
+    framework::Future<void> quickExportSelectedPart(const std::string& format);
+    // After a map's file has loaded: the scale dialog as the map's first step (its answer taken
+    // without an undo step), the view fitted over all maps, then the map's setup panel.
+    framework::Future<void> askFirstScale(std::int64_t mapId);
 
     // ---- whole-project history ----
     const std::vector<std::string>& undoStack() const { return undoStack_; }
@@ -118,6 +187,17 @@ class RescalerState : public framework::ScreenState {
     // The map's menu (replace file, settings, zoom to it, delete while its role keeps another
     // map) and the chosen action.
     framework::Future<void> openMapMenu(std::int64_t mapId);
+    // The control panel of the selected map with an image (else the first map with one); a
+    // message when no map has an image.
+    framework::Future<void> showControlPanel();
+    // The map setup panel over the canvas: opened at "clean" for a freshly uploaded map, moved
+    // to "rotate", closed with none; the clean step's instructions fold and unfold.
+    const std::optional<std::string>& mapPanelStep() const { return mapPanelStep_; }
+    std::optional<std::int64_t> mapPanelMapId() const { return mapPanelMapId_; }
+    bool cleanGuideOpen() const { return cleanGuideOpen_; }
+    void openMapSetup(std::int64_t mapId);
+    void setMapSetupStep(std::optional<std::string> step);
+    void toggleCleanGuide();
     // A scale choice for a map, with one undo step, then the other maps rescaled.
     void applyScale(std::int64_t mapId, double inchPerMile, std::optional<double> dpi);
     // The rail's "স্কেল": the scale dialog for the selected map with an image (else the first
@@ -221,6 +301,7 @@ class RescalerState : public framework::ScreenState {
     void buildMapCards();
     void buildMatchPanel();
     void buildMovePointPanel();
+    void buildContextBar();
     void placeOverlays();
 
     RescalerOptions options_;
@@ -244,6 +325,7 @@ class RescalerState : public framework::ScreenState {
     std::optional<std::int64_t> editingTextId_;
     std::optional<std::string> mapPanelStep_;
     std::optional<std::int64_t> mapPanelMapId_;
+    bool cleanGuideOpen_ = false;
     bool comparePanelOpen_ = false;
     std::optional<RescExportFlow> pendingExportFlow_;
     double scaleStep_ = 1.1;
@@ -251,6 +333,23 @@ class RescalerState : public framework::ScreenState {
     int dragPointIndex_ = -1;
     SheetPoint dragPointStart_;
     SheetPoint dragPressWorld_;
+    // Gesture state of the canvas tools.
+    SheetPoint dragLastScreen_;
+    double dragStartZoom_ = 1;
+    SheetPoint dragStartWorld_;
+    SheetPoint dragMapCentre_;
+    std::optional<RescAffine> dragMapTransform_;
+    std::optional<std::int64_t> dragMapId_;
+    std::optional<std::int64_t> dragAnnotation_;
+    SheetPoint dragStartPosition_;
+    SheetPoint dragStartEnd_;
+    SheetPoint selectionStart_;
+    std::vector<std::pair<std::int64_t, std::size_t>> activeStrokes_;
+    QWidget* toolBar_ = nullptr;
+    std::string toolBarSignature_;
+    std::string railSignature_;
+    void buildRescalerToolbar();
+    void buildToolBar();
 
     std::vector<std::string> undoStack_;
     std::vector<std::string> redoStack_;
@@ -277,6 +376,7 @@ class RescalerState : public framework::ScreenState {
     QHBoxLayout* cardRow_ = nullptr;
     QWidget* matchPanel_ = nullptr;
     QWidget* movePointPanel_ = nullptr;
+    QWidget* mapSetupPanel_ = nullptr;
     QWidget* zoomColumn_ = nullptr;
     QWidget* busy_ = nullptr;
     QLabel* busyText_ = nullptr;

@@ -25,6 +25,7 @@
 #include "tools/sheets/sheet_export_flow.h"
 #include "tools/sheets/sheet_project_flows.h"
 #include "tools/sheets/sheet_tool_action.h"
+#include "tools/sheets/sheet_tools_guide.h"
 
 namespace quillmark::sheets {
 
@@ -69,7 +70,7 @@ QWidget* leadingBox(const QString& symbol, QWidget* parent) {
 
 ToolHeaderBar* headerBar(QWidget* parent, const QString& title, const QString& subtitle,
                          const QString& symbol, std::vector<ToolbarMenuEntry> entries,
-                         std::function<void()> printOrSave = nullptr) {
+                         std::function<void()> printOrSave, SheetToolKind tool) {
     ToolHeaderBarConfig config;
     config.title = title;
     config.subtitle = subtitle;
@@ -87,6 +88,14 @@ ToolHeaderBar* headerBar(QWidget* parent, const QString& title, const QString& s
         config.trailing.push_back(print);
     }
     auto anchor = std::make_shared<QPointer<ToolHeaderBar>>();
+    auto* guide = new ToolIconButton(
+        glyphIcon(KitGlyph::help),
+        [anchor, tool] {
+            if (*anchor) showSheetToolGuide(*anchor, tool);
+        },
+        QString::fromUtf8("টুলস নির্দেশিকা"), config.style.ink);
+    framework::setKey(guide, QStringLiteral("sheet-tool-header-guide"));
+    config.trailing.push_back(guide);
     config.menuAction = [anchor, entries = std::move(entries)] {
         if (*anchor && (*anchor)->moreButton()) {
             showSheetToolMenu((*anchor)->moreButton(), entries);
@@ -224,7 +233,7 @@ framework::Future<void> startFullImageExport(MapSpliceState& state) {
 std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state) {
     return projectMenu(
         QStringLiteral("resc"), [&state] { return state.projectFlowHost(); },
-        [&state] { state.resetSheetTool(); });
+        [&state] { state.resetSheetTool(); }, [&state] { state.saveImage(); });
 }
 
 std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
@@ -242,13 +251,15 @@ std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
 QWidget* buildSheetToolHeader(RescalerState& state, QWidget* parent) {
     return headerBar(parent, QString::fromUtf8(kRescalerTitle),
                      QStringLiteral("Comparative Rescaler"), QString::fromUtf8("⧉"),
-                     sheetToolMenuEntries(state));
+                     sheetToolMenuEntries(state), [&state] { state.saveImage(); },
+                     SheetToolKind::rescaler);
 }
 
 QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent) {
     return headerBar(parent, QString::fromUtf8(kMapSpliceTitle),
                      QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QString::fromUtf8("⊞"),
-                     sheetToolMenuEntries(state), [&state] { startFullImageExport(state); });
+                     sheetToolMenuEntries(state), [&state] { startFullImageExport(state); },
+                     SheetToolKind::mapSplice);
 }
 
 }  // namespace quillmark::sheets

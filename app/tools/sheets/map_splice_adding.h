@@ -1,0 +1,40 @@
+#pragma once
+// Adding scanned sheets to a Map Splice project from files: which files are taken, which sheet a
+// further file goes to, and the question what to do with a PDF of several pages.
+
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "framework/future.h"
+#include "shell/storage/file_picking.h"
+#include "tools/sheets/sheet_project.h"
+
+namespace quillmark::sheets {
+
+// The busy text while files are loaded into sheets.
+inline constexpr const char* kSheetProcessingText = "প্রসেসিং হচ্ছে, দয়া করে অপেক্ষা করুন...";
+// The refusal of a choice that holds a file of another kind.
+inline constexpr const char* kUnsupportedSheetFileText =
+    "শুধুমাত্র PDF, ছবি (JPG/PNG/WEBP) অথবা TIFF ফাইল আপলোড করা যাবে।";
+
+// The media types the file chooser is asked for.
+std::vector<std::string> sheetFileMimeTypes();
+
+// True unless the extension (after the last ".", lower-cased; empty without one) is pdf, jpg,
+// jpeg, png, webp, gif, bmp, tif or tiff.
+bool isUnsupportedSheetFile(const storage::PickedFile& file);
+
+// A sheet that a further picked file may fill: not the reference and without a file.
+bool isEmptyOverlaySheet(const SpliceSheetLayer& sheet);
+
+// Clears the matched points and fit of a matching that names an overlay sheet (a project made
+// from a Rescaler project keeps one); false when there was nothing to clear.
+bool resetInheritedMatching(SpliceProject& project);
+
+// The page question for a PDF of `pageCount` pages: 0 for every page its own sheet, a page number
+// 1..pageCount, or none when cancelled.
+framework::Future<std::optional<int>> choosePdfPages(QWidget* context, const std::string& fileName,
+                                                     int pageCount);
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,208 @@
+// Map Splice's arrows and texts on the canvas: writing and editing a text through the shared text
+// dialog with Map Splice's presets, drawing an arrow, moving an annotation by a drag, selecting a
+// text by a tap, and the text panel's size, turn, colour and removal.
+#include <algorithm>
+
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/resc_affine.h"
+#include "tools/sheets/sheet_annotations.h"
+#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheets/sheet_settings_dialog.h"
+#include "tools/sheets/sheet_text_presets.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+// An arrow shorter than this (screen pixels) when the finger lifts is dropped.
+constexpr double kShortestArrowPixels = 8;
+// The text panel's size step in screen pixels.
+constexpr double kTextSizeStepPixels = 2;
+
+SheetAnnotation* annotationById(SpliceProject& project, std::optional<std::int64_t> id) {
+    if (!id) return nullptr;
+    for (SheetAnnotation& a : project.annotations) {
+        if (a.id == *id) return &a;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+framework::Future<void> MapSpliceState::addTextAnnotation() {
+    return readTextPresets(SheetToolKind::mapSplice)
+        .then([this, alive = aliveCheck()](const TextPresets& presets) -> framework::Future<void> {
+            if (!alive()) return framework::readyFuture();
+            return showTextAnnotationDialog(screen(), presets, SheetToolKind::mapSplice)
+                .then([this, alive](const std::optional<TextAnnotationStyle>& answer) {
+                    if (!answer || !alive()) return;
+                    pushUndoSnapshot();
+                    const double zoom = clampViewZoom(project_.zoom);
+                    const SheetPoint centre = screenToWorld(
+                        {canvasSize_.width() / 2, canvasSize_.height() / 2}, project_.pan, zoom);
+                    setState([&] {
+                        project_.annotations.push_back(
+                            newTextAnnotation(*answer, centre, zoom, newAnnotationId()));
+                        tool_ = SplTool::move;
+                    });
+                });
+        });
+}
+
+framework::Future<void> MapSpliceState::editTextAnnotation(std::int64_t annotationId) {
+    return readTextPresets(SheetToolKind::mapSplice)
+        .then([this, alive = aliveCheck(),
+               annotationId](const TextPresets& presets) -> framework::Future<void> {
+            if (!alive()) return framework::readyFuture();
+            const SheetAnnotation* existing = annotationById(project_, annotationId);
+            if (!existing || existing->type != SheetAnnotationType::text) {
+                return framework::readyFuture();
+            }
+            return showTextAnnotationDialog(screen(), presets, SheetToolKind::mapSplice, *existing)
+                .then(
+                    [this, alive, annotationId](const std::optional<TextAnnotationStyle>& answer) {
+                        // The text may have gone (undo, removal) while the dialog was open.
+                        if (!answer || !alive() || !annotationById(project_, annotationId)) return;
+                        pushUndoSnapshot();
+                        setState([&] {
+                            applyTextStyle(*annotationById(project_, annotationId), *answer);
+                        });
+                    });
+        });
+}
+
+void MapSpliceState::startArrowTool() {
+    resetToolState();
+    setState([&] { tool_ = SplTool::arrow; });
+}
+
+bool MapSpliceState::startAnnotationDrag(SheetPoint world) {
+    const double zoom = clampViewZoom(project_.zoom);
+    if (tool_ == SplTool::arrow) {
+        gesture_ = SpliceDrag::arrow;
+        annotationDraft_ = newArrowAnnotation(world, arrowColor_, newAnnotationId());
+        return true;
+    }
+    if (tool_ != SplTool::move) return false;
+    const int hit = hitTestAnnotations(project_.annotations, world, zoom);
+    if (hit < 0) return false;
+    const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
+    pushUndoSnapshot();
+    gesture_ = SpliceDrag::annotation;
+    movingAnnotationId_ = annotation.id;
+    movingStartPosition_ = annotation.position;
+    movingStartEnd_ = annotation.end;
+    return true;
+}
+
+void MapSpliceState::moveAnnotationDrag(SheetPoint world) {
+    if (gesture_ == SpliceDrag::arrow) {
+        if (!annotationDraft_) return;
+        setState([&] { annotationDraft_->end = world; });
+        return;
+    }
+    if (gesture_ != SpliceDrag::annotation) return;
+    const SheetPoint delta{world.x - dragStartWorld_.x, world.y - dragStartWorld_.y};
+    setState([&] {
+        SheetAnnotation* moving = annotationById(project_, movingAnnotationId_);
+        if (!moving) return;
+        moving->position = {movingStartPosition_.x + delta.x, movingStartPosition_.y + delta.y};
+        moving->end = {movingStartEnd_.x + delta.x, movingStartEnd_.y + delta.y};
+    });
+}
+
+void MapSpliceState::endAnnotationDrag() {
+    if (gesture_ == SpliceDrag::arrow && annotationDraft_) {
+        const SheetAnnotation drawn = *annotationDraft_;
+        if (arrowScreenLength(drawn, clampViewZoom(project_.zoom)) > kShortestArrowPixels) {
+            pushUndoSnapshot();
+            setState([&] {
+                project_.annotations.push_back(drawn);
+                annotationDraft_.reset();
+                tool_ = SplTool::move;
+            });
+        } else {
+            // Too short to be meant: nothing stays and the arrow tool goes on.
+            setState([&] { annotationDraft_.reset(); });
+        }
+    }
+    movingAnnotationId_.reset();
+}
+
+bool MapSpliceState::tapAnnotation(SheetPoint world) {
+    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom));
+    if (hit < 0) {
+        if (selectedAnnotationId_) setState([&] { selectedAnnotationId_.reset(); });
+        return false;
+    }
+    const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
+    setState([&] {
+        if (annotation.type == SheetAnnotationType::text) {
+            selectedAnnotationId_ = annotation.id;
+        } else {
+            selectedAnnotationId_.reset();
+        }
+    });
+    return true;
+}
+
+void MapSpliceState::resizeSelectedText(bool larger) {
+    setState([&] {
+        SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
+        if (!text) return;
+        const double step = kTextSizeStepPixels / clampViewZoom(project_.zoom);
+        text->size =
+            std::clamp(larger ? text->size + step : text->size - step, kTextSizeMin, kTextSizeMax);
+    });
+}
+
+void MapSpliceState::rotateSelectedText(double degrees) {
+    setState([&] {
+        SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
+        if (text) text->rotate = normaliseAngle(text->rotate + degrees);
+    });
+}
+
+framework::Future<void> MapSpliceState::chooseSelectedTextColour() {
+    const SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
+    if (!text) return framework::readyFuture();
+    const std::int64_t id = text->id;
+    return showColourChoiceDialog(screen(), text->color)
+        .then([this, alive = aliveCheck(), id](const std::optional<std::uint32_t>& colour) {
+            if (!colour || !alive()) return;
+            setState([&] {
+                if (SheetAnnotation* chosen = annotationById(project_, id)) chosen->color = *colour;
+            });
+        });
+}
+
+framework::Future<void> MapSpliceState::chooseArrowColour() {
+    return showColourChoiceDialog(screen(), arrowColor_)
+        .then([this, alive = aliveCheck()](const std::optional<std::uint32_t>& colour) {
+            if (colour && alive()) setState([&] { arrowColor_ = *colour; });
+        });
+}
+
+framework::Future<void> MapSpliceState::deleteSelectedText() {
+    const SheetAnnotation* text = annotationById(project_, selectedAnnotationId_);
+    if (!text) return framework::readyFuture();
+    const std::int64_t id = text->id;
+    return confirmSheetAction(screen(), QString::fromUtf8("টেক্সট"),
+                              QString::fromUtf8("এই টেক্সটটি মুছে ফেলবেন?"), QString(), true)
+        .then([this, alive = aliveCheck(), id](bool yes) {
+            if (!yes || !alive() || !annotationById(project_, id)) return;
+            pushUndoSnapshot();
+            setState([&] {
+                std::erase_if(project_.annotations,
+                              [id](const SheetAnnotation& a) { return a.id == id; });
+                selectedAnnotationId_.reset();
+            });
+        });
+}
+
+void MapSpliceState::closeTextPanel() {
+    setState([&] { selectedAnnotationId_.reset(); });
+}
+
+}  // namespace quillmark::sheets

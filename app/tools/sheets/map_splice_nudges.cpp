@@ -1,0 +1,272 @@
+// Turning and resizing a sheet by hand in small fixed steps, and the tool panels under the canvas
+// (size and rotation, the selected text, Move Point). A sheet placed by a free transform
+// is first resolved into its nearest centre, rotation and scale, so a step always acts on plain
+// placement values (any shear of an affine joint is dropped with it).
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "framework/keys.h"
+#include "shell/common/bengali_text.h"
+#include "tools/sheets/map_splice_canvas.h"
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/map_splice_widgets.h"
+#include "tools/sheets/resc_affine.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+// One percent larger, and its exact inverse.
+constexpr double kGrowStep = 1.01;
+constexpr double kShrinkStep = 0.9900990099009901;
+
+// The sheet's free transform, if any, as centre, rotation and scale.
+void bakeAffinePlacement(SpliceSheetLayer& sheet) {
+    if (!sheet.affine) return;
+    const SheetPoint imageCentre =
+        sheet.source ? SheetPoint{sheet.source->width / 2, sheet.source->height / 2}
+                     : SheetPoint{0.5, 0.5};
+    const SimilarityParts parts = decomposeSimilarity(*sheet.affine, imageCentre);
+    sheet.center = parts.centre;
+    sheet.rotation = normaliseAngle(parts.rotationDeg);
+    sheet.scale = parts.scale;
+    sheet.affine.reset();
+}
+
+}  // namespace
+
+void MapSpliceState::rotateSheetBy(std::int64_t sheetId, double degrees) {
+    const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
+    if (!sheet || !sheet->source || sheet->locked) return;
+    pushUndoSnapshot();
+    setState([&] {
+        SpliceSheetLayer* turning = project_.findSheet(sheetId);
+        bakeAffinePlacement(*turning);
+        turning->rotation = normaliseAngle(turning->rotation + degrees);
+    });
+}
+
+void MapSpliceState::resizeSheetStep(std::int64_t sheetId, bool larger) {
+    const SpliceSheetLayer* sheet = project_.findSheet(sheetId);
+    if (!sheet || !sheet->source || sheet->locked) return;
+    pushUndoSnapshot();
+    setState([&] {
+        SpliceSheetLayer* resizing = project_.findSheet(sheetId);
+        bakeAffinePlacement(*resizing);
+        resizing->scale *= larger ? kGrowStep : kShrinkStep;
+    });
+}
+
+void MapSpliceState::closeNudgePanel() {
+    setState([&] { nudgePanelOpen_ = false; });
+}
+
+}  // namespace quillmark::sheets
+
+// ---- the tool panels under the canvas ----
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// A value with exactly `decimals` decimals in Bengali digits.
+QString fixedBengali(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return QString::fromStdString(formatBengaliDigits(std::string_view(buffer)));
+}
+
+QWidget* panelFrame(const QString& key, const QString& tint) {
+    auto* frame = new QFrame();
+    framework::setKey(frame, key);
+    frame->setObjectName(QStringLiteral("splice-tool-panel"));
+    frame->setStyleSheet(QStringLiteral("QFrame#splice-tool-panel { background: white; "
+                                        "border: 1px solid %1; border-radius: 14px; }")
+                             .arg(tint));
+    return frame;
+}
+
+QPushButton* stepButton(const QString& text, const QString& key, const QString& tip,
+                        std::function<void()> onTap, bool enabled = true) {
+    QPushButton* button = spliceKeyedButton(text, key, std::move(onTap));
+    if (!tip.isEmpty()) button->setToolTip(tip);
+    button->setEnabled(enabled);
+    button->setMinimumSize(40, 32);
+    return button;
+}
+
+}  // namespace
+
+MapSpliceState::ToolPanel MapSpliceState::shownToolPanel() const {
+    if (tool_ == SplTool::refine) return ToolPanel::movePoint;
+    if (tool_ != SplTool::move && tool_ != SplTool::wizard) return ToolPanel::none;
+    if (nudgePanelOpen_) {
+        const SpliceSheetLayer* sheet =
+            project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
+        if (sheet && sheet->source) return ToolPanel::nudge;
+    }
+    if (selectedAnnotationId_) {
+        for (const SheetAnnotation& a : project_.annotations) {
+            if (a.id == *selectedAnnotationId_) return ToolPanel::text;
+        }
+    }
+    return ToolPanel::none;
+}
+
+void MapSpliceState::buildToolPanel() {
+    if (toolPanel_) {
+        retireWidget(toolPanel_);
+        toolPanel_ = nullptr;
+    }
+    switch (shownToolPanel()) {
+        case ToolPanel::none:
+            return;
+        case ToolPanel::movePoint:
+            toolPanel_ = buildMovePointPanel();
+            break;
+        case ToolPanel::text:
+            for (const SheetAnnotation& a : project_.annotations) {
+                if (a.id == *selectedAnnotationId_) toolPanel_ = buildTextPanel(a);
+            }
+            break;
+        case ToolPanel::nudge:
+            toolPanel_ = buildNudgePanel(*project_.findSheet(*project_.selectedId));
+            break;
+    }
+    if (!toolPanel_) return;
+    toolPanel_->setParent(canvas_);
+    toolPanel_->show();
+}
+
+QWidget* MapSpliceState::buildNudgePanel(const SpliceSheetLayer& sheet) {
+    QWidget* frame = panelFrame(QStringLiteral("splice-nudge-panel"), QStringLiteral("#C7D2FE"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(12, 8, 12, 10);
+    const std::int64_t id = sheet.id;
+    const bool enabled = !sheet.locked;
+
+    auto* head = new QHBoxLayout();
+    auto* name = new QLabel(QString::fromStdString(sheet.name));
+    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    head->addWidget(name);
+    if (sheet.locked) {
+        auto* locked = new QLabel(u("লক আছে — আনলক করুন"));
+        locked->setStyleSheet(QStringLiteral("color: #B45309;"));
+        framework::setKey(locked, QStringLiteral("splice-nudge-locked"));
+        head->addWidget(locked);
+    }
+    head->addStretch(1);
+    head->addWidget(stepButton(QStringLiteral("✕"), QStringLiteral("splice-nudge-close"),
+                               u("বন্ধ করুন"), [this] { closeNudgePanel(); }));
+    column->addLayout(head);
+
+    auto* rotation = new QLabel(u("রোটেশন ") + fixedBengali(sheet.rotation, 2) + u("°"));
+    framework::setKey(rotation, QStringLiteral("splice-nudge-rotation"));
+    auto* turns = new QHBoxLayout();
+    turns->addWidget(rotation, 1);
+    const struct {
+        const char* label;
+        const char* key;
+        const char* tip;
+        double degrees;
+    } steps[] = {
+        {"−", "splice-nudge-left", "১° বামে", -1}, {"+", "splice-nudge-right", "১° ডানে", 1},
+        {"−90°", "splice-nudge-minus90", "", -90}, {"+90°", "splice-nudge-plus90", "", 90},
+        {"180°", "splice-nudge-180", "", 180},
+    };
+    for (const auto& step : steps) {
+        const double degrees = step.degrees;
+        turns->addWidget(stepButton(
+            u(step.label), u(step.key), u(step.tip),
+            [this, id, degrees] { rotateSheetBy(id, degrees); }, enabled));
+    }
+    column->addLayout(turns);
+
+    auto* size = new QLabel(u("সাইজ ") + fixedBengali(sheet.scale, 3) + u("×"));
+    framework::setKey(size, QStringLiteral("splice-nudge-size"));
+    auto* sizes = new QHBoxLayout();
+    sizes->addWidget(size, 1);
+    sizes->addWidget(stepButton(
+        u("−"), QStringLiteral("splice-nudge-smaller"), u("১% ছোট"),
+        [this, id] { resizeSheetStep(id, false); }, enabled));
+    sizes->addWidget(stepButton(
+        u("+"), QStringLiteral("splice-nudge-larger"), u("১% বড়"),
+        [this, id] { resizeSheetStep(id, true); }, enabled));
+    column->addLayout(sizes);
+    return frame;
+}
+
+QWidget* MapSpliceState::buildTextPanel(const SheetAnnotation& text) {
+    QWidget* frame = panelFrame(QStringLiteral("splice-text-panel"), QStringLiteral("#C7D2FE"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(10, 8, 10, 8);
+    auto* row = new QHBoxLayout();
+    row->addWidget(stepButton(QStringLiteral("A−"), QStringLiteral("splice-text-smaller"), {},
+                              [this] { resizeSelectedText(false); }));
+    row->addWidget(stepButton(QStringLiteral("A+"), QStringLiteral("splice-text-larger"), {},
+                              [this] { resizeSelectedText(true); }));
+    row->addWidget(stepButton(QStringLiteral("⟲"), QStringLiteral("splice-text-rotate-left"),
+                              u("বামে ঘোরান"), [this] { rotateSelectedText(-5); }));
+    row->addWidget(stepButton(QStringLiteral("⟳"), QStringLiteral("splice-text-rotate-right"),
+                              u("ডানে ঘোরান"), [this] { rotateSelectedText(5); }));
+    QPushButton* colour = stepButton(QStringLiteral("●"), QStringLiteral("splice-text-colour"),
+                                     u("টেক্সট কালার"), [this] { chooseSelectedTextColour(); });
+    colour->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(QColor::fromRgba(static_cast<QRgb>(text.color)).name(QColor::HexRgb)));
+    row->addWidget(colour);
+    const std::int64_t id = text.id;
+    row->addWidget(stepButton(QStringLiteral("✎"), QStringLiteral("splice-text-edit"),
+                              u("টেক্সট Edit করুন"), [this, id] { editTextAnnotation(id); }));
+    QPushButton* remove = stepButton(QStringLiteral("🗑"), QStringLiteral("splice-text-delete"),
+                                     u("টেক্সট মুছুন"), [this] { deleteSelectedText(); });
+    remove->setStyleSheet(QStringLiteral("color: #DC2626;"));
+    row->addWidget(remove);
+    row->addWidget(stepButton(QStringLiteral("✕"), QStringLiteral("splice-text-close"),
+                              u("বন্ধ করুন"), [this] { closeTextPanel(); }));
+    column->addLayout(row);
+    auto* hint = new QLabel(u("টেক্সট ধরে সরান · Long press করলে সম্পূর্ণ Edit"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
+    column->addWidget(hint);
+    return frame;
+}
+
+QWidget* MapSpliceState::buildMovePointPanel() {
+    QWidget* frame =
+        panelFrame(QStringLiteral("splice-move-point-panel"), QStringLiteral("#A7F3D0"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(12, 8, 12, 10);
+    const SpliceSheetLayer* sheet = refineSheetId_ ? project_.findSheet(*refineSheetId_) : nullptr;
+    auto* title = new QLabel(QString::fromStdString(sheet ? sheet->name : std::string()) +
+                             u(" · Move Point"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; color: #059669;"));
+    framework::setKey(title, QStringLiteral("splice-move-point-title"));
+    column->addWidget(title);
+    auto* subtitle = new QLabel(u("যেকোনো পয়েন্ট ধরে সরান · মোড বন্ধ করলে সব পয়েন্ট লক হবে"));
+    subtitle->setWordWrap(true);
+    subtitle->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
+    column->addWidget(subtitle);
+    auto* row = new QHBoxLayout();
+    row->addWidget(stepButton(
+        QStringLiteral("Undo"), QStringLiteral("splice-move-point-undo"), {}, [this] { undo(); },
+        !undoStack_.empty()));
+    if (refineSheetId_) {
+        const std::int64_t id = *refineSheetId_;
+        row->addWidget(stepButton(u("মেলানোর ফল"), QStringLiteral("splice-move-point-result"), {},
+                                  [this, id] { reviewJointResult(id); }));
+    }
+    row->addStretch(1);
+    row->addWidget(stepButton(u("শেষ করুন"), QStringLiteral("splice-move-point-finish"), {},
+                              [this] { finishMovePoint(); }));
+    column->addLayout(row);
+    return frame;
+}
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,271 @@
+// Move Point: the points of a joined sheet's joint are dragged one at a time with the magnifier,
+// the joint is fitted again at every move, and the end of the drag names the adjusted point.
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <any>
+#include <cmath>
+#include <limits>
+
+#include "framework/keys.h"
+#include "framework/popup_menu.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/sheet_annotations.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+// A press this close to a marker (screen pixels) takes that point.
+constexpr double kRefineGrabPixels = 30;
+constexpr std::uint32_t kReferenceMarkerColour = 0xFFDC2626u;
+constexpr std::uint32_t kOffsetMarkerColour = 0xFF2563EBu;
+
+}  // namespace
+
+void MapSpliceState::startMovePoint(std::int64_t sheetId, bool targetSide) {
+    if (!project_.joints.contains(sheetId)) return;
+    resetToolState();
+    setState([&] {
+        tool_ = SplTool::refine;
+        refineSheetId_ = sheetId;
+        refineTargetSide_ = targetSide;
+        project_.selectedId = sheetId;
+    });
+}
+
+void MapSpliceState::finishMovePoint() {
+    setState([&] {
+        tool_ = SplTool::move;
+        gesture_ = SpliceDrag::none;
+        draggedPointIndex_ = -1;
+        loupe_.reset();
+    });
+}
+
+std::vector<NumberedMarker> MapSpliceState::refineMarkers() const {
+    std::vector<NumberedMarker> markers;
+    if (!refineSheetId_) return markers;
+    const auto joint = project_.joints.find(*refineSheetId_);
+    if (joint == project_.joints.end()) return markers;
+    std::vector<SheetPoint> points;
+    if (refineTargetSide_) {
+        if (const auto world = referenceWorldPoints(project_, joint->second)) points = *world;
+    } else {
+        for (const JointReferencePoint& pick : joint->second.reference) {
+            const SpliceSheetLayer* sheet = project_.findSheet(pick.sheet);
+            if (!sheet || !sheet->source) return {};
+            points.push_back(sheet->placement().apply(pick.point));
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        NumberedMarker marker;
+        marker.point = points[i];
+        marker.label = QString::fromStdString(bengaliIntegerText(static_cast<std::int64_t>(i + 1)));
+        marker.color = refineTargetSide_ ? kOffsetMarkerColour : kReferenceMarkerColour;
+        marker.highlighted =
+            gesture_ == SpliceDrag::point && draggedPointIndex_ == static_cast<int>(i);
+        markers.push_back(marker);
+    }
+    return markers;
+}
+
+bool MapSpliceState::startRefineDrag(SheetPoint focal, SheetPoint world) {
+    if (tool_ != SplTool::refine || !refineSheetId_) return false;
+    const std::vector<NumberedMarker> markers = refineMarkers();
+    double best = std::numeric_limits<double>::infinity();
+    int index = -1;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const SheetPoint p = worldToScreen(markers[i].point, project_.pan, project_.zoom);
+        const double d = std::hypot(p.x - focal.x, p.y - focal.y);
+        if (d < kRefineGrabPixels && d < best) {
+            best = d;
+            index = static_cast<int>(i);
+        }
+    }
+    if (index < 0) return false;
+    pushUndoSnapshot();
+    const SheetJoint& joint = project_.joints.at(*refineSheetId_);
+    const auto at = static_cast<std::size_t>(index);
+    refineDragStartOffset_ = at < joint.offsets.size() ? joint.offsets[at] : SheetPoint{};
+    dragStartWorld_ = world;
+    gesture_ = SpliceDrag::point;
+    draggedPointIndex_ = index;
+    loupe_ = SpliceLoupe{focal, markers[at].point, std::nullopt};
+    return true;
+}
+
+void MapSpliceState::moveRefinePoint(SheetPoint focal, SheetPoint world) {
+    if (!refineSheetId_ || draggedPointIndex_ < 0) return;
+    const auto found = project_.joints.find(*refineSheetId_);
+    if (found == project_.joints.end()) return;
+    const auto index = static_cast<std::size_t>(draggedPointIndex_);
+    SheetJoint moved = found->second;
+    if (!refineTargetSide_) {
+        if (index >= moved.reference.size()) return;
+        JointReferencePoint& pick = moved.reference[index];
+        const SpliceSheetLayer* sheet = project_.findSheet(pick.sheet);
+        const auto inverse = sheet ? sheet->placement().inverse() : std::optional<RescAffine>();
+        if (!inverse) return;
+        pick.point = inverse->apply(world);
+    } else {
+        if (index >= moved.reference.size()) return;
+        if (moved.offsets.size() < moved.reference.size()) {
+            moved.offsets.resize(moved.reference.size(), SheetPoint{});
+        }
+        moved.offsets[index] = {refineDragStartOffset_.x + world.x - dragStartWorld_.x,
+                                refineDragStartOffset_.y + world.y - dragStartWorld_.y};
+    }
+    setState([&] {
+        try {
+            runJoint(project_, moved, moved.mode);
+        } catch (const FitError&) {
+            // The point keeps its new place; the sheet keeps its last good placement.
+            project_.joints[*refineSheetId_] = moved;
+        }
+        const std::vector<NumberedMarker> markers = refineMarkers();
+        if (index < markers.size()) loupe_ = SpliceLoupe{focal, markers[index].point, std::nullopt};
+    });
+}
+
+void MapSpliceState::endRefineDrag() {
+    const int index = draggedPointIndex_;
+    loupe_.reset();
+    if (index < 0) return;
+    showSheetToolToast(screen(),
+                       QString::fromUtf8("Point ") +
+                           QString::fromStdString(bengaliIntegerText(index + 1)) +
+                           QString::fromUtf8(" adjusted · Undo দিয়ে আগের অবস্থায় ফিরতে পারবেন"));
+}
+
+}  // namespace quillmark::sheets
+
+namespace quillmark::sheets {
+
+std::optional<SpliceReferenceInset> MapSpliceState::referenceInset() const {
+    if (tool_ != SplTool::wizard || wizardStep_ != 2 || !jointDraft_) return std::nullopt;
+    SpliceReferenceInset inset;
+    inset.sheetIds = pendingReferenceIds();
+    for (std::size_t i = 0; i < jointDraft_->reference.size(); ++i) {
+        const JointReferencePoint& pick = jointDraft_->reference[i];
+        const SpliceSheetLayer* sheet = project_.findSheet(pick.sheet);
+        if (!sheet || !sheet->source) continue;
+        NumberedMarker marker;
+        marker.point = sheet->placement().apply(pick.point);
+        marker.label = QString::fromStdString(bengaliIntegerText(static_cast<std::int64_t>(i + 1)));
+        marker.color = kReferenceMarkerColour;
+        inset.markers.push_back(marker);
+    }
+    return inset;
+}
+
+}  // namespace quillmark::sheets
+
+// ---- choosing the joint and the side ----
+
+namespace quillmark::sheets {
+
+namespace {
+
+// Which side of the joint moves: the reference picks (false) or the joined sheet's (true).
+framework::Future<std::optional<bool>> chooseMovePointSide(QWidget* context) {
+    auto builder = [](QWidget*) -> QWidget* {
+        auto* holder = new QWidget();
+        framework::setKey(holder, QStringLiteral("splice-move-point-side"));
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* reference = dialogAnswerButton(QString::fromUtf8("রেফারেন্স point"), std::any(false),
+                                             DialogButtonKind::outlined);
+        framework::setKey(reference, QStringLiteral("splice-move-point-reference"));
+        auto* joined = dialogAnswerButton(QString::fromUtf8("যুক্ত point"), std::any(true),
+                                          DialogButtonKind::outlined);
+        framework::setKey(joined, QStringLiteral("splice-move-point-joined"));
+        auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any());
+        framework::setKey(cancel, QStringLiteral("splice-move-point-cancel"));
+        layout->addWidget(new DialogFrame({QString::fromUtf8("কোন ম্যাপের point সরাবেন?"),
+                                           {},
+                                           {},
+                                           {reference, joined},
+                                           {cancel},
+                                           360}));
+        return holder;
+    };
+    return showLightThemedDialogFor<bool>(context, builder);
+}
+
+}  // namespace
+
+framework::Future<void> MapSpliceState::openMovePoint() {
+    if (project_.joints.empty()) return showMessage("আগে “জয়েন্ট করুন” থেকে পয়েন্ট বসান।");
+    std::optional<std::int64_t> chosen;
+    if (project_.selectedId && project_.joints.contains(*project_.selectedId)) {
+        chosen = project_.selectedId;
+    } else if (project_.joints.size() == 1) {
+        chosen = project_.joints.begin()->first;
+    }
+    framework::Future<std::optional<std::int64_t>> sheet = framework::readyFuture(chosen);
+    if (!chosen) {
+        // Several joints and none selected: the joined sheets by name.
+        std::vector<framework::MenuEntry> entries;
+        for (const SpliceSheetLayer& s : project_.maps) {
+            if (!project_.joints.contains(s.id)) continue;
+            entries.push_back({QString::number(s.id), QString::fromStdString(s.name),
+                               QStringLiteral("splice-move-point-sheet-%1").arg(s.id)});
+        }
+        QWidget* anchor = framework::findByKey<QWidget>(screen(), "splice-rail-move-point");
+        sheet = framework::showAnchoredMenu(anchor ? anchor : screen(), std::move(entries),
+                                            {QStringLiteral("splice-move-point-sheets")})
+                    .then([](const std::optional<QString>& choice) {
+                        return choice ? std::optional<std::int64_t>(choice->toLongLong())
+                                      : std::optional<std::int64_t>();
+                    });
+    }
+    return sheet.then([this, alive = aliveCheck()](
+                          const std::optional<std::int64_t>& id) -> framework::Future<void> {
+        if (!id || !alive()) return framework::readyFuture();
+        const std::int64_t sheetId = *id;
+        return chooseMovePointSide(screen()).then(
+            [this, alive, sheetId](const std::optional<bool>& side) {
+                if (side && alive()) startMovePoint(sheetId, *side);
+            });
+    });
+}
+
+}  // namespace quillmark::sheets
+
+// ---- long press ----
+
+namespace quillmark::sheets {
+
+void MapSpliceState::longPressStart(SheetPoint screenPoint) {
+    const SheetPoint world = screenToWorld(screenPoint, project_.pan, clampViewZoom(project_.zoom));
+    if (tool_ == SplTool::wizard && jointDraft_) {
+        const std::vector<std::int64_t> side = wizardSideIds();
+        setState([&] { loupe_ = SpliceLoupe{screenPoint, snapPoint(world, side), side}; });
+        return;
+    }
+    if (tool_ != SplTool::move) return;
+    const int hit = hitTestAnnotations(project_.annotations, world, clampViewZoom(project_.zoom));
+    if (hit < 0) return;
+    const SheetAnnotation& annotation = project_.annotations[static_cast<std::size_t>(hit)];
+    if (annotation.type == SheetAnnotationType::text) editTextAnnotation(annotation.id);
+}
+
+void MapSpliceState::longPressMove(SheetPoint screenPoint) {
+    if (!loupe_ || tool_ != SplTool::wizard) return;
+    const SheetPoint world = screenToWorld(screenPoint, project_.pan, clampViewZoom(project_.zoom));
+    const std::vector<std::int64_t> side = wizardSideIds();
+    setState([&] { loupe_ = SpliceLoupe{screenPoint, snapPoint(world, side), side}; });
+}
+
+void MapSpliceState::longPressEnd() {
+    if (!loupe_) return;
+    const SheetPoint at = loupe_->world;
+    setState([&] { loupe_.reset(); });
+    if (tool_ == SplTool::wizard) placeWizardPoint(at);
+}
+
+}  // namespace quillmark::sheets

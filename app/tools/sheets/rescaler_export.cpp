@@ -1,0 +1,181 @@
+#include "tools/sheets/rescaler_export.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <any>
+
+#include "framework/keys.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "tools/sheets/rescaler_screen.h"
+#include "tools/sheets/sheet_export_dialog.h"
+#include "tools/sheets/sheet_export_flow.h"
+#include "tools/sheets/sheet_painter.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+SpliceProject rescalerExportProject(const SheetProject& project) {
+    SpliceProject out;
+    out.name = project.name;
+    out.maps.clear();
+    for (const SheetLayer* map : project.sheetsBaseFirst()) out.maps.emplace_back(*map);
+    out.annotations = project.annotations;
+    out.legend = project.legend;
+    out.background = project.background;
+    out.zoom = project.zoom;
+    out.pan = project.pan;
+    return out;
+}
+
+bool legendReadyForExport(const SymbolLegend& legend) {
+    return symbolLegendShown(legend) && legend.confirmed;
+}
+
+framework::Future<std::optional<RescExportFlow>> showExportChoiceDialog(QWidget* context) {
+    struct Row {
+        RescExportFlow flow;
+        const char* key;
+        const char* icon;
+        const char* title;
+        const char* subtitle;
+    };
+    // A part sent to Print Desk is offered once that hand-off exists.
+    static const Row rows[] = {
+        {RescExportFlow::full, "export-choice-full", "🖼", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
+         "PDF / TIFF / JPG / PNG · মূল ফাইল থেকে পূর্ণ রেজোলিউশনে তৈরি হবে।"},
+        {RescExportFlow::partialSave, "export-choice-part", "⛶", "আংশিক সংরক্ষণ",
+         "Pan/Zoom করে নির্ধারিত অংশ crop এবং scale/paper অনুযায়ী save করুন।"},
+    };
+    auto builder = [](QWidget*) -> QWidget* {
+        auto* holder = new QWidget();
+        framework::setKey(holder, QStringLiteral("export-choice-dialog"));
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        std::vector<QWidget*> cards;
+        for (const Row& row : rows) {
+            auto* card = dialogAnswerButton(u(row.icon) + QStringLiteral("  ") + u(row.title) +
+                                                QStringLiteral("\n") + u(row.subtitle),
+                                            std::any(row.flow), DialogButtonKind::outlined);
+            card->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 12px;"));
+            framework::setKey(card, QString::fromUtf8(row.key));
+            cards.push_back(card);
+        }
+        auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
+        framework::setKey(cancel, QStringLiteral("export-choice-cancel"));
+        layout->addWidget(new DialogFrame(
+            {u("প্রিন্ট / সেভ"), u("স্কেল-সচেতন High Quality Export"), {}, cards, {cancel}, 420}));
+        return holder;
+    };
+    return showLightThemedDialogFor<RescExportFlow>(context, builder);
+}
+
+// ---- the screen's side ----
+
+namespace {
+
+SheetExportRun exportRunFor(RescalerState& state, const SpliceProject& project,
+                            const std::map<std::int64_t, mapsources::MapSourcePtr>& sources,
+                            const std::function<void(SheetExportRun&)>& prepare) {
+    SheetExportRun run;
+    run.context = state.screen();
+    run.host = state.actionHost();
+    run.project = project;
+    run.sources = exportSourcesOf(project, [&](const SpliceSheetLayer& sheet) {
+        const auto found = sources.find(sheet.id);
+        return found == sources.end() ? mapsources::MapSourcePtr() : found->second;
+    });
+    if (prepare) prepare(run);
+    return run;
+}
+
+}  // namespace
+
+framework::Future<void> RescalerState::saveImage() {
+    const bool anyImage = std::any_of(project_.maps.begin(), project_.maps.end(),
+                                      [](const SheetLayer& m) { return m.source.has_value(); });
+    if (!anyImage) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
+    auto alive = guardedFlag();
+    return showExportChoiceDialog(screen()).then(
+        [this, alive](const std::optional<RescExportFlow>& flow) -> framework::Future<void> {
+            if (!flow || !alive()) return framework::readyFuture();
+            if (*flow != RescExportFlow::full) {
+                setState([&] {
+                    resetTools();
+                    pendingExportFlow_ = *flow;
+                    tool_ = RescTool::exportCrop;
+                });
+                return framework::readyFuture();
+            }
+            const bool legendReady = legendReadyForExport(project_.legend);
+            const SpliceProject exported = rescalerExportProject(project_);
+            const std::optional<SheetRect> region = exportRegion(exported, legendReady);
+            if (!region) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
+            return showSheetExportDialog(screen(), exported, *region, legendReady)
+                .then([this, alive, exported](const std::optional<SheetExportChoice>& choice)
+                          -> framework::Future<void> {
+                    if (!choice || !alive()) return framework::readyFuture();
+                    // The legend card widens the rectangle only when it is asked for.
+                    const std::optional<SheetRect> area =
+                        exportRegion(exported, choice->includeLegend);
+                    if (!area) return framework::readyFuture();
+                    return exportSheets(
+                               exportRunFor(*this, exported, mapSources_, options_.prepareExport),
+                               *area, kRescalerExportName, *choice)
+                        .then([](bool) {});
+                });
+        });
+}
+
+void RescalerState::endPartSelection() {
+    setState([&] {
+        exportCropRect_.reset();
+        pendingExportFlow_.reset();
+        tool_ = RescTool::move;
+    });
+}
+
+framework::Future<void> RescalerState::confirmPartSelection() {
+    if (!exportCropRect_) return showMessage("আগে Crop শুরু করে একটি অংশ নির্বাচন করুন।");
+    if (pendingExportFlow_ != RescExportFlow::partialSave) return framework::readyFuture();
+    auto alive = guardedFlag();
+    const SpliceProject exported = rescalerExportProject(project_);
+    const SheetRect part = *exportCropRect_;
+    return showSheetExportDialog(screen(), exported, part, false)
+        .then([this, alive, exported,
+               part](const std::optional<SheetExportChoice>& choice) -> framework::Future<void> {
+            if (!choice || !alive()) return framework::readyFuture();
+            return exportSheets(exportRunFor(*this, exported, mapSources_, options_.prepareExport),
+                                part, kSelectedMapName, *choice)
+                .then([this, alive](bool done) {
+                    if (done && alive()) endPartSelection();
+                });
+        });
+}
+
+framework::Future<void> RescalerState::quickExportSelectedPart(const std::string& format) {
+    if (!exportCropRect_) return framework::readyFuture();
+    SheetExportChoice choice;
+    choice.format = format;
+    auto alive = guardedFlag();
+    return exportSheets(exportRunFor(*this, rescalerExportProject(project_), mapSources_,
+                                     options_.prepareExport),
+                        *exportCropRect_, kSelectedMapName, choice)
+        .then([this, alive](bool done) {
+            if (!done || !alive()) return;
+            setState([&] {
+                exportCropRect_.reset();
+                tool_ = RescTool::move;
+            });
+        });
+}
+
+}  // namespace quillmark::sheets

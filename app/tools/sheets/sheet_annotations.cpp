@@ -1,0 +1,337 @@
+#include "tools/sheets/sheet_annotations.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "tools/sheets/sheet_swatch_picker.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The font the sheet painter draws a text in; the hit test must measure the same letters.
+QFont annotationFont(const SheetAnnotation& a) {
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(a.size))));
+    font.setWeight(a.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(a.italic);
+    font.setUnderline(a.underline);
+    return font;
+}
+
+double distanceToSegment(SheetPoint p, SheetPoint a, SheetPoint b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    if (length2 == 0) return std::hypot(p.x - a.x, p.y - a.y);
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+QLabel* sectionTitle(const char* text) {
+    auto* label = new QLabel(u(text));
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: #334155;"));
+    return label;
+}
+
+}  // namespace
+
+std::int64_t newAnnotationId() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string textAnnotationName(const std::string& text) {
+    const QString whole = QString::fromStdString(text);
+    return "Text: " + (whole.size() > 10 ? whole.left(10) : whole).toStdString();
+}
+
+SheetAnnotation newArrowAnnotation(SheetPoint at, std::uint32_t colour, std::int64_t id) {
+    SheetAnnotation a;
+    a.id = id;
+    a.type = SheetAnnotationType::arrow;
+    a.name = "অ্যারো/তীর";
+    a.text.clear();
+    a.position = at;
+    a.end = at;
+    a.color = colour;
+    a.size = 24;
+    return a;
+}
+
+SheetAnnotation newTextAnnotation(const TextAnnotationStyle& style, SheetPoint at, double zoom,
+                                  std::int64_t id) {
+    SheetAnnotation a;
+    a.id = id;
+    a.type = SheetAnnotationType::text;
+    a.position = at;
+    a.end = {0, 0};
+    a.size = 24 / (zoom > 0 ? zoom : 1);
+    applyTextStyle(a, style);
+    return a;
+}
+
+void applyTextStyle(SheetAnnotation& a, const TextAnnotationStyle& style) {
+    a.text = style.text;
+    a.name = textAnnotationName(style.text);
+    a.color = style.color;
+    a.background = style.background;
+    a.bold = style.bold;
+    a.italic = style.italic;
+    a.underline = style.underline;
+    a.stroke = style.stroke;
+}
+
+TextAnnotationStyle textStyleOf(const SheetAnnotation& a) {
+    return {a.text, a.color, a.background, a.bold, a.italic, a.underline, a.stroke};
+}
+
+QRectF textAnnotationBox(const SheetAnnotation& a) {
+    const QFontMetricsF metrics(annotationFont(a));
+    const QStringList lines = QString::fromStdString(a.text).split(QLatin1Char('\n'));
+    double width = 0;
+    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+    QRectF box(0, 0, width, lines.size() * 1.25 * a.size);
+    if (a.background) {
+        const double grow = 0.2 * a.size;
+        box.adjust(-grow, -grow, grow, grow);
+    }
+    return box;
+}
+
+int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoint w, double zoom) {
+    if (!(zoom > 0)) return -1;
+    for (int i = static_cast<int>(annotations.size()) - 1; i >= 0; --i) {
+        const SheetAnnotation& a = annotations[static_cast<std::size_t>(i)];
+        if (!a.visible || a.locked) continue;
+        if (a.type == SheetAnnotationType::arrow) {
+            if (distanceToSegment(w, a.position, a.end) * zoom < 14) return i;
+            continue;
+        }
+        // The point in the text's own frame: the text is drawn turned about its position.
+        const double rad = -a.rotate * M_PI / 180;
+        const double dx = w.x - a.position.x;
+        const double dy = w.y - a.position.y;
+        const QPointF local(dx * std::cos(rad) - dy * std::sin(rad),
+                            dx * std::sin(rad) + dy * std::cos(rad));
+        const double grow = 6 / zoom;
+        const QRectF box = textAnnotationBox(a).adjusted(-grow, -grow, grow, grow);
+        if (local.x() > box.left() && local.x() < box.right() && local.y() > box.top() &&
+            local.y() < box.bottom()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+double arrowScreenLength(const SheetAnnotation& arrow, double zoom) {
+    return std::hypot(arrow.end.x - arrow.position.x, arrow.end.y - arrow.position.y) * zoom;
+}
+
+framework::Future<std::optional<std::uint32_t>> showColorPicker(QWidget* context,
+                                                                std::uint32_t current) {
+    auto builder = [current](QWidget*) -> QWidget* {
+        auto* holder = new QWidget();
+        framework::setKey(holder, QStringLiteral("sheet-colour-dialog"));
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        // A tap on a swatch answers its colour at once.
+        auto* swatches = new SwatchPicker(current, [holder](std::uint32_t colour) {
+            framework::closeModal(holder, std::any(colour));
+        });
+        auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
+        framework::setKey(cancel, QStringLiteral("sheet-colour-cancel"));
+        layout->addWidget(new DialogFrame({u("রং"), {}, {}, {swatches}, {cancel}, 340}));
+        return holder;
+    };
+    return showLightThemedDialogFor<std::uint32_t>(context, builder);
+}
+
+namespace {
+
+// The text dialog's working values; the dialog's widgets read and write them.
+struct TextDialogModel {
+    TextPresets presets;
+    TextAnnotationStyle style;
+    bool backgroundOn = false;
+    std::uint32_t backgroundColour = kWhite;
+};
+
+QPushButton* toggleButton(const QString& label, const char* key, bool on,
+                          std::function<void(bool)> onChange) {
+    auto* b = new QPushButton(label);
+    framework::setKey(b, QString::fromUtf8(key));
+    b->setCheckable(true);
+    b->setChecked(on);
+    b->setFixedSize(44, 34);
+    QObject::connect(b, &QPushButton::toggled, b, std::move(onChange));
+    return b;
+}
+
+}  // namespace
+
+framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
+    QWidget* context, TextPresets presets, SheetToolKind tool,
+    const std::optional<SheetAnnotation>& existing) {
+    auto model = std::make_shared<TextDialogModel>();
+    model->presets = std::move(presets);
+    if (existing) {
+        model->style = textStyleOf(*existing);
+        model->backgroundOn = existing->background.has_value();
+        model->backgroundColour = existing->background.value_or(kWhite);
+    }
+    auto builder = [model, tool, isEdit = existing.has_value()](QWidget*) -> QWidget* {
+        auto* holder = new QWidget();
+        framework::setKey(holder, QStringLiteral("text-dialog"));
+        auto* outer = new QVBoxLayout(holder);
+        outer->setContentsMargins(0, 0, 0, 0);
+
+        auto* body = new QWidget();
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+
+        // Presets: choosing one replaces the typed text; "সেভ" keeps the typed text as one.
+        column->addWidget(sectionTitle("টেক্সট প্রিসেট"));
+        auto* presetRow = new QHBoxLayout();
+        auto* presetList = new QComboBox();
+        framework::setKey(presetList, QStringLiteral("text-dialog-presets"));
+        presetList->setPlaceholderText(u("-- নির্বাচন করুন --"));
+        auto* savePreset = new QPushButton(u("সেভ"));
+        framework::setKey(savePreset, QStringLiteral("text-dialog-save-preset"));
+        presetRow->addWidget(presetList, 1);
+        presetRow->addWidget(savePreset);
+        column->addLayout(presetRow);
+
+        column->addWidget(sectionTitle("আপনার টেক্সট লিখুন"));
+        auto* field = new QPlainTextEdit(QString::fromStdString(model->style.text));
+        framework::setKey(field, QStringLiteral("text-dialog-field"));
+        field->setPlaceholderText(u("এখানে লিখুন..."));
+        const int line = field->fontMetrics().lineSpacing();
+        field->setMinimumHeight(2 * line + 12);
+        field->setMaximumHeight(4 * line + 12);
+        field->setFocus();
+        column->addWidget(field);
+
+        auto fillPresets = [model, presetList] {
+            const QSignalBlocker block(presetList);
+            presetList->clear();
+            for (const auto& [name, text] : model->presets) {
+                presetList->addItem(QString::fromStdString(name));
+            }
+            presetList->setCurrentIndex(-1);
+        };
+        fillPresets();
+        QObject::connect(presetList, &QComboBox::activated, field, [model, field](int index) {
+            if (index < 0 || index >= static_cast<int>(model->presets.size())) return;
+            field->setPlainText(
+                QString::fromStdString(model->presets[static_cast<std::size_t>(index)].second));
+        });
+        QObject::connect(
+            savePreset, &QPushButton::clicked, field, [model, field, fillPresets, tool] {
+                const std::string text = field->toPlainText().toStdString();
+                if (text.empty()) return;
+                QPointer<QPlainTextEdit> alive(field);
+                promptForName(field, u("এই টেক্সট প্রিসেটের একটি নাম দিন:"))
+                    .then([model, alive, fillPresets, tool,
+                           text](const std::optional<std::string>& answer) {
+                        const QString name = QString::fromStdString(answer.value_or("")).trimmed();
+                        if (name.isEmpty()) return framework::readyFuture();
+                        return saveTextPreset(tool, name.toStdString(), text)
+                            .then([model, alive, fillPresets, name, text] {
+                                setTextPreset(model->presets, name.toStdString(), text);
+                                if (!alive) return framework::readyFuture();
+                                fillPresets();
+                                return showSheetToolTitledDialog(alive, u("প্রিসেট সেভ হয়েছে!"));
+                            });
+                    })
+                    // A failed write keeps the list as it was and confirms nothing.
+                    .catchError([](const std::exception_ptr&) {});
+            });
+
+        column->addWidget(sectionTitle("কালার"));
+        auto* colours = new SwatchPicker(
+            model->style.color, [model](std::uint32_t colour) { model->style.color = colour; });
+        framework::setKey(colours, QStringLiteral("text-dialog-colour"));
+        column->addWidget(colours);
+
+        auto* backgroundSwitch = new QCheckBox(u("ব্যাকগ্রাউন্ড"));
+        framework::setKey(backgroundSwitch, QStringLiteral("text-dialog-background"));
+        backgroundSwitch->setChecked(model->backgroundOn);
+        column->addWidget(backgroundSwitch);
+        auto* backgrounds =
+            new SwatchPicker(model->backgroundColour,
+                             [model](std::uint32_t colour) { model->backgroundColour = colour; });
+        framework::setKey(backgrounds, QStringLiteral("text-dialog-background-colour"));
+        backgrounds->setVisible(model->backgroundOn);
+        column->addWidget(backgrounds);
+        QObject::connect(backgroundSwitch, &QCheckBox::toggled, backgrounds,
+                         [model, backgrounds](bool on) {
+                             model->backgroundOn = on;
+                             backgrounds->setVisible(on);
+                         });
+
+        auto* toggles = new QHBoxLayout();
+        toggles->addWidget(toggleButton(QStringLiteral("B"), "text-dialog-bold", model->style.bold,
+                                        [model](bool on) { model->style.bold = on; }));
+        toggles->addWidget(toggleButton(QStringLiteral("I"), "text-dialog-italic",
+                                        model->style.italic,
+                                        [model](bool on) { model->style.italic = on; }));
+        toggles->addWidget(toggleButton(QStringLiteral("U"), "text-dialog-underline",
+                                        model->style.underline,
+                                        [model](bool on) { model->style.underline = on; }));
+        toggles->addWidget(toggleButton(QStringLiteral("Strk"), "text-dialog-stroke",
+                                        model->style.stroke,
+                                        [model](bool on) { model->style.stroke = on; }));
+        toggles->addStretch(1);
+        column->addLayout(toggles);
+
+        auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
+        framework::setKey(cancel, QStringLiteral("text-dialog-cancel"));
+        auto* confirm = dialogButton(
+            u(isEdit ? "পরিবর্তন সেভ করুন" : "যুক্ত করুন"), DialogButtonKind::filled, [model, field] {
+                // An empty text cannot be confirmed.
+                if (field->toPlainText().isEmpty()) return;
+                TextAnnotationStyle answer = model->style;
+                answer.text = field->toPlainText().toStdString();
+                answer.background = model->backgroundOn
+                                        ? std::optional<std::uint32_t>(model->backgroundColour)
+                                        : std::nullopt;
+                framework::closeModal(field, std::any(answer));
+            });
+        framework::setKey(confirm, QStringLiteral("text-dialog-confirm"));
+        outer->addWidget(new DialogFrame({u(isEdit ? "টেক্সট Edit করুন" : "টেক্সট যুক্ত করুন"),
+                                          {},
+                                          {},
+                                          {body},
+                                          {cancel, confirm},
+                                          420}));
+        return holder;
+    };
+    return showLightThemedDialogFor<TextAnnotationStyle>(context, builder);
+}
+
+}  // namespace quillmark::sheets

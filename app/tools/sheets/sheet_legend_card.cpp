@@ -1,0 +1,264 @@
+#include "tools/sheets/sheet_legend_card.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <memory>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "tools/sheets/sheet_annotations.h"
+#include "tools/sheets/sheet_painter.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+std::vector<LegendItem> defaultRescalerLegendRows(const SheetProject& project) {
+    std::vector<LegendItem> rows;
+    for (const SheetLayer& map : project.maps) {
+        if (map.source) rows.push_back({map.name, map.color});
+    }
+    if (rows.empty()) rows = {{"আর এস", 0xFF2563EBu}, {"সি এস", 0xFFEF4444u}};
+    return rows;
+}
+
+std::vector<LegendItem> defaultSpliceLegendRows(const SpliceProject& project) {
+    std::vector<LegendItem> rows;
+    for (const SpliceSheetLayer& sheet : project.maps) {
+        if (!sheet.source) continue;
+        rows.push_back(
+            {"শিট " + bengaliIntegerText(static_cast<std::int64_t>(rows.size()) + 1), sheet.color});
+    }
+    if (rows.empty()) rows = {{"শিট ১", 0xFFEF4444u}, {"শিট ২", 0xFF2563EBu}};
+    return rows;
+}
+
+std::vector<LegendItem> legendEditorRows(const SymbolLegend& legend,
+                                         std::vector<LegendItem> defaults) {
+    return legend.items.empty() ? std::move(defaults) : legend.items;
+}
+
+bool applyLegendRows(SymbolLegend& legend, const std::vector<LegendItem>& rows,
+                     SheetPoint freshPosition) {
+    if (rows.empty()) {
+        legend = SymbolLegend{};
+        return false;
+    }
+    const bool wasShown = symbolLegendShown(legend);
+    legend.items = rows;
+    legend.visible = true;
+    legend.confirmed = false;
+    if (!wasShown) legend.position = freshPosition;
+    return true;
+}
+
+SheetPoint freshLegendPosition(double canvasWidth, double canvasHeight, SheetPoint pan,
+                               double zoom) {
+    const SheetPoint at = screenToWorld({0.5 * canvasWidth, 0.4 * canvasHeight}, pan, zoom);
+    return {at.x - 80, at.y - 50};
+}
+
+double steppedLegendScale(double scale, bool larger) {
+    return std::clamp(scale + (larger ? kLegendScaleStep : -kLegendScaleStep), kLegendScaleMin,
+                      kLegendScaleMax);
+}
+
+std::string legendScaleText(double scale) {
+    return bengaliIntegerText(static_cast<std::int64_t>(std::lround(scale * 100))) + "%";
+}
+
+framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
+    struct Row {
+        const char* key;
+        const char* icon;
+        const char* title;
+        const char* text;
+    };
+    static const Row rows[] = {
+        {"edit", "✎", "তৈরি / Edit", "Layer-এর জরিপের নাম ও color"},
+        {"move", "✥", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
+        {"toggle", "◐", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
+        {"delete", "🗑", "Delete", "সাংকেতিক card মুছে দিন"},
+    };
+    auto builder = [](QWidget*) -> QWidget* {
+        auto* body = new QWidget();
+        framework::setKey(body, QStringLiteral("legend-menu"));
+        auto* column = new QVBoxLayout(body);
+        for (const Row& row : rows) {
+            auto* button = dialogAnswerButton(u(row.icon) + QStringLiteral("  ") + u(row.title) +
+                                                  QStringLiteral("\n") + u(row.text),
+                                              std::any(std::string(row.key)));
+            button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 12px;"));
+            framework::setKey(button, QStringLiteral("legend-menu-") + u(row.key));
+            column->addWidget(button);
+        }
+        return body;
+    };
+    framework::BottomSheetOptions options;
+    options.key = QStringLiteral("legend-menu-sheet");
+    return framework::showAppBottomSheet(context, builder, options)
+        .then([](const std::any& answer) -> std::optional<std::string> {
+            if (const auto* key = std::any_cast<std::string>(&answer)) return *key;
+            return std::nullopt;
+        });
+}
+
+namespace {
+
+struct EditorRow {
+    LegendItem item;
+    bool included = true;
+};
+
+struct EditorModel {
+    std::vector<EditorRow> rows;
+};
+
+}  // namespace
+
+framework::Future<std::optional<std::vector<LegendItem>>> showLegendEditor(
+    QWidget* context, std::vector<LegendItem> rows) {
+    auto model = std::make_shared<EditorModel>();
+    for (LegendItem& item : rows) model->rows.push_back({std::move(item), true});
+    auto builder = [model](QWidget*) -> QWidget* {
+        auto* holder = new QWidget();
+        framework::setKey(holder, QStringLiteral("legend-editor"));
+        auto* outer = new QVBoxLayout(holder);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* body = new QWidget();
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* header = new QHBoxLayout();
+        auto* count = new QLabel();
+        framework::setKey(count, QStringLiteral("legend-editor-count"));
+        header->addWidget(count, 1);
+        auto* add = new QPushButton(u("নতুন"));
+        framework::setKey(add, QStringLiteral("legend-editor-add"));
+        header->addWidget(add);
+        column->addLayout(header);
+        auto* list = new QWidget();
+        auto* listColumn = new QVBoxLayout(list);
+        listColumn->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(list);
+
+        auto rebuild = std::make_shared<std::function<void()>>();
+        auto updateCount = [model, count] {
+            const auto ticked = std::count_if(model->rows.begin(), model->rows.end(),
+                                              [](const EditorRow& r) { return r.included; });
+            count->setText(QString::fromStdString(bengaliIntegerText(ticked)) + u("টি সাংকেতিক"));
+        };
+        // The function holds itself only weakly; the rows' buttons keep it alive.
+        std::weak_ptr<std::function<void()>> weakRebuild = rebuild;
+        *rebuild = [model, listColumn, updateCount, weakRebuild, list] {
+            const std::shared_ptr<std::function<void()>> rebuild = weakRebuild.lock();
+            if (!rebuild) return;
+            while (QLayoutItem* item = listColumn->takeAt(0)) {
+                if (QWidget* w = item->widget()) w->deleteLater();
+                delete item;
+            }
+            for (std::size_t i = 0; i < model->rows.size(); ++i) {
+                auto* row = new QWidget();
+                framework::setKey(row, QStringLiteral("legend-editor-row-%1").arg(i));
+                auto* line = new QHBoxLayout(row);
+                line->setContentsMargins(0, 0, 0, 0);
+                auto* include = new QCheckBox();
+                framework::setKey(include, QStringLiteral("legend-editor-include-%1").arg(i));
+                include->setChecked(model->rows[i].included);
+                QObject::connect(include, &QCheckBox::toggled, include,
+                                 [model, i, updateCount](bool on) {
+                                     model->rows[i].included = on;
+                                     updateCount();
+                                 });
+                auto* name = new QLineEdit(QString::fromStdString(model->rows[i].item.name));
+                framework::setKey(name, QStringLiteral("legend-editor-name-%1").arg(i));
+                QObject::connect(name, &QLineEdit::textChanged, name,
+                                 [model, i](const QString& text) {
+                                     model->rows[i].item.name = text.toStdString();
+                                 });
+                auto* swatch = new QPushButton();
+                framework::setKey(swatch, QStringLiteral("legend-editor-colour-%1").arg(i));
+                swatch->setFixedSize(28, 28);
+                swatch->setStyleSheet(
+                    QStringLiteral(
+                        "background: %1; border-radius: 14px; border: 1px solid #CBD5E1;")
+                        .arg(QColor::fromRgba(model->rows[i].item.color).name()));
+                QObject::connect(swatch, &QPushButton::clicked, swatch, [model, i, rebuild, list] {
+                    QPointer<QWidget> alive(list);
+                    showColorPicker(list, model->rows[i].item.color)
+                        .then([model, i, rebuild, alive](const std::optional<std::uint32_t>& c) {
+                            if (!c || !alive || i >= model->rows.size()) return;
+                            model->rows[i].item.color = *c;
+                            (*rebuild)();
+                        });
+                });
+                auto* remove = new QPushButton(u("মুছুন"));
+                framework::setKey(remove, QStringLiteral("legend-editor-remove-%1").arg(i));
+                QObject::connect(remove, &QPushButton::clicked, remove, [model, i, rebuild] {
+                    if (i < model->rows.size()) {
+                        model->rows.erase(model->rows.begin() + static_cast<std::ptrdiff_t>(i));
+                    }
+                    (*rebuild)();
+                });
+                line->addWidget(include);
+                line->addWidget(name, 1);
+                line->addWidget(swatch);
+                line->addWidget(remove);
+                listColumn->addWidget(row);
+            }
+            updateCount();
+        };
+        (*rebuild)();
+        QObject::connect(add, &QPushButton::clicked, add, [model, rebuild] {
+            model->rows.push_back({{"নতুন জরিপ", kDefaultLegendColour}, true});
+            (*rebuild)();
+        });
+
+        auto* drop = dialogAnswerButton(u("কার্ড বাদ দিন"), std::any(std::vector<LegendItem>{}));
+        framework::setKey(drop, QStringLiteral("legend-editor-drop"));
+        auto* apply =
+            dialogButton(u("Apply ও অবস্থান দিন"), DialogButtonKind::filled, [model, holder] {
+                std::vector<LegendItem> answer;
+                for (const EditorRow& row : model->rows) {
+                    if (!row.included) continue;
+                    QString name = QString::fromStdString(row.item.name).trimmed();
+                    if (name.isEmpty()) name = u("জরিপ");
+                    answer.push_back({name.toStdString(), row.item.color});
+                }
+                if (answer.empty()) {
+                    showSheetToolTitledDialog(holder, u("কমপক্ষে একটি সাংকেতিক নির্বাচন করুন।"));
+                    return;
+                }
+                framework::closeModal(holder, std::any(answer));
+            });
+        framework::setKey(apply, QStringLiteral("legend-editor-apply"));
+        outer->addWidget(new DialogFrame({u("সাংকেতিক চিহ্ন"),
+                                          u("জরিপের ধরন, সংখ্যা ও line color নির্ধারণ করুন"),
+                                          {},
+                                          {body},
+                                          {drop, apply},
+                                          440}));
+        return holder;
+    };
+    return showLightThemedDialogFor<std::vector<LegendItem>>(context, builder);
+}
+
+}  // namespace quillmark::sheets

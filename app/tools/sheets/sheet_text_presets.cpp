@@ -1,0 +1,85 @@
+#include "tools/sheets/sheet_text_presets.h"
+
+#include <nlohmann/json.hpp>
+
+#include "shell/common/json_text.h"
+#include "shell/storage/file_writes.h"
+#include "shell/storage/storage_folders.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+std::string presetsPath(const std::string& folder, SheetToolKind tool) {
+    return folder + "/" + textPresetsFileName(tool);
+}
+
+TextPresets readPresetsAt(const std::string& path) {
+    try {
+        const auto bytes = storage::readFileIfPresent(path);
+        if (!bytes) return {};
+        return parseTextPresets(std::string(bytes->begin(), bytes->end()));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+std::string textPresetsFileName(SheetToolKind tool) {
+    return tool == SheetToolKind::mapSplice ? "mapsplice-text-presets.json"
+                                            : "rescaler-text-presets.json";
+}
+
+TextPresets parseTextPresets(const std::string& text) {
+    nlohmann::ordered_json document;
+    try {
+        document = nlohmann::ordered_json::parse(text);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!document.is_object()) return {};
+    TextPresets presets;
+    for (const auto& [name, value] : document.items()) {
+        // One value that is not a text spoils the whole file.
+        if (!value.is_string()) return {};
+        presets.emplace_back(name, value.get<std::string>());
+    }
+    return presets;
+}
+
+std::string textPresetsJson(const TextPresets& presets) {
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    for (const auto& [name, text] : presets) document[name] = text;
+    return encodeJsonText(document);
+}
+
+void setTextPreset(TextPresets& presets, const std::string& name, const std::string& text) {
+    for (auto& entry : presets) {
+        if (entry.first == name) {
+            entry.second = text;
+            return;
+        }
+    }
+    presets.emplace_back(name, text);
+}
+
+framework::Future<TextPresets> readTextPresets(SheetToolKind tool) {
+    return storage::appDataFolder()
+        .then(
+            [tool](const std::string& folder) { return readPresetsAt(presetsPath(folder, tool)); })
+        .catchError([](const std::exception_ptr&) { return TextPresets{}; });
+}
+
+framework::Future<void> saveTextPreset(SheetToolKind tool, std::string name, std::string text) {
+    return storage::appDataFolder().then(
+        [tool, name = std::move(name), text = std::move(text)](const std::string& folder) {
+            const std::string path = presetsPath(folder, tool);
+            TextPresets presets = readPresetsAt(path);
+            setTextPreset(presets, name, text);
+            // Written whole through a temporary file, so a failed write never leaves half a file.
+            return storage::writeFileAtomically(path, textPresetsJson(presets));
+        });
+}
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,240 @@
+// Map Splice's arrows and texts on the canvas: an arrow drawn by a drag (and a too short one
+// dropped), a text written through the dialog at the canvas centre and edited, moving and
+// selecting annotations, the text panel's steps and removal, and the control panel's way in.
+#include <QPlainTextEdit>
+
+#include "map_splice_tools_fixture.h"
+#include "tools/sheets/sheet_annotations.h"
+#include "tools/sheets/sheet_control_panel.h"
+
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
+
+class MapSpliceAnnotationsTest : public MapSpliceToolsFixture {
+  protected:
+    void drag(SheetPoint from, SheetPoint to) {
+        state->dragStart(from);
+        state->dragMove({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        state->dragMove(to);
+        state->dragEnd();
+        pumpTurns();
+    }
+    SheetAnnotation text(std::int64_t id, SheetPoint at, const char* words = "North") {
+        TextAnnotationStyle style;
+        style.text = words;
+        return newTextAnnotation(style, at, 1, id);
+    }
+    void setView(double zoom) {
+        state->updateProject([zoom](SpliceProject& p) {
+            p.zoom = zoom;
+            p.pan = {0, 0};
+        });
+        pumpTurns();
+    }
+};
+
+TEST_F(MapSpliceAnnotationsTest, AnArrowIsDrawnByADragAndATooShortOneIsDropped) {
+    MapSpliceState& s = openToolsScreen();
+    setView(2);
+    s.startArrowTool();
+    EXPECT_EQ(s.tool(), SplTool::arrow);
+
+    // 7 screen pixels: nothing stays and the arrow tool goes on.
+    drag({40, 40}, {47, 40});
+    EXPECT_TRUE(s.project().annotations.empty());
+    EXPECT_FALSE(s.annotationDraft());
+    EXPECT_EQ(s.tool(), SplTool::arrow);
+    EXPECT_TRUE(s.undoStack().empty());
+
+    // While the finger moves the arrow is a draft.
+    s.dragStart({40, 40});
+    s.dragMove({100, 120});
+    ASSERT_TRUE(s.annotationDraft());
+    EXPECT_TRUE(s.project().annotations.empty());
+    s.dragEnd();
+    pumpTurns();
+    ASSERT_EQ(s.project().annotations.size(), 1u);
+    const SheetAnnotation& arrow = s.project().annotations[0];
+    EXPECT_EQ(arrow.type, SheetAnnotationType::arrow);
+    EXPECT_EQ(arrow.color, 0xFFEF4444u);
+    // Screen (40, 40) → world (20, 20) and (100, 120) → (50, 60) at zoom 2.
+    EXPECT_DOUBLE_EQ(arrow.position.x, 20);
+    EXPECT_DOUBLE_EQ(arrow.position.y, 20);
+    EXPECT_DOUBLE_EQ(arrow.end.x, 50);
+    EXPECT_DOUBLE_EQ(arrow.end.y, 60);
+    EXPECT_EQ(s.tool(), SplTool::move);
+    EXPECT_FALSE(s.annotationDraft());
+    ASSERT_EQ(s.undoStack().size(), 1u);
+    s.undo();
+    pumpTurns();
+    EXPECT_TRUE(s.project().annotations.empty());
+}
+
+TEST_F(MapSpliceAnnotationsTest, ATextIsWrittenAtTheCanvasCentreAndEdited) {
+    MapSpliceState& s = openToolsScreen();
+    setView(2);
+    auto added = s.addTextAnnotation();
+    auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
+    ASSERT_NE(field, nullptr);
+    field->setPlainText(QStringLiteral("Mouza boundary"));
+    press("text-dialog-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return added.isCompleted(); }));
+    ASSERT_EQ(s.project().annotations.size(), 1u);
+    const SheetAnnotation written = s.project().annotations[0];
+    EXPECT_EQ(written.type, SheetAnnotationType::text);
+    EXPECT_EQ(written.text, "Mouza boundary");
+    EXPECT_EQ(written.name, "Text: Mouza boun");
+    // 24 screen pixels high at zoom 2, under the middle of the canvas.
+    EXPECT_DOUBLE_EQ(written.size, 12);
+    EXPECT_DOUBLE_EQ(written.position.x, s.canvasSize().width() / 4);
+    EXPECT_DOUBLE_EQ(written.position.y, s.canvasSize().height() / 4);
+    EXPECT_EQ(s.undoStack().size(), 1u);
+
+    // Editing keeps place and size and is one more undo step.
+    auto edited = s.editTextAnnotation(written.id);
+    field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Mouza boundary"));
+    field->setPlainText(QStringLiteral("Road"));
+    press("text-dialog-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return edited.isCompleted(); }));
+    EXPECT_EQ(s.project().annotations[0].text, "Road");
+    EXPECT_EQ(s.project().annotations[0].position, written.position);
+    EXPECT_DOUBLE_EQ(s.project().annotations[0].size, 12);
+    EXPECT_EQ(s.undoStack().size(), 2u);
+    s.undo();
+    pumpTurns();
+    EXPECT_EQ(s.project().annotations[0].text, "Mouza boundary");
+
+    // A cancelled dialog adds nothing.
+    auto cancelled = s.addTextAnnotation();
+    press("text-dialog-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return cancelled.isCompleted(); }));
+    EXPECT_EQ(s.project().annotations.size(), 1u);
+}
+
+TEST_F(MapSpliceAnnotationsTest, TheTopmostUnlockedAnnotationIsMovedAndSelected) {
+    MapSpliceState& s = openToolsScreen();
+    setView(1);
+    SheetAnnotation locked = text(3, {100, 100});
+    locked.locked = true;
+    s.updateProject([&](SpliceProject& p) {
+        p.annotations = {text(1, {100, 100}), text(2, {100, 100}), locked};
+    });
+    pumpTurns();
+    // The drag starts inside the texts' box; the locked one on top is passed over.
+    const QRectF box = textAnnotationBox(s.project().annotations[1]);
+    const SheetPoint inside{100 + box.width() / 2, 100 + box.height() / 2};
+    drag(inside, {inside.x + 30, inside.y + 10});
+    EXPECT_EQ(s.project().annotations[1].position, (SheetPoint{130, 110}));
+    EXPECT_EQ(s.project().annotations[0].position, (SheetPoint{100, 100}));
+    EXPECT_EQ(s.project().annotations[2].position, (SheetPoint{100, 100}));
+    EXPECT_EQ(s.undoStack().size(), 1u);
+
+    // A tap selects the text under it; a tap on an arrow or on nothing clears the selection.
+    // (105, 105) lies in the first text only now that the second has moved away.
+    s.handleCanvasTap({105, 105});
+    pumpTurns();
+    EXPECT_EQ(s.selectedAnnotationId(), 1);
+    s.updateProject([](SpliceProject& p) {
+        p.annotations.push_back(newArrowAnnotation({0, 300}, 0xFF000000u, 9));
+        p.annotations.back().end = {200, 300};
+    });
+    s.handleCanvasTap({100, 302});
+    pumpTurns();
+    EXPECT_FALSE(s.selectedAnnotationId());
+    s.handleCanvasTap({105, 105});
+    pumpTurns();
+    EXPECT_EQ(s.selectedAnnotationId(), 1);
+    s.handleCanvasTap({380, 580});
+    pumpTurns();
+    EXPECT_FALSE(s.selectedAnnotationId());
+}
+
+TEST_F(MapSpliceAnnotationsTest, TheTextPanelSizesTurnsAndDeletes) {
+    MapSpliceState& s = openToolsScreen();
+    setView(4);
+    s.updateProject([&](SpliceProject& p) {
+        SheetAnnotation t = text(1, {10, 10});
+        t.size = 2;
+        p.annotations = {t};
+    });
+    const QRectF box = textAnnotationBox(s.project().annotations[0]);
+    s.handleCanvasTap({(10 + box.width() / 2) * 4, (10 + box.height() / 2) * 4});
+    pumpTurns();
+    ASSERT_EQ(s.selectedAnnotationId(), 1);
+    s.updateProject([](SpliceProject& p) { p.annotations[0].rotate = 178; });
+
+    // The panel's "A+" takes 2 screen pixels at zoom 4.
+    auto* larger = framework::findByKey<QPushButton>(screen, "splice-text-larger");
+    ASSERT_NE(larger, nullptr);
+    QTest::mouseClick(larger, Qt::LeftButton);
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.project().annotations[0].size, 2.5);
+    for (int i = 0; i < 5; ++i) s.resizeSelectedText(false);
+    EXPECT_DOUBLE_EQ(s.project().annotations[0].size, 1);
+    s.rotateSelectedText(5);
+    EXPECT_DOUBLE_EQ(s.project().annotations[0].rotate, -177);
+    // None of these is an undo step.
+    EXPECT_TRUE(s.undoStack().empty());
+
+    // Removal asks first; a "no" keeps the text.
+    auto kept = s.deleteSelectedText();
+    EXPECT_EQ(dialogText("sheet-confirm-message"), QString::fromUtf8("এই টেক্সটটি মুছে ফেলবেন?"));
+    press("sheet-confirm-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return kept.isCompleted(); }));
+    EXPECT_EQ(s.project().annotations.size(), 1u);
+    auto removed = s.deleteSelectedText();
+    press("sheet-confirm-ok");
+    ASSERT_TRUE(pumpUntil([&] { return removed.isCompleted(); }));
+    EXPECT_TRUE(s.project().annotations.empty());
+    EXPECT_FALSE(s.selectedAnnotationId());
+    pumpTurns();
+    EXPECT_EQ(framework::findByKey<QWidget>(screen, "splice-text-panel"), nullptr);
+    s.undo();
+    pumpTurns();
+    EXPECT_EQ(s.project().annotations.size(), 1u);
+}
+
+TEST_F(MapSpliceAnnotationsTest, HoldingATextOpensItsEditor) {
+    MapSpliceState& s = openToolsScreen();
+    setView(1);
+    s.updateProject([&](SpliceProject& p) { p.annotations = {text(1, {100, 100})}; });
+    pumpTurns();
+    // Held on nothing: no dialog.
+    s.longPressStart({300, 500});
+    pumpTurns();
+    EXPECT_EQ(dialogPage(), nullptr);
+    s.longPressStart({105, 105});
+    auto* field = waitForDialogControl<QPlainTextEdit>("text-dialog-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("North"));
+    press("text-dialog-cancel");
+    s.longPressEnd();
+    EXPECT_EQ(s.project().annotations[0].text, "North");
+}
+
+TEST_F(MapSpliceAnnotationsTest, TheControlPanelOffersTextArrowAndEdit) {
+    MapSpliceState& s = openToolsScreen();
+    SheetControlPanelHost host = s.controlPanelHost();
+    ASSERT_TRUE(host.addText);
+    ASSERT_TRUE(host.addArrow);
+    ASSERT_TRUE(host.editText);
+    host.addArrow();
+    pumpTurns();
+    EXPECT_EQ(s.tool(), SplTool::arrow);
+    host.addText();
+    EXPECT_NE(waitForDialogControl<QPlainTextEdit>("text-dialog-field"), nullptr);
+    press("text-dialog-cancel");
+    // The rail's "Text" opens the same dialog.
+    QTest::mouseClick(framework::findByKey<QPushButton>(screen, "splice-rail-text"),
+                      Qt::LeftButton);
+    EXPECT_NE(waitForDialogControl<QPlainTextEdit>("text-dialog-field"), nullptr);
+    press("text-dialog-cancel");
+    EXPECT_TRUE(s.project().annotations.empty());
+}
+
+}  // namespace
+}  // namespace quillmark::sheets

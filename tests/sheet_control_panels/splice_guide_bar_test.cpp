@@ -1,0 +1,119 @@
+// Map Splice's guide bar under the canvas: for each state of the work its text and whether it
+// offers a step, and that the offered step is the one that runs.
+#include "../map_splice_screen/map_splice_fixture.h"
+
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
+
+class GuideBarTest : public MapSpliceFixture {
+  protected:
+    QString hintText() {
+        auto* label = framework::findByKey<QLabel>(screen, "splice-step-hint");
+        return label ? label->text() : QStringLiteral("(none)");
+    }
+    QPushButton* stepButton() {
+        return framework::findByKey<QPushButton>(screen, "splice-step-action");
+    }
+    void scaleReference() {
+        state->updateProject([](SpliceProject& p) {
+            p.findSheet(1)->inchPerMile = 16;
+            p.findSheet(1)->dpi = 300;
+        });
+        pumpTurns();
+    }
+};
+
+TEST_F(GuideBarTest, EachStateOfTheWorkShowsItsNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::string text;
+        std::optional<std::string> label;
+        // The dialog the step opens (a key in it), when it opens one.
+        const char* opens;
+    };
+    const std::vector<Case> cases = {
+        {"new work", [] {}, "পরের ধাপ: সিট ১ (রেফারেন্স) আপলোড করুন", "আপলোড", nullptr},
+        {"the reference loaded, no overlay sheet left",
+         [this] {
+             load(1, "one.png", 1);
+             state->updateProject([](SpliceProject& p) { removeSpliceSheet(p, 2); });
+         },
+         "পরের ধাপ: পাশের সিট যোগ করুন", "সিট যোগ", "splice-new-map-dialog"},
+        {"both loaded, the reference without scale",
+         [this] {
+             load(1, "one.png", 1);
+             load(2, "two.png", 2);
+         },
+         "পরের ধাপ: সিট ১-এর স্কেল দিন", "স্কেল", "sheet-scale-dialog"},
+        {"a sheet to join",
+         [this] {
+             load(1, "one.png", 1);
+             load(2, "two.png", 2);
+             scaleReference();
+         },
+         std::string("পরের ধাপ: ") + "সিট ২" + " জয়েন্ট করুন", "জয়েন্ট", "point-count-dialog"},
+        {"everything joined",
+         [this] {
+             load(1, "one.png", 1);
+             load(2, "two.png", 2);
+             scaleReference();
+             state->updateProject([](SpliceProject& p) {
+                 p.findSheet(2)->joined = true;
+                 p.joints[2] = SheetJoint{2, {}, {}, {}, RescAlignMode::similarity, {}, {}};
+             });
+         },
+         "সব সিট জোড়া হয়েছে · সিম যাচাই করে সেভ বা পরিমাপ করুন", "যাচাই", "seam-check-dialog"},
+        {"joined marks without any joint",
+         [this] {
+             load(1, "one.png", 1);
+             load(2, "two.png", 2);
+             scaleReference();
+             state->updateProject([](SpliceProject& p) { p.findSheet(2)->joined = true; });
+         },
+         "সিট টেনে সরান · খালি জায়গা টেনে প্যান", std::nullopt, nullptr},
+        {"a touch tool explains its gesture instead",
+         [this] { state->setToolForTest(SplTool::brush); }, "আঙুল টেনে ইরেজ করুন · দুই আঙুলে জুম",
+         std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openStarted();
+        c.setUp();
+        pumpTurns();
+        EXPECT_EQ(hintText(), QString::fromStdString(c.text));
+        QPushButton* button = stepButton();
+        ASSERT_EQ(button != nullptr, c.label.has_value());
+        if (button) {
+            EXPECT_EQ(button->text(), QString::fromStdString(*c.label));
+            if (c.opens) {
+                const int routes = nav->routeCount();
+                QTest::mouseClick(button, Qt::LeftButton);
+                EXPECT_NE(waitForDialogControl(c.opens), nullptr);
+                // Closes the dialog without an answer.
+                nav->maybePop();
+                pumpUntil([&] { return nav->routeCount() == routes; });
+                pumpTurns();
+            }
+        }
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        pumpTurns();
+        storage::forgetAppDataFolder();
+    }
+}
+
+TEST_F(GuideBarTest, TheUploadStepLoadsTheReferenceSheet) {
+    MapSpliceState& s = openStarted();
+    nextPick = fileNamed("reference.png", 7);
+    QTest::mouseClick(stepButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return s.project().findSheet(1)->source.has_value(); }));
+    EXPECT_EQ(s.project().findSheet(1)->source->filename, "reference.png");
+    EXPECT_FALSE(s.project().findSheet(2)->source);
+}
+
+}  // namespace
+}  // namespace quillmark::sheets

@@ -1,0 +1,255 @@
+// Map Splice's matching card: the counts and the main button's rule per step and method, the
+// explanation, the collapse moving the zoom column, and the reference and target choices that
+// restart the matching.
+#include <QComboBox>
+
+#include "../map_splice_screen/map_splice_fixture.h"
+#include "shell/panels/choices.h"
+#include "tools/sheets/map_splice_matching_card.h"
+
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
+
+SheetSourceFile imageOf(const std::string& name) {
+    SheetSourceFile file;
+    file.filename = name;
+    file.width = 200;
+    file.height = 100;
+    return file;
+}
+
+// Three sheets: the reference, a joined sheet and one still to join, all with images.
+SpliceProject threeSheets() {
+    SpliceProject p = newSpliceProject();
+    p.maps[0].source = imageOf("one.png");
+    p.maps[1].source = imageOf("two.png");
+    p.maps[1].joined = true;
+    addSpliceSheet(p);
+    p.maps[2].source = imageOf("three.png");
+    return p;
+}
+
+TEST(MatchingCardContent, CountsAndTheMainButtonFollowTheStepAndMethod) {
+    struct Case {
+        int step;
+        bool two;
+        std::size_t r;
+        std::size_t n;
+        std::string count;
+        bool advance;
+        bool undo;
+        bool done;
+    };
+    const std::vector<Case> cases = {
+        {1, true, 0, 0, "০/২", false, false, false},
+        {1, true, 1, 0, "১/২", false, true, false},
+        {1, true, 2, 0, "২/২", true, true, false},
+        // With more points the button is offered at two; the press checks the minimum.
+        {1, false, 2, 0, "২ পয়েন্ট", true, true, false},
+        {1, false, 4, 0, "৪ পয়েন্ট", true, true, false},
+        {2, false, 3, 0, "০/৩", false, false, false},
+        {2, false, 3, 2, "২/৩", false, true, false},
+        {2, false, 3, 3, "৩/৩", true, true, true},
+    };
+    const SpliceProject project = threeSheets();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count + " step " + std::to_string(c.step));
+        SheetJoint draft;
+        draft.sheetId = 3;
+        draft.reference.resize(c.r, JointReferencePoint{1, {1, 1}});
+        draft.target.resize(c.n, SheetPoint{2, 2});
+        const MatchingCardContent content =
+            matchingCardContent(project, draft, c.step, c.two, false);
+        EXPECT_EQ(content.count, c.count);
+        EXPECT_EQ(content.advanceEnabled, c.advance);
+        EXPECT_EQ(content.undoEnabled, c.undo);
+        EXPECT_EQ(content.explanationDone, c.done);
+        EXPECT_EQ(content.stepChip, c.step == 1 ? "১/২" : "২/২");
+    }
+}
+
+TEST(MatchingCardContent, ReferenceAndTargetEntries) {
+    SpliceProject project = threeSheets();
+    addSpliceSheet(project);  // sheet 4 without an image
+    SheetJoint draft;
+    draft.sheetId = 3;
+    MatchingCardContent c = matchingCardContent(project, draft, 1, true, false);
+    ASSERT_EQ(c.referenceEntries.size(), 3u);
+    EXPECT_EQ(c.referenceEntries[0].value, -1);
+    EXPECT_EQ(c.referenceEntries[0].label, referenceNames(project, 3));
+    EXPECT_EQ(c.referenceEntries[1].value, 1);
+    EXPECT_EQ(c.referenceEntries[2].value, 2);
+    EXPECT_EQ(c.referenceSelected, -1);
+    ASSERT_EQ(c.targetEntries.size(), 2u);  // the overlay sheets with an image
+    EXPECT_EQ(c.targetEntries[0].value, 2);
+    EXPECT_EQ(c.targetEntries[1].value, 3);
+    EXPECT_EQ(c.targetSelected, 3);
+
+    // A chosen reference names only that sheet; the first entry keeps the automatic ones.
+    draft.referenceChoice = 2;
+    c = matchingCardContent(project, draft, 1, true, false);
+    EXPECT_EQ(c.instruction, project.findSheet(2)->name + " থেকে পয়েন্ট বাছাই করুন");
+    EXPECT_EQ(c.referenceEntries[0].label, referenceNames(project, 3));
+    EXPECT_EQ(c.referenceSelected, 2);
+
+    // Without an automatic candidate the first entry reads "রেফারেন্স সিট".
+    project.maps[0].source.reset();
+    project.maps[1].joined = false;
+    c = matchingCardContent(project, draft, 1, true, false);
+    EXPECT_EQ(c.referenceEntries[0].label, "রেফারেন্স সিট");
+
+    EXPECT_EQ(zoomColumnTop(false, false), 10);
+    EXPECT_EQ(zoomColumnTop(true, true), 70);
+    EXPECT_EQ(zoomColumnTop(true, false), 200);
+}
+
+class MatchingCardTest : public MapSpliceFixture {
+  protected:
+    void startWizard(const char* method) {
+        openStarted();
+        load(1, "one.png", 1);
+        load(2, "two.png", 2);
+        state->startJointMatching();
+        press(method);
+        ASSERT_EQ(state->tool(), SplTool::wizard);
+    }
+    template <class W = QWidget>
+    W* card(const char* key) {
+        return framework::findByKey<W>(screen, QString::fromUtf8(key));
+    }
+    QString text(const char* key) {
+        auto* label = card<QLabel>(key);
+        return label ? label->text() : QStringLiteral("(none)");
+    }
+    void pick(SheetPoint image, std::int64_t sheetId) {
+        state->placeWizardPoint(state->project().findSheet(sheetId)->placement().apply(image));
+        pumpTurns();
+    }
+};
+
+TEST_F(MatchingCardTest, TheCardFollowsThePointsOfBothSteps) {
+    startWizard("point-count-two");
+    MapSpliceState& s = *state;
+    ASSERT_NE(card("splice-wizard-card"), nullptr);
+    EXPECT_EQ(text("splice-wizard-step"), QString::fromUtf8("১/২"));
+    EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("০/২"));
+    EXPECT_FALSE(card<QPushButton>("splice-wizard-advance")->isEnabled());
+    EXPECT_FALSE(card<QPushButton>("splice-wizard-undo")->isEnabled());
+    EXPECT_TRUE(card<QPushButton>("splice-wizard-reset")->isEnabled());
+
+    pick({20, 20}, 1);
+    pick({150, 80}, 1);
+    EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("২/২"));
+    ASSERT_TRUE(card<QPushButton>("splice-wizard-advance")->isEnabled());
+    QTest::mouseClick(card<QPushButton>("splice-wizard-undo"), Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("১/২"));
+    EXPECT_TRUE(card<QPushButton>("splice-wizard-redo")->isEnabled());
+    QTest::mouseClick(card<QPushButton>("splice-wizard-redo"), Qt::LeftButton);
+    pumpTurns();
+    QTest::mouseClick(card<QPushButton>("splice-wizard-advance"), Qt::LeftButton);
+    pumpTurns();
+    ASSERT_EQ(s.wizardStep(), 2);
+    EXPECT_EQ(text("splice-wizard-step"), QString::fromUtf8("২/২"));
+    EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("০/২"));
+    EXPECT_FALSE(card("splice-wizard-explanation")->property("done").toBool());
+    pick({20, 20}, 2);
+    EXPECT_FALSE(card<QPushButton>("splice-wizard-advance")->isEnabled());
+    pick({150, 80}, 2);
+    EXPECT_TRUE(card<QPushButton>("splice-wizard-advance")->isEnabled());
+    EXPECT_TRUE(card("splice-wizard-explanation")->property("done").toBool());
+    EXPECT_EQ(
+        text("splice-wizard-explanation"),
+        QString::fromUtf8(
+            matchingCardContent(s.project(), *s.jointDraft(), 2, true, false).explanation.c_str()));
+
+    // The snap switch is the project's flag.
+    ASSERT_TRUE(s.project().snap);
+    QTest::mouseClick(card("splice-wizard-snap"), Qt::LeftButton);
+    pumpTurns();
+    EXPECT_FALSE(s.project().snap);
+
+    // Closing the card ends the matching.
+    QTest::mouseClick(card<QPushButton>("splice-wizard-close"), Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(s.tool(), SplTool::move);
+    EXPECT_FALSE(s.jointDraft());
+    EXPECT_EQ(card("splice-wizard-card"), nullptr);
+}
+
+TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
+    startWizard("point-count-many");
+    pick({20, 20}, 1);
+    pick({150, 80}, 1);
+    EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("২ পয়েন্ট"));
+    auto* advance = card<QPushButton>("splice-wizard-advance");
+    ASSERT_TRUE(advance->isEnabled());
+    QTest::mouseClick(advance, Qt::LeftButton);
+    EXPECT_EQ(dialogText("sheet-message-text"),
+              QString::fromUtf8("এই পদ্ধতিতে কমপক্ষে ৩টি পয়েন্ট বাছাই করুন।"));
+    press("sheet-message-ok");
+    EXPECT_EQ(state->wizardStep(), 1);
+}
+
+TEST_F(MatchingCardTest, CollapsingMovesTheZoomButtonsUp) {
+    startWizard("point-count-two");
+    auto zoomTop = [&] { return card("splice-zoom-in")->parentWidget()->y(); };
+    EXPECT_EQ(zoomTop(), 200);
+    EXPECT_TRUE(card("splice-wizard-explanation"));
+    QTest::mouseClick(card<QPushButton>("splice-wizard-collapse"), Qt::LeftButton);
+    pumpTurns();
+    EXPECT_TRUE(state->wizardCardCollapsed());
+    EXPECT_EQ(zoomTop(), 70);
+    EXPECT_FALSE(card("splice-wizard-explanation"));
+    // The size is kept for the next matching.
+    QTest::mouseClick(card<QPushButton>("splice-wizard-close"), Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(zoomTop(), 10);
+    state->startJointMatching();
+    press("point-count-two");
+    EXPECT_TRUE(state->wizardCardCollapsed());
+    EXPECT_EQ(zoomTop(), 70);
+}
+
+TEST_F(MatchingCardTest, TheDropDownsRestartTheMatching) {
+    openStarted();
+    load(1, "one.png", 1);
+    load(2, "two.png", 2);
+    state->updateProject([](SpliceProject& p) {
+        p.findSheet(2)->joined = true;
+        addSpliceSheet(p);
+    });
+    load(3, "three.png", 3);
+    state->updateProject([](SpliceProject& p) { addSpliceSheet(p); });  // sheet 4, no image
+    MapSpliceState& s = *state;
+    s.startJointMatching(3);
+    press("point-count-two");
+    pick({20, 20}, 1);
+    auto* reference = card<QComboBox>("splice-wizard-reference");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->count(), 3);  // automatic, sheet 1, sheet 2; sheet 4 has no image
+    EXPECT_EQ(card<QComboBox>("splice-wizard-target")->count(), 2);
+    reference->setCurrentIndex(2);
+    emit reference->activated(2);
+    pumpTurns();
+    ASSERT_TRUE(s.jointDraft());
+    EXPECT_EQ(s.jointDraft()->referenceChoice, std::optional<std::int64_t>(2));
+    EXPECT_TRUE(s.jointDraft()->reference.empty());
+    EXPECT_EQ(text("splice-wizard-instruction"),
+              QString::fromStdString(s.project().findSheet(2)->name) +
+                  QString::fromUtf8(" থেকে পয়েন্ট বাছাই করুন"));
+    EXPECT_EQ(card<QComboBox>("splice-wizard-reference")->currentIndex(), 2);
+
+    auto* target = card<QComboBox>("splice-wizard-target");
+    target->setCurrentIndex(0);
+    emit target->activated(0);
+    pumpTurns();
+    EXPECT_EQ(s.jointDraft()->sheetId, 2);
+    EXPECT_FALSE(s.jointDraft()->referenceChoice);
+    EXPECT_EQ(s.wizardStep(), 1);
+}
+
+}  // namespace
+}  // namespace quillmark::sheets
