@@ -284,7 +284,7 @@ TEST(ToolsGuide, SectionsCardsAndSharedContent) {
         return true;
     };
     EXPECT_TRUE(same(splice[3], rescaler[2]));  // "ক্যানভাস"
-    EXPECT_TRUE(same(splice[4], rescaler[3]));  // "অ্যানোটেশন / লেয়ার"
+    EXPECT_TRUE(same(splice[4], rescaler[3]));  // "অ্যানোটেশন / লেয়ার"
     EXPECT_EQ(splice[0].title, "ধাপে ধাপে");
     EXPECT_EQ(rescaler[4].title, "নেভিগেশন ও জুম");
     // The save and measure cards differ between the tools.

@@ -125,7 +125,7 @@ TEST_F(RescalerAnnotationsTest, ATextIsAddedWithASavedPresetAtTheCanvasCentre) {
     ASSERT_NE(name, nullptr);
     name->setText(QString::fromUtf8("  মৌজা  "));
     press("name-prompt-ok");
-    EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("প্রিসেট সেভ হয়েছে!"));
+    EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("প্রিসেট সেভ হয়েছে!"));
     press("sheet-message-ok");
     QFile file(QString::fromStdString(appData() + "/rescaler-text-presets.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

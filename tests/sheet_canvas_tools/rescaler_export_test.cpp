@@ -90,7 +90,7 @@ class RescalerExportTest : public RescalerFixture {
 TEST_F(RescalerExportTest, WithoutALoadedMapOnlyTheUploadMessageShows) {
     RescalerState& s = openWithExport();
     s.saveImage();
-    EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("দয়া করে আগে ম্যাপ আপলোড করুন।"));
+    EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("দয়া করে আগে ম্যাপ আপলোড করুন।"));
     press("sheet-message-ok");
     EXPECT_TRUE(offered.empty());
 }

@@ -112,7 +112,7 @@ TEST_F(RescalerToolsTest, TheSelectButtonClearsTheEraseTargetAndBindTakesNoUndoS
 TEST_F(RescalerToolsTest, EraseWithoutAnyImageOnlyShowsTheMessage) {
     RescalerState& s = openScreen();
     s.startErase();
-    EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("দয়া করে আগে ম্যাপ আপলোড করুন।"));
+    EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8("দয়া করে আগে ম্যাপ আপলোড করুন।"));
     press("sheet-message-ok");
     EXPECT_EQ(s.tool(), RescTool::move);
     EXPECT_FALSE(s.maskTargetMapId());
@@ -129,7 +129,7 @@ TEST_F(RescalerToolsTest, TheJoinedViewErasesEveryVisibleMap) {
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(
         note->text(),
-        QString::fromUtf8("Joint অবস্থায় আলাদা ম্যাপ অথবা একত্রিত দৃশ্য—কোনটি ইরেজ করবেন নির্বাচন করুন।"));
+        QString::fromUtf8("Joint অবস্থায় আলাদা ম্যাপ অথবা একত্রিত দৃশ্য—কোনটি ইরেজ করবেন নির্বাচন করুন।"));
     auto* first = waitForDialogControl<QPushButton>("erase-method-map-1");
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isChecked());  // the first map is chosen at the start
@@ -209,7 +209,7 @@ TEST_F(RescalerToolsTest, ThePenPolygonNeedsThreeCorners) {
     EXPECT_EQ(s.penPolygon().size(), 2u);
     click("resc-bar-pen-confirm");
     EXPECT_EQ(dialogText("sheet-message-text"),
-              QString::fromUtf8("কমপক্ষে ৩টি point দিয়ে অংশটি ঘিরুন।"));
+              QString::fromUtf8("কমপক্ষে ৩টি point দিয়ে অংশটি ঘিরুন।"));
     press("sheet-message-ok");
     EXPECT_EQ(s.penPolygon().size(), 2u);
     EXPECT_TRUE(s.project().findSheet(1)->masks.empty());

@@ -53,7 +53,7 @@ framework::Future<std::optional<RescExportFlow>> showExportChoiceDialog(QWidget*
         {RescExportFlow::full, "export-choice-full", "🖼", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
          "PDF / TIFF / JPG / PNG · মূল ফাইল থেকে পূর্ণ রেজোলিউশনে তৈরি হবে।"},
         {RescExportFlow::partialSave, "export-choice-part", "⛶", "আংশিক সংরক্ষণ",
-         "Pan/Zoom করে নির্ধারিত অংশ crop এবং scale/paper অনুযায়ী save করুন।"},
+         "Pan/Zoom করে নির্ধারিত অংশ crop এবং scale/paper অনুযায়ী save করুন।"},
     };
     auto builder = [](QWidget*) -> QWidget* {
         auto* holder = new QWidget();
@@ -102,7 +102,7 @@ SheetExportRun exportRunFor(RescalerState& state, const SpliceProject& project,
 framework::Future<void> RescalerState::saveImage() {
     const bool anyImage = std::any_of(project_.maps.begin(), project_.maps.end(),
                                       [](const SheetLayer& m) { return m.source.has_value(); });
-    if (!anyImage) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
+    if (!anyImage) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
     auto alive = guardedFlag();
     return showExportChoiceDialog(screen()).then(
         [this, alive](const std::optional<RescExportFlow>& flow) -> framework::Future<void> {
@@ -118,7 +118,7 @@ framework::Future<void> RescalerState::saveImage() {
             const bool legendReady = legendReadyForExport(project_.legend);
             const SpliceProject exported = rescalerExportProject(project_);
             const std::optional<SheetRect> region = exportRegion(exported, legendReady);
-            if (!region) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
+            if (!region) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
             return showSheetExportDialog(screen(), exported, *region, legendReady)
                 .then([this, alive, exported](const std::optional<SheetExportChoice>& choice)
                           -> framework::Future<void> {

@@ -265,7 +265,7 @@ framework::Future<std::optional<TextAnnotationStyle>> showTextAnnotationDialog(
                                 setTextPreset(model->presets, name.toStdString(), text);
                                 if (!alive) return framework::readyFuture();
                                 fillPresets();
-                                return showSheetToolTitledDialog(alive, u("প্রিসেট সেভ হয়েছে!"));
+                                return showSheetToolTitledDialog(alive, u("প্রিসেট সেভ হয়েছে!"));
                             });
                     })
                     // A failed write keeps the list as it was and confirms nothing.

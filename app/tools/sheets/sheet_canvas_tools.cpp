@@ -168,7 +168,7 @@ framework::Future<void> RescalerState::startErase() {
     for (const SheetLayer& map : project_.maps) {
         if (map.source) maps.push_back({map.id, map.name});
     }
-    if (maps.empty()) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
+    if (maps.empty()) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
     const std::optional<std::int64_t> initial = maps.front().id;
     return showEraseMethodDialog(screen(), std::move(maps), initial, project_.bound,
                                  SheetToolKind::rescaler)
@@ -204,7 +204,7 @@ void RescalerState::undoPenPoint() {
 }
 
 framework::Future<void> RescalerState::confirmPenErase() {
-    if (penPolygon_.size() < 3) return showMessage("কমপক্ষে ৩টি point দিয়ে অংশটি ঘিরুন।");
+    if (penPolygon_.size() < 3) return showMessage("কমপক্ষে ৩টি point দিয়ে অংশটি ঘিরুন।");
     addMask(kMaskPolygon, penPolygon_);
     setState([&] {
         penPolygon_.clear();
@@ -445,7 +445,7 @@ void RescalerState::onDragEnd() {
                 showSheetToolToast(
                     screen(), QStringLiteral("Point ") +
                                   QString::fromStdString(bengaliIntegerText(dragPointIndex_ + 1)) +
-                                  u(" adjusted · Undo দিয়ে আগের অবস্থায় ফিরতে পারবেন"));
+                                  u(" adjusted · Undo দিয়ে আগের অবস্থায় ফিরতে পারবেন"));
             }
             break;
         default:
@@ -780,8 +780,8 @@ void RescalerState::buildToolBar() {
         case RescTool::exportCrop: {
             row->addWidget(
                 barText(u(exportCropRect_
-                              ? "নির্বাচন ঠিক থাকলে “কনফার্ম” চাপুন; প্রয়োজনে আবার drag করুন।"
-                              : "প্রয়োজনীয় অংশটি Pan/Zoom করে সামনে আনুন, তারপর ক্যানভাসে drag করে "
+                              ? "নির্বাচন ঠিক থাকলে “কনফার্ম” চাপুন; প্রয়োজনে আবার drag করুন।"
+                              : "প্রয়োজনীয় অংশটি Pan/Zoom করে সামনে আনুন, তারপর ক্যানভাসে drag করে "
                                 "অংশটি নির্বাচন করুন।"),
                         QStringLiteral("resc-bar-text")),
                 1);
@@ -796,7 +796,7 @@ void RescalerState::buildToolBar() {
         case RescTool::select: {
             const bool crop = tool_ == RescTool::crop;
             if (!exportCropRect_) {
-                row->addWidget(barText(u(crop ? "⛶  ক্রপ" : "⬚  সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
+                row->addWidget(barText(u(crop ? "⛶  ক্রপ" : "⬚  সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
                                        QStringLiteral("resc-bar-text")),
                                1);
             } else if (crop) {

@@ -73,7 +73,7 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
         column->setContentsMargins(0, 0, 0, 0);
 
         const char* note =
-            joined ? "Joint অবস্থায় আলাদা ম্যাপ অথবা একত্রিত দৃশ্য—কোনটি ইরেজ করবেন নির্বাচন করুন।"
+            joined ? "Joint অবস্থায় আলাদা ম্যাপ অথবা একত্রিত দৃশ্য—কোনটি ইরেজ করবেন নির্বাচন করুন।"
             : tool == SheetToolKind::mapSplice
                 ? "Joint-এর আগে যে ম্যাপে কাজ করবেন সেটি নির্বাচন করুন।"
                 : "Joint-এর আগে সাবেক অথবা হাল মৌজা নকশা নির্বাচন করুন।";
@@ -100,7 +100,7 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
             mapChips.push_back(chip);
         }
         if (joined) {
-            joinedChip = new QPushButton(u("Joint অবস্থায় একসাথে"));
+            joinedChip = new QPushButton(u("Joint অবস্থায় একসাথে"));
             joinedChip->setCheckable(true);
             framework::setKey(joinedChip, QStringLiteral("erase-method-joined"));
             QObject::connect(joinedChip, &QPushButton::clicked, joinedChip, [model, refresh](bool) {
@@ -125,7 +125,7 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
             method.target = model->joinedChosen ? std::nullopt : model->target;
             framework::closeModal(holder, std::any(method));
         };
-        auto* hand = dialogButton(QStringLiteral("✋  ") + u("হাত দিয়ে ইরেজ"),
+        auto* hand = dialogButton(QStringLiteral("✋  ") + u("হাত দিয়ে ইরেজ"),
                                   DialogButtonKind::outlined, [answerWith] { answerWith(true); });
         framework::setKey(hand, QStringLiteral("erase-method-hand"));
         auto* pen = dialogButton(QStringLiteral("✎  ") + u("সিলেক্ট করে ইরেজ"),

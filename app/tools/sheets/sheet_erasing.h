@@ -59,7 +59,7 @@ struct EraseMapChoice {
     std::string name;
 };
 // "ইরেজ পদ্ধতি": one chip per map (the `initial` one chosen), the joined view while `joined`,
-// then "হাত দিয়ে ইরেজ" or "সিলেক্ট করে ইরেজ"; "বাতিল" answers none.
+// then "হাত দিয়ে ইরেজ" or "সিলেক্ট করে ইরেজ"; "বাতিল" answers none.
 framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
     QWidget* context, std::vector<EraseMapChoice> maps, std::optional<std::int64_t> initial,
     bool joined, SheetToolKind tool);

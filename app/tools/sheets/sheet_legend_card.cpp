@@ -95,8 +95,8 @@ framework::Future<std::optional<std::string>> showLegendMenu(QWidget* context) {
     };
     static const Row rows[] = {
         {"edit", "✎", "তৈরি / Edit", "Layer-এর জরিপের নাম ও color"},
-        {"move", "✥", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
-        {"toggle", "◐", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
+        {"move", "✥", "কার্ড Move", "Canvas-এর যেকোনো জায়গায় বসান"},
+        {"toggle", "◐", "Show / Hide", "Card সাময়িক দেখান বা লুকান"},
         {"delete", "🗑", "Delete", "সাংকেতিক card মুছে দিন"},
     };
     auto builder = [](QWidget*) -> QWidget* {
