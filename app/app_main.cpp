@@ -65,6 +65,7 @@
 #include "shell/workfolders/install_workfolders.h"
 #include "shell/workfolders/storage_setup.h"
 #include "shell/workfolders/storage_setup_dialog.h"
+#include "tools/easy_measure/install_easy_measure.h"
 #include "tools/georef/install_georef.h"
 #include "tools/hand_sketch/install_hand_sketch.h"
 #include "tools/land_measure/install_land_measure.h"
@@ -92,6 +93,7 @@ void installCalculators() {
     installSurveyorMemo();
     installTetrawise();
     installLandMeasure();
+    installEasyMeasure();
     installGeoref();
     installHandSketch();
     installRescaler();

@@ -155,10 +155,19 @@ TEST_F(SurveyReportPage, LabelPositionRewritesEverySideLabel) {
         // Seven distinct sides: the shared side is labelled once.
         EXPECT_EQ(sides, 7) << c.position;
     }
-    // "drawing" keeps the page's own side label settings.
+    // "drawing" keeps the drawing's own side label settings: each side label keeps the
+    // placement of its plot's side annotation.
     const PdDocument kept = buildSurveyReportDocument(model, allPlots(), {});
     const PdJson* raw = kept.elementById("pd2-drawing-main")->rawPayload();
-    for (const PdJson& label : raw->at("labels")) EXPECT_FALSE(label.contains("placement"));
+    for (const PdJson& label : raw->at("labels")) {
+        if (printdesk::jsonText(label, "kind") != "seg") {
+            EXPECT_FALSE(label.contains("placement"));
+            continue;
+        }
+        const auto shape = static_cast<std::size_t>(label.at("shapeIdx").get<int>());
+        EXPECT_EQ(printdesk::jsonText(label, "placement"),
+                  printdesk::jsonText(raw->at("shapes")[shape].at("sideAnnotation"), "placement"));
+    }
 }
 
 TEST_F(SurveyReportPage, APlotThatHidesItsLabelsKeepsOutlineAndRowButNoLabels) {

@@ -1,6 +1,22 @@
 #include "tools/easy_measure/easy_measure_screen.h"
 
+#include "tools/easy_measure/easy_calibration.h"
+#include "tools/easy_measure/easy_canvas_widget.h"
+#include "tools/easy_measure/easy_finish_plot.h"
+#include "tools/easy_measure/easy_map_loading.h"
+#include "tools/easy_measure/easy_map_manager.h"
+#include "tools/easy_measure/easy_rotation_panel.h"
+#include "tools/easy_measure/easy_view_settings_panel.h"
+#include "tools/easy_measure/easy_selection_actions.h"
+#include "tools/easy_measure/easy_main_menu.h"
+#include "tools/easy_measure/easy_selection_bar.h"
+#include "tools/easy_measure/easy_manual_split.h"
+#include "tools/easy_measure/easy_partition_entry.h"
+#include "tools/easy_measure/easy_start_card.h"
+#include "tools/easy_measure/easy_tool_rail.h"
+
 #include <QGraphicsDropShadowEffect>
+#include <tuple>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -319,6 +335,10 @@ void EasyWorkspace::closeSidePanels() {
     projectPanelOpen_ = false;
 }
 
+void EasyWorkspace::setPlotPickAction(std::optional<std::string> purpose) {
+    setState([this, purpose = std::move(purpose)] { plotPickAction_ = purpose; });
+}
+
 void EasyWorkspace::selectTool(const std::string& mode) {
     closeSidePanels();
     if (plotPickAction_) setState([this] { plotPickAction_.reset(); });
@@ -368,6 +388,10 @@ void EasyWorkspace::flashCalibrationHint() {
             setState([this] { calibrationHintShown_ = false; });
         });
     });
+}
+
+framework::Future<void> EasyWorkspace::finishPlot() {
+    return namePlot(screen(), model_);
 }
 
 // ---- hints, busy, autosave ----
@@ -480,12 +504,62 @@ void EasyWorkspace::layoutChanged(QSizeF size) {
 
 void EasyWorkspace::createFrame() {
     QWidget* root = screen();
-    canvas_ = new QWidget(root);
-    framework::setKey(canvas_, QStringLiteral("easy-canvas"));
-    canvas_->setAttribute(Qt::WA_StyledBackground);
+    // The canvas: the painter over the model, and the gesture machine fed by its pointers.
+    EasyGestureHooks hooks;
+    hooks.selectTool = guarded([this](const std::string& mode) { selectTool(mode); });
+    hooks.plotPickMode = [this] { return plotPickAction_; };
+    hooks.addCalibrationPoint = guarded([this](EasyPoint p) { addCalibrationPoint(*model_, p); });
+    hooks.loadMapFromDevice = guarded(
+        [this] { loadMapFromDevice(*this).catchError([](std::exception_ptr) {}); });
+    hooks.toolAction = guarded([this](const std::string& action, EasyPoint point, int index) {
+        // The taps of the marker, text, circle, paste, dimension and road pick tools.
+        if (handleToolTap(*this, action, point, index)) return;
+        if (action == "manualPick") {
+            placeManualCut(*model_, index);
+            return;
+        }
+        if (action == "pickPlot") {
+            pickDivisionPlot(*this, point);
+            return;
+        }
+        if (action == "smartPick") {
+            sendPlotsToFreeform(*this, {index});
+            return;
+        }
+        if (action == "mapRename") {
+            renameMapFromHeader(screen(), model_, index).catchError([](std::exception_ptr) {});
+        } else if (action == "mapDelete") {
+            confirmRemoveMapFromHeader(screen(), model_, index, guarded([this] {
+                scheduleAutosave();
+            })).catchError([](std::exception_ptr) {});
+        }
+    });
+    hooks.openLengthChange = guarded(
+        [this](const EasySideLabelHit& hit) { openLengthChange(screen(), model_, hit); });
+    hooks.panelsOpen = [this] { return projectPanelOpen_; };
+    hooks.closePanels = guarded([this] {
+        afterThisFrame([this] {
+            setState([this] {
+                projectPanelOpen_ = false;
+                rotatePanelOpen_ = false;
+            });
+        });
+    });
+    canvas_ = new EasyCanvasWidget(model_, *timers_, std::move(hooks), root);
 
     startArea_ = new QWidget(root);
     framework::setKey(startArea_, QStringLiteral("easy-start-card"));
+    // The start card fills the start area; the tool side floats over the canvas.
+    auto* startColumn = new QVBoxLayout(startArea_);
+    startColumn->setContentsMargins(0, 0, 0, 0);
+    startCard_ = new EasyStartCard(*this, startArea_);
+    startColumn->addWidget(startCard_);
+    toolSide_ = std::make_unique<EasyToolSide>(*this, root);
+    toolSide_->setFinishAction(guarded([this] { finishPlot(); }));
+    // The bar of the edit actions (edit, delete, copy, move, paste) over the bottom edge.
+    installSelectionBar(*this, root);
+    // The manual split's row and the cut line's fine-move pad.
+    installManualSplitBar(*this, root, canvas_->gestures().fineCut);
 
     header_ = new QWidget(root);
     framework::setKey(header_, QStringLiteral("easy-header"));
@@ -533,6 +607,8 @@ void EasyWorkspace::createFrame() {
     themeSign->setAlignment(Qt::AlignCenter);
     themeRow->addWidget(themeSign);
     bar.trailing = {newTab, theme};
+    // The header's "মেনু" control opens the main menu.
+    bar.menuAction = guarded([this] { openMainMenu(*this); });
     headerBar_ = new ToolHeaderBar(std::move(bar), header_);
     framework::setKey(headerBar_, QStringLiteral("easy-header-bar"));
     auto* barWrap = new QWidget(header_);
@@ -565,6 +641,18 @@ void EasyWorkspace::createFrame() {
     toolbarColumn->addWidget(scroll);
     headerColumn_->addWidget(toolbar_);
 
+    // A toolbar button with a text label.
+    auto textChip = [&](const char* key, const QString& label, std::function<void()> tap) {
+        auto* button = new ToolbarChip(guarded(std::move(tap)), strip);
+        framework::setKey(button, QString::fromUtf8(key));
+        auto* row = new QHBoxLayout(button);
+        row->setContentsMargins(10, 0, 10, 0);
+        row->addWidget(kit::plainLabel(label, 10, 700, QColor(0x0F, 0x17, 0x2A), button));
+        toolbarRow_->addWidget(button);
+        return button;
+    };
+    // Manage mode shows the edit buttons at the end of the row.
+    textChip("easy-toolbar-manage", QStringLiteral("Manage"), [this] { toggleManageMode(); });
     // The statistics chip: pie sign, total area, a thin divider, the plot count.
     auto* chip = new ToolbarChip(guarded([this] { openStatistics(); }), strip);
     framework::setKey(chip, QStringLiteral("easy-stats-chip"));
@@ -587,6 +675,34 @@ void EasyWorkspace::createFrame() {
     framework::setKey(count, QStringLiteral("easy-stats-chip-count"));
     chipRow->addWidget(count);
     toolbarRow_->addWidget(chip);
+    // The display settings and the edit history.
+    textChip("easy-toolbar-view", QStringLiteral("ভিউ সেটিংস"), [this] {
+        openViewSettings(*this).catchError([](std::exception_ptr) {});
+    })->setMinimumWidth(86);
+    textChip("easy-toolbar-history", QStringLiteral("হিস্টোরি"),
+             [this] { setHistoryOpen(!historyOpen_); });
+    textChip("easy-toolbar-partition", QStringLiteral("বণ্টন"),
+             [this] { openPartitionChooser(*this); });
+    textChip("easy-toolbar-scale", QStringLiteral("Scale Set"), [this] { openScaleSet(*this); });
+    textChip("easy-toolbar-calibration", QStringLiteral("Calibration"),
+             [this] { startCalibration(); })
+        ->setMinimumWidth(99);
+    textChip("easy-toolbar-maps", QStringLiteral("ম্যাপ + −"), [this] { openMapManager(*this); });
+    // The map rotation band.
+    textChip("easy-toolbar-rotate", QStringLiteral("Rotate"), [this] {
+        if (requireMap()) setRotatePanelOpen(!rotatePanelOpen_);
+    });
+    // The manage actions, shown only in manage mode.
+    for (const auto& [key, label, action] :
+         {std::tuple{"easy-toolbar-edit", "Edit", "edit"},
+          std::tuple{"easy-toolbar-delete", "Delete", "delete"},
+          std::tuple{"easy-toolbar-copy", "Copy", "copy"},
+          std::tuple{"easy-toolbar-move", "Move", "move"},
+          std::tuple{"easy-toolbar-paste", "Paste", "paste"}}) {
+        const std::string chosen = action;
+        manageChips_.push_back(textChip(key, QString::fromUtf8(label),
+                                        [this, chosen] { chooseEditAction(chosen); }));
+    }
     toolbarRow_->addStretch(1);
 
     hint_ = new QLabel(root);
@@ -632,7 +748,6 @@ void EasyWorkspace::refreshHeader() {
     QPalette palette = screen()->palette();
     palette.setColor(QPalette::Window, background);
     screen()->setPalette(palette);
-    canvas_->setStyleSheet(QStringLiteral("background: %1;").arg(background.name()));
     header_->setStyleSheet(
         darkTheme_
             ? QStringLiteral("#easy-header{background:#111827; border-bottom:1px solid #1F2937;}")
@@ -671,8 +786,20 @@ void EasyWorkspace::placeOverlays() {
         hint_->setGeometry(16, area.height() - 44 - height, width, height);
         hint_->raise();
     }
+    if (toolSide_) {
+        // The first free line below the header and toolbar is 104 below the top band.
+        toolSide_->place(area, std::max(0, header_->height() - 96));
+    }
+    placeEasySidePanels(*this, area, std::max(0, header_->height() - 96) + 104);
     busy_->setGeometry(area);
     if (busy_->isVisible()) busy_->raise();
+}
+
+void EasyWorkspace::withdrawRestoreOffer() {
+    setState([this] {
+        restoreCandidate_.reset();
+        restoreOffered_.setValue(false);
+    });
 }
 
 void EasyWorkspace::build() {
@@ -686,6 +813,21 @@ void EasyWorkspace::build() {
     hint_->setVisible(hintText_.has_value());
     busyLabel_->setText(busyText_.value_or(QString()));
     busy_->setVisible(busyText_.has_value());
+    if (startCard_) startCard_->refresh();
+    if (toolSide_) {
+        toolSide_->refresh(content);
+        toolSide_->raise();
+    }
+    syncEasySidePanels(*this);
+    for (QWidget* manageChip : manageChips_) manageChip->setVisible(manageMode_);
+    for (const auto& [chipKey, open] : {std::pair{"easy-toolbar-history", historyOpen_},
+                                        std::pair{"easy-toolbar-rotate", rotatePanelOpen_}}) {
+        if (auto* chip = framework::findByKey<QWidget>(toolbar_, QString::fromUtf8(chipKey))) {
+            // An open side panel darkens its chip.
+            static_cast<ToolbarChip*>(chip)->setColours(
+                open ? QColor(0xCB, 0xD5, 0xE1) : QColor(Qt::white), QColor(0xE2, 0xE8, 0xF0));
+        }
+    }
     header_->raise();
     placeOverlays();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/future.h"
 #include "framework/listenable.h"
@@ -25,6 +26,7 @@
 #include "shell/primer_store/easy_restore.h"
 #include "shell/services/service_timers.h"
 #include "tools/easy_measure/easy_autosave_trigger.h"
+#include "tools/easy_measure/easy_map_loading.h"
 #include "tools/easy_measure/easy_workspace_model.h"
 
 class QLabel;
@@ -32,6 +34,10 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace quillmark::easy {
+
+class EasyCanvasWidget;
+class EasyStartCard;
+class EasyToolSide;
 
 inline constexpr std::chrono::milliseconds kEasyAutosaveDebounce{250};
 inline constexpr std::chrono::milliseconds kEasyCalibrationHintDelay{220};
@@ -48,6 +54,8 @@ struct EasyMeasureOptions {
     TimerFactory* timers = nullptr;
     // Writes one autosave record (into the tab's autosave folder unless given).
     std::function<framework::Future<void>(const mapfolders::EasyWorkspaceModel&)> writeAutosave;
+    // The file choice, map opening and archive pick of map loading (the app's own unless given).
+    EasyMapLoadingOptions maps;
 };
 
 class EasyWorkspace : public framework::ScreenState {
@@ -70,11 +78,21 @@ class EasyWorkspace : public framework::ScreenState {
     const std::optional<QString>& hintText() const { return hintText_; }
     const std::optional<QString>& busyText() const { return busyText_; }
     const std::optional<std::string>& plotPickAction() const { return plotPickAction_; }
+    // Arms (or with none, cancels) the pick of a plot by the next canvas tap; rebuilds.
+    void setPlotPickAction(std::optional<std::string> purpose);
     framework::ValueNotifier<int>& repaintCounter() { return repaintCounter_; }
     framework::ValueNotifier<double>& compassHeading() { return compassHeading_; }
     // Whether an earlier autosave waits to be offered for restoring.
     framework::ValueNotifier<bool>& restoreOffered() { return restoreOffered_; }
     const std::optional<primer::EasyMeasureSettings>& settingsFile() const { return settingsFile_; }
+    // The autosaved work offered for restoring, and its withdrawal.
+    const std::optional<primer::EasyAutosaveSnapshot>& restoreCandidate() const {
+        return restoreCandidate_;
+    }
+    void withdrawRestoreOffer();
+    // The tool rail, finish button, mode bar and bottom column (null before the first build).
+    EasyToolSide* toolSide() const { return toolSide_.get(); }
+    EasyStartCard* startCard() const { return startCard_; }
     // Completes once the start-up steps (settings file, autosave folder, periodic check) ran.
     framework::Future<void> startedUp() const { return startedUp_; }
 
@@ -99,6 +117,11 @@ class EasyWorkspace : public framework::ScreenState {
     void startCalibration();
     // 220 ms later shows the calibration hint for 5.2 s (nothing without a map).
     void flashCalibrationHint();
+    // "শেষ করুন": asks for the dag number and turns the outline in progress into a plot
+    // (fewer than three corners: a hint). Completes when the dialog is done.
+    framework::Future<void> finishPlot();
+    // The canvas with its gesture machine (null before the first build).
+    EasyCanvasWidget* canvasWidget() const { return canvas_; }
 
     // ---- hints, busy state and autosave ----
     void showHint(const QString& text, int durationMs = kDefaultHintMs);
@@ -183,12 +206,15 @@ class EasyWorkspace : public framework::ScreenState {
     framework::Subscription popGuard_;
 
     // The page.
-    QWidget* canvas_ = nullptr;
+    EasyCanvasWidget* canvas_ = nullptr;
     QWidget* startArea_ = nullptr;
+    EasyStartCard* startCard_ = nullptr;
+    std::unique_ptr<EasyToolSide> toolSide_;
     QWidget* header_ = nullptr;
     QVBoxLayout* headerColumn_ = nullptr;
     QWidget* headerBar_ = nullptr;
     QWidget* toolbar_ = nullptr;
+    std::vector<QWidget*> manageChips_;
     QHBoxLayout* toolbarRow_ = nullptr;
     QLabel* hint_ = nullptr;
     QWidget* busy_ = nullptr;

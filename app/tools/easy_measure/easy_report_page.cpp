@@ -12,8 +12,8 @@
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "tools/easy_measure/easy_print_desk_payload.h"
 #include "tools/easy_measure/easy_workspace_model.h"
-#include "tools/print_desk/pd_handoff_builder.h"
 #include "tools/print_desk/pd_intake.h"
 #include "tools/print_desk/pd_json.h"
 #include "tools/print_desk/pd_layout.h"
@@ -29,7 +29,6 @@ using printdesk::PdJson;
 namespace {
 
 constexpr const char* kDrawingElementId = "pd2-drawing-main";
-constexpr int kCircleOutlinePoints = 72;
 
 void hashInto(std::size_t& seed, std::size_t value) {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
@@ -38,56 +37,6 @@ void hashInto(std::size_t& seed, std::size_t value) {
 double clampOr1(double value, double low, double high) {
     if (!std::isfinite(value) || value <= 0) return 1;
     return std::clamp(value, low, high);
-}
-
-// The plot's outline in feet: its corners, or a circle traced by 72 points.
-std::vector<printdesk::HandoffPoint> outlineFeet(const EasyPlot& plot, double feetPerPixel) {
-    std::vector<printdesk::HandoffPoint> points;
-    if (plot.circleData) {
-        const CircleData& c = *plot.circleData;
-        for (int k = 0; k < kCircleOutlinePoints; ++k) {
-            const double a = 2 * std::numbers::pi * k / kCircleOutlinePoints;
-            points.push_back({(c.cx + c.radiusPx * std::cos(a)) * feetPerPixel,
-                              (c.cy + c.radiusPx * std::sin(a)) * feetPerPixel});
-        }
-        return points;
-    }
-    for (const EasyPoint& p : plot.points)
-        points.push_back({p.x * feetPerPixel, p.y * feetPerPixel});
-    return points;
-}
-
-double plotAreaDecimal(const EasyPlot& plot, double feetPerPixel) {
-    if (plot.circleData) {
-        const double r = plot.circleData->radiusPx * feetPerPixel;
-        return std::numbers::pi * r * r / kSquareFeetPerShatak;
-    }
-    return polygonAreaSqft(plot.points, feetPerPixel) / kSquareFeetPerShatak;
-}
-
-// The plot as the Print Desk hand-off builder takes it: corners in feet, the side length texts
-// in the workspace's length units (none for a circle's traced sides or a plot that hides its
-// labels).
-printdesk::PlotShapeInput handoffPlot(const EasyPlot& plot, const EasyWorkspaceModel& model) {
-    const double f = model.drawing().feetPerPixel;
-    printdesk::PlotShapeInput input;
-    input.points = outlineFeet(plot, f);
-    input.areaDecimal = plotAreaDecimal(plot, f);
-    input.plotName = plot.name;
-    input.dagNo = plot.dagNo;
-    const bool sides = !plot.circleData && !plot.labelsHidden && plot.showsSideLabels();
-    const std::size_t n = input.points.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!sides) {
-            input.sideTexts.push_back(std::nullopt);
-            continue;
-        }
-        const auto& a = input.points[k];
-        const auto& b = input.points[(k + 1) % n];
-        input.sideTexts.push_back(easycanvas::formatLengthInUnits(model.settings().measurementLabelUnits,
-                                                      std::hypot(b.x - a.x, b.y - a.y)));
-    }
-    return input;
 }
 
 // The indexes, in plot-list order, of the model's plots that the report shows.
@@ -104,62 +53,6 @@ std::vector<int> chosenPlotIndexes(const EasyWorkspaceModel& model,
         }
     }
     return chosen;
-}
-
-// The identities of the measuring workspace's plots: roads are marked, take no serial and no
-// table row, and are named by dag number or name only; every other plot takes the next serial
-// and is named by its dag number, else its name, else the serial. A plot that does not show its
-// number gets no identity label. Shape i of the hand-off is sources[i].
-void applyPlotIdentities(PdJson& handoff, const std::vector<const EasyPlot*>& sources) {
-    PdJson& drawing = handoff["drawing"];
-    PdJson& shapes = drawing["shapes"];
-    PdJson& rows = handoff["plotTable"]["rows"];
-    PdJson keptRows = PdJson::array();
-    PdJson keptLabels = PdJson::array();
-    std::vector<std::string> identity(sources.size());
-    std::vector<std::string> serials(sources.size());
-    std::vector<bool> showsIdentity(sources.size(), false);
-    int serial = 0;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        const EasyPlot& plot = *sources[i];
-        if (plot.isRoad()) {
-            if (i < shapes.size()) shapes[i]["plotRole"] = "road";
-            identity[i] = !plot.dagNo.empty() ? plot.dagNo : plot.name;
-            showsIdentity[i] = plot.showsNumber() && !identity[i].empty();
-            continue;
-        }
-        serials[i] = formatBengaliDigits(std::to_string(++serial));
-        identity[i] = !plot.dagNo.empty()  ? plot.dagNo
-                      : !plot.name.empty() ? plot.name
-                                           : serials[i];
-        showsIdentity[i] = plot.showsNumber();
-        if (i < rows.size()) {
-            PdJson row = rows[i];
-            row["serial"] = serials[i];
-            keptRows.push_back(std::move(row));
-        }
-    }
-    rows = std::move(keptRows);
-    for (PdJson& label : drawing["labels"]) {
-        const auto shape = printdesk::looseDouble(printdesk::jsonAt(label, "shapeIdx"));
-        if (printdesk::jsonText(label, "kind") != "plotIdentity" || !shape || *shape < 0 ||
-            static_cast<std::size_t>(*shape) >= sources.size()) {
-            keptLabels.push_back(label);
-            continue;
-        }
-        const auto i = static_cast<std::size_t>(*shape);
-        if (!showsIdentity[i]) continue;
-        label["text"] = identity[i];
-        if (sources[i]->isRoad()) {
-            label.erase("serialText");
-            label.erase("dagText");
-        } else {
-            label["serialText"] = serials[i];
-            label["dagText"] = identity[i];
-        }
-        keptLabels.push_back(label);
-    }
-    drawing["labels"] = std::move(keptLabels);
 }
 
 double number(const PdElement& element, const char* key, double fallback) {
@@ -231,46 +124,14 @@ PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
         {"flowFooterTop", kSurveyReportBodyHeight}};
     PdDocument document = PdDocument::create(std::move(init));
 
-    // The builder draws closed outlines only: plots without three finite corners stay out here,
-    // so that shape i of the hand-off is plots[i].
-    std::vector<printdesk::PlotShapeInput> plots;
-    std::vector<const EasyPlot*> sources;
-    std::vector<bool> labelsHidden;
-    for (int index : chosenPlotIndexes(model, selection)) {
-        const EasyPlot& plot = model.drawing().plots[static_cast<std::size_t>(index)];
-        printdesk::PlotShapeInput input = handoffPlot(plot, model);
-        const bool closed =
-            input.points.size() >= 3 &&
-            std::all_of(input.points.begin(), input.points.end(),
-                        [](const auto& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
-        if (!closed) continue;
-        plots.push_back(std::move(input));
-        sources.push_back(&plot);
-        labelsHidden.push_back(plot.labelsHidden);
-    }
-    if (plots.empty()) return document;
-    auto handoff = printdesk::buildPrintDeskHandoff(PdJson::object(), plots, "measure_primer");
+    // The workspace's own payload builder: shapes in map pixels with the map's feet per pixel and
+    // inches per mile (so the intake gets the true scale), side and diagonal labels after the
+    // collision pass, hatches, dimensions and the plot table. No scale text reaches the header.
+    auto handoff = primerDrawingToPayload(
+        model, PayloadBodySize{kSurveyReportBodyWidth, kSurveyReportBodyHeight}, std::vector<int>{},
+        chosenPlotIndexes(model, selection));
     if (!handoff) return document;
-    applyPlotIdentities(*handoff, sources);
-    // A plot that hides its labels keeps its outline and its table row, and loses every label.
-    PdJson& drawing = (*handoff)["drawing"];
-    for (std::size_t i = 0; i < labelsHidden.size() && i < drawing["shapes"].size(); ++i) {
-        if (labelsHidden[i]) drawing["shapes"][i]["labelsHidden"] = true;
-    }
-    PdJson keptLabels = PdJson::array();
-    for (const PdJson& label : drawing["labels"]) {
-        const auto shape = printdesk::looseDouble(printdesk::jsonAt(label, "shapeIdx"));
-        const bool hidden = shape && *shape >= 0 &&
-                            static_cast<std::size_t>(*shape) < labelsHidden.size() &&
-                            labelsHidden[static_cast<std::size_t>(*shape)];
-        if (!hidden) keptLabels.push_back(label);
-    }
-    drawing["labels"] = std::move(keptLabels);
-    // The builder's drawing unit is its own; its feetPerPixel says feet per unit, so the map
-    // scale of the workspace gives the intake its true scale. No scale text reaches the header.
-    PdJson& map = (*handoff)["map"];
-    map["inPerMile"] = model.maps.empty() ? 0.0 : model.project.inchPerMile;
-    map["scaleLabel"] = "";
+    (*handoff)["map"]["scaleLabel"] = "";
     const auto intake = printdesk::importHandoffInto(document, *handoff);
     if (intake.kind == printdesk::PdIntakeKind::invalid) return document;
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,6 +140,8 @@ class SelectionSet {
 struct ManualPartitionState {
     int plotIndex = -1;
     std::vector<EasyPoint> cutLine;
+    // Tells one laid cut from the next (the fine adjustment starts afresh for a new one).
+    std::uint64_t id = 0;
 };
 
 // The automatic label height in feet for a map scale (inches per mile): base × 16 ÷ value ×

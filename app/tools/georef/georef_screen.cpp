@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -19,6 +18,8 @@
 #include "tools/georef/bake_loader.h"
 #include "tools/georef/control_point_handle.h"
 #include "tools/georef/coordinate_search.h"
+#include "tools/georef/georef_guidance.h"
+#include "tools/georef/georef_refine_panel.h"
 #include "tools/georef/map_image_pane.h"
 
 namespace quillmark::georef {
@@ -43,10 +44,6 @@ QByteArray pngBytes(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QString bengaliNumber(long long value) {
-    return formatBengaliDigits(QString::number(value));
 }
 
 // A widget that tells its owner when its size changes, so floating layers can be placed.
@@ -619,6 +616,22 @@ void GeorefScreenState::saveGeorefWorkspace(bool draft) {
     }));
 }
 
+void GeorefScreenState::locateDevice() {
+    if (!locator_) {
+        locator_ = std::make_unique<DeviceLocator>(
+            args_.location ? *args_.location : desktopDeviceLocation(),
+            guarded([this](const QString& text, std::function<void()> settings) {
+                showMessage(text, std::move(settings));
+            }));
+    }
+    locator_->locate(
+        [this]() -> std::function<void(const maps::GeoPosition&)> {
+            if (!controller_) return nullptr;
+            return [this](const maps::GeoPosition& p) { controller_->moveTo(p); };
+        },
+        guarded([this] { markNeedsRebuild(); }));
+}
+
 void GeorefScreenState::showMessage(const QString& text, std::function<void()> settingsAction) {
     messages_.push_back(text);
     framework::MessageHost* host = screen() ? framework::MessageHost::maybeOf(screen()) : nullptr;
@@ -947,11 +960,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
                                      area);
     handle_->hide();
 
-    progressStrip_ = new QProgressBar(area);
-    progressStrip_->setObjectName(QStringLiteral("mouza-render-progress"));
-    static_cast<QProgressBar*>(progressStrip_)->setRange(0, 1000);
-    static_cast<QProgressBar*>(progressStrip_)->setTextVisible(false);
-    progressStrip_->setFixedHeight(4);
+    progressStrip_ = new RenderProgressStrip(area);
     progressStrip_->hide();
 
     if (!hasMapImage()) {
@@ -1068,8 +1077,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
             return b;
         };
         auto* gps = button(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent());
-        // The device position is not available on this platform's map screens yet.
-        gps->setEnabled(false);
+        gpsButton_ = gps;
+        QObject::connect(gps, &QToolButton::clicked, mapButtons_, [this] { locateDevice(); });
         column->addWidget(gps);
         auto* in = button(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"), QColor(0xFF334155));
         QObject::connect(in, &QToolButton::clicked, mapButtons_, [this] {
@@ -1119,6 +1128,15 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
                          [this] { undoSatellitePoint(); });
         row->addWidget(undo);
     }
+    // The refine step's settings card at the bottom.
+    {
+        RefineSettingsHandlers h;
+        h.onOptionsChanged = [this](const OverlayCleaningOptions& o) { setCleaningOptions(o); };
+        h.onOpacityChanged = [this](double v) { setOverlayOpacity(v); };
+        h.onLabelsChanged = [this](bool v) { setLabels(v); };
+        h.onRemoveLastPoint = [this] { undoSatellitePoint(); };
+        settingsPanel_ = new RefineSettingsPanel(std::move(h), area);
+    }
     // Stands where the loader stands while no bake runs.
     noLoader_ = new QWidget(area);
     noLoader_->setObjectName(QStringLiteral("no-loader"));
@@ -1139,7 +1157,8 @@ void GeorefScreenState::layoutWorkspace() {
     const int bannerTop = 12 + (noImage ? 56 : 0);
     banner_->setGeometry(12, bannerTop, std::max(0, w - 12 - 64), banner_->sizeHint().height());
     const int stripTop = match ? (noImage ? 70 : 8) : 62;
-    progressStrip_->setGeometry(12, stripTop, std::max(0, w - 24), 4);
+    progressStrip_->setGeometry(0, 0, w, h);
+    progressStrip_->setTopOffset(stripTop);
     mapButtons_->adjustSize();
     mapButtons_->move(w - 14 - mapButtons_->width(), (match && noImage) ? 74 : 12);
     placementBar_->adjustSize();
@@ -1147,6 +1166,11 @@ void GeorefScreenState::layoutWorkspace() {
                                placementBar_->sizeHint().height());
     refinePanel_->adjustSize();
     refinePanel_->move(14, 12);
+    {
+        const int panelHeight = settingsPanel_->sizeHint().height();
+        settingsPanel_->setGeometry(10, std::max(0, h - 10 - panelHeight), std::max(0, w - 20),
+                                    panelHeight);
+    }
     if (bakeLoader_) bakeLoader_->setGeometry(0, 0, w, h);
     noLoader_->setGeometry(0, 0, 0, 0);
     if (handle_->isVisible() && selectedSatellite_ &&
@@ -1188,18 +1212,17 @@ void GeorefScreenState::syncUi() {
     }
     // The progress strip stays hidden while the bake's loader shows the same progress.
     progressStrip_->setVisible(building_ && !baking_);
-    static_cast<QProgressBar*>(progressStrip_)->setValue(static_cast<int>(progress_ * 1000));
+    progressStrip_->setProgress(progress_);
+    progressStrip_->setOlderOverlayShown(overlay_.has_value());
+    progressStrip_->syncMotion();
+    settingsPanel_->setVisible(!match);
+    settingsPanel_->setInputs({cleaning_, opacity_, labels_, isFitReady()});
+    gpsButton_->setEnabled(!locating());
+    gpsButton_->setText(locating() ? QStringLiteral("⟳") : QStringLiteral("◎"));
 
     banner_->setVisible(match && !building_);
-    if (!selected) {
-        bannerTitle_->setText(s < m ? QStringLiteral("পয়েন্ট ") + bengaliNumber(s + 1) +
-                                          QStringLiteral(" বসান")
-                                    : QStringLiteral("সব পয়েন্ট সম্পন্ন ✓"));
-    } else {
-        bannerTitle_->setText(QStringLiteral("সবুজ হাতল ধরে পয়েন্ট ") + bengaliNumber(*selected + 1) +
-                              QStringLiteral(" সরান"));
-    }
-    bannerCounter_->setText(bengaliNumber(s) + QStringLiteral("/") + bengaliNumber(m));
+    bannerTitle_->setText(matchHintText(s, m, selected));
+    bannerCounter_->setText(matchHintCounter(s, m));
     placementBar_->setVisible(match);
     placeButton_->setVisible(s < m);
     nextButton_->setEnabled(isFitReady());
@@ -1213,7 +1236,8 @@ void GeorefScreenState::syncUi() {
     if (bakeLoader_) bakeLoader_->setProgress(progress_, workerReady_, bakeFinished_);
     layoutWorkspace();
     for (QWidget* w : {static_cast<QWidget*>(crosshair_), static_cast<QWidget*>(banner_),
-                       progressStrip_, searchCard_, mapButtons_, placementBar_, refinePanel_,
+                       static_cast<QWidget*>(progressStrip_), searchCard_, mapButtons_,
+                       placementBar_, refinePanel_, static_cast<QWidget*>(settingsPanel_),
                        static_cast<QWidget*>(handle_), static_cast<QWidget*>(bakeLoader_)}) {
         if (w) w->raise();
     }

@@ -20,6 +20,7 @@
 #include "shell/map_render/map_layer_render_worker.h"
 #include "shell/map_view/map_surface.h"
 #include "tools/georef/control_point_fit.h"
+#include "tools/georef/georef_landing.h"
 #include "tools/georef/georef_overlay.h"
 
 class QLabel;
@@ -32,6 +33,8 @@ namespace quillmark::georef {
 
 class BakeLoader;
 class ControlPointHandle;
+class RefineSettingsPanel;
+class RenderProgressStrip;
 class DetailTileSource;
 class MapImagePane;
 
@@ -69,6 +72,8 @@ struct GeorefScreenArgs {
     // The base map's layers under the overlays. Empty: a plain ground until the base-map tile
     // layers are wired in here.
     maps::BaseMapLayersBuilder baseLayers;
+    // The computer's position for the my-location button; none: the desktop's service.
+    std::optional<DeviceLocationService> location;
 };
 
 // The settings a layer record carries, read tolerantly (missing or mistyped values take their
@@ -161,6 +166,9 @@ class GeorefScreenState : public framework::ScreenState {
     void searchCoordinates(const QString& text);
     void saveGeorefWorkspace(bool draft);
     void showMessage(const QString& text, std::function<void()> settingsAction = {});
+    // Moves the satellite view to the computer's position; one request at a time.
+    void locateDevice();
+    bool locating() const { return locator_ && locator_->running(); }
     // Records the satellite map's size and pixel ratio (the layout does this).
     void recordViewMetrics(QSizeF size, double devicePixelRatio);
     // The camera the map view reports.
@@ -228,6 +236,7 @@ class GeorefScreenState : public framework::ScreenState {
     QString searchText_;
     std::optional<maps::MapViewController> controller_;
     std::vector<QString> messages_;
+    std::unique_ptr<DeviceLocator> locator_;
 
     // Widgets.
     QLabel* titleLabel_ = nullptr;
@@ -251,7 +260,9 @@ class GeorefScreenState : public framework::ScreenState {
     QPushButton* nextButton_ = nullptr;
     QWidget* mapButtons_ = nullptr;
     QToolButton* undoSatelliteButton_ = nullptr;
-    QWidget* progressStrip_ = nullptr;
+    RenderProgressStrip* progressStrip_ = nullptr;
+    RefineSettingsPanel* settingsPanel_ = nullptr;
+    QToolButton* gpsButton_ = nullptr;
     QWidget* searchCard_ = nullptr;
     QLineEdit* floatingSearch_ = nullptr;
     QWidget* refinePanel_ = nullptr;

@@ -1,0 +1,308 @@
+#include "tools/easy_measure/easy_canvas_widget.h"
+
+#include <QEventPoint>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTouchEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "tools/easy_canvas/easy_canvas_painter.h"
+#include "tools/easy_canvas/easy_canvas_rules.h"
+#include "tools/easy_measure/easy_point_edit.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+// The enlargement of the magnifier loupe.
+constexpr double kLoupeZoom = 2.0;
+// Touch points get pointer ids above the mouse's.
+constexpr int kTouchPointerBase = 1;
+
+const QColor kPinBlue{0x25, 0x63, 0xEB};
+const QColor kDeleteRed{0xEF, 0x44, 0x44};
+
+}  // namespace
+
+EasyCanvasWidget::EasyCanvasWidget(std::shared_ptr<EasyWorkspaceModel> model, TimerFactory& timers,
+                                   EasyGestureHooks hooks, QWidget* parent)
+    : QWidget(parent),
+      model_(std::move(model)),
+      gestures_(std::make_unique<EasyCanvasGestures>(*model_, timers, std::move(hooks))) {
+    framework::setKey(this, QStringLiteral("easy-canvas"));
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+    listener_ = model_->listen([this] {
+        ++repaintRequests_;
+        update();
+    });
+}
+
+EasyCanvasWidget::~EasyCanvasWidget() {
+    listener_.reset();
+}
+
+// ---- painting ----
+
+void EasyCanvasWidget::paintEvent(QPaintEvent*) {
+    if (model_->disposed()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    easycanvas::EasyCanvasPainter(*model_).paint(painter, QSizeF(size()));
+    paintCornerPin(painter);
+    paintMagnifier(painter);
+}
+
+void EasyCanvasWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    EasyViewState& view = model_->view;
+    if (view.viewWidth != width() || view.viewHeight != height()) {
+        view.viewWidth = width();
+        view.viewHeight = height();
+        if (!model_->disposed()) model_->notifyListeners();
+    }
+}
+
+double EasyCanvasWidget::pinScale() const {
+    const MeasureViewSettings& s = model_->settings();
+    const double labelHeight =
+        labelScaleForFeetPerPixel(model_->project.inchPerMile, model_->labelBase)
+            .value_or(kDefaultLabelHeightFt);
+    return easycanvas::cornerPinScale(s.cornerPinSize == "fixed", model_->drawing().feetPerPixel,
+                                      model_->view.zoom, labelHeight);
+}
+
+std::optional<QRectF> EasyCanvasWidget::cornerPinRect() const {
+    const auto& pin = model_->grabbedTarget;
+    if (!pin) return std::nullopt;
+    const auto at = model_->resolvePoint(*pin);
+    if (!at) return std::nullopt;
+    const EasyDrawing& d = model_->drawing();
+    const std::vector<EasyPoint>* item = nullptr;
+    if (pin->kind == "plot") item = &d.plots[static_cast<std::size_t>(pin->item)].points;
+    if (pin->kind == "line") item = &d.savedLines[static_cast<std::size_t>(pin->item)].points;
+    if (item && item->size() >= 2 && easycanvas::isTinyOnScreen(*model_, *item)) {
+        return std::nullopt;
+    }
+    const double s = pinScale();
+    const ViewPoint v = model_->view.imageToView({at->x, at->y});
+    return QRectF(v.x - 32 * s, v.y, 64 * s, 120 * s);
+}
+
+std::optional<QRectF> EasyCanvasWidget::pinDeleteRect() const {
+    const auto pin = cornerPinRect();
+    if (!pin || !pinDeleteOffered(*model_)) return std::nullopt;
+    return QRectF(pin->right() - 22, pin->top() - 22, 44, 44);
+}
+
+std::optional<QRectF> EasyCanvasWidget::magnifierRect() const {
+    if (!model_->dragFocus || !model_->settings().showMagnifier) return std::nullopt;
+    const QPointF focus(model_->dragFocus->x, model_->dragFocus->y);
+    return QRectF(magnifierTopLeft(focus, width()), QSizeF(kMagnifierSize, kMagnifierSize));
+}
+
+void EasyCanvasWidget::paintCornerPin(QPainter& painter) const {
+    const auto box = cornerPinRect();
+    if (!box) return;
+    const double s = box->width() / 64;
+    painter.save();
+    // A stem from the corner down to a round grip.
+    const QPointF top(box->center().x(), box->top());
+    const QPointF grip(box->center().x(), box->bottom() - 26 * s);
+    painter.setPen(QPen(kPinBlue, 3 * s, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(top, grip);
+    painter.setPen(QPen(Qt::white, 3 * s));
+    painter.setBrush(kPinBlue);
+    painter.drawEllipse(grip, 24 * s, 24 * s);
+    painter.setPen(QPen(Qt::white, 2.5 * s, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(grip - QPointF(9 * s, 0), grip + QPointF(9 * s, 0));
+    painter.drawLine(grip - QPointF(0, 9 * s), grip + QPointF(0, 9 * s));
+    if (const auto del = pinDeleteRect()) {
+        const double diameter = std::clamp(26 * s, 16.0, 29.0);
+        const QPointF c = del->center();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kDeleteRed);
+        painter.drawEllipse(c, diameter / 2, diameter / 2);
+        const double arm = diameter / 4;
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(c - QPointF(arm, arm), c + QPointF(arm, arm));
+        painter.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
+    }
+    painter.restore();
+}
+
+void EasyCanvasWidget::paintMagnifier(QPainter& painter) const {
+    const auto box = magnifierRect();
+    if (!box) return;
+    const QPointF focus(model_->dragFocus->x, model_->dragFocus->y);
+    painter.save();
+    QPainterPath circle;
+    circle.addEllipse(*box);
+    painter.setClipPath(circle);
+    painter.translate(box->center());
+    painter.scale(kLoupeZoom, kLoupeZoom);
+    painter.translate(-focus);
+    easycanvas::EasyCanvasPainter(*model_, false, true).paint(painter, QSizeF(size()));
+    painter.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool snapped = model_->snapIndicator.has_value();
+    painter.setPen(QPen(snapped ? QColor(0x22, 0xC5, 0x5E) : QColor(0x3B, 0x82, 0xF6), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(box->adjusted(1, 1, -1, -1));
+    painter.restore();
+}
+
+// ---- pointer input ----
+
+void EasyCanvasWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->source() != Qt::MouseEventNotSynthesized) return;
+    const QPointF at = event->position();
+    // The corner pin takes its own presses: its delete button, and drags of its grip.
+    if (const auto del = pinDeleteRect(); del && del->contains(at)) {
+        const QString done = deleteSelectedVertex(*model_);
+        if (!done.isEmpty()) model_->showHint(done);
+        return;
+    }
+    if (const auto pin = cornerPinRect();
+        pin && pin->adjusted(0, 24 * pin->width() / 64, 0, 0).contains(at)) {
+        pinDrag_ = at;
+        pinUnsnapped_.reset();
+        return;
+    }
+    mouseDown_ = true;
+    gestures_->startPress({kMousePointer, at, event->globalPosition(), true,
+                           (event->buttons() & Qt::RightButton) != 0});
+}
+
+void EasyCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (event->source() != Qt::MouseEventNotSynthesized) return;
+    const QPointF at = event->position();
+    if (pinDrag_ && model_->grabbedTarget) {
+        const DragTarget target = *model_->grabbedTarget;
+        const auto corner = model_->resolvePoint(target);
+        if (!corner) return;
+        const EasyPoint from = pinUnsnapped_.value_or(*corner);
+        const ViewPoint fromView = model_->view.imageToView({from.x, from.y});
+        const QPointF moved = at - *pinDrag_;
+        const ViewPoint image =
+            model_->view.viewToImage({fromView.x + moved.x(), fromView.y + moved.y()});
+        pinDrag_ = at;
+        pinUnsnapped_ = EasyPoint{image.x, image.y};
+        const EasyPoint written = snapVertex(*model_, *pinUnsnapped_, target);
+        model_->setPointAt(target, written);
+        model_->dragFocus = model_->view.imageToView({written.x, written.y});
+        model_->notifyListeners();
+        return;
+    }
+    if (!mouseDown_) return;
+    gestures_->movePress({kMousePointer, at, event->globalPosition(), true, false});
+}
+
+void EasyCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->source() != Qt::MouseEventNotSynthesized) return;
+    if (pinDrag_) {
+        // A press on the pin that never moved it records nothing.
+        const bool moved = pinUnsnapped_.has_value();
+        pinDrag_.reset();
+        pinUnsnapped_.reset();
+        model_->dragFocus.reset();
+        model_->clearSnapIndicator();
+        if (moved) {
+            model_->commit("পয়েন্ট সরানো");
+        } else {
+            model_->notifyListeners();
+        }
+        return;
+    }
+    if (!mouseDown_ || event->buttons() != Qt::NoButton) return;
+    mouseDown_ = false;
+    gestures_->completePress(
+        {kMousePointer, event->position(), event->globalPosition(), true, false});
+}
+
+void EasyCanvasWidget::wheelEvent(QWheelEvent* event) {
+    // Only a mouse wheel zooms; a touchpad's scroll phases do not.
+    if (event->phase() != Qt::NoScrollPhase || event->angleDelta().isNull()) {
+        event->ignore();
+        return;
+    }
+    gestures_->scrollZoom(event->position(), event->angleDelta().y());
+    event->accept();
+}
+
+bool EasyCanvasWidget::handleTouch(QEvent* event) {
+    auto* touch = static_cast<QTouchEvent*>(event);
+    if (event->type() == QEvent::TouchCancel) {
+        for (const auto& point : touch->points()) {
+            gestures_->completePress({kTouchPointerBase + point.id(), point.position(),
+                                      point.globalPosition(), false, false},
+                                     true);
+        }
+        return true;
+    }
+    for (const auto& point : touch->points()) {
+        const CanvasPointerEvent e{kTouchPointerBase + point.id(), point.position(),
+                                   point.globalPosition(), false, false};
+        switch (point.state()) {
+            case QEventPoint::Pressed:
+                gestures_->startPress(e);
+                break;
+            case QEventPoint::Updated:
+                gestures_->movePress(e);
+                break;
+            case QEventPoint::Released:
+                gestures_->completePress(e);
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+bool EasyCanvasWidget::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            event->accept();
+            return handleTouch(event);
+        case QEvent::NativeGesture: {
+            // A touchpad pinch zooms about the fingers.
+            auto* gesture = static_cast<QNativeGestureEvent*>(event);
+            if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+                model_->zoomAt({gesture->position().x(), gesture->position().y()},
+                               1.0 + gesture->value());
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+void EasyCanvasWidget::hideEvent(QHideEvent* event) {
+    if (!model_->disposed()) cancelPointers();
+    QWidget::hideEvent(event);
+}
+
+void EasyCanvasWidget::cancelPointers() {
+    // A press cut off by the canvas going away is cancelled, never completed.
+    if (const auto& press = gestures_->press()) {
+        gestures_->completePress({press->pointer, {}, {}, true, false}, true);
+    }
+    mouseDown_ = false;
+    pinDrag_.reset();
+}
+
+}  // namespace quillmark::easy

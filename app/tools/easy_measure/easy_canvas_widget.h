@@ -1,0 +1,65 @@
+#pragma once
+// The canvas of the easy workspace: paints the model through the canvas painter, repaints on
+// every model notification, keeps the model's view size in step with its own, and feeds every
+// mouse, touch, wheel and native pinch event to the gesture machine it owns. Over the drawing it
+// draws the corner pin of the pinned point (with its delete button where the point may go) and
+// the magnifier loupe while a point is dragged.
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "framework/listenable.h"
+#include "tools/easy_measure/easy_gestures.h"
+#include "tools/easy_measure/easy_workspace_model.h"
+
+namespace quillmark::easy {
+
+class EasyCanvasWidget : public QWidget {
+  public:
+    EasyCanvasWidget(std::shared_ptr<EasyWorkspaceModel> model, TimerFactory& timers,
+                     EasyGestureHooks hooks = {}, QWidget* parent = nullptr);
+    ~EasyCanvasWidget() override;
+
+    EasyCanvasGestures& gestures() { return *gestures_; }
+    EasyWorkspaceModel& model() { return *model_; }
+    // How many times the widget was asked to repaint after a model notification.
+    int repaintRequests() const { return repaintRequests_; }
+
+    // The corner pin's box and its delete button's touch area in widget pixels; none while no
+    // pin shows (or no delete button is offered).
+    std::optional<QRectF> cornerPinRect() const;
+    std::optional<QRectF> pinDeleteRect() const;
+    // The magnifier's box, none while no point is dragged or the loupe is switched off.
+    std::optional<QRectF> magnifierRect() const;
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    double pinScale() const;
+    void paintCornerPin(QPainter& painter) const;
+    void paintMagnifier(QPainter& painter) const;
+    bool handleTouch(QEvent* event);
+    void cancelPointers();
+
+    std::shared_ptr<EasyWorkspaceModel> model_;
+    std::unique_ptr<EasyCanvasGestures> gestures_;
+    framework::ListenerHandle listener_;
+    int repaintRequests_ = 0;
+    // The pointer id of the mouse; touch points use their own ids above it.
+    static constexpr int kMousePointer = 0;
+    // A drag of the corner pin in progress: the finger's last position.
+    std::optional<QPointF> pinDrag_;
+    std::optional<EasyPoint> pinUnsnapped_;
+    bool mouseDown_ = false;
+};
+
+}  // namespace quillmark::easy

@@ -1,0 +1,569 @@
+#include "tools/easy_measure/easy_dxf_export.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "freeform/layers/hatch_geometry.h"
+#include "freeform/roads/polygon_overlap.h"
+#include "shell/common/number_text.h"
+#include "tools/easy_canvas/easy_canvas_geometry.h"
+#include "tools/easy_canvas/easy_canvas_painter.h"
+#include "tools/easy_canvas/easy_dimension_layout.h"
+#include "tools/easy_canvas/easy_map_layer.h"
+#include "tools/easy_canvas/easy_plot_layer.h"
+#include "tools/easy_canvas/easy_side_dimensions.h"
+#include "tools/easy_canvas/easy_side_labels.h"
+#include "tools/print_desk_render/pd_payload_lanes.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / M_PI;
+constexpr std::size_t kMaxChunk = 250;
+constexpr double kSideLabelUnit = 0.5;
+constexpr int kDxfDotCells = 2000;
+constexpr int kDxfHatchLines = 1500;
+const char* const kDimensionColour = "#2563eb";
+
+struct Aci {
+    int index;
+    int r, g, b;
+};
+constexpr std::array<Aci, 27> kPalette{{
+    {1, 255, 0, 0},     {2, 255, 255, 0},   {3, 0, 255, 0},       {4, 0, 255, 255},
+    {5, 0, 0, 255},     {6, 255, 0, 255},   {7, 255, 255, 255},   {8, 65, 65, 65},
+    {9, 128, 128, 128}, {20, 255, 127, 0},  {30, 255, 191, 0},    {40, 255, 255, 0},
+    {50, 191, 255, 0},  {60, 127, 255, 0},  {70, 63, 255, 0},     {90, 0, 255, 127},
+    {100, 0, 255, 191}, {110, 0, 255, 255}, {140, 0, 127, 255},   {160, 0, 0, 255},
+    {180, 127, 0, 255}, {200, 255, 0, 255}, {210, 255, 0, 191},   {220, 255, 0, 127},
+    {230, 255, 0, 63},  {252, 83, 83, 83},  {253, 178, 178, 178},
+}};
+
+std::string num(double value) {
+    return jsNumberText(value);
+}
+
+// Feet, rounded to four decimals through their fixed text.
+double feet(double pixels, double fpp) {
+    return std::stod(toStringAsFixed(pixels * fpp, 4));
+}
+
+struct DxfPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct Writer {
+    const EasyWorkspaceModel& model;
+    double fpp;
+    std::vector<std::string> entities;
+    bool hatchUsed = false;
+
+    DxfPoint point(EasyPoint p) const {
+        const double x = feet(p.x, fpp);
+        const double y = -feet(p.y, fpp);
+        return {x == 0 ? 0.0 : x, y == 0 ? 0.0 : y};
+    }
+
+    static void group(std::string& out, int code, const std::string& value) {
+        out += std::to_string(code);
+        out += '\n';
+        out += value;
+        out += '\n';
+    }
+    void push(std::string text) {
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        entities.push_back(std::move(text));
+    }
+
+    void polyline(const std::vector<DxfPoint>& points, bool closed, const char* layer,
+                  const std::string& colour) {
+        std::string head;
+        group(head, 0, "POLYLINE");
+        group(head, 8, layer);
+        group(head, 62, std::to_string(nearestAci(colour)));
+        group(head, 10, "0");
+        group(head, 20, "0");
+        group(head, 30, "0");
+        group(head, 66, "1");
+        group(head, 70, closed ? "1" : "0");
+        push(std::move(head));
+        for (const DxfPoint& p : points) {
+            std::string vertex;
+            group(vertex, 0, "VERTEX");
+            group(vertex, 8, layer);
+            group(vertex, 10, num(p.x));
+            group(vertex, 20, num(p.y));
+            group(vertex, 30, "0");
+            group(vertex, 70, "0");
+            push(std::move(vertex));
+        }
+        std::string end;
+        group(end, 0, "SEQEND");
+        group(end, 8, layer);
+        push(std::move(end));
+    }
+
+    void line(DxfPoint a, DxfPoint b, const char* layer, const std::string& colour,
+              const char* linetype = "CONTINUOUS") {
+        std::string out;
+        group(out, 0, "LINE");
+        group(out, 8, layer);
+        group(out, 62, std::to_string(nearestAci(colour)));
+        group(out, 6, linetype);
+        group(out, 10, num(a.x));
+        group(out, 20, num(a.y));
+        group(out, 30, "0");
+        group(out, 11, num(b.x));
+        group(out, 21, num(b.y));
+        group(out, 31, "0");
+        push(std::move(out));
+    }
+
+    void circle(DxfPoint c, double radius, const char* layer, const std::string& colour) {
+        std::string out;
+        group(out, 0, "CIRCLE");
+        group(out, 8, layer);
+        group(out, 62, std::to_string(nearestAci(colour)));
+        group(out, 10, num(c.x));
+        group(out, 20, num(c.y));
+        group(out, 30, "0");
+        group(out, 40, num(radius));
+        push(std::move(out));
+    }
+
+    void solid(const std::vector<DxfPoint>& points, const char* layer, const std::string& colour) {
+        if (points.size() < 3) return;
+        std::string out;
+        group(out, 0, "SOLID");
+        group(out, 8, layer);
+        group(out, 62, std::to_string(nearestAci(colour)));
+        const DxfPoint corners[4] = {points[0], points[1], points[2], points[2]};
+        for (int i = 0; i < 4; ++i) {
+            group(out, 10 + i, num(corners[i].x));
+            group(out, 20 + i, num(corners[i].y));
+            group(out, 30 + i, "0");
+        }
+        push(std::move(out));
+    }
+
+    void text(const std::string& raw, DxfPoint at, double height, double rotationDeg,
+              const char* layer, const std::string& colour) {
+        const std::string escaped = escapeDxfText(raw);
+        if (escaped.empty()) return;
+        const std::string rotation = std::isfinite(rotationDeg) ? num(rotationDeg) : "0";
+        const auto chunks = splitDxfText(escaped);
+        for (std::size_t j = 0; j < chunks.size(); ++j) {
+            const double y = at.y - static_cast<double>(j) * height * 1.3;
+            std::string out;
+            group(out, 0, "TEXT");
+            group(out, 8, layer);
+            group(out, 62, std::to_string(nearestAci(colour)));
+            group(out, 10, num(at.x));
+            group(out, 20, num(y));
+            group(out, 30, "0");
+            group(out, 40, num(height));
+            group(out, 1, chunks[j]);
+            group(out, 50, rotation);
+            group(out, 7, "BENGALI");
+            group(out, 72, "1");
+            group(out, 11, num(at.x));
+            group(out, 21, num(y));
+            group(out, 31, "0");
+            group(out, 73, "2");
+            push(std::move(out));
+        }
+    }
+
+    void hatches() {
+        for (const EasyPlot& plot : model.drawing().plots) {
+            const auto hatch = easycanvas::plotHatchSpec(plot);
+            if (!hatch || plot.points.size() < 3) continue;
+            hatchUsed = true;
+            const std::string colour = hatch->color.value_or(plot.color);
+            std::vector<freeform::PlanePoint> polygon;
+            for (const EasyPoint& p : plot.points) polygon.push_back({p.x, p.y});
+            const double spacing = hatch->spacingFt / fpp;
+            const std::string pattern = freeform::hatchPatternCatalog(hatch->pattern).id;
+            if (pattern == "solid") {
+                for (const auto& triangle : freeform::triangulatePolygon(polygon)) {
+                    std::vector<DxfPoint> corners;
+                    for (const auto& p : triangle) corners.push_back(point({p.x, p.y}));
+                    solid(corners, "HATCH", colour);
+                }
+            } else if (pattern == "dots") {
+                if (!(spacing > 0) || !std::isfinite(spacing)) continue;
+                const double radius = std::max(0.05, hatch->spacingFt * 0.06);
+                for (const auto& c : freeform::hatchDotPoints(polygon, spacing, kDxfDotCells)) {
+                    circle(point({c.x, c.y}), radius, "HATCH", colour);
+                }
+            } else {
+                for (double angle : hatch->lineAngles()) {
+                    for (const auto& [a, b] :
+                         freeform::hatchLineSegments(polygon, angle, spacing, kDxfHatchLines)) {
+                        line(point({a.x, a.y}), point({b.x, b.y}), "HATCH", colour);
+                    }
+                }
+            }
+        }
+    }
+
+    void plots() {
+        const MeasureViewSettings& settings = model.settings();
+        const easycanvas::SideSkipTest skip = [this](EasyPoint p, EasyPoint q) {
+            return easycanvas::sideHasAutoDimension(model, p, q);
+        };
+        const auto sideLabels =
+            easycanvas::layoutSideLabels(model, skip, kSideLabelUnit, std::nullopt);
+        const easycanvas::PlotLabelLayout layout(model, false);
+        const auto sideDimensions = easycanvas::layoutSideDimensions(model, layout.screenUnit());
+        const auto& plots = model.drawing().plots;
+        for (std::size_t i = 0; i < plots.size(); ++i) {
+            const EasyPlot& plot = plots[i];
+            std::vector<DxfPoint> outline;
+            for (const EasyPoint& p : plot.points) outline.push_back(point(p));
+            polyline(outline, true, "PLOTS", settings.lineColor);
+
+            const std::string kind =
+                easycanvas::CanvasLabels::sideAnnotationForPlot(settings, plot).kind;
+            const auto found = sideLabels.byPlot.find(static_cast<int>(i));
+            if (kind == "label" && found != sideLabels.byPlot.end()) {
+                for (const easycanvas::SideLabelBox& box : found->second) {
+                    if (box.beside) {
+                        const auto leader = easycanvas::sideLabelLeader(box, kSideLabelUnit);
+                        line(point(leader.start), point(leader.tip), "DIMENSIONS",
+                             settings.textColor);
+                        if (leader.head.size() >= 3) {
+                            for (int k = 0; k < 3; ++k) {
+                                line(point(leader.head[static_cast<std::size_t>(k)]),
+                                     point(leader.head[static_cast<std::size_t>((k + 1) % 3)]),
+                                     "DIMENSIONS", settings.textColor);
+                            }
+                        }
+                    }
+                    text(box.text, point(box.position), std::max(0.3, box.scale * 5 * fpp),
+                         -box.angle * kDegreesPerRadian, "DIMENSIONS", settings.textColor);
+                }
+            }
+
+            const auto dimensioned = sideDimensions.byPlot.find(static_cast<int>(i));
+            if (kind == "dimension" && dimensioned != sideDimensions.byPlot.end()) {
+                const std::string& colour = settings.dimensionColor;
+                for (const easycanvas::SideDimensionItem& item : dimensioned->second) {
+                    const printdesk::DimensionGeometry& g = item.geometry;
+                    for (const auto& [a, b] : g.extensionLines()) {
+                        line(point({a.x, a.y}), point({b.x, b.y}), "DIMENSIONS", colour);
+                    }
+                    for (const auto& [a, b] : g.lineSegments()) {
+                        line(point({a.x, a.y}), point({b.x, b.y}), "DIMENSIONS", colour);
+                    }
+                    for (const printdesk::DimPolygon& mark :
+                         printdesk::dimensionArrowMarks(g, "arrow")) {
+                        std::vector<DxfPoint> corners;
+                        for (const auto& c : mark) corners.push_back(point({c.x, c.y}));
+                        solid(corners, "DIMENSIONS", colour);
+                    }
+                    text(item.text, point({g.textCentre.x, g.textCentre.y}),
+                         std::max(0.3, g.fontHeight * fpp * 0.5), -g.textAngle * kDegreesPerRadian,
+                         "DIMENSIONS", colour);
+                }
+            }
+
+            for (const easycanvas::CentreLabel& label :
+                 easycanvas::centreLabelsOf(layout, static_cast<int>(i))) {
+                text(label.text, point({label.x, label.y}),
+                     std::max(0.3, label.baseSize * label.scale * fpp * 0.5),
+                     -label.rotation * kDegreesPerRadian, "LABELS", settings.textColor);
+            }
+        }
+    }
+
+    void savedLines() {
+        const MeasureViewSettings& settings = model.settings();
+        for (const EasyLine& saved : model.drawing().savedLines) {
+            if (saved.points.size() < 2) continue;
+            const char* linetype = saved.lineStyle == "dashed"   ? "DASHED"
+                                   : saved.lineStyle == "dotted" ? "DOTTED"
+                                                                 : "CONTINUOUS";
+            for (std::size_t k = 0; k + 1 < saved.points.size(); ++k) {
+                line(point(saved.points[k]), point(saved.points[k + 1]), "LINES",
+                     settings.lineColor, linetype);
+            }
+            for (std::size_t k = 0; k + 1 < saved.points.size(); ++k) {
+                const EasyPoint a = saved.points[k];
+                const EasyPoint b = saved.points[k + 1];
+                double theta = std::atan2(b.y - a.y, b.x - a.x);
+                if (theta > M_PI / 2 || theta < -M_PI / 2) theta += M_PI;
+                const double length = std::hypot(b.x - a.x, b.y - a.y) * fpp;
+                text(easycanvas::formatLengthInUnits(settings.measurementLabelUnits, length),
+                     point({(a.x + b.x) / 2, (a.y + b.y) / 2}), std::max(0.3, 5 * fpp),
+                     -theta * kDegreesPerRadian, "DIMENSIONS", settings.textColor);
+            }
+        }
+    }
+
+    void freeTexts() {
+        for (const EasyText& item : model.drawing().textObjects) {
+            if (!item.visible) continue;
+            const double size = item.fontSize == 0 ? 12 : item.fontSize;
+            text(item.text, point({item.x, item.y}), std::max(0.3, size * fpp * 0.5), 0, "TEXT",
+                 item.color.empty() ? model.settings().textColor : item.color);
+        }
+    }
+
+    void dimensions() {
+        const easycanvas::PlotLabelLayout layout(model, false);
+        const double u = layout.screenUnit();
+        for (const EasyDimension& dim : model.drawing().dimensions) {
+            if (!easycanvas::dimensionShown(model.drawing(), model.settings(), dim)) continue;
+            const auto ends = easycanvas::resolveDimensionEnds(model.drawing(), dim);
+            if (ends.size() < 2) continue;
+            const EasyPoint j = ends.front();
+            const EasyPoint l = ends.back();
+            double len = std::hypot(l.x - j.x, l.y - j.y);
+            if (len == 0) len = 1;
+            const EasyPoint n{-(l.y - j.y) / len, (l.x - j.x) / len};
+            const double o = 15 * u;
+            const EasyPoint shift{n.x * o, n.y * o};
+            const bool diagonal = dim.kind == "auto-diagonal";
+            if (dim.kind == "total" && ends.size() >= 3) {
+                for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+                    line(point(ends[k]), point(ends[k + 1]), "DIMENSIONS", kDimensionColour,
+                         "DASHED");
+                }
+            }
+            if (diagonal) {
+                line(point(j), point(l), "DIMENSIONS", kDimensionColour, "DASHED");
+            } else {
+                const EasyPoint js{j.x + shift.x, j.y + shift.y};
+                const EasyPoint ls{l.x + shift.x, l.y + shift.y};
+                line(point(j), point(js), "DIMENSIONS", kDimensionColour);
+                line(point(l), point(ls), "DIMENSIONS", kDimensionColour);
+                line(point(js), point(ls), "DIMENSIONS", kDimensionColour);
+            }
+            EasyPoint mid{(j.x + l.x) / 2, (j.y + l.y) / 2};
+            if (!diagonal) mid = {mid.x + shift.x, mid.y + shift.y};
+            const double angle = printdesk::readableTextAngle({j.x, j.y}, {l.x, l.y});
+            text(easyDimensionLabel(model, dim), point(mid), std::max(0.15, 5 * fpp),
+                 -angle * kDegreesPerRadian, "DIMENSIONS", kDimensionColour);
+        }
+    }
+};
+
+std::string replaceUnsafe(QString text) {
+    static const QString kUnsafe = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : text) {
+        if (kUnsafe.contains(c)) c = QLatin1Char('-');
+    }
+    return text.trimmed().toStdString();
+}
+
+void layerRecord(std::string& out, const char* name, int colour, const char* linetype) {
+    Writer::group(out, 0, "LAYER");
+    Writer::group(out, 2, name);
+    Writer::group(out, 70, "0");
+    Writer::group(out, 62, std::to_string(colour));
+    Writer::group(out, 6, linetype);
+}
+
+}  // namespace
+
+int nearestAci(const std::string& colour) {
+    std::string text = colour.empty() ? "#000000" : colour;
+    text.erase(std::remove(text.begin(), text.end(), '#'), text.end());
+    if (text.size() == 3) text = {text[0], text[0], text[1], text[1], text[2], text[2]};
+    std::size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    std::size_t end = start;
+    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) ++end;
+    std::string digits = text.substr(start, end - start);
+    if (digits.size() > 12) digits = digits.substr(digits.size() - 12);
+    const unsigned long long value = digits.empty() ? 0 : std::stoull(digits, nullptr, 16);
+    const int r = static_cast<int>((value >> 16) & 0xff);
+    const int g = static_cast<int>((value >> 8) & 0xff);
+    const int b = static_cast<int>(value & 0xff);
+    int best = kPalette[0].index;
+    long bestDistance = -1;
+    for (const Aci& entry : kPalette) {
+        const long d = static_cast<long>(entry.r - r) * (entry.r - r) +
+                       static_cast<long>(entry.g - g) * (entry.g - g) +
+                       static_cast<long>(entry.b - b) * (entry.b - b);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = entry.index;
+        }
+    }
+    return best;
+}
+
+std::string escapeDxfText(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    static const QRegularExpression kBreaks(QStringLiteral("[\\r\\n\\t]+"));
+    s.replace(kBreaks, QStringLiteral(" "));
+    s.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    s = s.trimmed();
+    std::string out;
+    for (const char32_t code : s.toUcs4()) {
+        if (code < 128) {
+            out += static_cast<char>(code);
+        } else {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "\\U+%04X", static_cast<unsigned>(code));
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> splitDxfText(const std::string& escaped) {
+    std::vector<std::string> chunks;
+    std::string open;
+    std::size_t i = 0;
+    while (i < escaped.size()) {
+        // One step: a whole "\U+" escape (hex digits that follow), else one character.
+        std::size_t length = 1;
+        if (escaped.compare(i, 3, "\\U+") == 0) {
+            length = 3;
+            while (i + length < escaped.size() &&
+                   std::isxdigit(static_cast<unsigned char>(escaped[i + length])) && length < 9) {
+                ++length;
+            }
+        } else if (escaped.compare(i, 2, "\\\\") == 0) {
+            length = 2;
+        }
+        if (!open.empty() && open.size() + length > kMaxChunk) {
+            chunks.push_back(std::move(open));
+            open.clear();
+        }
+        open += escaped.substr(i, length);
+        i += length;
+    }
+    if (!open.empty()) chunks.push_back(std::move(open));
+    return chunks;
+}
+
+std::string easyDimensionLabel(const EasyWorkspaceModel& model, const EasyDimension& dim) {
+    if (easycanvas::resolveDimensionEnds(model.drawing(), dim).size() < 2) return {};
+    return easycanvas::dimensionText(model, dim);
+}
+
+std::string writeEasyMeasureDxf(const EasyWorkspaceModel& model) {
+    Writer writer{model, model.drawing().feetPerPixel, {}, false};
+    writer.hatches();
+    writer.plots();
+    writer.savedLines();
+    writer.freeTexts();
+    writer.dimensions();
+
+    std::string out;
+    const auto g = [&out](int code, const std::string& value) { Writer::group(out, code, value); };
+    g(0, "SECTION");
+    g(2, "HEADER");
+    g(9, "$ACADVER");
+    g(1, "AC1009");
+    g(9, "$INSUNITS");
+    g(70, "2");
+    g(0, "ENDSEC");
+    g(0, "SECTION");
+    g(2, "TABLES");
+    g(0, "TABLE");
+    g(2, "LTYPE");
+    g(70, "3");
+    g(0, "LTYPE");
+    g(2, "CONTINUOUS");
+    g(70, "0");
+    g(3, "Solid line");
+    g(72, "65");
+    g(73, "0");
+    g(40, "0.0");
+    g(0, "LTYPE");
+    g(2, "DASHED");
+    g(70, "0");
+    g(3, "Dashed line");
+    g(72, "65");
+    g(73, "2");
+    g(40, "0.75");
+    g(49, "0.5");
+    g(74, "0");
+    g(49, "-0.25");
+    g(74, "0");
+    g(0, "LTYPE");
+    g(2, "DOTTED");
+    g(70, "0");
+    g(3, "Dotted line");
+    g(72, "65");
+    g(73, "2");
+    g(40, "0.25");
+    g(49, "0.0");
+    g(74, "0");
+    g(49, "-0.25");
+    g(74, "0");
+    g(0, "ENDTAB");
+    g(0, "TABLE");
+    g(2, "LAYER");
+    g(70, writer.hatchUsed ? "7" : "6");
+    layerRecord(out, "0", 7, "CONTINUOUS");
+    layerRecord(out, "PLOTS", 7, "CONTINUOUS");
+    layerRecord(out, "LINES", 5, "DASHED");
+    layerRecord(out, "LABELS", 3, "CONTINUOUS");
+    layerRecord(out, "DIMENSIONS", 1, "CONTINUOUS");
+    layerRecord(out, "TEXT", 6, "CONTINUOUS");
+    if (writer.hatchUsed) layerRecord(out, "HATCH", 8, "CONTINUOUS");
+    g(0, "ENDTAB");
+    g(0, "TABLE");
+    g(2, "STYLE");
+    g(70, "1");
+    g(0, "STYLE");
+    g(2, "BENGALI");
+    g(70, "0");
+    g(40, "0.0");
+    g(41, "1.0");
+    g(50, "0.0");
+    g(71, "0");
+    g(42, "1.0");
+    g(3, "Nirmala UI");
+    g(0, "ENDTAB");
+    g(0, "ENDSEC");
+    g(0, "SECTION");
+    g(2, "BLOCKS");
+    g(0, "ENDSEC");
+    g(0, "SECTION");
+    g(2, "ENTITIES");
+    for (const std::string& entity : writer.entities) {
+        out += entity;
+        out += '\n';
+    }
+    g(0, "ENDSEC");
+    out += "0\nEOF";
+    return out;
+}
+
+std::string easyDxfFileName(const EasyWorkspaceModel& model) {
+    const std::string& uploaded = model.project.uploadedFileName;
+    std::string name =
+        replaceUnsafe(QString::fromStdString(uploaded.empty() ? "Primer_Measure" : uploaded));
+    std::vector<std::string> dags;
+    std::set<std::string> seen;
+    for (const EasyPlot& plot : model.drawing().plots) {
+        if (plot.dagNo.empty() || !seen.insert(plot.dagNo).second) continue;
+        dags.push_back(plot.dagNo);
+    }
+    if (!dags.empty()) {
+        std::string joined;
+        for (std::size_t i = 0; i < dags.size(); ++i) {
+            if (i) joined += ", ";
+            joined += dags[i];
+        }
+        name += " দাগ - " + replaceUnsafe(QString::fromStdString(joined));
+    }
+    return name + ".dxf";
+}
+
+}  // namespace quillmark::easy

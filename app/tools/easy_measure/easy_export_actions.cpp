@@ -1,0 +1,224 @@
+#include "tools/easy_measure/easy_export_actions.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "shell/common/bengali_qstring.h"
+#include "shell/handoffs/freeform_print_desk.h"
+#include "tools/easy_measure/easy_dxf_export.h"
+#include "tools/easy_measure/easy_image_export.h"
+#include "tools/easy_measure/easy_map_loading.h"
+#include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_print_desk_payload.h"
+#include "tools/easy_measure/easy_report_dialog.h"
+#include "tools/easy_measure/easy_svg_export.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("ফাইল সেভ করা যায়নি!");
+const QString kNothingToExport = QStringLiteral("কোনো এক্সপোর্টযোগ্য ডাটা নেই!");
+const QString kNoFinishedPlot = QStringLiteral("কোনো সম্পন্ন প্লট নেই!");
+const QString kSelectSomething =
+    QStringLiteral("Library-তে পাঠাতে অন্তত ১টি plot বা line নির্বাচন করুন।");
+const char* const kSenderSlug = "measure-primer-easy";
+
+ReportBytes utf8Bytes(const std::string& text) {
+    return ReportBytes(text.begin(), text.end());
+}
+
+// The index after a selection id's kind ("plot:3" → 3), or none.
+std::optional<int> idIndex(const std::string& id, const std::string& kind) {
+    if (!id.starts_with(kind)) return std::nullopt;
+    bool ok = false;
+    const int value = QString::fromStdString(id.substr(kind.size())).toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+PrintDeskPickPalette darkSheetPalette() {
+    PrintDeskPickPalette palette;
+    palette.sheet = QColor(0x0D, 0x11, 0x17, static_cast<int>(std::round(0.98 * 255)));
+    palette.entry = QColor(255, 255, 255, static_cast<int>(std::round(0.06 * 255)));
+    palette.border = QColor(255, 255, 255, static_cast<int>(std::round(0.12 * 255)));
+    palette.text = QColor(0xE2, 0xE8, 0xF0);
+    palette.muted = QColor(0x94, 0xA3, 0xB8);
+    palette.darkAccent = QColor(0x93, 0xC5, 0xFD);
+    palette.accent = QColor(0x38, 0xBD, 0xF8);
+    palette.danger = QColor(0xFC, 0xA5, 0xA5);
+    return palette;
+}
+
+double plotAreaSqft(const EasyPlot& plot, double fpp) {
+    if (plot.circleData) {
+        const double r = plot.circleData->radiusPx * fpp;
+        return M_PI * r * r;
+    }
+    return polygonAreaSqft(plot.points, fpp);
+}
+
+using IndexList = std::optional<std::vector<int>>;
+
+framework::Future<void> openDesk(EasyWorkspace* ws, std::function<bool()> alive, IndexList plots,
+                                 IndexList lines) {
+    if (!alive()) return framework::readyFuture();
+    // Print Desk's page body is measured by Print Desk itself when it opens; the payload is
+    // fitted to its default page here.
+    const auto payload = primerDrawingToPayload(ws->model(), std::nullopt, lines, plots);
+    if (!payload) {
+        ws->showHint(kNoFinishedPlot);
+        return framework::readyFuture();
+    }
+    return openPrintDesk(ws->screen(), *payload, kSenderSlug).then([](const std::any&) {});
+}
+
+}  // namespace
+
+framework::Future<void> saveEasyExport(EasyWorkspaceModel& model, ReportBytes bytes,
+                                       std::string fileName, std::string mime, ReportSaver saver) {
+    auto* modelRef = &model;
+    const ReportSaver save = saver ? saver : defaultReportSaver();
+    try {
+        return save(std::move(bytes), std::move(fileName), std::move(mime))
+            .then([](const std::string&) {})
+            .catchError([modelRef](std::exception_ptr) { modelRef->showHint(kSaveFailed); });
+    } catch (const std::exception&) {
+        model.showHint(kSaveFailed);
+        return framework::readyFuture();
+    }
+}
+
+framework::Future<void> exportDxf(EasyWorkspaceModel& model, ReportSaver saver) {
+    if (drawingHasNothingToExport(model.drawing())) {
+        model.showHint(kNothingToExport);
+        return framework::readyFuture();
+    }
+    return saveEasyExport(model, utf8Bytes(writeEasyMeasureDxf(model)), easyDxfFileName(model),
+                          "application/dxf", std::move(saver));
+}
+
+framework::Future<void> exportSvg(EasyWorkspaceModel& model, ReportSaver saver) {
+    const auto svg = writeEasyMeasureSvg(model);
+    if (!svg) {
+        model.showHint(kNoFinishedPlot);
+        return framework::readyFuture();
+    }
+    return saveEasyExport(model, utf8Bytes(*svg), "Primer_Measure.svg", "image/svg+xml",
+                          std::move(saver));
+}
+
+std::vector<PrintDeskPickItem> printDeskPickItems(const EasyWorkspaceModel& model) {
+    const EasyDrawing& drawing = model.drawing();
+    const auto& selection = model.selection;
+    const double fpp = drawing.feetPerPixel;
+    std::vector<PrintDeskPickItem> items;
+    for (std::size_t i = 0; i < drawing.plots.size(); ++i) {
+        const EasyPlot& plot = drawing.plots[i];
+        if (!plot.visible || (!plot.circleData && plot.points.size() < 3)) continue;
+        const std::string index = std::to_string(i);
+        PrintDeskPickItem item;
+        item.id = "plot:" + index;
+        item.label = QString::fromStdString(printDeskPlotCaption(plot, static_cast<int>(i)));
+        item.detail =
+            formatBengaliDigits(QString::number(plotAreaSqft(plot, fpp) / 435.6, 'f', 3)) +
+            QStringLiteral(" শতক");
+        item.isCircle = plot.circleData.has_value();
+        item.preselected = selection.empty() || selection.contains("plot:" + index) ||
+                           selection.contains("circle:" + index);
+        items.push_back(std::move(item));
+    }
+    for (std::size_t i = 0; i < drawing.savedLines.size(); ++i) {
+        const EasyLine& line = drawing.savedLines[i];
+        if (!line.visible || line.points.size() < 2) continue;
+        double feet = 0;
+        for (std::size_t k = 0; k + 1 < line.points.size(); ++k) {
+            feet += std::hypot(line.points[k + 1].x - line.points[k].x,
+                               line.points[k + 1].y - line.points[k].y) *
+                    fpp;
+        }
+        const std::string index = std::to_string(i);
+        PrintDeskPickItem item;
+        item.id = "line:" + index;
+        item.label = QStringLiteral("লাইন ") + formatBengaliDigits(QString::number(i + 1));
+        item.detail = formatBengaliDigits(QString::number(feet, 'f', 1)) + QStringLiteral(" ফুট");
+        item.isLine = true;
+        item.preselected = selection.empty() || selection.contains("line:" + index);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+framework::Future<void> sendToPrintDesk(EasyWorkspace& workspace, bool fromSelection) {
+    EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
+    if (fromSelection) {
+        std::vector<int> plots;
+        std::vector<int> lines;
+        for (const std::string& id : workspace.model().selection.keys()) {
+            if (auto n = idIndex(id, "plot:")) plots.push_back(*n);
+            if (auto n = idIndex(id, "circle:")) plots.push_back(*n);
+            if (auto n = idIndex(id, "line:")) lines.push_back(*n);
+        }
+        if (plots.empty() && lines.empty()) {
+            workspace.showHint(kSelectSomething);
+            return framework::readyFuture();
+        }
+        std::sort(plots.begin(), plots.end());
+        std::sort(lines.begin(), lines.end());
+        return openDesk(ws, alive, plots, lines);
+    }
+    std::vector<PrintDeskPickItem> items = printDeskPickItems(workspace.model());
+    if (items.empty()) {
+        workspace.showHint(kNoFinishedPlot);
+        return framework::readyFuture();
+    }
+    const std::size_t offered = items.size();
+    PrintDeskPickOptions options;
+    options.palette = darkSheetPalette();
+    return choosePrintDeskItems(workspace.screen(), std::move(items), options)
+        .then([ws, alive, offered](const std::optional<std::set<std::string>>& chosen) {
+            if (!chosen || !alive()) return framework::readyFuture();
+            if (chosen->size() >= offered) return openDesk(ws, alive, std::nullopt, std::nullopt);
+            std::vector<int> plots;
+            std::vector<int> lines;
+            for (const std::string& id : *chosen) {
+                if (auto n = idIndex(id, "plot:")) plots.push_back(*n);
+                if (auto n = idIndex(id, "line:")) lines.push_back(*n);
+            }
+            std::sort(plots.begin(), plots.end());
+            std::sort(lines.begin(), lines.end());
+            return openDesk(ws, alive, plots, lines);
+        });
+}
+
+EasyExportActions exportActions(EasyWorkspace& workspace, ReportSaver saver) {
+    EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
+    // Every action checks that the workspace is still there when it starts.
+    const auto guard = [alive](std::function<framework::Future<void>()> run) -> EasyExportAction {
+        return [alive, run] { return alive() ? run() : framework::readyFuture(); };
+    };
+    EasyExportActions actions;
+    actions.emplace_back("desk", guard([ws] { return sendToPrintDesk(*ws, false); }));
+    actions.emplace_back("pdf", guard([ws] { return openPrintReport(ws->screen(), ws->model()); }));
+    actions.emplace_back("svg", guard([ws, saver] { return exportSvg(ws->model(), saver); }));
+    actions.emplace_back("png-transparent",
+                         guard([ws, saver] { return exportPng(ws->model(), true, saver); }));
+    actions.emplace_back("png-white",
+                         guard([ws, saver] { return exportPng(ws->model(), false, saver); }));
+    actions.emplace_back("jpg", guard([ws, saver] { return exportJpg(ws->model(), saver); }));
+    actions.emplace_back("dxf", guard([ws, saver] { return exportDxf(ws->model(), saver); }));
+    return actions;
+}
+
+const EasyExportAction* findExportAction(const EasyExportActions& actions, const std::string& key) {
+    for (const auto& [name, action] : actions) {
+        if (name == key) return &action;
+    }
+    return nullptr;
+}
+
+}  // namespace quillmark::easy

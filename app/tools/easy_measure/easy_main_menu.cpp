@@ -1,0 +1,229 @@
+#include "tools/easy_measure/easy_main_menu.h"
+
+#include "shell/common/bengali_qstring.h"
+#include "tools/easy_measure/easy_layers_panel.h"
+#include "tools/easy_measure/easy_map_loading.h"
+#include "tools/easy_measure/easy_map_manager.h"
+#include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_project_zip.h"
+#include "tools/easy_measure/easy_style_sheet.h"
+#include "tools/easy_measure/easy_tool_rail.h"
+#include "tools/easy_measure/easy_view_settings_panel.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+const QString kNothingToPrint = QStringLiteral("প্রিন্ট বা এক্সপোর্ট করার মতো কোনো drawing নেই!");
+const QString kClearAsk = QStringLiteral("সব প্লট ও পয়েন্ট মুছে দেবেন?");
+constexpr int kHubHintMs = 2500;
+
+QString bn(long long n) {
+    return formatBengaliDigits(QString::number(n));
+}
+
+// The sheet rows of entries: key as value, "easy-menu-<key>" as control key.
+std::vector<EasyOption> optionsOf(const std::vector<EasyMenuEntry>& entries,
+                                  const QString& keyPrefix) {
+    std::vector<EasyOption> options;
+    for (const EasyMenuEntry& e : entries) {
+        QString subtitle = e.subtitle;
+        if (!e.badge.isEmpty())
+            subtitle += (subtitle.isEmpty() ? QString() : QStringLiteral(" · ")) + e.badge;
+        options.push_back({QString::fromStdString(e.key), e.icon, e.label, subtitle,
+                           keyPrefix + QString::fromStdString(e.key)});
+    }
+    return options;
+}
+
+framework::Future<void> runAction(const EasyExportActions& actions, const std::string& key) {
+    const EasyExportAction* action = findExportAction(actions, key);
+    return action ? (*action)() : framework::readyFuture();
+}
+
+framework::Future<void> clearAllConfirmed(EasyWorkspace& workspace) {
+    if (workspace.model().drawing().isEmpty()) return framework::readyFuture();
+    EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
+    return confirmYesNo(workspace.screen(), kClearAsk).then([ws, alive](bool yes) {
+        if (!yes || !alive()) return;
+        ws->model().clearDrawing();
+        ws->scheduleAutosave();
+    });
+}
+
+}  // namespace
+
+std::vector<EasyMenuGroup> easyMainMenuGroups() {
+    // Survey files, partitions, plot DXF and coordinate reports, colour choices, the tool bar's
+    // place and the drawing help have no entry until their functions exist.
+    return {
+        {QStringLiteral("প্রজেক্ট"),
+         {{"project-import", QStringLiteral("⇩"), QStringLiteral("ইম্পোর্ট প্রজেক্ট"),
+           QStringLiteral("ZIP থেকে খুলুন")},
+          {"project-export", QStringLiteral("⇧"), QStringLiteral("এক্সপোর্ট প্রজেক্ট"),
+           QStringLiteral("ZIP হিসেবে সেভ")},
+          {"clear", QStringLiteral("✕"), QStringLiteral("সব মুছুন"), QStringLiteral("সব প্লট ও পয়েন্ট"),
+           true}}},
+        {QStringLiteral("ম্যাপ ও স্কেল"),
+         {{"scale", QStringLiteral("⚖"), QStringLiteral("স্কেল সেট করুন"),
+           QStringLiteral("ইঞ্চি = ১ মাইল")},
+          {"calibrate", QStringLiteral("↔"), QStringLiteral("ক্যালিব্রেশন"),
+           QStringLiteral("জানা দূরত্ব দিয়ে")},
+          {"rotate", QStringLiteral("⟳"), QStringLiteral("ম্যাপ ঘোরান"), QString()},
+          {"layers", QStringLiteral("≡"), QStringLiteral("লেয়ারগুলো"), QString()}}},
+        {QStringLiteral("প্রিন্ট ও এক্সপোর্ট"),
+         {{"hub", QStringLiteral("⎙"), QStringLiteral("প্রিন্ট ও এক্সপোর্ট"),
+           QStringLiteral("সব অপশন এক জায়গায়"), false, QStringLiteral("গাইডেড")},
+          {"desk", QStringLiteral("▦"), QStringLiteral("Print Desk-তে সাজান"),
+           QStringLiteral("header, footer, layout")},
+          {"pdf", QStringLiteral("▤"), QStringLiteral("A4 PDF রিপোর্ট"), QString()},
+          {"dxf", QStringLiteral("◇"), QStringLiteral("DXF এক্সপোর্ট (CAD)"),
+           QStringLiteral("সম্পূর্ণ নকশা")},
+          {"images", QStringLiteral("▣"), QStringLiteral("ছবি · PNG / JPG / SVG"), QString()}}},
+        {QStringLiteral("প্রদর্শন ও সেটিংস"),
+         {{"view", QStringLiteral("◐"), QStringLiteral("ভিউ সেটিংস"), QString()},
+          {"style", QStringLiteral("Aa"), QStringLiteral("লেখা / লাইন সাইজ"), QString()}}},
+        {QStringLiteral("অন্যান্য"),
+         {{"history", QStringLiteral("↺"), QStringLiteral("হিস্টোরি"), QString()}}},
+    };
+}
+
+framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::string& key,
+                                         ReportSaver saver) {
+    if (key == "project-import") return importProjectZip(workspace);
+    if (key == "project-export") return saveProjectZip(workspace);
+    if (key == "clear") return clearAllConfirmed(workspace);
+    if (key == "scale") return openScaleSet(workspace);
+    if (key == "calibrate") {
+        workspace.startCalibration();
+        return framework::readyFuture();
+    }
+    if (key == "rotate") {
+        if (workspace.requireMap()) workspace.setRotatePanelOpen(true);
+        return framework::readyFuture();
+    }
+    if (key == "layers") return openLayersPanel(workspace);
+    if (key == "hub") return openPrintExportHub(workspace, exportActions(workspace, saver));
+    if (key == "desk" || key == "pdf" || key == "dxf") {
+        return runAction(exportActions(workspace, saver), key);
+    }
+    if (key == "images") return openImageExport(workspace, exportActions(workspace, saver));
+    if (key == "view") return openViewSettings(workspace);
+    if (key == "style") return openDisplayStyleSheet(workspace);
+    if (key == "history") {
+        workspace.setHistoryOpen(!workspace.historyOpen());
+        return framework::readyFuture();
+    }
+    return framework::readyFuture();
+}
+
+framework::Future<void> openMainMenu(EasyWorkspace& workspace) {
+    std::vector<EasyMenuEntry> entries;
+    for (const EasyMenuGroup& group : easyMainMenuGroups()) {
+        entries.insert(entries.end(), group.entries.begin(), group.entries.end());
+    }
+    EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
+    return showOptionSheet(workspace.screen(), optionsOf(entries, QStringLiteral("easy-menu-")))
+        .then([ws, alive](const std::optional<QString>& chosen) {
+            if (!chosen || !alive()) return framework::readyFuture();
+            return runMainMenuEntry(*ws, chosen->toStdString());
+        });
+}
+
+QString printHubSummary(const EasyWorkspaceModel& model) {
+    long long p = 0;
+    long long l = 0;
+    for (const std::string& key : model.selection.keys()) {
+        if (key.starts_with("plot:") || key.starts_with("circle:")) ++p;
+        if (key.starts_with("line:")) ++l;
+    }
+    if (p + l == 0) {
+        return QStringLiteral("সব ") + bn(static_cast<long long>(model.drawing().plots.size())) +
+               QStringLiteral("টি প্লট ও ") +
+               bn(static_cast<long long>(model.drawing().savedLines.size())) +
+               QStringLiteral("টি লাইন ব্যবহার হবে");
+    }
+    QString text;
+    if (p > 0) text += bn(p) + QStringLiteral("টি প্লট");
+    if (p > 0 && l > 0) text += QStringLiteral(" ও ");
+    if (l > 0) text += bn(l) + QStringLiteral("টি লাইন");
+    return text + QStringLiteral(" ব্যবহার হবে");
+}
+
+QString printHubGuidance(const EasyWorkspaceModel& model) {
+    for (const std::string& key : model.selection.keys()) {
+        if (key.starts_with("plot:") || key.starts_with("circle:") || key.starts_with("line:")) {
+            return QStringLiteral(
+                "Selection tool-এ চিহ্নিত plot/line default; Desk-তে যাওয়ার আগে আবার বদলানো যাবে।");
+        }
+    }
+    return QStringLiteral(
+        "কোনো plot/line select করা নেই, তাই বর্তমান সব drawing default রাখা হয়েছে।");
+}
+
+framework::Future<void> openPrintExportHub(EasyWorkspace& workspace, EasyExportActions actions) {
+    const EasyDrawing& drawing = workspace.model().drawing();
+    if (drawing.plots.empty() && drawing.savedLines.empty() && drawing.currentPoints.size() < 2) {
+        workspace.model().showHint(kNothingToPrint, kHubHintMs);
+        return framework::readyFuture();
+    }
+    struct Card {
+        const char* key;
+        QString title;
+        QString description;
+    };
+    const std::vector<Card> cards{
+        {"desk", QStringLiteral("১. Print Desk v2-তে সাজান"),
+         QStringLiteral("প্লট বাছাই করে header, footer, layout ও style সম্পাদনা করুন") +
+             QStringLiteral(" · প্রস্তাবিত")},
+        {"pdf", QStringLiteral("২. A4 রিপোর্ট"),
+         QStringLiteral("দ্রুত preview, scale ও label ঠিক করে PDF নিন") +
+             QStringLiteral(" · দ্রুত ফলাফল")},
+        {"svg", QStringLiteral("SVG"), QString()},
+        {"png-transparent", QStringLiteral("Transparent PNG"), QString()},
+        {"png-white", QStringLiteral("White PNG"), QString()},
+        {"jpg", QStringLiteral("JPG"), QString()},
+        {"dxf", QStringLiteral("DXF"), QString()},
+        {"plot-dxf", QStringLiteral("প্লট DXF"), QString()},
+        {"coords", QStringLiteral("কো-অর্ডিনেট CSV/PDF"), QString()},
+    };
+    std::vector<EasyOption> options;
+    // The first row tells what will be used; choosing it does nothing.
+    options.push_back({QStringLiteral("summary"), QStringLiteral("ⓘ"),
+                       printHubSummary(workspace.model()), printHubGuidance(workspace.model()),
+                       QStringLiteral("easy-hub-summary")});
+    for (const Card& card : cards) {
+        if (!findExportAction(actions, card.key)) continue;
+        options.push_back({QString::fromLatin1(card.key), QStringLiteral("⎙"), card.title,
+                           card.description,
+                           QStringLiteral("easy-hub-") + QString::fromLatin1(card.key)});
+    }
+    auto alive = mountedProbe(workspace);
+    return showOptionSheet(workspace.screen(), std::move(options))
+        .then([alive, actions](const std::optional<QString>& chosen) {
+            if (!chosen || !alive()) return framework::readyFuture();
+            return runAction(actions, chosen->toStdString());
+        });
+}
+
+framework::Future<void> openImageExport(EasyWorkspace& workspace, EasyExportActions actions) {
+    std::vector<EasyOption> options{
+        {QStringLiteral("svg"), QStringLiteral("▣"), QStringLiteral("SVG এক্সপোর্ট"), QString(),
+         QStringLiteral("easy-image-svg")},
+        {QStringLiteral("png-transparent"), QStringLiteral("▣"), QStringLiteral("Transparent PNG"),
+         QString(), QStringLiteral("easy-image-png-transparent")},
+        {QStringLiteral("png-white"), QStringLiteral("▣"), QStringLiteral("White-background PNG"),
+         QString(), QStringLiteral("easy-image-png-white")},
+        {QStringLiteral("jpg"), QStringLiteral("▣"), QStringLiteral("JPG এক্সপোর্ট"), QString(),
+         QStringLiteral("easy-image-jpg")}};
+    auto alive = mountedProbe(workspace);
+    return showOptionSheet(workspace.screen(), std::move(options))
+        .then([alive, actions](const std::optional<QString>& chosen) {
+            if (!chosen || !alive()) return framework::readyFuture();
+            return runAction(actions, chosen->toStdString());
+        });
+}
+
+}  // namespace quillmark::easy

@@ -1,0 +1,64 @@
+#pragma once
+// The easy workspace's main menu (the header's "মেনু" control) and its print and export hub: one
+// sheet that reaches the project, map, output, display and history functions of the workspace,
+// and a guided choice between Print Desk, the A4 report and the plain files.
+
+#include <QString>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/future.h"
+#include "tools/easy_measure/easy_export_actions.h"
+
+namespace quillmark::easy {
+
+class EasyWorkspace;
+
+struct EasyMenuEntry {
+    EasyMenuEntry(std::string key, QString icon, QString label, QString subtitle = {},
+                  bool danger = false, QString badge = {})
+        : key(std::move(key)),
+          icon(std::move(icon)),
+          label(std::move(label)),
+          subtitle(std::move(subtitle)),
+          danger(danger),
+          badge(std::move(badge)) {}
+
+    std::string key;
+    QString icon;
+    QString label;
+    QString subtitle;
+    bool danger = false;
+    QString badge;
+};
+
+struct EasyMenuGroup {
+    QString title;
+    std::vector<EasyMenuEntry> entries;
+};
+
+// The menu's groups in order, holding only the entries whose functions this build has.
+std::vector<EasyMenuGroup> easyMainMenuGroups();
+
+// Runs the entry of `key` (nothing for an unknown key); completes when its action did.
+framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::string& key,
+                                         ReportSaver saver = {});
+
+// Opens the menu sheet and runs the chosen entry.
+framework::Future<void> openMainMenu(EasyWorkspace& workspace);
+
+// The hub's summary of what will be used ("সব ৩টি প্লট ও ১টি লাইন ব্যবহার হবে", or the selected
+// counts) and its guidance line.
+QString printHubSummary(const EasyWorkspaceModel& model);
+QString printHubGuidance(const EasyWorkspaceModel& model);
+
+// The hub: without anything to print, the hint "প্রিন্ট বা এক্সপোর্ট করার মতো কোনো drawing
+// নেই!"; otherwise a sheet with the Print Desk and A4 report cards and the file chips of the
+// actions present; the chosen action runs after the sheet closed.
+framework::Future<void> openPrintExportHub(EasyWorkspace& workspace, EasyExportActions actions);
+
+// The "images" entry: SVG, transparent PNG, white PNG or JPG.
+framework::Future<void> openImageExport(EasyWorkspace& workspace, EasyExportActions actions);
+
+}  // namespace quillmark::easy

@@ -1,0 +1,271 @@
+#include "tools/easy_measure/easy_manual_split.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/kit_style.h"
+#include "tools/easy_canvas/easy_canvas_text.h"
+#include "tools/easy_canvas/easy_canvas_view.h"
+#include "tools/easy_measure/easy_division_report.h"
+#include "tools/easy_measure/easy_hit_tests.h"
+#include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_prop_division_panel.h"
+#include "tools/easy_measure/easy_sharers_division.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+std::atomic<std::uint64_t> nextCutId{1};
+
+double halfShatak(const EasyWorkspaceModel& model, const std::vector<EasyPoint>& points) {
+    return polygonAreaSqft(points, model.drawing().feetPerPixel) / kSquareFeetPerShatak;
+}
+
+}  // namespace
+
+QString shatakText(double decimals) {
+    return formatBengaliDigits(QString::number(decimals, 'f', 3));
+}
+
+void placeManualCut(EasyWorkspaceModel& model, int plotIndex) {
+    const auto& plots = model.drawing().plots;
+    if (plotIndex < 0 || plotIndex >= static_cast<int>(plots.size())) return;
+    const auto& points = plots[static_cast<std::size_t>(plotIndex)].points;
+    if (points.empty()) return;
+    const easycanvas::PointBounds box = easycanvas::boundsOfPoints(points);
+    const double zoom = model.view.zoom > 0 ? model.view.zoom : 1.0;
+    const double x = (box.left + box.right) / 2;
+    ManualPartitionState cut;
+    cut.plotIndex = plotIndex;
+    cut.cutLine = {{x, box.top - kCutLineOverhangPx / zoom},
+                   {x, box.bottom + kCutLineOverhangPx / zoom}};
+    cut.id = nextCutId++;
+    model.manualPartition = std::move(cut);
+    model.notifyListeners();
+}
+
+std::optional<easycanvas::ManualSplitResult> manualSplitResult(const EasyWorkspaceModel& model) {
+    const auto cut = easycanvas::manualCutOf(model);
+    if (!cut) return std::nullopt;
+    if (std::hypot(cut->end.x - cut->start.x, cut->end.y - cut->start.y) <= 1e-9) {
+        return std::nullopt;
+    }
+    auto split = easycanvas::splitByCutLine(model);
+    if (!split || !split->isValid()) return std::nullopt;
+    return split;
+}
+
+std::vector<EasyPlot> manualSplitHalves(const EasyPlot& plot,
+                                        const easycanvas::ManualSplitResult& split) {
+    EasyPlot one;
+    one.name = plot.name + "-ক";
+    one.points = split.halfOne;
+    one.dagNo = plot.dagNo;
+    EasyPlot two;
+    two.name = plot.name + "-খ";
+    two.points = split.halfTwo;
+    two.dagNo = plot.dagNo;
+    return {std::move(one), std::move(two)};
+}
+
+bool applyManualSplit(EasyWorkspaceModel& model) {
+    const auto split = manualSplitResult(model);
+    const auto& plots = model.drawing().plots;
+    const int index = model.manualPartition ? model.manualPartition->plotIndex : -1;
+    if (!split || index < 0 || index >= static_cast<int>(plots.size())) {
+        model.showHint(QStringLiteral("প্লটটি ২ ভাগে কাটছে না!"));
+        return false;
+    }
+    const EasyPlot plot = plots[static_cast<std::size_t>(index)];
+    std::vector<EasyPlot> halves = manualSplitHalves(plot, *split);
+    model.commit("ম্যানুয়াল ভাগ সম্পন্ন");
+    model.replacePlot(index, std::move(halves), "ম্যানুয়াল ভাগবন্টন: " + plot.name);
+    const auto& now = model.drawing().plots;
+    const auto at = static_cast<std::size_t>(index);
+    const double areaOne = easycanvas::polygonAreaDecimals(model, now[at]);
+    const double areaTwo = easycanvas::polygonAreaDecimals(model, now[at + 1]);
+    model.manualPartition.reset();
+    model.setToolMode(toolmode::kPan);
+    model.showHint(QStringLiteral("✓ ভাগ সম্পন্ন! ক: ") + shatakText(areaOne) +
+                       QStringLiteral(" শতক | খ: ") + shatakText(areaTwo) + QStringLiteral(" শতক"),
+                   kSplitDoneHintMs);
+    return true;
+}
+
+ManualSplitRowTexts manualSplitRowTexts(const EasyWorkspaceModel& model) {
+    ManualSplitRowTexts row;
+    if (!model.manualPartition) {
+        row.headline = QStringLiteral("প্লট নির্বাচন করুন");
+        row.guide = QStringLiteral("যে প্লটটি ভাগ করতে চান সেটিতে টাচ করুন");
+        return row;
+    }
+    const auto split = manualSplitResult(model);
+    if (!split) {
+        row.headline = QStringLiteral("প্লটটি ২ ভাগে কাটছে না!");
+        row.guide = QStringLiteral("লাইনটি প্লটের বাইরে বের করুন");
+        return row;
+    }
+    row.headline = QStringLiteral("ক: ") + shatakText(halfShatak(model, split->halfOne)) +
+                   QStringLiteral(" শতক | খ: ") + shatakText(halfShatak(model, split->halfTwo)) +
+                   QStringLiteral(" শতক");
+    row.guide = QStringLiteral("মাঝের ✥ ধরে সরান, লাল বিন্দুতে ঘোরান");
+    row.canApply = true;
+    return row;
+}
+
+void pickDivisionPlot(EasyWorkspace& workspace, EasyPoint point) {
+    EasyWorkspaceModel& model = workspace.model();
+    const int plot = plotIndexAt(model, point);
+    if (plot < 0) return;
+    if (model.toolMode == toolmode::kPartition) {
+        openSharersDivision(workspace, plot);
+        return;
+    }
+    if (model.toolMode == toolmode::kProportionalPart) {
+        if (model.drawing().plots[static_cast<std::size_t>(plot)].isCircle()) return;
+        model.setToolMode(toolmode::kPan);
+        openProportionalDivisionFor(workspace, plot);
+    }
+}
+
+void openProportionalDivisionFor(EasyWorkspace& workspace, int plotIndex) {
+    const auto shared = workspace.sharedModel();
+    const auto& plots = shared->drawing().plots;
+    if (plotIndex < 0 || plotIndex >= static_cast<int>(plots.size())) return;
+    const EasyPlot& plot = plots[static_cast<std::size_t>(plotIndex)];
+    if (plot.isCircle()) return;
+    const std::string name = plot.name;
+    const double area = easycanvas::polygonAreaDecimals(*shared, plot);
+    auto result = std::make_shared<std::optional<std::vector<EasyPlot>>>();
+    EasyWorkspace* ws = &workspace;
+    openProportionalDivision(workspace.screen(), shared, plotIndex,
+                             [result](const std::vector<EasyPlot>& made) { *result = made; })
+        .then([ws, shared, result, name, area](const std::any&) {
+            // The screen may have gone while the dialog was open.
+            if (!ws->mounted() || !*result || (*result)->empty()) return;
+            openDivisionReportDialog(ws->screen(), *shared, **result, name, area)
+                .catchError([](std::exception_ptr) {});
+        })
+        .catchError([](std::exception_ptr) {});
+}
+
+EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen,
+                                       FineCutState& fineCut)
+    : QWidget(screen), workspace_(workspace), fineCut_(fineCut) {
+    framework::setKey(this, QStringLiteral("easy-manual-split-bar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* rowBox = new QWidget(this);
+    framework::setKey(rowBox, QStringLiteral("easy-manual-split-row"));
+    rowBox->setAttribute(Qt::WA_StyledBackground);
+    rowBox->setStyleSheet(
+        QStringLiteral("#easy-manual-split-row{background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                       "stop:0 #B91C1C, stop:1 #EA580C); border-radius: 20px;}"));
+    rowBox->setMaximumWidth(560);
+    auto* row = new QHBoxLayout(rowBox);
+    row->setContentsMargins(12, 6, 8, 6);
+    row->setSpacing(8);
+    row->addWidget(kit::plainLabel(QStringLiteral("✂"), 15, 700, Qt::white, rowBox));
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(1);
+    headline_ = kit::plainLabel(QString(), 12, 700, Qt::white, rowBox);
+    framework::setKey(headline_, QStringLiteral("easy-split-headline"));
+    guide_ = kit::plainLabel(QString(), 10, 500, QColor(255, 255, 255, 220), rowBox);
+    guide_->setWordWrap(true);
+    framework::setKey(guide_, QStringLiteral("easy-split-guide"));
+    texts->addWidget(headline_);
+    texts->addWidget(guide_);
+    row->addLayout(texts, 1);
+    EasyWorkspace* ws = &workspace;
+    CompactDialogButtonOptions apply;
+    apply.label = QStringLiteral("কাটুন ✓");
+    apply.key = QStringLiteral("easy-split-apply");
+    apply.fill = QColor(0x16, 0xA3, 0x4A);
+    apply.minimumSize = QSize(48, 30);
+    apply.onTap = [ws] { applyManualSplit(ws->model()); };
+    apply_ = new CompactDialogButton(std::move(apply), rowBox);
+    row->addWidget(apply_);
+    CompactDialogButtonOptions close;
+    close.label = QStringLiteral("×");
+    close.key = QStringLiteral("easy-split-close");
+    close.fill = QColor(255, 255, 255, 64);
+    close.minimumSize = QSize(30, 30);
+    close.onTap = [ws] {
+        ws->model().manualPartition.reset();
+        ws->selectTool(toolmode::kPan);
+    };
+    row->addWidget(new CompactDialogButton(std::move(close), rowBox));
+    column->addWidget(rowBox, 0, Qt::AlignHCenter);
+
+    padBox_ = new QWidget(this);
+    framework::setKey(padBox_, QStringLiteral("easy-cut-fine"));
+    padBox_->setAttribute(Qt::WA_StyledBackground);
+    padBox_->setStyleSheet(QStringLiteral(
+        "#easy-cut-fine{background: rgba(255,255,255,245); border: 1px solid #CBD5E1; "
+        "border-radius: 12px;}"));
+    padBox_->setMaximumWidth(420);
+    auto* padColumn = new QVBoxLayout(padBox_);
+    padColumn->setContentsMargins(0, 0, 0, 0);
+    FineCutState* state = &fineCut_;
+    MapNudgePad::Handlers handlers;
+    handlers.toggle = [this, ws, state] {
+        if (toggleFineCut(*state, ws->model())) refresh();
+    };
+    handlers.step = [ws](int steps) { nudgeManualCut(ws->model(), steps); };
+    pad_ = new MapNudgePad(std::move(handlers), true, padBox_);
+    padColumn->addWidget(pad_);
+    column->addWidget(padBox_, 0, Qt::AlignHCenter);
+
+    screen->installEventFilter(this);
+    listener_ = workspace.model().listen([this] { refresh(); });
+    refresh();
+}
+
+void EasyManualSplitBar::refresh() {
+    const EasyWorkspaceModel& m = workspace_.model();
+    syncFineCut(fineCut_, m);
+    const bool shown = m.toolMode == toolmode::kManualPartition;
+    setVisible(shown);
+    if (!shown) return;
+    const ManualSplitRowTexts texts = manualSplitRowTexts(m);
+    headline_->setText(texts.headline);
+    guide_->setText(texts.guide);
+    apply_->setVisible(texts.canApply);
+    const bool cut = m.manualPartition.has_value();
+    padBox_->setVisible(cut);
+    if (cut) pad_->setState(fineCut_.fine, fineCutOffsetInches(fineCut_, m), cutScaleValid(m));
+    place();
+    raise();
+}
+
+void EasyManualSplitBar::place() {
+    QWidget* screen = parentWidget();
+    if (!screen) return;
+    const int width = std::min(screen->width() - 18, 560);
+    const int height = std::max(sizeHint().height(), heightForWidth(width));
+    // Below the header band, where the other tools' mode bars float.
+    setGeometry((screen->width() - width) / 2, 110, std::max(0, width), height);
+}
+
+bool EasyManualSplitBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+EasyManualSplitBar* installManualSplitBar(EasyWorkspace& workspace, QWidget* screen,
+                                          FineCutState& fineCut) {
+    return new EasyManualSplitBar(workspace, screen, fineCut);
+}
+
+}  // namespace quillmark::easy

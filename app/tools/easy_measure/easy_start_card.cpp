@@ -1,0 +1,78 @@
+#include "tools/easy_measure/easy_start_card.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "framework/keys.h"
+#include "shell/panels/kit_glyphs.h"
+#include "shell/panels/start_panel_grid.h"
+#include "tools/easy_measure/easy_map_loading.h"
+#include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_project_loading.h"
+#include "tools/easy_measure/easy_project_zip.h"
+
+namespace quillmark::easy {
+
+EasyStartCard::EasyStartCard(EasyWorkspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    // The offer arrives after the start-up has read the autosave folder. The registration goes
+    // with the state (the card outlives it while the screen is torn down).
+    QPointer<EasyStartCard> self(this);
+    workspace_.keep(workspace_.restoreOffered().listen([self] {
+        if (self) self->refresh();
+    }));
+}
+
+void EasyStartCard::refresh() {
+    const bool offer =
+        workspace_.restoreCandidate().has_value() && workspace_.restoreOffered().value();
+    if (offer != shownOffer_ || workspace_.darkTheme() != shownDark_) rebuild();
+}
+
+void EasyStartCard::rebuild() {
+    shownOffer_ = workspace_.restoreCandidate().has_value() && workspace_.restoreOffered().value();
+    shownDark_ = workspace_.darkTheme();
+    if (grid_) {
+        // Out of the tree at once; deleted when control returns to the loop.
+        layout()->removeWidget(grid_);
+        grid_->hide();
+        grid_->setParent(nullptr);
+        grid_->deleteLater();
+    }
+    EasyWorkspace* ws = &workspace_;
+    std::vector<QWidget*> children;
+    if (shownOffer_) {
+        auto* restore = new StartPanelRecentItem(
+            glyphIcon(KitGlyph::document, QColor("#1F5F3A")),
+            QStringLiteral("আগের কাজ সংরক্ষিত আছে"),
+            QStringLiteral("এই ডিভাইসের শেষ কাজ চালিয়ে যান"), QStringLiteral("পুনরুদ্ধার করুন"),
+            [ws] { restoreAutosave(*ws); }, [ws] { deleteAutosave(*ws); });
+        framework::setKey(restore, QStringLiteral("easy-start-restore"));
+        children.push_back(restore);
+    }
+    auto* device = new StartPanelAction(
+        glyphIcon(KitGlyph::folder, QColor("#1D4ED8")), QStringLiteral("Device থেকে"),
+        QStringLiteral("কম্পিউটারের JPG · PDF · TIFF নকশা খুলুন"), [ws] { loadMapFromDevice(*ws, 0); },
+        QString(), true);
+    framework::setKey(device, QStringLiteral("easy-start-device"));
+    auto* cloud = new StartPanelAction(
+        glyphIcon(KitGlyph::box, QColor("#0369A1")), QStringLiteral("Cloud থেকে"),
+        QStringLiteral("সারাদেশের মৌজা ম্যাপ থেকে বাছুন"), [ws] { loadMapFromCloud(*ws, 0); });
+    framework::setKey(cloud, QStringLiteral("easy-start-cloud"));
+    children.push_back(new StartPanelSection(QStringLiteral("মৌজা নকশা লোড"),
+                                             QStringLiteral("নতুন কাজ শুরু করুন"), {device, cloud}));
+    // A saved project ZIP; other files are refused with a hint before anything is read.
+    auto* import = new StartPanelAction(
+        glyphIcon(KitGlyph::folder, QColor("#7C3AED")), QStringLiteral("Import Project"),
+        QStringLiteral("ডিভাইস থেকে ZIP ফাইল"), [ws] { importProjectZip(*ws, true); });
+    framework::setKey(import, QStringLiteral("easy-start-import"));
+    children.push_back(new StartPanelSection(QStringLiteral("Project লোড"),
+                                             QStringLiteral("আগের কাজ খুলুন"), {import}));
+    grid_ = new StartPanelGrid(std::move(children), shownDark_, 620, this);
+    layout()->addWidget(grid_);
+}
+
+}  // namespace quillmark::easy

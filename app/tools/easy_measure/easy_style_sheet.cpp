@@ -1,0 +1,624 @@
+#include "tools/easy_measure/easy_style_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/kit_style.h"
+#include "shell/primer_store/easy_restore.h"
+#include "shell/services/measure_defaults_service.h"
+#include "shell/services/service_client.h"
+#include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_view_settings.h"
+#include "tools/easy_measure/easy_view_settings_panel.h"
+#include "tools/easy_measure/easy_workspace_model.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+const QColor kAccent(0x7C, 0x3A, 0xED);
+const QColor kText(0xE2, 0xE8, 0xF0);
+const QColor kMuted(0x94, 0xA3, 0xB8);
+
+QLabel* text(const QString& t, double size, int weight, QColor colour) {
+    auto* l = kit::plainLabel(t, size, weight, colour);
+    l->setWordWrap(false);
+    return l;
+}
+
+QString percent(double value) {
+    return QString::number(std::lround(value * 100)) + QStringLiteral("%");
+}
+
+// A tile of the quick switches and choice strips: accent border and fill when on; a tap reports.
+class StyleTile : public QWidget {
+  public:
+    StyleTile(bool on, std::function<void()> tap, int height) : on_(on), tap_(std::move(tap)) {
+        setMinimumHeight(height);
+        setCursor(Qt::PointingHandCursor);
+        setProperty("selected", on);
+        setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(on_ ? kAccent.lighter(130) : QColor(255, 255, 255, 30), on_ ? 1.5 : 1));
+        p.setBrush(on_ ? kAccent : QColor(255, 255, 255, 12));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint()) && tap_) {
+            auto tap = tap_;
+            tap();
+        }
+    }
+
+  private:
+    bool on_;
+    std::function<void()> tap_;
+};
+
+// The preview of a corner marker shape.
+class MarkerPreview : public QWidget {
+  public:
+    MarkerPreview(QString shape, QColor colour) : shape_(std::move(shape)), colour_(colour) {
+        setFixedSize(40, 28);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c = QRectF(rect()).center();
+        const double r = 7;
+        p.setPen(QPen(colour_, 2));
+        p.setBrush(Qt::NoBrush);
+        if (shape_ == "dot") {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour_);
+            p.drawEllipse(c, 3.5, 3.5);
+        } else if (shape_ == "ring") {
+            p.drawEllipse(c, r, r);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour_);
+            p.drawEllipse(c, 2, 2);
+        } else if (shape_ == "square") {
+            p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+        } else if (shape_ == "cross") {
+            p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+            p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+        } else {
+            p.drawEllipse(c, r, r);
+        }
+    }
+
+  private:
+    QString shape_;
+    QColor colour_;
+};
+
+CompactDialogButton* iconButton(const QString& face, const QString& key, const QString& tooltip,
+                                std::function<void()> tap) {
+    CompactDialogButtonOptions o;
+    o.label = face;
+    o.key = key;
+    o.minimumSize = QSize(44, 44);
+    o.padding = QMargins(0, 0, 0, 0);
+    o.fill = QColor(0, 0, 0, 0);
+    o.border = QColor(0, 0, 0, 0);
+    // The info button has no action of its own: a tap only shows its tooltip.
+    o.onTap = tap ? std::move(tap) : std::function<void()>([] {});
+    auto* b = new CompactDialogButton(std::move(o));
+    b->setToolTip(tooltip);
+    return b;
+}
+
+MeasureDisplayDefaults resetServiceDefaults() {
+    MeasureDefaultsService& service = measureDefaultsService();
+    // The user takes the defaults last fetched from the service; the file is written behind.
+    const MeasureDisplayDefaults fetched = service.serverMeasureDefaults().value();
+    service.resetUserMeasureDefaults().catchError([](std::exception_ptr) {});
+    return fetched;
+}
+
+}  // namespace
+
+QWidget* styleChoiceStrip(const QString& group, const QString& current,
+                          const std::vector<StyleChoice>& options,
+                          std::function<void(const QString&)> select,
+                          std::function<QWidget*(const QString&, bool)> tile,
+                          std::function<QWidget*(const QString&)> extra) {
+    auto* strip = new QWidget();
+    strip->setFixedHeight(46);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (const StyleChoice& option : options) {
+        const bool selected = option.value == current;
+        const QString value = option.value;
+        auto* t = new StyleTile(
+            selected,
+            [select, value] {
+                if (select) select(value);
+            },
+            42);
+        framework::setKey(t, QStringLiteral("easy-style-") + group + QStringLiteral("-") + value);
+        t->setToolTip(option.label);
+        t->setAccessibleName(option.label);
+        auto* face = new QHBoxLayout(t);
+        face->setContentsMargins(4, 2, 4, 2);
+        face->setSpacing(4);
+        face->addStretch(1);
+        if (tile) {
+            face->addWidget(tile(value, selected));
+        } else {
+            auto* l = text(option.label, 12, 700, selected ? QColor(Qt::white) : kText);
+            l->setWordWrap(true);
+            l->setAlignment(Qt::AlignCenter);
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            face->addWidget(l);
+        }
+        if (extra) {
+            if (QWidget* more = extra(value)) {
+                more->setAttribute(Qt::WA_TransparentForMouseEvents);
+                face->addWidget(more);
+            }
+        }
+        face->addStretch(1);
+        row->addWidget(t, 1);
+    }
+    return strip;
+}
+
+QString dimTextStrokeChoice(const MeasureViewSettings& settings) {
+    if (!settings.dimTextStroke) return QStringLiteral("none");
+    const QString colour = QString::fromStdString(settings.dimTextStrokeColor).toLower();
+    if (colour == QStringLiteral("#ffffff") || colour == QStringLiteral("#111827")) return colour;
+    return QStringLiteral("other");
+}
+
+void resetLineTextStyleOn(EasyWorkspaceModel& model, const MeasureDisplayDefaults& defaults) {
+    MeasureViewSettings& s = model.settings();
+    s.visualScale = 1.1;
+    s.lineThicknessScale = 2.3;
+    s.pointRingStyle = "dot";
+    s.pointRingStyleChosen = false;
+    s.pointRingScale = 1.0;
+    s.pointRingOpacity = 0.38;
+    s.newLineStyle = "normal";
+    s.newLineDashSpacing = 1.0;
+    s.labelScaleMode = "drawing";
+    s.labelHeightFt = kDefaultLabelHeightFt;
+    s.labelHeightUser = false;
+    if (!model.maps.empty()) model.applyMapScaleToLabels(model.project.inchPerMile, std::nullopt);
+    s.lineColor = "#dc2626";
+    s.textColor = "#111827";
+    s.dimensionColor = "#2563eb";
+    s.dimTextStroke = false;
+    s.dimTextStrokeColor = "#ffffff";
+    const Json patch = displayDefaultsSettingsMap(defaults);
+    Json map = s.toJson();
+    for (const auto& [key, value] : patch.items()) map[key] = value;
+    try {
+        s.applyJson(map);
+    } catch (const EasyFormatError&) {
+        // The patch holds only well-formed values; a failure leaves the fixed defaults.
+    }
+    s.remoteApplied = patch;
+}
+
+EasyStyleSheet::EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
+                               QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
+    framework::setKey(this, QStringLiteral("easy-style-sheet"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "#easy-style-sheet{background:#0F172A; border:1px solid rgba(255,255,255,30);"
+        " border-radius:16px;}"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(12, 8, 12, 12);
+    rebuild();
+}
+
+void EasyStyleSheet::applyStyleSetting(const std::function<void(MeasureViewSettings&)>& change,
+                                       bool rebuildNow) {
+    change(model_->settings());
+    if (rebuildNow) {
+        rebuild();
+    } else {
+        for (const auto& [label, value] : valueTexts_) label->setText(value());
+    }
+    primer::setEasyDrawStyleConfigured(true);
+    model_->notifyListeners();
+    if (options_.onChange) options_.onChange();
+}
+
+void EasyStyleSheet::chooseDimTextStroke(const QString& choice) {
+    if (choice == QStringLiteral("none")) {
+        applyStyleSetting([](MeasureViewSettings& s) { s.dimTextStroke = false; });
+        return;
+    }
+    if (choice == QStringLiteral("other")) {
+        ColorTextPrompt prompt = options_.prompt ? options_.prompt : colorTextPromptAt(this);
+        QPointer<EasyStyleSheet> self(this);
+        prompt(QStringLiteral("রং বাছুন"),
+               QString::fromStdString(model_->settings().dimTextStrokeColor))
+            .then([self](const std::optional<QString>& picked) {
+                // A colour picked after the sheet closed is dropped.
+                if (!self || !picked) return;
+                const auto colour = parseColorText(picked->trimmed());
+                if (!colour) return;
+                const std::string hex = hexColorText(*colour).toStdString();
+                self->applyStyleSetting([hex](MeasureViewSettings& s) {
+                    s.dimTextStroke = true;
+                    s.dimTextStrokeColor = hex;
+                });
+            })
+            .catchError([](std::exception_ptr) {});
+        return;
+    }
+    const std::string colour = choice.toStdString();
+    applyStyleSetting([colour](MeasureViewSettings& s) {
+        s.dimTextStroke = true;
+        s.dimTextStrokeColor = colour;
+    });
+}
+
+void EasyStyleSheet::resetLineTextStyle() {
+    const MeasureDisplayDefaults defaults =
+        options_.resetDefaults ? options_.resetDefaults() : resetServiceDefaults();
+    applyStyleSetting(
+        [this, defaults](MeasureViewSettings&) { resetLineTextStyleOn(*model_, defaults); });
+}
+
+QWidget* EasyStyleSheet::row(const QString& caption, QWidget* control, const QString& value) {
+    auto* r = new QWidget();
+    r->setMinimumHeight(48);
+    auto* layout = new QHBoxLayout(r);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* label = text(caption, 12, 700, kMuted);
+    label->setFixedWidth(58);
+    layout->addWidget(label);
+    layout->addWidget(control, 1);
+    if (!value.isNull()) {
+        auto* shown = text(value, 12, 700, kText);
+        shown->setFixedWidth(44);
+        shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        framework::setKey(shown, control->objectName() + QStringLiteral("-value"));
+        layout->addWidget(shown);
+    }
+    return r;
+}
+
+QWidget* EasyStyleSheet::slider(const QString& key, double value, double minimum, double maximum,
+                                double step, std::function<void(double)> onChange) {
+    PanelStepSliderOptions o;
+    o.value = value;
+    o.minimum = minimum;
+    o.maximum = maximum;
+    o.step = step;
+    o.key = key;
+    o.onChange = std::move(onChange);
+    return new PanelStepSlider(std::move(o));
+}
+
+void EasyStyleSheet::rebuild() {
+    if (body_) {
+        body_->hide();
+        body_->setObjectName(QString());
+        body_->deleteLater();
+    }
+    valueTexts_.clear();
+    heightInput_ = nullptr;
+    heightSlider_ = nullptr;
+    const MeasureViewSettings& s = model_->settings();
+    body_ = new QWidget(this);
+    auto* column = new QVBoxLayout(body_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    // Header.
+    auto* header = new QHBoxLayout();
+    header->addWidget(text(QStringLiteral("⌂"), 16, 700, QColor(0xC4, 0xB5, 0xFD)));
+    header->addWidget(text(QStringLiteral("CAD লাইন ও লেখা"), 15, 700, QColor(0xF1, 0xF5, 0xF9)),
+                      1);
+    header->addWidget(
+        iconButton(QStringLiteral("ⓘ"), QStringLiteral("easy-style-info"),
+                   QStringLiteral("লাইনের পুরুত্ব সবকিছুতে প্রযোজ্য। লাইনের ধরন শুধু এরপর আঁকা নতুন লাইনে। "
+                                  "লেখার স্ট্রোক লেখার মাপ অনুযায়ী চিকন কিনারা।"),
+                   {}));
+    header->addWidget(iconButton(QStringLiteral("↺"), QStringLiteral("easy-style-reset"),
+                                 QStringLiteral("রিসেট"), [this] { resetLineTextStyle(); }));
+    header->addWidget(iconButton(QStringLiteral("✕"), QStringLiteral("easy-style-close"),
+                                 QStringLiteral("বন্ধ"), [this] {
+                                     if (options_.onClose) options_.onClose();
+                                 }));
+    column->addLayout(header);
+
+    // Quick switches.
+    struct Quick {
+        const char* key;
+        QString label;
+        bool on;
+        std::function<void(MeasureViewSettings&)> flip;
+    };
+    const bool fixedPin = s.cornerPinSize == "fixed";
+    const Quick quick[] = {
+        {"magnifier", QStringLiteral("জুম বল"), s.showMagnifier,
+         [](MeasureViewSettings& st) { st.showMagnifier = !st.showMagnifier; }},
+        {"smart-labels", QStringLiteral("স্মার্ট সাইজ"), s.smartLabels,
+         [](MeasureViewSettings& st) { st.smartLabels = !st.smartLabels; }},
+        {"live-sides", QStringLiteral("আঁকার সময় মাপ"), s.liveSideLengths,
+         [](MeasureViewSettings& st) { st.liveSideLengths = !st.liveSideLengths; }},
+        {"corner-pin", fixedPin ? QStringLiteral("পিন: স্থির") : QStringLiteral("পিন: জুমে"),
+         fixedPin, [](MeasureViewSettings& st) {
+             st.cornerPinSize = st.cornerPinSize == "fixed" ? "zoom" : "fixed";
+         }}};
+    auto* quickRow = new QHBoxLayout();
+    quickRow->setSpacing(6);
+    for (const Quick& q : quick) {
+        auto flip = q.flip;
+        auto* tile = new StyleTile(
+            q.on, [this, flip] { applyStyleSetting(flip); }, 52);
+        framework::setKey(tile, QStringLiteral("easy-style-") + QString::fromUtf8(q.key));
+        tile->setAccessibleName(q.label);
+        auto* face = new QVBoxLayout(tile);
+        face->setContentsMargins(4, 4, 4, 4);
+        auto* l = text(q.label, 11, 700, q.on ? QColor(Qt::white) : kText);
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        face->addWidget(l);
+        quickRow->addWidget(tile, 1);
+    }
+    column->addLayout(quickRow);
+
+    // "লেখা": label height in feet (drawing) or a size factor (screen).
+    if (s.labelScaleMode == "screen") {
+        auto* control = slider(QStringLiteral("easy-style-visual-scale"), s.visualScale, 0.05, 4,
+                               0.05, [this](double v) {
+                                   applyStyleSetting(
+                                       [v](MeasureViewSettings& st) { st.visualScale = v; }, false);
+                               });
+        QWidget* r = row(QStringLiteral("লেখা"), control, percent(s.visualScale));
+        valueTexts_.emplace_back(framework::findByKey<QLabel>(r, control->objectName() + "-value"),
+                                 [this] { return percent(model_->settings().visualScale); });
+        column->addWidget(r);
+    } else {
+        auto* holder = new QWidget();
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        heightSlider_ =
+            static_cast<PanelStepSlider*>(slider(QStringLiteral("easy-style-label-height"),
+                                                 s.labelHeightFt, 1, 30, 0.5, [this](double v) {
+                                                     applyStyleSetting(
+                                                         [v](MeasureViewSettings& st) {
+                                                             st.labelHeightFt = v;
+                                                             st.labelHeightUser = true;
+                                                         },
+                                                         false);
+                                                     if (heightInput_) heightInput_->setHeight(v);
+                                                 }));
+        heightInput_ = new EasyLabelHeightInput(s.labelHeightFt, [this](double height) {
+            applyStyleSetting(
+                [height](MeasureViewSettings& st) {
+                    st.labelHeightFt = height;
+                    st.labelHeightUser = true;
+                },
+                false);
+            if (heightSlider_) {
+                const QSignalBlocker block(heightSlider_->slider());
+                heightSlider_->slider()->setValue(
+                    static_cast<int>(std::lround((std::clamp(height, 1.0, 30.0) - 1.0) / 0.5)));
+            }
+        });
+        layout->addWidget(heightSlider_, 1);
+        layout->addWidget(heightInput_);
+        column->addWidget(row(QStringLiteral("লেখা"), holder));
+    }
+
+    auto* weight = slider(
+        QStringLiteral("easy-style-line-weight"), s.lineThicknessScale, 0.25, 4, 0.05,
+        [this](double v) {
+            applyStyleSetting([v](MeasureViewSettings& st) { st.lineThicknessScale = v; }, false);
+        });
+    QWidget* weightRow = row(QStringLiteral("লাইন"), weight, percent(s.lineThicknessScale));
+    valueTexts_.emplace_back(
+        framework::findByKey<QLabel>(weightRow, weight->objectName() + "-value"),
+        [this] { return percent(model_->settings().lineThicknessScale); });
+    column->addWidget(weightRow);
+
+    auto store = [this](std::function<void(MeasureViewSettings&, const std::string&)> set) {
+        return [this, set](const QString& value) {
+            const std::string v = value.toStdString();
+            applyStyleSetting([set, v](MeasureViewSettings& st) { set(st, v); });
+        };
+    };
+    column->addWidget(row(
+        QStringLiteral("জুমে"),
+        styleChoiceStrip(
+            QStringLiteral("zoom"), QString::fromStdString(s.labelScaleMode),
+            {{QStringLiteral("drawing"), QStringLiteral("নকশার সাথে")},
+             {QStringLiteral("screen"), QStringLiteral("একই সাইজ")}},
+            store([](MeasureViewSettings& st, const std::string& v) { st.labelScaleMode = v; }))));
+    column->addWidget(row(
+        QStringLiteral("ধরন"),
+        styleChoiceStrip(
+            QStringLiteral("line"), QString::fromStdString(s.newLineStyle),
+            {{QStringLiteral("normal"), QStringLiteral("সলিড")},
+             {QStringLiteral("dashed"), QStringLiteral("ড্যাশ")},
+             {QStringLiteral("dotted"), QStringLiteral("ডট")}},
+            store([](MeasureViewSettings& st, const std::string& v) { st.newLineStyle = v; }))));
+    if (s.newLineStyle != "normal") {
+        auto gapText = [this] {
+            return QString::number(model_->settings().newLineDashSpacing, 'f', 1) +
+                   QStringLiteral("×");
+        };
+        auto* gap = slider(
+            QStringLiteral("easy-style-gap"), s.newLineDashSpacing, 0.5, 3, 0.1, [this](double v) {
+                applyStyleSetting([v](MeasureViewSettings& st) { st.newLineDashSpacing = v; },
+                                  false);
+            });
+        QWidget* gapRow = row(QStringLiteral("ফাঁক"), gap, gapText());
+        valueTexts_.emplace_back(framework::findByKey<QLabel>(gapRow, gap->objectName() + "-value"),
+                                 gapText);
+        column->addWidget(gapRow);
+    }
+    const QColor lineColour = colorOrRed(QString::fromStdString(s.lineColor));
+    column->addWidget(
+        row(QStringLiteral("পয়েন্ট"),
+            styleChoiceStrip(
+                QStringLiteral("point"), QString::fromStdString(markerShapeKey(s.pointRingStyle)),
+                {{QStringLiteral("dot"), QStringLiteral("ছোট ডট")},
+                 {QStringLiteral("ring"), QStringLiteral("রিং")},
+                 {QStringLiteral("square"), QStringLiteral("চারকোণা")},
+                 {QStringLiteral("cross"), QStringLiteral("ক্রস")},
+                 {QStringLiteral("hollow"), QStringLiteral("ফাঁপা বৃত্ত")}},
+                [this](const QString& value) {
+                    const std::string v = value.toStdString();
+                    applyStyleSetting([v](MeasureViewSettings& st) {
+                        st.pointRingStyle = v;
+                        st.pointRingStyleChosen = true;
+                    });
+                },
+                [lineColour](const QString& value, bool selected) -> QWidget* {
+                    return new MarkerPreview(value, selected ? QColor(Qt::white) : lineColour);
+                })));
+
+    // Corner markers: size and opacity side by side.
+    auto* pair = new QWidget();
+    auto* pairRow = new QHBoxLayout(pair);
+    pairRow->setContentsMargins(0, 0, 0, 0);
+    auto* size = slider(QStringLiteral("easy-style-ring-size"), s.pointRingScale, 0.3, 1.15, 0.05,
+                        [this](double v) {
+                            applyStyleSetting(
+                                [v](MeasureViewSettings& st) { st.pointRingScale = v; }, false);
+                        });
+    auto* opacity = slider(
+        QStringLiteral("easy-style-ring-opacity"), s.pointRingOpacity, 0.2, 0.9, 0.05,
+        [this](double v) {
+            applyStyleSetting([v](MeasureViewSettings& st) { st.pointRingOpacity = v; }, false);
+        });
+    QWidget* sizeRow = row(QStringLiteral("সাইজ"), size, percent(s.pointRingScale));
+    QWidget* opacityRow = row(QStringLiteral("স্বচ্ছতা"), opacity, percent(s.pointRingOpacity));
+    valueTexts_.emplace_back(framework::findByKey<QLabel>(sizeRow, size->objectName() + "-value"),
+                             [this] { return percent(model_->settings().pointRingScale); });
+    valueTexts_.emplace_back(
+        framework::findByKey<QLabel>(opacityRow, opacity->objectName() + "-value"),
+        [this] { return percent(model_->settings().pointRingOpacity); });
+    pairRow->addWidget(sizeRow, 1);
+    pairRow->addWidget(opacityRow, 1);
+    column->addWidget(pair);
+
+    // Colours.
+    struct ColourTile {
+        const char* key;
+        QString label;
+        std::string MeasureViewSettings::*member;
+    };
+    const ColourTile colours[] = {
+        {"line", QStringLiteral("লাইন"), &MeasureViewSettings::lineColor},
+        {"text", QStringLiteral("লেখা"), &MeasureViewSettings::textColor},
+        {"dimension", QStringLiteral("Dimension"), &MeasureViewSettings::dimensionColor}};
+    auto* colourRow = new QWidget();
+    auto* colourLayout = new QHBoxLayout(colourRow);
+    colourLayout->setContentsMargins(0, 0, 0, 0);
+    colourLayout->setSpacing(4);
+    QPointer<EasyStyleSheet> self(this);
+    for (const ColourTile& c : colours) {
+        auto* tile = new QWidget();
+        tile->setFixedHeight(44);
+        framework::setKey(tile, QStringLiteral("easy-style-color-") + QString::fromUtf8(c.key));
+        auto* tileRow = new QHBoxLayout(tile);
+        tileRow->setContentsMargins(4, 0, 4, 0);
+        tileRow->addWidget(text(c.label, 11, 700, kText), 1);
+        ColorSwatchButtonOptions o;
+        o.colorText = QString::fromStdString(s.*(c.member));
+        o.promptTitle = c.label;
+        o.swatchWidth = 22;
+        o.swatchHeight = 20;
+        o.prompt = options_.prompt;
+        o.key = QStringLiteral("easy-style-swatch-") + QString::fromUtf8(c.key);
+        auto member = c.member;
+        o.onChange = [self, member](const QString& picked) {
+            const auto colour = parseColorText(picked.trimmed());
+            if (!self || !colour) return;
+            const std::string hex = hexColorText(*colour).toStdString();
+            self->applyStyleSetting([member, hex](MeasureViewSettings& st) { st.*member = hex; });
+        };
+        tileRow->addWidget(new ColorSwatchButton(std::move(o)));
+        colourLayout->addWidget(tile, 1);
+    }
+    column->addWidget(row(QStringLiteral("রং"), colourRow));
+
+    const QString strokeChoice = dimTextStrokeChoice(s);
+    const QColor strokeColour = colorOrRed(QString::fromStdString(s.dimTextStrokeColor));
+    column->addWidget(row(
+        QStringLiteral("Dim. স্ট্রোক"),
+        styleChoiceStrip(
+            QStringLiteral("dim-stroke"), strokeChoice,
+            {{QStringLiteral("none"), QStringLiteral("নেই")},
+             {QStringLiteral("#ffffff"), QStringLiteral("সাদা")},
+             {QStringLiteral("#111827"), QStringLiteral("কালো")},
+             {QStringLiteral("other"), QStringLiteral("অন্য")}},
+            [this](const QString& value) { chooseDimTextStroke(value); }, {},
+            [strokeChoice, strokeColour](const QString& value) -> QWidget* {
+                if (value != QStringLiteral("other") || strokeChoice != QStringLiteral("other")) {
+                    return nullptr;
+                }
+                auto* dot = new QLabel();
+                dot->setFixedSize(10, 10);
+                framework::setKey(dot, QStringLiteral("easy-style-stroke-dot"));
+                dot->setStyleSheet(
+                    QStringLiteral("background:%1; border-radius:5px;").arg(strokeColour.name()));
+                return dot;
+            })));
+    column_->addWidget(body_);
+}
+
+framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace) {
+    primer::setEasyDrawStyleConfigured(true);
+    std::shared_ptr<EasyWorkspaceModel> model = workspace.sharedModel();
+    saveEasyWorkspaceSettings(*model).catchError([](std::exception_ptr) {});
+    framework::BottomSheetOptions o;
+    o.barrierColor = QColor(0, 0, 0, 0);
+    o.background = QColor(0, 0, 0, 0);
+    o.fullHeight = true;
+    o.maxWidth = 360;
+    o.showDragHandle = false;
+    o.key = QStringLiteral("easy-style-route");
+    return framework::showAppBottomSheet(
+               workspace.screen(),
+               [model](QWidget*) -> QWidget* {
+                   auto holder = std::make_shared<QPointer<QWidget>>();
+                   StyleSheetOptions so;
+                   so.onChange = [model] {
+                       saveEasyWorkspaceSettings(*model).catchError([](std::exception_ptr) {});
+                   };
+                   so.onClose = [holder] {
+                       if (*holder) framework::closeModal(*holder);
+                   };
+                   auto* sheet = new EasyStyleSheet(model, std::move(so));
+                   *holder = sheet;
+                   return sheet;
+               },
+               o)
+        .then([](const std::any&) {});
+}
+
+}  // namespace quillmark::easy

@@ -1,0 +1,100 @@
+#pragma once
+// The CAD line and text sheet of the easy workspace ("CAD লাইন ও লেখা"): how the drawing looks —
+// label size and zoom behaviour, line weight, the style of new lines, the corner point markers,
+// the three drawing colours and the outline of dimension texts, four quick switches of the canvas
+// and a reset to the service's drawing defaults. Every change edits the model's display settings
+// in place, marks the drawing style as configured, repaints and is saved at once; there is no
+// cancel and no history entry.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "framework/future.h"
+#include "tools/easy_measure/easy_panel_kit.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace quillmark {
+struct MeasureDisplayDefaults;
+}
+
+namespace quillmark::easy {
+
+class EasyWorkspace;
+class EasyWorkspaceModel;
+class EasyLabelHeightInput;
+struct MeasureViewSettings;
+
+struct StyleChoice {
+    QString value;
+    QString label;
+};
+
+// A strip of equal tiles, one per option (key "easy-style-" + group + "-" + value, the label as
+// tooltip, property "selected"); the tile whose value is `current` is selected. A tap reports the
+// tile's value, also when it is already selected. `tile` builds a tile's own face when given;
+// `extra` adds a control to the tile of a value.
+QWidget* styleChoiceStrip(const QString& group, const QString& current,
+                          const std::vector<StyleChoice>& options,
+                          std::function<void(const QString&)> select,
+                          std::function<QWidget*(const QString&, bool)> tile = {},
+                          std::function<QWidget*(const QString&)> extra = {});
+
+// The current choice of the dimension text outline: "none", "#ffffff", "#111827" or "other".
+QString dimTextStrokeChoice(const MeasureViewSettings& settings);
+
+// Lays the style defaults over the settings (the unit choices, area decimals, visibility toggles,
+// quick switches and per-plot flags stay): the fixed values, the label height from the map scale
+// when a map is loaded, then the service's defaults as a patch, remembered in remoteApplied.
+void resetLineTextStyleOn(EasyWorkspaceModel& model, const MeasureDisplayDefaults& defaults);
+
+struct StyleSheetOptions {
+    std::function<void()> onChange;
+    std::function<void()> onClose;
+    // How a colour is asked for (the compact one-field prompt unless given).
+    ColorTextPrompt prompt;
+    // The reset of the service's display defaults; answers the defaults now applied (the
+    // app's defaults service unless given).
+    std::function<MeasureDisplayDefaults()> resetDefaults;
+};
+
+class EasyStyleSheet : public QWidget {
+  public:
+    EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleSheetOptions options,
+                   QWidget* parent = nullptr);
+
+    // Runs `change` on the settings, rebuilds unless a continuous control reports it, marks the
+    // style configured, notifies the model and calls the change callback.
+    void applyStyleSetting(const std::function<void(MeasureViewSettings&)>& change,
+                           bool rebuild = true);
+    // The choice of "Dim. স্ট্রোক": "none", a colour, or "other" (asks for a colour).
+    void chooseDimTextStroke(const QString& choice);
+    // The header's "রিসেট".
+    void resetLineTextStyle();
+
+  private:
+    void rebuild();
+    QWidget* row(const QString& caption, QWidget* control, const QString& value = {});
+    QWidget* slider(const QString& key, double value, double minimum, double maximum, double step,
+                    std::function<void(double)> onChange);
+
+    std::shared_ptr<EasyWorkspaceModel> model_;
+    StyleSheetOptions options_;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    std::vector<std::pair<QLabel*, std::function<QString()>>> valueTexts_;
+    EasyLabelHeightInput* heightInput_ = nullptr;
+    PanelStepSlider* heightSlider_ = nullptr;
+};
+
+// Marks the style configured, saves the settings file and opens the sheet at the bottom of the
+// screen over a clear barrier; every change saves the file again. Completes when it closes.
+framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace);
+
+}  // namespace quillmark::easy

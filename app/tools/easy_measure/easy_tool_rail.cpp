@@ -1,0 +1,547 @@
+#include "tools/easy_measure/easy_tool_rail.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/kits/kit_style.h"
+#include "shell/kits/sheet_labels.h"
+#include "tools/easy_canvas/easy_canvas_rules.h"
+#include "tools/easy_canvas/easy_canvas_text.h"
+#include "tools/easy_measure/easy_calibration.h"
+#include "tools/easy_measure/easy_dimension_tool.h"
+#include "tools/easy_measure/easy_map_loading.h"
+#include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_selection.h"
+#include "tools/easy_measure/easy_selection_actions.h"
+#include "tools/easy_measure/easy_style_sheet.h"
+#include "tools/easy_measure/easy_undo_column.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+const QColor kAccent{0x25, 0x63, 0xEB};
+const QColor kLoadBlue{0x0E, 0xA5, 0xE9};
+const QColor kFinishGreen{0x16, 0xA3, 0x4A};
+
+// A plain tappable box: a rounded fill, a sign over a label.
+class RailButton : public QWidget {
+  public:
+    RailButton(QString sign, QString label, std::function<void()> onTap, int height = 46,
+               QWidget* parent = nullptr)
+        : QWidget(parent),
+          sign_(std::move(sign)),
+          label_(std::move(label)),
+          onTap_(std::move(onTap)) {
+        setFixedSize(50, height);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(label_);
+    }
+    void setLook(bool active, std::optional<QColor> ownFill, bool dark) {
+        active_ = active;
+        ownFill_ = ownFill;
+        dark_ = dark;
+        setProperty("active", active);
+        update();
+    }
+    bool active() const { return active_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor content = dark_ ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x33, 0x41, 0x55);
+        if (active_ || ownFill_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(active_ ? kAccent : *ownFill_);
+            p.drawRoundedRect(QRectF(rect()), 11, 11);
+            content = Qt::white;
+        }
+        p.setPen(content);
+        p.setFont(kit::kitFont(18, 700));
+        const int labelTop = height() - 20;
+        p.drawText(QRect(0, 2, width(), labelTop - 2), Qt::AlignCenter, sign_);
+        p.setFont(kit::kitFont(9, active_ ? 800 : 600));
+        p.drawText(QRect(1, labelTop, width() - 2, 20),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (onTap_ && rect().contains(event->position().toPoint())) onTap_();
+    }
+
+  private:
+    QString sign_;
+    QString label_;
+    std::function<void()> onTap_;
+    bool active_ = false;
+    std::optional<QColor> ownFill_;
+    bool dark_ = false;
+};
+
+QWidget* divider(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedSize(36, 1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background:#CBD5E1;"));
+    return line;
+}
+
+// One row of the option sheet.
+class OptionRow : public QWidget {
+  public:
+    OptionRow(const EasyOption& option, QWidget* parent = nullptr)
+        : QWidget(parent), value_(option.value) {
+        framework::setKey(this, option.key);
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 10, 16, 10);
+        row->setSpacing(14);
+        auto* sign = kit::plainLabel(option.sign, 22, 700, QColor(0x60, 0xA5, 0xFA), this);
+        sign->setFixedWidth(28);
+        row->addWidget(sign);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        texts->addWidget(kit::plainLabel(option.title, 13, 700, Qt::white, this));
+        texts->addWidget(kit::plainLabel(option.subtitle, 10, 400, QColor(0x94, 0xA3, 0xB8), this));
+        row->addLayout(texts, 1);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint())) framework::closeModal(this, value_);
+    }
+
+  private:
+    QString value_;
+};
+
+}  // namespace
+
+framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
+                                                          std::vector<EasyOption> options) {
+    framework::BottomSheetOptions sheet;
+    sheet.background = QColor(0x0F, 0x17, 0x2A);
+    sheet.topRadius = 14;
+    sheet.key = QStringLiteral("easy-option-sheet");
+    return framework::showAppBottomSheet(
+               context,
+               [options](QWidget*) -> QWidget* {
+                   auto* body = new QWidget();
+                   auto* column = new QVBoxLayout(body);
+                   column->setContentsMargins(0, 8, 0, 12);
+                   column->setSpacing(0);
+                   for (const auto& option : options)
+                       column->addWidget(new OptionRow(option, body));
+                   return body;
+               },
+               sheet)
+        .then([](const std::any& value) -> std::optional<QString> {
+            if (const auto* text = std::any_cast<QString>(&value)) return *text;
+            return std::nullopt;
+        });
+}
+
+bool requireBase(EasyWorkspace& workspace) {
+    if (workspace.model().hasBase()) return true;
+    workspace.showHint(QStringLiteral("আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন"));
+    return false;
+}
+
+QWidget* buildModeBar(EasyWorkspace& workspace) {
+    const std::string& mode = workspace.model().toolMode;
+    if (mode == toolmode::kCalibrate) return buildCalibrateRow(workspace);
+    if (mode == toolmode::kSelectTool) return buildSelectRow(workspace);
+    if (mode == toolmode::kDimension || mode == toolmode::kTotalDimension) {
+        return buildDimensionRow(workspace);
+    }
+    return nullptr;
+}
+
+void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees) {
+    auto& points = model.drawing().surveyPoints;
+    if (points.empty()) return;
+    std::vector<EasyPoint> positions;
+    positions.reserve(points.size());
+    for (const auto& p : points) positions.push_back({p.px, p.py});
+    const auto box = easycanvas::boundsOfPoints(positions);
+    const double cx = (box.left + box.right) / 2;
+    const double cy = (box.top + box.bottom) / 2;
+    const double a = degrees * std::numbers::pi / 180;
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    auto turn = [&](double x, double y) {
+        const double dx = x - cx;
+        const double dy = y - cy;
+        return EasyPoint{cx + dx * c - dy * s, cy + dx * s + dy * c};
+    };
+    for (auto& p : points) {
+        const EasyPoint q = turn(p.px, p.py);
+        p.px = q.x;
+        p.py = q.y;
+    }
+    if (auto& frame = model.drawing().surveyFrame) {
+        frame->origin = turn(frame->origin.x, frame->origin.y);
+        frame->rotDeg = easycanvas::normalizeAngleDeg(frame->rotDeg + degrees);
+    }
+    model.notifyListeners();
+}
+
+// ---- the scrolling column ----
+
+EasyToolRailScroll::EasyToolRailScroll(QWidget* column, QWidget* parent) : QScrollArea(parent) {
+    framework::setKey(this, QStringLiteral("easy-tool-rail-scroll"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setStyleSheet(QStringLiteral("background: transparent;"));
+    setWidget(column);
+    column->installEventFilter(this);
+    strip_ = new QWidget(this);
+    framework::setKey(strip_, QStringLiteral("easy-tool-rail-more"));
+    strip_->setAttribute(Qt::WA_StyledBackground);
+    strip_->setStyleSheet(QStringLiteral("background: rgba(255,255,255,235);"));
+    auto* row = new QVBoxLayout(strip_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* text = kit::plainLabel(QString(), 8, 700, QColor(0x47, 0x55, 0x69), strip_);
+    text->setAlignment(Qt::AlignCenter);
+    text->setObjectName(QStringLiteral("text"));
+    row->addWidget(text);
+    strip_->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshStrip(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { refreshStrip(); });
+    animation_ = new QVariantAnimation(this);
+    animation_->setDuration(260);
+    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
+}
+
+bool EasyToolRailScroll::canScrollDown() const {
+    return verticalScrollBar()->value() < verticalScrollBar()->maximum() - 1;
+}
+
+bool EasyToolRailScroll::canScrollUp() const {
+    return verticalScrollBar()->value() > verticalScrollBar()->minimum() + 1;
+}
+
+void EasyToolRailScroll::scrollDown() {
+    if (!canScrollDown()) return;
+    QScrollBar* bar = verticalScrollBar();
+    const int target = std::min(
+        bar->maximum(), bar->value() + static_cast<int>(std::lround(0.7 * viewport()->height())));
+    animation_->stop();
+    animation_->setStartValue(bar->value());
+    animation_->setEndValue(target);
+    animation_->start();
+}
+
+void EasyToolRailScroll::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    refreshStrip();
+}
+
+bool EasyToolRailScroll::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == strip_ && event->type() == QEvent::MouseButtonRelease) {
+        scrollDown();
+        return true;
+    }
+    if (watched == widget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        refreshStrip();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void EasyToolRailScroll::refreshStrip() {
+    const bool scrollable = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
+    strip_->setVisible(scrollable);
+    if (!scrollable) return;
+    const bool more = canScrollDown();
+    auto* text = strip_->findChild<QLabel*>(QStringLiteral("text"));
+    if (text) {
+        text->setText(more ? QStringLiteral("▾ ") + sheetLabel(QStringLiteral("easy.toolsMore"))
+                           : QStringLiteral("▴"));
+    }
+    strip_->setToolTip(more ? sheetLabel(QStringLiteral("easy.toolsMore")) : QString());
+    // At the end the strip is only a sign: taps reach the tools beneath.
+    strip_->setAttribute(Qt::WA_TransparentForMouseEvents, !more);
+    strip_->setCursor(more ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int h = more ? 26 : 18;
+    strip_->setGeometry(0, height() - h, width(), h);
+    strip_->raise();
+}
+
+// ---- the tool side ----
+
+EasyToolSide::EasyToolSide(EasyWorkspace& workspace, QWidget* screen)
+    : workspace_(workspace), screen_(screen) {
+    buildRail();
+    bottom_ = new EasyBottomColumn(workspace_, screen_);
+    bottom_->hide();
+    calibrationChip_ =
+        kit::plainLabel(QStringLiteral("Auto Calibration সম্পন্ন, ম্যানুয়াল ক্যালিব্রেশন এখানে"), 11, 700,
+                        Qt::white, screen_);
+    framework::setKey(calibrationChip_, QStringLiteral("easy-calibration-hint"));
+    calibrationChip_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    calibrationChip_->setAttribute(Qt::WA_StyledBackground);
+    calibrationChip_->setStyleSheet(
+        QStringLiteral("background: rgba(15,23,42,230); border-radius: 10px; padding: 6px 10px;"));
+    static_cast<QLabel*>(calibrationChip_)->setWordWrap(true);
+    calibrationChip_->hide();
+}
+
+EasyToolSide::~EasyToolSide() = default;
+
+void EasyToolSide::buildRail() {
+    rail_ = new QWidget(screen_);
+    framework::setKey(rail_, QStringLiteral("easy-tool-rail"));
+    rail_->setAttribute(Qt::WA_StyledBackground);
+    rail_->setFixedWidth(58);
+    auto* railColumn = new QVBoxLayout(rail_);
+    railColumn->setContentsMargins(4, 6, 4, 6);
+    railColumn->setSpacing(4);
+
+    hideControl_ = new RailButton(
+        QStringLiteral("»"), QStringLiteral("লুকান"), [this] { setRailHidden(true); }, 30, rail_);
+    hideControl_->setToolTip(QStringLiteral("টুলবার লুকান"));
+    framework::setKey(hideControl_, QStringLiteral("easy-tool-rail-hide"));
+    railColumn->addWidget(hideControl_, 0, Qt::AlignHCenter);
+
+    auto* column = new QWidget();
+    auto* buttons = new QVBoxLayout(column);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(4);
+    EasyWorkspace* ws = &workspace_;
+    auto add = [&](const char* key, const QString& sign, const QString& label,
+                   std::function<void()> tap, std::function<bool()> active,
+                   std::optional<QColor> ownFill = std::nullopt) {
+        auto* button = new RailButton(sign, label, std::move(tap), 46, column);
+        framework::setKey(button, QString::fromUtf8(key));
+        buttons->addWidget(button, 0, Qt::AlignHCenter);
+        refreshers_.push_back([button, active, ownFill, ws] {
+            button->setLook(active ? active() : false, ownFill, ws->darkTheme());
+        });
+    };
+    auto selectMode = [ws](const char* mode, bool needsBase) {
+        return [ws, mode, needsBase] {
+            if (needsBase && !requireBase(*ws)) return;
+            ws->selectTool(mode);
+        };
+    };
+    auto modeIs = [ws](const char* mode) {
+        return [ws, mode] { return ws->model().toolMode == mode; };
+    };
+    // Only tools whose canvas behaviour exists get a button.
+    add(
+        "easy-tool-load", QStringLiteral("🖼"), QStringLiteral("ম্যাপ নিন"),
+        [ws] { chooseMapSource(*ws, 0); }, nullptr, kLoadBlue);
+    buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
+    add("easy-tool-draw", QStringLiteral("✎"), QStringLiteral("আঁকুন"),
+        selectMode(toolmode::kDraw, true), modeIs(toolmode::kDraw));
+    add(
+        "easy-tool-point", QStringLiteral("⌖"), QStringLiteral("Point"),
+        [ws] { choosePointMode(*ws).catchError([](std::exception_ptr) {}); },
+        [ws] {
+            return ws->model().toolMode == toolmode::kMove ||
+                   ws->model().toolMode == toolmode::kPointMove;
+        });
+    add("easy-tool-pan", QStringLiteral("✋"), QStringLiteral("প্যান"),
+        selectMode(toolmode::kPan, false),
+        [ws] { return ws->model().toolMode == toolmode::kPan && !ws->plotPickAction(); });
+    buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
+    add("easy-tool-line", QStringLiteral("📏"), QStringLiteral("লাইন"),
+        selectMode(toolmode::kLineTool, true), modeIs(toolmode::kLineTool));
+    add(
+        "easy-tool-dimension", QStringLiteral("📐"), QStringLiteral("ডাইমেনশন"),
+        [ws] { chooseDimensionMode(*ws).catchError([](std::exception_ptr) {}); },
+        [ws] {
+            const std::string& t = ws->model().toolMode;
+            return t == toolmode::kDimension || t == toolmode::kTotalDimension ||
+                   t == toolmode::kDimensionDelete;
+        });
+    add("easy-tool-marker", QStringLiteral("◎"), QStringLiteral("মার্কার"),
+        selectMode(toolmode::kMarker, true), modeIs(toolmode::kMarker));
+    add("easy-tool-circle", QStringLiteral("◯"), QStringLiteral("বৃত্ত"),
+        selectMode(toolmode::kCircle, true), modeIs(toolmode::kCircle));
+    add("easy-tool-text", QStringLiteral("T"), QStringLiteral("টেক্সট"),
+        selectMode(toolmode::kTextTool, true), modeIs(toolmode::kTextTool));
+    // The CAD line and text sheet, in a purple of its own.
+    add(
+        "easy-tool-style", QStringLiteral("Aa"), QStringLiteral("টেক্সট/লাইন"),
+        [ws] { openDisplayStyleSheet(*ws).catchError([](std::exception_ptr) {}); }, nullptr,
+        QColor(0x7C, 0x3A, 0xED));
+    buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
+    add("easy-tool-select", QStringLiteral("➚"), QStringLiteral("নির্বাচন"),
+        selectMode(toolmode::kSelectTool, false), modeIs(toolmode::kSelectTool));
+    add(
+        "easy-tool-road", QStringLiteral("⛙"), sheetLabel(QStringLiteral("road.tool")),
+        [ws] { startPlotPick(*ws, "road"); },
+        [ws] { return ws->plotPickAction() == std::optional<std::string>("road"); });
+
+    auto* history = new QWidget(column);
+    history->setFixedWidth(46);
+    auto* historyRow = new QHBoxLayout(history);
+    historyRow->setContentsMargins(0, 0, 0, 0);
+    historyRow->setSpacing(2);
+    auto small = [&](const char* key, const QString& sign, const QString& tip,
+                     std::function<void()> tap) {
+        auto* b = new RailButton(sign, QString(), std::move(tap), 36, history);
+        b->setFixedSize(22, 36);
+        b->setToolTip(tip);
+        framework::setKey(b, QString::fromUtf8(key));
+        historyRow->addWidget(b);
+        refreshers_.push_back([b, ws] { b->setLook(false, std::nullopt, ws->darkTheme()); });
+    };
+    small("easy-tool-undo", QStringLiteral("↶"), QStringLiteral("আনডু"),
+          [ws] { undo(ws->model()); });
+    small("easy-tool-redo", QStringLiteral("↷"), QStringLiteral("রেডু"),
+          [ws] { redo(ws->model()); });
+    buttons->addWidget(history, 0, Qt::AlignHCenter);
+    buttons->addStretch(1);
+
+    scroll_ = new EasyToolRailScroll(column, rail_);
+    railColumn->addWidget(scroll_, 1);
+
+    showButton_ = new RailButton(
+        QStringLiteral("+"), QString(), [this] { setRailHidden(false); }, 52, screen_);
+    showButton_->setFixedSize(52, 52);
+    framework::setKey(showButton_, QStringLiteral("easy-tool-rail-show"));
+    static_cast<RailButton*>(showButton_)->setLook(false, kAccent, false);
+
+    finishButton_ = new RailButton(
+        QStringLiteral("✔✔"), QStringLiteral("শেষ করুন"),
+        [this] {
+            if (finish_) finish_();
+        },
+        52, screen_);
+    finishButton_->setFixedSize(46, 52);
+    framework::setKey(finishButton_, QStringLiteral("easy-finish"));
+    rail_->hide();
+    showButton_->hide();
+    finishButton_->hide();
+}
+
+void EasyToolSide::setRailHidden(bool hidden) {
+    workspace_.setState([this, hidden] { railHidden_ = hidden; });
+}
+
+void EasyToolSide::setRailAtTop(bool atTop) {
+    workspace_.setState([this, atTop] { railAtTop_ = atTop; });
+}
+
+void EasyToolSide::setFinishAction(std::function<void()> action) {
+    finish_ = std::move(action);
+    workspace_.markNeedsRebuild();
+}
+
+bool EasyToolSide::actionMode() const {
+    return workspace_.model().editAction.has_value();
+}
+
+void EasyToolSide::rebuildModeBar() {
+    const EasyWorkspaceModel& m = workspace_.model();
+    const int points = static_cast<int>(m.calibrationPoints.size());
+    if (modeBar_ && modeBarFor_ == m.toolMode && modeBarPoints_ == points) return;
+    if (modeBar_) {
+        // Out of the tree at once; deleted when control returns to the loop.
+        modeBar_->hide();
+        modeBar_->setParent(nullptr);
+        modeBar_->deleteLater();
+    }
+    modeBar_ = buildModeBar(workspace_);
+    modeBarFor_ = m.toolMode;
+    modeBarPoints_ = points;
+    if (modeBar_) {
+        modeBar_->setParent(screen_);
+        modeBar_->show();
+    }
+}
+
+void EasyToolSide::refresh(bool content) {
+    content_ = content;
+    for (const auto& r : refreshers_) r();
+    const bool action = actionMode();
+    const bool railShown = content && !action && !workspace_.rotatePanelOpen();
+    rail_->setVisible(railShown && !railHidden_);
+    rail_->setStyleSheet(workspace_.darkTheme()
+                             ? QStringLiteral("#easy-tool-rail{background: rgba(15,23,42,242); "
+                                              "border-radius: 14px;}")
+                             : QStringLiteral("#easy-tool-rail{background: rgba(255,255,255,247); "
+                                              "border-radius: 14px;}"));
+    showButton_->setVisible(railShown && railHidden_);
+    finishButton_->setVisible(railShown && static_cast<bool>(finish_));
+    const EasyWorkspaceModel& m = workspace_.model();
+    const bool glow = (m.toolMode == toolmode::kDraw || m.toolMode == toolmode::kSurveyPlot) &&
+                      m.drawing().currentPoints.size() >= 3;
+    finishButton_->setProperty("glowing", glow);
+    static_cast<RailButton*>(finishButton_)
+        ->setLook(false, glow ? QColor(0x22, 0xC5, 0x5E) : kFinishGreen, false);
+    calibrationChip_->setVisible(content && workspace_.calibrationHintShown());
+    bottom_->setVisible(content && !action);
+    bottom_->refresh();
+    if (content) {
+        rebuildModeBar();
+    } else if (modeBar_) {
+        modeBar_->hide();
+        modeBar_->setParent(nullptr);
+        modeBar_->deleteLater();
+        modeBar_.clear();
+        modeBarFor_.clear();
+    }
+}
+
+void EasyToolSide::place(const QRect& area, int topInset, int bottomInset) {
+    const int top = topInset + 104;
+    const int bottom = bottomInset + 14;
+    const int available = std::max(0, area.height() - top - (bottomInset + 73));
+    hideControl_->setVisible(available >= 72);
+    // The rail is as tall as its buttons, at most the free height (then its column scrolls).
+    const int natural = scroll_->widget()->sizeHint().height() + 12 +
+                        (available >= 72 ? hideControl_->height() + 4 : 0);
+    const int wanted = std::min(available, natural);
+    const int railTop = railAtTop_ ? top : area.height() - (bottomInset + 73) - wanted;
+    rail_->setGeometry(area.width() - 5 - 58, railTop, 58, wanted);
+    showButton_->setGeometry(area.width() - 14 - 52, area.height() - (bottomInset + 70) - 52, 52,
+                             52);
+    finishButton_->setGeometry(area.width() - 5 - 46, area.height() - (bottomInset + 15) - 52, 46,
+                               52);
+    const int chipWidth = std::min(static_cast<int>(area.width() * 0.78), 265);
+    calibrationChip_->setGeometry(60, top, chipWidth,
+                                  calibrationChip_->heightForWidth(chipWidth) > 0
+                                      ? calibrationChip_->heightForWidth(chipWidth)
+                                      : calibrationChip_->sizeHint().height());
+    if (modeBar_) {
+        const int w = std::max(0, area.width() - 18);
+        const int h = modeBar_->sizeHint().height();
+        const int y =
+            workspace_.model().toolMode == toolmode::kCalibrate ? area.height() - bottom - h : top;
+        modeBar_->setGeometry(9, y, w, h);
+    }
+    const QSize bottomSize = bottom_->sizeHint();
+    bottom_->setGeometry(5, area.height() - (bottomInset + 15) - bottomSize.height(),
+                         bottomSize.width(), bottomSize.height());
+}
+
+void EasyToolSide::raise() {
+    for (QWidget* w :
+         {static_cast<QWidget*>(bottom_), rail_, showButton_, finishButton_, calibrationChip_}) {
+        if (w->isVisible()) w->raise();
+    }
+    if (modeBar_) modeBar_->raise();
+}
+
+}  // namespace quillmark::easy

@@ -1,0 +1,133 @@
+#pragma once
+// The tool side of the easy workspace: the floating controls over the canvas that belong to the
+// tools. The vertical tool rail on the right edge (its buttons choose the tool modes; a column
+// that scrolls with a "more below" strip; a control that folds it away behind a round "+"), the
+// finish button below it, the tool mode bar, the calibration hint chip and the bottom tool
+// column. The tool side is shown while the canvas has content; an edit action under way hides
+// the rail, the finish button and the bottom column.
+
+#include <QIcon>
+#include <QPointer>
+#include <QScrollArea>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+
+class QVariantAnimation;
+class QVBoxLayout;
+
+namespace quillmark::easy {
+
+class EasyWorkspace;
+class EasyBottomColumn;
+class EasyWorkspaceModel;
+
+// One row of the option sheet: the value it answers, a sign, a title and a subtitle.
+struct EasyOption {
+    QString value;
+    QString sign;
+    QString title;
+    QString subtitle;
+    QString key;
+};
+
+// A dark bottom sheet with one row per option; a tap on a row closes the sheet with its value,
+// a dismissal gives none.
+framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
+                                                          std::vector<EasyOption> options);
+
+// True when the model has a base (a map, a survey frame or the geo background); otherwise the
+// hint "আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন" and false.
+bool requireBase(EasyWorkspace& workspace);
+
+// The floating bar of the tool mode now chosen, or null when the mode has none. Built here: the
+// calibration row; the modes whose tools are not part of the workspace have no bar.
+QWidget* buildModeBar(EasyWorkspace& workspace);
+
+// Turns the survey points by `degrees` (clockwise on screen for a positive angle) about the
+// centre of their bounding box; a survey frame's origin turns with them and its rotation follows,
+// kept in [−180, 180). Nothing without survey points. Notifies; the caller records the history.
+void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees);
+
+// The rail's column in a scroll area (key "easy-tool-rail-scroll"). While more lies below it
+// shows the strip "নিচে আরও টুল" with a down arrow (key "easy-tool-rail-more"), whose tap
+// scrolls by 70 % of the visible height, at most to the end, in 260 ms; scrolled to the end it
+// shows an up arrow without text that takes no taps; a column that fits shows no strip.
+class EasyToolRailScroll : public QScrollArea {
+  public:
+    explicit EasyToolRailScroll(QWidget* column, QWidget* parent = nullptr);
+    bool canScrollDown() const;
+    bool canScrollUp() const;
+    QWidget* strip() const { return strip_; }
+    // The scroll of a tap on the strip; nothing at the end.
+    void scrollDown();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void refreshStrip();
+    QWidget* strip_ = nullptr;
+    QVariantAnimation* animation_ = nullptr;
+};
+
+// The rail with its buttons, the fold control and the finish button, the mode bar slot, the
+// calibration hint chip and the bottom column, as children of the screen.
+class EasyToolSide {
+  public:
+    EasyToolSide(EasyWorkspace& workspace, QWidget* screen);
+    ~EasyToolSide();
+    EasyToolSide(const EasyToolSide&) = delete;
+    EasyToolSide& operator=(const EasyToolSide&) = delete;
+
+    bool railHidden() const { return railHidden_; }
+    void setRailHidden(bool hidden);
+    bool railAtTop() const { return railAtTop_; }
+    void setRailAtTop(bool atTop);
+
+    // The finish button runs this; without it the button is not shown.
+    void setFinishAction(std::function<void()> action);
+
+    // Shows or hides every element by the state and model now; `content` is the frame's test.
+    void refresh(bool content);
+    // Places the elements over a screen of `area` below the top band `topInset`.
+    void place(const QRect& area, int topInset = 0, int bottomInset = 0);
+    // Raises the visible elements above the canvas.
+    void raise();
+
+    QWidget* rail() const { return rail_; }
+    EasyToolRailScroll* railScroll() const { return scroll_; }
+    EasyBottomColumn* bottomColumn() const { return bottom_; }
+    QWidget* modeBar() const { return modeBar_; }
+
+  private:
+    void buildRail();
+    void rebuildModeBar();
+    bool actionMode() const;
+
+    EasyWorkspace& workspace_;
+    QWidget* screen_;
+    bool railHidden_ = false;
+    bool railAtTop_ = false;
+    std::function<void()> finish_;
+    QWidget* rail_ = nullptr;
+    QWidget* hideControl_ = nullptr;
+    EasyToolRailScroll* scroll_ = nullptr;
+    QWidget* showButton_ = nullptr;
+    QWidget* finishButton_ = nullptr;
+    QWidget* calibrationChip_ = nullptr;
+    QPointer<QWidget> modeBar_;
+    std::string modeBarFor_;
+    int modeBarPoints_ = -1;
+    EasyBottomColumn* bottom_ = nullptr;
+    std::vector<std::function<void()>> refreshers_;
+    bool content_ = false;
+};
+
+}  // namespace quillmark::easy

@@ -1,0 +1,747 @@
+#include "tools/easy_measure/easy_view_settings_panel.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/compact_dialog.h"
+#include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
+#include "shell/kits/compact_text_field.h"
+#include "shell/kits/kit_style.h"
+#include "shell/primer_store/easy_restore.h"
+#include "tools/easy_measure/easy_label_units.h"
+#include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_view_settings.h"
+#include "tools/easy_measure/easy_workspace_model.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+const QColor kTitle(0xF1, 0xF5, 0xF9);
+const QColor kNote(0x94, 0xA3, 0xB8);
+const QColor kBody(0xCB, 0xD5, 0xE1);
+
+QLabel* label(const QString& text, double size = 12, int weight = 400, QColor color = kBody,
+              QWidget* parent = nullptr) {
+    auto* l = kit::plainLabel(text, size, weight, color, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+CompactDialogButton* button(const QString& text, const QString& key, std::function<void()> tap,
+                            CompactButtonVariant variant = CompactButtonVariant::secondary) {
+    CompactDialogButtonOptions o;
+    o.label = text;
+    o.key = key;
+    o.onTap = std::move(tap);
+    o.variant = variant;
+    o.minimumSize = QSize(40, 40);
+    o.padding = QMargins(10, 4, 10, 4);
+    return new CompactDialogButton(std::move(o));
+}
+
+// The title row of a section card: an icon, the bold title and, for the unit cards, a badge.
+QWidget* sectionTitle(const QString& icon, const QString& title, const QString& badge = {}) {
+    auto* row = new QWidget();
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(label(icon, 13, 700, QColor(0x93, 0xC5, 0xFD)));
+    auto* text = label(title, 13, 700, kTitle);
+    text->setWordWrap(false);
+    layout->addWidget(text, 1);
+    if (!badge.isEmpty()) {
+        PanelBadgeOptions b;
+        b.text = badge;
+        b.fill = QColor(0x3B, 0x82, 0xF6, 40);
+        b.textColor = QColor(0x93, 0xC5, 0xFD);
+        layout->addWidget(panelBadge(b));
+    }
+    return row;
+}
+
+// A left-aligned caption with a control at the right.
+QWidget* captionRow(const QString& caption, QWidget* control) {
+    auto* row = new QWidget();
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(label(caption), 1);
+    layout->addWidget(control);
+    return row;
+}
+
+// A slider with its end labels below it.
+QWidget* endLabelledSlider(PanelStepSlider* slider, const QString& low, const QString& high) {
+    auto* box = new QWidget();
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(slider);
+    auto* ends = new QHBoxLayout();
+    ends->addWidget(label(low, 11, 400, kNote));
+    ends->addStretch(1);
+    ends->addWidget(label(high, 11, 400, kNote));
+    column->addLayout(ends);
+    return box;
+}
+
+// The row of the collapsible side label block: an arrow and the caption; a tap flips it.
+class BlockHeader : public QWidget {
+  public:
+    BlockHeader(bool open, std::function<void()> tap) : tap_(std::move(tap)) {
+        setMinimumHeight(44);
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(label(open ? QStringLiteral("▾") : QStringLiteral("▸"), 14, 700));
+        row->addWidget(label(QStringLiteral("বাহুর লেবেল দেখান/লুকান"), 13, 700), 1);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint()) && tap_) {
+            auto tap = tap_;
+            tap();
+        }
+    }
+
+  private:
+    std::function<void()> tap_;
+};
+
+struct ToggleRowInfo {
+    const char* label;
+    const char* key;
+    bool MeasureViewSettings::*member;
+};
+
+const ToggleRowInfo kVisibilityRows[] = {
+    {"ম্যাপের ছবি", "showMap", &MeasureViewSettings::showMap},
+    {"প্লটের কর্ণরেখা", "showDiag", &MeasureViewSettings::showDiag},
+    {"প্লটের ক্ষেত্রফল", "showArea", &MeasureViewSettings::showArea},
+    {"স্ন্যাপ টু নোড", "snap", &MeasureViewSettings::snap},
+    {"প্লট নম্বর", "showNames", &MeasureViewSettings::showNames},
+    {"দাগ নং", "showDag", &MeasureViewSettings::showDag},
+    {"লাইন ল্যাবেল", "showSegLabels", &MeasureViewSettings::showSegLabels},
+    {"ক্ষেত্রফল ল্যাবেল", "showDecLabels", &MeasureViewSettings::showDecLabels},
+    {"পয়েন্ট সার্কেল", "showCornerDots", &MeasureViewSettings::showCornerDots},
+    {"কোণ সবসময়", "showAnglesAlways", &MeasureViewSettings::showAnglesAlways}};
+
+// The widths at which the layout changes: cards paired from 540, visibility rows paired from 300,
+// colour rows side by side from 330.
+int widthClass(int width) {
+    return (width >= 540 ? 4 : 0) + (width >= 330 ? 2 : 0) + (width >= 300 ? 1 : 0);
+}
+
+}  // namespace
+
+framework::Future<void> saveEasyWorkspaceSettings(const EasyWorkspaceModel& model) {
+    primer::EasyMeasureSettings file;
+    file.viewSettings = model.settings().toJson();
+    for (const StylePreset& preset : model.project.userPresets) {
+        if (!preset.builtIn) file.userPresets.push_back(preset.toJson());
+    }
+    file.loaded = true;
+    return primer::saveEasyMeasureSettings(file);
+}
+
+QString formatLabelHeight(double feet) {
+    QString text = QString::number(feet, 'f', 4);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return formatBengaliDigits(text);
+}
+
+// ---- label height box ----
+
+EasyLabelHeightInput::EasyLabelHeightInput(double height, std::function<void(double)> onChanged,
+                                           QWidget* parent)
+    : QWidget(parent), height_(height), onChanged_(std::move(onChanged)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    CompactTextFieldOptions o;
+    o.initialText = formatLabelHeight(height);
+    o.numeric = true;
+    o.alignment = Qt::AlignCenter;
+    o.weight = 700;
+    o.key = QStringLiteral("easy-label-height-input");
+    o.onChange = [this](const QString& text) { applyText(text); };
+    o.onSubmit = [this](const QString& text) {
+        applyText(text);
+        field_->setText(formatLabelHeight(height_));
+    };
+    field_ = new CompactTextField(std::move(o), this);
+    field_->setFixedWidth(84);
+    row->addWidget(field_);
+    row->addWidget(label(QStringLiteral("ফুট"), 12, 700, kNote, this));
+}
+
+void EasyLabelHeightInput::applyText(const QString& text) {
+    const std::optional<double> value = parseBengaliDecimal(text.trimmed().toStdString());
+    if (!value || !std::isfinite(*value) || *value <= 0) return;
+    height_ = std::clamp(*value, 0.5, 200.0);
+    if (onChanged_) onChanged_(height_);
+}
+
+void EasyLabelHeightInput::setHeight(double height) {
+    if (height == height_) return;
+    height_ = height;
+    if (!field_->hasFocus()) field_->setText(formatLabelHeight(height));
+}
+
+// ---- the panel ----
+
+EasyViewSettingsPanel::EasyViewSettingsPanel(std::shared_ptr<EasyWorkspaceModel> model,
+                                             ViewSettingsPanelOptions options, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
+    framework::setKey(this, QStringLiteral("easy-view-settings"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void EasyViewSettingsPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (widthClass(event->size().width()) != builtWidthClass_) rebuild();
+}
+
+void EasyViewSettingsPanel::applyViewSetting(
+    const std::function<void(MeasureViewSettings&)>& change, bool marksStyle, bool rebuildNow) {
+    change(model_->settings());
+    if (rebuildNow) rebuild();
+    if (marksStyle) primer::setEasyDrawStyleConfigured(true);
+    model_->notifyListeners();
+    if (options_.onChange) options_.onChange();
+}
+
+void EasyViewSettingsPanel::toggleLabelUnit(bool length, const std::string& key) {
+    const LabelUnitKind kind = length ? LabelUnitKind::length : LabelUnitKind::area;
+    std::vector<std::string> list = currentLabelUnits(model_->settings(), kind);
+    const bool select = std::find(list.begin(), list.end(), key) == list.end();
+    if (const auto refused = toggleLabelUnitIn(list, key, select)) {
+        model_->showHint(*refused);
+        return;
+    }
+    applyViewSetting(
+        [length, list](MeasureViewSettings& s) {
+            (length ? s.measurementLabelUnits : s.areaLabelUnits) = list;
+        },
+        false);
+}
+
+void EasyViewSettingsPanel::rebuild() {
+    const int width = this->width();
+    builtWidthClass_ = widthClass(width);
+    paired_ = width >= 540;
+    if (body_) {
+        body_->hide();
+        body_->setObjectName(QString());
+        body_->deleteLater();
+    }
+    heightInput_ = nullptr;
+    heightSlider_ = nullptr;
+    body_ = new QWidget(this);
+    auto* grid = new QGridLayout(body_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(7);
+    grid->setVerticalSpacing(6);
+    // Half cards pair up in the wide layout; full cards span the row.
+    const std::vector<std::pair<QWidget*, bool>> cards{
+        {textSection(), true},  {lineSection(), true},        {unitSection(true), false},
+        {areaSection(), false}, {visibilitySection(), false}, {colourSection(), false}};
+    int row = 0;
+    int halfColumn = 0;
+    for (const auto& [card, half] : cards) {
+        if (paired_ && half) {
+            grid->addWidget(card, row, halfColumn);
+            if (++halfColumn == 2) {
+                halfColumn = 0;
+                ++row;
+            }
+            continue;
+        }
+        if (halfColumn != 0) {
+            halfColumn = 0;
+            ++row;
+        }
+        grid->addWidget(card, row++, 0, 1, paired_ ? 2 : 1);
+    }
+    if (paired_) {
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+    }
+    column_->addWidget(body_);
+    builtOnce_ = true;
+}
+
+QWidget* EasyViewSettingsPanel::textSection() {
+    const MeasureViewSettings& s = model_->settings();
+    std::vector<QWidget*> body;
+    if (s.labelScaleMode == "screen") {
+        PanelStepSliderOptions o;
+        o.value = s.visualScale;
+        o.minimum = 0.05;
+        o.maximum = 4;
+        o.step = 0.05;
+        o.key = QStringLiteral("easy-view-visual-scale");
+        o.onChange = [this](double v) {
+            applyViewSetting([v](MeasureViewSettings& st) { st.visualScale = v; }, true, false);
+        };
+        body.push_back(endLabelledSlider(new PanelStepSlider(std::move(o)), QStringLiteral("ছোট"),
+                                         QStringLiteral("বড়")));
+    } else {
+        PanelStepSliderOptions o;
+        o.value = s.labelHeightFt;
+        o.minimum = 1;
+        o.maximum = 30;
+        o.step = 0.05;
+        o.key = QStringLiteral("easy-view-label-height");
+        o.onChange = [this](double v) {
+            const double height = std::round(v * 2) / 2;
+            applyViewSetting(
+                [height](MeasureViewSettings& st) {
+                    st.labelHeightFt = height;
+                    st.labelHeightUser = true;
+                },
+                true, false);
+            if (heightInput_) heightInput_->setHeight(height);
+        };
+        heightSlider_ = new PanelStepSlider(std::move(o));
+        heightInput_ = new EasyLabelHeightInput(s.labelHeightFt, [this](double height) {
+            applyViewSetting(
+                [height](MeasureViewSettings& st) {
+                    st.labelHeightFt = height;
+                    st.labelHeightUser = true;
+                },
+                true, false);
+            if (heightSlider_) {
+                const QSignalBlocker block(heightSlider_->slider());
+                heightSlider_->slider()->setValue(
+                    static_cast<int>(std::lround((std::clamp(height, 1.0, 30.0) - 1.0) / 0.05)));
+            }
+        });
+        auto* row = new QWidget();
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(
+            endLabelledSlider(heightSlider_, QStringLiteral("১ ফুট"), QStringLiteral("৩০ ফুট")), 1);
+        layout->addWidget(heightInput_);
+        body.push_back(row);
+    }
+    PanelDropdownOptions mode;
+    mode.current = QString::fromStdString(s.labelScaleMode);
+    mode.entries = {{QStringLiteral("drawing"), QStringLiteral("নকশার সাথে বড়–ছোট (প্রস্তাবিত)")},
+                    {QStringLiteral("screen"), QStringLiteral("একই সাইজ রাখুন")}};
+    mode.key = QStringLiteral("easy-view-label-mode");
+    mode.onChange = [this](const QString& value) {
+        applyViewSetting(
+            [value](MeasureViewSettings& st) { st.labelScaleMode = value.toStdString(); }, true);
+    };
+    auto* dropdown = new PanelDropdown(std::move(mode));
+    dropdown->setFixedWidth(170);
+    body.push_back(captionRow(QStringLiteral("জুমে লেখার আচরণ"), dropdown));
+    auto* section =
+        new PanelSection(sectionTitle(QStringLiteral("T"), QStringLiteral("লেখা")), body);
+    framework::setKey(section, QStringLiteral("easy-view-section-text"));
+    return section;
+}
+
+QWidget* EasyViewSettingsPanel::lineSection() {
+    PanelStepSliderOptions o;
+    o.value = model_->settings().lineThicknessScale;
+    o.minimum = 0.25;
+    o.maximum = 4;
+    o.step = 0.05;
+    o.key = QStringLiteral("easy-view-line-weight");
+    o.onChange = [this](double v) {
+        applyViewSetting([v](MeasureViewSettings& st) { st.lineThicknessScale = v; }, true, false);
+    };
+    auto* section = new PanelSection(
+        sectionTitle(QStringLiteral("═"), QStringLiteral("CAD Line Weight")),
+        {endLabelledSlider(new PanelStepSlider(std::move(o)), QStringLiteral("পাতলা"),
+                           QStringLiteral("মোটা")),
+         label(QStringLiteral("পলিলাইন, বৃত্ত, লাইন ও আর্কে একই Line Weight ব্যবহৃত হবে।"), 11, 400,
+               kNote)});
+    framework::setKey(section, QStringLiteral("easy-view-section-line"));
+    return section;
+}
+
+QWidget* EasyViewSettingsPanel::unitSection(bool length) {
+    const LabelUnitKind kind = length ? LabelUnitKind::length : LabelUnitKind::area;
+    QWidget* chips =
+        labelUnitChips(kind, currentLabelUnits(model_->settings(), kind),
+                       [this, length](const std::string& key) { toggleLabelUnit(length, key); });
+    framework::setKey(chips, length ? QStringLiteral("easy-view-length-units")
+                                    : QStringLiteral("easy-view-area-units"));
+    if (!length) return chips;
+    auto* section = new PanelSection(
+        sectionTitle(QStringLiteral("↔"), QStringLiteral("বাহু ও Dimension-এর একক"),
+                     QStringLiteral("সর্বোচ্চ ২টি")),
+        {chips, label(QStringLiteral("নির্বাচিত দুই একক বাহু ও Dimension-এ একই লাইনে দেখাবে।"), 11,
+                      400, kNote)});
+    framework::setKey(section, QStringLiteral("easy-view-section-length-units"));
+    return section;
+}
+
+QWidget* EasyViewSettingsPanel::areaSection() {
+    const int n = std::clamp(model_->settings().areaLabelPrecision, 0, 6);
+    auto* stepper = new QWidget();
+    auto* row = new QHBoxLayout(stepper);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto setPrecision = [this](int value) {
+        applyViewSetting([value](MeasureViewSettings& st) { st.areaLabelPrecision = value; },
+                         false);
+    };
+    auto* minus = button(QStringLiteral("−"), QStringLiteral("easy-view-precision-minus"),
+                         n > 0 ? std::function<void()>([setPrecision, n] { setPrecision(n - 1); })
+                               : std::function<void()>());
+    auto* plus = button(QStringLiteral("+"), QStringLiteral("easy-view-precision-plus"),
+                        n < 6 ? std::function<void()>([setPrecision, n] { setPrecision(n + 1); })
+                              : std::function<void()>());
+    for (auto* b : {minus, plus}) {
+        if (!b->isTappable()) {
+            auto* dim = new QGraphicsOpacityEffect(b);
+            dim->setOpacity(0.32);
+            b->setGraphicsEffect(dim);
+        }
+    }
+    auto* value =
+        label(formatBengaliDigits(QString::number(n)) + QStringLiteral(" ঘর"), 13, 700, kTitle);
+    value->setAlignment(Qt::AlignCenter);
+    value->setFixedWidth(52);
+    framework::setKey(value, QStringLiteral("easy-view-precision-value"));
+    row->addWidget(minus);
+    row->addWidget(value);
+    row->addWidget(plus);
+    auto* section = new PanelSection(
+        sectionTitle(QStringLiteral("▦"), QStringLiteral("প্লটের ক্ষেত্রফল"),
+                     QStringLiteral("সর্বোচ্চ ২টি")),
+        {unitSection(false), captionRow(QStringLiteral("দশমিকের সর্বোচ্চ ঘর"), stepper),
+         label(QStringLiteral("দুটি নির্বাচন করলে ক্ষেত্রফল compact এক লাইনে দেখাবে।"), 11, 400,
+               kNote)});
+    framework::setKey(section, QStringLiteral("easy-view-section-area"));
+    return section;
+}
+
+QWidget* EasyViewSettingsPanel::visibilitySection() {
+    const MeasureViewSettings& s = model_->settings();
+    const bool pairs = width() >= 300;
+    auto toggleRow = [this, &s](const ToggleRowInfo& info) {
+        PanelCheckRowOptions o;
+        o.label = QString::fromUtf8(info.label);
+        o.value = s.*(info.member);
+        o.key = QStringLiteral("easy-view-toggle-") + QString::fromUtf8(info.key);
+        auto member = info.member;
+        // Whatever the row or box reports, the stored value is negated.
+        o.onChange = [this, member](bool) {
+            applyViewSetting([member](MeasureViewSettings& st) { st.*member = !(st.*member); },
+                             false);
+        };
+        return new PanelCheckRow(std::move(o));
+    };
+    auto group = [&](int from, int to) {
+        auto* box = new QWidget();
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(12);
+        grid->setVerticalSpacing(0);
+        for (int i = from; i < to; ++i) {
+            const int k = i - from;
+            if (pairs) {
+                grid->addWidget(toggleRow(kVisibilityRows[i]), k / 2, k % 2);
+            } else {
+                grid->addWidget(toggleRow(kVisibilityRows[i]), k, 0);
+            }
+        }
+        if (pairs) {
+            grid->setColumnStretch(0, 1);
+            grid->setColumnStretch(1, 1);
+        }
+        return box;
+    };
+    std::vector<QWidget*> body{group(0, 7)};
+    auto* header = new BlockHeader(sideLabelsExpanded_, [this] {
+        sideLabelsExpanded_ = !sideLabelsExpanded_;
+        rebuild();
+    });
+    framework::setKey(header, QStringLiteral("easy-view-side-labels"));
+    body.push_back(header);
+    if (sideLabelsExpanded_) {
+        QPointer<EasyViewSettingsPanel> self(this);
+        body.push_back(button(QStringLiteral("প্লট অনুযায়ী লেবেল ও ডাইমেনশন"),
+                              QStringLiteral("easy-view-plot-labels"), [self] {
+                                  if (!self) return;
+                                  if (self->options_.openPlotLabels) {
+                                      self->options_.openPlotLabels();
+                                      return;
+                                  }
+                                  openPlotLabelVisibility(self, self->model_,
+                                                          self->options_.onChange)
+                                      .catchError([](std::exception_ptr) {});
+                              }));
+    }
+    body.push_back(group(7, 10));
+    PanelDropdownOptions pos;
+    pos.current = QString::fromStdString(s.segLabelPos);
+    pos.entries = {{QStringLiteral("middle"), QStringLiteral("লাইনের মাঝে")},
+                   {QStringLiteral("outside"), QStringLiteral("লাইনের বাইরে")},
+                   {QStringLiteral("inside"), QStringLiteral("প্লটের ভিতরে")}};
+    pos.key = QStringLiteral("easy-view-seg-pos");
+    pos.onChange = [this](const QString& value) {
+        applyViewSetting([value](MeasureViewSettings& st) { st.segLabelPos = value.toStdString(); },
+                         false);
+    };
+    auto* dropdown = new PanelDropdown(std::move(pos));
+    dropdown->setFixedWidth(150);
+    body.push_back(captionRow(QStringLiteral("বাহুর ল্যাবেলের অবস্থান"), dropdown));
+    auto* section =
+        new PanelSection(sectionTitle(QStringLiteral("◉"), QStringLiteral("দৃশ্যমানতা")), body);
+    framework::setKey(section, QStringLiteral("easy-view-section-visibility"));
+    return section;
+}
+
+QWidget* EasyViewSettingsPanel::colourSection() {
+    const MeasureViewSettings& s = model_->settings();
+    struct ColourRow {
+        const char* label;
+        const char* key;
+        std::string MeasureViewSettings::*member;
+    };
+    static const ColourRow rows[] = {
+        {"প্লট/লাইন", "line", &MeasureViewSettings::lineColor},
+        {"টেক্সট", "text", &MeasureViewSettings::textColor},
+        {"Dimension", "dimension", &MeasureViewSettings::dimensionColor}};
+    auto* box = new QWidget();
+    const bool sideBySide = width() >= 330;
+    QBoxLayout* layout = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
+                                    : static_cast<QBoxLayout*>(new QVBoxLayout(box));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(sideBySide ? 6 : 5);
+    QPointer<EasyViewSettingsPanel> self(this);
+    for (const ColourRow& row : rows) {
+        ColorSwatchButtonOptions o;
+        o.colorText = QString::fromStdString(s.*(row.member));
+        o.promptTitle = QStringLiteral("রং নির্বাচন করুন");
+        o.swatchWidth = 30;
+        o.swatchHeight = 24;
+        o.prompt = options_.prompt;
+        o.key = QStringLiteral("easy-view-colour-") + QString::fromUtf8(row.key);
+        auto member = row.member;
+        o.onChange = [self, member](const QString& text) {
+            // Only a readable colour is stored, as "#rrggbb".
+            const auto colour = parseColorText(text.trimmed());
+            if (!self || !colour) return;
+            const std::string hex = hexColorText(*colour).toStdString();
+            self->applyViewSetting([member, hex](MeasureViewSettings& st) { st.*member = hex; },
+                                   true);
+        };
+        auto* swatch = new ColorSwatchButton(std::move(o));
+        layout->addWidget(captionRow(QString::fromUtf8(row.label), swatch), 1);
+    }
+    auto* section =
+        new PanelSection(sectionTitle(QStringLiteral("◐"), QStringLiteral("রঙ")), {box});
+    framework::setKey(section, QStringLiteral("easy-view-section-colour"));
+    return section;
+}
+
+// ---- per-plot labels ----
+
+QString plotLabelRowText(const EasyWorkspaceModel& model, int index) {
+    QString text = QStringLiteral("প্লট ") + formatBengaliDigits(QString::number(index + 1));
+    const EasyPlot& plot = model.drawing().plots[static_cast<std::size_t>(index)];
+    const std::string& extra = !plot.dagNo.empty() ? plot.dagNo : plot.name;
+    if (!extra.empty()) text += QStringLiteral(" · ") + QString::fromStdString(extra);
+    return text;
+}
+
+namespace {
+
+// The white per-plot label card; it rebuilds its rows after every flip.
+class PlotLabelCard : public QWidget {
+  public:
+    PlotLabelCard(std::shared_ptr<EasyWorkspaceModel> model, std::function<void()> onChange)
+        : model_(std::move(model)), onChange_(std::move(onChange)) {
+        framework::setKey(this, QStringLiteral("easy-plot-labels"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 12);
+        column->setSpacing(8);
+        column->addWidget(label(QStringLiteral("প্লটের লেবেল ও ডাইমেনশন"), 18, 700,
+                                QColor(0x11, 0x18, 0x27), this));
+        column->addWidget(label(QStringLiteral("চেক তুলে দিলে লেবেল ও ডাইমেনশন লুকাবে। Print "
+                                               "Desk-তেও লুকানো থাকবে।"),
+                                12, 400, QColor(0x47, 0x55, 0x69), this));
+        rows_ = new QWidget(this);
+        rowsColumn_ = new QVBoxLayout(rows_);
+        rowsColumn_->setContentsMargins(0, 0, 0, 0);
+        rowsColumn_->setSpacing(0);
+        column->addWidget(rows_, 1);
+        CompactDialogButtonOptions close;
+        close.label = QStringLiteral("বন্ধ করুন");
+        close.key = QStringLiteral("easy-plot-labels-close");
+        close.variant = CompactButtonVariant::primary;
+        close.onTap = [this] { framework::closeModal(this); };
+        column->addWidget(new CompactDialogButton(std::move(close), this), 0, Qt::AlignRight);
+        rebuildRows();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()), 18, 18);
+    }
+
+  private:
+    void rebuildRows() {
+        while (QLayoutItem* item = rowsColumn_->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->setObjectName(QString());
+                w->deleteLater();
+            }
+            delete item;
+        }
+        const auto& plots = model_->drawing().plots;
+        if (plots.empty()) {
+            auto* none = label(QStringLiteral("এখনও কোনো প্লট নেই।"), 13, 400,
+                               QColor(0x64, 0x74, 0x8B), rows_);
+            framework::setKey(none, QStringLiteral("easy-plot-labels-empty"));
+            rowsColumn_->addWidget(none);
+            return;
+        }
+        for (int i = 0; i < static_cast<int>(plots.size()); ++i) {
+            PanelCheckRowOptions o;
+            o.label = plotLabelRowText(*model_, i);
+            o.value = !plots[static_cast<std::size_t>(i)].labelsHidden;
+            o.divider = true;
+            o.key = QStringLiteral("easy-plot-labels-row-%1").arg(i);
+            o.onChange = [this, i](bool) { flip(i); };
+            auto* row = new PanelCheckRow(std::move(o), rows_);
+            row->setStyleSheet(QStringLiteral("color:#111827;"));
+            rowsColumn_->addWidget(row);
+        }
+    }
+    void flip(int index) {
+        auto& plots = model_->drawing().plots;
+        if (index < 0 || index >= static_cast<int>(plots.size())) return;
+        auto& plot = plots[static_cast<std::size_t>(index)];
+        plot.labelsHidden = !plot.labelsHidden;
+        rebuildRows();
+        model_->commit("প্লটের লেবেল দৃশ্যমানতা");
+        if (onChange_) onChange_();
+    }
+
+    std::shared_ptr<EasyWorkspaceModel> model_;
+    std::function<void()> onChange_;
+    QWidget* rows_ = nullptr;
+    QVBoxLayout* rowsColumn_ = nullptr;
+};
+
+}  // namespace
+
+framework::Future<void> openPlotLabelVisibility(QWidget* context,
+                                                std::shared_ptr<EasyWorkspaceModel> model,
+                                                std::function<void()> onChange) {
+    return showCompactDialog(
+               context,
+               [model, onChange](QWidget*) -> QWidget* {
+                   return new PlotLabelCard(model, onChange);
+               },
+               420)
+        .then([](const std::any&) {});
+}
+
+// ---- opening ----
+
+framework::Future<void> openViewSettings(EasyWorkspace& workspace) {
+    std::shared_ptr<EasyWorkspaceModel> model = workspace.sharedModel();
+    const bool compact = workspace.screen() && workspace.screen()->width() <= 560;
+    // At most the window's height less 24.
+    const int windowHeight = workspace.screen() ? workspace.screen()->height() : 0;
+    const double heightFraction =
+        windowHeight > 48 ? static_cast<double>(windowHeight - 24) / windowHeight : 0.88;
+    return showCompactDialog(
+               workspace.screen(),
+               [model, compact, heightFraction](QWidget*) -> QWidget* {
+                   auto holder = std::make_shared<QPointer<QWidget>>();
+                   auto close = [holder] {
+                       if (*holder) framework::closeModal(*holder);
+                   };
+                   ViewSettingsPanelOptions po;
+                   po.onChange = [model] {
+                       saveEasyWorkspaceSettings(*model).catchError([](std::exception_ptr) {});
+                   };
+                   po.onClose = close;
+                   auto* panel = new EasyViewSettingsPanel(model, std::move(po));
+
+                   auto* header = new QWidget();
+                   auto* headerRow = new QHBoxLayout(header);
+                   headerRow->setContentsMargins(0, 0, 0, 8);
+                   headerRow->addWidget(
+                       label(QStringLiteral("☰"), 18, 700, QColor(0x60, 0xA5, 0xFA)));
+                   auto* titles = new QVBoxLayout();
+                   titles->setSpacing(2);
+                   titles->addWidget(label(QStringLiteral("ভিউ সেটিংস"), 15, 700, kTitle));
+                   auto* subtitle =
+                       label(QStringLiteral("Canvas, label ও dimension এক জায়গা থেকে নিয়ন্ত্রণ করুন"),
+                             11, 400, kNote);
+                   subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);
+                   titles->addWidget(subtitle);
+                   headerRow->addLayout(titles, 1);
+                   auto* closeButton =
+                       button(QStringLiteral("✕"), QStringLiteral("easy-view-close"), close);
+                   headerRow->addWidget(closeButton, 0, Qt::AlignTop);
+
+                   auto* footer = new QWidget();
+                   auto* footerRow = new QHBoxLayout(footer);
+                   footerRow->setContentsMargins(0, 8, 0, 0);
+                   footerRow->addWidget(
+                       label(QStringLiteral("✓"), 13, 700, QColor(0x22, 0xC5, 0x5E)));
+                   footerRow->addWidget(
+                       label(QStringLiteral("পরিবর্তন সঙ্গে সঙ্গে Canvas-এ দেখা যাবে"), 11, 400,
+                             kNote),
+                       1);
+                   footerRow->addWidget(button(QStringLiteral("সম্পন্ন"),
+                                               QStringLiteral("easy-view-done"), close,
+                                               CompactButtonVariant::primary));
+
+                   CompactDialogOptions o;
+                   o.customHeader = header;
+                   o.content = {panel};
+                   o.footer = footer;
+                   o.padding = compact ? QMargins(10, 10, 10, 10) : QMargins(16, 16, 16, 16);
+                   o.cornerRadius = compact ? 12 : 16;
+                   o.maxHeightFraction = heightFraction;
+                   auto* dialog = new CompactDialog(std::move(o));
+                   framework::setKey(dialog, QStringLiteral("easy-view-settings-dialog"));
+                   *holder = dialog;
+                   return dialog;
+               },
+               720)
+        .then([](const std::any&) {});
+}
+
+}  // namespace quillmark::easy

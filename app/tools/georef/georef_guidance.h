@@ -1,0 +1,70 @@
+#pragma once
+// The small guiding texts and controls of the control-point placement: the image tab's hint,
+// the satellite view's hint pill, the preview step's status card texts, the frosted round
+// buttons of the right-hand column and the badge shown while sharper tiles load.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QToolButton;
+
+namespace quillmark::georef {
+
+// The image tab's hint for n image points: title, subtitle and the chip (empty chip text: the
+// check mark is shown).
+QString imageStepHintTitle(int imagePoints);
+QString imageStepHintSubtitle();
+bool imageStepHintDone(int imagePoints);
+QString imageStepHintChip(int imagePoints);
+
+// The match step's pill: what to do next (a selected point takes precedence) and the counter.
+QString matchHintText(int geoPoints, int imagePoints, std::optional<int> selected);
+QString matchHintCounter(int geoPoints, int imagePoints);
+
+// The preview step's status card for a selected point.
+struct PlacementStatusTexts {
+    QString title;
+    QString text;
+    bool placeHereButton = false;  // adding: the "এখানে বসান" button
+    bool lockButton = false;       // editing look: the "লক করুন" button
+    bool editingLook = false;
+};
+PlacementStatusTexts placementStatusTexts(bool editing, bool adding, int selectedIndex);
+
+// A 48 × 48 frosted round button; without an action it is inert at 0.4 opacity, and while busy
+// a spinner covers the icon and taps are off.
+class GlassFab : public QWidget {
+  public:
+    GlassFab(const QString& icon, QWidget* parent = nullptr);
+    void setAction(std::function<void()> action);
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
+    bool hasAction() const { return static_cast<bool>(action_); }
+    double shownOpacity() const;
+    void press();
+
+  private:
+    void sync();
+
+    QString icon_;
+    std::function<void()> action_;
+    bool busy_ = false;
+    QToolButton* button_ = nullptr;
+    QLabel* spinner_ = nullptr;
+};
+
+// "স্পষ্ট ম্যাপ লোড হচ্ছে…" while one or more detail tiles load.
+class TilesLoadingBadge : public QWidget {
+  public:
+    explicit TilesLoadingBadge(QWidget* parent = nullptr);
+    void setLoadingCount(int count);
+    bool shownNow() const { return count_ > 0; }
+
+  private:
+    int count_ = 0;
+};
+
+}  // namespace quillmark::georef

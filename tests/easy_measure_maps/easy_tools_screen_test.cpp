@@ -1,0 +1,237 @@
+// The tool side of the easy screen: rail buttons switching tool modes (and refusing drawing
+// tools before anything is loaded), folding the rail away, the scrolling column's strip, the
+// finish button's glow, undo and redo from the rail and the bottom column, the view commands,
+// and the calibration tool's row and real-distance dialog.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <numbers>
+
+#include "easy_maps_fixture.h"
+#include "tools/easy_measure/easy_calibration.h"
+#include "tools/easy_measure/easy_tool_rail.h"
+#include "tools/easy_measure/easy_undo_column.h"
+
+namespace quillmark::easy::testing_support {
+namespace {
+
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+constexpr const char* kNeedBase = "আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন";
+
+class EasyToolSideTest : public EasyMapsFixture {
+  protected:
+    void loadMap() { ASSERT_TRUE(load(file("map.png", pngFixture(400, 300, 300)))); }
+};
+
+TEST_F(EasyToolSideTest, RailButtonsSwitchToolModes) {
+    openMapScreen();
+    // A drawing without a base shows the tool side; drawing tools refuse until a base exists.
+    state->model().drawing().currentPoints = {{1, 1}};
+    state->model().notifyListeners();
+    pumpTurns();
+    ASSERT_TRUE(key("easy-tool-rail")->isVisible());
+    struct Case {
+        const char* button;
+        const char* mode;
+        bool needsBase;
+    };
+    const Case cases[] = {{"easy-tool-draw", toolmode::kDraw, true},
+                          {"easy-tool-line", toolmode::kLineTool, true},
+                          {"easy-tool-select", toolmode::kSelectTool, false},
+                          {"easy-tool-pan", toolmode::kPan, false}};
+    for (const auto& c : cases) {
+        state->selectTool(toolmode::kSelectTool == std::string(c.mode) ? toolmode::kPan
+                                                                       : toolmode::kSelectTool);
+        const std::string before = state->model().toolMode;
+        tapOnScreen(c.button);
+        if (c.needsBase) {
+            EXPECT_EQ(state->model().toolMode, before) << c.button;
+            EXPECT_EQ(state->hintText(), QString::fromUtf8(kNeedBase));
+        } else {
+            EXPECT_EQ(state->model().toolMode, c.mode) << c.button;
+        }
+    }
+    loadMap();
+    for (const auto& c : cases) {
+        tapOnScreen(c.button);
+        pumpTurns();
+        EXPECT_EQ(state->model().toolMode, c.mode) << c.button;
+        EXPECT_TRUE(key(c.button)->property("active").toBool()) << c.button;
+    }
+    EXPECT_FALSE(key("easy-tool-draw")->property("active").toBool());
+    // An edit action takes the rail, the finish button and the bottom column away.
+    state->chooseEditAction("delete");
+    pumpTurns();
+    EXPECT_FALSE(key("easy-tool-rail")->isVisible());
+    EXPECT_FALSE(key("easy-finish")->isVisible());
+    EXPECT_FALSE(key("easy-bottom-tools")->isVisible());
+    state->closeEditBar();
+    pumpTurns();
+    EXPECT_TRUE(key("easy-tool-rail")->isVisible());
+    EXPECT_TRUE(key("easy-finish")->isVisible());
+    EXPECT_TRUE(key("easy-bottom-tools")->isVisible());
+}
+
+TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
+    resizeTo(900, 420);
+    openMapScreen();
+    loadMap();
+    tapOnScreen("easy-tool-rail-hide");
+    pumpTurns();
+    EXPECT_FALSE(key("easy-tool-rail")->isVisible());
+    ASSERT_TRUE(key("easy-tool-rail-show")->isVisible());
+    tapOnScreen("easy-tool-rail-show");
+    pumpTurns();
+    ASSERT_TRUE(key("easy-tool-rail")->isVisible());
+
+    auto* scroll = static_cast<EasyToolRailScroll*>(key("easy-tool-rail-scroll"));
+    ASSERT_TRUE(scroll->canScrollDown());
+    QWidget* strip = key("easy-tool-rail-more");
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->toolTip(), QStringLiteral("নিচে আরও টুল"));
+    const int viewport = scroll->viewport()->height();
+    const int maximum = scroll->verticalScrollBar()->maximum();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rect().center());
+    const int expected = std::min(maximum, static_cast<int>(std::lround(0.7 * viewport)));
+    ASSERT_TRUE(pumpUntil([&] { return scroll->verticalScrollBar()->value() == expected; }));
+    // Taps at the end reach the tools beneath; the strip is only a sign there.
+    while (scroll->canScrollDown()) {
+        scroll->scrollDown();
+        pumpUntil([&] { return scroll->verticalScrollBar()->value() == maximum; });
+    }
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), maximum);
+    EXPECT_TRUE(strip->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(strip->toolTip().isEmpty());
+}
+
+TEST_F(EasyToolSideTest, FinishButtonGlowsWithThreePointsInTheDrawTool) {
+    openMapScreen();
+    loadMap();
+    state->selectTool(toolmode::kDraw);
+    auto& points = state->model().drawing().currentPoints;
+    points = {{0, 0}, {50, 0}};
+    state->model().notifyListeners();
+    pumpTurns();
+    EXPECT_FALSE(key("easy-finish")->property("glowing").toBool());
+    points.push_back({50, 50});
+    state->model().notifyListeners();
+    pumpTurns();
+    EXPECT_TRUE(key("easy-finish")->property("glowing").toBool());
+    state->selectTool(toolmode::kLineTool);
+    pumpTurns();
+    EXPECT_FALSE(key("easy-finish")->property("glowing").toBool());
+}
+
+TEST_F(EasyToolSideTest, UndoRedoFromTheRailAndTheBottomColumn) {
+    openMapScreen();
+    loadMap();
+    drawSquare();
+    drawSquare(20);
+    const std::pair<const char*, const char*> pairs[] = {{"easy-tool-undo", "easy-tool-redo"},
+                                                         {"easy-bottom-undo", "easy-bottom-redo"}};
+    for (const auto& [undoKey, redoKey] : pairs) {
+        tapOnScreen(undoKey);
+        EXPECT_EQ(state->model().drawing().plots.size(), 1u) << undoKey;
+        tapOnScreen(redoKey);
+        EXPECT_EQ(state->model().drawing().plots.size(), 2u) << redoKey;
+    }
+}
+
+TEST_F(EasyToolSideTest, BottomColumnViewCommands) {
+    openMapScreen();
+    loadMap();
+    EXPECT_FALSE(key("easy-view-turn-right")->isVisible());
+    tapOnScreen("easy-bottom-edit");
+    pumpTurns();
+    ASSERT_TRUE(key("easy-view-turn-right")->isVisible());
+    EXPECT_EQ(key("easy-view-zoom-in")->toolTip(), QStringLiteral("জুম ইন"));
+    tapOnScreen("easy-view-turn-left");
+    EXPECT_NEAR(state->model().view.rotation, 3 * std::numbers::pi / 2, 1e-12);
+    tapOnScreen("easy-view-turn-right");
+    EXPECT_EQ(state->model().view.rotation, 0);
+    const double fitted = state->model().view.zoom;
+    tapOnScreen("easy-view-zoom-in");
+    EXPECT_NEAR(state->model().view.zoom, fitted * 1.25, 1e-9);
+    tapOnScreen("easy-view-zoom-out");
+    EXPECT_NEAR(state->model().view.zoom, fitted, 1e-9);
+    state->model().view.zoom = 3;
+    tapOnScreen("easy-view-fit");
+    EXPECT_NEAR(state->model().view.zoom, fitted, 1e-9);
+    tapOnScreen("easy-bottom-edit");
+    pumpTurns();
+    EXPECT_FALSE(key("easy-view-turn-right")->isVisible());
+    EXPECT_TRUE(key("easy-bottom-undo")->isVisible());
+}
+
+TEST_F(EasyToolSideTest, CalibrationByTwoPointsAndADistance) {
+    openMapScreen();
+    loadMap();
+    // A new map 1 points to the calibration: the hint chip shows 220 ms later.
+    EXPECT_FALSE(key("easy-calibration-hint")->isVisible());
+    EXPECT_EQ(timers.fire(std::chrono::milliseconds(220)), 1);
+    pumpTurns();
+    EXPECT_TRUE(key("easy-calibration-hint")->isVisible());
+    tapOnScreen("easy-toolbar-calibration");
+    pumpTurns();
+    ASSERT_EQ(state->model().toolMode, toolmode::kCalibrate);
+    EXPECT_FALSE(key("easy-calibration-hint")->isVisible());
+    auto rowText = [&] {
+        auto* label = framework::findByKey<QLabel>(screen, QStringLiteral("easy-calibrate-hint"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(rowText(), QStringLiteral("প্রথম পয়েন্ট বসান"));
+    // The length button does nothing before two points are placed.
+    tapOnScreen("easy-calibrate-length");
+    EXPECT_EQ(nav->routeCount(), 1);
+    addCalibrationPoint(state->model(), {10, 10});
+    pumpTurns();
+    EXPECT_EQ(rowText(), QStringLiteral("দ্বিতীয় পয়েন্ট বসান"));
+    addCalibrationPoint(state->model(), {10, 14.9});
+    pumpTurns();
+    EXPECT_EQ(rowText(), QStringLiteral("দুই প্রান্তের + ধরে নিখুঁতভাবে ঠিক করুন"));
+    tapOnScreen("easy-calibrate-length");
+    EXPECT_EQ(state->hintText(), QStringLiteral("লাইন খুব ছোট! দুই প্রান্ত আরও দূরে বসান।"));
+    EXPECT_EQ(nav->routeCount(), 1);
+
+    state->model().calibrationPoints[1] = {10, 110};
+    tapOnScreen("easy-calibrate-length");
+    auto* field = waitForKey<QLineEdit>("easy-calibration-feet");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("660"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("660"));
+    // Unusable entries open the small error dialog over the length dialog.
+    for (const QString& bad : {QString(), QStringLiteral("0"), QStringLiteral("-4")}) {
+        field->setText(bad);
+        tap("easy-calibration-apply");
+        ASSERT_NE(waitForKey("easy-invalid-distance"), nullptr) << bad.toStdString();
+        tap("easy-invalid-distance-ok");
+        ASSERT_NE(waitForKey("easy-calibration-dialog"), nullptr);
+    }
+    // Bengali digits with the danda as decimal mark.
+    field->setText(QStringLiteral("১২০।৫"));
+    tap("easy-calibration-apply");
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    EXPECT_NEAR(state->model().drawing().feetPerPixel, 120.5 / 100, 1e-12);
+    EXPECT_NEAR(state->model().maps[0].fpp, 1.205, 1e-12);
+    EXPECT_EQ(state->model().toolMode, toolmode::kDraw);
+    EXPECT_EQ(state->hintText(), QStringLiteral("✓ ক্যালিব্রেশন সম্পন্ন!"));
+
+    // "বাতিল" empties the points and leaves the tool in "draw".
+    state->startCalibration();
+    addCalibrationPoint(state->model(), {0, 0});
+    addCalibrationPoint(state->model(), {0, 60});
+    pumpTurns();
+    tapOnScreen("easy-calibrate-length");
+    tap("easy-calibration-cancel");
+    EXPECT_TRUE(state->model().calibrationPoints.empty());
+    EXPECT_EQ(state->model().toolMode, toolmode::kDraw);
+    EXPECT_NEAR(state->model().drawing().feetPerPixel, 1.205, 1e-12);
+}
+
+}  // namespace
+}  // namespace quillmark::easy::testing_support

@@ -1,0 +1,277 @@
+// The CAD line and text sheet of the easy workspace: starting values from the settings, the quick
+// switches, the line style with its gap row, the corner marker choice, the dimension text outline
+// with its colour prompt, a slider with its shown value, the reset to the drawing defaults, the
+// info button, and the sheet opened from the tool rail.
+#include "tools/easy_measure/easy_style_sheet.h"
+
+#include <QLabel>
+
+#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "shell/kits/compact_dialog_button.h"
+#include "shell/primer_store/easy_restore.h"
+#include "shell/services/measure_defaults_service.h"
+#include "tools/easy_measure/easy_tool_rail.h"
+#include "tools/easy_measure/easy_view_settings.h"
+
+namespace quillmark::easy {
+namespace {
+
+using testing_support::EasyScreenFixture;
+using testing_support::pumpTurns;
+using testing_support::pumpUntil;
+
+class EasyStyleSheetTest : public EasyScreenFixture {
+  protected:
+    void SetUp() override {
+        EasyScreenFixture::SetUp();
+        primer::setEasyDrawStyleConfigured(false);
+        model = std::make_shared<EasyWorkspaceModel>();
+        listening = model->listen([this] { ++notified; });
+    }
+    EasyStyleSheet* open() {
+        StyleSheetOptions o;
+        o.onChange = [this] { ++saved; };
+        o.onClose = [this] { ++closed; };
+        o.prompt = [this](const QString& title, const QString& initial) {
+            prompts.emplace_back(title, initial);
+            return framework::readyFuture(promptAnswer);
+        };
+        o.resetDefaults = [this] { return defaults; };
+        sheet = new EasyStyleSheet(model, std::move(o), anchor);
+        sheet->resize(360, 900);
+        sheet->show();
+        pumpTurns();
+        return sheet;
+    }
+    QWidget* find(const QString& key) { return framework::findByKey<QWidget>(sheet, key); }
+    bool selected(const QString& key) {
+        QWidget* w = find(key);
+        EXPECT_NE(w, nullptr) << key.toStdString();
+        return w && w->property("selected").toBool();
+    }
+    void tap(const QString& key) {
+        QWidget* w = find(key);
+        ASSERT_NE(w, nullptr) << key.toStdString();
+        // A control made by the last rebuild is tapped once it is shown and laid out.
+        ASSERT_TRUE(pumpUntil([w] { return w->isVisible() && !w->rect().isEmpty(); }));
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        pumpTurns();
+    }
+    const MeasureViewSettings& settings() const { return model->settings(); }
+
+    std::shared_ptr<EasyWorkspaceModel> model;
+    framework::ListenerHandle listening;
+    EasyStyleSheet* sheet = nullptr;
+    MeasureDisplayDefaults defaults = builtInMeasureDefaults();
+    std::vector<std::pair<QString, QString>> prompts;
+    std::optional<QString> promptAnswer;
+    int notified = 0;
+    int saved = 0;
+    int closed = 0;
+};
+
+TEST_F(EasyStyleSheetTest, StartsFromTheSettings) {
+    open();
+    for (const char* on :
+         {"easy-style-magnifier", "easy-style-smart-labels", "easy-style-live-sides",
+          "easy-style-zoom-drawing", "easy-style-line-normal", "easy-style-point-dot",
+          "easy-style-dim-stroke-none"}) {
+        EXPECT_TRUE(selected(QString::fromUtf8(on))) << on;
+    }
+    EXPECT_FALSE(selected("easy-style-corner-pin"));
+    EXPECT_EQ(find("easy-style-corner-pin")->accessibleName(), QStringLiteral("পিন: জুমে"));
+    EXPECT_EQ(find("easy-style-gap"), nullptr);
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), "230%");
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-ring-opacity-value")->text(), "38%");
+    EXPECT_EQ(find("easy-style-info")->toolTip(),
+              QStringLiteral("লাইনের পুরুত্ব সবকিছুতে প্রযোজ্য। লাইনের ধরন শুধু এরপর আঁকা নতুন "
+                             "লাইনে। লেখার স্ট্রোক লেখার মাপ অনুযায়ী চিকন কিনারা।"));
+    EXPECT_EQ(saved, 0);
+}
+
+TEST_F(EasyStyleSheetTest, QuickSwitchesFlipAndEveryChangeCountsAsAStyleChange) {
+    open();
+    tap("easy-style-magnifier");
+    tap("easy-style-live-sides");
+    tap("easy-style-corner-pin");
+    EXPECT_FALSE(settings().showMagnifier);
+    EXPECT_FALSE(settings().liveSideLengths);
+    EXPECT_TRUE(settings().smartLabels);
+    EXPECT_EQ(settings().cornerPinSize, "fixed");
+    EXPECT_TRUE(selected("easy-style-corner-pin"));
+    EXPECT_EQ(find("easy-style-corner-pin")->accessibleName(), QStringLiteral("পিন: স্থির"));
+    tap("easy-style-corner-pin");
+    EXPECT_EQ(settings().cornerPinSize, "zoom");
+    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_EQ(saved, 4);
+    EXPECT_EQ(notified, 4);
+    EXPECT_EQ(model->history.size(), 1);
+}
+
+TEST_F(EasyStyleSheetTest, ADashedLineShowsTheGapRowAndSolidHidesItKeepingTheGap) {
+    open();
+    tap("easy-style-line-dashed");
+    EXPECT_EQ(settings().newLineStyle, "dashed");
+    ASSERT_NE(find("easy-style-gap"), nullptr);
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-gap-value")->text(),
+              QStringLiteral("1.0×"));
+    dynamic_cast<PanelStepSlider*>(find("easy-style-gap"))->dragTo(2.04);
+    EXPECT_DOUBLE_EQ(settings().newLineDashSpacing, 2.0);
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-gap-value")->text(),
+              QStringLiteral("2.0×"));
+    tap("easy-style-line-normal");
+    EXPECT_EQ(find("easy-style-gap"), nullptr);
+    EXPECT_DOUBLE_EQ(settings().newLineDashSpacing, 2.0);
+}
+
+TEST_F(EasyStyleSheetTest, ASelectedMarkerShapeTappedAgainStillCountsAsChosen) {
+    model->settings().pointRingStyle = "ring";
+    open();
+    EXPECT_TRUE(selected("easy-style-point-ring"));
+    tap("easy-style-point-ring");
+    EXPECT_TRUE(settings().pointRingStyleChosen);
+    EXPECT_EQ(saved, 1);
+    tap("easy-style-point-cross");
+    EXPECT_EQ(settings().pointRingStyle, "cross");
+}
+
+TEST_F(EasyStyleSheetTest, TheOutlineChoiceFollowsTheStrokeColourInAnyCase) {
+    struct Case {
+        bool on;
+        const char* colour;
+        const char* choice;
+    };
+    const Case cases[] = {{true, "#FFFFFF", "#ffffff"},
+                          {true, "#111827", "#111827"},
+                          {true, "#ef4444", "other"},
+                          {false, "#ffffff", "none"}};
+    for (const Case& c : cases) {
+        MeasureViewSettings s;
+        s.dimTextStroke = c.on;
+        s.dimTextStrokeColor = c.colour;
+        EXPECT_EQ(dimTextStrokeChoice(s), QString::fromUtf8(c.choice)) << c.colour;
+    }
+}
+
+TEST_F(EasyStyleSheetTest, NoneKeepsTheStrokeColourForTheNextPickAndOtherAsksForOne) {
+    model->settings().dimTextStroke = true;
+    model->settings().dimTextStrokeColor = "#ef4444";
+    open();
+    EXPECT_TRUE(selected("easy-style-dim-stroke-other"));
+    EXPECT_NE(find("easy-style-stroke-dot"), nullptr);
+    tap("easy-style-dim-stroke-none");
+    EXPECT_FALSE(settings().dimTextStroke);
+    EXPECT_EQ(settings().dimTextStrokeColor, "#ef4444");
+    EXPECT_EQ(find("easy-style-stroke-dot"), nullptr);
+
+    // A cancelled pick changes nothing.
+    tap("easy-style-dim-stroke-other");
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], std::make_pair(QStringLiteral("রং বাছুন"), QStringLiteral("#ef4444")));
+    EXPECT_FALSE(settings().dimTextStroke);
+    promptAnswer = QStringLiteral("#0EA5E9");
+    tap("easy-style-dim-stroke-other");
+    EXPECT_TRUE(settings().dimTextStroke);
+    EXPECT_EQ(settings().dimTextStrokeColor, "#0ea5e9");
+    tap("easy-style-dim-stroke-#111827");
+    EXPECT_EQ(settings().dimTextStrokeColor, "#111827");
+    EXPECT_EQ(saved, 3);
+}
+
+TEST_F(EasyStyleSheetTest, SlidersStoreStepsAndShowTheirPercentWithLatinDigits) {
+    open();
+    dynamic_cast<PanelStepSlider*>(find("easy-style-line-weight"))->dragTo(1.23);
+    EXPECT_DOUBLE_EQ(settings().lineThicknessScale, 1.25);
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-line-weight-value")->text(), "125%");
+    dynamic_cast<PanelStepSlider*>(find("easy-style-label-height"))->dragTo(12.3);
+    EXPECT_DOUBLE_EQ(settings().labelHeightFt, 12.5);
+    EXPECT_TRUE(settings().labelHeightUser);
+    tap("easy-style-zoom-screen");
+    ASSERT_NE(find("easy-style-visual-scale"), nullptr);
+    EXPECT_EQ(framework::findByKey<QLabel>(sheet, "easy-style-visual-scale-value")->text(), "110%");
+}
+
+TEST_F(EasyStyleSheetTest, ResetRestoresTheStyleAndLaysTheServiceDefaultsOverIt) {
+    MeasureViewSettings& s = model->settings();
+    s.visualScale = 3;
+    s.lineThicknessScale = 0.5;
+    s.pointRingStyle = "cross";
+    s.pointRingStyleChosen = true;
+    s.newLineStyle = "dotted";
+    s.labelScaleMode = "screen";
+    s.labelHeightFt = 20;
+    s.labelHeightUser = true;
+    s.textColor = "#ff0000";
+    s.measurementLabelUnits = {"meter"};
+    s.showMagnifier = false;
+    s.areaLabelPrecision = 2;
+    defaults.lineColor = "#000000";
+    open();
+    tap("easy-style-reset");
+    EXPECT_DOUBLE_EQ(s.visualScale, 1.1);
+    EXPECT_EQ(s.pointRingStyle, "dot");
+    EXPECT_FALSE(s.pointRingStyleChosen);
+    EXPECT_EQ(s.newLineStyle, "normal");
+    EXPECT_EQ(s.labelScaleMode, "drawing");
+    EXPECT_DOUBLE_EQ(s.labelHeightFt, 8) << "no map: the fixed height";
+    EXPECT_FALSE(s.labelHeightUser);
+    EXPECT_EQ(s.textColor, "#111827");
+    // The service's value wins over the fixed one.
+    EXPECT_EQ(s.lineColor, "#000000");
+    EXPECT_EQ(s.remoteApplied, displayDefaultsSettingsMap(defaults));
+    // Units, decimals and quick switches stay.
+    EXPECT_EQ(s.measurementLabelUnits, std::vector<std::string>{"meter"});
+    EXPECT_FALSE(s.showMagnifier);
+    EXPECT_EQ(s.areaLabelPrecision, 2);
+    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_EQ(saved, 1);
+}
+
+TEST_F(EasyStyleSheetTest, ResetWithAMapLetsTheLabelHeightFollowTheMapScale) {
+    model->maps.emplace_back();
+    model->project.inchPerMile = 32;
+    model->settings().labelHeightFt = 20;
+    model->settings().labelHeightUser = true;
+    open();
+    tap("easy-style-reset");
+    const auto expected = labelScaleForFeetPerPixel(32, model->labelBase);
+    ASSERT_TRUE(expected);
+    EXPECT_NE(*expected, 8.0);
+    EXPECT_DOUBLE_EQ(settings().labelHeightFt, *expected);
+}
+
+TEST_F(EasyStyleSheetTest, TheInfoButtonChangesNothingAndCloseCallsTheCallback) {
+    open();
+    const Json before = settings().toJson();
+    tap("easy-style-info");
+    EXPECT_EQ(settings().toJson(), before);
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(primer::easyDrawStyleConfigured());
+    tap("easy-style-close");
+    EXPECT_EQ(closed, 1);
+}
+
+class EasyStyleSheetScreenTest : public EasyScreenFixture {};
+
+TEST_F(EasyStyleSheetScreenTest, TheRailButtonOpensTheSheetAndMarksTheStyleConfigured) {
+    primer::setEasyDrawStyleConfigured(false);
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    pumpTurns();
+    auto* button = key("easy-tool-style");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(s.toolSide(), nullptr);
+    s.toolSide()->railScroll()->ensureWidgetVisible(button);
+    pumpTurns();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    QWidget* page = nav->currentRoute()->page();
+    auto* close = framework::findByKey<QWidget>(page, "easy-style-close");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+}
+
+}  // namespace
+}  // namespace quillmark::easy

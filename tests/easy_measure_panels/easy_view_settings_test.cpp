@@ -1,0 +1,409 @@
+// The view settings panel of the easy workspace and its label units: starting values from the
+// settings, the label height slider and box, the zoom behaviour switch, area decimals, the
+// visibility toggles, colours, the unit rules with their hints, the per-plot label dialog, and the
+// panel opened from the toolbar with each change written to the settings file.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
+
+#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_text_field.h"
+#include "shell/primer_store/easy_restore.h"
+#include "tools/easy_measure/easy_label_units.h"
+#include "tools/easy_measure/easy_undo_column.h"
+#include "tools/easy_measure/easy_view_settings_panel.h"
+
+namespace quillmark::easy {
+namespace {
+
+using testing_support::EasyScreenFixture;
+using testing_support::pumpTurns;
+using testing_support::pumpUntil;
+
+class EasyViewSettingsTest : public EasyScreenFixture {
+  protected:
+    void SetUp() override {
+        EasyScreenFixture::SetUp();
+        primer::setEasyDrawStyleConfigured(false);
+        model = std::make_shared<EasyWorkspaceModel>();
+        model->onHint = [this](const QString& text, int) { hints.push_back(text); };
+        listening = model->listen([this] { ++notified; });
+    }
+    EasyViewSettingsPanel* open(int width = 700) {
+        ViewSettingsPanelOptions o;
+        o.onChange = [this] { ++saved; };
+        o.prompt = [this](const QString& title, const QString& initial) {
+            prompts.emplace_back(title, initial);
+            return framework::readyFuture(promptAnswer);
+        };
+        panel = new EasyViewSettingsPanel(model, std::move(o), anchor);
+        panel->resize(width, 1200);
+        panel->show();
+        pumpTurns();
+        return panel;
+    }
+    template <class T = QWidget>
+    T* find(const char* key) {
+        // The panel blocks are plain widgets: looked up as widgets, then cast.
+        return dynamic_cast<T*>(framework::findByKey<QWidget>(panel, QString::fromUtf8(key)));
+    }
+    void tap(const char* key) {
+        auto* w = find(key);
+        ASSERT_NE(w, nullptr) << key;
+        // A control made by the last rebuild is tapped once it is shown and laid out.
+        ASSERT_TRUE(pumpUntil([w] { return w->isVisible() && !w->rect().isEmpty(); }));
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        pumpTurns();
+    }
+    const MeasureViewSettings& settings() const { return model->settings(); }
+
+    std::shared_ptr<EasyWorkspaceModel> model;
+    framework::ListenerHandle listening;
+    EasyViewSettingsPanel* panel = nullptr;
+    std::vector<QString> hints;
+    std::vector<std::pair<QString, QString>> prompts;
+    std::optional<QString> promptAnswer;
+    int notified = 0;
+    int saved = 0;
+};
+
+TEST_F(EasyViewSettingsTest, StartsFromTheSettingsWithTheSideLabelBlockClosed) {
+    open();
+    EXPECT_FALSE(panel->sideLabelsExpanded());
+    EXPECT_TRUE(panel->pairedCards());
+    auto* slider = find<PanelStepSlider>("easy-view-label-height");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_DOUBLE_EQ(slider->shownValue(), 8);
+    EXPECT_EQ(find<QLineEdit>("easy-label-height-input")->text(), QStringLiteral("৮"));
+    EXPECT_EQ(find<PanelDropdown>("easy-view-label-mode")->shownValue(),
+              std::optional<QString>("drawing"));
+    EXPECT_EQ(find<PanelDropdown>("easy-view-seg-pos")->shownValue(),
+              std::optional<QString>("middle"));
+    EXPECT_EQ(find<QLabel>("easy-view-precision-value")->text(), QStringLiteral("৪ ঘর"));
+    EXPECT_DOUBLE_EQ(find<PanelStepSlider>("easy-view-line-weight")->shownValue(), 2.3);
+    EXPECT_EQ(find<QWidget>("easy-view-visual-scale"), nullptr);
+    EXPECT_EQ(find<QWidget>("easy-view-plot-labels"), nullptr);
+    const std::pair<const char*, bool> toggles[] = {
+        {"easy-view-toggle-showMap", true},        {"easy-view-toggle-showDiag", false},
+        {"easy-view-toggle-showArea", true},       {"easy-view-toggle-snap", true},
+        {"easy-view-toggle-showNames", false},     {"easy-view-toggle-showDag", true},
+        {"easy-view-toggle-showSegLabels", true},  {"easy-view-toggle-showDecLabels", true},
+        {"easy-view-toggle-showCornerDots", true}, {"easy-view-toggle-showAnglesAlways", false}};
+    for (const auto& [key, on] : toggles) {
+        auto* row = find<PanelCheckRow>(key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_EQ(row->box()->isChecked(), on) << key;
+    }
+    for (const char* key : {"easy-unit-ft-in-sym", "easy-unit-decimal"}) {
+        EXPECT_TRUE(find(key)->property("selected").toBool()) << key;
+    }
+    EXPECT_FALSE(find("easy-unit-meter")->property("selected").toBool());
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(notified, 0);
+}
+
+TEST_F(EasyViewSettingsTest, TheHeightSliderStoresHalfFeetAndTheBoxStoresWhatIsTyped) {
+    open();
+    const std::pair<double, double> moves[] = {{7.35, 7.5}, {7.2, 7}, {29.8, 30}, {1.0, 1}};
+    auto* slider = find<PanelStepSlider>("easy-view-label-height");
+    for (const auto& [reported, stored] : moves) {
+        slider->dragTo(reported);
+        EXPECT_DOUBLE_EQ(settings().labelHeightFt, stored) << reported;
+    }
+    EXPECT_TRUE(settings().labelHeightUser);
+    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_EQ(saved, 4);
+    EXPECT_EQ(notified, 4);
+    EXPECT_EQ(model->history.size(), 1) << "view settings are not undoable";
+
+    auto* box = find<CompactTextField>("easy-label-height-input");
+    auto type = [box](const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+        } else {
+            // Typed as key events carrying their text (Bengali digits have no key code).
+            for (const QChar ch : text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(box, &press);
+            }
+        }
+    };
+    type(QStringLiteral("৭.৩"));
+    EXPECT_DOUBLE_EQ(settings().labelHeightFt, 7.3);
+    type(QStringLiteral("45"));
+    EXPECT_DOUBLE_EQ(settings().labelHeightFt, 45);
+    // The slider shows its end while the stored height stays.
+    EXPECT_DOUBLE_EQ(find<PanelStepSlider>("easy-view-label-height")->shownValue(), 30);
+    type(QStringLiteral("0"));
+    type(QString());
+    EXPECT_DOUBLE_EQ(settings().labelHeightFt, 45);
+    type(QStringLiteral("500"));
+    EXPECT_DOUBLE_EQ(settings().labelHeightFt, 200);
+}
+
+TEST_F(EasyViewSettingsTest, ScreenModeSwapsTheFeetSliderForTheSizeSliderAndKeepsTheHeight) {
+    model->settings().labelHeightFt = 12;
+    open();
+    auto* mode = find<PanelDropdown>("easy-view-label-mode");
+    mode->choose(1);
+    pumpTurns();
+    EXPECT_EQ(settings().labelScaleMode, "screen");
+    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    EXPECT_EQ(find<QWidget>("easy-view-label-height"), nullptr);
+    EXPECT_EQ(find<QWidget>("easy-label-height-input"), nullptr);
+    auto* size = find<PanelStepSlider>("easy-view-visual-scale");
+    ASSERT_NE(size, nullptr);
+    EXPECT_DOUBLE_EQ(size->shownValue(), 1.1);
+    size->dragTo(2.03);
+    EXPECT_DOUBLE_EQ(settings().visualScale, 2.05);
+    EXPECT_DOUBLE_EQ(settings().labelHeightFt, 12);
+}
+
+TEST_F(EasyViewSettingsTest, AreaDecimalsStepWithinZeroToSixWithoutMarkingTheStyle) {
+    struct Case {
+        int start;
+        const char* key;
+        bool enabled;
+        int after;
+    };
+    const Case cases[] = {{6, "easy-view-precision-plus", false, 6},
+                          {6, "easy-view-precision-minus", true, 5},
+                          {0, "easy-view-precision-minus", false, 0},
+                          {0, "easy-view-precision-plus", true, 1}};
+    for (const Case& c : cases) {
+        model->settings().areaLabelPrecision = c.start;
+        open();
+        auto* b = find<CompactDialogButton>(c.key);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->isTappable(), c.enabled) << c.key << " at " << c.start;
+        tap(c.key);
+        EXPECT_EQ(settings().areaLabelPrecision, c.after) << c.key << " at " << c.start;
+        delete panel;
+    }
+    EXPECT_FALSE(primer::easyDrawStyleConfigured());
+    EXPECT_EQ(saved, 2);
+}
+
+TEST_F(EasyViewSettingsTest, EveryVisibilityRowFlipsItsSettingAndIsSavedButNotUndoable) {
+    const std::pair<const char*, bool MeasureViewSettings::*> rows[] = {
+        {"easy-view-toggle-showDiag", &MeasureViewSettings::showDiag},
+        {"easy-view-toggle-snap", &MeasureViewSettings::snap},
+        {"easy-view-toggle-showNames", &MeasureViewSettings::showNames},
+        {"easy-view-toggle-showDecLabels", &MeasureViewSettings::showDecLabels},
+        {"easy-view-toggle-showAnglesAlways", &MeasureViewSettings::showAnglesAlways}};
+    open();
+    int expectedSaves = 0;
+    for (const auto& [key, member] : rows) {
+        const bool before = settings().*member;
+        tap(key);
+        EXPECT_EQ(settings().*member, !before) << key;
+        EXPECT_EQ(find<PanelCheckRow>(key)->box()->isChecked(), !before) << key;
+        EXPECT_EQ(saved, ++expectedSaves);
+    }
+    EXPECT_EQ(model->history.size(), 1);
+    EXPECT_FALSE(primer::easyDrawStyleConfigured());
+
+    // The side label block opens on a tap and offers the per-plot dialog.
+    tap("easy-view-side-labels");
+    EXPECT_TRUE(panel->sideLabelsExpanded());
+    EXPECT_NE(find("easy-view-plot-labels"), nullptr);
+
+    // Position of side labels; a stored value outside the three shows no selection.
+    find<PanelDropdown>("easy-view-seg-pos")->choose(2);
+    pumpTurns();
+    EXPECT_EQ(settings().segLabelPos, "inside");
+    model->settings().segLabelPos = "elsewhere";
+    tap("easy-view-toggle-showDiag");
+    EXPECT_EQ(find<PanelDropdown>("easy-view-seg-pos")->shownValue(), std::nullopt);
+}
+
+TEST_F(EasyViewSettingsTest, AColourIsStoredInLowerCaseAndAnUnreadableAnswerIsDropped) {
+    open();
+    promptAnswer = QStringLiteral("#16A34A");
+    find<ColorSwatchButton>("easy-view-colour-line")->press();
+    pumpTurns();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0],
+              std::make_pair(QStringLiteral("রং নির্বাচন করুন"), QStringLiteral("#dc2626")));
+    EXPECT_EQ(settings().lineColor, "#16a34a");
+    EXPECT_TRUE(primer::easyDrawStyleConfigured());
+    promptAnswer = QStringLiteral("not a colour");
+    find<ColorSwatchButton>("easy-view-colour-dimension")->press();
+    pumpTurns();
+    EXPECT_EQ(settings().dimensionColor, "#2563eb");
+    promptAnswer.reset();  // cancelled
+    find<ColorSwatchButton>("easy-view-colour-text")->press();
+    pumpTurns();
+    EXPECT_EQ(settings().textColor, "#111827");
+    EXPECT_EQ(saved, 1);
+}
+
+TEST_F(EasyViewSettingsTest, NarrowPanelsStackTheirCards) {
+    open(420);
+    EXPECT_FALSE(panel->pairedCards());
+    panel->resize(700, 1200);
+    pumpTurns();
+    EXPECT_TRUE(panel->pairedCards());
+}
+
+// ---- label units ----
+
+TEST(EasyLabelUnits, TheRulesKeepOneOrTwoUnitsInTheOrderChosen) {
+    struct Case {
+        std::vector<std::string> list;
+        const char* key;
+        bool select;
+        std::vector<std::string> after;
+        const char* hint;
+    };
+    const Case cases[] = {{{"ft-in-sym"}, "meter", true, {"ft-in-sym", "meter"}, nullptr},
+                          {{"ft-in-sym", "meter"}, "ft-in-sym", false, {"meter"}, nullptr},
+                          {{"ft-in-sym", "meter"},
+                           "link",
+                           true,
+                           {"ft-in-sym", "meter"},
+                           "সর্বোচ্চ ২টি একক নির্বাচন করা যাবে।"},
+                          {{"decimal"}, "decimal", false, {"decimal"}, "কমপক্ষে ১টি একক চালু রাখুন।"},
+                          {{"decimal"}, "decimal", true, {"decimal"}, nullptr},
+                          {{"decimal", "acre"}, "katha", false, {"decimal", "acre"}, nullptr}};
+    for (const Case& c : cases) {
+        std::vector<std::string> list = c.list;
+        const auto hint = toggleLabelUnitIn(list, c.key, c.select);
+        EXPECT_EQ(list, c.after) << c.key;
+        if (c.hint) {
+            EXPECT_EQ(hint, std::optional<QString>(QString::fromUtf8(c.hint))) << c.key;
+        } else {
+            EXPECT_FALSE(hint) << c.key;
+        }
+    }
+}
+
+TEST_F(EasyViewSettingsTest, UnitChipsToggleThroughThePanelAndRefuseWithAHint) {
+    model->settings().areaLabelUnits = {"katha", "katha", "nonsense", "acre", "sqft"};
+    open();
+    // The stored list is read by the list rules.
+    EXPECT_EQ(currentLabelUnits(settings(), LabelUnitKind::area),
+              (std::vector<std::string>{"katha", "acre"}));
+    EXPECT_TRUE(find("easy-unit-katha")->property("selected").toBool());
+    EXPECT_NE(find("easy-unit-sqft")->graphicsEffect(), nullptr) << "dimmed at the limit";
+
+    tap("easy-unit-meter");
+    EXPECT_EQ(settings().measurementLabelUnits, (std::vector<std::string>{"ft-in-sym", "meter"}));
+    tap("easy-unit-ft-in-sym");
+    EXPECT_EQ(settings().measurementLabelUnits, std::vector<std::string>{"meter"});
+    tap("easy-unit-hectare");
+    EXPECT_EQ(hints.back(), QStringLiteral("সর্বোচ্চ ২টি একক নির্বাচন করা যাবে।"));
+    tap("easy-unit-meter");
+    EXPECT_EQ(hints.back(), QStringLiteral("কমপক্ষে ১টি একক চালু রাখুন।"));
+    EXPECT_EQ(settings().measurementLabelUnits, std::vector<std::string>{"meter"});
+    EXPECT_EQ(saved, 2);
+    EXPECT_FALSE(primer::easyDrawStyleConfigured());
+}
+
+// ---- per-plot labels ----
+
+TEST_F(EasyViewSettingsTest, PlotLabelRowsNameTheDagNumberBeforeTheName) {
+    EasyPlot a;
+    EasyPlot b;
+    b.name = "ক";
+    b.dagNo = "১২৩";
+    EasyPlot c;
+    c.name = "খ";
+    model->drawing().plots = {a, b, c};
+    EXPECT_EQ(plotLabelRowText(*model, 0), QStringLiteral("প্লট ১"));
+    EXPECT_EQ(plotLabelRowText(*model, 1), QStringLiteral("প্লট ২ · ১২৩"));
+    EXPECT_EQ(plotLabelRowText(*model, 2), QStringLiteral("প্লট ৩ · খ"));
+}
+
+TEST_F(EasyViewSettingsTest, EachPlotLabelFlipIsOneUndoableStep) {
+    EasyPlot plot;
+    plot.points = {{0, 0}, {10, 0}, {10, 10}};
+    model->drawing().plots = {plot, plot};
+    model->commit("প্লট");
+    int changed = 0;
+    auto done = openPlotLabelVisibility(anchor, model, [&] { ++changed; });
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    QWidget* page = nav->currentRoute()->page();
+    auto* row =
+        dynamic_cast<PanelCheckRow*>(framework::findByKey<QWidget>(page, "easy-plot-labels-row-1"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->box()->isChecked());
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, row->height() / 2));
+    pumpTurns();
+    EXPECT_TRUE(model->drawing().plots[1].labelsHidden);
+    EXPECT_FALSE(model->drawing().plots[0].labelsHidden);
+    EXPECT_EQ(model->history.current()->label, "প্লটের লেবেল দৃশ্যমানতা");
+    EXPECT_EQ(changed, 1);
+    row =
+        dynamic_cast<PanelCheckRow*>(framework::findByKey<QWidget>(page, "easy-plot-labels-row-1"));
+    EXPECT_FALSE(row->box()->isChecked());
+    undo(*model);
+    EXPECT_FALSE(model->drawing().plots[1].labelsHidden);
+
+    auto* close = framework::findByKey<QWidget>(page, "easy-plot-labels-close");
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+}
+
+TEST_F(EasyViewSettingsTest, WithoutPlotsThePlotLabelDialogSaysSo) {
+    auto done = openPlotLabelVisibility(anchor, model, {});
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    QWidget* page = nav->currentRoute()->page();
+    auto* none = framework::findByKey<QLabel>(page, "easy-plot-labels-empty");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->text(), QStringLiteral("এখনও কোনো প্লট নেই।"));
+    EXPECT_EQ(framework::findByKey<QWidget>(page, "easy-plot-labels-row-0"), nullptr);
+}
+
+// ---- from the screen ----
+
+class EasyViewSettingsScreenTest : public EasyScreenFixture {};
+
+TEST_F(EasyViewSettingsScreenTest, TheToolbarOpensThePanelAndEachChangeIsWrittenToTheFile) {
+    EasyWorkspace& s = openScreen();
+    drawSquare();
+    pumpTurns();
+    auto* chip = key("easy-toolbar-view");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_GE(chip->minimumWidth(), 86);
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() > 1; }));
+    QWidget* page = nav->currentRoute()->page();
+    auto* panel = dynamic_cast<EasyViewSettingsPanel*>(
+        framework::findByKey<QWidget>(page, "easy-view-settings"));
+    ASSERT_NE(panel, nullptr);
+    auto* row = framework::findByKey<QWidget>(page, "easy-view-toggle-showDiag");
+    ASSERT_NE(row, nullptr);
+    // The row is tapped where the user sees it: the dialog's body scrolls it into view.
+    for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(row);
+            break;
+        }
+    }
+    pumpTurns();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, row->height() / 2));
+    EXPECT_TRUE(s.model().settings().showDiag);
+    const QString file = QString::fromStdString(primer::easySettingsFile(appData()));
+    ASSERT_TRUE(pumpUntil([&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"showDiag\":true");
+    }));
+    ASSERT_EQ(nav->routeCount(), 2);
+    page = nav->currentRoute()->page();
+    auto* done = framework::findByKey<QWidget>(page, "easy-view-done");
+    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+}
+
+}  // namespace
+}  // namespace quillmark::easy

@@ -1,0 +1,116 @@
+// The partition entry on the workspace screen: no plot, the three division tools chosen with
+// their hints, and the Freeform hand-off armed for one plot (then sent by a tap) or sent at once
+// when only one plot may go.
+#include "tools/easy_measure/easy_partition_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "tools/easy_measure/easy_canvas_widget.h"
+
+namespace quillmark::easy {
+namespace {
+
+using testing_support::EasyScreenFixture;
+using testing_support::pumpTurns;
+
+class EasyPartitionEntryTest : public EasyScreenFixture {
+  protected:
+    void SetUp() override {
+        EasyScreenFixture::SetUp();
+        setFreeformOpener([this](QWidget*, const Json& handoff) { sent.push_back(handoff); });
+    }
+    void TearDown() override {
+        setFreeformOpener({});
+        EasyScreenFixture::TearDown();
+    }
+    void addPlot(double x, const std::string& name, bool road = false) {
+        EasyPlot plot;
+        plot.points = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}};
+        plot.name = name;
+        if (road) plot.role = "road";
+        state->model().drawing().plots.push_back(plot);
+        state->model().commit("প্লট");
+    }
+    QString hint() const { return state->hintText().value_or(QString()); }
+    std::vector<Json> sent;
+};
+
+TEST_F(EasyPartitionEntryTest, EachModeChoosesItsToolOrAsksForAPlotFirst) {
+    openScreen();
+    startPartition(*state, "auto");
+    EXPECT_EQ(hint(), QStringLiteral("আগে অন্তত একটি প্লট আঁকুন!"));
+    EXPECT_EQ(state->model().toolMode, toolmode::kPan);
+    addPlot(0, "A");
+    struct Case {
+        const char* mode;
+        const char* tool;
+        QString hint;
+    };
+    const std::vector<Case> cases = {
+        {"prop", toolmode::kProportionalPart,
+         QStringLiteral("যে প্লটটি আনুপাতিকভাবে ভাগ করতে চান, সেটি নির্বাচন করুন")},
+        {"auto", toolmode::kPartition,
+         QStringLiteral("যে প্লটটি ভাগ করতে চান, সেটি নির্বাচন করুন (টাচ করুন)")},
+        {"manual", toolmode::kManualPartition,
+         QStringLiteral("যে প্লটটি ভাগ করতে চান সেটিতে ক্লিক করুন")},
+    };
+    for (const auto& c : cases) {
+        startPartition(*state, c.mode);
+        pumpTurns();
+        EXPECT_EQ(state->model().toolMode, c.tool) << c.mode;
+        EXPECT_EQ(hint(), c.hint) << c.mode;
+    }
+}
+
+TEST_F(EasyPartitionEntryTest, OnePlotArmsThePickAndATapSendsIt) {
+    openScreen();
+    addPlot(0, " A ");
+    startPartition(*state, "smart");
+    pumpTurns();
+    auto& gestures = state->canvasWidget()->gestures();
+    EXPECT_TRUE(gestures.freeformPickArmed);
+    EXPECT_EQ(hint(), QStringLiteral("যে প্লটটি Freeform Divider-এ পাঠাবেন সেটিতে ক্লিক করুন"));
+    EXPECT_TRUE(sent.empty());
+    const ViewPoint v = state->model().view.imageToView({5, 5});
+    const CanvasPointerEvent event{0, QPointF(v.x, v.y), QPointF(v.x, v.y), true, false};
+    gestures.startPress(event);
+    gestures.completePress(event);
+    pumpTurns();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].is_object());
+    EXPECT_EQ(sent[0]["plotName"], "A");
+    EXPECT_FALSE(gestures.freeformPickArmed);
+    EXPECT_EQ(hint(), QStringLiteral("Freeform Divider খুলছে..."));
+}
+
+TEST_F(EasyPartitionEntryTest, AnUnselectedRoadLeavesOneCandidateSentAtOnce) {
+    openScreen();
+    addPlot(0, "A");
+    addPlot(20, "Road", true);
+    startPartition(*state, "smart");
+    pumpTurns();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["plotName"], "A");
+}
+
+TEST_F(EasyPartitionEntryTest, TheChooserOffersFourWaysAndStartsTheTappedOne) {
+    openScreen();
+    addPlot(0, "A");
+    openPartitionChooser(*state);
+    pumpTurns();
+    for (const char* key : {"smart", "prop", "auto"}) {
+        EXPECT_TRUE(framework::findByKey<QWidget>(
+            screen->window(), QStringLiteral("choice-sheet-") + QString::fromLatin1(key)))
+            << key;
+    }
+    QWidget* manual =
+        framework::findByKey<QWidget>(screen->window(), QStringLiteral("choice-sheet-manual"));
+    ASSERT_TRUE(manual);
+    QTest::mouseClick(manual, Qt::LeftButton, {}, manual->rect().center());
+    EXPECT_TRUE(testing_support::pumpUntil(
+        [&] { return state->model().toolMode == toolmode::kManualPartition; }));
+}
+
+}  // namespace
+}  // namespace quillmark::easy

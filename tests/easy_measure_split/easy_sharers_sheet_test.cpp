@@ -1,0 +1,92 @@
+// The sharers sheet on the workspace screen: a tap in the division tool opens it for the plot,
+// three sharers by percentages divide the plot with areas in proportion, and the division report
+// follows; "বাতিল" divides nothing.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "tools/easy_measure/easy_canvas_widget.h"
+#include "tools/easy_measure/easy_sharers_division.h"
+
+namespace quillmark::easy {
+namespace {
+
+using testing_support::EasyScreenFixture;
+using testing_support::pumpTurns;
+using testing_support::pumpUntil;
+
+class EasySharersSheetTest : public EasyScreenFixture {
+  protected:
+    QWidget* anywhere(const QString& name) {
+        return framework::findByKey<QWidget>(screen->window(), name);
+    }
+    void tapKey(const QString& name) {
+        QWidget* w = anywhere(name);
+        ASSERT_TRUE(w) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        pumpTurns();
+    }
+    void type(const QString& name, const QString& text) {
+        auto* entry = qobject_cast<QLineEdit*>(anywhere(name));
+        ASSERT_TRUE(entry) << name.toStdString();
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Backspace);
+        QTest::keyClicks(entry, text);
+        pumpTurns();
+    }
+    void openSheetOnSquare() {
+        openScreen();
+        EasyPlot plot;
+        plot.points = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+        plot.name = "বাড়ি";
+        state->model().drawing().plots.push_back(plot);
+        state->model().commit("প্লট");
+        state->selectTool(toolmode::kPartition);
+        pumpTurns();
+        const ViewPoint v = state->model().view.imageToView({50, 25});
+        const CanvasPointerEvent event{0, QPointF(v.x, v.y), QPointF(v.x, v.y), true, false};
+        state->canvasWidget()->gestures().startPress(event);
+        state->canvasWidget()->gestures().completePress(event);
+        pumpTurns();
+    }
+};
+
+TEST_F(EasySharersSheetTest, ThreeSharersByPercentDivideThePlotAndTheReportFollows) {
+    openSheetOnSquare();
+    ASSERT_TRUE(anywhere(QStringLiteral("easy-sharers-sheet")));
+    EXPECT_FALSE(anywhere(QStringLiteral("easy-sharer-remove-0")));
+    tapKey(QStringLiteral("easy-sharers-add"));
+    ASSERT_TRUE(anywhere(QStringLiteral("easy-sharer-amount-2")));
+    EXPECT_TRUE(anywhere(QStringLiteral("easy-sharer-remove-0")));
+    type(QStringLiteral("easy-sharer-amount-0"), QStringLiteral("20"));
+    type(QStringLiteral("easy-sharer-amount-1"), QStringLiteral("30"));
+    type(QStringLiteral("easy-sharer-name-2"), QStringLiteral("Rahim"));
+    tapKey(QStringLiteral("easy-sharers-divide"));
+
+    const auto& plots = state->model().drawing().plots;
+    ASSERT_EQ(plots.size(), 3u);
+    const double fpp = state->model().drawing().feetPerPixel;
+    const double total = 5000 * fpp * fpp;
+    const std::vector<double> shares = {0.2, 0.3, 0.5};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(polygonAreaSqft(plots[i].points, fpp), shares[i] * total, 1e-6) << i;
+    }
+    EXPECT_EQ(plots[2].name, "Rahim");
+    EXPECT_TRUE(pumpUntil([&] {
+        return framework::findByKey<QWidget>(screen->window(),
+                                             QStringLiteral("division-report-dialog")) != nullptr;
+    }));
+}
+
+TEST_F(EasySharersSheetTest, CancelDividesNothing) {
+    openSheetOnSquare();
+    ASSERT_TRUE(anywhere(QStringLiteral("easy-sharers-sheet")));
+    tapKey(QStringLiteral("easy-sharers-cancel"));
+    EXPECT_TRUE(pumpUntil([&] { return !anywhere(QStringLiteral("easy-sharers-sheet")); }));
+    EXPECT_EQ(state->model().drawing().plots.size(), 1u);
+    EXPECT_FALSE(anywhere(QStringLiteral("division-report-dialog")));
+}
+
+}  // namespace
+}  // namespace quillmark::easy

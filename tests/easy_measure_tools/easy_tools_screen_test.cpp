@@ -1,0 +1,601 @@
+// The editing tools on the easy workspace screen, driven by mouse events on the canvas and taps
+// on the bars and dialogs: box, lasso and fence selection in window and crossing mode, the
+// select row, the action bar with delete, copy and paste, a marker, a text and a circle placed
+// through their dialogs, editing a circle's radius, a dimension placed by taps, auto dimension
+// for a chosen plot, and clearing the drawing with its undo.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "tools/easy_measure/easy_auto_dimension.h"
+#include "tools/easy_measure/easy_canvas_widget.h"
+#include "tools/easy_measure/easy_reshape.h"
+#include "tools/easy_measure/easy_selection_actions.h"
+#include "tools/easy_measure/easy_selection_bar.h"
+#include "tools/easy_measure/easy_undo_column.h"
+
+namespace quillmark::easy {
+namespace {
+
+using testing_support::EasyScreenFixture;
+using testing_support::pumpTurns;
+using testing_support::pumpUntil;
+
+class EasyToolsScreenTest : public EasyScreenFixture {
+  protected:
+    EasyWorkspace& open() {
+        EasyWorkspace& s = openScreen();
+        // A plot from (300, 300) to (400, 400) in map pixels, at zoom 1 with no offset.
+        s.model().settings().snap = false;
+        EasyPlot plot;
+        plot.name = "প্লট ১";
+        plot.points = {{300, 300}, {400, 300}, {400, 400}, {300, 400}};
+        s.model().drawing().plots.push_back(plot);
+        s.model().commit("প্লট");
+        pumpTurns();
+        canvas = s.canvasWidget();
+        return s;
+    }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+    }
+    QPointF onScreen(EasyPoint p) const {
+        const ViewPoint v = state->model().view.imageToView({p.x, p.y});
+        return {v.x, v.y};
+    }
+    void click(EasyPoint p) {
+        send(QEvent::MouseButtonPress, onScreen(p), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, onScreen(p), Qt::LeftButton, Qt::NoButton);
+    }
+    // A drag through the map points, in small steps.
+    void drag(const std::vector<EasyPoint>& path) {
+        send(QEvent::MouseButtonPress, onScreen(path.front()), Qt::LeftButton, Qt::LeftButton);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const QPointF a = onScreen(path[i - 1]);
+            const QPointF b = onScreen(path[i]);
+            for (int k = 1; k <= 6; ++k) {
+                send(QEvent::MouseMove, a + (b - a) * (k / 6.0), Qt::NoButton, Qt::LeftButton);
+            }
+        }
+        send(QEvent::MouseButtonRelease, onScreen(path.back()), Qt::LeftButton, Qt::NoButton);
+    }
+    QWidget* dialogKey(const char* name) {
+        if (nav->routeCount() < 2) return nullptr;
+        return framework::findByKey<QWidget>(nav->currentRoute()->page(), QString::fromUtf8(name));
+    }
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
+        pumpTurns();
+    }
+    void tapDialog(const char* name) {
+        ASSERT_TRUE(pumpUntil([&] { return dialogKey(name) != nullptr; })) << name;
+        tap(dialogKey(name));
+    }
+    void type(const char* name, const QString& text) {
+        ASSERT_TRUE(pumpUntil([&] { return dialogKey(name) != nullptr; })) << name;
+        auto* field = qobject_cast<QLineEdit*>(dialogKey(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setText(text);
+    }
+    QString labelText(const char* name) {
+        auto* label = framework::findByKey<QLabel>(screen, QString::fromUtf8(name));
+        return label ? label->text() : QString();
+    }
+
+    EasyCanvasWidget* canvas = nullptr;
+};
+
+TEST_F(EasyToolsScreenTest, ABoxSelectsWhatItTouchesOnlyWhenDraggedLeftwards) {
+    EasyWorkspace& s = open();
+    s.selectTool(toolmode::kSelectTool);
+    pumpTurns();
+    // The box covers the plot's right half: a window misses it, a crossing box takes it.
+    drag({{350, 250}, {450, 450}});
+    EXPECT_TRUE(s.model().selection.empty());
+    EXPECT_FALSE(s.model().selectionBox.has_value());
+    drag({{450, 250}, {350, 450}});
+    EXPECT_EQ(s.model().selection.keys(), std::vector<std::string>{"plot:0"});
+    // A window round the whole plot also takes it; subtract mode takes it out again.
+    s.model().selection.clear();
+    drag({{250, 250}, {450, 450}});
+    EXPECT_EQ(s.model().selection.size(), 1u);
+    s.model().selectionSubtract = true;
+    drag({{450, 250}, {350, 450}});
+    EXPECT_TRUE(s.model().selection.empty());
+}
+
+TEST_F(EasyToolsScreenTest, ALassoAndAFenceFollowTheirFirstMovement) {
+    EasyWorkspace& s = open();
+    s.selectTool(toolmode::kSelectTool);
+    s.model().selectionShape = "lasso";
+    // Started rightwards round only part of the plot: window, nothing.
+    const std::vector<EasyPoint> partRight{{350, 250}, {450, 250}, {450, 450}, {350, 450}};
+    drag(partRight);
+    EXPECT_TRUE(s.model().selection.empty());
+    EXPECT_TRUE(s.model().selectionPath.empty());
+    // Started leftwards, touching the plot: crossing.
+    drag({{450, 250}, {350, 250}, {350, 450}, {450, 450}});
+    EXPECT_EQ(s.model().selection.size(), 1u);
+    // A fence that crosses the plot's edge takes it; one released without moving takes nothing.
+    s.model().selection.clear();
+    s.model().selectionShape = "fence";
+    click({500, 500});
+    EXPECT_TRUE(s.model().selection.empty());
+    drag({{350, 250}, {350, 350}});
+    EXPECT_EQ(s.model().selection.keys(), std::vector<std::string>{"plot:0"});
+}
+
+TEST_F(EasyToolsScreenTest, TheSelectRowCountsSelectsAllAndCloses) {
+    EasyWorkspace& s = open();
+    EasyLine line;
+    line.points = {{0, 0}, {50, 0}};
+    s.model().drawing().savedLines.push_back(line);
+    s.selectTool(toolmode::kSelectTool);
+    pumpTurns();
+    ASSERT_NE(key("easy-select-row"), nullptr);
+    EXPECT_TRUE(key("easy-select-row")->isVisible());
+    EXPECT_EQ(labelText("easy-select-count"), QStringLiteral("০ টি নির্বাচিত"));
+    tap(key("easy-select-all"));
+    EXPECT_EQ(s.model().selection.size(), 2u);
+    EXPECT_EQ(labelText("easy-select-count"), QStringLiteral("২ টি নির্বাচিত"));
+    EXPECT_EQ(s.hintText(), QStringLiteral("২টি নির্বাচিত হয়েছে।"));
+    tap(key("easy-select-close"));
+    EXPECT_TRUE(s.model().selection.empty());
+    EXPECT_EQ(s.model().toolMode, toolmode::kSelectTool);
+    tap(key("easy-select-previous"));
+    EXPECT_EQ(s.model().selection.size(), 2u);
+    tap(key("easy-select-delete"));
+    EXPECT_TRUE(s.model().drawing().plots.empty());
+    EXPECT_EQ(s.model().history.current()->label, "নির্বাচিত মুছে ফেলা");
+}
+
+TEST_F(EasyToolsScreenTest, DeleteThroughTheActionBarAsksAndIsOneUndoStep) {
+    EasyWorkspace& s = open();
+    s.chooseEditAction("delete");
+    pumpTurns();
+    QWidget* bar = key("easy-action-bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(key("easy-tool-rail")->isVisible());
+    EXPECT_EQ(labelText("easy-action-bar-text"),
+              QStringLiteral("Delete: অবজেক্ট নির্বাচন করে সম্পন্ন চাপুন"));
+    // Nothing selected: a hint, no question.
+    tap(key("easy-action-confirm"));
+    EXPECT_EQ(s.hintText(), QStringLiteral("মুছতে অবজেক্ট নির্বাচন করুন"));
+    EXPECT_EQ(nav->routeCount(), 1);
+
+    click({350, 350});
+    pumpTurns();
+    EXPECT_EQ(labelText("easy-action-bar-text"), QStringLiteral("১টি নির্বাচিত · সম্পন্ন চাপুন"));
+    const int entries = s.model().history.size();
+    // "বাতিল" keeps everything.
+    tap(key("easy-action-confirm"));
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-confirm-text") != nullptr; }));
+    EXPECT_EQ(static_cast<QLabel*>(dialogKey("easy-confirm-text"))->text(),
+              QStringLiteral("১টি নির্বাচিত item মুছে ফেলবেন?"));
+    tapDialog("easy-confirm-no");
+    ASSERT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+    tap(key("easy-action-confirm"));
+    tapDialog("easy-confirm-yes");
+    ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().plots.empty(); }));
+    EXPECT_EQ(s.model().history.size(), entries + 1);
+    EXPECT_EQ(s.hintText(), QStringLiteral("নির্বাচিত আইটেমগুলো মুছে ফেলা হয়েছে।"));
+    undo(s.model());
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+    // "মোড বন্ধ করুন": back to pan, no selection, no bar.
+    tap(key("easy-action-close"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    EXPECT_FALSE(s.model().editAction.has_value());
+    EXPECT_FALSE(s.manageMode());
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(EasyToolsScreenTest, CopyThenPasteAtATappedPoint) {
+    EasyWorkspace& s = open();
+    s.chooseEditAction("copy");
+    click({350, 350});
+    const int entries = s.model().history.size();
+    tap(key("easy-action-confirm"));
+    EXPECT_EQ(s.model().clipboard.size(), 1u);
+    EXPECT_TRUE(s.model().selection.empty());
+    EXPECT_EQ(s.model().history.size(), entries);
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ ১টি অবজেক্ট কপি হয়েছে"));
+
+    s.chooseEditAction("paste");
+    pumpTurns();
+    EXPECT_FALSE(key("easy-action-confirm")->isVisible());
+    EXPECT_EQ(labelText("easy-action-bar-text"),
+              QStringLiteral("Paste: ক্যানভাসের কাঙ্ক্ষিত জায়গায় ট্যাপ করুন"));
+    click({150, 160});
+    const auto& plots = s.model().drawing().plots;
+    ASSERT_EQ(plots.size(), 2u);
+    EXPECT_EQ(plots[1].name, "প্লট ১ কপি");
+    EXPECT_EQ(plots[1].points[0], (EasyPoint{100, 110}));
+    EXPECT_EQ(s.model().history.current()->label, "Paste");
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ কপি করা অবজেক্ট বসানো হয়েছে"));
+}
+
+TEST_F(EasyToolsScreenTest, AMarkerATextAndACircleArePlacedByTheirTools) {
+    EasyWorkspace& s = open();
+    s.selectTool(toolmode::kMarker);
+    click({500, 120});
+    ASSERT_EQ(s.model().drawing().markers.size(), 1u);
+    EXPECT_EQ(s.model().drawing().markers[0].x, 500);
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ Marker বসানো হয়েছে"));
+
+    s.selectTool(toolmode::kTextTool);
+    click({120, 130});
+    // An empty text keeps the dialog open with its hint.
+    tapDialog("easy-text-add");
+    EXPECT_EQ(s.hintText(), QStringLiteral("কিছু লিখুন!"));
+    ASSERT_NE(dialogKey("easy-text-dialog"), nullptr);
+    type("easy-text-field", QStringLiteral("  উত্তর  "));
+    type("easy-text-size", QStringLiteral("৫"));
+    tapDialog("easy-text-add");
+    ASSERT_TRUE(pumpUntil([&] { return !s.model().drawing().textObjects.empty(); }));
+    const EasyText& text = s.model().drawing().textObjects[0];
+    EXPECT_EQ(text.text, "উত্তর");
+    EXPECT_EQ(text.fontSize, 8);
+    EXPECT_EQ(text.x, 120);
+    EXPECT_EQ(s.model().history.current()->label, "টেক্সট যোগ");
+
+    s.model().drawing().feetPerPixel = 0.5;
+    s.selectTool(toolmode::kCircle);
+    click({600, 600});
+    ASSERT_TRUE(s.model().circleInProgress.has_value());
+    tapDialog("easy-circle-create");
+    EXPECT_EQ(s.hintText(), QStringLiteral("সঠিক ব্যাসার্ধ দিন!"));
+    type("easy-radius-feet", QStringLiteral("২"));
+    type("easy-radius-inches", QStringLiteral("6"));
+    tapDialog("easy-circle-create");
+    ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().plots.size() == 2; }));
+    const EasyPlot& circle = s.model().drawing().plots[1];
+    ASSERT_TRUE(circle.circleData.has_value());
+    EXPECT_DOUBLE_EQ(circle.circleData->radiusPx, 5.0);
+    EXPECT_EQ(circle.name, "বৃত্ত ১");
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ বৃত্ত তৈরি হয়েছে! r = ২' ৬\""));
+
+    // A cancelled circle dialog drops the pending centre.
+    s.selectTool(toolmode::kCircle);
+    click({700, 100});
+    tapDialog("easy-circle-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return !s.model().circleInProgress.has_value(); }));
+    EXPECT_EQ(s.model().drawing().plots.size(), 2u);
+}
+
+TEST_F(EasyToolsScreenTest, EditingASelectedCircleChangesItsRadius) {
+    EasyWorkspace& s = open();
+    s.model().drawing().feetPerPixel = 1;
+    EasyPlot circle;
+    circle.circleData = CircleData{600, 300, 10.96};
+    circle.points = circlePolygon(600, 300, 10.96);
+    s.model().drawing().plots.push_back(circle);
+    s.model().commit("বৃত্ত");
+    s.chooseEditAction("edit");
+    s.model().selection.add("circle:1");
+    s.model().selection.add("plot:0");
+    confirmEditAction(s);
+    EXPECT_EQ(s.hintText(), QStringLiteral("Edit করতে একটি অবজেক্ট নির্বাচন করুন"));
+    s.model().selection.remove("plot:0");
+    auto done = confirmEditAction(s);
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-radius-feet") != nullptr; }));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-feet"))->text(),
+              QStringLiteral("11"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialogKey("easy-radius-inches"))->text(),
+              QStringLiteral("0"));
+    type("easy-radius-feet", QStringLiteral("0"));
+    type("easy-radius-inches", QStringLiteral("18"));
+    tapDialog("easy-circle-edit-update");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    const EasyPlot& edited = s.model().drawing().plots[1];
+    EXPECT_DOUBLE_EQ(edited.circleData->radiusPx, 1.5);
+    EXPECT_EQ(edited.circleData->cx, 600);
+    EXPECT_EQ(edited.points.size(), 64u);
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ বৃত্ত আপডেট: r = ০' ১৮\""));
+}
+
+TEST_F(EasyToolsScreenTest, ADimensionIsPlacedByTapsOnTwoCornersAndOneBeside) {
+    EasyWorkspace& s = open();
+    s.selectTool(toolmode::kDimension);
+    pumpTurns();
+    ASSERT_NE(key("easy-dimension-row"), nullptr);
+    EXPECT_EQ(labelText("easy-dimension-hint"), QStringLiteral("প্রথম পয়েন্ট নির্বাচন করুন"));
+    click({310, 305});  // near corner 0
+    EXPECT_EQ(labelText("easy-dimension-hint"), QStringLiteral("দ্বিতীয় পয়েন্ট নির্বাচন করুন"));
+    click({398, 296});  // near corner 1
+    EXPECT_TRUE(s.model().dimensionAwaitingPlacement);
+    EXPECT_EQ(labelText("easy-dimension-hint"), QStringLiteral("ডাইমেনশন লাইনের অবস্থান ট্যাপ করুন"));
+    click({350, 260});
+    ASSERT_EQ(s.model().drawing().dimensions.size(), 1u);
+    const EasyDimension& dim = s.model().drawing().dimensions[0];
+    EXPECT_EQ(dim.points, (std::vector<EasyPoint>{{300, 300}, {400, 300}}));
+    EXPECT_EQ(dim.plotIdx, std::optional<int>(0));
+    ASSERT_TRUE(dim.placementOffset.has_value());
+    // 40 map pixels off the base line, on the tapped side (−y; the left normal of +x is +y).
+    EXPECT_NEAR(*dim.placementOffset, -40, 1e-9);
+
+    // A total dimension finished with "সম্পন্ন" and centred with "মাঝে বসান".
+    s.selectTool(toolmode::kTotalDimension);
+    pumpTurns();
+    click({300, 300});
+    click({400, 300});
+    click({400, 400});
+    tap(key("easy-dimension-finish"));
+    EXPECT_TRUE(s.model().dimensionAwaitingPlacement);
+    tap(key("easy-dimension-centre"));
+    ASSERT_EQ(s.model().drawing().dimensions.size(), 2u);
+    EXPECT_EQ(s.model().drawing().dimensions[1].kind, "total");
+    EXPECT_TRUE(s.model().drawing().dimensions[1].centered);
+    EXPECT_EQ(s.model().drawing().dimensions[1].placementOffset, std::optional<double>(0));
+}
+
+TEST_F(EasyToolsScreenTest, AutoDimensionForAChosenPlot) {
+    EasyWorkspace& s = open();
+    EasyPlot second;
+    second.points = {{500, 300}, {600, 300}, {600, 400}};
+    s.model().drawing().plots.push_back(second);
+    auto done = openAutoDimension(s.screen(), s.sharedModel());
+    tapDialog("easy-autodim-create");
+    EXPECT_EQ(s.hintText(), QStringLiteral("অন্তত একটি প্লট নির্বাচন করুন"));
+    ASSERT_NE(dialogKey("easy-autodim-dialog"), nullptr);
+    tapDialog("easy-autodim-plot-1");
+    tapDialog("easy-autodim-create");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    const auto& dims = s.model().drawing().dimensions;
+    ASSERT_EQ(dims.size(), 3u);
+    for (const auto& dim : dims) EXPECT_EQ(dim.plotIdx, std::optional<int>(1));
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ ৩টি Dimension তৈরি হয়েছে"));
+    EXPECT_EQ(s.model().history.current()->label, "Auto Dimension তৈরি");
+}
+
+TEST_F(EasyToolsScreenTest, ClearingTheDrawingKeepsSurveyPointsAndUndoesInOneStep) {
+    EasyWorkspace& s = open();
+    EasySurveyPoint point;
+    point.id = "1";
+    point.px = 10;
+    point.py = 20;
+    s.model().drawing().surveyPoints.push_back(point);
+    s.model().drawing().surveyFrame = EasySurveyFrame{};
+    s.model().drawing().calibrationReference = CalibrationReference{{0, 0}, {100, 0}, 50};
+    EasyText text;
+    s.model().drawing().textObjects.push_back(text);
+    s.model().commit("টেক্সট");
+    auto done = clearDrawingUndoable(s);
+    tapDialog("easy-confirm-yes");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_TRUE(s.model().drawing().plots.empty());
+    EXPECT_TRUE(s.model().drawing().textObjects.empty());
+    ASSERT_EQ(s.model().drawing().surveyPoints.size(), 1u);
+    EXPECT_TRUE(s.model().drawing().surveyFrame.has_value());
+    EXPECT_TRUE(s.model().drawing().calibrationReference.has_value());
+    EXPECT_EQ(s.model().history.current()->label, "সব মুছে ফেলা হয়েছে");
+    undo(s.model());
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+    EXPECT_EQ(s.model().drawing().textObjects.size(), 1u);
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 1u);
+
+    // An empty drawing only says so.
+    s.model().clearDrawing();
+    auto none = clearDrawingUndoable(s);
+    EXPECT_TRUE(none.isCompleted());
+    EXPECT_EQ(s.hintText(), QStringLiteral("মুছার মতো কোনো ড্রইং নেই"));
+}
+
+TEST_F(EasyToolsScreenTest, TheEditActionRefusesOrHandsEachKindToItsTool) {
+    EasyWorkspace& s = open();
+    EasyLine line;
+    line.points = {{0, 0}, {50, 0}};
+    s.model().drawing().savedLines.push_back(line);
+    EasyDimension dim;
+    dim.points = {{0, 10}, {50, 10}};
+    s.model().drawing().dimensions.push_back(dim);
+    EasyText text;
+    s.model().drawing().textObjects.push_back(text);
+    s.model().commit("items");
+    s.chooseEditAction("edit");
+    pumpTurns();
+    // The select row stays hidden while an edit action runs.
+    EXPECT_TRUE(key("easy-select-row") == nullptr || !key("easy-select-row")->isVisible());
+    confirmEditAction(s);
+    EXPECT_EQ(s.hintText(), QStringLiteral("Edit করতে একটি অবজেক্ট নির্বাচন করুন"));
+
+    struct Case {
+        const char* key;
+        const char* tool;
+        QString hint;
+    };
+    const std::vector<Case> cases{
+        {"dimension:0", toolmode::kMove,
+         QStringLiteral("Dimension grip টেনে Edit করুন, শেষে সম্পন্ন চাপুন")},
+        {"text:0", toolmode::kTextTool, QStringLiteral("Text টেনে Edit করুন, শেষে সম্পন্ন চাপুন")},
+        {"plot:0", toolmode::kDraw, QStringLiteral("পয়েন্ট Edit করুন, শেষে সম্পন্ন চাপুন")},
+        {"line:0", toolmode::kLineTool, QStringLiteral("লাইন Edit করুন, শেষে সম্পন্ন চাপুন")}};
+    for (const auto& c : cases) {
+        s.chooseEditAction("edit");
+        s.model().selection.add(c.key);
+        confirmEditAction(s);
+        pumpTurns();
+        EXPECT_EQ(s.model().toolMode, c.tool) << c.key;
+        EXPECT_EQ(s.hintText(), c.hint) << c.key;
+        EXPECT_FALSE(s.model().editAction.has_value()) << c.key;
+    }
+    // The line left the saved lines for the line tool; the plot went to the outline in progress.
+    EXPECT_TRUE(s.model().drawing().savedLines.empty());
+    EXPECT_EQ(s.model().activeLine, line.points);
+    EXPECT_TRUE(s.model().drawing().plots.empty());
+    EXPECT_EQ(s.model().shapeEdit, std::optional<int>(0));
+    EXPECT_EQ(s.model().drawing().currentPoints.size(), 4u);
+}
+
+TEST_F(EasyToolsScreenTest, MoveIsArmedByTheConfirmAndTheBarSaysToDrag) {
+    EasyWorkspace& s = open();
+    s.chooseEditAction("move");
+    tap(key("easy-action-confirm"));
+    EXPECT_EQ(s.hintText(), QStringLiteral("Move করতে অবজেক্ট নির্বাচন করুন"));
+    click({350, 350});
+    tap(key("easy-action-confirm"));
+    EXPECT_TRUE(moveArmed(s));
+    EXPECT_EQ(labelText("easy-action-bar-text"),
+              QStringLiteral("নির্বাচিত অবজেক্ট ধরে টেনে নতুন জায়গায় নিন"));
+    // One move beyond the press slop, then the release.
+    send(QEvent::MouseButtonPress, onScreen({350, 350}), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, onScreen({380, 370}), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, onScreen({380, 370}), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(s.model().drawing().plots[0].points[0], (EasyPoint{330, 320}));
+    tap(key("easy-action-close"));
+    EXPECT_FALSE(moveArmed(s));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+}
+
+TEST_F(EasyToolsScreenTest, TheRailRoadPickTogglesAndAppliesToATappedPlot) {
+    EasyWorkspace& s = open();
+    ASSERT_NE(key("easy-tool-road"), nullptr);
+    startPlotPick(s, "road");
+    pumpTurns();
+    EXPECT_EQ(s.plotPickAction(), std::optional<std::string>("road"));
+    EXPECT_EQ(s.hintText(),
+              QStringLiteral("রাস্তা চিহ্নিত করতে প্লটে ট্যাপ করুন · রাস্তায় ট্যাপ করলে আবার প্লট হবে"));
+    // The same button again cancels the pick.
+    startPlotPick(s, "road");
+    pumpTurns();
+    EXPECT_FALSE(s.plotPickAction().has_value());
+    startPlotPick(s, "road");
+    pumpTurns();
+    click({350, 350});
+    pumpTurns();
+    EXPECT_TRUE(s.model().drawing().plots[0].isRoad());
+    EXPECT_FALSE(s.plotPickAction().has_value());
+    EXPECT_EQ(s.hintText(), QStringLiteral("রাস্তা হিসেবে চিহ্নিত হলো"));
+    // With the plot selected the pick applies at once; without plots it asks for one.
+    s.selectTool(toolmode::kSelectTool);
+    s.model().selection.add("plot:0");
+    startPlotPick(s, "road");
+    EXPECT_FALSE(s.model().drawing().plots[0].isRoad());
+    s.model().drawing().plots.clear();
+    startPlotPick(s, "road");
+    EXPECT_EQ(s.hintText(), QStringLiteral("আগে অন্তত একটি প্লট আঁকুন"));
+}
+
+TEST_F(EasyToolsScreenTest, TheDimensionChoiceNeedsABaseAndSomethingToWorkOn) {
+    EasyWorkspace& s = open();
+    ASSERT_NE(key("easy-tool-dimension"), nullptr);
+    applyDimensionChoice(s, "normal");
+    EXPECT_EQ(s.hintText(), QStringLiteral("আগে মৌজা নকশা লোড করুন"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    s.model().drawing().surveyFrame = EasySurveyFrame{};
+    applyDimensionChoice(s, "delete");
+    EXPECT_EQ(s.hintText(), QStringLiteral("কোনো Dimension নেই"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    applyDimensionChoice(s, "total");
+    EXPECT_EQ(s.model().toolMode, toolmode::kTotalDimension);
+    // Through the rail's sheet: the total entry.
+    auto done = chooseDimensionMode(s);
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-dim-normal") != nullptr; }));
+    tapDialog("easy-dim-normal");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(s.model().toolMode, toolmode::kDimension);
+    s.model().drawing().plots.clear();
+    applyDimensionChoice(s, "auto");
+    EXPECT_EQ(s.hintText(), QStringLiteral("Auto Dimension-এর জন্য অন্তত একটি প্লট প্রয়োজন"));
+    EXPECT_EQ(nav->routeCount(), 1);
+}
+
+TEST_F(EasyToolsScreenTest, ThePointChoiceNeedsABaseAndSelectsItsTool) {
+    EasyWorkspace& s = open();
+    auto refused = choosePointMode(s);
+    EXPECT_TRUE(refused.isCompleted());
+    EXPECT_EQ(nav->routeCount(), 1);
+    EXPECT_EQ(s.hintText(), QStringLiteral("আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন"));
+    s.model().drawing().surveyFrame = EasySurveyFrame{};
+    auto done = choosePointMode(s);
+    tapDialog("easy-point-point-move");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPointMove);
+    EXPECT_EQ(s.hintText(), QStringLiteral("প্রথমে প্লটের মাঝখানে ট্যাপ করে প্লট নির্বাচন করুন"));
+}
+
+TEST_F(EasyToolsScreenTest, ACircleRadiusThatSumsToNothingKeepsTheDialogOpen) {
+    EasyWorkspace& s = open();
+    s.selectTool(toolmode::kCircle);
+    click({600, 600});
+    type("easy-radius-feet", QStringLiteral("-1"));
+    type("easy-radius-inches", QStringLiteral("6"));
+    tapDialog("easy-circle-create");
+    EXPECT_EQ(s.hintText(), QStringLiteral("সঠিক ব্যাসার্ধ দিন!"));
+    EXPECT_NE(dialogKey("easy-circle-dialog"), nullptr);
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+    type("easy-radius-inches", QStringLiteral("৩০"));
+    tapDialog("easy-circle-create");
+    ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().plots.size() == 2; }));
+    EXPECT_NEAR(s.model().drawing().plots[1].circleData->radiusPx, 1.5 / 1.1, 1e-12);
+}
+
+TEST_F(EasyToolsScreenTest, TheActionBarTextFollowsTheActionTheSelectionAndTheArmedMove) {
+    EasyWorkspace& s = open();
+    struct Case {
+        const char* action;
+        int selected;
+        bool armed;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {"edit", 0, false, QStringLiteral("Edit: অবজেক্ট নির্বাচন করে সম্পন্ন চাপুন")},
+        {"copy", 0, false, QStringLiteral("Copy: অবজেক্ট নির্বাচন করে সম্পন্ন চাপুন")},
+        {"move", 0, false, QStringLiteral("Move: অবজেক্ট নির্বাচন করে সম্পন্ন চাপুন")},
+        {"edit", 1, false, QStringLiteral("১টি নির্বাচিত · সম্পন্ন চাপুন")},
+        {"move", 1, true, QStringLiteral("নির্বাচিত অবজেক্ট ধরে টেনে নতুন জায়গায় নিন")},
+        {"paste", 1, false, QStringLiteral("Paste: ক্যানভাসের কাঙ্ক্ষিত জায়গায় ট্যাপ করুন")}};
+    s.model().clipboard = {{"plot", s.model().drawing().plots[0].toJson()}};
+    for (const auto& c : cases) {
+        s.chooseEditAction(c.action);
+        if (c.selected > 0) s.model().selection.add("plot:0");
+        setMoveArmed(s, c.armed);
+        s.model().notifyListeners();
+        pumpTurns();
+        EXPECT_EQ(labelText("easy-action-bar-text"), c.text) << c.action;
+        EXPECT_EQ(key("easy-action-confirm")->isVisible(), std::string(c.action) != "paste")
+            << c.action;
+        closeEditAction(s);
+    }
+}
+
+TEST_F(EasyToolsScreenTest, ManageShowsTheEditButtonsThatStartTheirAction) {
+    EasyWorkspace& s = open();
+    QWidget* deleteChip = key("easy-toolbar-delete");
+    ASSERT_NE(deleteChip, nullptr);
+    EXPECT_FALSE(deleteChip->isVisible());
+    tap(key("easy-toolbar-manage"));
+    EXPECT_TRUE(s.manageMode());
+    for (const char* name : {"easy-toolbar-edit", "easy-toolbar-delete", "easy-toolbar-copy",
+                             "easy-toolbar-move", "easy-toolbar-paste"}) {
+        ASSERT_NE(key(name), nullptr) << name;
+        EXPECT_TRUE(key(name)->isVisible()) << name;
+    }
+    tap(deleteChip);
+    EXPECT_EQ(s.model().editAction, std::optional<std::string>("delete"));
+    EXPECT_TRUE(key("easy-action-bar")->isVisible());
+    // Paste with nothing copied only hints.
+    tap(key("easy-action-close"));
+    tap(key("easy-toolbar-manage"));
+    tap(key("easy-toolbar-paste"));
+    EXPECT_EQ(s.hintText(), QStringLiteral("Paste করার আগে Copy করুন"));
+}
+
+TEST_F(EasyToolsScreenTest, ThePartitionButtonOffersTheFourWays) {
+    open();
+    tap(key("easy-toolbar-partition"));
+    for (const char* name : {"choice-sheet-smart", "choice-sheet-prop", "choice-sheet-auto",
+                             "choice-sheet-manual"}) {
+        EXPECT_TRUE(pumpUntil([&] { return dialogKey(name) != nullptr; })) << name;
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::easy

@@ -1,0 +1,106 @@
+// The placement guidance: the image tab's hint, the match pill and the status card texts per
+// count and state, and the round buttons' inert and busy looks.
+#include "tools/georef/georef_guidance.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+
+using namespace quillmark::georef;
+using quillmark::framework::findByKey;
+using quillmark::testing::ensureApp;
+
+TEST(PlacementGuidance, ImageStepHintPerCount) {
+    struct Case {
+        int points;
+        const char* title;
+        bool done;
+    } cases[] = {{0, "ছবির উপর পয়েন্ট বসান", false},
+                 {1, "আরও ১টি পয়েন্ট দিন", false},
+                 {2, "দারুণ — আরও দিলে আরও নিখুঁত", true},
+                 {5, "দারুণ — আরও দিলে আরও নিখুঁত", true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(imageStepHintTitle(c.points), QString::fromUtf8(c.title)) << c.points;
+        EXPECT_EQ(imageStepHintDone(c.points), c.done);
+        EXPECT_EQ(imageStepHintChip(c.points),
+                  c.done ? QStringLiteral("✓") : QStringLiteral("নূন্যতম ২"));
+    }
+    EXPECT_EQ(imageStepHintSubtitle(), QStringLiteral("মিলে যাওয়া কোণায় ট্যাপ করুন"));
+}
+
+TEST(PlacementGuidance, MatchPillTextAndCounter) {
+    struct Case {
+        int geo;
+        int image;
+        std::optional<int> selected;
+        const char* text;
+    } cases[] = {{1, 3, std::nullopt, "পয়েন্ট ২ বসান"},
+                 {3, 3, std::nullopt, "সব পয়েন্ট সম্পন্ন ✓"},
+                 {1, 3, 0, "সবুজ হাতল ধরে পয়েন্ট ১ সরান"},
+                 {0, 0, std::nullopt, "সব পয়েন্ট সম্পন্ন ✓"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(matchHintText(c.geo, c.image, c.selected), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(matchHintCounter(1, 3), QStringLiteral("১/৩"));
+    EXPECT_EQ(matchHintCounter(12, 10), QStringLiteral("১২/১০"));
+}
+
+TEST(PlacementGuidance, StatusCardFirstMatchWins) {
+    const PlacementStatusTexts locked = placementStatusTexts(false, false, 0);
+    EXPECT_EQ(locked.title, QStringLiteral("পয়েন্ট ১ নির্বাচিত"));
+    EXPECT_EQ(locked.text, QStringLiteral("সবুজ হাতল ধরে টানুন, মৌজা ম্যাপ সাথে সাথে সরবে"));
+    EXPECT_FALSE(locked.editingLook);
+    EXPECT_FALSE(locked.lockButton);
+
+    const PlacementStatusTexts editing = placementStatusTexts(true, false, 3);
+    EXPECT_EQ(editing.title, QStringLiteral("আনলক — পয়েন্ট সরান"));
+    EXPECT_TRUE(editing.lockButton);
+    EXPECT_TRUE(editing.editingLook);
+
+    // Adding wins over editing and needs no editing flag for its look.
+    const PlacementStatusTexts adding = placementStatusTexts(false, true, 3);
+    EXPECT_EQ(adding.title, QStringLiteral("নতুন পয়েন্ট বসান"));
+    EXPECT_EQ(adding.text, QStringLiteral("ম্যাপ সরিয়ে + চিহ্নটি মৌজার ভেতরে আনুন"));
+    EXPECT_TRUE(adding.placeHereButton);
+    EXPECT_FALSE(adding.lockButton);
+    EXPECT_TRUE(adding.editingLook);
+}
+
+TEST(GlassFab, InertWithoutActionAndBusyBlocksTaps) {
+    ensureApp();
+    QWidget window;
+    auto* fab = new GlassFab(QStringLiteral("↶"), &window);
+    int runs = 0;
+    EXPECT_DOUBLE_EQ(fab->shownOpacity(), 0.4);
+    fab->findChild<QToolButton*>()->click();
+    fab->press();
+    EXPECT_EQ(runs, 0);
+
+    fab->setAction([&runs] { ++runs; });
+    EXPECT_DOUBLE_EQ(fab->shownOpacity(), 1.0);
+    fab->findChild<QToolButton*>()->click();
+    EXPECT_EQ(runs, 1);
+
+    fab->setBusy(true);
+    EXPECT_FALSE(findByKey<QLabel>(&window, QStringLiteral("glass-fab-busy"))->isHidden());
+    fab->press();
+    EXPECT_EQ(runs, 1);
+    fab->setBusy(false);
+    EXPECT_TRUE(findByKey<QLabel>(&window, QStringLiteral("glass-fab-busy"))->isHidden());
+    EXPECT_EQ(fab->findChild<QToolButton*>()->text(), QStringLiteral("↶"));
+}
+
+TEST(TilesLoadingBadge, ShownWhileTilesLoad) {
+    ensureApp();
+    QWidget window;
+    auto* badge = new TilesLoadingBadge(&window);
+    EXPECT_TRUE(badge->isHidden());
+    badge->setLoadingCount(3);
+    EXPECT_FALSE(badge->isHidden());
+    badge->setLoadingCount(0);
+    EXPECT_TRUE(badge->isHidden());
+}

@@ -1,0 +1,239 @@
+// The move to the computer's own position: each answer of the location service ends in its
+// message (or a camera move), one request runs at a time, and the desktop's stand-in answers
+// "service off" unless a position is configured.
+#include "tools/georef/georef_landing.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <optional>
+#include <vector>
+
+#include "../framework/test_support.h"
+
+using namespace quillmark;
+using namespace quillmark::georef;
+using quillmark::testing::ensureApp;
+using quillmark::testing::pumpUntil;
+
+namespace {
+
+template <class T>
+framework::Future<T> ready(T value) {
+    framework::Promise<T> p;
+    p.complete(std::move(value));
+    return p.future();
+}
+
+template <class T>
+framework::Future<T> failing(std::exception_ptr e) {
+    return framework::Future<T>::failed(std::move(e));
+}
+
+struct LocateRun {
+    std::vector<QString> messages;
+    std::vector<bool> withSettings;
+    std::optional<maps::GeoPosition> moved;
+    int settingsOpened = 0;
+    int requests = 0;
+    int positionAsks = 0;
+};
+
+DeviceLocationService scripted(LocateRun& run, bool on, LocationPermission check,
+                               LocationPermission request,
+                               std::function<framework::Future<DevicePosition>()> position) {
+    DeviceLocationService s;
+    s.serviceEnabled = [on] { return ready(on); };
+    s.checkPermission = [check] { return ready(check); };
+    s.requestPermission = [&run, request] {
+        ++run.requests;
+        return ready(request);
+    };
+    s.currentPosition = [&run, position](std::chrono::milliseconds limit) {
+        EXPECT_EQ(limit, kLocateTimeLimit);
+        ++run.positionAsks;
+        return position();
+    };
+    s.openLocationSettings = [&run] { ++run.settingsOpened; };
+    return s;
+}
+
+void locateOnce(LocateRun& run, DeviceLocationService service, bool withMap = true) {
+    DeviceLocator locator(std::move(service),
+                          [&run](const QString& text, std::function<void()> settings) {
+                              run.messages.push_back(text);
+                              run.withSettings.push_back(static_cast<bool>(settings));
+                              if (settings) settings();
+                          });
+    int changes = 0;
+    locator.locate(
+        [&run, withMap]() -> std::function<void(const maps::GeoPosition&)> {
+            if (!withMap) return nullptr;
+            return [&run](const maps::GeoPosition& p) { run.moved = p; };
+        },
+        [&changes] { ++changes; });
+    EXPECT_TRUE(locator.running());
+    ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
+    EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+
+TEST(DeviceLocator, EachAnswerEndsInItsMessageOrAMove) {
+    ensureApp();
+    using P = LocationPermission;
+    const auto at = [] { return ready(DevicePosition{23.5, 190.0, 5}); };
+    struct Case {
+        const char* name;
+        bool on;
+        P check;
+        P request;
+        std::function<framework::Future<DevicePosition>()> position;
+        const char* message;  // none: a camera move
+        bool settingsAction;
+        int requests;
+    } cases[] = {
+        {"off", false, P::whileInUse, P::whileInUse, at, "কম্পিউটারের লোকেশন চালু করুন", true, 0},
+        {"denied", true, P::denied, P::denied, at,
+         "Windows সেটিংসে Quillmark-কে লোকেশনের অনুমতি দিন", true, 1},
+        {"denied for ever", true, P::denied, P::deniedForever, at,
+         "Windows সেটিংসে Quillmark-কে লোকেশনের অনুমতি দিন", true, 1},
+        {"granted on asking", true, P::denied, P::whileInUse, at, nullptr, false, 1},
+        {"granted", true, P::always, P::denied, at, nullptr, false, 0},
+        {"time-out", true, P::whileInUse, P::whileInUse,
+         [] { return failing<DevicePosition>(std::make_exception_ptr(LocationTimeoutError())); },
+         "অবস্থান পেতে দেরি হচ্ছে। Wi-Fi চালু রেখে আবার চেষ্টা করুন", false, 0},
+        {"other failure", true, P::whileInUse, P::whileInUse,
+         [] { return failing<DevicePosition>(std::make_exception_ptr(std::runtime_error("x"))); },
+         "লোকেশন পাওয়া যায়নি", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocateRun run;
+        locateOnce(run, scripted(run, c.on, c.check, c.request, c.position));
+        EXPECT_EQ(run.requests, c.requests);
+        if (c.message) {
+            ASSERT_EQ(run.messages.size(), 1u);
+            EXPECT_EQ(run.messages[0], QString::fromUtf8(c.message));
+            EXPECT_EQ(run.withSettings[0], c.settingsAction);
+            EXPECT_EQ(run.settingsOpened, c.settingsAction ? 1 : 0);
+            EXPECT_FALSE(run.moved);
+        } else {
+            EXPECT_TRUE(run.messages.empty());
+            ASSERT_TRUE(run.moved);
+            // The longitude is wrapped into [-180, 180).
+            EXPECT_DOUBLE_EQ(run.moved->latitude, 23.5);
+            EXPECT_DOUBLE_EQ(run.moved->longitude, -170.0);
+        }
+    }
+}
+
+TEST(DeviceLocator, WithoutAMapViewThePositionIsFetchedQuietly) {
+    ensureApp();
+    LocateRun run;
+    locateOnce(run,
+               scripted(run, true, LocationPermission::whileInUse, LocationPermission::whileInUse,
+                        [] {
+                            return ready(DevicePosition{24, 90, 3});
+                        }),
+               false);
+    EXPECT_EQ(run.positionAsks, 1);
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_FALSE(run.moved);
+}
+
+TEST(DeviceLocator, ASecondPressWhileRunningDoesNothing) {
+    ensureApp();
+    LocateRun run;
+    framework::Promise<DevicePosition> pending;
+    DeviceLocator locator(
+        scripted(run, true, LocationPermission::whileInUse, LocationPermission::whileInUse,
+                 [pending] { return pending.future(); }),
+        [&run](const QString& t, std::function<void()>) { run.messages.push_back(t); });
+    int moves = 0;
+    auto mover = [&moves]() -> std::function<void(const maps::GeoPosition&)> {
+        return [&moves](const maps::GeoPosition&) { ++moves; };
+    };
+    locator.locate(mover, {});
+    ASSERT_TRUE(pumpUntil([&] { return run.positionAsks == 1; }));
+    locator.locate(mover, {});
+    quillmark::testing::pumpTurns(6);
+    EXPECT_EQ(run.positionAsks, 1);
+    pending.complete(DevicePosition{23, 90, 1});
+    ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
+    EXPECT_EQ(moves, 1);
+}
+
+TEST(DeviceLocator, DesktopServiceIsOffUnlessAPositionIsConfigured) {
+    ensureApp();
+    {
+        LocateRun run;
+        DeviceLocator locator(
+            desktopDeviceLocation(std::nullopt),
+            [&run](const QString& t, std::function<void()>) { run.messages.push_back(t); });
+        locator.locate({}, {});
+        ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0], QStringLiteral("কম্পিউটারের লোকেশন চালু করুন"));
+    }
+    {
+        std::optional<maps::GeoPosition> moved;
+        DeviceLocator locator(desktopDeviceLocation(DevicePosition{22.3, 91.8, 0}),
+                              [](const QString&, std::function<void()>) { ADD_FAILURE(); });
+        locator.locate(
+            [&moved]() -> std::function<void(const maps::GeoPosition&)> {
+                return [&moved](const maps::GeoPosition& p) { moved = p; };
+            },
+            {});
+        ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
+        ASSERT_TRUE(moved);
+        EXPECT_DOUBLE_EQ(moved->latitude, 22.3);
+    }
+}
+
+TEST(DeviceLocator, ConfiguredPositionIsReadStrictly) {
+    ensureApp();
+    QSettings settings;
+    const QVariant before = settings.value(QStringLiteral("location/position"));
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {{"23.5, 90.25", true},
+                 {"23.5", false},
+                 {"a,b", false},
+                 {"1,2,3", false},
+                 {"nan,90", false}};
+    for (const Case& c : cases) {
+        settings.setValue(QStringLiteral("location/position"), QString::fromUtf8(c.text));
+        EXPECT_EQ(configuredDevicePosition().has_value(), c.valid) << c.text;
+    }
+    if (before.isValid()) {
+        settings.setValue(QStringLiteral("location/position"), before);
+    } else {
+        settings.remove(QStringLiteral("location/position"));
+    }
+}
+
+TEST(KmzExportDialogs, OpenChoiceAnswersPerEntryAndArrangingShowsItsText) {
+    ensureApp();
+    QWidget parent;
+    std::vector<bool> answers;
+    QWidget* choice = buildKmzOpenChoice(&parent, [&answers](bool v) { answers.push_back(v); });
+    EXPECT_EQ(choice->findChild<QLabel*>(QStringLiteral("kmz-open-choice-title"))->text(),
+              QStringLiteral("কোথায় খুলবেন?"));
+    auto* earth = choice->findChild<QPushButton*>(QStringLiteral("kmz-open-google-earth"));
+    auto* forge = choice->findChild<QPushButton*>(QStringLiteral("kmz-open-overlay-forge"));
+    ASSERT_NE(earth, nullptr);
+    ASSERT_NE(forge, nullptr);
+    EXPECT_EQ(earth->text(), QStringLiteral("Google Earth"));
+    EXPECT_EQ(forge->text(), QStringLiteral("Quillmark · Overlay Forge"));
+    forge->click();
+    earth->click();
+    EXPECT_EQ(answers, std::vector<bool>({false, true}));
+
+    QWidget* arranging = buildKmzArrangingDialog(&parent);
+    EXPECT_EQ(arranging->findChild<QLabel*>(QStringLiteral("kmz-arranging-text"))->text(),
+              QStringLiteral("KMZ ফাইল সাজানো হচ্ছে…"));
+}

@@ -1,0 +1,136 @@
+// The georeferencing screen with its refine card and my-location button: the card's settings
+// land in the screen's record, and the button reports the location service's answers.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QSlider>
+#include <QToolButton>
+#include <memory>
+
+#include "../framework/test_support.h"
+#include "framework/keys.h"
+#include "framework/media_settings.h"
+#include "tools/georef/georef_refine_panel.h"
+#include "tools/georef/georef_screen.h"
+
+using namespace quillmark;
+using namespace quillmark::georef;
+using quillmark::framework::findByKey;
+using quillmark::testing::ensureApp;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+namespace {
+
+const std::vector<PixelPoint> kPixels{{20, 20}, {220, 20}, {220, 140}};
+const std::vector<maps::GeoPosition> kGround{{23.802, 90.400}, {23.802, 90.404}, {23.7996, 90.404}};
+
+template <class T>
+framework::Future<T> ready(T value) {
+    framework::Promise<T> p;
+    p.complete(std::move(value));
+    return p.future();
+}
+
+struct Fixture {
+    bool app = (ensureApp(), true);
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::unique_ptr<framework::MediaSettingsHost> media;
+    GeorefScreen* screen = nullptr;
+    GeorefScreenState* state = nullptr;
+    framework::Promise<DevicePosition> position;
+    bool serviceOn = true;
+
+    Fixture() {
+        window->resize(600, 700);
+        media = std::make_unique<framework::MediaSettingsHost>(
+            window.get(), framework::MediaSettings{QSizeF(600, 700), 1.0, true});
+        GeorefScreenArgs args;
+        QImage map(240, 160, QImage::Format_RGB32);
+        map.fill(Qt::white);
+        {
+            QPainter p(&map);
+            p.setPen(QPen(Qt::black, 3));
+            p.drawRect(20, 20, 200, 120);
+        }
+        args.mapImage = map;
+        args.imageWidth = 240;
+        args.imageHeight = 160;
+        {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            map.save(&buffer, "PNG");
+            args.mapBytes = ImageBytes(bytes.begin(), bytes.end());
+        }
+        args.imagePoints = kPixels;
+        DeviceLocationService location;
+        location.serviceEnabled = [this] { return ready(serviceOn); };
+        location.checkPermission = [] { return ready(LocationPermission::whileInUse); };
+        location.requestPermission = [] { return ready(LocationPermission::whileInUse); };
+        location.currentPosition = [this](std::chrono::milliseconds) { return position.future(); };
+        location.openLocationSettings = [] {};
+        args.location = location;
+        screen = new GeorefScreen(std::move(args), window.get());
+        screen->setGeometry(0, 0, 600, 700);
+        window->show();
+        screen->mount();
+        state = screen->georefState();
+        EXPECT_TRUE(pumpUntil([this] { return state->workerReady(); }));
+        pumpTurns();
+    }
+};
+
+}  // namespace
+
+TEST(GeorefRefineScreen, CardSettingsReachTheRecordAndRebuildTheOverlay) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    for (const auto& p : kGround) {
+        pumpTurns();
+        f.state->mapSurface()->description().onTap(p);
+    }
+    f.state->switchGeorefTab(2);
+    pumpTurns();
+    auto* panel = dynamic_cast<RefineSettingsPanel*>(
+        findByKey<QWidget>(f.screen, QStringLiteral("mouza-refine-panel")));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(
+        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
+
+    findByKey<QSlider>(f.screen, QStringLiteral("mouza-refine-clear"))->setValue(90);
+    findByKey<QCheckBox>(f.screen, QStringLiteral("mouza-refine-labels"))->click();
+    findByKey<QSlider>(f.screen, QStringLiteral("mouza-refine-opacity"))->setValue(60);
+    pumpTurns();
+    EXPECT_TRUE(f.state->rebuildScheduled() || f.state->building());
+    const auto record = f.state->buildGeorefProjectRecord();
+    EXPECT_EQ(record["clear"], 90);
+    EXPECT_EQ(record["labels"], false);
+    EXPECT_DOUBLE_EQ(record["opacity"].get<double>(), 0.6);
+    EXPECT_EQ(record["transparent"], true);
+    // The card shows the stored values back.
+    EXPECT_EQ(panel->inputs().options.clear, 90);
+    EXPECT_FALSE(panel->inputs().labels);
+}
+
+TEST(GeorefRefineScreen, MyLocationButtonIsBusyWhileLocatingAndReportsAnswers) {
+    Fixture f;
+    auto* gps = findByKey<QToolButton>(f.screen, QStringLiteral("mouza-gps"));
+    ASSERT_NE(gps, nullptr);
+    EXPECT_TRUE(gps->isEnabled());
+    gps->click();
+    ASSERT_TRUE(pumpUntil([&] { return f.state->locating() && !gps->isEnabled(); }));
+    f.position.complete(DevicePosition{23.9, 90.3, 4});
+    ASSERT_TRUE(pumpUntil([&] { return !f.state->locating() && gps->isEnabled(); }));
+    EXPECT_TRUE(f.state->messages().empty());
+
+    f.serviceOn = false;
+    gps->click();
+    ASSERT_TRUE(pumpUntil([&] { return !f.state->messages().empty(); }));
+    EXPECT_EQ(f.state->messages().back(), QStringLiteral("কম্পিউটারের লোকেশন চালু করুন"));
+    EXPECT_TRUE(pumpUntil([&] { return gps->isEnabled(); }));
+}
