@@ -3,6 +3,7 @@
 // handle drag (13 pixels move nothing, 14 one inch), the free handle drags and the handle
 // classification of the gesture machine.
 #include "tools/easy_measure/easy_cut_line.h"
+#include "tools/georef/map_nudge_pad.h"
 
 #include <gtest/gtest.h>
 
@@ -116,12 +117,15 @@ TEST_F(CutLineTest, OffsetTextShowsSignFeetAndInches) {
         int inches;
         QString text;
     };
+    // The cut line's pad shows the offset in feet and inches with their own signs.
     const std::vector<Case> cases = {
-        {0, QStringLiteral("০\"")},       {2, QStringLiteral("+২\"")},
-        {-3, QStringLiteral("−৩\"")},     {14, QStringLiteral("+১' ২\"")},
-        {-24, QStringLiteral("−২' ০\"")},
+        {0, QStringLiteral("০″")},       {2, QStringLiteral("+২″")},
+        {-3, QStringLiteral("−৩″")},     {14, QStringLiteral("+১′ ২″")},
+        {-24, QStringLiteral("−২′")},
     };
-    for (const auto& c : cases) EXPECT_EQ(nudgeOffsetText(c.inches), c.text) << c.inches;
+    for (const auto& c : cases) {
+        EXPECT_EQ(georef::formatInchOffset(c.inches), c.text) << c.inches;
+    }
 }
 
 TEST_F(CutLineTest, WithoutACutATapOnAPlotAsksToLayOne) {

@@ -70,11 +70,11 @@ TEST_F(EasySplitBarTest, ATappedPlotIsCutFromTheBarAndThePadStepsTheLine) {
     const double x0 = state->model().manualPartition->cutLine.front().x;
     click("cut-fine-toggle");
     ASSERT_TRUE(shown("cut-fine-plus"));
-    EXPECT_EQ(text("cut-fine-offset"), QStringLiteral("০\""));
+    EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("০″"));
     click("cut-fine-plus");
     click("cut-fine-plus");
     click("cut-fine-minus");
-    EXPECT_EQ(text("cut-fine-offset"), QStringLiteral("+১\""));
+    EXPECT_EQ(text("cut-fine-offset-value"), QStringLiteral("+১″"));
     const double inch = (1.0 / 12.0) / state->model().drawing().feetPerPixel;
     EXPECT_NEAR(state->model().manualPartition->cutLine.front().x - x0, inch, 1e-9);
 
@@ -93,7 +93,9 @@ TEST_F(EasySplitBarTest, WithoutAScaleThePadSaysSoAndCloseReturnsToPan) {
     placeManualCut(state->model(), 0);
     pumpTurns();
     ASSERT_TRUE(shown("easy-cut-fine"));
-    EXPECT_FALSE(key("cut-fine-toggle")->isEnabled());
+    // Without a scale the toggle does not switch fine work on.
+    click("cut-fine-toggle");
+    EXPECT_FALSE(shown("cut-fine-plus"));
     bool noteShown = false;
     for (QLabel* label : key("easy-cut-fine")->findChildren<QLabel*>()) {
         noteShown |= label->text() == QStringLiteral("আগে ম্যাপের স্কেল দিন");

@@ -61,29 +61,4 @@ int fineCutOffsetInches(const FineCutState& state, const EasyWorkspaceModel& mod
 void dragManualLineStepped(FineCutState& state, EasyWorkspaceModel& model, const std::string& kind,
                            EasyPoint image);
 
-// The pad's offset text: "০\"" for none, else the sign and the feet and inches in Bengali digits.
-QString nudgeOffsetText(int inches);
-
-// The fine-move pad: a toggle for fine mode, a line saying what a step does (or that a map scale
-// is needed first) and, while fine mode is on, one-inch minus and plus buttons around the offset.
-class MapNudgePad : public QWidget {
-  public:
-    struct Handlers {
-        std::function<void()> toggle;
-        // Receives -1 or +1.
-        std::function<void(int steps)> step;
-    };
-    MapNudgePad(Handlers handlers, bool lightColours, QWidget* parent = nullptr);
-    void setState(bool fine, int offsetInches, bool enabled);
-
-  private:
-    Handlers handlers_;
-    bool light_;
-    QWidget* toggle_ = nullptr;
-    QLabel* toggleText_ = nullptr;
-    QLabel* note_ = nullptr;
-    QWidget* fineRow_ = nullptr;
-    QLabel* offset_ = nullptr;
-};
-
 }  // namespace quillmark::easy

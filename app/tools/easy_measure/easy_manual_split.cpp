@@ -217,19 +217,30 @@ EasyManualSplitBar::EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen
     padBox_->setMaximumWidth(420);
     auto* padColumn = new QVBoxLayout(padBox_);
     padColumn->setContentsMargins(0, 0, 0, 0);
-    FineCutState* state = &fineCut_;
-    MapNudgePad::Handlers handlers;
-    handlers.toggle = [this, ws, state] {
-        if (toggleFineCut(*state, ws->model())) refresh();
-    };
-    handlers.step = [ws](int steps) { nudgeManualCut(ws->model(), steps); };
-    pad_ = new MapNudgePad(std::move(handlers), true, padBox_);
+    pad_ = new georef::MapNudgePad(padConfig(), padBox_);
     padColumn->addWidget(pad_);
     column->addWidget(padBox_, 0, Qt::AlignHCenter);
 
     screen->installEventFilter(this);
     listener_ = workspace.model().listen([this] { refresh(); });
     refresh();
+}
+
+georef::MapNudgePadConfig EasyManualSplitBar::padConfig() {
+    EasyWorkspace* ws = &workspace_;
+    FineCutState* state = &fineCut_;
+    const EasyWorkspaceModel& m = workspace_.model();
+    georef::MapNudgePadConfig config;
+    config.fineMode = fineCut_.fine;
+    config.toggle = [this, ws, state] {
+        if (toggleFineCut(*state, ws->model())) refresh();
+    };
+    config.offset = fineCutOffsetInches(fineCut_, m);
+    config.step = [ws](int steps) { nudgeManualCut(ws->model(), steps); };
+    config.scaleKnown = cutScaleValid(m);
+    // The light colours of the workspace's bars.
+    config.dark = false;
+    return config;
 }
 
 void EasyManualSplitBar::refresh() {
@@ -244,7 +255,7 @@ void EasyManualSplitBar::refresh() {
     apply_->setVisible(texts.canApply);
     const bool cut = m.manualPartition.has_value();
     padBox_->setVisible(cut);
-    if (cut) pad_->setState(fineCut_.fine, fineCutOffsetInches(fineCut_, m), cutScaleValid(m));
+    if (cut) pad_->setConfig(padConfig());
     place();
     raise();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
+#include "tools/georef/map_nudge_pad.h"
 #include "tools/easy_canvas/easy_partition_layer.h"
 #include "tools/easy_measure/easy_cut_line.h"
 #include "tools/easy_measure/easy_workspace_model.h"
@@ -68,7 +69,9 @@ class EasyManualSplitBar : public QWidget {
   public:
     EasyManualSplitBar(EasyWorkspace& workspace, QWidget* screen, FineCutState& fineCut);
     void refresh();
-    MapNudgePad* pad() const { return pad_; }
+    georef::MapNudgePad* pad() const { return pad_; }
+    // The pad's state and actions as the cut stands now.
+    georef::MapNudgePadConfig padConfig();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,7 +84,7 @@ class EasyManualSplitBar : public QWidget {
     QLabel* guide_ = nullptr;
     QWidget* apply_ = nullptr;
     QWidget* padBox_ = nullptr;
-    MapNudgePad* pad_ = nullptr;
+    georef::MapNudgePad* pad_ = nullptr;
     framework::ListenerHandle listener_;
 };
 
