@@ -89,34 +89,6 @@ EasyPoint projectOntoSegment(EasyPoint p, EasyPoint a, EasyPoint b) {
     return {a.x + t * d.x, a.y + t * d.y};
 }
 
-double distanceToSegment(EasyPoint p, EasyPoint a, EasyPoint b) {
-    return pointDistance(p, projectOntoSegment(p, a, b));
-}
-
-double distanceToOutline(EasyPoint p, const std::vector<EasyPoint>& polygon) {
-    if (polygon.empty()) return std::numeric_limits<double>::infinity();
-    if (polygon.size() == 1) return pointDistance(p, polygon.front());
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        best = std::min(best, distanceToSegment(p, polygon[i], polygon[(i + 1) % polygon.size()]));
-    }
-    return best;
-}
-
-bool pointInPolygonEvenOdd(EasyPoint p, const std::vector<EasyPoint>& polygon) {
-    bool inside = false;
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const EasyPoint& a = polygon[i];
-        const EasyPoint& b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y)) {
-            const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (p.x < x) inside = !inside;
-        }
-    }
-    return inside;
-}
-
 std::optional<EasyPoint> segmentCrossing(EasyPoint p, EasyPoint p2, EasyPoint q, EasyPoint q2) {
     const EasyPoint r = minus(p2, p);
     const EasyPoint s = minus(q2, q);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/easy_canvas/easy_canvas_geometry.h"
 #include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
@@ -18,11 +19,10 @@ namespace quillmark::easy {
 double pointDistance(EasyPoint a, EasyPoint b);
 // The nearest point of segment a-b (a itself for a segment of no length).
 EasyPoint projectOntoSegment(EasyPoint p, EasyPoint a, EasyPoint b);
-double distanceToSegment(EasyPoint p, EasyPoint a, EasyPoint b);
-// The smallest distance to the polygon's edges, the closing edge included; infinity when empty.
-double distanceToOutline(EasyPoint p, const std::vector<EasyPoint>& polygon);
-// Even-odd ray test against the closed polygon.
-bool pointInPolygonEvenOdd(EasyPoint p, const std::vector<EasyPoint>& polygon);
+// The segment distance, outline distance and even-odd test of the canvas geometry.
+using easycanvas::distanceToOutline;
+using easycanvas::distanceToSegment;
+using easycanvas::pointInPolygonEvenOdd;
 // Where segments p-p2 and q-q2 cross (ends included within 1e-9), none when they do not or are
 // parallel.
 std::optional<EasyPoint> segmentCrossing(EasyPoint p, EasyPoint p2, EasyPoint q, EasyPoint q2);

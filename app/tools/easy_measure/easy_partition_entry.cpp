@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 
+#include "shell/common/text_forms.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -39,13 +40,6 @@ EasyPoint meanOf(const std::vector<EasyPoint>& points) {
     }
     const double n = points.empty() ? 1.0 : static_cast<double>(points.size());
     return {sum.x / n, sum.y / n};
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
 }
 
 Json hatchJson(const EasyPlot& plot) {
@@ -93,7 +87,7 @@ Json buildFreeformHandoff(const EasyWorkspaceModel& model, int plotIndex,
     out["kind"] = "qm_primer_measure_to_freeform";
     out["source"] = "measure_primer";
     out["title"] = plot.dagNo.empty() ? plot.name : "দাগ " + plot.dagNo;
-    out["plotName"] = trimmed(plot.name);
+    out["plotName"] = trimmedBlanks(plot.name);
     out["dagNo"] = plot.dagNo;
     out["points"] = points;
     out["exactPoints"] = points;

@@ -44,10 +44,6 @@ const std::pair<const char*, const char*> kProfileFields[] = {
 constexpr const char* kOlderSampleName = "নমুনা সার্ভেয়ার (পুরনো)";
 constexpr const char* kOlderSampleCompany = "নমুনা ডিজিটাল সার্ভে";
 
-std::string trimmed(const std::string& text) {
-    return trimmedText(text);
-}
-
 bool isOneFieldKind(std::string_view kind) {
     const PdPresetKind* k = pdPresetKind(kind);
     return k && !k->isMain();
@@ -347,13 +343,13 @@ std::vector<PdJson> printDeskProfileFields(const PdPresetStore& store, std::stri
     std::vector<PdJson> out;
     std::set<std::string> seen;
     for (const PdJson& profile : mainChoices("profile")) {
-        const std::string value = trimmed(jsonText(profile, k->profileField));
+        const std::string value = trimmedText(jsonText(profile, k->profileField));
         if (value.empty() || !seen.insert(value).second) continue;
         out.push_back(PdJson{{"id", "field-" + std::string(kind) + "-" + jsonText(profile, "id")},
                              {"value", value}});
     }
     if (header) {
-        const std::string current = trimmed(jsonText(*header, k->headerKey));
+        const std::string current = trimmedText(jsonText(*header, k->headerKey));
         if (!current.empty() && !seen.count(current)) {
             out.insert(out.begin(), PdJson{{"id", "field-" + std::string(kind) + "-current"},
                                            {"value", current}});
@@ -464,7 +460,7 @@ std::string currentPresetId(const PdDocument& page, const PdPresetStore& store,
     const PdPresetKind* k = pdPresetKind(kind);
     if (!k) return {};
     if (k->isMain()) return page.headerText(k->presetIdKey);
-    const std::string value = trimmed(page.headerText(k->headerKey));
+    const std::string value = trimmedText(page.headerText(k->headerKey));
     if (value.empty()) return "none";
     for (const PdJson& choice : store.choices(kind, &page.header)) {
         if (jsonText(choice, "value") == value) return jsonText(choice, "id");
@@ -475,7 +471,7 @@ std::string currentPresetId(const PdDocument& page, const PdPresetStore& store,
 PdJson profileDraftFromHeader(const PdDocument& page) {
     PdJson record = PdJson::object();
     for (const auto& [headerKey, field] : kProfileFields) {
-        record[field] = trimmed(page.headerText(headerKey));
+        record[field] = trimmedText(page.headerText(headerKey));
     }
     return record;
 }
@@ -484,7 +480,7 @@ void applySampleDefaults(PdDocument& page, const PdPresetStore& store) {
     if (page.isBlankPad()) return;
     const double version = looseDoubleOr(jsonAt(page.header, "sampleDefaultsVersion"), 0);
     if (version >= 3) return;
-    const auto blank = [&page](const char* key) { return trimmed(page.headerText(key)).empty(); };
+    const auto blank = [&page](const char* key) { return trimmedText(page.headerText(key)).empty(); };
     if (page.headerText("profileName") == kOlderSampleName &&
         page.headerText("profileCompany") == kOlderSampleCompany) {
         applyPreset(page, store, "profile", kSampleProfileId);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "shell/common/text_forms.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -26,10 +27,6 @@ namespace {
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::string trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 // Only the digits of a number; a national number starting with 0 gets the country code.
@@ -58,8 +55,8 @@ PdDesignRequestSettings& pdDesignRequestSettings() {
 std::string designRequestMessage(const PdDocument& page) {
     std::vector<std::string> lines{"আসসালামু আলাইকুম।",
                                    "আমি Quillmark প্রিন্ট ডেস্কের জন্য নতুন প্যাড টেমপ্লেট চাই।"};
-    std::string who = trimmed(page.headerText("profileCompany"));
-    if (who.empty()) who = trimmed(page.headerText("profileName"));
+    std::string who = trimmedText(page.headerText("profileCompany"));
+    if (who.empty()) who = trimmedText(page.headerText("profileName"));
     if (!who.empty()) lines.push_back("নাম/প্রতিষ্ঠান: " + who);
     lines.push_back("কাগজ: " + std::string(pdPaperPrintName(page.paper)) + " " +
                     (page.landscape ? "আড়াআড়ি" : "লম্বালম্বি"));

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <regex>
 
+#include "shell/common/text_forms.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
@@ -34,14 +35,6 @@ std::optional<double> parseWhole(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-std::string trimmed(std::string_view text) {
-    std::size_t a = 0;
-    std::size_t b = text.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-    return std::string(text.substr(a, b - a));
 }
 
 bool hasOption(const std::string& key) {
@@ -133,7 +126,7 @@ bool applyLinkedScale(PdDocument& document, std::string_view key, std::string_vi
 
 std::optional<std::string> applyScaleChoice(PdController& controller, std::string_view key,
                                             std::string_view text) {
-    const std::string t = trimmed(text);
+    const std::string t = trimmedBlanks(text);
     if (key == "custom" && t.empty()) {
         const std::string message = "কাস্টম স্কেল লিখুন";
         controller.flashStatus(message);

@@ -1,5 +1,7 @@
 #include "tools/sheets/sheet_annotations.h"
 
+#include "tools/sheets/sheet_seam_check.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -40,15 +42,6 @@ QFont annotationFont(const SheetAnnotation& a) {
     font.setItalic(a.italic);
     font.setUnderline(a.underline);
     return font;
-}
-
-double distanceToSegment(SheetPoint p, SheetPoint a, SheetPoint b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    if (length2 == 0) return std::hypot(p.x - a.x, p.y - a.y);
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 QLabel* sectionTitle(const char* text) {
@@ -129,7 +122,7 @@ int hitTestAnnotations(const std::vector<SheetAnnotation>& annotations, SheetPoi
         const SheetAnnotation& a = annotations[static_cast<std::size_t>(i)];
         if (!a.visible || a.locked) continue;
         if (a.type == SheetAnnotationType::arrow) {
-            if (distanceToSegment(w, a.position, a.end) * zoom < 14) return i;
+            if (pointSegmentDistance(w, a.position, a.end) * zoom < 14) return i;
             continue;
         }
         // The point in the text's own frame: the text is drawn turned about its position.

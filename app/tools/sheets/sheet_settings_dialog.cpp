@@ -11,6 +11,7 @@
 #include <any>
 #include <memory>
 
+#include "shell/common/text_forms.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
@@ -27,10 +28,6 @@ QString u(const char* text) {
 }
 QString q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::string trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 // Three sliders, drawn at any size.
@@ -136,7 +133,7 @@ const std::vector<std::string>& sheetNameChoices() {
 std::string resolveSheetName(const std::string& entry, const std::string& typed,
                              std::int64_t sheetId) {
     if (entry != kTypedSheetNameEntry) return entry;
-    std::string name = trimmed(typed);
+    std::string name = trimmedText(typed);
     if (name.empty()) name = "সিট " + bengaliIntegerText(sheetId);
     return name;
 }
