@@ -247,18 +247,6 @@ std::optional<LayoutBounds> pointBounds(const std::vector<LayoutPoint>& points) 
     return b;
 }
 
-double distanceToSegment(LayoutPoint p, LayoutPoint a, LayoutPoint b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double lengthSquared = dx * dx + dy * dy;
-    LayoutPoint nearest = a;
-    if (lengthSquared != 0) {
-        const double t =
-            std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
-        nearest = {a.x + t * dx, a.y + t * dy};
-    }
-    return std::hypot(p.x - nearest.x, p.y - nearest.y);
-}
-
 double distanceToBoundary(LayoutPoint p, const std::vector<LayoutPoint>& polygon) {
     double best = std::numeric_limits<double>::infinity();
     const std::size_t n = polygon.size();
@@ -269,19 +257,6 @@ double distanceToBoundary(LayoutPoint p, const std::vector<LayoutPoint>& polygon
 }
 
 namespace {
-bool evenOddContains(LayoutPoint p, const std::vector<LayoutPoint>& polygon) {
-    bool inside = false;
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0, j = n - 1; n > 0 && i < n; j = i++) {
-        const LayoutPoint& a = polygon[j];
-        const LayoutPoint& b = polygon[i];
-        if ((b.y > p.y) != (a.y > p.y)) {
-            const double x = (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x;
-            if (p.x < x) inside = !inside;
-        }
-    }
-    return inside;
-}
 }  // namespace
 
 LayoutPoint polygonLabelPoint(const std::vector<LayoutPoint>& points) {
@@ -297,7 +272,7 @@ LayoutPoint polygonLabelPoint(const std::vector<LayoutPoint>& points) {
     std::optional<LayoutPoint> best;
     double bestDistance = -1;
     auto consider = [&](LayoutPoint c) {
-        if (!evenOddContains(c, points)) return;
+        if (!polygonContains(c, points)) return;
         const double d = distanceToBoundary(c, points);
         if (!best || d > bestDistance) {
             best = c;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/print_desk/pd_json.h"
+#include "tools/print_desk/pd_polygon.h"
 
 namespace quillmark::printdesk {
 
@@ -95,7 +96,10 @@ struct LayoutBounds {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 std::optional<LayoutBounds> pointBounds(const std::vector<LayoutPoint>& points);
-double distanceToSegment(LayoutPoint p, LayoutPoint a, LayoutPoint b);
+// The shared segment distance, for layout points (also given as braced pairs).
+inline double distanceToSegment(LayoutPoint p, LayoutPoint a, LayoutPoint b) {
+    return distanceToSegment<LayoutPoint>(p, a, b);
+}
 double distanceToBoundary(LayoutPoint p, const std::vector<LayoutPoint>& polygon);
 // The point inside the polygon farthest from its sides among its mean point and a 6 x 6 grid over
 // its box; the mean point when none of them lies inside.
