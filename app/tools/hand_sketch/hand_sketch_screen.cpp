@@ -324,7 +324,11 @@ QWidget* HandSketchState::buildStartPage() {
                                QStringLiteral("hs-start-restore"), false, list);
     QObject::connect(restoreCard_, &QPushButton::clicked, restoreCard_,
                      [this] { editor_->restoreAutosave(); });
-    // Drawing over a photo joins this list with the feature behind it.
+    auto* overPhoto = startAction(QStringLiteral("ছবির উপর আঁকুন"),
+                                  QStringLiteral("কাগজের নকশার ছবি নিচে রেখে আঁকুন"),
+                                  QStringLiteral("hs-start-photo"), false, list);
+    QObject::connect(overPhoto, &QPushButton::clicked, overPhoto,
+                     [this] { editor_->startDrawing(true); });
     // Outputs and projects: the project list and opening a project file.
     auto* projects = startAction(QStringLiteral("Projects"), QStringLiteral("সর্বশেষ ২০টি"),
                                  QStringLiteral("hs-start-projects"), false, list);
@@ -334,8 +338,9 @@ QWidget* HandSketchState::buildStartPage() {
                                  QStringLiteral("hs-start-open"), false, list);
     QObject::connect(openFile, &QPushButton::clicked, openFile,
                      [this] { editor_->openProjectFile(); });
-    for (QWidget* card : {static_cast<QWidget*>(fresh), static_cast<QWidget*>(restoreCard_),
-                          static_cast<QWidget*>(projects), static_cast<QWidget*>(openFile)})
+    for (QWidget* card : {static_cast<QWidget*>(fresh), static_cast<QWidget*>(overPhoto),
+                          static_cast<QWidget*>(restoreCard_), static_cast<QWidget*>(projects),
+                          static_cast<QWidget*>(openFile)})
         items->addWidget(card);
     items->addStretch(1);
     scroll->setWidget(list);
@@ -390,6 +395,8 @@ QWidget* HandSketchState::buildEditorPage() {
          [this] { editor_->host().command("openObjectsPanel"); }},
         {QStringLiteral("Print/Save"), QStringLiteral("hs-header-export"),
          [this] { editor_->openPrintSave(); }},
+        {QStringLiteral("কাগজের নকশার ছবি"), QStringLiteral("hs-header-photo"),
+         [this] { editor_->openUnderlaySheet(); }},
         {QStringLiteral("সাহায্য"), QStringLiteral("hs-header-help"), [this] { showHelp(); }},
     };
     for (const auto& [label, key, action] : entries) {

@@ -1,6 +1,7 @@
 #include "tools/hand_sketch/sketch_canvas_view.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,7 +16,10 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
+#include <optional>
 
+#include "tools/hand_sketch/sketch_chip_button.h"
 #include "tools/hand_sketch/sketch_editor_state.h"
 
 namespace quillmark::sketch {
@@ -101,9 +105,9 @@ QWidget* SketchCanvasView::buildSelectionBar() {
     selectionTitle_ = new QLabel(bar);
     selectionTitle_->setObjectName(QStringLiteral("hs-selection-title"));
     selectionTitle_->setStyleSheet(QStringLiteral("font-size:13px;font-weight:700;"));
-    // The selected plot's commands (modify, split, sides, auto dimensions, drawing by
-    // measurement) join this bar with the editor's commands behind them.
-    row->addWidget(selectionTitle_, 1);
+    selectionTitle_->setMinimumWidth(40);
+    row->addWidget(selectionTitle_);
+    row->addWidget(buildSelectionChips(bar), 1);
     auto* close = new QPushButton(QStringLiteral("✕"), bar);
     close->setObjectName(QStringLiteral("hs-selection-close"));
     close->setToolTip(QStringLiteral("নির্বাচন বাতিল"));
@@ -111,6 +115,59 @@ QWidget* SketchCanvasView::buildSelectionBar() {
     connect(close, &QPushButton::clicked, this, [this] { editor_.closeSelection(); });
     row->addWidget(close);
     return bar;
+}
+
+QWidget* SketchCanvasView::buildSelectionChips(QWidget* bar) {
+    // The selected plot's commands, in a row that scrolls sideways when the bar is narrow.
+    auto* scroll = new QScrollArea(bar);
+    scroll->setObjectName(QStringLiteral("hs-selection-chips"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea{background:transparent;}"
+        "QScrollBar:horizontal{height:6px;background:transparent;}"
+        "QScrollBar::handle:horizontal{background:#CBD5D1;border-radius:3px;min-width:24px;}"
+        "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0px;}"));
+    auto* strip = new QWidget();
+    strip->setObjectName(QStringLiteral("hs-selection-chip-strip"));
+    strip->setStyleSheet(QStringLiteral("#hs-selection-chip-strip{background:transparent;}"));
+    auto* chips = new QHBoxLayout(strip);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    SketchEditor* editor = &editor_;
+    const auto selectedPlot = [editor]() -> std::optional<int> {
+        const auto& sel = editor->selection;
+        if (!sel || sel->kind != "plot" || sel->index < 0 ||
+            sel->index >= static_cast<int>(editor->document.plots.size()))
+            return std::nullopt;
+        return sel->index;
+    };
+    const struct {
+        const char* label;
+        const char* key;
+        bool highlighted;
+        std::function<void()> action;
+    } entries[] = {
+        {"Modify", "hs-selection-modify", false, [editor] { editor->openModify(); }},
+        {"ভাগ", "hs-selection-split", false, [editor] { editor->setTool("split"); }},
+        {"বাহু", "hs-selection-edge", false, [editor] { editor->setTool("edge"); }},
+        {"Auto Dim", "hs-selection-autodim", false, [editor] { editor->autoDimension(); }},
+        {"মাপে আঁকুন", "hs-selection-solve", true,
+         [editor, selectedPlot] {
+             if (const auto plot = selectedPlot()) editor->openMeasureSheet(*plot);
+         }},
+    };
+    for (const auto& entry : entries)
+        chips->addWidget(new SketchChipButton(QString::fromUtf8(entry.label), entry.action,
+                                              QString::fromUtf8(entry.key), entry.highlighted,
+                                              strip));
+    scroll->setWidget(strip);
+    scroll->setWidgetResizable(false);
+    strip->adjustSize();
+    // Room for the thin scroll bar that appears when the chips do not fit.
+    scroll->setFixedHeight(strip->sizeHint().height() + 8);
+    return scroll;
 }
 
 void SketchCanvasView::refreshView() {

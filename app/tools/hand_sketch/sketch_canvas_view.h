@@ -33,6 +33,7 @@ class SketchCanvasView : public QWidget {
   private:
     void placeOverlays();
     QWidget* buildSelectionBar();
+    QWidget* buildSelectionChips(QWidget* bar);
 
     SketchEditor& editor_;
     QLabel* hint_ = nullptr;

@@ -22,6 +22,7 @@
 #include "tools/print_desk_screen/pd_panel_controls.h"
 #include "tools/print_desk_screen/pd_template_gallery.h"
 #include "tools/print_desk_screen/pd_template_settings.h"
+#include "tools/print_desk_screen/pd_wizard_parts.h"
 
 namespace quillmark::printdesk {
 
@@ -29,6 +30,7 @@ namespace {
 
 constexpr const char* kRequiredMissingStep = "নাম, পদবি ও মোবাইল নম্বর দিন";
 constexpr const char* kRequiredMissingStatus = "নাম, পদবি ও মোবাইল আবশ্যক";
+constexpr int kPreviewMaxWidth = 360;
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -39,12 +41,6 @@ bool requiredMissing(const PdJson& form) {
         if (trimmedText(jsonText(form, key)).empty()) return true;
     }
     return false;
-}
-
-QString stepTitle(int step) {
-    static const char* kTitles[] = {"স্বাগতম", "আপনার পরিচিতি", "প্রতিষ্ঠান ও ছবি", "প্যাডের ডিজাইন",
-                                    "দেখে নিন ও সংরক্ষণ"};
-    return QString::fromUtf8(kTitles[std::clamp(step, 0, 4)]);
 }
 
 std::string sampleProfileName() {
@@ -70,57 +66,6 @@ QLabel* hintBox(const QString& text) {
         "padding:10px;}"));
     return box;
 }
-
-// A tappable card: icon, title over subtitle, chevron; filled when primary.
-class OptionCard : public QPushButton {
-  public:
-    OptionCard(const QString& icon, const QString& title, const QString& subtitle, bool primary,
-               std::function<void()> action, const QString& key) {
-        framework::setKey(this, key);
-        setCursor(Qt::PointingHandCursor);
-        setStyleSheet(primary ? QStringLiteral("QPushButton{background:#14532D;border:none;"
-                                               "border-radius:16px;text-align:left;}")
-                              : QStringLiteral("QPushButton{background:white;border:1px solid "
-                                               "#CBD5E1;border-radius:16px;text-align:left;}"));
-        const QString colour = primary ? QStringLiteral("white") : QStringLiteral("#0F172A");
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->addWidget(textLabel(icon, 20, false, colour));
-        auto* texts = new QVBoxLayout();
-        texts->addWidget(textLabel(title, 15, true, colour));
-        texts->addWidget(textLabel(
-            subtitle, 12, false, primary ? QStringLiteral("#DCFCE7") : QStringLiteral("#475569")));
-        row->addLayout(texts, 1);
-        row->addWidget(textLabel(QStringLiteral("›"), 20, true, colour));
-        setMinimumHeight(72);
-        connect(this, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
-    }
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-};
-
-// The page drawn small at its aspect ratio.
-class PreviewView : public QWidget {
-  public:
-    PreviewView(const PdDocument& page, int width) {
-        const PdPageSize size = page.pageSize();
-        const double ratio = size.width > 0 ? size.height / size.width : 1.414;
-        setFixedSize(width, static_cast<int>(std::lround(width * ratio)));
-        // Shown as an empty sheet when the page cannot be drawn.
-        image_ = pagePreviewImage(page, width / std::max(1.0, size.width));
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        if (!image_.isNull()) p.drawImage(rect(), image_);
-        p.setPen(QColor(0xE2, 0xE8, 0xF0));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-  private:
-    QImage image_;
-};
 
 }  // namespace
 
@@ -281,7 +226,10 @@ PdDocument PdProfileSetupModel::preview() const {
 
 PdProfileSetupPage::PdProfileSetupPage(PdController& controller, std::function<void()> onClose,
                                        QWidget* parent)
-    : QWidget(parent), model_(controller), onClose_(std::move(onClose)) {
+    : QWidget(parent),
+      model_(controller),
+      onClose_(std::move(onClose)),
+      images_(std::make_unique<PdImageCache>()) {
     framework::setKey(this, QStringLiteral("pd-profile-setup-page"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -291,6 +239,13 @@ PdProfileSetupPage::PdProfileSetupPage(PdController& controller, std::function<v
     outer_->setContentsMargins(0, 0, 0, 0);
     outer_->setSpacing(0);
     rebuild();
+}
+
+PdProfileSetupPage::~PdProfileSetupPage() {
+    // The preview paints from the image cache: the steps go before it does.
+    delete content_;
+    content_ = nullptr;
+    images_->dispose();
 }
 
 void PdProfileSetupPage::finish() {
@@ -326,28 +281,11 @@ void PdProfileSetupPage::rebuild() {
     barRow->addWidget(close);
     column->addWidget(bar);
 
-    // Step strip.
-    auto* strip = new QWidget(content_);
-    auto* stripColumn = new QVBoxLayout(strip);
-    stripColumn->setContentsMargins(16, 0, 16, 8);
-    const int step = model_.step;
-    const QString stripText = step == 0 ? stepTitle(0)
-                                        : QStringLiteral("ধাপ ") + qs(bengaliIntegerText(step)) +
-                                              QStringLiteral("/৪ — ") + stepTitle(step);
-    auto* stripLabel = textLabel(stripText, 13, true, QStringLiteral("#14532D"));
-    framework::setKey(stripLabel, QStringLiteral("pd-profile-step"));
-    stripColumn->addWidget(stripLabel);
-    auto* bars = new QHBoxLayout();
-    bars->setSpacing(6);
-    for (int n = 1; n <= 4; ++n) {
-        auto* b = new QFrame(strip);
-        b->setFixedHeight(4);
-        b->setStyleSheet(step >= n ? QStringLiteral("background:#15803D;border-radius:2px;")
-                                   : QStringLiteral("background:#E2E8F0;border-radius:2px;"));
-        bars->addWidget(b, 1);
-    }
-    stripColumn->addLayout(bars);
+    // Step strip: the page's name and the progress through the four steps.
+    auto* strip = new PdStepHeader(model_.step, content_);
+    framework::setKey(strip->heading(), QStringLiteral("pd-profile-step"));
     column->addWidget(strip);
+    const int step = strip->step();
 
     // The step's own scroll view, so that every step opens at its top.
     auto* scroll = new QScrollArea(content_);
@@ -426,24 +364,23 @@ void PdProfileSetupPage::buildWelcome(QVBoxLayout& column) {
             "নাম, পদবি, মোবাইল, প্রতিষ্ঠান, লোগো ও প্যাডের ডিজাইন দিন — যেকোনো টুল থেকে প্রিন্ট "
             "করলে এই প্যাডেই আসবে। পরে যখন খুশি বদলাতে পারবেন।"),
         14, false, QStringLiteral("#334155")));
-    column.addWidget(new OptionCard(
-        QStringLiteral("🪪"), QStringLiteral("নিজের তথ্য দিয়ে সেটআপ করুন"),
-        QStringLiteral("৪টি সহজ ধাপ • ২ মিনিট"), true,
-        [this] {
-            model_.next();
-            QTimer::singleShot(0, this, [this] { rebuild(); });
-        },
-        QStringLiteral("pd-profile-start")));
-    column.addWidget(new OptionCard(
-        QStringLiteral("✨"), QStringLiteral("এখন নয় — নমুনা দিয়ে শুরু করুন"),
-        QStringLiteral("নমুনা তথ্য (") + qs(sampleProfileName()) +
-            QStringLiteral(", কুইলমার্ক ডিজিটাল সার্ভে) বসবে; পরে সেটিংস থেকে নিজের তথ্য দিন"),
-        false,
-        [this] {
-            model_.useSample();
-            finish();
-        },
-        QStringLiteral("pd-profile-sample")));
+    column.addWidget(
+        new PdChoiceCard({QStringLiteral("🪪"), QStringLiteral("নিজের তথ্য দিয়ে সেটআপ করুন"),
+                          QStringLiteral("৪টি সহজ ধাপ • ২ মিনিট"),
+                          [this] {
+                              model_.next();
+                              QTimer::singleShot(0, this, [this] { rebuild(); });
+                          },
+                          true, QStringLiteral("pd-profile-start")}));
+    column.addWidget(new PdChoiceCard(
+        {QStringLiteral("✨"), QStringLiteral("এখন নয় — নমুনা দিয়ে শুরু করুন"),
+         QStringLiteral("নমুনা তথ্য (") + qs(sampleProfileName()) +
+             QStringLiteral(", কুইলমার্ক ডিজিটাল সার্ভে) বসবে; পরে সেটিংস থেকে নিজের তথ্য দিন"),
+         [this] {
+             model_.useSample();
+             finish();
+         },
+         false, QStringLiteral("pd-profile-sample")}));
 }
 
 void PdProfileSetupPage::buildPerson(QVBoxLayout& column) {
@@ -578,9 +515,18 @@ void PdProfileSetupPage::buildDesign(QVBoxLayout& column) {
 
 void PdProfileSetupPage::buildCheck(QVBoxLayout& column) {
     column.addWidget(textLabel(QStringLiteral("আপনার প্যাড এমন দেখাবে"), 17, true));
-    auto* preview = new PreviewView(model_.preview(), 300);
+    // A new preview each time the step is drawn, at most 360 wide and centred.
+    auto* holder = new QWidget();
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* preview = new PdPageThumbnail(model_.preview(), images_.get(), holder);
     framework::setKey(preview, QStringLiteral("pd-profile-preview"));
-    column.addWidget(preview, 0, Qt::AlignHCenter);
+    preview->setMaximumWidth(kPreviewMaxWidth);
+    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addStretch(1);
+    row->addWidget(preview, 100);
+    row->addStretch(1);
+    column.addWidget(holder);
     column.addWidget(hintBox(
         QStringLiteral("সব ঠিক থাকলে \"সংরক্ষণ\" চাপুন। পরে বদলাতে: সেটিংস → \"আমার তথ্য সেটআপ\"।")));
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "framework/future.h"
 #include "tools/print_desk/pd_controller.h"
 #include "tools/print_desk/pd_templates.h"
+#include "tools/print_desk_render/pd_image_cache.h"
 
 class QVBoxLayout;
 
@@ -80,6 +82,7 @@ class PdProfileSetupPage : public QWidget {
   public:
     PdProfileSetupPage(PdController& controller, std::function<void()> onClose,
                        QWidget* parent = nullptr);
+    ~PdProfileSetupPage() override;
     PdProfileSetupModel& model() { return model_; }
     void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
     bool isClosed() const { return closed_; }
@@ -98,6 +101,8 @@ class PdProfileSetupPage : public QWidget {
     QVBoxLayout* outer_ = nullptr;
     QWidget* content_ = nullptr;
     bool closed_ = false;
+    // Pictures of the check step's preview (the logo and signature the header holds).
+    std::unique_ptr<PdImageCache> images_;
 };
 
 // Pushes the set-up page over `context` as a full-screen page; completes when it closes.

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,7 +43,7 @@ PdStepHeader::PdStepHeader(int step, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 10, 16, 10);
     column->setSpacing(8);
-    auto* heading = new QLabel(pdWizardStepHeading(step_));
+    auto* heading = heading_ = new QLabel(pdWizardStepHeading(step_));
     heading->setFont(printDeskFont(14, true));
     heading->setStyleSheet(QStringLiteral("color:#64748B;"));
     framework::setKey(heading, QStringLiteral("pd-step-header-title"));
@@ -66,14 +65,16 @@ PdStepHeader::PdStepHeader(int step, QWidget* parent)
 }
 
 PdChoiceCard::PdChoiceCard(PdChoiceCardSpec spec, QWidget* parent)
-    : QFrame(parent), spec_(std::move(spec)) {
+    : QPushButton(parent), spec_(std::move(spec)) {
     setObjectName(QStringLiteral("pd-choice-card"));
     if (!spec_.key.isEmpty()) framework::setKey(this, spec_.key);
     setCursor(Qt::PointingHandCursor);
     const bool on = spec_.highlighted;
-    setStyleSheet(on ? QStringLiteral("QFrame#pd-choice-card{background:#103D32;"
+    // Selected by type, not by name: a card given its own key keeps its look. The labels inside
+    // are no buttons, so the rule stays on the card.
+    setStyleSheet(on ? QStringLiteral("QPushButton{background:#103D32;"
                                       " border:1px solid #103D32; border-radius:16px;}")
-                     : QStringLiteral("QFrame#pd-choice-card{background:white;"
+                     : QStringLiteral("QPushButton{background:white;"
                                       " border:1px solid #CBD5E1; border-radius:16px;}"));
     const QString iconColour = on ? QStringLiteral("white") : QStringLiteral("#103D32");
     const QString titleColour = on ? QStringLiteral("white") : QStringLiteral("#0F172A");
@@ -105,19 +106,16 @@ PdChoiceCard::PdChoiceCard(PdChoiceCardSpec spec, QWidget* parent)
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
     row->addWidget(label(QStringLiteral("›"), printDeskFont(24, true), chevronColour));
+    if (spec_.action) connect(this, &QPushButton::clicked, this, [this] { spec_.action(); });
 }
 
-void PdChoiceCard::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
+QSize PdChoiceCard::sizeHint() const {
+    // The card is as tall as its row of icon, texts and chevron.
+    return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
 }
 
-void PdChoiceCard::mouseReleaseEvent(QMouseEvent* event) {
-    const bool tap = pressed_ && event->button() == Qt::LeftButton &&
-                     rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (tap && spec_.action) spec_.action();
+QSize PdChoiceCard::minimumSizeHint() const {
+    return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
 }
 
 }  // namespace quillmark::printdesk

@@ -3,9 +3,12 @@
 // through the four steps, and the large tappable choice card of the welcome page.
 
 #include <QFrame>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class QLabel;
 
 namespace quillmark::printdesk {
 
@@ -19,9 +22,13 @@ class PdStepHeader : public QFrame {
     explicit PdStepHeader(int step, QWidget* parent = nullptr);
     // Whether progress segment 1..4 is filled (it is for every segment up to the step).
     bool segmentFilled(int segment) const { return segment >= 1 && segment <= step_; }
+    int step() const { return step_; }
+    // The line naming the page (a screen may give it its own key).
+    QLabel* heading() const { return heading_; }
 
   private:
     int step_;
+    QLabel* heading_ = nullptr;
 };
 
 struct PdChoiceCardSpec {
@@ -33,20 +40,17 @@ struct PdChoiceCardSpec {
     QString key;
 };
 
-// A rounded card across the width: icon, title over subtitle, chevron. A tap anywhere runs its
-// action; the highlight only changes the colours.
-class PdChoiceCard : public QFrame {
+// A rounded card across the width: icon, title over subtitle, chevron. A tap anywhere (or the
+// keyboard, as on any button) runs its action; the highlight only changes the colours.
+class PdChoiceCard : public QPushButton {
   public:
     explicit PdChoiceCard(PdChoiceCardSpec spec, QWidget* parent = nullptr);
     bool isHighlighted() const { return spec_.highlighted; }
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   private:
     PdChoiceCardSpec spec_;
-    bool pressed_ = false;
 };
 
 }  // namespace quillmark::printdesk
