@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <regex>
 
+#include "shell/common/json_text.h"
 #include "shell/storage/project_id.h"
 #include "shell/storage/storage_errors.h"
 
@@ -64,6 +67,95 @@ std::optional<MeasureItem> measureItemFromJson(const Json& value) {
         item.data = *data;
     }
     return item;
+}
+
+// --- The current stored form of points and items ---------------------------------------------
+
+namespace {
+
+// Only what JSON text can carry: maps with text keys, lists, texts, finite numbers, flags, null.
+void requireJsonValues(const Json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+        throw MeasureTypeError("item data holds a number that JSON cannot carry");
+    }
+    if (value.is_binary() || value.is_discarded()) {
+        throw MeasureTypeError("item data holds a value that JSON cannot carry");
+    }
+    if (value.is_structured()) {
+        for (const Json& inner : value) requireJsonValues(inner);
+    }
+}
+
+}  // namespace
+
+Json pointToJson(const std::pair<double, double>& point) {
+    return Json{{"x", point.first}, {"y", point.second}};
+}
+
+std::pair<double, double> pointFromJson(const Json& value) {
+    if (!value.is_object()) throw MeasureTypeError("a point is not a map");
+    auto x = value.find("x");
+    auto y = value.find("y");
+    if (x == value.end() || !x->is_number() || y == value.end() || !y->is_number()) {
+        throw MeasureTypeError("a point needs numbers under \"x\" and \"y\"");
+    }
+    return {x->get<double>(), y->get<double>()};
+}
+
+std::vector<std::pair<double, double>> pointsFromJson(const Json& value) {
+    if (!value.is_array()) throw MeasureTypeError("a point list is not a list");
+    std::vector<std::pair<double, double>> points;
+    points.reserve(value.size());
+    for (const Json& entry : value) points.push_back(pointFromJson(entry));
+    return points;
+}
+
+Json pointsToJson(const std::vector<std::pair<double, double>>& points) {
+    Json list = Json::array();
+    for (const auto& point : points) list.push_back(pointToJson(point));
+    return list;
+}
+
+MeasureItem makeMeasureItem(std::string kind, std::vector<std::pair<double, double>> points,
+                            const Json& data) {
+    if (!data.is_object()) throw MeasureTypeError("item data is not a map");
+    requireJsonValues(data);
+    MeasureItem item;
+    item.kind = std::move(kind);
+    item.points = std::move(points);
+    item.data = deepCopyJson(data);
+    return item;
+}
+
+Json itemToJson(const MeasureItem& item) {
+    return Json{{"kind", item.kind}, {"points", pointsToJson(item.points)}, {"data", item.data}};
+}
+
+MeasureItem itemFromJson(const Json& value) {
+    if (!value.is_object()) throw MeasureTypeError("an item is not a map");
+    auto kind = value.find("kind");
+    auto points = value.find("points");
+    auto data = value.find("data");
+    if (kind == value.end() || !kind->is_string())
+        throw MeasureTypeError("item \"kind\" is not text");
+    if (points == value.end()) throw MeasureTypeError("item \"points\" is missing");
+    if (data == value.end() || !data->is_object())
+        throw MeasureTypeError("item \"data\" is not a map");
+    return makeMeasureItem(kind->get<std::string>(), pointsFromJson(*points), *data);
+}
+
+std::string mapSourceFileExtension(const MapSourceFile& source) {
+    std::string name = source.fileName;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot + 1 < name.size()) {
+        static const std::regex kExtension("^[a-z0-9]{1,5}$");
+        const std::string tail = name.substr(dot + 1);
+        if (std::regex_match(tail, kExtension)) return tail;
+    }
+    if (source.isPdf) return "pdf";
+    if (source.isTiff) return "tif";
+    return mapSourceMimeType(source) == "image/png" ? "png" : "jpg";
 }
 
 std::string mapSourceMimeType(const MapSourceFile& source) {
@@ -159,6 +251,12 @@ std::string ensureProjectId(MeasureDocument& document) {
 
 Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
     Json map = document.projectMap.is_object() ? document.projectMap : Json::object();
+    // A map last written in the full layout holds the drawing a second time under these keys;
+    // this writer does not refresh them, and a reader that prefers them would show the stale copy.
+    for (const char* stale : {"nativeItems", "plots", "savedLines", "textObjects", "markers",
+                              "dimensions", "settings", "projectName", "uploadedFileName"}) {
+        map.erase(stale);
+    }
     map["version"] = kMeasureDocumentVersion;
     map["name"] = document.name;
     map["feetPerPixel"] = document.feetPerPixel;
@@ -181,15 +279,31 @@ MeasureDocument measureDocumentFromMap(const Json& projectMap) {
     document.projectMap = projectMap;
     if (auto name = projectMap.find("name"); name != projectMap.end() && name->is_string()) {
         document.name = name->get<std::string>();
+    } else if (auto full = projectMap.find("projectName");
+               full != projectMap.end() && full->is_string()) {
+        // A map in the full layout names the drawing "projectName".
+        document.name = full->get<std::string>();
     }
     document.feetPerPixel = numberOr(projectMap, "feetPerPixel", 1);
     if (auto style = projectMap.find("drawingSettings");
         style != projectMap.end() && style->is_object()) {
         document.drawingStyle = *style;
+    } else if (auto full = projectMap.find("settings");
+               full != projectMap.end() && full->is_object()) {
+        document.drawingStyle = *full;
     }
     if (auto items = projectMap.find("items"); items != projectMap.end() && items->is_array()) {
         for (const Json& entry : *items) {
             if (auto item = measureItemFromJson(entry)) document.items.push_back(std::move(*item));
+        }
+    } else if (auto full = projectMap.find("nativeItems");
+               full != projectMap.end() && full->is_array()) {
+        // The full layout; an entry this reader cannot take is left out as above.
+        for (const Json& entry : *full) {
+            try {
+                document.items.push_back(itemFromJson(entry));
+            } catch (const MeasureTypeError&) {
+            }
         }
     }
     return document;

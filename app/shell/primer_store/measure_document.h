@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,35 @@ struct MeasureItem {
 };
 
 nlohmann::ordered_json measureItemJson(const MeasureItem& item);
+
+// --- The current stored form of a drawing's points and items ---------------------------------
+// A point is {"x": real, "y": real}; an item is {"kind", "points" (point objects), "data"}. The
+// drawing's full document (drafts, older lists, snapshots) is built on these in
+// tools/primer_measure; they live here so that this store and the editor read one record.
+
+// A value of the wrong type where the stored form needs a particular one (a "points" that is not
+// a list, a point without a number). The reader repairs nothing; the caller reports the failure.
+class MeasureTypeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+nlohmann::ordered_json pointToJson(const std::pair<double, double>& point);
+// Any number for "x" and "y", made real; throws MeasureTypeError otherwise.
+std::pair<double, double> pointFromJson(const nlohmann::ordered_json& value);
+// A list of point objects; throws MeasureTypeError for anything else.
+std::vector<std::pair<double, double>> pointsFromJson(const nlohmann::ordered_json& value);
+nlohmann::ordered_json pointsToJson(const std::vector<std::pair<double, double>>& points);
+
+// An item whose data is a fresh deep copy of `data`. The data must be a map of JSON values
+// (finite numbers only); throws MeasureTypeError otherwise.
+MeasureItem makeMeasureItem(std::string kind, std::vector<std::pair<double, double>> points,
+                            const nlohmann::ordered_json& data);
+// {"kind", "points", "data"} with the points as point objects.
+nlohmann::ordered_json itemToJson(const MeasureItem& item);
+// "kind" must be text, "points" a list of point objects and "data" a map; throws
+// MeasureTypeError otherwise.
+MeasureItem itemFromJson(const nlohmann::ordered_json& value);
 // None for an entry without a text "kind" or with malformed points.
 std::optional<MeasureItem> measureItemFromJson(const nlohmann::ordered_json& value);
 
@@ -46,6 +76,11 @@ struct MapSourceFile {
 // "application/pdf", "image/tiff", "image/png" (name ending ".png"), "image/webp" (".webp"), else
 // "image/jpeg". The endings are compared without regard to case.
 std::string mapSourceMimeType(const MapSourceFile& source);
+
+// The extension a stored copy of the source takes: the lower-cased text after the last "." of
+// the name when that is 1 to 5 letters or digits and the "." is not the last character; else
+// "pdf" for a PDF, "tif" for a TIFF, "png" for a PNG and "jpg" for everything else.
+std::string mapSourceFileExtension(const MapSourceFile& source);
 
 struct MeasureMapLayer {
     QImage image;
@@ -80,6 +115,12 @@ struct MeasureDocument {
     // The drawing style (what "measure-style.json" holds), kept as its JSON map.
     nlohmann::ordered_json drawingStyle = nlohmann::ordered_json::object();
     std::vector<MeasureItem> items;
+    // The drafts of the editor: the plot and the line being drawn, and the bulges of their sides
+    // (side index as text to bulge), kept with the document so a save does not lose them.
+    std::vector<std::pair<double, double>> currentPoints;
+    std::vector<std::pair<double, double>> nativeLineDraft;
+    nlohmann::ordered_json nativeDraftBulge = nlohmann::ordered_json::object();
+    nlohmann::ordered_json nativeLineDraftBulge = nlohmann::ordered_json::object();
     // The whole project map as last read or written; carries "qmkProjectId", "cadDrawing", the
     // survey keys and anything else.
     nlohmann::ordered_json projectMap = nlohmann::ordered_json::object();

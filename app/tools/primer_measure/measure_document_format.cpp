@@ -1,0 +1,301 @@
+#include "tools/primer_measure/measure_document_format.h"
+
+#include <cmath>
+
+#include "shell/storage/qmk_bundle.h"
+#include "shell/storage/storage_errors.h"
+#include "tools/primer_measure/measure_item_queries.h"
+#include "tools/primer_measure/measure_settings.h"
+
+namespace quillmark::primer {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kOlderLists[] = {"plots", "savedLines", "textObjects", "markers",
+                                       "dimensions"};
+
+const Json& valueOf(const Json& map, const char* key) {
+    static const Json kNull;
+    auto it = map.find(key);
+    return it == map.end() ? kNull : *it;
+}
+
+// A list entry of the stored object: empty when missing or null, a type error when not a list.
+const Json& listOf(const Json& map, const char* key) {
+    static const Json kEmpty = Json::array();
+    const Json& value = valueOf(map, key);
+    if (value.is_null()) return kEmpty;
+    if (!value.is_array()) throw MeasureTypeError(std::string("\"") + key + "\" is not a list");
+    return value;
+}
+
+// A map entry copied: empty when missing or null, a type error when not a map.
+Json mapOf(const Json& map, const char* key) {
+    const Json& value = valueOf(map, key);
+    if (value.is_null()) return Json::object();
+    if (!value.is_object()) throw MeasureTypeError(std::string("\"") + key + "\" is not a map");
+    return value;
+}
+
+std::vector<MeasurePoint> pointListOf(const Json& map, const char* key) {
+    const Json& value = valueOf(map, key);
+    if (value.is_null()) return {};
+    return pointsFromJson(value);
+}
+
+const Json& entryMap(const Json& entry, const char* list) {
+    if (!entry.is_object())
+        throw MeasureTypeError(std::string("an entry of \"") + list + "\" is not a map");
+    return entry;
+}
+
+// The items of the older layout, in its order: plots and circles, lines, texts, markers,
+// dimensions.
+std::vector<MeasureItem> olderLayoutItems(const Json& stored) {
+    std::vector<MeasureItem> items;
+    for (const Json& entry : listOf(stored, "plots")) {
+        const Json& plot = entryMap(entry, "plots");
+        const char* kind = valueOf(plot, "circleData").is_null() ? "plot" : "circle";
+        items.push_back(makeMeasureItem(kind, pointsFromJson(valueOf(plot, "points")), plot));
+    }
+    for (const Json& entry : listOf(stored, "savedLines")) {
+        std::vector<MeasurePoint> points = pointsFromJson(entry);
+        Json data = Json::object();
+        if (!entry.empty()) {
+            data["lineStyle"] = valueOf(entry[0], "_lineStyle");
+            data["dashSpacing"] = valueOf(entry[0], "_lineDashSpacing");
+        }
+        items.push_back(makeMeasureItem("line", std::move(points), data));
+    }
+    for (const auto& [list, kind] :
+         {std::pair{"textObjects", "text"}, std::pair{"markers", "marker"}}) {
+        for (const Json& entry : listOf(stored, list)) {
+            const Json& object = entryMap(entry, list);
+            items.push_back(makeMeasureItem(kind, {pointFromJson(object)}, object));
+        }
+    }
+    for (const Json& entry : listOf(stored, "dimensions")) {
+        const Json& dimension = entryMap(entry, "dimensions");
+        items.push_back(
+            makeMeasureItem("dimension", pointsFromJson(valueOf(dimension, "points")), dimension));
+    }
+    return items;
+}
+
+bool holdsDrawingLists(const Json& stored) {
+    if (valueOf(stored, "nativeItems").is_array()) return true;
+    for (const char* list : kOlderLists) {
+        if (valueOf(stored, list).is_array()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void resetMeasureDocument(MeasureDocument& document) {
+    MeasureDocument fresh;
+    fresh.name = kPrimerMeasureDocumentName;
+    fresh.feetPerPixel = 0;
+    fresh.drawingStyle = normalizeDrawingSettings(std::nullopt);
+    fresh.projectMap = Json::object();
+    document = std::move(fresh);
+}
+
+void loadMeasureDocumentJson(MeasureDocument& document, const Json& stored) {
+    if (!stored.is_object()) throw MeasureTypeError("a stored drawing is not a map");
+    MeasureDocument d;
+    d.projectMap = stored;
+
+    // Name: "projectName", else "uploadedFileName"; a map this program's store wrote keeps its
+    // name under "name".
+    d.name = kPrimerMeasureDocumentName;
+    for (const char* key : {"projectName", "uploadedFileName", "name"}) {
+        const Json& value = valueOf(stored, key);
+        if (!value.is_null()) {
+            d.name = jsonValueText(value);
+            break;
+        }
+    }
+
+    const Json& fpp = valueOf(stored, "feetPerPixel");
+    if (!fpp.is_null() && !fpp.is_number())
+        throw MeasureTypeError("\"feetPerPixel\" is not a number");
+    d.feetPerPixel = fpp.is_null() ? 0.0 : fpp.get<double>();
+    if (!std::isfinite(d.feetPerPixel) || d.feetPerPixel < 0) {
+        throw storage::StorageFormatError(kBadScaleMessage);
+    }
+
+    const char* settingsKey =
+        valueOf(stored, "settings").is_null() && !valueOf(stored, "drawingSettings").is_null()
+            ? "drawingSettings"
+            : "settings";
+    d.drawingStyle = normalizeDrawingSettings(mapOf(stored, settingsKey));
+
+    d.items = olderLayoutItems(stored);
+    d.currentPoints = pointListOf(stored, "currentPoints");
+    d.nativeLineDraft = pointListOf(stored, "nativeLineDraft");
+    d.nativeDraftBulge = mapOf(stored, "nativeDraftBulge");
+    d.nativeLineDraftBulge = mapOf(stored, "nativeLineDraftBulge");
+
+    if (const Json& current = valueOf(stored, "nativeItems"); current.is_array()) {
+        d.items.clear();
+        for (const Json& entry : current) d.items.push_back(itemFromJson(entry));
+    } else if (!holdsDrawingLists(stored) && valueOf(stored, "items").is_array()) {
+        // A map that this program's store wrote keeps its items under "items"; an entry it could
+        // not read is left out there too.
+        for (const Json& entry : valueOf(stored, "items")) {
+            if (auto item = measureItemFromJson(entry)) d.items.push_back(std::move(*item));
+        }
+    }
+    document = std::move(d);
+}
+
+Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayerRecords,
+                           std::chrono::system_clock::time_point savedAt) {
+    Json out = document.projectMap.is_object() ? document.projectMap : Json::object();
+    // The store's own copies of name, style and items would go stale beside the keys below.
+    for (const char* duplicate : {"name", "drawingSettings", "items"}) out.erase(duplicate);
+
+    out["version"] = kMeasureDocumentVersion;
+    out["projectName"] = document.name;
+    out["uploadedFileName"] = document.name;
+    out["savedAt"] = storage::bundleTimeText(savedAt);
+    out["feetPerPixel"] = document.feetPerPixel;
+
+    Json settings = document.drawingStyle.is_object() ? document.drawingStyle : Json::object();
+    std::vector<std::string> units;
+    if (valueOf(settings, "segLabelUnits").is_array())
+        units = settingsStringList(settings, "segLabelUnits");
+    if (units.empty()) units.push_back("ft-in-sym");
+    settings["measurementLabelUnits"] = units;
+    settings["segLabelUnit"] = units.front();
+    out["settings"] = std::move(settings);
+
+    out["currentPoints"] = pointsToJson(document.currentPoints);
+    out["nativeLineDraft"] = pointsToJson(document.nativeLineDraft);
+    out["nativeDraftBulge"] =
+        document.nativeDraftBulge.is_object() ? document.nativeDraftBulge : Json::object();
+    out["nativeLineDraftBulge"] =
+        document.nativeLineDraftBulge.is_object() ? document.nativeLineDraftBulge : Json::object();
+
+    Json plots = Json::array();
+    Json lines = Json::array();
+    Json texts = Json::array();
+    Json markers = Json::array();
+    Json dimensions = Json::array();
+    Json native = Json::array();
+    for (const MeasureItem& item : document.items) {
+        const Json data = item.data.is_object() ? item.data : Json::object();
+        if (item.kind == "plot" || item.kind == "circle") {
+            Json entry = data;
+            entry["points"] = pointsToJson(item.points);
+            plots.push_back(std::move(entry));
+        } else if (item.kind == "line") {
+            const Json& style = valueOf(data, "lineStyle");
+            const Json& spacing = valueOf(data, "dashSpacing");
+            Json entry = Json::array();
+            for (const MeasurePoint& point : item.points) {
+                Json p = pointToJson(point);
+                p["_lineStyle"] = style.is_null() ? Json("normal") : style;
+                p["_lineDashSpacing"] = spacing.is_null() ? Json(1) : spacing;
+                entry.push_back(std::move(p));
+            }
+            lines.push_back(std::move(entry));
+        } else if (item.kind == "text" || item.kind == "marker") {
+            // An anchor-less text has no older form; it still travels in "nativeItems".
+            if (item.points.empty()) {
+                native.push_back(itemToJson(item));
+                continue;
+            }
+            Json entry = data;
+            entry["x"] = item.points.front().first;
+            entry["y"] = item.points.front().second;
+            (item.kind == "text" ? texts : markers).push_back(std::move(entry));
+        } else if (item.kind == "dimension") {
+            Json entry = data;
+            if (const Json& offset = valueOf(data, "offset"); !offset.is_null()) {
+                entry["placementOffset"] = offset;
+                entry["manualPlacement"] = true;
+            }
+            entry["points"] = pointsToJson(item.points);
+            dimensions.push_back(std::move(entry));
+        }
+        native.push_back(itemToJson(item));
+    }
+    out["plots"] = std::move(plots);
+    out["savedLines"] = std::move(lines);
+    out["textObjects"] = std::move(texts);
+    out["markers"] = std::move(markers);
+    out["dimensions"] = std::move(dimensions);
+    out["nativeItems"] = std::move(native);
+
+    const Json layers = mapLayerRecords.is_array() ? mapLayerRecords : Json::array();
+    out["mapLayersData"] = layers;
+    out["imageDataUrl"] =
+        layers.empty() || !layers[0].is_object() ? Json() : valueOf(layers[0], "imageDataUrl");
+    return out;
+}
+
+Json measureDocumentSnapshot(const MeasureDocument& document) {
+    Json items = Json::array();
+    for (const MeasureItem& item : document.items) items.push_back(itemToJson(item));
+    Json snapshot = Json::object();
+    snapshot["items"] = std::move(items);
+    snapshot["draft"] = pointsToJson(document.currentPoints);
+    snapshot["lineDraft"] = pointsToJson(document.nativeLineDraft);
+    snapshot["draftBulge"] = document.nativeDraftBulge;
+    snapshot["lineDraftBulge"] = document.nativeLineDraftBulge;
+    snapshot["style"] = document.drawingStyle;
+    snapshot["fpp"] = document.feetPerPixel;
+    snapshot["name"] = document.name;
+    return snapshot;
+}
+
+void restoreMeasureSnapshot(MeasureDocument& document, const Json& snapshot) {
+    if (!snapshot.is_object()) throw MeasureTypeError("a snapshot is not a map");
+    const Json& items = valueOf(snapshot, "items");
+    const Json& draft = valueOf(snapshot, "draft");
+    const Json& style = valueOf(snapshot, "style");
+    const Json& fpp = valueOf(snapshot, "fpp");
+    const Json& name = valueOf(snapshot, "name");
+    if (!items.is_array() || !draft.is_array() || !style.is_object() || !fpp.is_number() ||
+        !name.is_string()) {
+        throw MeasureTypeError("a snapshot lacks one of its required keys");
+    }
+    std::vector<MeasureItem> restored;
+    for (const Json& entry : items) restored.push_back(itemFromJson(entry));
+    std::vector<MeasurePoint> currentPoints = pointsFromJson(draft);
+    std::vector<MeasurePoint> lineDraft = pointListOf(snapshot, "lineDraft");
+    Json draftBulge = mapOf(snapshot, "draftBulge");
+    Json lineDraftBulge = mapOf(snapshot, "lineDraftBulge");
+    Json settings = normalizeDrawingSettings(style);
+
+    document.items = std::move(restored);
+    document.currentPoints = std::move(currentPoints);
+    document.nativeLineDraft = std::move(lineDraft);
+    document.nativeDraftBulge = std::move(draftBulge);
+    document.nativeLineDraftBulge = std::move(lineDraftBulge);
+    document.drawingStyle = std::move(settings);
+    document.feetPerPixel = fpp.get<double>();
+    document.name = name.get<std::string>();
+}
+
+std::optional<CadViewEdits> applyLoadedMeasureDocument(MeasureDocument& target,
+                                                       const MeasureDocument& loaded) {
+    Json projectMap = loaded.projectMap.is_object() ? loaded.projectMap : Json::object();
+    std::optional<CadViewEdits> cad;
+    if (const Json& stored = valueOf(projectMap, "cadDrawing"); stored.is_object()) {
+        cad = cadDrawingFromJson(stored);
+    }
+    MeasureDocument next = target;
+    restoreMeasureSnapshot(next, measureDocumentSnapshot(loaded));
+    next.projectMap = std::move(projectMap);
+    applyDwgReadOnlyRule(next.projectMap);
+    next.drawingStyle["showGrid"] = false;
+    target = std::move(next);
+    return cad;
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,129 @@
+// The stored CAD drawing with the user's view edits, and the read-only rule of stored DWG files.
+#include "tools/primer_measure/cad_view_edits.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/common/json_text.h"
+#include "shell/primer_store/measure_document.h"
+
+namespace {
+
+using namespace quillmark::primer;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kStored = R"({
+  "source": {"HEADER": {"$INSUNITS": 2}, "OBJECTS": [{"type": "LINE", "handle": "1A"}]},
+  "visibility": {"WALLS": false},
+  "textOverrides": {"2B": "নতুন"},
+  "textProperties": {"2B": {"height": 2.5}},
+  "layerColors": {"WALLS": "#FF0000"},
+  "entityColors": {"1A": "#00FF00"},
+  "geometryTransforms": {"1A": {"s": 2, "tx": 1, "ty": -3}, "17": {"s": 1, "tx": 0, "ty": 0}},
+  "referenceBounds": [10, 20, 100, 50],
+  "deletedHandles": ["3C", "4D", "3C"],
+  "darkBackground": false,
+  "extra": 1
+})";
+
+TEST(CadViewEdits, StoredDrawingRoundTrips) {
+    const CadViewEdits drawing = cadDrawingFromJson(Json::parse(kStored));
+    EXPECT_EQ(drawing.visibility, (Json{{"WALLS", false}}));
+    EXPECT_EQ(drawing.textProperties.at("2B").at("height"), 2.5);
+    ASSERT_TRUE(drawing.referenceBounds.has_value());
+    EXPECT_EQ(*drawing.referenceBounds, (CadReferenceBounds{10, 20, 110, 70}));
+    EXPECT_EQ(drawing.deletedHandles, (std::vector<std::string>{"3C", "4D"}));
+    EXPECT_FALSE(drawing.darkBackground);
+    EXPECT_TRUE(drawing.geometryTransforms.at("1A").at("s").is_number_float());
+    EXPECT_TRUE(drawing.geometryTransforms.contains("17"));
+
+    const Json written = cadDrawingToJson(drawing);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : written.items()) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"source", "visibility", "textOverrides", "textProperties",
+                                        "layerColors", "entityColors", "geometryTransforms",
+                                        "referenceBounds", "deletedHandles", "darkBackground"}));
+    EXPECT_EQ(quillmark::encodeJsonText(written.at("referenceBounds")), "[10,20,100,50]");
+    EXPECT_EQ(written.at("deletedHandles"), Json::array({"3C", "4D"}));
+    EXPECT_EQ(written.at("source"), Json::parse(kStored).at("source"));
+    // Read again, the same edits.
+    const CadViewEdits again = cadDrawingFromJson(written);
+    EXPECT_EQ(cadDrawingToJson(again), written);
+}
+
+TEST(CadViewEdits, CurrentObjectsReplaceTheSourceList) {
+    CadViewEdits drawing = cadDrawingFromJson(Json::parse(kStored));
+    drawing.objects = Json::parse(R"([{"type":"CIRCLE","handle":"5E"}])");
+    drawing.addDeletedHandle("4D");
+    drawing.addDeletedHandle("6F");
+    const Json written = cadDrawingToJson(drawing);
+    EXPECT_EQ(written.at("source").at("OBJECTS"), drawing.objects);
+    EXPECT_EQ(written.at("source").at("HEADER"), (Json{{"$INSUNITS", 2}}));
+    EXPECT_EQ(written.at("deletedHandles"), Json::array({"3C", "4D", "6F"}));
+}
+
+TEST(CadViewEdits, MissingEditsAreEmpty) {
+    const CadViewEdits drawing = cadDrawingFromJson(Json::parse(
+        R"({"source":{},"visibility":null,"referenceBounds":"none","darkBackground":"false"})"));
+    EXPECT_EQ(drawing.visibility, Json::object());
+    EXPECT_EQ(drawing.geometryTransforms, Json::object());
+    EXPECT_TRUE(drawing.deletedHandles.empty());
+    EXPECT_FALSE(drawing.referenceBounds.has_value());
+    EXPECT_TRUE(drawing.darkBackground);
+    for (const char* dark : {R"({"source":{}})", R"({"source":{},"darkBackground":null})",
+                             R"({"source":{},"darkBackground":0})"}) {
+        EXPECT_TRUE(cadDrawingFromJson(Json::parse(dark)).darkBackground) << dark;
+    }
+}
+
+TEST(CadViewEdits, BrokenStoredDrawingsFail) {
+    const char* broken[] = {
+        R"({})",
+        R"({"source":[]})",
+        R"({"source":{},"visibility":[]})",
+        R"({"source":{},"visibility":{"A":"yes"}})",
+        R"({"source":{},"layerColors":{"A":7}})",
+        R"({"source":{},"textProperties":{"1":"bold"}})",
+        R"({"source":{},"geometryTransforms":{"1":{"s":"2"}}})",
+        R"({"source":{},"geometryTransforms":{"1":3}})",
+        R"({"source":{},"referenceBounds":[1,2,3]})",
+        R"({"source":{},"referenceBounds":[1,2,"3",4]})",
+        R"({"source":{},"deletedHandles":[1]})",
+        R"({"source":{},"deletedHandles":"1A"})",
+        "[]",
+    };
+    for (const char* text : broken) {
+        EXPECT_THROW(cadDrawingFromJson(Json::parse(text)), MeasureTypeError) << text;
+    }
+}
+
+TEST(CadViewEdits, DwgDataUrlsAndTheReadOnlyRule) {
+    const std::pair<Json, bool> urls[] = {
+        {"data:application/octet-stream;base64,QUMxMDE4AAAA", true},
+        {"data:x;base64,abc,QUMxMDE1", true},              // the part after the last comma
+        {"data:application/acad;base64,MAotLS0K", false},  // a DXF file
+        {"QUMxMDE4AAAA", false},                           // no comma
+        {"data:x;base64,QUMxMD", true},
+        {"data:x;base64,QUMxM", false},
+        {42, false},
+        {Json(), false},
+    };
+    for (const auto& [value, dwg] : urls) EXPECT_EQ(isDwgDataUrl(value), dwg) << value.dump();
+
+    Json map = Json{{"cadSourceDataUrl", "data:x;base64,QUMxMDE4AA"}};
+    EXPECT_TRUE(applyDwgReadOnlyRule(map));
+    EXPECT_EQ(map.at("cadFormat"), "dwg");
+    EXPECT_TRUE(isCadReadOnly(map));
+
+    Json named = Json{{"cadSourceDataUrl", "data:x;base64,QUMxMDE4AA"}, {"cadFormat", "dxf"}};
+    EXPECT_FALSE(applyDwgReadOnlyRule(named));
+    EXPECT_FALSE(isCadReadOnly(named));
+    EXPECT_FALSE(named.contains("cadReadOnly"));
+
+    Json dxf = Json{{"cadSourceDataUrl", "data:application/acad;base64,MAotLS0K"}};
+    EXPECT_FALSE(applyDwgReadOnlyRule(dxf));
+    EXPECT_FALSE(isCadReadOnly(Json{{"cadReadOnly", "true"}}));
+    EXPECT_FALSE(isCadReadOnly(Json{{"cadReadOnly", 1}}));
+}
+
+}  // namespace
