@@ -168,7 +168,11 @@ struct ListFixture {
         files.push_back(std::move(file));
         listAnswer = "add";
         state().showMapList();
-        pumpUntil([&] { return files.empty() && state().phase() != georef::Phase::loading; });
+        // The picture decodes in a background worker: wait until the adding has ended.
+        pumpUntil([&] {
+            return files.empty() && state().phase() != georef::Phase::loading &&
+                   !state().adding();
+        });
         pumpTurns();
     }
     std::size_t mapCount() const {

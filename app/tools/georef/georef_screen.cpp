@@ -12,9 +12,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "framework/message_host.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/workfolders/desk_prefs.h"
 #include "tools/georef/bake_loader.h"
 #include "tools/georef/control_point_handle.h"
 #include "tools/georef/coordinate_search.h"
@@ -309,6 +311,8 @@ void GeorefScreenState::rebuildCleanedOverlay(bool showProgress) {
                     showMessage(QStringLiteral("পরিষ্কার ম্যাপ তৈরি করা যায়নি — আবার চেষ্টা করুন"));
                 }
                 markNeedsRebuild();
+                // An export waiting for this build goes on with whatever it gave.
+                for (auto& waiter : std::exchange(overlayWaiters_, {})) waiter.complete();
             }));
 }
 
@@ -1135,6 +1139,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         h.onOpacityChanged = [this](double v) { setOverlayOpacity(v); };
         h.onLabelsChanged = [this](bool v) { setLabels(v); };
         h.onRemoveLastPoint = [this] { undoSatellitePoint(); };
+        if (args_.kmzExport) h.onExport = [this] { exportKmz(); };
         settingsPanel_ = new RefineSettingsPanel(std::move(h), area);
     }
     // Stands where the loader stands while no bake runs.
@@ -1216,6 +1221,15 @@ void GeorefScreenState::syncUi() {
     progressStrip_->setOlderOverlayShown(overlay_.has_value());
     progressStrip_->syncMotion();
     settingsPanel_->setVisible(!match);
+    // The card's one-time hint is asked for after its first frame on screen.
+    if (!match && !refineHintAsked_) {
+        refineHintAsked_ = true;
+        afterThisFrame([this] {
+            if (settingsPanel_)
+                settingsPanel_->requestHint(args_.hintPrefs ? *args_.hintPrefs
+                                                            : workfolders::deskPrefs());
+        });
+    }
     settingsPanel_->setInputs({cleaning_, opacity_, labels_, isFitReady()});
     gpsButton_->setEnabled(!locating());
     gpsButton_->setText(locating() ? QStringLiteral("⟳") : QStringLiteral("◎"));
@@ -1246,6 +1260,28 @@ void GeorefScreenState::syncUi() {
 GeorefScreen::GeorefScreen(GeorefScreenArgs args, QWidget* parent)
     : framework::Screen(std::make_unique<GeorefScreenState>(std::move(args)), parent) {
     setObjectName(QStringLiteral("georef-screen"));
+}
+
+}  // namespace quillmark::georef
+
+namespace quillmark::georef {
+
+// --- KMZ export ----------------------------------------------------------------------------------
+
+framework::Future<void> GeorefScreenState::rebuildOverlayForExport() {
+    cancelRebuildTimer();
+    framework::Promise<void> built;
+    if (!fit_ || !worker_) {
+        built.complete();
+        return built.future();
+    }
+    overlayWaiters_.push_back(built);
+    rebuildCleanedOverlay();
+    return built.future();
+}
+
+void GeorefScreenState::exportKmz() {
+    runKmzExport(*this, args_.kmzExport);
 }
 
 }  // namespace quillmark::georef

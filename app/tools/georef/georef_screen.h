@@ -20,6 +20,7 @@
 #include "shell/map_render/map_layer_render_worker.h"
 #include "shell/map_view/map_surface.h"
 #include "tools/georef/control_point_fit.h"
+#include "tools/georef/georef_kmz_flow.h"
 #include "tools/georef/georef_landing.h"
 #include "tools/georef/georef_overlay.h"
 
@@ -28,6 +29,10 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+
+namespace quillmark::workfolders {
+class DeskPrefs;
+}
 
 namespace quillmark::georef {
 
@@ -74,6 +79,10 @@ struct GeorefScreenArgs {
     maps::BaseMapLayersBuilder baseLayers;
     // The computer's position for the my-location button; none: the desktop's service.
     std::optional<DeviceLocationService> location;
+    // The KMZ export's dialogs and the workspace's part in it; none: the card has no export.
+    std::shared_ptr<KmzExportHooks> kmzExport;
+    // Where the refine card's hint counter lives; none: the program's desk preferences.
+    workfolders::DeskPrefs* hintPrefs = nullptr;
 };
 
 // The settings a layer record carries, read tolerantly (missing or mistyped values take their
@@ -174,6 +183,19 @@ class GeorefScreenState : public framework::ScreenState {
     // The camera the map view reports.
     void onCameraMove(const maps::GeoCamera& camera);
 
+    // --- KMZ export ----------------------------------------------------------------------------
+    int imageWidth() const { return args_.imageWidth; }
+    int imageHeight() const { return args_.imageHeight; }
+    // Cancels a pending refresh, rebuilds the overlay now and completes once the newest build
+    // has answered (with or without an overlay).
+    framework::Future<void> rebuildOverlayForExport();
+    void exportKmz();
+    bool kmzExporting() const { return kmzExporting_; }
+    void setKmzExporting(bool value) { kmzExporting_ = value; }
+    // The target chosen by the last export: true for Google Earth in a browser.
+    std::optional<bool> exportWeb() const { return exportWeb_; }
+    void setExportWeb(bool value) { exportWeb_ = value; }
+
     // The messages shown so far, newest last (the floating bar shows each for 4 s).
     const std::vector<QString>& messages() const { return messages_; }
 
@@ -237,6 +259,10 @@ class GeorefScreenState : public framework::ScreenState {
     std::optional<maps::MapViewController> controller_;
     std::vector<QString> messages_;
     std::unique_ptr<DeviceLocator> locator_;
+    bool kmzExporting_ = false;
+    bool refineHintAsked_ = false;
+    std::optional<bool> exportWeb_;
+    std::vector<framework::Promise<void>> overlayWaiters_;
 
     // Widgets.
     QLabel* titleLabel_ = nullptr;

@@ -1,5 +1,6 @@
 #include "tools/georef/georef_tool_screen.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,26 +21,12 @@
 #include "shell/archive/archive_map_pick.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/services/mouza_archive_actions.h"
+#include "tools/georef/georef_landing_page.h"
 #include "tools/georef/georef_screen.h"
 
 namespace quillmark::georef {
 
 namespace {
-
-QPushButton* actionCard(const QString& key, const QString& title, const QString& subtitle,
-                        QColor colour, QWidget* parent) {
-    auto* card = new QPushButton(parent);
-    card->setObjectName(key);
-    card->setText(title + QStringLiteral("\n") + subtitle);
-    card->setMinimumHeight(76);
-    card->setStyleSheet(QStringLiteral("QPushButton{background:white;border:1px solid #E2E8F0;"
-                                       "border-radius:20px;text-align:left;padding:12px 16px;"
-                                       "border-left:6px solid %1;}")
-                            .arg(colour.name()));
-    return card;
-}
-
-constexpr const char* kNoProjectsYet = "এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।";
 
 // The image points a map's settings hold ("local": [x, y] pairs); anything else is skipped.
 std::vector<PixelPoint> imagePointsOf(const nlohmann::ordered_json& settings) {
@@ -214,37 +201,17 @@ void GeorefToolScreenState::initState() {
     stack_ = new QStackedWidget(screen());
     layout->addWidget(stack_);
 
-    landing_ = new QWidget(stack_);
-    landing_->setObjectName(QStringLiteral("georef-landing"));
-    auto* column = new QVBoxLayout(landing_);
-    auto* header = new QHBoxLayout();
-    auto* back = new QToolButton(landing_);
-    back->setObjectName(QStringLiteral("georef-landing-back"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("ফিরে যান"));
-    QObject::connect(back, &QToolButton::clicked, landing_, [this] {
-        if (auto* navigator = framework::Navigator::maybeOf(screen())) navigator->maybePop();
-    });
-    header->addWidget(back);
-    auto* title = new QLabel(QStringLiteral("গুগল ম্যাপে মৌজা ম্যাপ"), landing_);
-    title->setStyleSheet(QStringLiteral("font-size:20px;font-weight:bold;"));
-    header->addWidget(title, 1);
-    column->addLayout(header);
-    auto* fresh = actionCard(
-        QStringLiteral("georef-new-project"), QStringLiteral("নতুন প্রজেক্ট তৈরি"),
-        QStringLiteral("ডিভাইস বা ক্লাউড থেকে মৌজা ম্যাপ নিন"), QColor(0xFF6366F1), landing_);
-    QObject::connect(fresh, &QPushButton::clicked, landing_, [this] { startNewProject(); });
-    column->addWidget(fresh);
-    auto* load = actionCard(QStringLiteral("georef-load-project"), QStringLiteral("প্রজেক্ট লোড"),
-                            QStringLiteral("সেভ করা প্রজেক্ট ZIP খুলুন · তৈরি KMZ খুলুন Google Earth-এ"),
-                            QColor(kGeorefAccent), landing_);
-    QObject::connect(load, &QPushButton::clicked, landing_, [this] { importProjectZip(); });
-    column->addWidget(load);
-    projectLists_ = new QWidget(landing_);
-    projectLists_->setObjectName(QStringLiteral("georef-project-lists"));
-    new QVBoxLayout(projectLists_);
-    column->insertWidget(1, projectLists_);
-    column->addStretch(1);
+    {
+        GeorefLandingActions actions;
+        actions.back = [this] {
+            if (auto* navigator = framework::Navigator::maybeOf(screen())) navigator->maybePop();
+        };
+        actions.newProject = [this] { startNewProject(); };
+        actions.load = [this] { importProjectZip(); };
+        actions.open = [this](const GeorefProjectListing& entry) { openStoredProject(entry); };
+        landingPage_ = new GeorefLandingPage(std::move(actions), stack_);
+        landing_ = landingPage_;
+    }
     stack_->addWidget(landing_);
 
     loading_ = new QLabel(QStringLiteral("…"), stack_);
@@ -291,40 +258,7 @@ void GeorefToolScreenState::refreshProjectLists() {
 }
 
 void GeorefToolScreenState::rebuildProjectLists() {
-    if (!projectLists_) return;
-    auto* layout = static_cast<QVBoxLayout*>(projectLists_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    const auto section = [&](const QString& key, const QString& title,
-                             const std::vector<GeorefProjectListing>& entries) {
-        auto* box = new QWidget(projectLists_);
-        box->setObjectName(key);
-        auto* rows = new QVBoxLayout(box);
-        rows->setContentsMargins(0, 0, 0, 0);
-        auto* heading = new QLabel(title, box);
-        heading->setStyleSheet(QStringLiteral("font-weight:bold;"));
-        rows->addWidget(heading);
-        if (entries.empty()) {
-            auto* empty = new QLabel(QString::fromUtf8(kNoProjectsYet), box);
-            empty->setObjectName(key + QStringLiteral("-empty"));
-            empty->setWordWrap(true);
-            rows->addWidget(empty);
-        }
-        for (const GeorefProjectListing& entry : entries) {
-            auto* row = new QPushButton(QString::fromStdString(entry.name), box);
-            row->setObjectName(QStringLiteral("saved-project-") +
-                               QString::fromStdString(entry.key));
-            row->setStyleSheet(QStringLiteral("text-align:left;padding:8px 12px;"));
-            QObject::connect(row, &QPushButton::clicked, row,
-                             [this, entry] { openStoredProject(entry); });
-            rows->addWidget(row);
-        }
-        layout->addWidget(box);
-    };
-    section(QStringLiteral("georef-draft-projects"), QStringLiteral("ড্রাফট প্রজেক্ট"), drafts_);
-    section(QStringLiteral("georef-saved-projects"), QStringLiteral("সংরক্ষিত প্রজেক্ট"), saved_);
+    if (landingPage_) landingPage_->setProjects(drafts_, saved_);
 }
 
 void GeorefToolScreenState::openStoredProject(const GeorefProjectListing& entry) {
@@ -345,12 +279,13 @@ void GeorefToolScreenState::openStoredProject(const GeorefProjectListing& entry)
                 setState([this] { phase_ = georef::Phase::landing; });
                 return;
             }
-            if (!openProjectMap(std::make_shared<GeorefProject>(
-                                    GeorefProject{entry.key, entry.name, f.value()}),
-                                0)) {
-                showMessageBar(QString::fromUtf8(kProjectUnreadableMessage));
-                setState([this] { phase_ = georef::Phase::landing; });
-            }
+            openProjectMap(
+                std::make_shared<GeorefProject>(GeorefProject{entry.key, entry.name, f.value()}),
+                0, [this](bool shown) {
+                    if (shown) return;
+                    showMessageBar(QString::fromUtf8(kProjectUnreadableMessage));
+                    setState([this] { phase_ = georef::Phase::landing; });
+                });
         }));
 }
 
@@ -386,11 +321,12 @@ void GeorefToolScreenState::importProjectZip() {
                 if (const auto n = first.find("projectName"); n != first.end() && n->is_string()) {
                     project->name = n->get<std::string>();
                 }
-                if (!openProjectMap(std::move(project), 0)) {
+                openProjectMap(std::move(project), 0, [this](bool shown) {
+                    if (shown) return;
                     showMessageBar(QString::fromUtf8(kNotProjectZipMessage),
                                    QString::fromUtf8(kNotProjectZipKey));
                     setState([this] { phase_ = georef::Phase::landing; });
-                }
+                });
             }));
 }
 
@@ -532,20 +468,40 @@ void GeorefToolScreenState::showMapList() {
 
 void GeorefToolScreenState::removeMap(std::size_t index) {
     if (!project_ || index >= project_->maps.size()) return;
-    project_->maps.erase(project_->maps.begin() + static_cast<std::ptrdiff_t>(index));
-    if (!project_->maps.empty()) {
-        openMap(0);
+    if (project_->maps.size() == 1) {
+        project_->maps.clear();
+        // Nothing is left to save, so leaving asks nothing.
+        leaveMap();
         return;
     }
-    // Nothing is left to save, so leaving asks nothing.
-    leaveMap();
+    // Map 0 of what is left opens; the map goes from the project as it does.
+    std::shared_ptr<GeorefProject> project = project_;
+    const std::size_t next = index == 0 ? 1 : 0;
+    // Once only, whether the next map shows or not.
+    auto erased = std::make_shared<bool>(false);
+    const auto erase = [project, index, erased] {
+        if (*erased || index >= project->maps.size()) return;
+        *erased = true;
+        project->maps.erase(project->maps.begin() + static_cast<std::ptrdiff_t>(index));
+    };
+    openProjectMap(
+        project, project->maps[next].preview,
+        [erase] {
+            erase();
+            return std::optional<std::size_t>(0);
+        },
+        [this, erase](bool shown) {
+            if (shown) return;
+            erase();
+            showMessageBar(QString::fromUtf8(kMapUnopenableMessage));
+        });
 }
 
 void GeorefToolScreenState::openMap(std::size_t index) {
     if (!project_ || index >= project_->maps.size()) return;
-    if (!openProjectMap(project_, index)) {
-        showMessageBar(QString::fromUtf8(kMapUnopenableMessage));
-    }
+    openProjectMap(project_, index, [this](bool shown) {
+        if (!shown) showMessageBar(QString::fromUtf8(kMapUnopenableMessage));
+    });
 }
 
 void GeorefToolScreenState::addMap() {
@@ -645,17 +601,18 @@ framework::Future<void> GeorefToolScreenState::loadMapSource(MapLoader loader) {
             guarded([this, done, file, kind](const framework::Future<ImageBytes>& png) {
                 if (png.hasError()) {
                     failMapLoading(png.error());
+                    done.complete();
                 } else {
-                    showLoadedMap(file, kind, png.value());
+                    showLoadedMap(file, kind, png.value(), [done] { done.complete(); });
                 }
-                done.complete();
             }));
     }));
     return done.future();
 }
 
 void GeorefToolScreenState::showLoadedMap(const PickedMapFile& file, GeorefMapKind kind,
-                                          const ImageBytes& preview) {
+                                          const ImageBytes& preview,
+                                          std::function<void()> finished) {
     GeorefMapEntry map;
     map.preview = preview;
     if (kind != GeorefMapKind::image) map.source = file.bytes;
@@ -670,16 +627,26 @@ void GeorefToolScreenState::showLoadedMap(const PickedMapFile& file, GeorefMapKi
         project->key = newGeorefProjectKey();
     } else if (project->maps.size() >= kMaxGeorefProjectMaps) {
         failMapLoading(std::make_exception_ptr(MapDownloadError(kTooManyMapsMessage)));
+        if (finished) finished();
         return;
     }
-    project->maps.push_back(std::move(map));
-    if (!openProjectMap(project, project->maps.size() - 1)) {
-        // A picture that cannot be shown is not kept in the project.
-        project->maps.pop_back();
-        failMapLoading(nullptr);
-        return;
-    }
-    adding_ = false;
+    // The map joins the project once its picture is ready; one that cannot be shown is not kept.
+    auto entry = std::make_shared<GeorefMapEntry>(std::move(map));
+    openProjectMap(
+        project, preview,
+        [project, entry]() -> std::optional<std::size_t> {
+            if (project->maps.size() >= kMaxGeorefProjectMaps) return std::nullopt;
+            project->maps.push_back(std::move(*entry));
+            return project->maps.size() - 1;
+        },
+        [this, finished](bool shown) {
+            if (shown) {
+                adding_ = false;
+            } else {
+                failMapLoading(nullptr);
+            }
+            if (finished) finished();
+        });
 }
 
 void GeorefToolScreenState::failMapLoading(std::exception_ptr error) {
@@ -701,13 +668,62 @@ void GeorefToolScreenState::failMapLoading(std::exception_ptr error) {
     showMessageBar(QString::fromStdString(message));
 }
 
-bool GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> project,
-                                           std::size_t index) {
-    if (!project || index >= project->maps.size()) return false;
+framework::Future<QImage> decodePreviewImage(ImageBytes bytes) {
+    return framework::runInBackground(std::move(bytes), [](ImageBytes& data) {
+        return QImage::fromData(data.data(), static_cast<int>(data.size()));
+    });
+}
+
+void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> project,
+                                           ImageBytes preview, MapPreparer prepare,
+                                           std::function<void(bool)> done) {
+    const auto fail = [done] {
+        if (done) done(false);
+    };
+    if (!project) return fail();
+    // Bytes that are no picture at all are refused at once from their header; the pixels are
+    // decoded in a background worker. Only the newest request may show its map, so a slow answer
+    // never replaces a map asked for after it.
+    {
+        QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(preview.data()),
+                                                  static_cast<qsizetype>(preview.size()));
+        QBuffer buffer(&view);
+        buffer.open(QIODevice::ReadOnly);
+        if (preview.empty() || !QImageReader(&buffer).canRead()) {
+            ++openRequest_;
+            return fail();
+        }
+    }
+    const int request = ++openRequest_;
+    allowDecodingOf(preview);
+    (previewDecoder_ ? previewDecoder_(std::move(preview)) : decodePreviewImage(std::move(preview)))
+        .onComplete(guarded([this, request, project, prepare,
+                             done](const framework::Future<QImage>& decoded) {
+            if (request != openRequest_) return;
+            bool shown = false;
+            if (!decoded.hasError() && !decoded.value().isNull()) {
+                const std::optional<std::size_t> index = prepare();
+                shown = index && *index < project->maps.size() &&
+                        showProjectMap(project, *index, decoded.value());
+            }
+            if (done) done(shown);
+        }));
+}
+
+void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> project,
+                                           std::size_t index, std::function<void(bool)> done) {
+    if (!project || index >= project->maps.size()) {
+        if (done) done(false);
+        return;
+    }
+    const ImageBytes preview = project->maps[index].preview;
+    openProjectMap(std::move(project), preview,
+                   [index] { return std::optional<std::size_t>(index); }, std::move(done));
+}
+
+bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> project,
+                                           std::size_t index, QImage image) {
     const GeorefMapEntry& map = project->maps[index];
-    allowDecodingOf(map.preview);
-    QImage image = QImage::fromData(map.preview.data(), static_cast<int>(map.preview.size()));
-    if (image.isNull()) return false;
     // The map being replaced goes, and the new one gets a screen of its own that starts from
     // the map's settings.
     if (georefScreen_) {
@@ -744,6 +760,24 @@ bool GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> projec
         current.settings["bounds"] = {b.northEast.latitude, b.southWest.latitude,
                                       b.northEast.longitude, b.southWest.longitude};
     });
+    {
+        auto kmz = std::make_shared<KmzExportHooks>(appKmzExportHooks(screen(), args.title));
+        kmz->storeMapKmz = [this, kmz](std::vector<std::uint8_t> bytes, bool exportWeb) {
+            return storeMapKmz(std::move(bytes), exportWeb, kmz->showPendingMaps);
+        };
+        kmz->finish = guarded([this] { leaveMap(); });
+        if (map.source) {
+            const bool tiff = map.settings.value("sourceTiff", false) == true;
+            const int width = args.imageWidth;
+            const int height = args.imageHeight;
+            kmz->sourceResolution = [source = *map.source, tiff, width, height] {
+                return measureMapSource(source, tiff, width, height);
+            };
+            kmz->readSourceRegion = sourceRegionReader(*map.source, tiff);
+        }
+        if (adjustKmzHooks_) adjustKmzHooks_(*kmz);
+        args.kmzExport = std::move(kmz);
+    }
     mapName_ = args.title;
     georefScreen_ = new GeorefScreen(std::move(args), stack_);
     stack_->addWidget(georefScreen_);
@@ -769,6 +803,57 @@ GeorefToolScreen::GeorefToolScreen(QWidget* parent, MapFilePicker picker,
           std::make_unique<GeorefToolScreenState>(std::move(picker), std::move(baseLayers)),
           parent) {
     setObjectName(QStringLiteral("georef-tool-screen"));
+}
+
+}  // namespace quillmark::georef
+
+namespace quillmark::georef {
+
+framework::Future<std::optional<std::vector<std::uint8_t>>> GeorefToolScreenState::storeMapKmz(
+    std::vector<std::uint8_t> kmz, bool exportWeb,
+    std::function<framework::Future<void>(int)> showPendingMaps) {
+    using Answer = std::optional<std::vector<std::uint8_t>>;
+    if (!project_ || mapIndex_ >= project_->maps.size()) return framework::readyFuture(Answer());
+    commitCurrentMapSettings();
+    GeorefMapEntry& current = project_->maps[mapIndex_];
+    current.kmz = std::move(kmz);
+    current.settings["exportWeb"] = exportWeb;
+    int pending = 0;
+    for (const GeorefMapEntry& map : project_->maps) {
+        const auto web = map.settings.find("exportWeb");
+        const bool sameTarget =
+            web != map.settings.end() && web->is_boolean() && web->get<bool>() == exportWeb;
+        if (!map.kmz || !sameTarget) ++pending;
+    }
+    if (pending > 0) {
+        if (showPendingMaps) {
+            return showPendingMaps(pending).then([] { return Answer(); });
+        }
+        return framework::readyFuture(Answer());
+    }
+    std::vector<std::vector<std::uint8_t>> all;
+    for (const GeorefMapEntry& map : project_->maps) all.push_back(*map.kmz);
+    framework::Promise<Answer> answer;
+    framework::runInBackground(std::move(all),
+                               [](std::vector<std::vector<std::uint8_t>>& kmzs) {
+                                   return mergeProjectKmz(kmzs);
+                               })
+        .onComplete(guarded([this, answer](const framework::Future<std::vector<std::uint8_t>>& f) {
+            if (!f.hasError()) {
+                answer.complete(Answer(f.value()));
+                return;
+            }
+            QString message = QString::fromUtf8(kExportFailedMessage);
+            try {
+                std::rethrow_exception(f.error());
+            } catch (const KmzFormatError& e) {
+                message = QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+            showMessageBar(message);
+            answer.complete(Answer());
+        }));
+    return answer.future();
 }
 
 }  // namespace quillmark::georef

@@ -5,6 +5,7 @@
 // computer or the cloud archive and removes them. Going back from the map returns to the landing
 // page.
 
+#include <QImage>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "shell/map_render/layer_render.h"
 #include "shell/map_view/map_surface.h"
 #include "shell/archive/mouza_archive_browser.h"
+#include "tools/georef/georef_kmz_flow.h"
 #include "tools/georef/georef_map_list.h"
 #include "tools/georef/georef_projects.h"
 
@@ -26,6 +28,7 @@ class QStackedWidget;
 
 namespace quillmark::georef {
 
+class GeorefLandingPage;
 class GeorefScreen;
 
 // A picked file: its bytes and its name; none when the user cancelled.
@@ -57,6 +60,9 @@ struct GeorefMapListHooks {
     // The preview picture (PNG) of a PDF (true) or a TIFF (false).
     std::function<framework::Future<ImageBytes>(const ImageBytes&, bool pdf)> sourcePreview;
 };
+
+// A map's preview picture decoded in a background worker; a null image when it does not decode.
+framework::Future<QImage> decodePreviewImage(ImageBytes bytes);
 
 // The sheets, the archive and the native map source of the running program.
 GeorefMapListHooks appGeorefMapListHooks(QWidget* context);
@@ -113,14 +119,38 @@ class GeorefToolScreenState : public framework::ScreenState {
     // The message bars shown so far, newest last.
     const std::vector<QString>& messages() const { return messages_; }
 
+    // --- KMZ export ----------------------------------------------------------------------------
+    // Keeps the current map's KMZ (made for the browser when `exportWeb`) and answers the file to
+    // offer: the project's maps joined once every map has its KMZ for the same target; none while
+    // maps are pending (`showPendingMaps` tells how many) or after a failure (shown).
+    framework::Future<std::optional<std::vector<std::uint8_t>>> storeMapKmz(
+        std::vector<std::uint8_t> kmz, bool exportWeb,
+        std::function<framework::Future<void>(int)> showPendingMaps = {});
+    // Lets tests decode previews their own way (and in their own time).
+    void setPreviewDecoder(std::function<framework::Future<QImage>(ImageBytes)> decoder) {
+        previewDecoder_ = std::move(decoder);
+    }
+    // Lets tests change the export's dialogs and services before each map's screen gets them.
+    void setKmzExportAdjuster(std::function<void(KmzExportHooks&)> adjust) {
+        adjustKmzHooks_ = std::move(adjust);
+    }
+
   protected:
     void initState() override;
     void build() override;
 
   private:
-    // Makes `project` the open project and shows its map `index`; false (nothing changed, still
-    // loading) when the map's picture cannot be decoded.
-    bool openProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index);
+    // Decodes map `index`'s picture in a background worker, then makes `project` the open
+    // project and shows that map; `done` gets false (nothing changed) when the picture cannot be
+    // decoded. An answer is dropped when another map was asked for after it.
+    void openProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index,
+                        std::function<void(bool)> done);
+    // The same for a picture given apart: once it has decoded, `prepare` makes its changes to
+    // the project and answers the index of the map to show (none: nothing is shown).
+    using MapPreparer = std::function<std::optional<std::size_t>()>;
+    void openProjectMap(std::shared_ptr<GeorefProject> project, ImageBytes preview,
+                        MapPreparer prepare, std::function<void(bool)> done);
+    bool showProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index, QImage image);
     void rebuildProjectLists();
     void showMessageBar(const QString& text, const QString& key = QString());
     GeorefProjectSaveHooks& hooks();
@@ -129,7 +159,9 @@ class GeorefToolScreenState : public framework::ScreenState {
     void commitCurrentMapSettings();
     void setLoadingMessage(const QString& text);
     void removeMap(std::size_t index);
-    void showLoadedMap(const PickedMapFile& file, GeorefMapKind kind, const ImageBytes& preview);
+    // Decodes the loaded map's picture, then adds it and shows it; `finished` runs either way.
+    void showLoadedMap(const PickedMapFile& file, GeorefMapKind kind, const ImageBytes& preview,
+                       std::function<void()> finished);
     // Shows why a map could not be loaded (a download's own message, else the general one) and
     // goes back to the map being worked on while adding, else to the landing page.
     void failMapLoading(std::exception_ptr error);
@@ -151,9 +183,12 @@ class GeorefToolScreenState : public framework::ScreenState {
     std::size_t mapIndex_ = 0;
     std::vector<GeorefProjectListing> drafts_;
     std::vector<GeorefProjectListing> saved_;
-    QWidget* projectLists_ = nullptr;
+    GeorefLandingPage* landingPage_ = nullptr;
+    int openRequest_ = 0;
+    std::function<framework::Future<QImage>(ImageBytes)> previewDecoder_;
     int listGeneration_ = 0;
     std::vector<QString> messages_;
+    std::function<void(KmzExportHooks&)> adjustKmzHooks_;
 };
 
 class GeorefToolScreen : public framework::Screen {
