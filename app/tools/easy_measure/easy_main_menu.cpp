@@ -7,6 +7,9 @@
 #include "tools/easy_measure/easy_measure_screen.h"
 #include "tools/easy_measure/easy_project_zip.h"
 #include "tools/easy_measure/easy_style_sheet.h"
+#include "tools/easy_measure/easy_survey_points.h"
+#include "tools/easy_measure/easy_survey_sheet.h"
+#include "tools/easy_measure/easy_tools_help.h"
 #include "tools/easy_measure/easy_tool_rail.h"
 #include "tools/easy_measure/easy_view_settings_panel.h"
 
@@ -55,8 +58,8 @@ framework::Future<void> clearAllConfirmed(EasyWorkspace& workspace) {
 }  // namespace
 
 std::vector<EasyMenuGroup> easyMainMenuGroups() {
-    // Survey files, partitions, plot DXF and coordinate reports, colour choices, the tool bar's
-    // place and the drawing help have no entry until their functions exist.
+    // Partitions, plot DXF and coordinate reports and the tool bar's place have no entry until
+    // their functions exist.
     return {
         {QStringLiteral("প্রজেক্ট"),
          {{"project-import", QStringLiteral("⇩"), QStringLiteral("ইম্পোর্ট প্রজেক্ট"),
@@ -65,6 +68,11 @@ std::vector<EasyMenuGroup> easyMainMenuGroups() {
            QStringLiteral("ZIP হিসেবে সেভ")},
           {"clear", QStringLiteral("✕"), QStringLiteral("সব মুছুন"), QStringLiteral("সব প্লট ও পয়েন্ট"),
            true}}},
+        {QStringLiteral("টোটাল স্টেশন / RTK"),
+         {{"survey-import", QStringLiteral("⁙"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল"),
+           QStringLiteral("CSV · TXT · PTS পয়েন্ট"), false, QStringLiteral("নতুন")},
+          {"survey-tools", QStringLiteral("⌖"), QStringLiteral("পয়েন্ট টুলস"),
+           QStringLiteral("যোগ · প্লট · CSV")}}},
         {QStringLiteral("ম্যাপ ও স্কেল"),
          {{"scale", QStringLiteral("⚖"), QStringLiteral("স্কেল সেট করুন"),
            QStringLiteral("ইঞ্চি = ১ মাইল")},
@@ -83,9 +91,11 @@ std::vector<EasyMenuGroup> easyMainMenuGroups() {
           {"images", QStringLiteral("▣"), QStringLiteral("ছবি · PNG / JPG / SVG"), QString()}}},
         {QStringLiteral("প্রদর্শন ও সেটিংস"),
          {{"view", QStringLiteral("◐"), QStringLiteral("ভিউ সেটিংস"), QString()},
-          {"style", QStringLiteral("Aa"), QStringLiteral("লেখা / লাইন সাইজ"), QString()}}},
+          {"style", QStringLiteral("Aa"), QStringLiteral("লেখা / লাইন সাইজ"), QString()},
+          {"prefs", QStringLiteral("🎨"), QStringLiteral("রং পছন্দ"), QString()}}},
         {QStringLiteral("অন্যান্য"),
-         {{"history", QStringLiteral("↺"), QStringLiteral("হিস্টোরি"), QString()}}},
+         {{"history", QStringLiteral("↺"), QStringLiteral("হিস্টোরি"), QString()},
+          {"help", QStringLiteral("ⓘ"), QStringLiteral("নির্দেশনা ও ব্যবহারবিধি"), QString()}}},
     };
 }
 
@@ -94,6 +104,15 @@ framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::st
     if (key == "project-import") return importProjectZip(workspace);
     if (key == "project-export") return saveProjectZip(workspace);
     if (key == "clear") return clearAllConfirmed(workspace);
+    if (key == "survey-import") return importSurveyFile(workspace);
+    if (key == "survey-tools") return surveyPointsMenu(workspace, saver);
+    if (key == "help") return openDrawingHelp(workspace.screen());
+    if (key == "prefs") {
+        EasyWorkspaceModel* model = &workspace.model();
+        return openColourPrefs(workspace.screen(), workspace.model(), [model] {
+            saveEasyWorkspaceSettings(*model).catchError([](std::exception_ptr) {});
+        });
+    }
     if (key == "scale") return openScaleSet(workspace);
     if (key == "calibrate") {
         workspace.startCalibration();

@@ -2,17 +2,26 @@
 
 #include "tools/easy_measure/easy_calibration.h"
 #include "tools/easy_measure/easy_canvas_widget.h"
+#include "tools/easy_measure/easy_dxf_import.h"
 #include "tools/easy_measure/easy_finish_plot.h"
+#include "tools/easy_measure/easy_geo_controls.h"
+#include "tools/easy_measure/easy_geo_mode.h"
+#include "tools/easy_measure/easy_map_kmz_panel.h"
 #include "tools/easy_measure/easy_map_loading.h"
 #include "tools/easy_measure/easy_map_manager.h"
 #include "tools/easy_measure/easy_rotation_panel.h"
 #include "tools/easy_measure/easy_view_settings_panel.h"
 #include "tools/easy_measure/easy_selection_actions.h"
+#include "tools/easy_measure/easy_side_marks.h"
 #include "tools/easy_measure/easy_main_menu.h"
 #include "tools/easy_measure/easy_selection_bar.h"
 #include "tools/easy_measure/easy_manual_split.h"
 #include "tools/easy_measure/easy_partition_entry.h"
+#include "tools/easy_measure/easy_plot_sheet.h"
 #include "tools/easy_measure/easy_start_card.h"
+#include "tools/easy_measure/easy_survey_points.h"
+#include "tools/easy_measure/easy_survey_sheet.h"
+#include "tools/easy_measure/easy_tools_help.h"
 #include "tools/easy_measure/easy_tool_rail.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -222,6 +231,8 @@ void EasyWorkspace::initState() {
         }
     });
     startUp();
+    // Opened for the satellite map: the geo background is there from the start.
+    if (options_.googleMapMode) startGeoMode(*this);
 }
 
 void EasyWorkspace::startUp() {
@@ -266,6 +277,23 @@ void EasyWorkspace::startUp() {
                 restoreOffered_.setValue(snapshot.has_value());
                 periodicTimer_ = startTimer(
                     primer::kEasyAutosavePeriod, [this] { autosave(false); }, true);
+                if (options_.handIn.dxfImport) {
+                    afterThisFrame([this] {
+                        importDxfTransfer(*this, *options_.handIn.dxfImport,
+                                          options_.handIn.name.value_or(QString()));
+                    });
+                }
+                // A point file handed in from outside is placed after the first frame.
+                if (const auto& handed = options_.handIn.surveyImport) {
+                    if (const auto* parsed =
+                            std::any_cast<ParsedPointFile>(&handed->parsedFile)) {
+                        afterThisFrame([this, file = *parsed] {
+                            placeImportedSurveyPoints(
+                                *this, file, options_.handIn.name.value_or(QString()).toStdString())
+                                .catchError([](std::exception_ptr) {});
+                        });
+                    }
+                }
             }))
             .catchError([](std::exception_ptr) {});
 }
@@ -522,6 +550,15 @@ void EasyWorkspace::createFrame() {
             pickDivisionPlot(*this, point);
             return;
         }
+        // The survey point tools: a point's information sheet, a corner of a plot.
+        if (action == "surveyInfo") {
+            showSurveyPointInfo(*this, index).catchError([](std::exception_ptr) {});
+            return;
+        }
+        if (action == "surveyPlotPick") {
+            surveyPlotTap(*this, point).catchError([](std::exception_ptr) {});
+            return;
+        }
         if (action == "smartPick") {
             sendPlotsToFreeform(*this, {index});
             return;
@@ -530,12 +567,17 @@ void EasyWorkspace::createFrame() {
             renameMapFromHeader(screen(), model_, index).catchError([](std::exception_ptr) {});
         } else if (action == "mapDelete") {
             confirmRemoveMapFromHeader(screen(), model_, index, guarded([this] {
-                scheduleAutosave();
+                // The last map gone: its work folder goes too.
+                afterMapRemoved(*this).catchError([](std::exception_ptr) {});
             })).catchError([](std::exception_ptr) {});
         }
     });
     hooks.openLengthChange = guarded(
         [this](const EasySideLabelHit& hit) { openLengthChange(screen(), model_, hit); });
+    // A hold on a plot selects it (in the select tool) and opens its sheet.
+    hooks.openPlotSheet = guarded([this](int plot, QPointF globalPosition) {
+        openHeldPlotSheet(*this, plot, globalPosition).catchError([](std::exception_ptr) {});
+    });
     hooks.panelsOpen = [this] { return projectPanelOpen_; };
     hooks.closePanels = guarded([this] {
         afterThisFrame([this] {
@@ -546,6 +588,8 @@ void EasyWorkspace::createFrame() {
         });
     });
     canvas_ = new EasyCanvasWidget(model_, *timers_, std::move(hooks), root);
+    // The satellite map under the canvas, its view controls and the project bar.
+    installEasyGeoLayers(*this, root, canvas_);
 
     startArea_ = new QWidget(root);
     framework::setKey(startArea_, QStringLiteral("easy-start-card"));
@@ -606,7 +650,19 @@ void EasyWorkspace::createFrame() {
         kit::plainLabel(QStringLiteral("◐"), 15, 700, QColor(0x33, 0x41, 0x55), theme);
     themeSign->setAlignment(Qt::AlignCenter);
     themeRow->addWidget(themeSign);
-    bar.trailing = {newTab, theme};
+    // The drawing-tools help.
+    auto* help = new ToolbarChip(
+        guarded([this] { openDrawingHelp(screen()).catchError([](std::exception_ptr) {}); }));
+    framework::setKey(help, QStringLiteral("easy-header-help"));
+    help->setToolTip(QStringLiteral("নির্দেশনা ও ব্যবহারবিধি"));
+    help->setFixedWidth(34);
+    auto* helpRow = new QHBoxLayout(help);
+    helpRow->setContentsMargins(0, 0, 0, 0);
+    auto* helpSign =
+        kit::plainLabel(QStringLiteral("?"), 15, 800, QColor(0x33, 0x41, 0x55), help);
+    helpSign->setAlignment(Qt::AlignCenter);
+    helpRow->addWidget(helpSign);
+    bar.trailing = {newTab, theme, help};
     // The header's "মেনু" control opens the main menu.
     bar.menuAction = guarded([this] { openMainMenu(*this); });
     headerBar_ = new ToolHeaderBar(std::move(bar), header_);
@@ -688,6 +744,10 @@ void EasyWorkspace::createFrame() {
              [this] { startCalibration(); })
         ->setMinimumWidth(99);
     textChip("easy-toolbar-maps", QStringLiteral("ম্যাপ + −"), [this] { openMapManager(*this); });
+    // Shown only over a satellite map.
+    textChip("easy-toolbar-geo", QStringLiteral("ম্যাপ ও KMZ"), [this] {
+        showGeoSheet(*this).catchError([](std::exception_ptr) { return std::any(); });
+    });
     // The map rotation band.
     textChip("easy-toolbar-rotate", QStringLiteral("Rotate"), [this] {
         if (requireMap()) setRotatePanelOpen(!rotatePanelOpen_);
@@ -791,6 +851,8 @@ void EasyWorkspace::placeOverlays() {
         toolSide_->place(area, std::max(0, header_->height() - 96));
     }
     placeEasySidePanels(*this, area, std::max(0, header_->height() - 96) + 104);
+    placeSideMarkPanel(*this, area, std::max(0, header_->height() - 96) + 104);
+    placeEasyGeoLayers(*this, area, header_->height());
     busy_->setGeometry(area);
     if (busy_->isVisible()) busy_->raise();
 }
@@ -819,6 +881,12 @@ void EasyWorkspace::build() {
         toolSide_->raise();
     }
     syncEasySidePanels(*this);
+    syncSideMarkPanel(*this);
+    syncEasyGeoLayers(*this);
+    if (auto* geoChip =
+            framework::findByKey<QWidget>(toolbar_, QStringLiteral("easy-toolbar-geo"))) {
+        geoChip->setVisible(model_->project.geoOverlay.has_value());
+    }
     for (QWidget* manageChip : manageChips_) manageChip->setVisible(manageMode_);
     for (const auto& [chipKey, open] : {std::pair{"easy-toolbar-history", historyOpen_},
                                         std::pair{"easy-toolbar-rotate", rotatePanelOpen_}}) {

@@ -21,6 +21,7 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "framework/screen.h"
+#include "shell/handoffs/handoff_arguments.h"
 #include "shell/map_folders/map_tool_records.h"
 #include "shell/primer_store/easy_lifecycle.h"
 #include "shell/primer_store/easy_restore.h"
@@ -56,6 +57,9 @@ struct EasyMeasureOptions {
     std::function<framework::Future<void>(const mapfolders::EasyWorkspaceModel&)> writeAutosave;
     // The file choice, map opening and archive pick of map loading (the app's own unless given).
     EasyMapLoadingOptions maps;
+    // Work handed in when the screen opens (a DXF drawing sorted into plots and lines, with the
+    // name of the opened file), placed after the first frame.
+    EasyMeasureArguments handIn;
 };
 
 class EasyWorkspace : public framework::ScreenState {

@@ -5,6 +5,7 @@
 
 #include "shell/common/bengali_qstring.h"
 #include "shell/primer_store/easy_restore.h"
+#include "tools/easy_measure/easy_geo_overlay.h"
 #include "tools/easy_measure/easy_map_loading.h"
 #include "tools/easy_measure/easy_map_manager.h"
 #include "tools/easy_measure/easy_measure_screen.h"
@@ -64,6 +65,14 @@ bool restoreGeoBackground(EasyWorkspaceModel& model, const nlohmann::ordered_jso
     // The overlay's KMZ travels beside the record; it is kept for the next save.
     model.geoOverlayKmz =
         overlayBytes ? std::make_shared<const std::vector<std::uint8_t>>(*overlayBytes) : nullptr;
+    // The laid KMZ's settings come back with its bytes (absent keys keep their defaults).
+    if (model.geoOverlayKmz) {
+        GeoOverlayLayerSettings layer;
+        if (const auto stored = background->find("overlay"); stored != background->end()) {
+            readOverlayLayerSettings(layer, *stored);
+        }
+        overlay->kmzOverlay = layer.toJson();
+    }
     model.project.geoOverlay = std::move(*overlay);
     model.project.mapType = "geo";
     model.drawing().feetPerPixel = model.project.geoOverlay->frame.feetPerPx();

@@ -7,6 +7,7 @@
 #include "shell/kits/sheet_labels.h"
 #include "tools/easy_measure/easy_auto_dimension.h"
 #include "tools/easy_measure/easy_dimension_tool.h"
+#include "tools/easy_measure/easy_hatch_pick.h"
 #include "tools/easy_measure/easy_map_manager.h"
 #include "tools/easy_measure/easy_markers_texts.h"
 #include "tools/easy_measure/easy_measure_screen.h"
@@ -180,6 +181,10 @@ void applyPlotPick(EasyWorkspace& ws, const std::string& purpose, const std::vec
     // The pick is consumed by the tap or the selection that answered it.
     ws.setPlotPickAction(std::nullopt);
     if (purpose == "road") applyRoadPick(ws.model(), plots);
+    if (purpose == "hatch") {
+        openHatchForPlots(ws.screen(), ws.sharedModel(), plots)
+            .catchError([](std::exception_ptr) {});
+    }
 }
 
 framework::Future<void> applyDimensionChoice(EasyWorkspace& ws, const std::string& choice) {
@@ -272,6 +277,8 @@ bool handleToolTap(EasyWorkspace& ws, const std::string& action, EasyPoint point
         tapDimension(m, point);
     } else if (action == "plotPick:road") {
         applyPlotPick(ws, "road", {index});
+    } else if (action == "plotPick:hatch") {
+        applyPlotPick(ws, "hatch", {index});
     } else {
         return false;
     }

@@ -23,8 +23,9 @@ framework::Future<void> clearDrawingUndoable(EasyWorkspace& workspace);
 
 // The plot indexes of the selection's "plot:" and "circle:" keys, in selection order.
 std::vector<int> selectedPlotIndexes(const EasyWorkspaceModel& model);
-// The road pick of the rail (purpose "road"): the same button again cancels it; with plots
-// selected it applies to them at once; else the next tap on a plot applies it.
+// The road and hatch picks of the rail (purpose "road" or "hatch"): the same button again
+// cancels it; with plots selected it applies to them at once; else the next tap on a plot
+// applies it.
 void startPlotPick(EasyWorkspace& workspace, const std::string& purpose);
 // Marks the plots as roads, or (when every one already is) back as plots; their own display
 // overrides are cleared. One history entry.
@@ -40,7 +41,7 @@ framework::Future<void> applyDimensionChoice(EasyWorkspace& workspace, const std
 void applyPointChoice(EasyWorkspace& workspace, const std::string& choice);
 
 // The canvas's tool taps handled here ("paste", "circleDialog", "textDialog", "marker",
-// "dimension", "plotPick:road"); false for any other action.
+// "dimension", "plotPick:road", "plotPick:hatch"); false for any other action.
 bool handleToolTap(EasyWorkspace& workspace, const std::string& action, EasyPoint point, int index);
 
 }  // namespace quillmark::easy

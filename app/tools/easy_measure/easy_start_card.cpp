@@ -1,5 +1,6 @@
 #include "tools/easy_measure/easy_start_card.h"
 
+#include <QFrame>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -10,6 +11,8 @@
 #include "tools/easy_measure/easy_measure_screen.h"
 #include "tools/easy_measure/easy_project_loading.h"
 #include "tools/easy_measure/easy_project_zip.h"
+#include "tools/easy_measure/easy_saved_projects.h"
+#include "tools/easy_measure/easy_survey_points.h"
 
 namespace quillmark::easy {
 
@@ -44,6 +47,7 @@ void EasyStartCard::rebuild() {
     }
     EasyWorkspace* ws = &workspace_;
     std::vector<QWidget*> children;
+    std::vector<QWidget*> leading;
     if (shownOffer_) {
         auto* restore = new StartPanelRecentItem(
             glyphIcon(KitGlyph::document, QColor("#1F5F3A")),
@@ -51,8 +55,11 @@ void EasyStartCard::rebuild() {
             QStringLiteral("এই ডিভাইসের শেষ কাজ চালিয়ে যান"), QStringLiteral("পুনরুদ্ধার করুন"),
             [ws] { restoreAutosave(*ws); }, [ws] { deleteAutosave(*ws); });
         framework::setKey(restore, QStringLiteral("easy-start-restore"));
-        children.push_back(restore);
+        leading.push_back(restore);
     }
+    // The saved projects, under the offer to continue the autosaved work.
+    children.push_back(buildEasySavedProjects(
+        *ws, std::move(leading), workspace_.screen() ? workspace_.screen()->height() : 0));
     auto* device = new StartPanelAction(
         glyphIcon(KitGlyph::folder, QColor("#1D4ED8")), QStringLiteral("Device থেকে"),
         QStringLiteral("কম্পিউটারের JPG · PDF · TIFF নকশা খুলুন"), [ws] { loadMapFromDevice(*ws, 0); },
@@ -64,6 +71,19 @@ void EasyStartCard::rebuild() {
     framework::setKey(cloud, QStringLiteral("easy-start-cloud"));
     children.push_back(new StartPanelSection(QStringLiteral("মৌজা নকশা লোড"),
                                              QStringLiteral("নতুন কাজ শুরু করুন"), {device, cloud}));
+    // Total-station and RTK point files.
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    children.push_back(divider);
+    auto* survey = new StartPanelAction(
+        glyphIcon(KitGlyph::more, QColor("#047857")), QStringLiteral("টোটাল স্টেশন / RTK ফাইল"),
+        QStringLiteral("CSV · TXT · PTS — অ্যাপ নিজে প্লট বানিয়ে দেখাবে, অথবা নিজে আঁকুন"),
+        [ws] { importSurveyFile(*ws).catchError([](std::exception_ptr) {}); },
+        QStringLiteral("অটো প্লট"));
+    framework::setKey(survey, QStringLiteral("easy-start-survey"));
+    children.push_back(new StartPanelSection(QStringLiteral("টোটাল স্টেশন / RTK"),
+                                             QStringLiteral("পয়েন্ট দিয়ে কাজ"), {survey}));
     // A saved project ZIP; other files are refused with a hint before anything is read.
     auto* import = new StartPanelAction(
         glyphIcon(KitGlyph::folder, QColor("#7C3AED")), QStringLiteral("Import Project"),

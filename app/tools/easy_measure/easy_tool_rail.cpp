@@ -26,6 +26,7 @@
 #include "tools/easy_measure/easy_selection.h"
 #include "tools/easy_measure/easy_selection_actions.h"
 #include "tools/easy_measure/easy_style_sheet.h"
+#include "tools/easy_measure/easy_survey_sheet.h"
 #include "tools/easy_measure/easy_undo_column.h"
 
 namespace quillmark::easy {
@@ -359,6 +360,18 @@ void EasyToolSide::buildRail() {
             return ws->model().toolMode == toolmode::kMove ||
                    ws->model().toolMode == toolmode::kPointMove;
         });
+    // The survey point actions; two lines of label, so a taller button.
+    add(
+        "easy-tool-survey", QStringLiteral("⁙"), QStringLiteral("সার্ভে পয়েন্ট"),
+        [ws] { surveyPointsMenu(*ws).catchError([](std::exception_ptr) {}); },
+        [ws] {
+            const std::string& t = ws->model().toolMode;
+            return t == toolmode::kSurveyPoints || t == toolmode::kSurveyPlot ||
+                   t == toolmode::kSurveyAlign;
+        });
+    if (auto* survey = framework::findByKey<QWidget>(column, QStringLiteral("easy-tool-survey"))) {
+        survey->setFixedHeight(52);
+    }
     add("easy-tool-pan", QStringLiteral("✋"), QStringLiteral("প্যান"),
         selectMode(toolmode::kPan, false),
         [ws] { return ws->model().toolMode == toolmode::kPan && !ws->plotPickAction(); });
@@ -387,6 +400,10 @@ void EasyToolSide::buildRail() {
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
     add("easy-tool-select", QStringLiteral("➚"), QStringLiteral("নির্বাচন"),
         selectMode(toolmode::kSelectTool, false), modeIs(toolmode::kSelectTool));
+    add(
+        "easy-tool-hatch", QStringLiteral("▨"), sheetLabel(QStringLiteral("hatch.tool")),
+        [ws] { startPlotPick(*ws, "hatch"); },
+        [ws] { return ws->plotPickAction() == std::optional<std::string>("hatch"); });
     add(
         "easy-tool-road", QStringLiteral("⛙"), sheetLabel(QStringLiteral("road.tool")),
         [ws] { startPlotPick(*ws, "road"); },

@@ -10,6 +10,7 @@
 #include "shell/kits/kit_style.h"
 #include "tools/easy_measure/easy_map_loading.h"
 #include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_selection_actions.h"
 
 namespace quillmark::easy {
 
@@ -145,6 +146,19 @@ EasyBottomColumn::EasyBottomColumn(EasyWorkspace& workspace, QWidget* parent)
                [ws, centre] { ws->model().zoomAt(centre(), 0.8); });
     viewButton("easy-view-fit", QStringLiteral("⤢"), QStringLiteral("ফিট করুন"),
                [ws] { fitMapToView(ws->model(), kLoadFitTop); });
+    // The bin folds the view tools first, then asks before clearing (one undo brings it back).
+    auto* clear = new ColumnButton(
+        QStringLiteral("🗑"), QSize(40, 40), 16,
+        [this, ws] {
+            setViewToolsOpen(false);
+            clearDrawingUndoable(*ws).catchError([](std::exception_ptr) {});
+        },
+        viewTools_);
+    clear->setToolTip(QStringLiteral("সব ড্রইং মুছুন"));
+    clear->setTextColour(QColor(0xDC, 0x26, 0x26));
+    framework::setKey(clear, QStringLiteral("easy-view-clear"));
+    tools->addWidget(clear);
+    themed_.push_back([clear](bool dark) { clear->setDark(dark); });
     column->addWidget(viewTools_);
     viewTools_->hide();
 

@@ -8,7 +8,8 @@
 // view).
 //
 // The bottom column (lower left corner): "Redo", "Undo" and "Edit", which unfolds the view
-// commands (turn left and right by a quarter, zoom in and out about the view's centre, fit).
+// commands (turn left and right by a quarter, zoom in and out about the view's centre, fit) and
+// the bin that clears the drawing as one undoable step.
 
 #include <QWidget>
 #include <functional>

@@ -2,6 +2,9 @@
 
 #include "shell/handoffs/external_file_router.h"
 #include "shell/tools/tool_registry.h"
+#include "shell/base_map/app_base_map.h"
+#include "shell/base_map/base_map_layers.h"
+#include "tools/easy_measure/easy_geo_overlay.h"
 #include "tools/easy_measure/easy_measure_screen.h"
 
 namespace quillmark {
@@ -10,6 +13,24 @@ void installEasyMeasure() {
     registerToolScreen(kEasyMeasureSlug, [](QWidget* context) -> QWidget* {
         return new easy::EasyMeasureScreen(easy::EasyMeasureOptions{}, context);
     });
+    // Opened with work handed in from outside (a DXF drawing sorted into plots and lines).
+    setHandoffScreenFactory(kEasyMeasureSlug, [](QWidget* context, const std::any& arguments) {
+        easy::EasyMeasureOptions options;
+        if (const auto* handIn = std::any_cast<EasyMeasureArguments>(&arguments)) {
+            options.handIn = *handIn;
+        }
+        return static_cast<QWidget*>(new easy::EasyMeasureScreen(options, context));
+    });
+    // The same screen over the satellite map.
+    registerToolScreen(kGoogleMapMeasureSlug, [](QWidget* context) -> QWidget* {
+        easy::EasyMeasureOptions options;
+        options.googleMapMode = true;
+        return new easy::EasyMeasureScreen(options, context);
+    });
+    // The satellite map's tiles come from the app's map hub, reached only once a map is shown.
+    easy::easyGeoBaseLayers() = [](GoogleTileMapType type) {
+        return maps::buildBaseMapLayers(maps::tileLayerCoordinator(), type);
+    };
 }
 
 }  // namespace quillmark

@@ -1,0 +1,73 @@
+#pragma once
+// The satellite workspace's view controls (locate, zoom in and out, north up, fit to the
+// drawing) and the small project bar (save and load the project ZIP), with the satellite map
+// under the canvas: all three are laid on the screen here.
+
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "tools/easy_measure/easy_view.h"
+
+class QToolButton;
+
+namespace quillmark::easy {
+
+class EasyWorkspace;
+class EasyWorkspaceModel;
+class EasyGeoUnderlay;
+
+// The fill of the view that a fit onto the drawing leaves.
+inline constexpr double kGeoFitFill = 0.85;
+
+// Zooms by 2^exponent about the canvas centre (within web-map levels 3..22 over a background).
+void zoomByPowerOfTwo(EasyWorkspaceModel& model, int exponent);
+// Turns the view upright keeping the place at its centre and its web-map level; without them
+// the content is fitted. Nothing when the view is not turned.
+void resetNorthUp(EasyWorkspaceModel& model);
+// The box of every plot point, saved line point and point being drawn; none without points.
+std::optional<ViewRect> drawingBoundsFit(const EasyWorkspaceModel& model);
+// Centres the geo view on the rectangle at the level that fits it (times `fill`, levels
+// 3..20; a rectangle without size at level 18). False without a background or a view size.
+bool fitGeoViewToRect(EasyWorkspaceModel& model, const ViewRect& rect, double fill = kGeoFitFill);
+// The background's own extent: the laid KMZ, else its stored view. False when neither.
+bool fitGeoViewToBackground(EasyWorkspaceModel& model);
+// The drawing, else the background, else the content below 100 free pixels.
+void fitToDrawing(EasyWorkspaceModel& model);
+
+// The column of map controls: "map-controls" with "map-ctl-locate", "map-ctl-zoom-in",
+// "map-ctl-zoom-out", "map-ctl-north" (only while the view is turned) and "map-ctl-fit".
+struct MapControlColumnConfig {
+    std::function<void()> locate;
+    bool locating = false;
+    std::function<void()> zoomIn;
+    std::function<void()> zoomOut;
+    double rotation = 0;  // radians
+    std::function<void()> northUp;
+    std::function<void()> fit;
+};
+class MapControlColumn : public QWidget {
+  public:
+    explicit MapControlColumn(QWidget* parent = nullptr);
+    void setConfig(MapControlColumnConfig config);
+
+  private:
+    MapControlColumnConfig config_;
+    QToolButton* locate_ = nullptr;
+    QToolButton* north_ = nullptr;
+};
+
+// Whether the view is turned more than half a degree away from a whole turn.
+bool viewIsTurned(double rotationRadians);
+
+// The dark bar with "Save Project", "Load Project" and a red close chip.
+QWidget* buildProjectBar(EasyWorkspace& workspace, QWidget* parent);
+
+// Lays the satellite map under `canvas`, the map controls and the project bar on the screen;
+// `sync` brings their visibility in step with the state, `place` lays them out.
+void installEasyGeoLayers(EasyWorkspace& workspace, QWidget* root, QWidget* canvas);
+void syncEasyGeoLayers(EasyWorkspace& workspace);
+void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int top);
+
+}  // namespace quillmark::easy

@@ -1,0 +1,1027 @@
+#include "tools/easy_measure/easy_geo_kmz.h"
+
+#include <zip.h>
+
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <numbers>
+#include <set>
+#include <stdexcept>
+
+#include "shell/common/number_text.h"
+#include "shell/common/zip_reader.h"
+#include "tools/georef/georef_kmz_writer.h"
+
+namespace quillmark::easy {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// What a KMZ may hold before it is refused unread: entries, one entry's size, all of them.
+constexpr std::size_t kMaxKmzEntries = 50000;
+constexpr std::uint64_t kMaxKmzEntryBytes = 256ull << 20;
+constexpr std::uint64_t kMaxKmzTotalBytes = 512ull << 20;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// ---- reading ----
+
+std::optional<KmlColor> parseColour(const QString& text) {
+    const QString t = text.trimmed().remove(QLatin1Char('#'));
+    if (t.size() != 8) return std::nullopt;
+    bool ok = false;
+    const std::uint32_t abgr = t.toUInt(&ok, 16);
+    if (!ok) return std::nullopt;
+    const std::uint32_t a = (abgr >> 24) & 0xFF;
+    const std::uint32_t b = (abgr >> 16) & 0xFF;
+    const std::uint32_t g = (abgr >> 8) & 0xFF;
+    const std::uint32_t r = abgr & 0xFF;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+bool parseFlag(const QString& text, bool fallback) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true")) return true;
+    if (t == QLatin1String("0") || t == QLatin1String("false")) return false;
+    return fallback;
+}
+
+std::optional<double> parseNumber(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::vector<GeoPoint> parseCoordinates(const QString& text) {
+    std::vector<GeoPoint> points;
+    const QStringList tuples = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& tuple : tuples) {
+        const QStringList parts = tuple.split(QLatin1Char(','));
+        if (parts.size() < 2) continue;
+        const auto lon = parseNumber(parts[0]);
+        const auto lat = parseNumber(parts[1]);
+        if (!lon || !lat) continue;
+        GeoPoint p{*lat, *lon, std::nullopt};
+        if (parts.size() >= 3) p.altitude = parseNumber(parts[2]);
+        points.push_back(p);
+    }
+    return points;
+}
+
+KmlRing ringOf(const std::vector<GeoPoint>& points) {
+    KmlRing ring;
+    ring.reserve(points.size());
+    for (const GeoPoint& p : points) ring.push_back(kmlCoordinate(p));
+    return ring;
+}
+
+class KmlParser {
+  public:
+    explicit KmlParser(const QByteArray& text) : xml_(text) {}
+
+    KmlDocument parse() {
+        if (!xml_.readNextStartElement() || xml_.name() != QLatin1String("kml")) {
+            throw KmlReadError("not a KML document");
+        }
+        bool sawDocument = false;
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == QLatin1String("Document") && !sawDocument) {
+                sawDocument = true;
+                readContainer(document_.features, true);
+            } else if (!readFeatureInto(document_.features)) {
+                xml_.skipCurrentElement();
+            }
+        }
+        if (xml_.hasError()) throw KmlReadError(xml_.errorString().toStdString());
+        return std::move(document_);
+    }
+
+  private:
+    QString text() { return xml_.readElementText(QXmlStreamReader::IncludeChildElements); }
+
+    // Reads the children of a Document or Folder; `top` takes name and description into the
+    // document itself.
+    void readContainer(std::vector<KmlFeature>& into, bool top, KmlFeature* folder = nullptr) {
+        while (xml_.readNextStartElement()) {
+            const auto name = xml_.name();
+            if (top && name == QLatin1String("name")) {
+                document_.name = text().toStdString();
+            } else if (top && name == QLatin1String("description")) {
+                document_.description = text().toStdString();
+            } else if (folder && readHeader(*folder)) {
+            } else if (folder && name == QLatin1String("open")) {
+                folder->open = parseFlag(text(), true);
+            } else if (name == QLatin1String("Style")) {
+                document_.styles.push_back(readStyle());
+            } else if (name == QLatin1String("StyleMap")) {
+                readStyleMap();
+            } else if (!readFeatureInto(into)) {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    bool readFeatureInto(std::vector<KmlFeature>& into) {
+        const auto name = xml_.name();
+        if (name == QLatin1String("Folder") || name == QLatin1String("Document")) {
+            KmlFeature folder(KmlFeature::Kind::folder);
+            folder.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+            readContainer(folder.features, false, &folder);
+            into.push_back(std::move(folder));
+            return true;
+        }
+        if (name == QLatin1String("Placemark")) {
+            into.push_back(readPlacemark());
+            return true;
+        }
+        if (name == QLatin1String("GroundOverlay")) {
+            into.push_back(readGroundOverlay());
+            return true;
+        }
+        return false;
+    }
+
+    // Name, visibility and description of any feature; false for other elements.
+    bool readHeader(KmlFeature& feature) {
+        const auto name = xml_.name();
+        if (name == QLatin1String("name")) {
+            feature.name = text().toStdString();
+        } else if (name == QLatin1String("description")) {
+            feature.description = text().toStdString();
+        } else if (name == QLatin1String("visibility")) {
+            feature.visible = parseFlag(text(), true);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    KmlStyle readStyle() {
+        KmlStyle style;
+        const QString id = xml_.attributes().value(QLatin1String("id")).toString();
+        if (!id.isEmpty()) style.id = id.toStdString();
+        while (xml_.readNextStartElement()) {
+            const auto name = xml_.name();
+            if (name == QLatin1String("IconStyle")) {
+                KmlIconStyle icon;
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == QLatin1String("color")) {
+                        icon.colour = parseColour(text());
+                    } else if (xml_.name() == QLatin1String("scale")) {
+                        icon.scale = parseNumber(text()).value_or(1);
+                    } else if (xml_.name() == QLatin1String("Icon")) {
+                        while (xml_.readNextStartElement()) {
+                            if (xml_.name() == QLatin1String("href")) {
+                                icon.href = text().trimmed().toStdString();
+                            } else {
+                                xml_.skipCurrentElement();
+                            }
+                        }
+                    } else {
+                        xml_.skipCurrentElement();
+                    }
+                }
+                style.icon = icon;
+            } else if (name == QLatin1String("LineStyle")) {
+                KmlLineStyle line;
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == QLatin1String("color")) {
+                        line.colour = parseColour(text()).value_or(line.colour);
+                    } else if (xml_.name() == QLatin1String("width")) {
+                        line.width = parseNumber(text()).value_or(1);
+                    } else {
+                        xml_.skipCurrentElement();
+                    }
+                }
+                style.line = line;
+            } else if (name == QLatin1String("PolyStyle")) {
+                KmlPolyStyle poly;
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == QLatin1String("color")) {
+                        poly.colour = parseColour(text()).value_or(poly.colour);
+                    } else if (xml_.name() == QLatin1String("fill")) {
+                        poly.fill = parseFlag(text(), true);
+                    } else if (xml_.name() == QLatin1String("outline")) {
+                        poly.outline = parseFlag(text(), true);
+                    } else {
+                        xml_.skipCurrentElement();
+                    }
+                }
+                style.poly = poly;
+            } else if (name == QLatin1String("LabelStyle")) {
+                KmlLabelStyle label;
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == QLatin1String("color")) {
+                        label.colour = parseColour(text()).value_or(label.colour);
+                    } else if (xml_.name() == QLatin1String("scale")) {
+                        label.scale = parseNumber(text()).value_or(1);
+                    } else {
+                        xml_.skipCurrentElement();
+                    }
+                }
+                style.label = label;
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        return style;
+    }
+
+    void readStyleMap() {
+        const std::string id =
+            xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+        std::string normal;
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() != QLatin1String("Pair")) {
+                xml_.skipCurrentElement();
+                continue;
+            }
+            QString key;
+            QString url;
+            while (xml_.readNextStartElement()) {
+                if (xml_.name() == QLatin1String("key")) {
+                    key = text().trimmed();
+                } else if (xml_.name() == QLatin1String("styleUrl")) {
+                    url = text().trimmed();
+                } else if (xml_.name() == QLatin1String("Style")) {
+                    // An inline style of the pair becomes a shared style of its own.
+                    KmlStyle style = readStyle();
+                    if (!style.id) style.id = id + "-inline-" + std::to_string(++inlineCount_);
+                    url = QString::fromStdString(*style.id);
+                    document_.styles.push_back(std::move(style));
+                } else {
+                    xml_.skipCurrentElement();
+                }
+            }
+            if (key == QLatin1String("normal")) {
+                if (url.startsWith(QLatin1Char('#'))) url.remove(0, 1);
+                normal = url.toStdString();
+            }
+        }
+        if (!id.empty() && !normal.empty()) document_.styleMaps.emplace_back(id, normal);
+    }
+
+    KmlFeature readPlacemark() {
+        KmlFeature placemark(KmlFeature::Kind::placemark);
+        placemark.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+        while (xml_.readNextStartElement()) {
+            const auto name = xml_.name();
+            if (readHeader(placemark)) continue;
+            if (name == QLatin1String("styleUrl")) {
+                QString url = text().trimmed();
+                if (url.startsWith(QLatin1Char('#'))) url.remove(0, 1);
+                if (!url.isEmpty()) placemark.styleUrl = url.toStdString();
+            } else if (name == QLatin1String("Style")) {
+                placemark.style = readStyle();
+            } else if (name == QLatin1String("ExtendedData")) {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() != QLatin1String("Data")) {
+                        xml_.skipCurrentElement();
+                        continue;
+                    }
+                    const std::string key =
+                        xml_.attributes().value(QLatin1String("name")).toString().toStdString();
+                    std::string value;
+                    while (xml_.readNextStartElement()) {
+                        if (xml_.name() == QLatin1String("value")) {
+                            value = text().toStdString();
+                        } else {
+                            xml_.skipCurrentElement();
+                        }
+                    }
+                    placemark.extendedData.emplace_back(key, value);
+                }
+            } else if (auto geometry = readGeometry()) {
+                placemark.geometry = std::move(geometry);
+            }
+        }
+        return placemark;
+    }
+
+    // A geometry element, or null (the element skipped) for anything else.
+    std::unique_ptr<KmlGeometry> readGeometry() {
+        const auto name = xml_.name();
+        if (name == QLatin1String("Point")) {
+            std::vector<GeoPoint> points;
+            while (xml_.readNextStartElement()) {
+                if (xml_.name() == QLatin1String("coordinates")) {
+                    points = parseCoordinates(text());
+                } else {
+                    xml_.skipCurrentElement();
+                }
+            }
+            if (points.empty()) return nullptr;
+            return std::make_unique<KmlPoint>(kmlCoordinate(points.front()));
+        }
+        if (name == QLatin1String("LineString") || name == QLatin1String("LinearRing")) {
+            auto line = std::make_unique<KmlLineString>();
+            while (xml_.readNextStartElement()) {
+                if (xml_.name() == QLatin1String("coordinates")) {
+                    line->coordinates = ringOf(parseCoordinates(text()));
+                } else if (xml_.name() == QLatin1String("tessellate")) {
+                    line->tessellate = parseFlag(text(), true);
+                } else {
+                    xml_.skipCurrentElement();
+                }
+            }
+            return line;
+        }
+        if (name == QLatin1String("Polygon")) {
+            auto polygon = std::make_unique<KmlPolygon>();
+            while (xml_.readNextStartElement()) {
+                const auto part = xml_.name();
+                const bool outer = part == QLatin1String("outerBoundaryIs");
+                if (part == QLatin1String("tessellate")) {
+                    polygon->tessellate = parseFlag(text(), true);
+                } else if (outer || part == QLatin1String("innerBoundaryIs")) {
+                    KmlRing ring;
+                    while (xml_.readNextStartElement()) {
+                        if (xml_.name() != QLatin1String("LinearRing")) {
+                            xml_.skipCurrentElement();
+                            continue;
+                        }
+                        while (xml_.readNextStartElement()) {
+                            if (xml_.name() == QLatin1String("coordinates")) {
+                                ring = ringOf(parseCoordinates(text()));
+                            } else {
+                                xml_.skipCurrentElement();
+                            }
+                        }
+                    }
+                    if (outer) {
+                        polygon->outerRing = std::move(ring);
+                    } else {
+                        polygon->innerRings.push_back(std::move(ring));
+                    }
+                } else {
+                    xml_.skipCurrentElement();
+                }
+            }
+            return polygon;
+        }
+        if (name == QLatin1String("MultiGeometry")) {
+            auto multi = std::make_unique<KmlMultiGeometry>();
+            while (xml_.readNextStartElement()) {
+                if (auto member = readGeometry()) multi->geometries.push_back(std::move(member));
+            }
+            return multi;
+        }
+        xml_.skipCurrentElement();
+        return nullptr;
+    }
+
+    KmlFeature readGroundOverlay() {
+        KmlFeature overlay(KmlFeature::Kind::groundOverlay);
+        overlay.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+        while (xml_.readNextStartElement()) {
+            const auto name = xml_.name();
+            if (readHeader(overlay)) continue;
+            if (name == QLatin1String("color")) {
+                overlay.colour = parseColour(text()).value_or(overlay.colour);
+            } else if (name == QLatin1String("drawOrder")) {
+                overlay.drawOrder = static_cast<int>(parseNumber(text()).value_or(0));
+            } else if (name == QLatin1String("Icon")) {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == QLatin1String("href")) {
+                        overlay.href = text().trimmed().toStdString();
+                    } else {
+                        xml_.skipCurrentElement();
+                    }
+                }
+            } else if (name == QLatin1String("LatLonBox")) {
+                KmlLatLonBox box;
+                while (xml_.readNextStartElement()) {
+                    const auto side = xml_.name();
+                    const double value = parseNumber(text()).value_or(0);
+                    if (side == QLatin1String("north")) box.north = value;
+                    if (side == QLatin1String("south")) box.south = value;
+                    if (side == QLatin1String("east")) box.east = value;
+                    if (side == QLatin1String("west")) box.west = value;
+                    if (side == QLatin1String("rotation")) box.rotation = value;
+                }
+                overlay.box = box;
+            } else if (name == QLatin1String("LatLonQuad")) {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() != QLatin1String("coordinates")) {
+                        xml_.skipCurrentElement();
+                        continue;
+                    }
+                    const auto points = parseCoordinates(text());
+                    if (points.size() >= 4) {
+                        overlay.quad =
+                            std::array<GeoPoint, 4>{points[0], points[1], points[2], points[3]};
+                    }
+                }
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        return overlay;
+    }
+
+    QXmlStreamReader xml_;
+    KmlDocument document_;
+    int inlineCount_ = 0;
+};
+
+KmlDocument parseKmlText(const QByteArray& text) {
+    return KmlParser(text).parse();
+}
+
+void collectPoints(const KmlGeometry* geometry, std::vector<GeoPoint>& out) {
+    if (!geometry) return;
+    if (const auto* point = dynamic_cast<const KmlPoint*>(geometry)) {
+        if (point->coordinate) out.push_back(*point->coordinate);
+    } else if (const auto* line = dynamic_cast<const KmlLineString*>(geometry)) {
+        for (const auto& c : line->coordinates) out.push_back(*c);
+    } else if (const auto* polygon = dynamic_cast<const KmlPolygon*>(geometry)) {
+        for (const auto& c : polygon->outerRing) out.push_back(*c);
+        for (const auto& ring : polygon->innerRings) {
+            for (const auto& c : ring) out.push_back(*c);
+        }
+    } else if (const auto* multi = dynamic_cast<const KmlMultiGeometry*>(geometry)) {
+        for (const auto& member : multi->geometries) collectPoints(member.get(), out);
+    }
+}
+
+// "z/x/y" from the three integers of a tile's key or entry path; none otherwise.
+std::optional<std::array<long long, 3>> tileKeyParts(const std::string& key) {
+    const QStringList parts = QString::fromStdString(key).split(QLatin1Char('/'));
+    if (parts.size() != 3) return std::nullopt;
+    std::array<long long, 3> values{};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        values[static_cast<std::size_t>(i)] = parts[i].toLongLong(&ok);
+        if (!ok) return std::nullopt;
+    }
+    return values;
+}
+
+KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
+    try {
+        storage::ZipReader zip(bytes, kMaxKmzEntries);
+        std::uint64_t total = 0;
+        std::map<std::string, const storage::ZipEntry*> byName;
+        std::map<std::string, const storage::ZipEntry*> byLowerName;
+        const storage::ZipEntry* kml = nullptr;
+        for (const storage::ZipEntry& entry : zip.entries()) {
+            if (entry.isFolder()) continue;
+            if (entry.size > kMaxKmzEntryBytes) throw KmlReadError("KMZ entry too large");
+            total += entry.size;
+            if (total > kMaxKmzTotalBytes) throw KmlReadError("KMZ too large");
+            std::string name = entry.name;
+            while (name.starts_with("./")) name.erase(0, 2);
+            byName.emplace(name, &entry);
+            byLowerName.emplace(lower(name), &entry);
+            const std::string low = lower(name);
+            if (low == "doc.kml" || (!kml && low.ends_with(".kml"))) kml = &entry;
+        }
+        if (!kml) throw KmlReadError("no KML in the KMZ");
+        const auto text = zip.read(*kml);
+        KmlDocument document = parseKmlText(QByteArray(reinterpret_cast<const char*>(text.data()),
+                                                       static_cast<qsizetype>(text.size())));
+
+        // An href that names an entry of the archive; URLs and absent entries give nothing.
+        const auto entryBytes = [&](std::string href) -> KmlBytes {
+            if (href.empty() || href.find("://") != std::string::npos) return nullptr;
+            while (href.starts_with("./")) href.erase(0, 2);
+            auto found = byName.find(href);
+            const storage::ZipEntry* entry = found != byName.end() ? found->second : nullptr;
+            if (!entry) {
+                auto low = byLowerName.find(lower(href));
+                if (low != byLowerName.end()) entry = low->second;
+            }
+            if (!entry) return nullptr;
+            return std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
+        };
+        // The detail tile folder gives the document's tiles back and leaves the features.
+        auto& top = document.features;
+        for (auto it = top.begin(); it != top.end();) {
+            if (it->kind == KmlFeature::Kind::folder && it->id == georef::kDetailTilesFolderId) {
+                for (const KmlFeature& tile : it->features) {
+                    std::string path = tile.href;
+                    if (!path.starts_with("tiles/") || !path.ends_with(".png")) continue;
+                    const std::string key = path.substr(6, path.size() - 10);
+                    if (!tileKeyParts(key)) continue;
+                    if (auto data = entryBytes(path)) document.detailTiles.emplace_back(key, data);
+                }
+                it = top.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (KmlFeature* feature : document.allFeatures()) {
+            if (feature->kind == KmlFeature::Kind::groundOverlay) {
+                feature->image = entryBytes(feature->href);
+            }
+        }
+        return document;
+    } catch (const storage::ZipFormatError& error) {
+        throw KmlReadError(std::string("damaged KMZ: ") + error.what());
+    }
+}
+
+// ---- writing ----
+
+std::string trimmedNumber(double value) {
+    std::string text = toStringAsFixed(value, 3);
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0') text.pop_back();
+        if (!text.empty() && text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+std::string fixed8(double value) {
+    return toStringAsFixed(value, 8);
+}
+
+std::string pad(int blanks) {
+    return std::string(static_cast<std::size_t>(blanks), ' ');
+}
+
+std::string element(const std::string& name, const std::string& value) {
+    return "<" + name + ">" + value + "</" + name + ">";
+}
+
+std::string openWithId(const std::string& tag, const std::string& id) {
+    return "<" + tag + " id=\"" + escapeKmlText(id) + "\">";
+}
+
+std::vector<GeoPoint> pointsOf(const KmlRing& ring) {
+    std::vector<GeoPoint> points;
+    points.reserve(ring.size());
+    for (const auto& c : ring) points.push_back(*c);
+    return points;
+}
+
+class KmlWriter {
+  public:
+    std::string take() { return std::move(out_); }
+
+    void line(int indent, const std::string& text) { out_ += pad(indent) + text + "\n"; }
+
+    void style(const KmlStyle& s, int i) {
+        line(i, s.id ? openWithId("Style", *s.id) : std::string("<Style>"));
+        if (s.icon) {
+            line(i + 2, "<IconStyle>");
+            if (s.icon->colour) line(i + 4, element("color", formatKmlColor(*s.icon->colour)));
+            if (s.icon->scale != 1) line(i + 4, element("scale", trimmedNumber(s.icon->scale)));
+            if (s.icon->href && !s.icon->href->empty()) {
+                line(i + 4, "<Icon>" + element("href", escapeKmlText(*s.icon->href)) + "</Icon>");
+            }
+            line(i + 2, "</IconStyle>");
+        }
+        if (s.label) {
+            line(i + 2, "<LabelStyle>");
+            line(i + 4, element("color", formatKmlColor(s.label->colour)));
+            line(i + 4, element("scale", trimmedNumber(s.label->scale)));
+            line(i + 2, "</LabelStyle>");
+        }
+        if (s.line) {
+            line(i + 2, "<LineStyle>");
+            line(i + 4, element("color", formatKmlColor(s.line->colour)));
+            line(i + 4, element("width", trimmedNumber(s.line->width)));
+            line(i + 2, "</LineStyle>");
+        }
+        if (s.poly) {
+            line(i + 2, "<PolyStyle>");
+            line(i + 4, element("color", formatKmlColor(s.poly->colour)));
+            line(i + 4, element("fill", s.poly->fill ? "1" : "0"));
+            line(i + 4, element("outline", s.poly->outline ? "1" : "0"));
+            line(i + 2, "</PolyStyle>");
+        }
+        line(i, "</Style>");
+    }
+
+    void header(const KmlFeature& f, int i) {
+        if (!f.name.empty()) line(i + 2, element("name", escapeKmlText(f.name)));
+        if (!f.visible) line(i + 2, "<visibility>0</visibility>");
+        if (!f.description.empty()) {
+            line(i + 2, element("description", escapeKmlText(f.description)));
+        }
+    }
+
+    void geometry(const KmlGeometry* g, int i) {
+        if (const auto* point = dynamic_cast<const KmlPoint*>(g)) {
+            if (!point->coordinate) return;
+            line(i, "<Point><coordinates>" + formatKmlCoordinate(*point->coordinate) +
+                        "</coordinates></Point>");
+        } else if (const auto* ls = dynamic_cast<const KmlLineString*>(g)) {
+            line(i, "<LineString>");
+            line(i + 2, element("tessellate", ls->tessellate ? "1" : "0"));
+            line(i + 2, element("coordinates", formatKmlCoordinates(pointsOf(ls->coordinates))));
+            line(i, "</LineString>");
+        } else if (const auto* polygon = dynamic_cast<const KmlPolygon*>(g)) {
+            line(i, "<Polygon>");
+            line(i + 2, element("tessellate", polygon->tessellate ? "1" : "0"));
+            const auto ring = [&](const char* boundary, const KmlRing& r) {
+                line(i + 2, std::string("<") + boundary + "><LinearRing><coordinates>" +
+                                formatKmlCoordinates(closeKmlRing(pointsOf(r))) +
+                                "</coordinates></LinearRing></" + boundary + ">");
+            };
+            ring("outerBoundaryIs", polygon->outerRing);
+            for (const auto& inner : polygon->innerRings) ring("innerBoundaryIs", inner);
+            line(i, "</Polygon>");
+        } else if (const auto* multi = dynamic_cast<const KmlMultiGeometry*>(g)) {
+            line(i, "<MultiGeometry>");
+            for (const auto& member : multi->geometries) geometry(member.get(), i + 2);
+            line(i, "</MultiGeometry>");
+        }
+    }
+
+    void feature(const KmlFeature& f, int i) {
+        switch (f.kind) {
+            case KmlFeature::Kind::folder:
+                line(i, openWithId("Folder", f.id));
+                header(f, i);
+                if (!f.open) line(i + 2, "<open>0</open>");
+                for (const KmlFeature& child : f.features) feature(child, i + 2);
+                line(i, "</Folder>");
+                break;
+            case KmlFeature::Kind::placemark:
+                line(i, openWithId("Placemark", f.id));
+                header(f, i);
+                if (f.styleUrl) line(i + 2, element("styleUrl", "#" + escapeKmlText(*f.styleUrl)));
+                if (f.style && f.style->hasSubStyle()) {
+                    KmlStyle copy = *f.style;
+                    copy.id.reset();
+                    style(copy, i + 2);
+                }
+                if (!f.extendedData.empty()) {
+                    line(i + 2, "<ExtendedData>");
+                    for (const auto& [name, value] : f.extendedData) {
+                        line(i + 4, "<Data name=\"" + escapeKmlText(name) + "\">" +
+                                        element("value", escapeKmlText(value)) + "</Data>");
+                    }
+                    line(i + 2, "</ExtendedData>");
+                }
+                if (f.geometry) geometry(f.geometry.get(), i + 2);
+                line(i, "</Placemark>");
+                break;
+            case KmlFeature::Kind::groundOverlay:
+                line(i, openWithId("GroundOverlay", f.id));
+                header(f, i);
+                if (f.colour != 0xFFFFFFFF) line(i + 2, element("color", formatKmlColor(f.colour)));
+                if (f.drawOrder != 0)
+                    line(i + 2, element("drawOrder", std::to_string(f.drawOrder)));
+                line(i + 2, "<Icon>" + element("href", escapeKmlText(f.href)) + "</Icon>");
+                if (f.quad) {
+                    line(i + 2, "<gx:LatLonQuad>");
+                    line(i + 4, element("coordinates",
+                                        formatKmlCoordinates({f.quad->begin(), f.quad->end()})));
+                    line(i + 2, "</gx:LatLonQuad>");
+                } else if (f.box) {
+                    line(i + 2, "<LatLonBox>");
+                    line(i + 4, element("north", fixed8(f.box->north)));
+                    line(i + 4, element("south", fixed8(f.box->south)));
+                    line(i + 4, element("east", fixed8(f.box->east)));
+                    line(i + 4, element("west", fixed8(f.box->west)));
+                    if (f.box->rotation != 0) {
+                        line(i + 4, element("rotation", trimmedNumber(f.box->rotation)));
+                    }
+                    line(i + 2, "</LatLonBox>");
+                }
+                line(i, "</GroundOverlay>");
+                break;
+        }
+    }
+
+  private:
+    std::string out_;
+};
+
+struct ArchiveEntry {
+    std::string name;
+    KmlBytes bytes;
+    bool deflate = false;
+};
+
+[[noreturn]] void kmzFailure(const std::string& what) {
+    throw std::runtime_error("cannot write the KMZ: " + what);
+}
+
+std::vector<std::uint8_t> packArchive(const std::vector<ArchiveEntry>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (!buffer) kmzFailure("no buffer");
+    zip_error_init(&error);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(buffer);
+        kmzFailure("cannot open");
+    }
+    zip_source_keep(buffer);
+    const auto abandon = [&](const std::string& what) {
+        zip_discard(archive);
+        zip_source_free(buffer);
+        kmzFailure(what);
+    };
+    const std::time_t now = std::time(nullptr);
+    static const std::uint8_t kNothing = 0;
+    for (const ArchiveEntry& entry : entries) {
+        const std::uint8_t* data = entry.bytes->empty() ? &kNothing : entry.bytes->data();
+        zip_source_t* content = zip_source_buffer(archive, data, entry.bytes->size(), 0);
+        if (!content) abandon(entry.name);
+        const zip_int64_t index =
+            zip_file_add(archive, entry.name.c_str(), content, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(content);
+            abandon(entry.name);
+        }
+        const auto at = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(archive, at, entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                     entry.deflate ? 1 : 0) != 0 ||
+            zip_file_set_mtime(archive, at, now, 0) != 0) {
+            abandon(entry.name);
+        }
+    }
+    if (zip_close(archive) != 0) abandon("close");
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(buffer) != 0) {
+        zip_source_free(buffer);
+        kmzFailure("read back");
+    }
+    std::vector<std::uint8_t> bytes(stat.size);
+    const zip_int64_t got = zip_source_read(buffer, bytes.data(), bytes.size());
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) kmzFailure("read back");
+    return bytes;
+}
+
+}  // namespace
+
+// ---- model ----
+
+std::unique_ptr<KmlGeometry> KmlMultiGeometry::copy() const {
+    auto result = std::make_unique<KmlMultiGeometry>();
+    for (const auto& member : geometries) result->geometries.push_back(member->copy());
+    return result;
+}
+
+KmlStyle KmlStyle::mergedOver(const KmlStyle& inlineStyle, const KmlStyle* shared) {
+    if (!shared) return inlineStyle;
+    KmlStyle merged;
+    merged.id = inlineStyle.id ? inlineStyle.id : shared->id;
+    merged.icon = inlineStyle.icon ? inlineStyle.icon : shared->icon;
+    merged.line = inlineStyle.line ? inlineStyle.line : shared->line;
+    merged.poly = inlineStyle.poly ? inlineStyle.poly : shared->poly;
+    merged.label = inlineStyle.label ? inlineStyle.label : shared->label;
+    return merged;
+}
+
+KmlFeature::KmlFeature(const KmlFeature& other)
+    : kind(other.kind),
+      id(other.id),
+      name(other.name),
+      description(other.description),
+      visible(other.visible),
+      open(other.open),
+      features(other.features),
+      geometry(other.geometry ? other.geometry->copy() : nullptr),
+      styleUrl(other.styleUrl),
+      style(other.style),
+      extendedData(other.extendedData),
+      href(other.href),
+      colour(other.colour),
+      drawOrder(other.drawOrder),
+      box(other.box),
+      quad(other.quad),
+      image(other.image) {}
+
+KmlFeature& KmlFeature::operator=(const KmlFeature& other) {
+    if (this != &other) {
+        KmlFeature copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+std::optional<std::array<GeoPoint, 4>> KmlFeature::corners() const {
+    if (quad) return quad;
+    if (!box) return std::nullopt;
+    const KmlLatLonBox& b = *box;
+    std::array<GeoPoint, 4> plain{
+        GeoPoint{b.south, b.west, std::nullopt}, GeoPoint{b.south, b.east, std::nullopt},
+        GeoPoint{b.north, b.east, std::nullopt}, GeoPoint{b.north, b.west, std::nullopt}};
+    if (b.rotation == 0) return plain;
+    // Turned about the centre, with longitudes scaled to ground length at the centre latitude.
+    const double cLat = (b.north + b.south) / 2;
+    const double cLon = (b.east + b.west) / 2;
+    const double k = std::cos(cLat * kPi / 180);
+    const double r = b.rotation * kPi / 180;
+    for (GeoPoint& p : plain) {
+        const double dx = (p.longitude - cLon) * k;
+        const double dy = p.latitude - cLat;
+        const double x = dx * std::cos(r) - dy * std::sin(r);
+        const double y = dx * std::sin(r) + dy * std::cos(r);
+        p.longitude = cLon + (k != 0 ? x / k : x);
+        p.latitude = cLat + y;
+    }
+    return plain;
+}
+
+const KmlStyle* KmlDocument::sharedStyle(const std::string& url) const {
+    std::string id = url;
+    if (id.starts_with('#')) id.erase(0, 1);
+    for (int hop = 0; hop < 2; ++hop) {
+        for (const KmlStyle& style : styles) {
+            if (style.id == id) return &style;
+        }
+        const auto map = std::find_if(styleMaps.begin(), styleMaps.end(),
+                                      [&](const auto& entry) { return entry.first == id; });
+        if (map == styleMaps.end()) return nullptr;
+        id = map->second;
+    }
+    return nullptr;
+}
+
+namespace {
+template <class F, class Out>
+void walk(F& features, Out& out) {
+    for (auto& f : features) {
+        out.push_back(&f);
+        if (f.kind == KmlFeature::Kind::folder) walk(f.features, out);
+    }
+}
+}  // namespace
+
+std::vector<const KmlFeature*> KmlDocument::allFeatures() const {
+    std::vector<const KmlFeature*> out;
+    walk(features, out);
+    return out;
+}
+
+std::vector<KmlFeature*> KmlDocument::allFeatures() {
+    std::vector<KmlFeature*> out;
+    walk(features, out);
+    return out;
+}
+
+std::vector<GeoPoint> KmlDocument::allPoints() const {
+    std::vector<GeoPoint> out;
+    for (const KmlFeature* f : allFeatures()) {
+        if (f->kind == KmlFeature::Kind::placemark) {
+            collectPoints(f->geometry.get(), out);
+        } else if (f->kind == KmlFeature::Kind::groundOverlay) {
+            if (auto c = f->corners()) out.insert(out.end(), c->begin(), c->end());
+        }
+    }
+    return out;
+}
+
+KmlDocument readKmlOrKmz(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == 'K') return readKmz(bytes);
+    return parseKmlText(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size())));
+}
+
+// ---- writing ----
+
+std::string escapeKmlText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string formatKmlColor(KmlColor colour) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    for (int shift : {24, 0, 8, 16}) {
+        const unsigned byte = (colour >> shift) & 0xFF;
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    }
+    return out;
+}
+
+std::string formatKmlCoordinate(const GeoPoint& point) {
+    return fixed8(point.longitude) + "," + fixed8(point.latitude) + "," +
+           toStringAsFixed(point.altitude.value_or(0.0), 1);
+}
+
+std::string formatKmlCoordinates(const std::vector<GeoPoint>& points) {
+    std::string out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i) out += ' ';
+        out += formatKmlCoordinate(points[i]);
+    }
+    return out;
+}
+
+std::vector<GeoPoint> closeKmlRing(const std::vector<GeoPoint>& points) {
+    if (points.empty()) return points;
+    const GeoPoint& first = points.front();
+    const GeoPoint& last = points.back();
+    if (first.latitude == last.latitude && first.longitude == last.longitude) return points;
+    std::vector<GeoPoint> closed = points;
+    closed.push_back(first);
+    return closed;
+}
+
+std::string sniffImageExtension(std::span<const std::uint8_t> b) {
+    if (b.size() >= 9 && b[0] == 0x89 && b[1] == 'P') return "png";
+    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) return "jpg";
+    if (b.size() >= 13 && b[8] == 'W' && b[9] == 'E') return "webp";
+    if (b.size() >= 5 && b[0] == 'G' && b[1] == 'I') return "gif";
+    return "png";
+}
+
+std::string writeKmlText(const KmlDocument& document) {
+    KmlWriter w;
+    w.line(0, R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    w.line(
+        0,
+        R"(<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2">)");
+    w.line(0, "<Document>");
+    if (!document.name.empty()) w.line(2, element("name", escapeKmlText(document.name)));
+    if (!document.description.empty()) {
+        w.line(2, element("description", escapeKmlText(document.description)));
+    }
+    for (const KmlStyle& style : document.styles) w.style(style, 2);
+    for (const KmlFeature& feature : document.features) w.feature(feature, 2);
+    w.line(0, "</Document>");
+    w.line(0, "</kml>");
+    return w.take();
+}
+
+std::vector<std::uint8_t> buildKmzArchive(const KmlDocument& document) {
+    KmlDocument copy = document;
+    std::vector<ArchiveEntry> entries;
+    std::set<std::string> used;
+    int k = 0;
+    for (KmlFeature* overlay : copy.allFeatures()) {
+        if (overlay->kind != KmlFeature::Kind::groundOverlay || !overlay->image) continue;
+        ++k;
+        std::string name;
+        const std::string& href = overlay->href;
+        if (!href.empty() && href.find("://") == std::string::npos) {
+            const std::string candidate = "files/" + href.substr(href.rfind('/') + 1);
+            if (!used.contains(lower(candidate))) name = candidate;
+        }
+        if (name.empty()) {
+            name =
+                "files/overlay-" + std::to_string(k) + "." + sniffImageExtension(*overlay->image);
+        }
+        std::replace(name.begin(), name.end(), '\\', '/');
+        used.insert(lower(name));
+        overlay->href = name;
+        entries.push_back({name, overlay->image, false});
+    }
+    std::string text = writeKmlText(copy);
+    if (!copy.detailTiles.empty()) {
+        std::vector<georef::KmzDetailTile> tiles;
+        for (const auto& [key, bytes] : copy.detailTiles) {
+            const auto parts = tileKeyParts(key);
+            if (!parts || !bytes) throw std::invalid_argument("bad detail tile key: " + key);
+            const auto& [z, x, y] = *parts;
+            georef::KmzDetailTile tile{static_cast<int>(z), static_cast<int>(x),
+                                       static_cast<int>(y), *bytes};
+            entries.push_back({georef::detailTilePath(tile.z, tile.x, tile.y), bytes, false});
+            tiles.push_back(std::move(tile));
+        }
+        const auto end = text.find("</Document>");
+        if (end != std::string::npos) text.insert(end, georef::writeDetailTilesFolder(tiles));
+    }
+    entries.push_back({"doc.kml",
+                       std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end()),
+                       true});
+    return packArchive(entries);
+}
+
+}  // namespace quillmark::easy

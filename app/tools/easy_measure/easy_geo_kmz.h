@@ -1,0 +1,169 @@
+#pragma once
+// The KML model of the satellite workspace: styles, folders, placemarks and ground overlays with
+// their geometries, and the detail tiles a KMZ may carry. It is read from KML text or a KMZ
+// archive (for laying a file over the satellite map), written back as KML text, and packed as a
+// KMZ archive (the plots drawn over the map go to Google Earth that way).
+//
+// Reading trusts nothing: the archive's entries are size-limited before anything is unpacked,
+// and only entries of the archive itself are taken as pictures (an href never leaves it).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/maps/geo_records.h"
+#include "shell/maps/kml_geometry.h"
+
+namespace quillmark::easy {
+
+// One colour as 0xAARRGGBB (KML writes it aabbggrr).
+using KmlColor = std::uint32_t;
+using KmlBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+class KmlReadError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class KmlMultiGeometry final : public KmlGeometry {
+  public:
+    KmlMultiGeometry() = default;
+    std::unique_ptr<KmlGeometry> copy() const override;
+
+    std::vector<std::unique_ptr<KmlGeometry>> geometries;
+};
+
+struct KmlIconStyle {
+    std::optional<KmlColor> colour;
+    double scale = 1;
+    std::optional<std::string> href;
+};
+struct KmlLineStyle {
+    KmlColor colour = 0xFFFFFFFF;
+    double width = 1;
+};
+struct KmlPolyStyle {
+    KmlColor colour = 0xFFFFFFFF;
+    bool fill = true;
+    bool outline = true;
+};
+struct KmlLabelStyle {
+    KmlColor colour = 0xFFFFFFFF;
+    double scale = 1;
+};
+
+struct KmlStyle {
+    std::optional<std::string> id;
+    std::optional<KmlIconStyle> icon;
+    std::optional<KmlLineStyle> line;
+    std::optional<KmlPolyStyle> poly;
+    std::optional<KmlLabelStyle> label;
+
+    bool hasSubStyle() const { return icon || line || poly || label; }
+    // The inline style's parts where it has them, the shared style's otherwise; without a shared
+    // style the inline style as it is.
+    static KmlStyle mergedOver(const KmlStyle& inlineStyle, const KmlStyle* shared);
+};
+
+struct KmlLatLonBox {
+    double north = 0;
+    double south = 0;
+    double east = 0;
+    double west = 0;
+    double rotation = 0;  // degrees, anticlockwise
+};
+
+// A folder, a placemark or a ground overlay. Copies are deep (geometries included); picture
+// bytes are shared.
+struct KmlFeature {
+    enum class Kind { folder, placemark, groundOverlay };
+
+    Kind kind = Kind::placemark;
+    std::string id;
+    std::string name;
+    std::string description;
+    bool visible = true;
+
+    // folder
+    bool open = true;
+    std::vector<KmlFeature> features;
+
+    // placemark
+    std::unique_ptr<KmlGeometry> geometry;
+    std::optional<std::string> styleUrl;  // without "#"
+    std::optional<KmlStyle> style;
+    std::vector<std::pair<std::string, std::string>> extendedData;
+
+    // ground overlay
+    std::string href;
+    KmlColor colour = 0xFFFFFFFF;
+    int drawOrder = 0;
+    std::optional<KmlLatLonBox> box;
+    std::optional<std::array<GeoPoint, 4>> quad;
+    KmlBytes image;
+
+    KmlFeature() = default;
+    explicit KmlFeature(Kind k) : kind(k) {}
+    KmlFeature(const KmlFeature& other);
+    KmlFeature& operator=(const KmlFeature& other);
+    KmlFeature(KmlFeature&&) = default;
+    KmlFeature& operator=(KmlFeature&&) = default;
+    ~KmlFeature() = default;
+
+    // The four corners: the quad when present; else the box's (turned about its centre when it
+    // has a rotation); none without either.
+    std::optional<std::array<GeoPoint, 4>> corners() const;
+};
+
+struct KmlDocument {
+    std::string name;
+    std::string description;
+    // Shared styles in the order they came.
+    std::vector<KmlStyle> styles;
+    // Style maps: id -> the id of their normal style.
+    std::vector<std::pair<std::string, std::string>> styleMaps;
+    std::vector<KmlFeature> features;
+    // Detail tiles: "z/x/y" -> PNG bytes, in the order they came.
+    std::vector<std::pair<std::string, KmlBytes>> detailTiles;
+
+    // The shared style a style URL names (a style map resolves to its normal style); null when
+    // none.
+    const KmlStyle* sharedStyle(const std::string& url) const;
+    // Every feature depth first: a folder, then its own features.
+    std::vector<const KmlFeature*> allFeatures() const;
+    std::vector<KmlFeature*> allFeatures();
+    // Every geographic point of the placemarks' geometries and the ground overlays' corners.
+    std::vector<GeoPoint> allPoints() const;
+};
+
+// Reads KML text, or a KMZ archive when the bytes begin "PK". Throws KmlReadError on anything
+// else (not XML, not KML, a damaged archive, an archive without KML, too large an archive).
+KmlDocument readKmlOrKmz(std::span<const std::uint8_t> bytes);
+
+// ---- writing ----
+
+std::string escapeKmlText(const std::string& text);
+// aabbggrr in lower case.
+std::string formatKmlColor(KmlColor colour);
+// "lon,lat,alt" with 8, 8 and 1 decimals (no altitude: 0.0).
+std::string formatKmlCoordinate(const GeoPoint& point);
+std::string formatKmlCoordinates(const std::vector<GeoPoint>& points);
+// The ring with its first point repeated at the end unless it already ends there.
+std::vector<GeoPoint> closeKmlRing(const std::vector<GeoPoint>& points);
+// "png", "jpg", "webp" or "gif" from the first bytes; "png" when unknown.
+std::string sniffImageExtension(std::span<const std::uint8_t> bytes);
+
+// The whole document as KML 2.2 text (line feeds, two blanks per level). Throws
+// std::invalid_argument for a detail-tile key that is not three integers.
+std::string writeKmlText(const KmlDocument& document);
+// The KMZ archive: pictures under "files/", detail tiles under "tiles/" (all stored), then
+// "doc.kml" (Deflate). The document is not changed. Throws std::runtime_error on failure.
+std::vector<std::uint8_t> buildKmzArchive(const KmlDocument& document);
+
+}  // namespace quillmark::easy

@@ -1,0 +1,89 @@
+#pragma once
+// The satellite-map mode of the easy workspace: drawing pixels tied to latitude and longitude by
+// a local Web Mercator frame whose reference is the place being measured. Starting the mode, the
+// frame's move to where the view travelled while nothing was drawn, the device location and the
+// centring on it, and laying a KML or KMZ file over the map.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "framework/future.h"
+#include "shell/enums/easy_measure_enums.h"
+#include "tools/easy_measure/easy_geo_overlay.h"
+#include "tools/georef/georef_landing.h"
+
+namespace quillmark::easy {
+
+class EasyWorkspace;
+class EasyWorkspaceModel;
+
+// Where a new satellite workspace looks before the device position is known.
+inline constexpr double kGeoStartLat = 23.69;
+inline constexpr double kGeoStartLon = 90.35;
+inline constexpr double kGeoStartZoom = 7;
+inline constexpr double kGeoLocateZoom = 18;
+inline constexpr double kGeoReanchorDistance = 1500;
+inline constexpr std::chrono::milliseconds kGeoPositionTimeLimit{15000};
+
+// Distance in metres on the drawing plane from the frame's reference to a place.
+double geoFrameDistance(const GeoFrame& frame, double lat, double lon);
+
+// A new geo background on the frame (labels on, no roads); the drawing takes the frame's feet
+// per pixel and the map type "geo". Notifies.
+void setGeoFrame(EasyWorkspaceModel& model, const GeoFrame& frame);
+// Puts the place at the view's centre at a web-map zoom and keeps it as the background's view.
+// Notifies. Nothing without a background.
+void setModelGeoView(EasyWorkspaceModel& model, double lat, double lon, double zoom);
+// Moves the frame's reference to the view centre when the view is more than `maxDistance`
+// metres from it, only while nothing is drawn; the drawing keeps its feet per pixel, the
+// calibration is dropped and the view stays on the same place. True when moved.
+bool reanchorGeoFrame(EasyWorkspaceModel& model, double maxDistance = kGeoReanchorDistance);
+
+// ---- device location ----
+
+struct EasyLocationFix {
+    double lat = 0;
+    double lon = 0;
+    EasyGeoFix status = EasyGeoFix::failed;
+};
+
+// The device's location service, with the last known position for when the current one fails.
+struct EasyLocationService {
+    georef::DeviceLocationService device;
+    std::function<std::optional<georef::DevicePosition>()> lastKnown;
+};
+// The one service of the app (the desktop's stand-in unless replaced, as tests do).
+EasyLocationService& easyLocationService();
+
+// Service check, permission (asked once when denied), then the current position (15 s at most)
+// with the last known position as fallback.
+framework::Future<EasyLocationFix> lookUpDeviceLocation(const EasyLocationService& service);
+
+// The screen's location flags.
+bool geoLocating(const EasyWorkspace& workspace);
+bool geoLocated(const EasyWorkspace& workspace);
+
+// Moves the view to the device position at zoom 18 and re-anchors the frame. With
+// `onlyWhenEmpty` it gives up silently on failure and when something was drawn meanwhile;
+// without it, a switched-off service or a refused permission is told in a hint. One lookup at
+// a time. Completes when done.
+framework::Future<void> centreOnLocation(EasyWorkspace& workspace, bool onlyWhenEmpty);
+
+// The screen was opened for the satellite map: a frame over Bangladesh at zoom 7, then (after
+// the first frame) the device position when nothing is drawn.
+void startGeoMode(EasyWorkspace& workspace);
+
+// ---- a KMZ over the satellite map ----
+
+// Fits the view onto the laid KMZ (its box times `factor`, zoom 3..20; a box without size at
+// zoom 18) and keeps that view. False when there is nothing to fit or no view size.
+bool fitToKmz(EasyWorkspaceModel& model, double factor = 1.0);
+// Lays the overlay on the background: on an empty drawing the view moves onto it and the frame
+// is re-based there; then the view is fitted, an unnamed project takes the file's name, the
+// work is saved and a hint tells. None, or no background: the hint "KMZ ফাইলটি খোলা যায়নি".
+void placeKmzOverlay(EasyWorkspace& workspace, std::optional<KmzOverlay> overlay);
+// Picks a KML or KMZ file and lays it.
+framework::Future<void> pickKmzOverlay(EasyWorkspace& workspace);
+
+}  // namespace quillmark::easy

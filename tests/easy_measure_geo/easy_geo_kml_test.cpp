@@ -1,0 +1,411 @@
+// The KML model of the satellite workspace: KML text and KMZ archives read (styles, style maps,
+// folders, geometries, ground overlays and their pictures, detail tiles), bad files refused,
+// the writer's text forms, the KMZ packer's entry names, and the shapes a KMZ turns into on the
+// satellite map.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "shell/common/zip_reader.h"
+#include "tools/easy_measure/easy_geo_kmz.h"
+#include "tools/easy_measure/easy_geo_overlay.h"
+
+namespace quillmark::easy {
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+KmlBytes shared(std::vector<std::uint8_t> bytes) {
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+// A small KML: a shared style reached through a style map, a polygon with a hole, a hidden line
+// in a closed folder, a ground overlay turned by 30 degrees, and a point.
+const std::string kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2">
+<Document>
+  <name>মৌজা &amp; দাগ</name>
+  <Style id="red"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle>
+    <PolyStyle><color>7f00ff00</color><fill>0</fill></PolyStyle></Style>
+  <StyleMap id="pair"><Pair><key>normal</key><styleUrl>#red</styleUrl></Pair>
+    <Pair><key>highlight</key><styleUrl>#other</styleUrl></Pair></StyleMap>
+  <Placemark id="p1"><name>দাগ ১</name><styleUrl>#pair</styleUrl>
+    <Style><LineStyle><color>ffff0000</color><width>5</width></LineStyle></Style>
+    <Polygon><outerBoundaryIs><LinearRing><coordinates>
+      90.1,23.1,0 90.2,23.1,0 90.2,23.2,0 90.1,23.1,0
+    </coordinates></LinearRing></outerBoundaryIs>
+    <innerBoundaryIs><LinearRing><coordinates>90.12,23.12 90.13,23.12 90.13,23.13</coordinates>
+    </LinearRing></innerBoundaryIs></Polygon></Placemark>
+  <Folder id="f"><name>রাস্তা</name><open>0</open>
+    <Placemark><visibility>0</visibility><LineString><tessellate>0</tessellate>
+      <coordinates>90.3,23.3 90.4,23.4</coordinates></LineString></Placemark>
+  </Folder>
+  <GroundOverlay id="g"><name>scan</name><color>80ffffff</color><drawOrder>2</drawOrder>
+    <Icon><href>http://example.invalid/map.png</href></Icon>
+    <LatLonBox><north>23.6</north><south>23.5</south><east>90.6</east><west>90.5</west>
+      <rotation>30</rotation></LatLonBox></GroundOverlay>
+  <Placemark><Point><coordinates>91,24,12.5</coordinates></Point></Placemark>
+</Document>
+</kml>
+)";
+
+TEST(EasyGeoKml, ReadsStylesFoldersGeometriesAndOverlaysOfKmlText) {
+    const KmlDocument doc = readKmlOrKmz(bytesOf(kFixture));
+    EXPECT_EQ(doc.name, "মৌজা & দাগ");
+    ASSERT_EQ(doc.features.size(), 4u);
+    const auto all = doc.allFeatures();
+    ASSERT_EQ(all.size(), 5u) << "the folder's own child follows it";
+    EXPECT_EQ(all[1]->kind, KmlFeature::Kind::folder);
+    EXPECT_FALSE(all[1]->open);
+    EXPECT_FALSE(all[2]->visible);
+
+    // The style map resolves to its normal style; the inline line style wins over it.
+    const KmlFeature& plot = *all[0];
+    const KmlStyle* sharedStyle = doc.sharedStyle(*plot.styleUrl);
+    ASSERT_NE(sharedStyle, nullptr);
+    EXPECT_EQ(sharedStyle->id, std::optional<std::string>("red"));
+    EXPECT_EQ(sharedStyle->line->colour, 0xFFFF0000u) << "aabbggrr ff0000ff is opaque red";
+    const KmlStyle merged = KmlStyle::mergedOver(*plot.style, sharedStyle);
+    EXPECT_EQ(merged.line->colour, 0xFF0000FFu);
+    EXPECT_EQ(merged.line->width, 5);
+    ASSERT_TRUE(merged.poly.has_value());
+    EXPECT_FALSE(merged.poly->fill);
+    EXPECT_EQ(merged.poly->colour, 0x7F00FF00u);
+
+    const auto* polygon = dynamic_cast<const KmlPolygon*>(plot.geometry.get());
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->outerRing.size(), 4u);
+    ASSERT_EQ(polygon->innerRings.size(), 1u);
+    const auto* point = dynamic_cast<const KmlPoint*>(all[4]->geometry.get());
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->coordinate->altitude, std::optional<double>(12.5));
+
+    const KmlFeature& overlay = *all[3];
+    EXPECT_EQ(overlay.colour, 0x80FFFFFFu);
+    EXPECT_EQ(overlay.drawOrder, 2);
+    ASSERT_TRUE(overlay.box.has_value());
+    EXPECT_EQ(overlay.box->rotation, 30);
+    EXPECT_EQ(overlay.image, nullptr) << "a URL is never fetched";
+    // 4 + 3 polygon points, 2 line points, 4 overlay corners, 1 point.
+    EXPECT_EQ(doc.allPoints().size(), 14u);
+}
+
+TEST(EasyGeoKml, RefusesWhatIsNoKmlNorKmz) {
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+        {"not xml", bytesOf("hello, world")},
+        {"other xml", bytesOf("<?xml version=\"1.0\"?><svg></svg>")},
+        {"broken kml", bytesOf("<kml><Document><Placemark></Document></kml>")},
+        {"damaged zip", bytesOf("PK\x03\x04 not really an archive")},
+        {"empty", {}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_THROW(readKmlOrKmz(bytes), KmlReadError) << name;
+        EXPECT_FALSE(KmzOverlay::fromFile(shared(bytes), "x").has_value()) << name;
+    }
+    // A valid archive without any KML.
+    KmlDocument noKml;
+    noKml.detailTiles.emplace_back("1/0/0", shared({1, 2, 3}));
+    auto archive = buildKmzArchive(noKml);
+    // Rename "doc.kml" in place (same length) so the archive stays valid but holds no KML.
+    const std::string name = "doc.kml";
+    for (std::size_t i = 0; i + name.size() <= archive.size(); ++i) {
+        if (std::equal(name.begin(), name.end(), archive.begin() + static_cast<long>(i))) {
+            archive[i + 4] = 't';
+            archive[i + 5] = 'x';
+            archive[i + 6] = 't';
+        }
+    }
+    EXPECT_THROW(readKmlOrKmz(archive), KmlReadError);
+}
+
+TEST(EasyGeoKml, KmzRoundTripKeepsPicturesAndDetailTiles) {
+    KmlDocument doc = readKmlOrKmz(bytesOf(kFixture));
+    const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 1};
+    KmlFeature* overlay = doc.allFeatures()[3];
+    overlay->image = shared(png);
+    doc.detailTiles.emplace_back("17/95622/57019", shared({7, 7, 7}));
+    const auto kmz = buildKmzArchive(doc);
+    EXPECT_EQ(overlay->href, "http://example.invalid/map.png") << "the caller's document stays";
+
+    storage::ZipReader zip(kmz, 100);
+    std::vector<std::string> names;
+    for (const auto& e : zip.entries()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"files/overlay-1.png", "tiles/17/95622/57019.png",
+                                               "doc.kml"}));
+    EXPECT_EQ(zip.entries()[0].method, 0) << "pictures are stored";
+    EXPECT_EQ(zip.entries()[2].method, 8) << "the KML is deflated";
+
+    const KmlDocument back = readKmlOrKmz(kmz);
+    ASSERT_EQ(back.detailTiles.size(), 1u);
+    EXPECT_EQ(back.detailTiles[0].first, "17/95622/57019");
+    EXPECT_EQ(*back.detailTiles[0].second, (std::vector<std::uint8_t>{7, 7, 7}));
+    ASSERT_EQ(back.features.size(), 4u) << "the tile folder is taken out again";
+    const KmlFeature* readOverlay = back.allFeatures()[3];
+    ASSERT_NE(readOverlay->image, nullptr);
+    EXPECT_EQ(*readOverlay->image, png);
+    EXPECT_EQ(readOverlay->href, "files/overlay-1.png");
+    EXPECT_EQ(back.name, doc.name);
+}
+
+TEST(EasyGeoKml, PicturesGetFreeEntryNamesWhateverTheCaseOfTheirHrefs) {
+    KmlDocument doc;
+    const auto overlay = [&](const std::string& href, std::vector<std::uint8_t> bytes) {
+        KmlFeature f(KmlFeature::Kind::groundOverlay);
+        f.href = href;
+        f.image = shared(std::move(bytes));
+        doc.features.push_back(f);
+    };
+    overlay("maps/Scan.PNG", {0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0});
+    overlay("other/scan.png", {0xFF, 0xD8, 0xFF, 0xE0});
+    overlay("https://x.invalid/a.png", {'G', 'I', 'F', '8', '9'});
+    overlay("", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 0});
+    const auto kmz = buildKmzArchive(doc);
+    storage::ZipReader zip(kmz, 100);
+    std::vector<std::string> names;
+    for (const auto& e : zip.entries()) names.push_back(e.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"files/Scan.PNG", "files/overlay-2.jpg",
+                                        "files/overlay-3.gif", "files/overlay-4.webp", "doc.kml"}));
+}
+
+TEST(EasyGeoKml, TextFormsOfTheWriter) {
+    EXPECT_EQ(escapeKmlText(R"(A & B <"c">)"), "A &amp; B &lt;&quot;c&quot;&gt;");
+    EXPECT_EQ(formatKmlColor(0xFFDC2626), "ff2626dc");
+    EXPECT_EQ(formatKmlColor(0x0000000A), "000a0000");
+    EXPECT_EQ(formatKmlCoordinate(GeoPoint{23.7, 90.4, std::nullopt}),
+              "90.40000000,23.70000000,0.0");
+    EXPECT_EQ(formatKmlCoordinate(GeoPoint{-1.5, 2, 3.25}), "2.00000000,-1.50000000,3.3");
+    const std::vector<GeoPoint> open = {{1, 1, {}}, {1, 2, {}}, {2, 2, {}}};
+    EXPECT_EQ(closeKmlRing(open).size(), 4u);
+    const std::vector<GeoPoint> closed = {{1, 1, {}}, {1, 2, {}}, {1, 1, 5.0}};
+    EXPECT_EQ(closeKmlRing(closed).size(), 3u) << "altitude does not count";
+    EXPECT_TRUE(closeKmlRing({}).empty());
+    const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> sniffs = {
+        {{0x89, 'P', 0, 0, 0, 0, 0, 0, 0}, "png"},
+        {{0xFF, 0xD8, 0, 0}, "jpg"},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 'W', 'E', 0, 0, 0}, "webp"},
+        {{'G', 'I', 'F', 0, 0}, "gif"},
+        {{0xFF, 0xD8}, "png"},
+        {{1, 2, 3}, "png"}};
+    for (const auto& [bytes, ext] : sniffs) EXPECT_EQ(sniffImageExtension(bytes), ext);
+
+    KmlDocument doc;
+    KmlStyle style;
+    style.id = "s";
+    style.icon = KmlIconStyle{std::nullopt, 1.0, std::nullopt};
+    style.line = KmlLineStyle{0xFF000000, 1.25};
+    style.label = KmlLabelStyle{0xFFFFFFFF, 0.1};
+    doc.styles.push_back(style);
+    KmlFeature overlay(KmlFeature::Kind::groundOverlay);
+    overlay.id = "o";
+    overlay.href = "a&b.png";
+    overlay.box = KmlLatLonBox{23.5, 23.4, 90.5, 90.4, 0};
+    doc.features.push_back(overlay);
+    const std::string text = writeKmlText(doc);
+    EXPECT_EQ(text.find("<scale>1</scale>"), std::string::npos) << "scale 1 is not written";
+    EXPECT_NE(text.find("      <width>1.25</width>\n"), std::string::npos);
+    EXPECT_NE(text.find("      <scale>0.1</scale>\n"), std::string::npos);
+    EXPECT_EQ(text.find("<color>ffffffff</color>\n    <drawOrder>"), std::string::npos);
+    EXPECT_EQ(text.find("drawOrder"), std::string::npos);
+    EXPECT_NE(text.find("    <Icon><href>a&amp;b.png</href></Icon>\n"), std::string::npos);
+    EXPECT_NE(text.find("      <north>23.50000000</north>\n"), std::string::npos);
+    EXPECT_EQ(text.find("rotation"), std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+}
+
+// ---- the shapes on the satellite map ----
+
+TEST(EasyGeoKml, MapShapesTakeIdsInDocumentOrderAndTheirStyles) {
+    auto doc = std::make_shared<KmlDocument>();
+    const auto ring = [](std::vector<GeoPoint> pts) {
+        KmlRing r;
+        for (const auto& p : pts) r.push_back(kmlCoordinate(p));
+        return r;
+    };
+    KmlFeature poly(KmlFeature::Kind::placemark);
+    poly.geometry = std::make_unique<KmlPolygon>(ring({{1, 1, {}}, {1, 2, {}}, {2, 2, {}}}));
+    poly.style =
+        KmlStyle{{}, {}, KmlLineStyle{0xFF00FF00, 0.4}, KmlPolyStyle{0xFF000000, false, false}, {}};
+    doc->features.push_back(poly);
+    KmlFeature ground(KmlFeature::Kind::groundOverlay);
+    ground.image = shared({0x89, 'P', 0, 0, 0, 0, 0, 0, 0});
+    ground.colour = 0x80FFFFFF;
+    ground.box = KmlLatLonBox{95, 10, 180, 170, 30};
+    doc->features.push_back(ground);
+    KmlFeature line(KmlFeature::Kind::placemark);
+    line.geometry = std::make_unique<KmlLineString>(ring({{5, 5, {}}, {6, 6, {}}}));
+    line.style = KmlStyle{{}, {}, KmlLineStyle{0xFF00FF00, 12}, {}, {}};
+    doc->features.push_back(line);
+    KmlFeature bare(KmlFeature::Kind::placemark);
+    bare.geometry = std::make_unique<KmlLineString>(ring({{5, 5, {}}, {7, 7, {}}}));
+    doc->features.push_back(bare);
+    KmlFeature dot(KmlFeature::Kind::placemark);
+    dot.geometry = std::make_unique<KmlPoint>(kmlCoordinate({1, 1, {}}));
+    doc->features.push_back(dot);
+
+    const MapOverlaySet set = buildKmlMapOverlays(doc, 0.5);
+    ASSERT_EQ(set.polygons.size(), 1u);
+    ASSERT_EQ(set.images.size(), 1u);
+    ASSERT_EQ(set.polylines.size(), 2u);
+    EXPECT_EQ(set.polygons[0].id, "ov-0");
+    EXPECT_EQ(set.images[0].id, "ov-img-1");
+    EXPECT_EQ(set.polylines[0].id, "ov-2");
+    EXPECT_EQ(set.polylines[1].id, "ov-3") << "a point takes no id";
+    // Fill and outline off: fully transparent, still there.
+    EXPECT_EQ(set.polygons[0].polygon.fillColor.alpha(), 0);
+    EXPECT_EQ(set.polygons[0].polygon.strokeColor.alpha(), 0);
+    EXPECT_EQ(set.polygons[0].polygon.strokeWidth, 1) << "0.4 gives 1";
+    EXPECT_EQ(set.polylines[0].polyline.width, 8) << "12 gives 8";
+    EXPECT_EQ(set.polylines[1].polyline.width, 2) << "no line style gives 2";
+    EXPECT_NEAR(set.polylines[0].polyline.color.alphaF(), 0.5, 0.01);
+    EXPECT_EQ(set.images[0].bearing, 330);
+    EXPECT_NEAR(set.images[0].transparency, 1 - (128.0 / 255) * 0.5, 1e-9);
+    EXPECT_EQ(set.images[0].bounds.northEast.latitude, 90) << "95 is clamped";
+    EXPECT_EQ(set.images[0].bounds.northEast.longitude, -180) << "180 wraps to -180";
+    EXPECT_TRUE(set.tiles.empty());
+
+    doc->detailTiles.emplace_back("3/1/2", shared({1}));
+    const MapOverlaySet withTiles = buildKmlMapOverlays(doc, 0.75);
+    ASSERT_EQ(withTiles.tiles.size(), 1u);
+    EXPECT_EQ(withTiles.tiles[0].id, "ov-detail");
+    EXPECT_NEAR(withTiles.tiles[0].transparency, 0.25, 1e-12);
+    EXPECT_TRUE(buildKmlMapOverlays(doc, 0).empty()) << "no opacity: nothing, also no tiles";
+    EXPECT_TRUE(buildKmlMapOverlays(nullptr, 1).empty());
+}
+
+TEST(EasyGeoKml, BoundsComeFromPointsAndFromWellFormedTileKeys) {
+    KmlDocument tilesOnly;
+    for (const char* key : {"1/1/0", "1/0/0/3", "1/x/0", "bad"}) {
+        tilesOnly.detailTiles.emplace_back(key, shared({1}));
+    }
+    const auto box = kmzGeoBounds(tilesOnly);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_NEAR(box->west, 0, 1e-9);
+    EXPECT_NEAR(box->east, 180, 1e-9);
+    EXPECT_NEAR(box->south, 0, 1e-9);
+    EXPECT_NEAR(box->north, 85.0511287798, 1e-6);
+    EXPECT_FALSE(kmzGeoBounds(KmlDocument{}).has_value());
+
+    const KmlDocument doc = readKmlOrKmz(bytesOf(kFixture));
+    const auto fromPoints = kmzGeoBounds(doc);
+    ASSERT_TRUE(fromPoints.has_value());
+    EXPECT_NEAR(fromPoints->north, 24, 1e-9);
+    EXPECT_NEAR(fromPoints->west, 90.1, 1e-9);
+    EXPECT_NEAR(fromPoints->east, 91, 1e-9);
+}
+
+// ---- stored backgrounds ----
+
+TEST(EasyGeoKml, StoredFramesAndBackgroundsAreReadByTheirRules) {
+    struct FrameCase {
+        Json value;
+        bool accepted;
+        double feet;
+    };
+    const FrameCase frames[] = {
+        {{{"refLat", 85}, {"refLon", 90}}, false, 0},
+        {{{"refLat", -85}, {"refLon", 90}}, false, 0},
+        {{{"refLat", 84.999}, {"refLon", 90}}, true, 1},
+        {{{"refLat", 23}, {"refLon", 90}, {"feetPerPx", 2.5}}, true, 2.5},
+        {{{"refLat", 23}, {"refLon", 90}, {"feetPerPx", 0}}, false, 0},
+        {{{"refLat", 23}, {"refLon", 90}, {"feetPerPx", -1}}, false, 0},
+        {{{"refLat", 23}}, false, 0},
+        {Json::array({1, 2}), false, 0},
+    };
+    for (const auto& c : frames) {
+        const auto frame = readGeoFrame(c.value);
+        ASSERT_EQ(frame.has_value(), c.accepted) << c.value.dump();
+        if (frame) {
+            EXPECT_EQ(frame->feetPerPx(), c.feet) << c.value.dump();
+        }
+    }
+    const Json frame = {{"refLat", 23}, {"refLon", 90}};
+    EXPECT_FALSE(readGeoOverlay({{"type", "image"}, {"frame", frame}}).has_value());
+    EXPECT_FALSE(readGeoOverlay({{"type", "geo"}, {"frame", {{"refLat", 85}, {"refLon", 0}}}}));
+    const auto plain = readGeoOverlay({{"type", "geo"},
+                                       {"frame", frame},
+                                       {"labels", nullptr},
+                                       {"road", "true"},
+                                       {"view", {{"lat", 23.5}, {"zoom", 12}}}});
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(plain->labels);
+    EXPECT_FALSE(plain->road);
+    EXPECT_EQ(plain->lat, std::optional<double>(23.5));
+    EXPECT_FALSE(plain->lon.has_value());
+    EXPECT_EQ(plain->zoom, std::optional<double>(12));
+    const auto off =
+        readGeoOverlay({{"type", "geo"}, {"frame", frame}, {"labels", false}, {"road", true}});
+    EXPECT_FALSE(off->labels);
+    EXPECT_TRUE(off->road);
+
+    struct LayerCase {
+        Json value;
+        GeoOverlayLayerSettings expected;
+    };
+    const LayerCase layers[] = {
+        {{{"opacity", 1.7}}, {"", 1.0, true}},
+        {{{"opacity", "0.5"}}, {"", 0.6, true}},
+        {{{"opacity", -3}, {"visible", false}, {"name", "মৌজা"}}, {"মৌজা", 0.0, false}},
+        {{{"name", 5}, {"visible", 0}}, {"", 0.6, true}},
+        {"not a map", {"", 0.6, true}},
+    };
+    for (const auto& c : layers) {
+        GeoOverlayLayerSettings layer;
+        readOverlayLayerSettings(layer, c.value);
+        EXPECT_EQ(layer, c.expected) << c.value.dump();
+    }
+}
+
+// ---- external checks of the written files ----
+
+std::string runTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000)) return "did not finish";
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        return (process.readAllStandardError() + process.readAllStandardOutput()).toStdString();
+    }
+    return {};
+}
+
+TEST(EasyGeoKml, WrittenKmlIsWellFormedXmlAndTheKmzATestedZip) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KmlDocument doc = readKmlOrKmz(bytesOf(kFixture));
+    doc.allFeatures()[3]->image = shared({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0});
+    doc.detailTiles.emplace_back("5/1/2", shared({1, 2}));
+    const std::string text = writeKmlText(doc);
+    const QString kml = dir.filePath(QStringLiteral("doc.kml"));
+    QFile kmlFile(kml);
+    ASSERT_TRUE(kmlFile.open(QIODevice::WriteOnly));
+    kmlFile.write(text.data(), static_cast<qint64>(text.size()));
+    kmlFile.close();
+    EXPECT_EQ(runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), kml}), "");
+
+    const auto kmz = buildKmzArchive(doc);
+    const QString path = dir.filePath(QStringLiteral("out.kmz"));
+    QFile kmzFile(path);
+    ASSERT_TRUE(kmzFile.open(QIODevice::WriteOnly));
+    kmzFile.write(reinterpret_cast<const char*>(kmz.data()), static_cast<qint64>(kmz.size()));
+    kmzFile.close();
+    EXPECT_EQ(runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), path}), "");
+    // The doc.kml inside, with its tile folder, is well-formed as well.
+    EXPECT_EQ(runTool(QStringLiteral("unzip"),
+                      {QStringLiteral("-o"), QStringLiteral("-q"), path, QStringLiteral("doc.kml"),
+                       QStringLiteral("-d"), dir.filePath(QStringLiteral("x"))}),
+              "");
+    EXPECT_EQ(runTool(QStringLiteral("xmllint"),
+                      {QStringLiteral("--noout"), dir.filePath(QStringLiteral("x/doc.kml"))}),
+              "");
+}
+
+}  // namespace
+}  // namespace quillmark::easy

@@ -1,0 +1,387 @@
+// The satellite workspace's model side: the frame set up and moved with the view while nothing
+// is drawn, the device location lookup with its fallbacks, the view controls' zooms, north-up
+// and fits, the fit onto a laid KMZ, and the plots' KMZ for Google Earth (names, descriptions,
+// ids, coordinates read back, hints of the empty and failed cases).
+#include "tools/easy_measure/easy_geo_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "../framework/test_support.h"
+#include "shell/common/zip_reader.h"
+#include "tools/easy_measure/easy_geo_controls.h"
+#include "tools/easy_measure/easy_map_kmz_panel.h"
+#include "tools/easy_measure/easy_project_loading.h"
+#include "tools/easy_measure/easy_workspace_model.h"
+
+namespace quillmark::easy {
+namespace {
+
+using framework::Future;
+using georef::LocationPermission;
+using quillmark::testing::pumpUntil;
+
+// Waits for a future's continuations, which run on later turns of the UI thread.
+template <class T>
+bool settle(const Future<T>& future) {
+    return pumpUntil([&] { return future.isCompleted(); });
+}
+
+constexpr double kPi = std::numbers::pi;
+
+class EasyGeoModeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quillmark::testing::ensureApp();
+        model = std::make_shared<EasyWorkspaceModel>();
+        model->onHint = [this](const QString& text, int) { hints.push_back(text); };
+        model->view.viewWidth = 800;
+        model->view.viewHeight = 600;
+        setGeoFrame(*model, *GeoFrame::create(23.7, 90.4, 1.0));
+    }
+    const GeoOverlay& geo() const { return *model->project.geoOverlay; }
+    GeoFrame::LatLon centre() const { return *viewCenterLatLon(model->view, &geo()); }
+    double level() const { return *geoZoom(model->view, &geo()); }
+    // A place `metres` east of the frame's reference.
+    double lonEast(double metres) const {
+        const double px = metres * 3.280839895013123 / geo().frame.feetPerPx();
+        return geo().frame.pixelToLatLon(px, 0).lon;
+    }
+    void addPlot(std::vector<EasyPoint> points, std::string dag = "", std::string name = "") {
+        EasyPlot plot;
+        plot.points = std::move(points);
+        plot.dagNo = std::move(dag);
+        plot.name = std::move(name);
+        model->drawing().plots.push_back(plot);
+    }
+
+    std::shared_ptr<EasyWorkspaceModel> model;
+    std::vector<QString> hints;
+};
+
+TEST_F(EasyGeoModeTest, SettingAFrameMakesAGeoBackgroundWithItsFeetPerPixel) {
+    setGeoFrame(*model, *GeoFrame::create(22, 91, 2.5));
+    EXPECT_EQ(model->project.mapType, "geo");
+    EXPECT_EQ(model->drawing().feetPerPixel, 2.5);
+    EXPECT_TRUE(geo().labels);
+    EXPECT_FALSE(geo().road);
+    EXPECT_FALSE(geo().kmzOverlay.has_value());
+    EXPECT_NEAR(geoFrameDistance(geo().frame, 22, 91), 0, 1e-9);
+    // One degree of longitude at the equator is about 111.3 km on the ground.
+    const auto equator = *GeoFrame::create(0, 0, 1.0);
+    EXPECT_NEAR(geoFrameDistance(equator, 0, 1), 111319.49, 1.0);
+}
+
+TEST_F(EasyGeoModeTest, AnEmptyViewMovedFarEnoughTakesTheFrameAlong) {
+    struct Case {
+        double metres;
+        bool drawn;
+        bool moved;
+    };
+    for (const Case c :
+         {Case{1600, false, true}, Case{1400, false, false}, Case{50000, true, false}}) {
+        SetUp();
+        if (c.drawn) addPlot({{0, 0}, {10, 0}, {10, 10}});
+        model->drawing().calibrationReference = CalibrationReference{};
+        const double lon = lonEast(c.metres);
+        setModelGeoView(*model, 23.7, lon, 17);
+        const double before = level();
+        EXPECT_EQ(reanchorGeoFrame(*model), c.moved) << c.metres;
+        if (c.moved) {
+            EXPECT_NEAR(geo().frame.refLon(), lon, 1e-9);
+            EXPECT_FALSE(model->drawing().calibrationReference.has_value());
+            // The view stays on the same place and level.
+            EXPECT_NEAR(centre().lon, lon, 1e-9);
+            EXPECT_NEAR(level(), before, 1e-9);
+        } else {
+            EXPECT_NEAR(geo().frame.refLon(), 90.4, 1e-12) << c.metres;
+        }
+    }
+    // A line being drawn keeps the frame as well.
+    SetUp();
+    model->activeLine.push_back({1, 1});
+    setModelGeoView(*model, 23.7, lonEast(5000), 17);
+    EXPECT_FALSE(reanchorGeoFrame(*model));
+}
+
+// A location service answering as told.
+struct FakeLocation {
+    bool on = true;
+    LocationPermission check = LocationPermission::whileInUse;
+    LocationPermission asked = LocationPermission::whileInUse;
+    bool positionFails = false;
+    std::optional<georef::DevicePosition> last;
+    int requests = 0;
+    std::chrono::milliseconds limit{0};
+
+    EasyLocationService service() {
+        EasyLocationService s;
+        s.device.serviceEnabled = [this] { return framework::readyFuture(on); };
+        s.device.checkPermission = [this] { return framework::readyFuture(check); };
+        s.device.requestPermission = [this] {
+            ++requests;
+            return framework::readyFuture(asked);
+        };
+        s.device.currentPosition = [this](std::chrono::milliseconds timeLimit) {
+            limit = timeLimit;
+            if (positionFails) {
+                return Future<georef::DevicePosition>::failed(
+                    std::make_exception_ptr(georef::LocationTimeoutError()));
+            }
+            return framework::readyFuture(georef::DevicePosition{24.5, 89.5, 5});
+        };
+        s.lastKnown = [this] { return last; };
+        return s;
+    }
+};
+
+TEST(EasyGeoLocation, LookupGivesTheStatusOfEachStep) {
+    quillmark::testing::ensureApp();
+    struct Case {
+        const char* name;
+        FakeLocation fake;
+        EasyGeoFix status;
+        double lat;
+        int requests;
+    };
+    FakeLocation off;
+    off.on = false;
+    FakeLocation deniedThenGranted;
+    deniedThenGranted.check = LocationPermission::denied;
+    FakeLocation deniedTwice = deniedThenGranted;
+    deniedTwice.asked = LocationPermission::denied;
+    FakeLocation refusedForGood;
+    refusedForGood.check = LocationPermission::deniedForever;
+    FakeLocation timeoutWithLast;
+    timeoutWithLast.positionFails = true;
+    timeoutWithLast.last = georef::DevicePosition{22.25, 91.75, 30};
+    FakeLocation timeoutAlone;
+    timeoutAlone.positionFails = true;
+    Case cases[] = {
+        {"ok", FakeLocation{}, EasyGeoFix::ok, 24.5, 0},
+        {"service off", off, EasyGeoFix::serviceOff, 0, 0},
+        {"asked once and granted", deniedThenGranted, EasyGeoFix::ok, 24.5, 1},
+        {"asked once and refused", deniedTwice, EasyGeoFix::denied, 0, 1},
+        {"refused for good", refusedForGood, EasyGeoFix::denied, 0, 0},
+        {"time-out with a last fix", timeoutWithLast, EasyGeoFix::ok, 22.25, 0},
+        {"time-out without", timeoutAlone, EasyGeoFix::failed, 0, 0},
+    };
+    for (Case& c : cases) {
+        const auto service = c.fake.service();
+        const auto result = lookUpDeviceLocation(service);
+        ASSERT_TRUE(settle(result)) << c.name;
+        EXPECT_EQ(result.value().status, c.status) << c.name;
+        EXPECT_EQ(result.value().lat, c.lat) << c.name;
+        EXPECT_EQ(c.fake.requests, c.requests) << c.name;
+        if (c.status == EasyGeoFix::ok) {
+            EXPECT_EQ(c.fake.limit, std::chrono::milliseconds(15000)) << c.name;
+        }
+    }
+}
+
+// ---- view controls ----
+
+TEST_F(EasyGeoModeTest, ZoomStepsDoubleAndHalveUntilTheLastLevel) {
+    setModelGeoView(*model, 23.7, 90.4, 20.5);
+    const double scale = model->view.zoom;
+    zoomByPowerOfTwo(*model, 1);
+    EXPECT_NEAR(model->view.zoom, scale * 2, 1e-9);
+    EXPECT_NEAR(centre().lat, 23.7, 1e-9) << "about the canvas centre";
+    zoomByPowerOfTwo(*model, 1);
+    EXPECT_NEAR(level(), 22, 1e-9) << "level 22 is reached first";
+    zoomByPowerOfTwo(*model, 1);
+    EXPECT_NEAR(level(), 22, 1e-9);
+    zoomByPowerOfTwo(*model, -1);
+    EXPECT_NEAR(level(), 21, 1e-9);
+}
+
+TEST_F(EasyGeoModeTest, NorthUpKeepsThePlaceAndLevelAndTurnsTheViewUpright) {
+    setModelGeoView(*model, 23.71, 90.41, 17);
+    model->view.rotation = kPi / 2;
+    const auto place = centre();
+    const double before = level();
+    resetNorthUp(*model);
+    EXPECT_EQ(model->view.rotation, 0);
+    EXPECT_NEAR(centre().lat, place.lat, 1e-9);
+    EXPECT_NEAR(centre().lon, place.lon, 1e-9);
+    EXPECT_NEAR(level(), before, 1e-9);
+    EXPECT_FALSE(viewIsTurned(0));
+    EXPECT_FALSE(viewIsTurned(2 * kPi + 0.004));
+    EXPECT_TRUE(viewIsTurned(0.01));
+}
+
+TEST_F(EasyGeoModeTest, FitShowsTheDrawingElseTheBackground) {
+    // Nothing drawn: the stored view of the background.
+    model->project.geoOverlay->lat = 23.6;
+    model->project.geoOverlay->lon = 90.3;
+    model->project.geoOverlay->zoom = 9;
+    fitToDrawing(*model);
+    EXPECT_NEAR(centre().lat, 23.6, 1e-9);
+    EXPECT_NEAR(level(), 9, 1e-9);
+    // A single point has no size: level 18 on the point.
+    model->drawing().currentPoints.push_back({100, 50});
+    fitToDrawing(*model);
+    EXPECT_NEAR(level(), 18, 1e-9);
+    const auto point = geo().frame.pixelToLatLon(100, 50);
+    EXPECT_NEAR(centre().lat, point.lat, 1e-9);
+    // A drawn box fills 85 % of the free view.
+    model->drawing().currentPoints.clear();
+    addPlot({{0, 0}, {400, 0}, {400, 100}});
+    fitToDrawing(*model);
+    const double expected = std::min((800 - 32) / 400.0, (600 - 220) / 100.0) * 0.85;
+    EXPECT_NEAR(model->view.zoom, expected, 1e-9);
+    ASSERT_TRUE(drawingBoundsFit(*model).has_value());
+}
+
+TEST_F(EasyGeoModeTest, FitOntoALaidKmzKeepsWithinLevelsThreeToTwenty) {
+    struct Case {
+        const char* kml;
+        double level;
+    };
+    const std::string head = "<kml><Placemark><LineString><coordinates>";
+    const std::string tail = "</coordinates></LineString></Placemark></kml>";
+    const Case cases[] = {
+        {"90.4,23.7 90.4,23.7", 18},
+        {"-170,-80 170,80", 3},
+        {"90.4,23.7 90.4000001,23.7000001", 20},
+    };
+    for (const Case& c : cases) {
+        const std::string text = head + c.kml + tail;
+        auto overlay = KmzOverlay::fromFile(
+            std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end()), "k");
+        ASSERT_TRUE(overlay.has_value());
+        setKmzOverlay(*model, overlay);
+        ASSERT_TRUE(fitToKmz(*model)) << c.kml;
+        EXPECT_NEAR(level(), c.level, 1e-9) << c.kml;
+        EXPECT_NEAR(*geo().zoom, c.level, 1e-9) << "the view is kept";
+    }
+    setKmzOverlay(*model, std::nullopt);
+    EXPECT_FALSE(fitToKmz(*model));
+    EXPECT_FALSE(model->geoOverlayKmz);
+}
+
+TEST_F(EasyGeoModeTest, ARestoredBackgroundBringsItsKmzAndItsSettingsBack) {
+    const std::string kml =
+        "<kml><Placemark><Point><coordinates>90,23</coordinates></Point></Placemark></kml>";
+    const Json project = {
+        {"background",
+         {{"type", "geo"},
+          {"frame", {{"refLat", 23}, {"refLon", 90}, {"feetPerPx", 2}}},
+          {"overlay", {{"name", "মৌজা"}, {"opacity", 0.3}, {"visible", false}}}}}};
+    ASSERT_TRUE(
+        restoreGeoBackground(*model, project, std::vector<std::uint8_t>(kml.begin(), kml.end())));
+    EXPECT_EQ(model->drawing().feetPerPixel, 2);
+    const auto overlay = kmzOverlayOf(*model);
+    ASSERT_TRUE(overlay.has_value());
+    EXPECT_EQ(overlay->settings, (GeoOverlayLayerSettings{"মৌজা", 0.3, false}));
+    EXPECT_EQ(overlay->document->allPoints().size(), 1u);
+    // Without the file there is no overlay to show.
+    ASSERT_TRUE(restoreGeoBackground(*model, project, std::nullopt));
+    EXPECT_FALSE(kmzOverlayOf(*model).has_value());
+}
+
+// ---- the plots' KMZ ----
+
+TEST_F(EasyGeoModeTest, PlotsAreNamedByDagNumberNameOrPlaceAndSkippedWhenUnfit) {
+    addPlot({{0, 0}, {10, 0}, {10, 10}}, "১২৩", "P1");
+    addPlot({{0, 0}, {10, 0}});
+    addPlot({{0, 0}, {30, 0}, {30, 29.04}, {0, 29.04}});  // 871.2 sq ft
+    addPlot({{0, 0}, {5, 0}, {5, 5}}, "", "নাম");
+    addPlot({{0, 0}, {5, 0}, {5, 5}}, "9");
+    model->drawing().plots.back().visible = false;
+    const auto entries = measurePlotEntries(*model);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "১২৩");
+    EXPECT_EQ(entries[1].name, "3");
+    EXPECT_EQ(entries[1].description, "২.০০০ শতক · ৮৭১ বর্গফুট");
+    EXPECT_EQ(entries[2].name, "নাম");
+}
+
+TEST_F(EasyGeoModeTest, KmlOfPlotsAndLinesNumbersEachAndPlacesThemOnTheGlobe) {
+    const GeoFrame& frame = geo().frame;
+    std::vector<MeasurePlotEntry> plots = {
+        {"A & B", "d", {{0, 0}, {100, 0}, {100, 100}}},
+        {"short", "", {{0, 0}, {1, 1}}},
+        {"C", "", {{-50, -50}, {0, -50}, {0, 0}, {-50, -50}}},
+    };
+    std::vector<std::vector<EasyPoint>> lines = {{{0, 0}}, {{0, 0}, {200, 300}}};
+    const KmlDocument doc = buildMeasurePlotsKml(frame, lines, "মাপ", plots);
+    ASSERT_EQ(doc.features.size(), 3u);
+    EXPECT_EQ(doc.features[0].id, "plot-1");
+    EXPECT_EQ(doc.features[1].id, "plot-3");
+    EXPECT_EQ(doc.features[2].id, "line-2");
+    EXPECT_EQ(doc.features[2].name, "লাইন 2");
+    ASSERT_EQ(doc.styles.size(), 1u);
+    EXPECT_EQ(doc.styles[0].id, std::optional<std::string>("easy-plot"));
+
+    const std::string text = writeKmlText(doc);
+    EXPECT_NE(text.find("<name>A &amp; B</name>"), std::string::npos);
+    EXPECT_NE(text.find("<color>ff2626dc</color>"), std::string::npos);
+    EXPECT_NE(text.find("<color>332626dc</color>"), std::string::npos);
+    EXPECT_NE(text.find("<styleUrl>#easy-plot</styleUrl>"), std::string::npos);
+
+    const auto kmz = buildKmzArchive(doc);
+    storage::ZipReader zip(kmz, 10);
+    ASSERT_EQ(zip.entries().size(), 1u);
+    EXPECT_EQ(zip.entries()[0].name, "doc.kml");
+
+    // Read back: a triangle closes to four coordinates, an already closed ring stays at four,
+    // and every corner lies where the frame puts its pixel.
+    const KmlDocument back = readKmlOrKmz(kmz);
+    const auto* triangle = dynamic_cast<const KmlPolygon*>(back.features[0].geometry.get());
+    ASSERT_NE(triangle, nullptr);
+    ASSERT_EQ(triangle->outerRing.size(), 4u);
+    const auto* square = dynamic_cast<const KmlPolygon*>(back.features[1].geometry.get());
+    EXPECT_EQ(square->outerRing.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto [px, py] = frame.latLonToPixel(triangle->outerRing[i]->latitude,
+                                                  triangle->outerRing[i]->longitude);
+        EXPECT_NEAR(px, plots[0].points[i].x, 0.01);
+        EXPECT_NEAR(py, plots[0].points[i].y, 0.01);
+    }
+    EXPECT_FALSE(triangle->outerRing[0]->altitude.has_value() &&
+                 *triangle->outerRing[0]->altitude != 0);
+}
+
+TEST_F(EasyGeoModeTest, SavingPlotsAsKmzTellsWhatWentWrongAndNeverChangesTheDrawing) {
+    std::vector<std::string> saved;
+    std::vector<std::uint8_t> lastBytes;
+    const KmzSaver saver = [&](std::vector<std::uint8_t> bytes, std::string name,
+                               std::string mime) {
+        saved.push_back(name + "|" + mime);
+        lastBytes = std::move(bytes);
+        return framework::readyFuture(std::string("/tmp/") + name);
+    };
+    // No plot: a hint and no file.
+    settle(saveGoogleMapPlotsKmz(*model, "x", saver));
+    EXPECT_TRUE(saved.empty());
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints[0], QStringLiteral("আগে অন্তত একটি প্লট আঁকুন"));
+
+    addPlot({{0, 0}, {10, 0}, {10, 10}});
+    const std::string before = model->drawing().toJson().dump();
+    auto done = saveGoogleMapPlotsKmz(*model, geoExportName(*model), saver);
+    ASSERT_TRUE(settle(done));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], "GoogleMap_Measure.kmz|application/vnd.google-earth.kmz");
+    EXPECT_EQ(readKmlOrKmz(lastBytes).name, "Google Map Measure");
+    EXPECT_EQ(model->drawing().toJson().dump(), before);
+
+    const KmzSaver failing = [](std::vector<std::uint8_t>, std::string, std::string) {
+        return Future<std::string>::failed(std::make_exception_ptr(std::runtime_error("disk")));
+    };
+    ASSERT_TRUE(settle(saveGoogleMapPlotsKmz(*model, "x", failing)));
+    EXPECT_EQ(hints.back(), QStringLiteral("ফাইল সেভ করা যায়নি!"));
+
+    // Without a background nothing happens at all.
+    model->project.geoOverlay.reset();
+    const auto count = hints.size();
+    settle(saveGoogleMapPlotsKmz(*model, "x", saver));
+    EXPECT_EQ(hints.size(), count);
+    EXPECT_EQ(saved.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillmark::easy

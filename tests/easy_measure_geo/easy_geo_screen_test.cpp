@@ -1,0 +1,413 @@
+// The easy workspace screen over the satellite map: the "google-map-measure" slug, the mode's
+// start with and without the device position, the satellite map under the canvas following the
+// view, the map controls and the project bar, laying a KMZ (and refusing a bad file), and the
+// map-and-KMZ panel with its sheet.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <cmath>
+#include <numbers>
+
+#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "shell/tools/tool_registry.h"
+#include "tools/easy_measure/easy_geo_controls.h"
+#include "tools/easy_measure/easy_geo_mode.h"
+#include "tools/easy_measure/easy_map_kmz_panel.h"
+#include "tools/easy_measure/install_easy_measure.h"
+
+namespace quillmark::easy {
+namespace {
+
+using testing_support::EasyScreenFixture;
+using testing_support::pumpTurns;
+using testing_support::pumpUntil;
+
+constexpr double kPi = std::numbers::pi;
+
+KmlBytes bytesOf(const std::string& text) {
+    return std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end());
+}
+
+// A square field of about 110 m a side near Savar.
+const std::string kFieldKml =
+    "<kml><Document><Placemark><name>field</name><Polygon><outerBoundaryIs><LinearRing>"
+    "<coordinates>90.26,23.85 90.261,23.85 90.261,23.851 90.26,23.851 90.26,23.85</coordinates>"
+    "</LinearRing></outerBoundaryIs></Polygon></Placemark></Document></kml>";
+
+class EasyGeoScreenTest : public EasyScreenFixture {
+  protected:
+    void SetUp() override {
+        EasyScreenFixture::SetUp();
+        savedService = easyLocationService();
+        easyGeoBaseLayers() = {};
+        locate(std::nullopt);
+    }
+    void TearDown() override {
+        EasyScreenFixture::TearDown();
+        easyLocationService() = savedService;
+        easyGeoBaseLayers() = {};
+    }
+    // The device answers this position (none: the location service is off).
+    void locate(std::optional<georef::DevicePosition> position) {
+        easyLocationService() = {georef::desktopDeviceLocation(position),
+                                 [] { return std::optional<georef::DevicePosition>(); }};
+    }
+    EasyWorkspace& openGeoScreen() {
+        EasyMeasureOptions o = options();
+        o.googleMapMode = true;
+        screen = place(new EasyMeasureScreen(o, anchor), QRect(0, 0, width, height));
+        pumpTurns();
+        state = screen->workspace();
+        EXPECT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+        pumpTurns();
+        return *state;
+    }
+    EasyWorkspaceModel& model() { return state->model(); }
+    const GeoOverlay& geo() { return *model().project.geoOverlay; }
+    GeoFrame::LatLon centre() { return *viewCenterLatLon(model().view, &geo()); }
+    double level() { return *geoZoom(model().view, &geo()); }
+    void click(QWidget* root, const char* name) {
+        auto* w = framework::findByKey<QWidget>(root, QString::fromUtf8(name));
+        ASSERT_NE(w, nullptr) << name;
+        ASSERT_TRUE(w->isVisible()) << name;
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            button->click();
+        } else {
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        }
+        pumpTurns();
+    }
+
+    EasyLocationService savedService;
+};
+
+TEST_F(EasyGeoScreenTest, TheGoogleMapSlugOpensTheWorkspaceOverTheSatelliteMap) {
+    installEasyMeasure();
+    easyGeoBaseLayers() = {};  // no tiles from the network in tests
+    const ScreenBuilder build = toolRegistry().builderFor("google-map-measure");
+    ASSERT_TRUE(static_cast<bool>(build));
+    auto* built = dynamic_cast<EasyMeasureScreen*>(build(anchor));
+    ASSERT_NE(built, nullptr);
+    built->setGeometry(0, 0, width, height);
+    built->show();
+    pumpTurns();
+    const EasyWorkspaceModel& m = built->workspace()->model();
+    ASSERT_TRUE(m.project.geoOverlay.has_value());
+    EXPECT_EQ(m.project.mapType, "geo");
+    EXPECT_TRUE(m.drawing().isEmpty());
+    EXPECT_FALSE(m.project.geoOverlay->kmzOverlay.has_value()) << "no overlay to begin with";
+    EXPECT_TRUE(m.project.uploadedFileName.empty()) << "and no name";
+    // The plain slug still opens the mouza-map workspace.
+    auto* plain =
+        dynamic_cast<EasyMeasureScreen*>(toolRegistry().builderFor("measure-primer-easy")(anchor));
+    ASSERT_NE(plain, nullptr);
+    pumpTurns();
+    EXPECT_FALSE(plain->workspace()->model().project.geoOverlay.has_value());
+    delete built;
+    delete plain;
+    pumpTurns();
+}
+
+TEST_F(EasyGeoScreenTest, WithoutTheDevicePositionTheViewStaysOverBangladesh) {
+    openGeoScreen();
+    ASSERT_TRUE(model().project.geoOverlay.has_value());
+    EXPECT_EQ(model().drawing().feetPerPixel, 1.0);
+    EXPECT_NEAR(centre().lat, 23.69, 1e-6);
+    EXPECT_NEAR(centre().lon, 90.35, 1e-6);
+    EXPECT_NEAR(level(), 7, 1e-9);
+    EXPECT_FALSE(geoLocated(*state));
+    EXPECT_FALSE(geoLocating(*state));
+    // A view pixel covers the ground a web-map pixel of level 7 covers at this latitude (on the
+    // WGS84 ellipsoid: the prime-vertical radius at 23.69°).
+    const double phi = 23.69 * kPi / 180;
+    const double e2 = 0.00669437999014;
+    const double radiusRatio = 1 / std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
+    const double groundFeet =
+        2 * kPi * 6378137.0 / (256 * 128) * std::cos(phi) * radiusRatio * 3.280839895013123;
+    EXPECT_NEAR(model().drawing().feetPerPixel / model().view.zoom, groundFeet, groundFeet * 1e-9);
+    // The header names the mode, and the map controls and the map-and-KMZ entry are there.
+    EXPECT_TRUE(key("map-controls")->isVisible());
+    EXPECT_TRUE(key("easy-toolbar-geo")->isVisible());
+    EXPECT_TRUE(key("easy-geo-underlay")->isVisible());
+    auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
+    ASSERT_NE(underlay->surface(), nullptr);
+    EXPECT_EQ(underlay->surface()->objectName(), QStringLiteral("easy-geo-map"));
+    // The locate control tells why it cannot move.
+    click(screen, "map-ctl-locate");
+    ASSERT_TRUE(pumpUntil([&] { return state->hintText().has_value(); }));
+    EXPECT_EQ(*state->hintText(), QStringLiteral("ফোনের লোকেশন (GPS) চালু করুন"));
+}
+
+TEST_F(EasyGeoScreenTest, LeavingTheScreenSavesTheBackgroundWithItsView) {
+    openGeoScreen();
+    drawSquare();
+    setModelGeoView(model(), 23.8, 90.4, 16);
+    pumpTurns();
+    written.clear();
+    delete screen;
+    screen = nullptr;
+    pumpTurns();
+    ASSERT_FALSE(written.empty()) << "closing writes the work";
+    const auto& background = written.back()["background"];
+    EXPECT_EQ(background["type"], "geo");
+    EXPECT_NEAR(background["view"]["lat"].get<double>(), 23.8, 1e-9);
+    EXPECT_NEAR(background["view"]["zoom"].get<double>(), 16, 1e-9);
+    EXPECT_EQ(background["frame"]["feetPerPx"], 1.0);
+}
+
+TEST_F(EasyGeoScreenTest, TheDevicePositionMovesTheViewThereAndTheFrameAlong) {
+    locate(georef::DevicePosition{22.3569, 91.7832, 10});
+    openGeoScreen();
+    ASSERT_TRUE(pumpUntil([&] { return geoLocated(*state); }));
+    EXPECT_NEAR(centre().lat, 22.3569, 1e-6);
+    EXPECT_NEAR(centre().lon, 91.7832, 1e-6);
+    EXPECT_NEAR(level(), 18, 1e-9);
+    EXPECT_NEAR(geo().frame.refLat(), 22.3569, 1e-6) << "the frame is re-anchored there";
+    EXPECT_NEAR(geo().frame.refLon(), 91.7832, 1e-6);
+    // The map under the canvas is asked for the view's camera.
+    auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
+    ASSERT_TRUE(underlay->targetCamera().has_value());
+    EXPECT_NEAR(underlay->targetCamera()->zoom, 18, 1e-9);
+    ASSERT_NE(underlay->surface(), nullptr);
+    EXPECT_NEAR(underlay->surface()->camera().target.latitude, 22.3569, 1e-6);
+    ASSERT_TRUE(underlay->shownCamera().has_value());
+    EXPECT_NEAR(underlay->shownCamera()->target.longitude, 91.7832, 1e-6);
+}
+
+TEST_F(EasyGeoScreenTest, ABurstOfModelChangesMovesTheMapOnce) {
+    openGeoScreen();
+    auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
+    pumpTurns();
+    const int before = underlay->syncCount();
+    for (int i = 0; i < 10; ++i) model().notifyListeners();
+    EXPECT_EQ(underlay->syncCount(), before) << "nothing during the burst";
+    pumpTurns();
+    EXPECT_EQ(underlay->syncCount(), before + 1);
+}
+
+TEST_F(EasyGeoScreenTest, MapControlsZoomTurnUprightAndFit) {
+    openGeoScreen();
+    auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
+    const double start = model().view.zoom;
+    click(screen, "map-ctl-zoom-in");
+    click(screen, "map-ctl-zoom-in");
+    EXPECT_NEAR(model().view.zoom, start * 4, 1e-9);
+    EXPECT_NEAR(underlay->surface()->camera().zoom, level(), 1e-9) << "the map follows";
+    click(screen, "map-ctl-zoom-out");
+    EXPECT_NEAR(model().view.zoom, start * 2, 1e-9);
+
+    EXPECT_FALSE(key("map-ctl-north")->isVisible());
+    maps::MapSurface* map = underlay->surface();
+    model().view.rotation = kPi / 2;
+    model().notifyListeners();
+    pumpTurns();
+    // A quarter turn lays the map across: its canvas is the turned layer's box, stretched back
+    // by the frame's aspect; the map itself is kept (no rebuild for a turn).
+    EXPECT_EQ(underlay->surface(), map);
+    const double aspect = geo().frame.unitsX() / geo().frame.unitsY();
+    EXPECT_NEAR(underlay->mapCanvasSize().width(), underlay->height(), 1e-6);
+    EXPECT_NEAR(underlay->mapCanvasSize().height(), underlay->width() / aspect, 1e-6);
+    EXPECT_EQ(underlay->surface()->camera().bearing, 0);
+    const auto place = centre();
+    click(screen, "map-ctl-north");
+    EXPECT_EQ(model().view.rotation, 0);
+    EXPECT_NEAR(centre().lat, place.lat, 1e-9);
+    EXPECT_FALSE(key("map-ctl-north")->isVisible());
+
+    drawSquare(5000);
+    click(screen, "map-ctl-fit");
+    EXPECT_NEAR(centre().lat, geo().frame.pixelToLatLon(5005, 5).lat, 1e-9);
+    EXPECT_NEAR(centre().lon, geo().frame.pixelToLatLon(5005, 5).lon, 1e-9);
+
+    // A side panel hides the controls.
+    state->setHistoryOpen(true);
+    pumpTurns();
+    EXPECT_FALSE(key("map-controls")->isVisible());
+}
+
+TEST_F(EasyGeoScreenTest, TheProjectBarOpensAndClosesAndThePlainWorkspaceHasNoMapControls) {
+    openGeoScreen();
+    EXPECT_FALSE(key("easy-project-bar")->isVisible());
+    state->setProjectPanelOpen(true);
+    pumpTurns();
+    ASSERT_TRUE(key("easy-project-bar")->isVisible());
+    EXPECT_TRUE(key("easy-project-save")->isVisible());
+    EXPECT_TRUE(key("easy-project-load")->isVisible());
+    click(screen, "easy-project-close");
+    EXPECT_FALSE(state->projectPanelOpen());
+    EXPECT_FALSE(key("easy-project-bar")->isVisible());
+
+    // The mouza-map workspace shows neither the map controls nor the satellite map.
+    delete screen;
+    pumpTurns();
+    openScreen();
+    EXPECT_FALSE(key("map-controls")->isVisible());
+    EXPECT_FALSE(key("easy-geo-underlay")->isVisible());
+    EXPECT_FALSE(key("easy-toolbar-geo")->isVisible());
+}
+
+TEST_F(EasyGeoScreenTest, AKmzOnAnEmptyDrawingCentresTheViewAndRebasesTheFrame) {
+    openGeoScreen();
+    placeKmzOverlay(*state, KmzOverlay::fromFile(bytesOf(kFieldKml), "savar"));
+    pumpTurns();
+    EXPECT_NEAR(centre().lat, 23.8505, 1e-6);
+    EXPECT_NEAR(centre().lon, 90.2605, 1e-6);
+    EXPECT_NEAR(geo().frame.refLat(), 23.8505, 1e-4);
+    EXPECT_EQ(model().project.uploadedFileName, "savar");
+    EXPECT_EQ(*state->hintText(), QStringLiteral("✓ KMZ ম্যাপের উপর বসানো হয়েছে"));
+    ASSERT_TRUE(kmzOverlayOf(model()).has_value());
+    // The shapes lie on the map under the canvas.
+    auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
+    ASSERT_EQ(underlay->overlays().polygons.size(), 1u);
+    ASSERT_EQ(underlay->surface()->description().polygons.size(), 1u);
+    ASSERT_FALSE(written.empty()) << "the work is saved at once";
+    // Turned and zoomed in, every place of the map still lies under the drawing's pixel of it.
+    model().view.rotation = 0.3;
+    zoomByPowerOfTwo(model(), 2);
+    pumpTurns();
+    for (const auto& [lat, lon] :
+         {std::pair{23.8505, 90.2605}, std::pair{23.851, 90.26}, std::pair{23.85, 90.261}}) {
+        const auto [px, py] = geo().frame.latLonToPixel(lat, lon);
+        const ViewPoint onCanvas = model().view.imageToView({px, py});
+        const QPointF onMap = underlay->layerPointOf({lat, lon});
+        EXPECT_NEAR(onMap.x(), onCanvas.x, 0.5) << lat << "," << lon;
+        EXPECT_NEAR(onMap.y(), onCanvas.y, 0.5) << lat << "," << lon;
+    }
+}
+
+TEST_F(EasyGeoScreenTest, AKmzOverPlotsKeepsTheFrameAndABadFileChangesNothing) {
+    openGeoScreen();
+    model().project.uploadedFileName = "আমার প্রজেক্ট";
+    drawSquare();
+    const double refLat = geo().frame.refLat();
+    const std::string drawing = model().drawing().toJson().dump();
+    placeKmzOverlay(*state, KmzOverlay::fromFile(bytesOf(kFieldKml), "savar"));
+    pumpTurns();
+    EXPECT_EQ(geo().frame.refLat(), refLat);
+    EXPECT_EQ(model().project.uploadedFileName, "আমার প্রজেক্ট");
+    EXPECT_NEAR(centre().lat, 23.8505, 1e-6) << "the view is fitted onto it";
+
+    // A file that is no KML keeps the laid overlay and the drawing.
+    const auto laid = model().geoOverlayKmz;
+    placeKmzOverlay(*state, KmzOverlay::fromFile(bytesOf("PK not a zip"), "bad"));
+    pumpTurns();
+    EXPECT_EQ(*state->hintText(), QStringLiteral("KMZ ফাইলটি খোলা যায়নি"));
+    EXPECT_EQ(model().geoOverlayKmz, laid);
+    EXPECT_EQ(model().drawing().toJson().dump(), drawing);
+}
+
+// ---- the panel ----
+
+class EasyGeoPanelTest : public EasyGeoScreenTest {
+  protected:
+    MapAndKmzPanel* openPanel() {
+        openGeoScreen();
+        auto* panel = new MapAndKmzPanel(
+            state->sharedModel(), [this] { ++opened; }, [this] { ++changes; },
+            [this](std::vector<std::uint8_t> bytes, std::string name, std::string) {
+                exported.push_back(name);
+                exportedName = readKmlOrKmz(bytes).name;
+                return framework::readyFuture(name);
+            },
+            anchor);
+        panel->setGeometry(0, 0, 400, 600);
+        panel->show();
+        pumpTurns();
+        return panel;
+    }
+    template <class W>
+    W* find(QWidget* root, const char* name) {
+        return framework::findByKey<W>(root, QString::fromUtf8(name));
+    }
+    int opened = 0;
+    int changes = 0;
+    std::vector<std::string> exported;
+    std::string exportedName;
+};
+
+TEST_F(EasyGeoPanelTest, NamesSwitchFollowsTheBackgroundAndIsLockedWithRoads) {
+    auto* panel = openPanel();
+    auto* labels = find<QCheckBox>(panel, "easy-geo-labels");
+    ASSERT_NE(labels, nullptr);
+    EXPECT_TRUE(labels->isChecked());
+    labels->click();
+    EXPECT_FALSE(geo().labels);
+    EXPECT_EQ(changes, 1);
+    model().project.geoOverlay->road = true;
+    panel->refresh();
+    EXPECT_FALSE(labels->isEnabled());
+    EXPECT_FALSE(labels->isChecked()) << "it still shows its value";
+    EXPECT_TRUE(find<QLabel>(panel, "easy-geo-overlay-none")->isVisible());
+    EXPECT_FALSE(find<QWidget>(panel, "easy-geo-overlay-fit")->isVisible());
+}
+
+TEST_F(EasyGeoPanelTest, KmzRowsShowTransparencyVisibilityAndRemoval) {
+    auto* panel = openPanel();
+    auto overlay = KmzOverlay::fromFile(bytesOf(kFieldKml), "");
+    overlay->settings.opacity = 0.4;
+    setKmzOverlay(model(), overlay);
+    panel->refresh();
+    EXPECT_EQ(find<QLabel>(panel, "easy-geo-overlay-name")->text(), QStringLiteral("KMZ"));
+    EXPECT_EQ(find<QLabel>(panel, "easy-geo-overlay-opacity-text")->text(),
+              QStringLiteral("স্বচ্ছতা: ৪০%"));
+    auto* slider = find<QSlider>(panel, "easy-geo-overlay-opacity");
+    EXPECT_EQ(slider->value(), 8);
+    slider->setValue(20);
+    EXPECT_EQ(find<QLabel>(panel, "easy-geo-overlay-opacity-text")->text(),
+              QStringLiteral("স্বচ্ছতা: ১০০%"));
+    EXPECT_EQ(kmzOverlayOf(model())->settings.opacity, 1.0);
+
+    auto* shown = find<QCheckBox>(panel, "easy-geo-overlay-visible");
+    shown->click();
+    EXPECT_FALSE(kmzOverlayOf(model())->settings.visible);
+    EXPECT_FALSE(slider->isEnabled()) << "a hidden KMZ keeps its slider still";
+    EXPECT_EQ(slider->value(), 20);
+    shown->click();
+    EXPECT_TRUE(slider->isEnabled());
+
+    const int before = changes;
+    click(panel, "easy-geo-overlay-fit");
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_NEAR(centre().lat, 23.8505, 1e-6);
+
+    click(panel, "easy-geo-overlay-remove");
+    EXPECT_FALSE(kmzOverlayOf(model()).has_value());
+    EXPECT_FALSE(model().geoOverlayKmz);
+    EXPECT_TRUE(find<QLabel>(panel, "easy-geo-overlay-none")->isVisible());
+    EXPECT_FALSE(find<QWidget>(panel, "easy-geo-overlay-remove")->isVisible());
+    EXPECT_FALSE(find<QWidget>(panel, "easy-geo-overlay-visible")->isVisible());
+    EXPECT_EQ(changes, before + 2);
+}
+
+TEST_F(EasyGeoPanelTest, OpenAndExportButtons) {
+    auto* panel = openPanel();
+    click(panel, "easy-geo-overlay-open");
+    EXPECT_EQ(opened, 1);
+    click(panel, "easy-geo-kmz-export");
+    EXPECT_TRUE(exported.empty());
+    EXPECT_EQ(*state->hintText(), QStringLiteral("আগে অন্তত একটি প্লট আঁকুন"));
+    drawSquare();
+    click(panel, "easy-geo-kmz-export");
+    ASSERT_TRUE(pumpUntil([&] { return !exported.empty(); }));
+    EXPECT_EQ(exported[0], "GoogleMap_Measure.kmz");
+    EXPECT_EQ(exportedName, "Google Map Measure");
+
+    // Without a background the panel shows nothing.
+    model().project.geoOverlay.reset();
+    panel->refresh();
+    EXPECT_EQ(panel->size(), QSize(0, 0));
+}
+
+TEST_F(EasyGeoPanelTest, TheToolbarEntryOpensThePanelInASheet) {
+    openGeoScreen();
+    click(screen, "easy-toolbar-geo");
+    ASSERT_TRUE(pumpUntil([&] {
+        return framework::findByKey<QWidget>(window.get(), QStringLiteral("easy-geo-panel")) !=
+               nullptr;
+    }));
+}
+
+}  // namespace
+}  // namespace quillmark::easy

@@ -1,0 +1,545 @@
+// Survey points on the easy workspace screen: a point file picked from the start card placed on a
+// blank sheet, a file that is not a point file refused with the reader's message, the placement
+// question over an existing drawing, a tap on a point opening its information sheet and deleting
+// it, the survey point actions from the rail's sheet with undo, the bottom column's bin, the
+// drawing-tools help and colour presets, and a saved project opened from the start card.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "shell/common/bengali_qstring.h"
+#include "shell/common/bengali_text.h"
+#include "shell/panels/kit_text.h"
+#include "tools/easy_measure/easy_canvas_widget.h"
+#include "tools/easy_measure/easy_main_menu.h"
+#include "tools/easy_measure/easy_project_zip.h"
+#include "tools/easy_measure/easy_saved_projects.h"
+#include "tools/easy_measure/easy_survey_points.h"
+#include "tools/easy_measure/easy_survey_sheet.h"
+#include "tools/easy_measure/easy_undo_column.h"
+
+namespace quillmark::easy {
+namespace {
+
+using quillmark::testing::EncodableList;
+using quillmark::testing::EncodableMap;
+using quillmark::testing::EncodableValue;
+using testing_support::EasyScreenFixture;
+using testing_support::pumpTurns;
+using testing_support::pumpUntil;
+
+// Four corners of a field in metres (the reader's unit when the file names none): 3,000 m
+// east-west and 1,000 m north-south.
+const char* const kFieldCsv =
+    "Point,Northing,Easting,Elevation,Code\n"
+    "1,5000.0,1000.0,10.5,BM\n"
+    "2,5000.0,4000.0,11.0,POST\n"
+    "3,4000.0,4000.0,,\n"
+    "4,4000.0,1000.0,9.0,CORNER\n";
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+class EasySurveyScreenTest : public EasyScreenFixture {
+  protected:
+    // The screen with its file choice answering `next` (none: cancelled).
+    EasyWorkspace& openWithPicker() {
+        EasyMeasureOptions o = options();
+        o.maps.pickFile = [this](std::vector<std::string> types) {
+            pickedTypes = types;
+            ++picks;
+            return framework::readyFuture(next);
+        };
+        screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
+        pumpTurns();
+        state = screen->workspace();
+        EXPECT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+        pumpTurns();
+        return *state;
+    }
+    void pickNext(const std::string& name, const std::string& text) {
+        next = storage::PickedFile{name, bytesOf(text), std::nullopt, std::nullopt};
+    }
+    QWidget* dialogKey(const char* name) {
+        if (nav->routeCount() < 2) return nullptr;
+        return framework::findByKey<QWidget>(nav->currentRoute()->page(), QString::fromUtf8(name));
+    }
+    QWidget* waitDialog(const char* name) {
+        EXPECT_TRUE(pumpUntil([&] { return dialogKey(name) != nullptr; })) << name;
+        return dialogKey(name);
+    }
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
+        pumpTurns();
+    }
+    void tapDialog(const char* name) {
+        QWidget* w = waitDialog(name);
+        ASSERT_NE(w, nullptr) << name;
+        tap(w);
+    }
+    QString dialogText(const char* name) {
+        auto* label = qobject_cast<QLabel*>(waitDialog(name));
+        return label ? label->text() : QString();
+    }
+    void waitClosed() {
+        EXPECT_TRUE(pumpUntil([&] { return nav->routeCount() == 1; }));
+    }
+    // A click on the canvas at a map point.
+    void click(EasyPoint p) {
+        auto* canvas = state->canvasWidget();
+        const ViewPoint v = state->model().view.imageToView({p.x, p.y});
+        const QPointF at(v.x, v.y);
+        for (auto [type, button, buttons] :
+             {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton,
+                         Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons()}}) {
+            QMouseEvent e(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &e);
+        }
+        pumpTurns();
+    }
+    // Imports the field onto a blank sheet through the start card.
+    void importField() {
+        pickNext("field.csv", kFieldCsv);
+        tap(key("easy-start-survey"));
+        ASSERT_TRUE(pumpUntil([&] { return state->model().drawing().surveyPoints.size() == 4; }));
+        pumpTurns();
+    }
+    QString hint() const { return state->hintText().value_or(QString()); }
+
+    std::optional<storage::PickedFile> next;
+    std::vector<std::string> pickedTypes;
+    int picks = 0;
+};
+
+TEST_F(EasySurveyScreenTest, APointFileFromTheStartCardGoesOntoABlankSheet) {
+    EasyWorkspace& s = openWithPicker();
+    ASSERT_NE(key("easy-start-survey"), nullptr);
+    importField();
+    EXPECT_EQ(pickedTypes, easySurveyPointFileTypes());
+    const EasyDrawing& d = s.model().drawing();
+    ASSERT_TRUE(d.surveyFrame.has_value());
+    EXPECT_EQ(d.surveyFrame->source, "field");
+    // The longer side (east-west, 3,000 m) spans 1,500 pixels; the most western and most
+    // northern point sits at (150, 150).
+    EXPECT_NEAR(d.feetPerPixel * 1500, 3000 * freeform::survey::kFeetPerMetre, 1e-6);
+    EXPECT_NEAR(d.surveyPoints[0].px, 150, 1e-9);
+    EXPECT_NEAR(d.surveyPoints[0].py, 150, 1e-9);
+    EXPECT_NEAR(d.surveyPoints[2].px - d.surveyPoints[0].px, 1500, 1e-9);
+    EXPECT_NEAR(d.surveyPoints[2].py - d.surveyPoints[0].py, 500, 1e-9);
+    // Their labels: the point numbers, shown beside the points by default.
+    std::vector<std::string> ids;
+    for (const auto& p : d.surveyPoints) ids.push_back(p.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_TRUE(s.model().settings().showSurveyIds);
+    EXPECT_EQ(d.surveyPoints[1].code, "POST");
+    EXPECT_EQ(s.model().history.size(), 1);
+    EXPECT_TRUE(hint().startsWith(QStringLiteral("✓ ৪টি পয়েন্ট বসানো হয়েছে — ")));
+    // The workspace has content now: the start card gives way to the canvas, and the blank
+    // sheet was saved at once.
+    EXPECT_FALSE(key("easy-start-card")->isVisible());
+    EXPECT_TRUE(pumpUntil([&] { return !written.empty(); }));
+}
+
+TEST_F(EasySurveyScreenTest, APointFileHandedInIsPlacedAfterStartUp) {
+    EasyMeasureOptions o = options();
+    o.handIn.surveyImport =
+        SurveyImport{std::any(freeform::survey::parseSurveyPointFile(kFieldCsv)), QString()};
+    o.handIn.name = QStringLiteral("handed");
+    screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
+    state = screen->workspace();
+    ASSERT_TRUE(pumpUntil([&] { return state->model().drawing().surveyPoints.size() == 4; }));
+    ASSERT_TRUE(state->model().drawing().surveyFrame.has_value());
+    EXPECT_EQ(state->model().drawing().surveyFrame->source, "handed");
+    EXPECT_EQ(state->model().history.current()->label, "টোটাল স্টেশন / RTK ইম্পোর্ট");
+}
+
+TEST_F(EasySurveyScreenTest, AFileThatIsNoPointFileIsRefusedAndTheDrawingStays) {
+    EasyWorkspace& s = openWithPicker();
+    drawSquare();
+    const int entries = s.model().history.size();
+    pickNext("notes.txt", "hello\nthis is not a survey\n");
+    auto done = runMainMenuEntry(s, "survey-import");
+    EXPECT_EQ(dialogText("easy-survey-error-text"),
+              QString::fromUtf8(freeform::survey::kNotSurveyFileMessage));
+    tapDialog("easy-survey-error-ok");
+    waitClosed();
+    EXPECT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+    EXPECT_TRUE(s.model().drawing().surveyPoints.empty());
+    EXPECT_FALSE(s.model().drawing().surveyFrame.has_value());
+    EXPECT_EQ(s.model().history.size(), entries);
+    // A cancelled choice does nothing at all.
+    next.reset();
+    auto cancelled = runMainMenuEntry(s, "survey-import");
+    EXPECT_TRUE(pumpUntil([&] { return cancelled.isCompleted(); }));
+    EXPECT_EQ(nav->routeCount(), 1);
+    EXPECT_EQ(s.model().history.size(), entries);
+}
+
+TEST_F(EasySurveyScreenTest, OverADrawingThePlacementIsAskedFirst) {
+    EasyWorkspace& s = openWithPicker();
+    drawSquare();
+    pickNext("field.csv", kFieldCsv);
+    runMainMenuEntry(s, "survey-import");
+    auto* title = qobject_cast<QLabel*>(waitDialog("easy-survey-place-title-current"));
+    ASSERT_NE(title, nullptr);
+    // No map: the current sheet, at the drawing's scale; no warning without earlier points.
+    EXPECT_EQ(title->text(), QStringLiteral("বর্তমান শিটে বসান"));
+    EXPECT_EQ(dialogKey("easy-survey-place-warning"), nullptr);
+    tapDialog("easy-survey-place-current");
+    waitClosed();
+    ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().surveyPoints.size() == 4; }));
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+    EXPECT_EQ(hint(), QStringLiteral("✓ ৪টি পয়েন্ট বসানো হয়েছে"));
+    EXPECT_EQ(s.model().history.current()->label, "সার্ভে পয়েন্ট বসানো");
+    // Again: the earlier points would be replaced; cancelling keeps them.
+    const int entries = s.model().history.size();
+    runMainMenuEntry(s, "survey-import");
+    ASSERT_NE(waitDialog("easy-survey-place-warning"), nullptr);
+    tapDialog("easy-survey-place-cancel");
+    waitClosed();
+    EXPECT_EQ(s.model().history.size(), entries);
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+    // The blank sheet replaces the drawing.
+    runMainMenuEntry(s, "survey-import");
+    tapDialog("easy-survey-place-blank");
+    waitClosed();
+    ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().plots.empty(); }));
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+}
+
+TEST_F(EasySurveyScreenTest, TappingAPointOpensItsSheetAndDeletesItWithUndo) {
+    EasyWorkspace& s = openWithPicker();
+    importField();
+    s.selectTool(toolmode::kSurveyPoints);
+    pumpTurns();
+    const EasySurveyPoint second = s.model().drawing().surveyPoints[1];
+    click({second.px, second.py});
+    ASSERT_NE(waitDialog("easy-survey-info"), nullptr);
+    EXPECT_EQ(s.model().activeSurveyPoint, 1);
+    // Northing first for this file, in the file's own metres.
+    auto* north = qobject_cast<QLabel*>(dialogKey("easy-survey-info-value-0"));
+    ASSERT_NE(north, nullptr);
+    EXPECT_EQ(north->text(), formatBengaliDigits(QStringLiteral("5000.000")));
+    // Declining the confirmation keeps the point and drops the pick.
+    tapDialog("easy-survey-info-delete");
+    EXPECT_EQ(dialogText("easy-confirm-text"), QStringLiteral("পয়েন্ট 2 মুছে ফেলবেন?"));
+    tapDialog("easy-confirm-no");
+    waitClosed();
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+    EXPECT_EQ(s.model().activeSurveyPoint, -1);
+    // Confirmed: the point goes as one undo step.
+    click({second.px, second.py});
+    tapDialog("easy-survey-info-delete");
+    tapDialog("easy-confirm-yes");
+    waitClosed();
+    ASSERT_EQ(s.model().drawing().surveyPoints.size(), 3u);
+    EXPECT_EQ(s.model().drawing().surveyPoints[1].id, "3");
+    EXPECT_EQ(hint(), QStringLiteral("✓ পয়েন্ট 2 মুছে ফেলা হয়েছে"));
+    undo(s.model());
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+    // "বন্ধ" only drops the pick.
+    click({second.px, second.py});
+    tapDialog("easy-survey-info-close");
+    waitClosed();
+    EXPECT_EQ(s.model().activeSurveyPoint, -1);
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+}
+
+TEST_F(EasySurveyScreenTest, TappingPointsInTheSurveyPlotToolMakesANamedPlot) {
+    EasyWorkspace& s = openWithPicker();
+    importField();
+    startSurveyPlot(s);
+    EXPECT_EQ(s.model().toolMode, toolmode::kSurveyPlot);
+    const auto points = s.model().drawing().surveyPoints;
+    for (int i : {0, 1, 2}) click({points[i].px, points[i].py});
+    EXPECT_EQ(s.model().drawing().currentPoints.size(), 3u);
+    click({points[1].px, points[1].py});
+    EXPECT_EQ(hint(), QStringLiteral("এই পয়েন্ট আগেই নেওয়া হয়েছে"));
+    click({points[0].px + 400, points[0].py + 400});
+    EXPECT_EQ(hint(), QStringLiteral("একটি পয়েন্টের (+) উপর ট্যাপ করুন"));
+    // The first point again closes the plot through its name dialog.
+    click({points[0].px, points[0].py});
+    tapDialog("easy-dag-skip");
+    waitClosed();
+    ASSERT_EQ(s.model().drawing().plots.size(), 1u);
+    const auto& corners = s.model().drawing().plots[0].points;
+    ASSERT_EQ(corners.size(), 3u);
+    EXPECT_EQ(corners[2], (EasyPoint{points[2].px, points[2].py}));
+    EXPECT_TRUE(s.model().drawing().currentPoints.empty());
+}
+
+TEST_F(EasySurveyScreenTest, ThePlotToolNeedsThreePointsAndNoRunningPlot) {
+    EasyWorkspace& s = openWithPicker();
+    s.model().drawing().surveyPoints.assign(2, EasySurveyPoint{});
+    startSurveyPlot(s);
+    EXPECT_EQ(hint(), QStringLiteral("প্লট বানাতে অন্তত ৩টি পয়েন্ট দরকার"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    s.model().drawing().surveyPoints.assign(3, EasySurveyPoint{});
+    s.selectTool(toolmode::kDraw);
+    s.model().drawing().currentPoints = {{1, 1}};
+    startSurveyPlot(s);
+    EXPECT_EQ(hint(), QStringLiteral("আগে চলমান প্লটটি \"শেষ করুন\" দিয়ে শেষ করুন"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kDraw);
+}
+
+TEST_F(EasySurveyScreenTest, SurveyActionsRunFromTheRailSheet) {
+    EasyWorkspace& s = openWithPicker();
+    importField();
+    struct Case {
+        const char* tile;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"easy-survey-tool-view", toolmode::kSurveyPoints},
+                          Case{"easy-survey-tool-plot", toolmode::kSurveyPlot},
+                          Case{"easy-survey-tool-align", toolmode::kSurveyAlign}}) {
+        s.selectTool(toolmode::kPan);
+        pumpTurns();
+        tap(key("easy-tool-survey"));
+        tapDialog(c.tile);
+        waitClosed();
+        EXPECT_EQ(s.model().toolMode, c.mode) << c.tile;
+    }
+    // The labels dialog switches the point numbers off at once and saves on "ঠিক আছে".
+    tap(key("easy-tool-survey"));
+    auto* shownCount = qobject_cast<QLabel*>(waitDialog("easy-survey-tools-count"));
+    ASSERT_NE(shownCount, nullptr);
+    EXPECT_EQ(shownCount->text(), QStringLiteral("৪টি পয়েন্ট"));
+    tapDialog("easy-survey-tool-labels");
+    tapDialog("easy-survey-labels-ids");
+    EXPECT_FALSE(s.model().settings().showSurveyIds);
+    tapDialog("easy-survey-labels-ok");
+    waitClosed();
+    const std::string settingsFile = appData() + "/measure_easy/settings.json";
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(settingsFile); }));
+    std::stringstream text;
+    text << std::ifstream(settingsFile).rdbuf();
+    EXPECT_NE(text.str().find("\"showSurveyIds\":false"), std::string::npos) << text.str();
+    // Clearing asks with the count; one undo brings every point back.
+    tap(key("easy-tool-survey"));
+    tapDialog("easy-survey-tool-clear");
+    EXPECT_EQ(dialogText("easy-confirm-text"),
+              QStringLiteral("সব ৪টি সার্ভে পয়েন্ট মুছে ফেলবেন? (আনডু করা যাবে)"));
+    tapDialog("easy-confirm-yes");
+    waitClosed();
+    EXPECT_TRUE(s.model().drawing().surveyPoints.empty());
+    undo(s.model());
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+}
+
+TEST_F(EasySurveyScreenTest, APointTypedByHandIsCheckedThenAddedWithUndo) {
+    EasyWorkspace& s = openWithPicker();
+    importField();
+    auto field = [&](const char* name) { return qobject_cast<QLineEdit*>(waitDialog(name)); };
+    tap(key("easy-tool-survey"));
+    tapDialog("easy-survey-tool-add");
+    ASSERT_NE(field("easy-survey-add-name"), nullptr);
+    // The next number, and the last point's coordinates as the file held them.
+    EXPECT_EQ(field("easy-survey-add-name")->text(), QStringLiteral("5"));
+    EXPECT_EQ(field("easy-survey-add-first")->text(), formatBengaliDigits(QStringLiteral("4000")));
+    EXPECT_EQ(field("easy-survey-add-second")->text(), formatBengaliDigits(QStringLiteral("1000")));
+    // A name already taken, then a coordinate that does not read, are refused.
+    field("easy-survey-add-name")->setText(QStringLiteral("2"));
+    tapDialog("easy-survey-add-place");
+    EXPECT_EQ(dialogText("easy-survey-add-error"),
+              QStringLiteral("“2” নামে পয়েন্ট আগেই আছে — অন্য নম্বর দিন"));
+    field("easy-survey-add-name")->setText(QString());
+    field("easy-survey-add-first")->setText(QStringLiteral("25x"));
+    tapDialog("easy-survey-add-place");
+    EXPECT_EQ(dialogText("easy-survey-add-error"),
+              QStringLiteral("সঠিক সংখ্যা লিখুন (যেমন ২৫৩৪১২০.২৫)"));
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+    // Northing typed with Bengali digits and the danda: 10 m north and 20 m east of point 1.
+    field("easy-survey-add-first")->setText(QStringLiteral("৫০১০।০"));
+    field("easy-survey-add-second")->setText(QStringLiteral("1020"));
+    tapDialog("easy-survey-add-place");
+    waitClosed();
+    ASSERT_EQ(s.model().drawing().surveyPoints.size(), 5u);
+    const EasySurveyPoint& added = s.model().drawing().surveyPoints.back();
+    EXPECT_EQ(added.id, "5");
+    EXPECT_NEAR(added.x, 20 * 3.280839895, 1e-9);
+    EXPECT_NEAR(added.y, 10 * 3.280839895, 1e-9);
+    EXPECT_EQ(hint(), QStringLiteral("✓ পয়েন্ট 5 বসানো হয়েছে"));
+    undo(s.model());
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+    // In feet from the first point the fields hold the last point's offsets.
+    tap(key("easy-tool-survey"));
+    tapDialog("easy-survey-tool-add");
+    tapDialog("easy-survey-add-mode-feet");
+    EXPECT_EQ(field("easy-survey-add-first")->text(),
+              formatBengaliDigits(QString::fromStdString(
+                  trimNumberText(s.model().drawing().surveyPoints.back().y, 2))));
+    tapDialog("easy-survey-add-cancel");
+    waitClosed();
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+}
+
+TEST_F(EasySurveyScreenTest, DisabledActionsTakeNoTapsAndTheExportWritesTheFile) {
+    EasyWorkspace& s = openWithPicker();
+    // Without points only the import can run: a tap on "plot" leaves the sheet open.
+    auto menu = surveyPointsMenu(s);
+    tapDialog("easy-survey-tool-plot");
+    EXPECT_NE(dialogKey("easy-survey-tools"), nullptr);
+    nav->maybePop();
+    waitClosed();
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    importField();
+    std::string savedName;
+    std::string savedMime;
+    std::string savedText;
+    ReportSaver saver = [&](ReportBytes bytes, std::string name, std::string mime) {
+        savedName = name;
+        savedMime = mime;
+        savedText.assign(bytes.begin(), bytes.end());
+        return framework::readyFuture(name);
+    };
+    auto done = runSurveyAction(s, "export", saver);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(savedName, "field-points.csv");
+    EXPECT_EQ(savedMime, "text/csv");
+    EXPECT_EQ(savedText.substr(0, savedText.find("\r\n")), "Point,Northing,Easting,Elevation,Code");
+    EXPECT_NE(savedText.find("\r\n2,5000.0000,4000.0000,11.000,POST\r\n"), std::string::npos);
+    // Without points: the hint and no file.
+    s.model().drawing().surveyPoints.clear();
+    savedName.clear();
+    runSurveyAction(s, "export", saver);
+    EXPECT_TRUE(savedName.empty());
+    EXPECT_EQ(hint(), QStringLiteral("কোনো সার্ভে পয়েন্ট নেই!"));
+}
+
+TEST_F(EasySurveyScreenTest, TheBinClearsTheDrawingButKeepsThePointsAndUndoBringsItBack) {
+    EasyWorkspace& s = openWithPicker();
+    importField();
+    drawSquare();
+    tap(key("easy-bottom-edit"));
+    ASSERT_NE(key("easy-view-clear"), nullptr);
+    EXPECT_TRUE(key("easy-view-clear")->isVisible());
+    tap(key("easy-view-clear"));
+    EXPECT_EQ(dialogText("easy-confirm-text"),
+              QStringLiteral("সব প্লট, লাইন ও টেক্সট মুছে ফেলতে চান? এই কাজটি পূর্বাবস্থায় ফেরানো যাবে "
+                             "(Undo)।"));
+    // The view tools folded before the question.
+    EXPECT_FALSE(key("easy-view-clear")->isVisible());
+    tapDialog("easy-confirm-yes");
+    waitClosed();
+    EXPECT_TRUE(s.model().drawing().plots.empty());
+    EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
+    EXPECT_TRUE(s.model().drawing().surveyFrame.has_value());
+    undo(s.model());
+    EXPECT_EQ(s.model().drawing().plots.size(), 1u);
+}
+
+TEST_F(EasySurveyScreenTest, TheHelpAndTheColourChoice) {
+    EasyWorkspace& s = openWithPicker();
+    drawSquare();
+    pumpTurns();
+    tap(key("easy-header-help"));
+    ASSERT_NE(waitDialog("easy-help"), nullptr);
+    EXPECT_NE(dialogKey("easy-help-row-0-4"), nullptr);
+    EXPECT_NE(dialogKey("easy-help-row-1-1"), nullptr);
+    EXPECT_EQ(dialogKey("easy-help-row-1-2"), nullptr);
+    tapDialog("easy-help-ok");
+    waitClosed();
+
+    s.model().settings().lineColor = "#dc2626";
+    s.model().settings().textColor = "#dc2626";
+    runMainMenuEntry(s, "prefs");
+    ASSERT_NE(waitDialog("easy-colour-prefs"), nullptr);
+    EXPECT_EQ(dialogKey("easy-colour-builtin-0-delete"), nullptr);
+    tapDialog("easy-colour-builtin-1");
+    EXPECT_EQ(s.model().settings().lineColor, "#3b82f6");
+    EXPECT_EQ(s.model().settings().textColor, "#3b82f6");
+    auto* name = qobject_cast<QLineEdit*>(waitDialog("easy-colour-preset-name"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("  নীল "));
+    tapDialog("easy-colour-preset-save");
+    ASSERT_EQ(s.model().project.userPresets.size(), 1u);
+    EXPECT_EQ(s.model().project.userPresets[0].name, "নীল");
+    EXPECT_TRUE(name->text().isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-colour-user-0-delete") != nullptr; }));
+    tapDialog("easy-colour-user-0-delete");
+    EXPECT_TRUE(s.model().project.userPresets.empty());
+    EXPECT_EQ(s.model().settings().lineColor, "#3b82f6");
+    tapDialog("easy-colour-prefs-close");
+    waitClosed();
+}
+
+TEST_F(EasySurveyScreenTest, ASavedProjectOpensFromTheStartCard) {
+    // The project folder lists one easy project; reading it gives a ZIP with one plot.
+    EasyProject project;
+    EasyPlot plot;
+    plot.name = "প্লট ১";
+    plot.points = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    project.drawing.plots.push_back(plot);
+    const std::string json = easyProjectToJson(project, std::string("Mouza")).dump();
+    const std::vector<std::uint8_t> zip = packQmeZip("Mouza", json);
+    native.reply("quillmark/native_files", "listProjectDocuments",
+                 EncodableValue(EncodableList{EncodableValue(EncodableMap{
+                     {EncodableValue("uri"), EncodableValue("content://projects/1")},
+                     {EncodableValue("name"), EncodableValue("PrimerEasy-Mouza.zip")}})}));
+    native.reply("quillmark/file_chooser", "readFile",
+                 EncodableValue(
+                     EncodableMap{{EncodableValue("name"), EncodableValue("PrimerEasy-Mouza.zip")},
+                                  {EncodableValue("bytes"), EncodableValue(zip)}}));
+    EasyWorkspace& s = openWithPicker();
+    ASSERT_NE(key("easy-saved-projects"), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return key("saved-project-PrimerEasy-Mouza.zip") != nullptr; }));
+    tap(key("saved-project-PrimerEasy-Mouza.zip"));
+    ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().plots.size() == 1; }));
+    EXPECT_EQ(s.model().drawing().plots[0].name, "প্লট ১");
+    EXPECT_TRUE(pumpUntil([&] { return hint().startsWith(QStringLiteral("✓")); }));
+    EXPECT_EQ(s.model().project.deviceUri, std::optional<std::string>("content://projects/1"));
+}
+
+TEST_F(EasySurveyScreenTest, AnUnreadableSavedProjectGivesAHint) {
+    native.reply("quillmark/native_files", "listProjectDocuments",
+                 EncodableValue(EncodableList{EncodableValue(EncodableMap{
+                     {EncodableValue("uri"), EncodableValue("content://projects/2")},
+                     {EncodableValue("name"), EncodableValue("PrimerEasy-Gone.zip")}})}));
+    native.fail("quillmark/file_chooser", "readFile", "NOT_FOUND", "File not found");
+    EasyWorkspace& s = openWithPicker();
+    ASSERT_TRUE(pumpUntil([&] { return key("saved-project-PrimerEasy-Gone.zip") != nullptr; }));
+    tap(key("saved-project-PrimerEasy-Gone.zip"));
+    ASSERT_TRUE(pumpUntil([&] { return !hint().isEmpty(); }));
+    EXPECT_EQ(hint(), QString::fromUtf8(kEasyProjectUnreadable));
+    EXPECT_FALSE(s.model().hasContent());
+}
+
+TEST_F(EasySurveyScreenTest, AnEmptyProjectFolderSaysSoUnderItsTitle) {
+    native.reply("quillmark/native_files", "listProjectDocuments", EncodableValue(EncodableList{}));
+    openWithPicker();
+    auto* panel = qobject_cast<StartPanel*>(key("easy-saved-projects"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->config().title, QStringLiteral("সংরক্ষিত প্রজেক্ট"));
+    EXPECT_EQ(panel->config().listHeight, std::optional<int>(easySavedProjectsListHeight(height)));
+    const QString empty = QString::fromUtf8(kEasySavedProjectsEmpty);
+    EXPECT_TRUE(pumpUntil([&] {
+        for (auto* text : panel->findChildren<KitText*>()) {
+            if (text->text() == empty && text->isVisible()) return true;
+        }
+        return false;
+    }));
+    // Only the workspace's own project files are asked for.
+    bool asked = false;
+    for (const auto& call : native.calls) {
+        if (call.method != "listProjectDocuments") continue;
+        const auto* arguments = call.arguments.getIf<EncodableMap>();
+        ASSERT_NE(arguments, nullptr);
+        const auto prefix = arguments->find(EncodableValue("prefix"));
+        ASSERT_NE(prefix, arguments->end());
+        EXPECT_EQ(prefix->second, EncodableValue("PrimerEasy-"));
+        asked = true;
+    }
+    EXPECT_TRUE(asked);
+}
+
+}  // namespace
+}  // namespace quillmark::easy
