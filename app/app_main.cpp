@@ -71,6 +71,7 @@
 #include "tools/land_measure/install_land_measure.h"
 #include "tools/print_desk_screen/install_print_desk.h"
 #include "tools/sheets/install_map_splice.h"
+#include "tools/map_scrubber/install_map_scrubber.h"
 #include "tools/sheets/install_rescaler.h"
 #include "tools/tetrawise/install_tetrawise.h"
 
@@ -98,6 +99,7 @@ void installCalculators() {
     installHandSketch();
     installRescaler();
     installMapSplice();
+    installMapScrubber();
     installPrintDesk();
 }
 

@@ -21,19 +21,19 @@ TEST(ScrRecipeRecord, WritesItsKeysAndReadsThemBack) {
     recipe.dpi = 600;
     recipe.clean = true;
     recipe.threshold = 90;
-    recipe.background = "#fafafa";
+    recipe.background = 0xfafafa;
     recipe.strength = 75;
     recipe.keepColors = false;
     EXPECT_EQ(ScrRecipe::fromJson(recipe.toJson()), recipe);
 
-    // Wrong kinds keep the defaults; colours are read in lower case.
+    // Wrong kinds keep the defaults; colour texts are read as hexadecimal in either case.
     const ScrRecipe odd = ScrRecipe::fromJson(Json::parse(
         R"({"output":"gif","dpi":"600","clean":1,"background":"#ABCDEF","foreground":"red"})"));
     EXPECT_EQ(odd.output, ScrOutput::jpg);
     EXPECT_EQ(odd.dpi, 300);
     EXPECT_FALSE(odd.clean);
-    EXPECT_EQ(odd.background, "#abcdef");
-    EXPECT_EQ(odd.foreground, "#111827");
+    EXPECT_EQ(odd.background, 0xabcdefu);
+    EXPECT_EQ(odd.foreground, 0x111827u);
 }
 
 TEST(ScrRecipeRecord, OptionKeyNamesWhatChangesThePixels) {
@@ -49,12 +49,12 @@ TEST(ScrRecipeRecord, OptionKeyNamesWhatChangesThePixels) {
     const std::tuple<ScrRecipe, bool, const char*> cases[] = {
         {ScrRecipe(), false, "original"},
         {pdf, false, "original"},
-        {cleaned, true, "128,#ffffff,#111827|-"},
-        {transparent, true, "-|40,#111827,true"},
-        {both, true, "128,#ffffff,#111827|40,#111827,false"},
+        {cleaned, true, "128,16777215,1120295|-"},
+        {transparent, true, "-|40,1120295,true"},
+        {both, true, "128,16777215,1120295|40,1120295,false"},
     };
     for (const auto& [recipe, changes, key] : cases) {
-        EXPECT_EQ(recipe.changesPixels(), changes) << key;
+        EXPECT_EQ(recipe.needsCleaning(), changes) << key;
         EXPECT_EQ(recipe.optionKey(), key);
     }
 }

@@ -36,6 +36,11 @@ class ScrJobFolder {
 
     const std::string& directory() const { return directory_; }
     std::string fileNamed(const std::string& name) const { return directory_ + "/" + name; }
+    // "state.json", and the source copy "source." + `extension`, in the folder.
+    std::string stateFile() const { return fileNamed("state.json"); }
+    std::string sourceFile(const std::string& extension) const {
+        return fileNamed("source." + extension);
+    }
 
     // The copy last written or read: an unchanged job does not write it again.
     SourceBytes lastBytes;

@@ -8,7 +8,13 @@
 namespace quillmark::mapfolders {
 
 void flattenOnWhite(std::vector<std::uint8_t>& rgba) {
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    flattenOnWhite(rgba.data(), rgba.size());
+}
+
+void flattenOnWhite(std::uint8_t* rgba, std::size_t size) {
+    // round(c * a/255 + (1 - a/255) * 255), halves away from zero: the exact value is a multiple
+    // of 1/255, never a half, so adding 127 before the integer division rounds it the same way.
+    for (std::size_t i = 0; i + 3 < size; i += 4) {
         const unsigned alpha = rgba[i + 3];
         if (alpha == 255) continue;
         for (std::size_t c = 0; c < 3; ++c) {
@@ -58,7 +64,7 @@ framework::Future<std::shared_ptr<ScrPreview>> ScrPreview::build(MapSourcePtr so
 
 framework::Future<void> ScrPreview::applyRecipe(const ScrRecipe& recipe) {
     const std::string key = recipe.optionKey();
-    const bool changes = recipe.changesPixels();
+    const bool changes = recipe.needsCleaning();
     if (key == optionKey_ && (cleaned_ || !changes)) return framework::readyFuture();
     optionKey_ = key;
     ++generation_;

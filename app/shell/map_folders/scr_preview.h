@@ -25,7 +25,15 @@ struct ScrColour {
     std::uint8_t g = 255;
     std::uint8_t b = 255;
     bool operator==(const ScrColour&) const = default;
+    // Bits 16-23, 8-15 and 0-7 of 0xRRGGBB.
+    static ScrColour fromPacked(std::uint32_t rgb) {
+        return {static_cast<std::uint8_t>((rgb >> 16) & 0xFF),
+                static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
+                static_cast<std::uint8_t>(rgb & 0xFF)};
+    }
 };
+// The cleaning pipeline's name for a colour of three 0..255 channels.
+using RgbTriple = ScrColour;
 
 // RGBA pixels, 4 bytes each, row by row.
 struct ScrImage {
@@ -58,6 +66,8 @@ using ScrubberEnginePtr = std::shared_ptr<const ScrubberEngine>;
 
 // Composites every pixel with alpha below 255 onto white and makes it opaque.
 void flattenOnWhite(std::vector<std::uint8_t>& rgba);
+// The same over `size` bytes (whole pixels) of a buffer.
+void flattenOnWhite(std::uint8_t* rgba, std::size_t size);
 
 class ScrPreview : public std::enable_shared_from_this<ScrPreview> {
   public:

@@ -1,7 +1,10 @@
 #include "shell/map_folders/scrubber_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <initializer_list>
+#include <new>
 #include <utility>
 
 #include "shell/storage/storage_folders.h"
@@ -11,6 +14,45 @@ namespace quillmark::mapfolders {
 
 namespace {
 constexpr std::chrono::milliseconds kAutosaveDelay{500};
+
+bool containsFolded(std::string_view text, std::string_view part) {
+    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    std::string folded(text.size(), ' ');
+    std::transform(text.begin(), text.end(), folded.begin(), lower);
+    std::string wanted(part.size(), ' ');
+    std::transform(part.begin(), part.end(), wanted.begin(), lower);
+    return folded.find(wanted) != std::string::npos;
+}
+}  // namespace
+
+std::string mapScrubberErrorText(std::string_view t) {
+    const auto any = [t](std::initializer_list<std::string_view> parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [t](std::string_view part) { return containsFolded(t, part); });
+    };
+    if (any({"password"})) return "পাসওয়ার্ড-সুরক্ষিত PDF এই অ্যাপে খোলা যাচ্ছে না।";
+    if (t.find("CANVAS_LIMIT") != std::string_view::npos ||
+        any({"canvas", "memory", "allocation", "OutOfMemory"})) {
+        return "ফাইলটি ডিভাইসের ধারণক্ষমতার তুলনায় বড়। ১৫০ DPI নির্বাচন করে আবার চেষ্টা করুন।";
+    }
+    if (any({"InvalidPDF", "MissingPDF", "UnexpectedResponse", "not a PDF", "corrupt"})) {
+        return "PDF ফাইলটি অসম্পূর্ণ অথবা ক্ষতিগ্রস্ত হতে পারে।";
+    }
+    return "ফাইলটি প্রসেস করা যায়নি। ফাইলটি যাচাই করে অথবা কম DPI-তে আবার চেষ্টা করুন।";
+}
+
+std::string mapScrubberErrorText(std::exception_ptr failure) {
+    std::string text;
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        // The allocator's own text ("std::bad_alloc") does not say what it is.
+        text = "OutOfMemory";
+    } catch (const std::exception& error) {
+        text = error.what();
+    } catch (...) {
+    }
+    return mapScrubberErrorText(text);
 }
 
 std::shared_ptr<ScrubberSession> ScrubberSession::create(ScrubberEnginePtr engine, Hooks hooks) {
@@ -81,6 +123,18 @@ void ScrubberSession::install(ScrPreviewPtr preview, std::string fileName, Sourc
     progress_.reset();
     stage_ = ScrubberStage::ready;
     if (previous && previous != preview_) previous->dispose();
+    changed();
+}
+
+void ScrubberSession::discardJob() {
+    ScrPreviewPtr previous = std::exchange(preview_, nullptr);
+    fileName_.reset();
+    fileBytes_.reset();
+    page_ = 1;
+    progress_.reset();
+    error_.clear();
+    stage_ = ScrubberStage::empty;
+    if (previous) previous->dispose();
     changed();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
@@ -72,6 +73,10 @@ class ScrubberSession : public std::enable_shared_from_this<ScrubberSession> {
     // Takes a freshly loaded file: the previous preview is disposed, the progress cleared and the
     // stage becomes ready.
     void install(ScrPreviewPtr preview, std::string fileName, SourceBytes bytes, int page);
+    // Drops the job (a new job starts): the preview is disposed; the file, page, progress and
+    // error are cleared and the stage is empty again. A save still waiting for its timer then
+    // finds nothing to write.
+    void discardJob();
 
     // Restarts the 0.5 s autosave timer.
     void scheduleAutosave();
@@ -115,6 +120,12 @@ framework::Future<bool> loadScrubberFile(std::shared_ptr<ScrubberSession> sessio
 // Runs once as the tool starts: opens the job folder and, when it holds a job, brings its file,
 // page, input kind and recipe back and says so.
 framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> session);
+
+// The user's message for a failure of opening, converting or exporting, by what its text
+// mentions: a password, the canvas or memory, a damaged PDF, or anything else.
+std::string mapScrubberErrorText(std::string_view failureText);
+// The same for a caught failure (its what(); an empty text for one without).
+std::string mapScrubberErrorText(std::exception_ptr failure);
 
 // The Bengali texts the loading and the restore show.
 inline constexpr const char* kScrCheckingTitle = "ফাইল যাচাই হচ্ছে";

@@ -1,0 +1,119 @@
+#include "tools/map_scrubber/scr_tool_sheet.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "shell/panels/kit_text.h"
+
+namespace quillmark::mapscrubber {
+
+namespace {
+constexpr int kChipHeight = 44;
+constexpr int kChipPadding = 16;
+constexpr int kMarkSize = 18;
+constexpr int kMarkGap = 6;
+}  // namespace
+
+framework::Future<std::any> showToolSheet(QWidget* context, framework::ContentBuilder builder,
+                                          const QString& key) {
+    framework::BottomSheetOptions options;
+    options.background = QColor(Qt::white);
+    options.topRadius = 22;
+    options.dismissible = true;
+    options.draggable = true;
+    options.key = key;
+    return framework::showAppBottomSheet(context, std::move(builder), options);
+}
+
+QWidget* makeToolSheetBody(QWidget* parent, const QString& title,
+                           const std::vector<QWidget*>& children,
+                           const std::optional<QString>& note, QVBoxLayout** column) {
+    auto* body = new QWidget(parent);
+    framework::setKey(body, QStringLiteral("tool-sheet-body"));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 8, 16, 14);
+    layout->setSpacing(0);
+    auto* heading = new KitText(title, body);
+    heading->setTextFont(kitFont(body, 17, kitweight::semibold));
+    heading->setColour(kitColor(kScrInk));
+    framework::setKey(heading, QStringLiteral("tool-sheet-title"));
+    layout->addWidget(heading);
+    if (note) {
+        layout->addSpacing(2);
+        auto* line = new KitText(*note, body);
+        line->setTextFont(kitFont(body, 13));
+        line->setColour(kitColor(kScrSlate));
+        framework::setKey(line, QStringLiteral("tool-sheet-note"));
+        layout->addWidget(line);
+    }
+    layout->addSpacing(12);
+    for (QWidget* child : children) layout->addWidget(child);
+    if (column) *column = layout;
+    return body;
+}
+
+OptionChip::OptionChip(const QString& label, Callback onTap, bool selected, bool withMark,
+                       QWidget* parent)
+    : PressableCard(nullptr, std::move(onTap), kChipHeight / 2.0, parent),
+      label_(label),
+      selected_(selected),
+      withMark_(withMark) {
+    setFixedHeight(kChipHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(label);
+}
+
+void OptionChip::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    update();
+}
+
+QSize OptionChip::sizeHint() const {
+    const QFontMetrics metrics(kitFont(this, 14, kitweight::semibold));
+    int width = 2 * kChipPadding + metrics.horizontalAdvance(label_) + 2;
+    if (withMark_) width += kMarkSize + kMarkGap;
+    return {width, kChipHeight};
+}
+
+void OptionChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    pressTransform(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = box.height() / 2;
+    painter.setPen(QPen(selected_ ? kitColor(kScrInk) : kitColor(kScrHairline), 1));
+    painter.setBrush(selected_ ? kitColor(kScrInk) : QColor(Qt::white));
+    painter.drawRoundedRect(box, radius, radius);
+    double x = kChipPadding;
+    if (withMark_) {
+        const QRectF mark(x, (height() - kMarkSize) / 2.0, kMarkSize, kMarkSize);
+        if (selected_) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(mark.adjusted(1, 1, -1, -1));
+            QPainterPath tick;
+            tick.moveTo(mark.left() + 5, mark.center().y());
+            tick.lineTo(mark.left() + 8, mark.center().y() + 3);
+            tick.lineTo(mark.right() - 4.5, mark.center().y() - 3.5);
+            painter.setPen(QPen(kitColor(kScrInk), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(tick);
+        } else {
+            painter.setPen(QPen(kitColor(kScrGrey), 1.6));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(mark.adjusted(2, 2, -2, -2));
+        }
+        x += kMarkSize + kMarkGap;
+    }
+    painter.setFont(kitFont(this, 14, kitweight::semibold));
+    painter.setPen(selected_ ? QColor(Qt::white) : kitColor(kScrSlate));
+    painter.drawText(QRectF(x, 0, width() - x - kChipPadding + 2, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, label_);
+}
+
+}  // namespace quillmark::mapscrubber

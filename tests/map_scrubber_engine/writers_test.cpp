@@ -1,0 +1,419 @@
+// The streaming image writers: each file read back by its outside checker and by a decoder, the
+// header bytes the formats fix, the PDF container, the size limits and the output file names.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+#include <cstring>
+#include <random>
+
+#include "engine_test_support.h"
+#include "shell/drawing_export/scr_jpeg_writer.h"
+#include "shell/drawing_export/scr_pdf_writer.h"
+#include "shell/drawing_export/streaming_image_writer.h"
+
+using namespace quillmark;
+using namespace quillmark::testing;
+using namespace quillmark::drawing_export;
+
+namespace {
+
+// A picture with every channel varying and some noise, so that compression and filtering matter.
+std::vector<std::uint8_t> patternRgba(int width, int height, bool alpha, unsigned seed = 7) {
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+            pixels[at] = static_cast<std::uint8_t>(x * 7 + y);
+            pixels[at + 1] = static_cast<std::uint8_t>(y * 5);
+            pixels[at + 2] = static_cast<std::uint8_t>((x ^ y) + random() % 8);
+            pixels[at + 3] = alpha ? static_cast<std::uint8_t>(random() % 256) : 255;
+        }
+    }
+    return pixels;
+}
+
+// Appends the pixels in bands of `band` rows, then finishes.
+void writeAll(StreamingImageWriter& writer, const std::vector<std::uint8_t>& pixels, int band) {
+    const std::size_t row = static_cast<std::size_t>(writer.width()) * 4;
+    for (int y = 0; y < writer.height(); y += band) {
+        const int rows = std::min(band, writer.height() - y);
+        writer.appendRows(std::span<const std::uint8_t>(pixels).subspan(y * row, rows * row), rows);
+    }
+    writer.finish();
+}
+
+std::uint32_t big32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
+           (std::uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class WriterFiles : public ::testing::Test {
+  protected:
+    QString path(const char* name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(WriterFiles, PngWithAndWithoutAlphaDecodesToTheSamePixels) {
+    for (bool alpha : {true, false}) {
+        const int w = 97, h = 45;
+        const auto pixels = patternRgba(w, h, alpha);
+        const QString file = path(alpha ? "a.png" : "b.png");
+        {
+            FileByteSink sink(file.toStdString());
+            auto writer = createStreamingImageWriter(
+                sink, alpha ? ScrOutput::pngTransparent : ScrOutput::png, w, h, 300);
+            writeAll(*writer, pixels, 16);
+            sink.close();
+        }
+        if (auto check = runProgram("pngcheck", {file})) {
+            EXPECT_EQ(check->exitCode, 0) << check->output;
+        } else {
+            ADD_FAILURE() << "pngcheck is missing";
+        }
+        const QImage image(file);
+        ASSERT_EQ(image.size(), QSize(w, h));
+        EXPECT_EQ(image.hasAlphaChannel(), alpha);
+        EXPECT_EQ(rgbaBytes(image), pixels);
+        // 300 DPI: 11,811 pixels a metre on both axes.
+        EXPECT_EQ(image.dotsPerMeterX(), 11811);
+        EXPECT_EQ(image.dotsPerMeterY(), 11811);
+    }
+}
+
+TEST(PngWriter, HeaderChunksAndIdatSizes) {
+    struct Case {
+        double dpi;
+        std::optional<std::uint32_t> perMetre;
+    };
+    for (const Case& c : {Case{0, std::nullopt}, Case{300, 11811u}, Case{0.01, 1u}}) {
+        MemoryByteSink sink(16);
+        ScrPngWriter writer(sink, 3, 1, c.dpi, false);
+        writeAll(writer, patternRgba(3, 1, false), 1);
+        const auto bytes = sink.bytes();
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(big32(bytes, 16), 3u);  // IHDR width
+        EXPECT_EQ(bytes[25], 2);          // colour type RGB
+        EXPECT_EQ(countOf(text, "pHYs"), c.perMetre ? 1 : 0);
+        if (c.perMetre) {
+            const std::size_t at = text.find("pHYs") + 4;
+            EXPECT_EQ(big32(bytes, at), *c.perMetre);
+            EXPECT_EQ(big32(bytes, at + 4), *c.perMetre);
+        }
+        EXPECT_EQ(countOf(text, "IDAT"), 1);
+        EXPECT_EQ(text.substr(text.size() - 8, 4), "IEND");
+    }
+    // Noise that does not compress: every IDAT but the last holds at least 65,536 bytes.
+    MemoryByteSink sink;
+    const int w = 400, h = 200;
+    std::vector<std::uint8_t> noise(static_cast<std::size_t>(w) * h * 4);
+    std::mt19937 random(3);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    ScrPngWriter writer(sink, w, h, 72, true);
+    writeAll(writer, noise, 50);
+    const auto bytes = sink.bytes();
+    const std::string text(bytes.begin(), bytes.end());
+    std::vector<std::uint32_t> lengths;
+    for (auto at = text.find("IDAT"); at != std::string::npos; at = text.find("IDAT", at + 1)) {
+        lengths.push_back(big32(bytes, at - 4));
+    }
+    ASSERT_GE(lengths.size(), 3u);
+    for (std::size_t i = 0; i + 1 < lengths.size(); ++i) EXPECT_GE(lengths[i], 65536u);
+    EXPECT_GT(sink.capacity(), 65536u);
+}
+
+TEST_F(WriterFiles, TiffStripsDecodeExactlyInEveryLayout) {
+    // 20 rows: one strip whose offset and count sit in the entries; 70 rows: three strips; the
+    // noise picture makes the code table fill and start again.
+    struct Case {
+        int width;
+        int height;
+        bool alpha;
+        bool noise;
+    };
+    for (const Case& c :
+         {Case{13, 20, false, false}, Case{61, 70, true, false}, Case{300, 40, false, true}}) {
+        auto pixels = patternRgba(c.width, c.height, c.alpha);
+        if (c.noise) {
+            std::mt19937 random(11);
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                if (i % 4 != 3) pixels[i] = static_cast<std::uint8_t>(random());
+            }
+        }
+        const QString file = path("t.tif");
+        {
+            FileByteSink sink(file.toStdString());
+            ScrTiffWriter writer(sink, c.width, c.height, 300, c.alpha);
+            writeAll(writer, pixels, 9);
+            sink.close();
+        }
+        if (auto check = runProgram("tiffinfo", {"-D", file})) {
+            EXPECT_EQ(check->exitCode, 0) << check->output;
+            EXPECT_EQ(check->output.find("rror"), std::string::npos) << check->output;
+            EXPECT_NE(check->output.find("Quillmark Map Scrubber"), std::string::npos);
+            EXPECT_NE(check->output.find("Rows/Strip: 32"), std::string::npos) << check->output;
+        } else {
+            ADD_FAILURE() << "tiffinfo is missing";
+        }
+        TIFFSetWarningHandler(nullptr);
+        TIFF* tiff = TIFFOpen(file.toStdString().c_str(), "r");
+        ASSERT_NE(tiff, nullptr);
+        std::uint16_t samples = 0;
+        std::uint32_t strips = TIFFNumberOfStrips(tiff);
+        TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        EXPECT_EQ(samples, c.alpha ? 4 : 3);
+        EXPECT_EQ(strips, static_cast<std::uint32_t>((c.height + 31) / 32));
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+        for (int y = 0; y < c.height; ++y) {
+            ASSERT_EQ(TIFFReadScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0), 1);
+            for (int x = 0; x < c.width; ++x) {
+                for (int k = 0; k < samples; ++k) {
+                    ASSERT_EQ(row[static_cast<std::size_t>(x) * samples + k],
+                              pixels[(static_cast<std::size_t>(y) * c.width + x) * 4 + k])
+                        << "row " << y << " column " << x;
+                }
+            }
+        }
+        TIFFClose(tiff);
+    }
+}
+
+TEST(TiffWriter, OneStripLayoutAndDirectoryEntries) {
+    for (bool alpha : {false, true}) {
+        MemoryByteSink sink;
+        ScrTiffWriter writer(sink, 4, 20, 300, alpha);
+        writeAll(writer, patternRgba(4, 20, alpha), 20);
+        const auto bytes = sink.bytes();
+        const auto little32 = [&](std::size_t at) {
+            return std::uint32_t(bytes[at]) | (std::uint32_t(bytes[at + 1]) << 8) |
+                   (std::uint32_t(bytes[at + 2]) << 16) | (std::uint32_t(bytes[at + 3]) << 24);
+        };
+        const std::uint32_t directory = little32(4);
+        const int entries = bytes[directory] | (bytes[directory + 1] << 8);
+        EXPECT_EQ(entries, alpha ? 15 : 14);
+        const auto entry = [&](int i) { return directory + 2 + static_cast<std::size_t>(i) * 12; };
+        EXPECT_EQ(little32(entry(5) + 8), 8u);   // StripOffsets: the one strip starts at 8
+        EXPECT_EQ(little32(entry(7) + 8), 32u);  // RowsPerStrip
+        if (alpha) {
+            EXPECT_EQ(bytes[entry(14)] | (bytes[entry(14) + 1] << 8), 338);
+        }
+    }
+}
+
+TEST_F(WriterFiles, JpegDecodesCloseToThePixelsAndPassesDjpeg) {
+    const int w = 37, h = 21;
+    auto pixels = patternRgba(w, h, false);
+    const QString file = path("j.jpg");
+    {
+        FileByteSink sink(file.toStdString());
+        auto writer = createStreamingImageWriter(sink, ScrOutput::jpg, w, h, 200, 1.0);
+        writeAll(*writer, pixels, 5);
+        sink.close();
+    }
+    if (auto check = runProgram("djpeg", {"-outfile", path("j.ppm"), file})) {
+        EXPECT_EQ(check->exitCode, 0) << check->output;
+        EXPECT_TRUE(check->output.empty()) << check->output;  // no warning of corrupt data
+    } else {
+        ADD_FAILURE() << "djpeg is missing";
+    }
+    const QImage image(file);
+    ASSERT_EQ(image.size(), QSize(w, h));
+    EXPECT_EQ(image.dotsPerMeterX(), qRound(200 / 0.0254));
+    const auto decoded = rgbaBytes(image);
+    int worst = 0;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        if (i % 4 == 3) continue;
+        worst = std::max(worst, std::abs(int(decoded[i]) - int(pixels[i])));
+    }
+    EXPECT_LE(worst, 12);  // quality 100 without chroma subsampling
+}
+
+TEST(JpegWriter, QuantisationDensityAndLimits) {
+    struct Case {
+        int quality;
+        int firstLuminance;
+        int lastChrominance;
+    };
+    for (const Case& c : {Case{100, 1, 1}, Case{50, 16, 99}, Case{80, 6, 40}, Case{0, 255, 255}}) {
+        MemoryByteSink sink;
+        ScrJpegWriter writer(sink, 8, 8, 300, c.quality);
+        EXPECT_EQ(writer.luminanceTable()[0], c.firstLuminance) << c.quality;
+        EXPECT_EQ(writer.chrominanceTable()[63], c.lastChrominance) << c.quality;
+    }
+    for (const auto& [dpi, density] : {std::pair{0.4, 1}, std::pair{70000.0, 65535}}) {
+        MemoryByteSink sink;
+        ScrJpegWriter writer(sink, 8, 8, dpi, 90);
+        const auto bytes = sink.bytes();
+        EXPECT_EQ((bytes[14] << 8) | bytes[15], density);
+    }
+    MemoryByteSink wide;
+    EXPECT_NO_THROW(ScrJpegWriter(wide, 65535, 1, 300, 90));
+    MemoryByteSink tooWide;
+    try {
+        ScrJpegWriter(tooWide, 65536, 1, 300, 90);
+        ADD_FAILURE() << "opened";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "CANVAS_LIMIT");
+    }
+    EXPECT_EQ(tooWide.position(), 0);
+}
+
+TEST(ImageWriters, RefuseBadSizesAndRowCounts) {
+    MemoryByteSink sink;
+    EXPECT_THROW(ScrPngWriter(sink, 0, 5, 300, false), std::invalid_argument);
+    EXPECT_THROW(ScrTiffWriter(sink, 5, 0, 300, false), std::invalid_argument);
+    EXPECT_EQ(sink.position(), 0);
+    EXPECT_THROW(createStreamingImageWriter(sink, ScrOutput::pdf, 5, 5, 300),
+                 std::invalid_argument);
+
+    const auto row = patternRgba(2, 1, false);
+    for (ScrOutput kind : {ScrOutput::png, ScrOutput::tiff, ScrOutput::jpg}) {
+        MemoryByteSink out;
+        auto writer = createStreamingImageWriter(out, kind, 2, 2, 300);
+        writer->appendRows(row, 1);
+        try {
+            writer->finish();
+            ADD_FAILURE() << "finished with a row missing";
+        } catch (const ImageWriterStateError& error) {
+            EXPECT_NE(std::string(error.what()).find(" rows 1/2"), std::string::npos);
+        }
+        writer->appendRows(row, 1);
+        EXPECT_THROW(writer->appendRows(row, 1), ImageWriterStateError);
+    }
+}
+
+TEST_F(WriterFiles, PdfOfTwoPagesIsValidAndRendersItsImages) {
+    const QString file = path("p.pdf");
+    {
+        FileByteSink sink(file.toStdString());
+        ScrPdfWriter pdf(sink, "Quillmark Map Scrubber | 300.000 px/in", "a(b)\\c মৌজা");
+        EXPECT_THROW(pdf.closeStreamingPdf(), ImageWriterStateError);  // no pages
+        auto& first = pdf.beginStreamingPdfImagePage(30, 20, 72);
+        EXPECT_THROW(pdf.beginStreamingPdfImagePage(5, 5, 72), ImageWriterStateError);
+        EXPECT_THROW(pdf.closeStreamingPdf(), ImageWriterStateError);
+        std::vector<std::uint8_t> red(30 * 20 * 4);
+        for (std::size_t i = 0; i < red.size(); i += 4) {
+            red[i] = 220;
+            red[i + 3] = 255;
+        }
+        writeAll(first, red, 7);
+        auto& second = pdf.beginStreamingPdfImagePage(16, 16, 144, std::nullopt, std::nullopt, 90);
+        std::vector<std::uint8_t> blue(16 * 16 * 4, 0);
+        for (std::size_t i = 0; i < blue.size(); i += 4) {
+            blue[i + 2] = 200;
+            blue[i + 3] = 255;
+        }
+        writeAll(second, blue, 16);
+        pdf.closeStreamingPdf();
+        sink.close();
+    }
+    if (auto check = runProgram("qpdf", {"--check", file})) {
+        EXPECT_EQ(check->exitCode, 0) << check->output;
+        EXPECT_EQ(check->output.find("WARNING"), std::string::npos) << check->output;
+    } else {
+        ADD_FAILURE() << "qpdf is missing";
+    }
+    if (auto info = runProgram("pdfinfo", {file})) {
+        EXPECT_EQ(reportField(info->output, "Pages"), "2") << info->output;
+        EXPECT_EQ(reportField(info->output, "PDF version"), "1.6") << info->output;
+        EXPECT_EQ(reportField(info->output, "Title"),
+                  "a(b)\\c ???"
+                  "?")
+            << info->output;
+    }
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const std::string text = raw.readAll().toStdString();
+    EXPECT_NE(text.find("/MediaBox [0 0 30.0000 20.0000]"), std::string::npos);
+    EXPECT_NE(text.find("/Title (a\\(b\\)\\\\c ???"
+                        "?)"),
+              std::string::npos);
+    EXPECT_EQ(text.find("/Keywords"), std::string::npos);
+    EXPECT_NE(text.find("/Count 2 /Kids [6 0 R 10 0 R]"), std::string::npos);
+    EXPECT_NE(text.find("trailer\n<< /Size 12 /Root 1 0 R /Info 11 0 R >>"), std::string::npos);
+
+    QPdfDocument document;
+    ASSERT_EQ(document.load(file), QPdfDocument::Error::None);
+    ASSERT_EQ(document.pageCount(), 2);
+    const QImage page = document.render(0, QSize(60, 40)).convertToFormat(QImage::Format_RGB32);
+    const QColor centre = page.pixelColor(30, 20);
+    EXPECT_NEAR(centre.red(), 220, 3);
+    EXPECT_NEAR(centre.green(), 0, 3);
+    const QImage jpegPage = document.render(1, QSize(16, 16)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_NEAR(jpegPage.pixelColor(8, 8).blue(), 200, 8);
+}
+
+TEST(PdfWriter, OnePageObjectOrderAndUserUnit) {
+    struct Case {
+        int width;
+        int height;
+        double dpi;
+        const char* mediaBox;
+        bool userUnit;
+    };
+    for (const Case& c : {Case{200, 60000, 300, "[0 0 48.0000 14400.0000]", false},
+                          Case{200, 60005, 300, "[0 0 24.0000 7200.6000]", true}}) {
+        MemoryByteSink sink;
+        ScrPdfWriter pdf(sink, "s", "t", "k w");
+        auto& page = pdf.beginStreamingPdfImagePage(c.width, c.height, c.dpi);
+        const std::vector<std::uint8_t> rows(static_cast<std::size_t>(c.width) * 4 * 1000, 255);
+        for (int y = 0; y < c.height; y += 1000)
+            page.appendRows(rows, std::min(1000, c.height - y));
+        page.finish();
+        pdf.closeStreamingPdf();
+        const std::string text(sink.bytes().begin(), sink.bytes().end());
+        EXPECT_NE(text.find(c.mediaBox), std::string::npos)
+            << text.substr(text.find("/MediaBox"), 60);
+        EXPECT_EQ(text.find("/UserUnit 2.0000") != std::string::npos, c.userUnit);
+        EXPECT_NE(text.find("/Keywords (k w)"), std::string::npos);
+        std::vector<std::size_t> at;
+        for (const char* object :
+             {"3 0 obj", "4 0 obj", "5 0 obj", "6 0 obj", "1 0 obj", "2 0 obj", "7 0 obj"}) {
+            at.push_back(text.find(std::string("\n") + object));
+        }
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+        EXPECT_NE(text.find("xref\n0 8\n"), std::string::npos);
+    }
+    EXPECT_EQ(pdfTextString("a(b)\\c"), "(a\\(b\\)\\\\c)");
+    MemoryByteSink sink;
+    ScrPdfWriter pdf(sink, "s", "t");
+    EXPECT_THROW(pdf.beginStreamingPdfImagePage(0, 5, 300), std::invalid_argument);
+    EXPECT_THROW(pdf.beginStreamingPdfImagePage(5, 5, 0), std::invalid_argument);
+}
+
+TEST(ScrubOutputFileName, FollowsTheKindAndPage) {
+    struct Case {
+        ScrOutput kind;
+        int dpi;
+        double quality;
+        std::optional<int> page;
+        const char* name;
+    };
+    const Case cases[] = {
+        {ScrOutput::jpg, 300, 1.0, std::nullopt, "map_Full_300dpi.jpg"},
+        {ScrOutput::jpg, 300, 0.8, std::nullopt, "map_Q80_300dpi.jpg"},
+        {ScrOutput::jpg, 300, 0.8, 3, "map_page-03_300dpi.jpg"},
+        {ScrOutput::pngTransparent, 600, 1.0, std::nullopt, "map_Transparent_600dpi.png"},
+        {ScrOutput::pngTransparent, 600, 1.0, 12, "map_page-12_600dpi.png"},
+        {ScrOutput::pdf, 150, 1.0, std::nullopt, "map_150dpi.pdf"},
+        {ScrOutput::png, 300, 1.0, 123, "map_page-123_300dpi.png"},
+        {ScrOutput::tiff, 400, 1.0, std::nullopt, "map_400dpi.tif"},
+        {ScrOutput::tiffTransparent, 300, 1.0, std::nullopt, "map_Transparent_300dpi.tif"},
+        {ScrOutput::tiffTransparent, 300, 1.0, 3, "map_page-03_Transparent_300dpi.tif"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scrubOutputFileName("map", c.kind, c.dpi, c.quality, c.page), c.name);
+    }
+}

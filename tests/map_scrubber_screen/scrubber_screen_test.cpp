@@ -1,0 +1,645 @@
+// The Map Scrubber screen by its controls: the empty start and the restored job, the recipe's
+// undo and redo, the cards' controls, the pages card and the all-pages choice, the format and
+// file cards with the new job, the preview's divider and zoom, failures with their retry, and
+// downloads through the save dialog.
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "framework/app_lifecycle.h"
+#include "scrubber_screen_fixture.h"
+#include "shell/map_folders/scr_job_folder.h"
+#include "shell/panels/tool_buttons.h"
+#include "tools/map_scrubber/scr_cards.h"
+#include "tools/map_scrubber/scr_preview_panel.h"
+
+using namespace quillmark;
+using namespace quillmark::mapscrubber;
+using namespace quillmark::mapscrubber::testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+ScrRecipe withThreshold(const ScrRecipe& recipe, int threshold) {
+    return changedRecipe(recipe, [threshold](auto& c) { c.threshold = threshold; });
+}
+
+// Types `text` key by key, as a keyboard with those letters would.
+void typeText(QWidget* field, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &release);
+    }
+}
+
+bool tappable(QWidget* w) {
+    auto* card = dynamic_cast<PressableCard*>(w);
+    return card && card->tappable();
+}
+
+}  // namespace
+
+class ScrubberScreenTest : public ScrubberScreenFixture {};
+
+TEST_F(ScrubberScreenTest, OpensEmptyWithItsStartingValues) {
+    ScrScreen& s = openScreen();
+    EXPECT_EQ(s.step(), 1);
+    EXPECT_EQ(s.inputKind(), ScrInput::pdf);
+    EXPECT_TRUE(s.recipe().equals(ScrRecipe()));
+    EXPECT_FALSE(s.job());
+    EXPECT_FALSE(s.view().compare);
+    EXPECT_EQ(s.view().split, 0.5);
+    EXPECT_EQ(s.view().zoom, 1.0);
+    EXPECT_TRUE(s.view().needsFit);
+    EXPECT_EQ(find(QStringLiteral("scr-step-1"))->property("stepState").toString(), "current");
+    EXPECT_EQ(find(QStringLiteral("scr-step-2"))->property("stepState").toString(), "todo");
+    EXPECT_EQ(text(QStringLiteral("scr-input-tile-value")), "PDF");
+    EXPECT_EQ(text(QStringLiteral("scr-output-tile-value")), "JPG");
+    EXPECT_EQ(text(QStringLiteral("scr-drop-title")), u("PDF ফাইল নির্বাচন করুন"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-size")), u("0 × 0 px"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("300 DPI"));
+    EXPECT_TRUE(shown(QStringLiteral("scr-preview-empty")));
+    EXPECT_FALSE(shown(QStringLiteral("scr-zoom-group")));
+    EXPECT_FALSE(shown(QStringLiteral("scr-file-card")));
+    EXPECT_FALSE(shown(QStringLiteral("scr-download-card")));
+    EXPECT_FALSE(shown(QStringLiteral("scr-size-note")));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-undo"))));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-redo"))));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-compare"))));
+    EXPECT_TRUE(tappable(find(QStringLiteral("scr-bar-controls"))));
+    // The PDF chips without the image's own choice, none of them chosen at dpi 0.
+    EXPECT_FALSE(find(QStringLiteral("scr-dpi-0")));
+    s.applyRecipe(changedRecipe(s.recipe(), [](auto& c) { c.dpi = 0; }));
+    pumpTurns();
+    for (int dpi : {150, 300, 400, 600}) {
+        EXPECT_FALSE(find(QStringLiteral("scr-dpi-%1").arg(dpi))->property("selected").toBool());
+    }
+    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("300 DPI"));
+}
+
+TEST_F(ScrubberScreenTest, RestoresTheSavedJobAtItsPageWithItsKindsAndRecipe) {
+    auto folder = std::make_shared<mapfolders::ScrJobFolder>(jobFolder());
+    mapfolders::ScrJob job;
+    job.filename = "mouza.pdf";
+    job.bytes = std::make_shared<const std::vector<unsigned char>>(5, 7);
+    job.input = ScrInput::pdf;
+    job.recipe = changedRecipe(ScrRecipe(), [](auto& c) {
+        c.clean = true;
+        c.threshold = 90;
+        c.output = ScrOutput::png;
+    });
+    job.page = 2;
+    auto written = mapfolders::saveScrubberJob(folder, job);
+    ASSERT_TRUE(pumpUntil([&] { return written.isCompleted(); }));
+    ASSERT_FALSE(written.hasError());
+
+    ScrScreen& s = openScreen();
+    ASSERT_TRUE(pumpUntil([&] { return s.job() != nullptr; }));
+    pumpTurns();
+    EXPECT_EQ(s.pickedFileName(), std::optional<std::string>("mouza.pdf"));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return toastTexts().contains(u("আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে")); }));
+    EXPECT_EQ(s.page(), 2);
+    EXPECT_EQ(s.step(), 3);
+    EXPECT_TRUE(s.recipe().clean);
+    EXPECT_EQ(s.recipe().threshold, 90);
+    EXPECT_EQ(text(QStringLiteral("scr-output-tile-value")), "PNG");
+    EXPECT_EQ(text(QStringLiteral("scr-preview-status")), u("পৃষ্ঠা ২ · প্রস্তুত"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-page")), u("পৃষ্ঠা ২/৩"));
+    EXPECT_TRUE(shown(QStringLiteral("scr-file-card")));
+    // Restoring is no change: nothing is saved again and there is nothing to undo.
+    EXPECT_FALSE(s.autosavePending());
+    EXPECT_TRUE(s.history().undo.empty());
+    // An equal recipe is ignored: no history entry and no save; a change schedules one.
+    s.applyRecipe(ScrRecipe(s.recipe()));
+    EXPECT_FALSE(s.autosavePending());
+    EXPECT_TRUE(s.history().undo.empty());
+    s.applyRecipe(withThreshold(s.recipe(), 91));
+    EXPECT_TRUE(s.autosavePending());
+    for (const char* key : {"scr-step-1", "scr-step-2"}) {
+        EXPECT_EQ(find(QString::fromUtf8(key))->property("stepState").toString(), "done");
+    }
+}
+
+TEST_F(ScrubberScreenTest, UndoAndRedoFollowTheRecipeChangesOnly) {
+    ScrScreen& s = openScreen();
+    tapKey(QStringLiteral("scr-clean"));
+    EXPECT_TRUE(s.recipe().clean);
+    EXPECT_TRUE(tappable(find(QStringLiteral("scr-undo"))));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-redo"))));
+    tapKey(QStringLiteral("scr-undo"));
+    EXPECT_FALSE(s.recipe().clean);
+    EXPECT_TRUE(tappable(find(QStringLiteral("scr-redo"))));
+    tapKey(QStringLiteral("scr-redo"));
+    EXPECT_TRUE(s.recipe().clean);
+    tapKey(QStringLiteral("scr-undo"));
+    // A new change dims redo again.
+    tapKey(QStringLiteral("scr-dpi-150"));
+    EXPECT_EQ(s.recipe().dpi, 150);
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-redo"))));
+    // The same value again adds nothing.
+    const std::size_t entries = s.history().undo.size();
+    tapKey(QStringLiteral("scr-dpi-150"));
+    EXPECT_EQ(s.history().undo.size(), entries);
+    // The input kind is not part of the history.
+    auto kind = s.changeInputKind(ScrInput::image);
+    pumpUntil([&] { return kind.isCompleted(); });
+    EXPECT_EQ(s.history().undo.size(), entries);
+}
+
+TEST_F(ScrubberScreenTest, AHundredUndosAfterAHundredAndOneChangesReachTheFirstChange) {
+    ScrScreen& s = openScreen();
+    ScrRecipe first;
+    for (int i = 0; i < 101; ++i) {
+        s.applyRecipe(withThreshold(s.recipe(), 30 + i));
+        if (i == 0) first = s.recipe();
+    }
+    for (int i = 0; i < 100; ++i) s.undo();
+    EXPECT_TRUE(s.recipe().equals(first));
+    EXPECT_TRUE(s.history().undo.empty());
+    EXPECT_EQ(s.history().redo.size(), 100u);
+}
+
+TEST_F(ScrubberScreenTest, ASliderDragIsOneHistoryEntryAndStaysWithinItsLimits) {
+    ScrScreen& s = openScreen();
+    tapKey(QStringLiteral("scr-clean"));
+    const ScrRecipe beforeDrag = s.recipe();
+    const std::size_t entries = s.history().undo.size();
+    auto* slider = find<QSlider>(QStringLiteral("scr-threshold-slider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->minimum(), 20);
+    EXPECT_EQ(slider->maximum(), 235);
+    slider->setSliderDown(true);  // the drag starts
+    for (int v : {20, 100, 235, 400}) slider->setValue(v);
+    slider->setSliderDown(false);
+    pumpTurns();
+    EXPECT_EQ(s.recipe().threshold, 235);
+    EXPECT_EQ(s.history().undo.size(), entries + 1);
+    EXPECT_TRUE(s.previewRefreshPending());
+    EXPECT_EQ(text(QStringLiteral("scr-threshold-value")), u("২৩৫"));
+    s.undo();
+    EXPECT_TRUE(s.recipe().equals(beforeDrag));
+}
+
+TEST_F(ScrubberScreenTest, EachOutputControlChangesItsRecipeField) {
+    ScrScreen& s = openScreen();
+    tapKey(QStringLiteral("scr-clean"));
+    s.changeOutputKind(ScrOutput::pngTransparent);
+    pumpTurns();
+    ASSERT_TRUE(shown(QStringLiteral("scr-transparency")));
+    EXPECT_EQ(text(QStringLiteral("scr-transparency-kind")),
+              u("PNG-এর মাপ ও নির্বাচিত DPI অপরিবর্তিত থাকবে"));
+    const struct {
+        const char* key;
+        std::function<bool(const ScrRecipe&)> holds;
+    } cases[] = {
+        {"scr-dpi-400", [](const ScrRecipe& r) { return r.dpi == 400; }},
+        {"scr-dpi-600", [](const ScrRecipe& r) { return r.dpi == 600; }},
+        {"scr-keep-colors", [](const ScrRecipe& r) { return !r.keepColors; }},
+        {"scr-keep-colors-check", [](const ScrRecipe& r) { return r.keepColors; }},
+        {"scr-clean", [](const ScrRecipe& r) { return !r.clean; }},
+    };
+    for (const auto& c : cases) {
+        const std::size_t entries = s.history().undo.size();
+        tapKey(QString::fromUtf8(c.key));
+        EXPECT_TRUE(c.holds(s.recipe())) << c.key;
+        EXPECT_EQ(s.history().undo.size(), entries + 1) << c.key;
+    }
+    // Cleaning off hides its controls but keeps their values.
+    EXPECT_FALSE(shown(QStringLiteral("scr-clean-controls")));
+    tapKey(QStringLiteral("scr-clean"));
+    s.applyRecipe(changedRecipe(s.recipe(), [](auto& c) {
+        c.threshold = 60;
+        c.background = 0x00FF00;
+    }));
+    pumpTurns();
+    tapKey(QStringLiteral("scr-defaults"));
+    EXPECT_EQ(s.recipe().threshold, 128);
+    EXPECT_EQ(s.recipe().background, 0xFFFFFFu);
+    EXPECT_EQ(s.recipe().foreground, 0x111827u);
+    EXPECT_EQ(s.recipe().output, ScrOutput::pngTransparent);
+    const std::size_t entries = s.history().undo.size();
+    tapKey(QStringLiteral("scr-defaults"));
+    EXPECT_EQ(s.history().undo.size(), entries);
+    s.changeOutputKind(ScrOutput::tiffTransparent);
+    pumpTurns();
+    EXPECT_EQ(text(QStringLiteral("scr-transparency-kind")),
+              u("TIFF-এর মাপ ও নির্বাচিত DPI অপরিবর্তিত থাকবে"));
+    s.changeOutputKind(ScrOutput::png);
+    pumpTurns();
+    EXPECT_FALSE(shown(QStringLiteral("scr-transparency")));
+}
+
+TEST_F(ScrubberScreenTest, AColourPickedInTheSheetReachesTheRecipeAndCancelKeepsIt) {
+    ScrScreen& s = openScreen();
+    s.changeOutputKind(ScrOutput::tiffTransparent);
+    pumpTurns();
+    ASSERT_TRUE(s.recipe().keepColors);
+    tapKey(QStringLiteral("scr-colour-transparentForeground"));
+    auto* code = waitFor<QLineEdit>(QStringLiteral("scr-colour-code"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->text(), "111827");
+    code->clear();
+    typeText(code, u("১২৩abc"));
+    EXPECT_EQ(code->text(), "123abc");
+    EXPECT_EQ(find(QStringLiteral("scr-colour-sheet"))->property("selectedColour").toUInt(),
+              0x123ABCu);
+    tapInSheet(QStringLiteral("scr-colour-ok"));
+    EXPECT_EQ(s.recipe().transparentForeground, 0x123ABCu);
+    EXPECT_FALSE(s.recipe().keepColors);
+    // A swatch chosen and then cancelled changes nothing.
+    tapKey(QStringLiteral("scr-colour-transparentForeground"));
+    tapKey(QStringLiteral("scr-swatch-db2777"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("scr-colour-code"))->text(), "DB2777");
+    tapInSheet(QStringLiteral("scr-colour-cancel"));
+    EXPECT_EQ(s.recipe().transparentForeground, 0x123ABCu);
+}
+
+TEST_F(ScrubberScreenTest, DigitsFollowTheirConventionsInTheOutputCard) {
+    ScrScreen& s = openScreen();
+    auto kind = s.changeInputKind(ScrInput::image);
+    pumpUntil([&] { return kind.isCompleted(); });
+    pumpTurns();
+    EXPECT_EQ(find(QStringLiteral("scr-dpi-0"))->property("mainText").toString(), u("মূল"));
+    EXPECT_EQ(find(QStringLiteral("scr-dpi-0"))->property("secondText").toString(), u("অজানা"));
+    EXPECT_EQ(find(QStringLiteral("scr-dpi-150"))->property("mainText").toString(), "150");
+    pick("scan.png");
+    ASSERT_TRUE(s.job());
+    EXPECT_EQ(s.recipe().dpi, 0);
+    EXPECT_EQ(find(QStringLiteral("scr-dpi-0"))->property("secondText").toString(), u("৯৬ DPI"));
+    EXPECT_TRUE(find(QStringLiteral("scr-dpi-0"))->property("selected").toBool());
+    EXPECT_EQ(text(QStringLiteral("scr-size-note")),
+              u("ছবির পিক্সেল অপরিবর্তিত থাকবে (4,000 × 3,000 px); শুধু DPI তথ্য লেখা হবে।"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-size")), u("4,000 × 3,000 px"));
+    EXPECT_EQ(text(QStringLiteral("scr-footer-dpi")), u("96.4 DPI"));
+    EXPECT_EQ(text(QStringLiteral("scr-preview-status")), u("ছবি প্রস্তুত"));
+    EXPECT_FALSE(shown(QStringLiteral("scr-footer-page")));
+
+    engine->pdfShape = {2481 * 216.0 / 300, 3508 * 216.0 / 300, 1, std::nullopt};
+    auto reset = s.startNewScrubJob(false);
+    pumpUntil([&] { return reset.isCompleted(); });
+    kind = s.changeInputKind(ScrInput::pdf);
+    pumpUntil([&] { return kind.isCompleted(); });
+    pick("sheet.pdf");
+    ASSERT_TRUE(s.job());
+    EXPECT_EQ(s.recipe().dpi, 300);
+    EXPECT_EQ(text(QStringLiteral("scr-size-note")),
+              u("আউটপুট 2,481 × 3,508 px · কাগজের মাপ ৮.২৭ × ১১.৬৯ ইঞ্চি"));
+}
+
+TEST_F(ScrubberScreenTest, ThePagesCardMovesBetweenPagesAndOffersThePageList) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    ASSERT_TRUE(shown(QStringLiteral("scr-pages-card")));
+    EXPECT_EQ(text(QStringLiteral("scr-pages-note")), u("৩ পৃষ্ঠা"));
+    EXPECT_EQ(text(QStringLiteral("scr-page-tile-value")), u("পৃষ্ঠা ১"));
+    s.applyRecipe(withThreshold(s.recipe(), 77));
+    const std::size_t opens = engine->opened.size();
+    tapKey(QStringLiteral("scr-page-prev"));
+    EXPECT_EQ(engine->opened.size(), opens);
+    tapKey(QStringLiteral("scr-page-next"));
+    ASSERT_TRUE(pumpUntil([&] { return s.page() == 2; }));
+    EXPECT_EQ(s.history().undo.size(), 1u);        // a page change keeps the history
+    EXPECT_EQ(engine->opened.front()->closes, 1);  // the first page's source is released
+    tapKey(QStringLiteral("scr-page-tile"));
+    EXPECT_TRUE(waitFor(QStringLiteral("scr-option-1"))->property("selected").toBool());
+    tapInSheet(QStringLiteral("scr-option-2"));
+    ASSERT_TRUE(pumpUntil([&] { return s.page() == 3; }));
+    tapKey(QStringLiteral("scr-page-next"));
+    EXPECT_EQ(s.page(), 3);
+    EXPECT_EQ(text(QStringLiteral("scr-page-tile-value")), u("পৃষ্ঠা ৩"));
+}
+
+TEST_F(ScrubberScreenTest, AOnePageFileHasNoPagesCardAndNoAllPagesAction) {
+    ScrScreen& s = openScreen();
+    engine->pdfShape.pages = 1;
+    pick("single.pdf");
+    ASSERT_TRUE(s.job());
+    EXPECT_FALSE(shown(QStringLiteral("scr-pages-card")));
+    EXPECT_FALSE(find(QStringLiteral("scr-download-all")) &&
+                 shown(QStringLiteral("scr-download-all")));
+    auto done = s.exportAllScrubPages();
+    EXPECT_TRUE(done.isCompleted());
+    EXPECT_EQ(nav->routeCount(), 1);
+}
+
+TEST_F(ScrubberScreenTest, TheAllPagesSheetChoosesPagesAndTheExportIsSaved) {
+    ScrScreen& s = openScreen();
+    engine->pdfShape.pages = 4;
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    EXPECT_EQ(find<ToolSecondaryButton>(QStringLiteral("scr-download-all"))->label(),
+              u("সব পৃষ্ঠা ZIP"));
+    tapKey(QStringLiteral("scr-download-all"));
+    ASSERT_NE(waitFor(QStringLiteral("scr-pages-count")), nullptr);
+    EXPECT_EQ(text(QStringLiteral("tool-sheet-title")), u("সব পৃষ্ঠা ZIP"));
+    EXPECT_EQ(text(QStringLiteral("tool-sheet-note")),
+              u("বাছাই করা পৃষ্ঠাগুলো JPG হিসেবে একটি ZIP-এ যাবে।"));
+    EXPECT_EQ(text(QStringLiteral("scr-pages-count")), u("৪/৪"));
+    tapKey(QStringLiteral("scr-pages-none"));
+    EXPECT_EQ(text(QStringLiteral("scr-pages-count")), u("০/৪"));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-pages-create"))));
+    tapKey(QStringLiteral("scr-page-chip-3"));
+    tapKey(QStringLiteral("scr-page-chip-1"));
+    tapInSheet(QStringLiteral("scr-pages-create"));
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
+    EXPECT_EQ(chosenPages, (std::vector<int>{1, 3}));
+    EXPECT_EQ(
+        native.calls.back().arguments,
+        embedding::EncodableValue(embedding::EncodableMap{
+            {embedding::EncodableValue("bytes"),
+             embedding::EncodableValue(std::vector<std::uint8_t>{9, 9})},
+            {embedding::EncodableValue("filename"),
+             embedding::EncodableValue("map_all-pages_300dpi.zip")},
+            {embedding::EncodableValue("mime"), embedding::EncodableValue("application/zip")}}));
+    ASSERT_TRUE(pumpUntil([&] { return !s.busy(); }));
+    // For PDF output the sheet speaks of one PDF; dismissing it starts nothing.
+    s.changeOutputKind(ScrOutput::pdf);
+    pumpTurns();
+    EXPECT_EQ(find<ToolSecondaryButton>(QStringLiteral("scr-download-all"))->label(),
+              u("সব পৃষ্ঠা PDF"));
+    auto run = s.exportAllScrubPages();
+    ASSERT_NE(waitFor(QStringLiteral("scr-pages-create")), nullptr);
+    EXPECT_EQ(find<ToolPrimaryButton>(QStringLiteral("scr-pages-create"))->label(),
+              u("PDF তৈরি করুন"));
+    QTest::keyClick(find(QStringLiteral("scr-pages-create")), Qt::Key_Escape);
+    pumpUntil([&] { return run.isCompleted(); });
+    EXPECT_EQ(native.count("saveToDownloads"), 1);
+}
+
+TEST_F(ScrubberScreenTest, TheFormatCardChoosesKindsAndTheStepFollows) {
+    ScrScreen& s = openScreen();
+    tapKey(QStringLiteral("scr-output-tile"));
+    tapInSheet(QStringLiteral("scr-option-4"));  // TIFF
+    EXPECT_EQ(s.recipe().output, ScrOutput::tiff);
+    EXPECT_EQ(s.step(), 2);
+    EXPECT_EQ(s.history().undo.size(), 1u);
+    EXPECT_EQ(text(QStringLiteral("scr-output-tile-value")), "TIFF");
+    // The input kind already set changes nothing.
+    tapKey(QStringLiteral("scr-input-tile"));
+    tapInSheet(QStringLiteral("scr-option-0"));
+    EXPECT_EQ(s.inputKind(), ScrInput::pdf);
+    EXPECT_EQ(text(QStringLiteral("scr-drop-title")), u("PDF ফাইল নির্বাচন করুন"));
+}
+
+TEST_F(ScrubberScreenTest, APickIsCheckedByItsExtensionAndSetsTheDpi) {
+    ScrScreen& s = openScreen();
+    const struct {
+        ScrInput input;
+        const char* name;
+        bool accepted;
+    } cases[] = {{ScrInput::image, "map.TIFF", true},
+                 {ScrInput::image, "map.webp", false},
+                 {ScrInput::pdf, "map.png", false},
+                 {ScrInput::pdf, "map.pdf", true}};
+    for (const auto& c : cases) {
+        auto reset = s.startNewScrubJob(false);
+        pumpUntil([&] { return reset.isCompleted(); });
+        auto kind = s.changeInputKind(c.input);
+        pumpUntil([&] { return kind.isCompleted(); });
+        s.applyRecipe(changedRecipe(s.recipe(), [](auto& r) { r.dpi = 0; }));
+        pick(c.name);
+        EXPECT_EQ(static_cast<bool>(s.job()), c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(s.recipe().dpi, c.input == ScrInput::image ? 0 : 300) << c.name;
+            EXPECT_TRUE(s.history().undo.empty()) << c.name;
+        } else {
+            EXPECT_EQ(s.errorText(), acceptanceOf(c.input).refusal) << c.name;
+            EXPECT_TRUE(shown(QStringLiteral("scr-error-card"))) << c.name;
+        }
+        EXPECT_EQ(pickedMimes, acceptanceOf(c.input).mimeTypes) << c.name;
+    }
+}
+
+TEST_F(ScrubberScreenTest, ChangingTheInputKindDropsAJobOfTheOtherKindAndItsSavedFiles) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    auto saved = s.session()->autosave();
+    ASSERT_TRUE(pumpUntil([&] { return saved.isCompleted(); }));
+    ASSERT_TRUE(fs::exists(jobFolder() + "/state.json"));
+    auto first = engine->opened.back();
+    auto kind = s.changeInputKind(ScrInput::image);
+    ASSERT_TRUE(pumpUntil([&] { return kind.isCompleted(); }));
+    pumpTurns();
+    EXPECT_FALSE(s.job());
+    EXPECT_EQ(first->closes, 1);
+    EXPECT_FALSE(fs::exists(jobFolder()));
+    EXPECT_EQ(s.step(), 2);
+    EXPECT_EQ(text(QStringLiteral("scr-drop-title")), u("JPG বা PNG ফাইল নির্বাচন করুন"));
+}
+
+TEST_F(ScrubberScreenTest, TheFileCardShowsTheFileAndANewJobClearsIt) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    EXPECT_EQ(text(QStringLiteral("scr-file-name")), "mouza.pdf");
+    EXPECT_EQ(text(QStringLiteral("scr-file-meta")), u("5 B · PDF"));
+    s.applyRecipe(withThreshold(s.recipe(), 66));
+    s.view().compare = true;
+    auto saved = s.session()->autosave();
+    ASSERT_TRUE(pumpUntil([&] { return saved.isCompleted(); }));
+    // Changing the file: a cancelled dialog leaves the job open.
+    nextPick.reset();
+    tapKey(QStringLiteral("scr-file-change"));
+    EXPECT_EQ(picks, 2);
+    EXPECT_TRUE(s.job());
+    tapKey(QStringLiteral("scr-new-job"));
+    ASSERT_TRUE(pumpUntil([&] { return !fs::exists(jobFolder()); }));
+    EXPECT_TRUE(pumpUntil([&] { return toastTexts().contains(u("নতুন কাজের জন্য প্রস্তুত।")); }));
+    pumpTurns();
+    EXPECT_FALSE(s.job());
+    EXPECT_FALSE(s.pickedFileName());
+    EXPECT_EQ(s.step(), 1);
+    EXPECT_FALSE(s.view().compare);
+    EXPECT_TRUE(s.history().undo.empty());
+    EXPECT_EQ(s.recipe().threshold, 66);  // the settings stay
+    EXPECT_TRUE(shown(QStringLiteral("scr-drop-zone")));
+    EXPECT_FALSE(shown(QStringLiteral("scr-file-card")));
+}
+
+TEST_F(ScrubberScreenTest, TheDividerAndTheZoomButtonsChangeThePreview) {
+    ScrScreen& s = openScreen();
+    auto kind = s.changeInputKind(ScrInput::image);
+    pumpUntil([&] { return kind.isCompleted(); });
+    pick("scan.jpg");
+    ASSERT_TRUE(s.job());
+    pumpTurns();
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
+    tapKey(QStringLiteral("scr-zoom-in"));
+    tapKey(QStringLiteral("scr-zoom-in"));
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১৪০%"));
+    tapKey(QStringLiteral("scr-zoom-fit"));
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
+
+    EXPECT_FALSE(shown(QStringLiteral("scr-divider")));
+    EXPECT_FALSE(shown(QStringLiteral("scr-before")));
+    tapKey(QStringLiteral("scr-bar-compare"));
+    EXPECT_TRUE(s.view().compare);
+    EXPECT_EQ(text(QStringLiteral("scr-preview-title")), u("আগে / পরে"));
+    QWidget* divider = waitFor(QStringLiteral("scr-divider"));
+    ASSERT_NE(divider, nullptr);
+    EXPECT_TRUE(shown(QStringLiteral("scr-after")));
+    const double width = s.view().viewportSize.width();
+    EXPECT_NEAR(divider->geometry().center().x(), width * 0.5, 1.5);
+    QTest::mousePress(divider, Qt::LeftButton, {}, QPoint(22, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(22 - width, 10),
+                     divider->mapToGlobal(QPointF(22 - width, 10)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(divider, &move);
+    pumpTurns();
+    EXPECT_DOUBLE_EQ(s.view().split, 0.02);
+    EXPECT_NEAR(divider->geometry().center().x(), width * 0.02, 1.5);
+}
+
+TEST_F(ScrubberScreenTest, AFailedOpenShowsItsTextWithARetryThatPicksAgain) {
+    ScrScreen& s = openScreen();
+    pick("broken.pdf");
+    EXPECT_FALSE(s.job());
+    EXPECT_FALSE(s.busy());
+    EXPECT_EQ(QString::fromStdString(s.errorText()),
+              u("PDF ফাইলটি অসম্পূর্ণ অথবা ক্ষতিগ্রস্ত হতে পারে।"));
+    EXPECT_TRUE(shown(QStringLiteral("scr-error-card")));
+    EXPECT_FALSE(shown(QStringLiteral("scr-progress-layer")));
+    EXPECT_EQ(text(QStringLiteral("scr-error-text")),
+              u("PDF ফাইলটি অসম্পূর্ণ অথবা ক্ষতিগ্রস্ত হতে পারে।"));
+    nextPick = fileNamed("good.pdf");
+    tapKey(QStringLiteral("scr-retry"));
+    ASSERT_TRUE(pumpUntil([&] { return s.job() != nullptr; }));
+    EXPECT_EQ(picks, 2);
+    EXPECT_TRUE(s.errorText().empty());
+    EXPECT_FALSE(shown(QStringLiteral("scr-error-card")));
+
+    // A second file that fails leaves the first open; the retry reopens the open job's file.
+    pick("broken-second.pdf");
+    EXPECT_EQ(s.pickedFileName(), std::optional<std::string>("good.pdf"));
+    EXPECT_EQ(s.step(), 3);
+    EXPECT_TRUE(shown(QStringLiteral("scr-error-card")));
+    const std::size_t opens = engine->opened.size();
+    tapKey(QStringLiteral("scr-retry"));
+    ASSERT_TRUE(pumpUntil([&] { return engine->opened.size() == opens + 1; }));
+    EXPECT_EQ(engine->opened.back()->name, "good.pdf");
+    EXPECT_EQ(picks, 3);
+}
+
+TEST_F(ScrubberScreenTest, ADownloadIsSavedAndABusyScreenTakesNoSecondAction) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    holdConversion = true;
+    tapKey(QStringLiteral("scr-bar-download"));
+    ASSERT_TRUE(s.busy());
+    EXPECT_EQ(s.progress()->fraction, 0.5);
+    EXPECT_TRUE(shown(QStringLiteral("scr-progress-layer")));
+    EXPECT_EQ(text(QStringLiteral("scr-progress-percent")), u("৫০%"));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-compare"))));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-download-main"))));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-quality-80"))));
+    EXPECT_TRUE(tappable(find(QStringLiteral("scr-bar-controls"))));
+    s.exportCurrentPage(0.4);
+    EXPECT_EQ(qualities.size(), 1u);
+    heldConversion.complete(ScrConversionResult{{1, 2, 3}, "mouza_300dpi.jpg", "image/jpeg"});
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return !s.busy(); }));
+    EXPECT_EQ(
+        native.calls.back().arguments,
+        embedding::EncodableValue(embedding::EncodableMap{
+            {embedding::EncodableValue("bytes"),
+             embedding::EncodableValue(std::vector<std::uint8_t>{1, 2, 3})},
+            {embedding::EncodableValue("filename"), embedding::EncodableValue("mouza_300dpi.jpg")},
+            {embedding::EncodableValue("mime"), embedding::EncodableValue("image/jpeg")}}));
+    // The smaller-file chips pass their quality; the next main download is full quality again.
+    holdConversion = false;
+    tapKey(QStringLiteral("scr-quality-60"));
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return !s.busy(); }));
+    tapKey(QStringLiteral("scr-download-main"));
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 3; }));
+    EXPECT_EQ(qualities, (std::vector<double>{1.0, 0.6, 1.0}));
+    // Only JPG offers the chips.
+    s.changeOutputKind(ScrOutput::png);
+    pumpTurns();
+    EXPECT_FALSE(shown(QStringLiteral("scr-quality")));
+    EXPECT_EQ(find<ToolPrimaryButton>(QStringLiteral("scr-download-main"))->label(),
+              u("PNG ডাউনলোড"));
+}
+
+TEST_F(ScrubberScreenTest, AFailedDownloadKeepsTheJobUnderTheErrorCard) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    const auto job = s.job();
+    conversionFails = true;
+    auto run = s.exportCurrentPage();
+    ASSERT_TRUE(pumpUntil([&] { return run.isCompleted(); }));
+    pumpTurns();
+    EXPECT_FALSE(s.busy());
+    EXPECT_EQ(s.job(), job);
+    EXPECT_EQ(QString::fromStdString(s.errorText()),
+              u("ফাইলটি ডিভাইসের ধারণক্ষমতার তুলনায় বড়। ১৫০ DPI নির্বাচন করে আবার চেষ্টা করুন।"));
+    EXPECT_TRUE(shown(QStringLiteral("scr-error-card")));
+    EXPECT_FALSE(shown(QStringLiteral("scr-progress-layer")));
+    EXPECT_EQ(native.count("saveToDownloads"), 0);
+}
+
+TEST_F(ScrubberScreenTest, ClosingTheScreenSavesAChangeStillWaitingForItsTimer) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    auto saved = s.session()->autosave();
+    ASSERT_TRUE(pumpUntil([&] { return saved.isCompleted(); }));
+    s.applyRecipe(withThreshold(s.recipe(), 201));
+    ASSERT_TRUE(s.autosavePending());
+    auto source = engine->opened.back();
+    delete screen;
+    screen = nullptr;
+    state = nullptr;
+    EXPECT_EQ(source->closes, 1);
+    const std::string stateFile = jobFolder() + "/state.json";
+    const auto savedThreshold = [&]() -> std::optional<int> {
+        std::ifstream in(stateFile);
+        const auto json = nlohmann::json::parse(in, nullptr, false);
+        if (json.is_discarded() || !json.contains("recipe")) return std::nullopt;
+        return json["recipe"].value("threshold", -1);
+    };
+    EXPECT_TRUE(pumpUntil([&] { return savedThreshold() == 201; }));
+}
+
+TEST_F(ScrubberScreenTest, AnotherPageKeepsTheZoomAndANewFileIsFittedAgain) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    tapKey(QStringLiteral("scr-zoom-in"));
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১২০%"));
+    tapKey(QStringLiteral("scr-page-next"));
+    ASSERT_TRUE(pumpUntil([&] { return s.page() == 2; }));
+    pumpTurns();
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১২০%"));
+    pick("other.pdf", 9);
+    ASSERT_EQ(s.pickedFileName(), std::optional<std::string>("other.pdf"));
+    EXPECT_EQ(text(QStringLiteral("scr-zoom-text")), u("১০০%"));
+    EXPECT_FALSE(s.view().needsFit);
+}
+
+TEST_F(ScrubberScreenTest, LeavingTheForegroundSavesTheJobAtOnce) {
+    ScrScreen& s = openScreen();
+    pick("mouza.pdf");
+    ASSERT_TRUE(s.job());
+    s.applyRecipe(withThreshold(s.recipe(), 150));
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationHidden);
+    const std::string stateFile = jobFolder() + "/state.json";
+    EXPECT_TRUE(pumpUntil([&] {
+        std::ifstream in(stateFile);
+        const auto json = nlohmann::json::parse(in, nullptr, false);
+        return !json.is_discarded() && json.contains("recipe") &&
+               json["recipe"].value("threshold", -1) == 150;
+    }));
+    framework::AppLifecycle::instance().applyPlatformState(Qt::ApplicationActive);
+}
