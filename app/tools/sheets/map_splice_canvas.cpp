@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/common/bengali_qstring.h"
 #include "tools/sheets/map_splice_screen.h"
 
 namespace quillmark::sheets {
@@ -67,15 +68,22 @@ void paintSpliceCanvas(QPainter& canvas, QSizeF size, const SpliceCanvasInput& i
         outlines = spliceOverlapOutlines(project, drawable);
         paintOverlapPreview(canvas, project, outlines, zoom);
     }
-    paintSheetAnnotation(canvas, project.annotations, zoom);
+    paintSheetAnnotation(canvas, project.annotations, zoom, input.selectedAnnotationId);
     if (input.annotationDraft) paintSheetAnnotation(canvas, {*input.annotationDraft}, zoom);
-    paintSymbolLegend(canvas, project.legend, zoom);
+    paintSymbolLegend(canvas, project.legend, zoom, input.legendActive);
+    paintSelectionDraft(canvas, input.selectionRect, input.draftPoints, zoom);
     canvas.restore();
 
     if (project.overlapPreview) paintSheetNameLabels(canvas, project, outlines, pan, zoom);
     for (const NumberedMarker& marker : input.markers) {
         const SheetPoint p = worldToScreen(marker.point, pan, zoom);
         paintNumberedMarker(canvas, QPointF(p.x, p.y), marker);
+    }
+    for (std::size_t i = 0; i < input.draftPoints.size(); ++i) {
+        const SheetPoint p = worldToScreen(input.draftPoints[i], pan, zoom);
+        paintNumberedMarker(canvas, QPointF(p.x, p.y),
+                            {input.draftPoints[i], formatBengaliDigits(QString::number(i + 1)),
+                             0xFF7C3AEDu, false});
     }
     if (input.referenceInset || input.loupe) {
         // The sheets again at another pan and zoom, for the inset and the lens.
@@ -148,6 +156,10 @@ void MapSpliceCanvas::paintEvent(QPaintEvent*) {
     input.loupe = state_->loupe();
     input.referenceInset = state_->referenceInset();
     input.annotationDraft = state_->annotationDraft();
+    input.selectionRect = state_->selectionRect();
+    input.draftPoints = state_->draftPoints();
+    input.legendActive = state_->tool() == SplTool::legend;
+    input.selectedAnnotationId = state_->selectedAnnotationId();
     paintSpliceCanvas(p, QSizeF(size()), input);
 }
 

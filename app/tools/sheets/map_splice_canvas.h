@@ -31,6 +31,13 @@ struct SpliceCanvasInput {
     std::vector<NumberedMarker> markers;
     // The arrow being drawn.
     std::optional<SheetAnnotation> annotationDraft;
+    // The rectangle being selected and the corners tapped so far; the legend card's border
+    // shows that the legend tool is on.
+    std::optional<SheetRect> selectionRect;
+    std::vector<SheetPoint> draftPoints;
+    bool legendActive = false;
+    // The text with a selection frame.
+    std::optional<std::int64_t> selectedAnnotationId;
     // The magnifier and the reference inset, drawn last.
     std::optional<SpliceLoupe> loupe;
     std::optional<SpliceReferenceInset> referenceInset;

@@ -27,6 +27,8 @@ void MapSpliceState::dragStart(SheetPoint focal, int pointers) {
     gesture_ = SpliceDrag::pan;
     if (startAnnotationDrag(c)) {
         // An annotation under the finger, or the arrow tool, takes the drag.
+    } else if (startMaskDrag(c)) {
+        // An erase stroke, a selection rectangle or the legend card.
     } else if (tool_ == SplTool::move) {
         const SpliceSheetLayer* sheet =
             project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
@@ -134,6 +136,11 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
         case SpliceDrag::annotation:
             moveAnnotationDrag(c);
             break;
+        case SpliceDrag::stroke:
+        case SpliceDrag::selection:
+        case SpliceDrag::legend:
+            moveMaskDrag(c);
+            break;
         default:
             break;
     }
@@ -143,6 +150,7 @@ void MapSpliceState::dragMove(SheetPoint focal, double scale) {
 void MapSpliceState::dragEnd() {
     if (gesture_ == SpliceDrag::none) return;
     endAnnotationDrag();
+    endMaskDrag();
     if (tool_ == SplTool::refine && gesture_ == SpliceDrag::point) endRefineDrag();
     loupe_.reset();
     setState([&] {

@@ -330,6 +330,8 @@ void MapSpliceState::handleCanvasTap(SheetPoint screenPoint) {
         placeWizardPoint(world);
         return;
     }
+    // The pen erase and the sheet crop in corner mode take a corner per tap.
+    if (tapDraftPoint(world)) return;
     if (tool_ != SplTool::move) return;
     if (tapAnnotation(world)) return;
     for (auto it = project_.maps.rbegin(); it != project_.maps.rend(); ++it) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/keys.h"
@@ -13,6 +14,7 @@
 #include "tools/sheets/map_splice_screen.h"
 #include "tools/sheets/map_splice_widgets.h"
 #include "tools/sheets/resc_affine.h"
+#include "tools/sheets/sheet_control_panel.h"
 
 namespace quillmark::sheets {
 
@@ -84,11 +86,11 @@ QString fixedBengali(double value, int decimals) {
 
 QWidget* panelFrame(const QString& key, const QString& tint) {
     auto* frame = new QFrame();
+    // The key is the frame's object name, so the style names it too.
     framework::setKey(frame, key);
-    frame->setObjectName(QStringLiteral("splice-tool-panel"));
-    frame->setStyleSheet(QStringLiteral("QFrame#splice-tool-panel { background: white; "
-                                        "border: 1px solid %1; border-radius: 14px; }")
-                             .arg(tint));
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; "
+                                        "border: 1px solid %2; border-radius: 14px; }")
+                             .arg(key, tint));
     return frame;
 }
 
@@ -104,8 +106,21 @@ QPushButton* stepButton(const QString& text, const QString& key, const QString& 
 }  // namespace
 
 MapSpliceState::ToolPanel MapSpliceState::shownToolPanel() const {
-    if (tool_ == SplTool::refine) return ToolPanel::movePoint;
-    if (tool_ != SplTool::move && tool_ != SplTool::wizard) return ToolPanel::none;
+    switch (tool_) {
+        case SplTool::refine: return ToolPanel::movePoint;
+        case SplTool::brush: return ToolPanel::eraser;
+        case SplTool::pen: return ToolPanel::penErase;
+        case SplTool::crop:
+        case SplTool::select: return ToolPanel::area;
+        case SplTool::sheetCrop: return ToolPanel::sheetCrop;
+        case SplTool::exportCrop: return ToolPanel::exportCrop;
+        case SplTool::arrow: return ToolPanel::arrow;
+        case SplTool::legend: return ToolPanel::legend;
+        case SplTool::move:
+        case SplTool::wizard: break;
+    }
+    // The clean and rotate guide of a new sheet comes first while its sheet exists.
+    if (guideMode_ && guideSheetId_ && project_.findSheet(*guideSheetId_)) return ToolPanel::guide;
     if (nudgePanelOpen_) {
         const SpliceSheetLayer* sheet =
             project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
@@ -120,11 +135,26 @@ MapSpliceState::ToolPanel MapSpliceState::shownToolPanel() const {
 }
 
 void MapSpliceState::buildToolPanel() {
+    // A guide slider under the finger is never replaced; only its value text follows.
+    if (std::any_of(guideSliders_.begin(), guideSliders_.end(),
+                    [](SheetSliderRow* slider) { return slider->held(); })) {
+        for (SheetSliderRow* slider : guideSliders_) slider->updateText();
+        return;
+    }
+    const ToolPanel shown = shownToolPanel();
+    // The panels of the other tools are kept while what they show stays the same.
+    const std::string signature = restToolPanelSignature(shown);
+    if (toolPanel_ && !signature.empty() && signature == toolPanelSignature_) {
+        for (SheetSliderRow* slider : guideSliders_) slider->updateText();
+        return;
+    }
+    toolPanelSignature_ = signature;
+    guideSliders_.clear();
     if (toolPanel_) {
         retireWidget(toolPanel_);
         toolPanel_ = nullptr;
     }
-    switch (shownToolPanel()) {
+    switch (shown) {
         case ToolPanel::none:
             return;
         case ToolPanel::movePoint:
@@ -137,6 +167,9 @@ void MapSpliceState::buildToolPanel() {
             break;
         case ToolPanel::nudge:
             toolPanel_ = buildNudgePanel(*project_.findSheet(*project_.selectedId));
+            break;
+        default:
+            toolPanel_ = buildRestToolPanel(shown);
             break;
     }
     if (!toolPanel_) return;

@@ -226,6 +226,7 @@ void MapSpliceState::resetToolState() {
     draggedPointIndex_ = -1;
     nudgePanelOpen_ = false;
     loupe_.reset();
+    activeStrokes_.clear();
 }
 
 void MapSpliceState::setToolForTest(SplTool tool, std::optional<std::int64_t> refineSheet) {
@@ -502,11 +503,22 @@ void MapSpliceState::buildRail() {
         [this] { openSeamCheck(); });
     add(QString::fromUtf8("ওভারল্যাপ"), "splice-rail-overlap", project_.overlapPreview, true, false,
         [this] { toggleOverlapPreview(); });
+    add(QString::fromUtf8("সাংকেতিক"), "splice-rail-legend", tool_ == SplTool::legend, true, false,
+        [this] { openLegendMenu(); });
     add(QStringLiteral("Text"), "splice-rail-text", false, true, false,
         [this] { addTextAnnotation(); });
     add(QString::fromUtf8("স্কেল"), "splice-rail-scale", false, true, false,
         [this] { scaleFromRail(); });
     separator();
+    add(QString::fromUtf8("সিট ক্রপ"), "splice-rail-sheet-crop", tool_ == SplTool::sheetCrop, true,
+        false, [this] { startSheetCrop(); });
+    add(QString::fromUtf8("ক্রপ"), "splice-rail-crop", tool_ == SplTool::crop, true, false,
+        [this] { chooseAreaTool(SplTool::crop); });
+    add(QString::fromUtf8("সিলেক্ট"), "splice-rail-select", tool_ == SplTool::select, true, false,
+        [this] { chooseAreaTool(SplTool::select); });
+    add(QString::fromUtf8("ইরেজ"), "splice-rail-erase",
+        tool_ == SplTool::brush || tool_ == SplTool::pen, true, false,
+        [this] { openEraseTargetDialog(); });
     add(QString::fromUtf8(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), "splice-rail-bind", project_.bound,
         true, false, [this] { toggleProjectBound(); });
     railRow_->addStretch(1);

@@ -15,8 +15,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/app_lifecycle.h"
@@ -27,6 +29,7 @@
 #include "shell/map_folders/map_tool_autosave.h"
 #include "shell/map_sources/map_source.h"
 #include "shell/storage/file_picking.h"
+#include "tools/sheets/map_splice_erase_target.h"
 #include "tools/sheets/map_splice_magnifier.h"
 #include "tools/sheets/map_splice_model.h"
 #include "tools/sheets/sheet_open_result.h"
@@ -36,6 +39,7 @@ class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
 class QPushButton;
+class QSlider;
 
 namespace quillmark::workfolders {
 class AutosaveChain;
@@ -44,6 +48,8 @@ class AutosaveChain;
 namespace quillmark::sheets {
 
 class MapSpliceCanvas;
+class SheetSliderRow;
+struct SheetExportRun;
 struct SheetProjectFlowHost;
 struct SheetControlPanelHost;
 
@@ -67,6 +73,13 @@ struct MapSpliceOptions {
     std::function<framework::Future<std::vector<storage::PickedFile>>(std::vector<std::string>,
                                                                       bool several)>
         pickFiles;
+    // Adjusts an export or a Print Desk render before it runs (tests give their own renderer,
+    // name prompt and save).
+    std::function<void(SheetExportRun&)> prepareExport;
+    // Opens Print Desk with a hand-off (the app's Print Desk route unless given).
+    std::function<framework::Future<void>(QWidget* context, nlohmann::ordered_json handoff,
+                                          std::string senderSlug)>
+        openPrintDesk;
 };
 
 // A point taken back by the wizard's point undo: side 1 holds a reference pick, side 2 a target
@@ -297,8 +310,91 @@ class MapSpliceState : public framework::ScreenState {
     void closeNudgePanel();
     // Which tool panel the canvas shows under it: the Move Point panel in that mode, the text
     // panel while a text is selected, the size and rotation panel while it is open.
-    enum class ToolPanel { none, movePoint, text, nudge };
+    enum class ToolPanel {
+        none,
+        movePoint,
+        text,
+        nudge,
+        guide,
+        eraser,
+        penErase,
+        area,
+        sheetCrop,
+        exportCrop,
+        arrow,
+        legend
+    };
     ToolPanel shownToolPanel() const;
+
+    // ---- erasing, crops and selections ----
+    std::optional<std::int64_t> eraseSheetId() const { return eraseSheetId_; }
+    const std::vector<SheetPoint>& draftPoints() const { return draftPoints_; }
+    bool polygonCrop() const { return polygonCrop_; }
+    const std::optional<SheetRect>& selectionRect() const { return selectionRect_; }
+    const std::optional<SplExportFlow>& exportFlow() const { return exportFlow_; }
+    // The sheets an eraser works on: the chosen sheet while it exists and has an image, else
+    // every visible sheet with an image.
+    std::vector<std::int64_t> eraseTargets() const;
+    // One undo step, then a mask of `kind` with the world polygon in each target's image pixels
+    // (the erase targets when none are given; a sheet whose placement cannot be inverted is
+    // skipped).
+    void applySheetMask(const std::string& kind, const std::vector<SheetPoint>& polygon,
+                        std::optional<std::vector<std::int64_t>> targets = std::nullopt);
+    // The rail: crop or select (select also clears the erase target) after a tool reset; the
+    // sheet crop of the selected sheet; the erase method dialog and its answer.
+    void chooseAreaTool(SplTool tool);
+    framework::Future<void> startSheetCrop();
+    framework::Future<void> openEraseTargetDialog();
+    void applyEraseTargetChoice(const EraseTargetChoice& choice);
+    // The panels: back to the move tool with the corners dropped, the last corner taken back,
+    // the pen erase, the workspace crop and the selection erase, the area panel's close.
+    void closeToolPanel();
+    void undoDraftPoint();
+    framework::Future<void> confirmPenErase();
+    void cropWorkspace();
+    void eraseSelection();
+    void closeAreaPanel();
+    // The sheet crop: rectangle or corners (the draft dropped), its crops removed (one undo
+    // step), the crop made from the draft.
+    void setPolygonCrop(bool polygon);
+    void clearSheetCrops();
+    framework::Future<void> confirmSheetCrop();
+    // A part selection for an export (partialSave) or Print Desk (partialPrint), its cancel and
+    // its confirm.
+    void startPartSelection(SplExportFlow flow);
+    void endPartSelection();
+    framework::Future<void> confirmPartSelection();
+    // The select panel's quick saves ("jpg", "png", "pdf", "tif") of the rectangle.
+    framework::Future<void> quickExportSelectedPart(const std::string& format);
+    // The rectangle handed to Print Desk; `quiet` leaves out the toast. Print Desk opens in
+    // both cases.
+    framework::Future<void> sendPartToPrintDesk(bool quiet);
+
+    // ---- the symbol legend card ----
+    framework::Future<void> openLegendMenu();
+    framework::Future<void> editLegend();
+    // The editor's answer (no undo step; callers push one first).
+    void applySymbolLegendEdit(const std::vector<LegendItem>& items);
+    void moveSymbolLegend();
+    void toggleSymbolLegendVisible();
+    void resetSymbolLegend();
+    void stepLegendScale(bool larger);
+    void confirmLegend();
+
+    // ---- the clean and rotate guide of a new sheet ----
+    const std::optional<std::string>& guideMode() const { return guideMode_; }
+    std::optional<std::int64_t> guideSheetId() const { return guideSheetId_; }
+    bool guideHelpOpen() const { return guideHelpOpen_; }
+    void startCleanGuide(std::int64_t sheetId);
+    void setGuideMode(std::optional<std::string> mode);
+    void toggleGuideHelp();
+    // "আসল রং" on shows the sheet's own colours.
+    void setGuideOriginalColours(bool original);
+    // The sliders' values (no undo steps; a slider's drag start pushes one).
+    void setGuideCleanLevel(double value);
+    void setGuideRotation(double degrees);
+    // The rotate step's buttons (no undo steps).
+    void turnGuideSheet(double degrees);
 
     // ---- canvas ----
     void handleCanvasTap(SheetPoint screenPoint);
@@ -361,6 +457,19 @@ class MapSpliceState : public framework::ScreenState {
     QWidget* buildNudgePanel(const SpliceSheetLayer& sheet);
     QWidget* buildTextPanel(const SheetAnnotation& text);
     QWidget* buildMovePointPanel();
+    // The panels of the erasing, crop, selection, arrow, legend and guide tools.
+    QWidget* buildRestToolPanel(ToolPanel panel);
+    QWidget* buildGuidePanel(const SpliceSheetLayer& sheet);
+    // What such a panel shows; the panel is kept while it stays the same (a slider being dragged
+    // is never replaced under the finger).
+    std::string restToolPanelSignature(ToolPanel panel) const;
+    // The drags and taps of the mask tools and the legend card: false when not theirs.
+    bool startMaskDrag(SheetPoint world);
+    void moveMaskDrag(SheetPoint world);
+    void endMaskDrag();
+    bool tapDraftPoint(SheetPoint world);
+    SheetExportRun exportRun(const SpliceProject& project);
+    framework::Future<void> openPrintDeskWith(nlohmann::ordered_json handoff);
     // The Move Point drag: false when no marker is within reach of the press.
     bool startRefineDrag(SheetPoint focal, SheetPoint world);
     void moveRefinePoint(SheetPoint focal, SheetPoint world);
@@ -407,6 +516,10 @@ class MapSpliceState : public framework::ScreenState {
     bool guideHelpOpen_ = false;
     bool nudgePanelOpen_ = false;
     std::optional<SplExportFlow> exportFlow_;
+    std::vector<std::pair<std::int64_t, std::size_t>> activeStrokes_;
+    SheetPoint legendDragStart_;
+    std::string toolPanelSignature_;
+    std::vector<SheetSliderRow*> guideSliders_;
     SpliceDrag gesture_ = SpliceDrag::none;
     int draggedPointIndex_ = -1;
     SheetPoint lastFocalPoint_;

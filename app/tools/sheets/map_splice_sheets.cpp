@@ -268,6 +268,7 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
         {QStringLiteral("upload"), u("ফাইল বদলান"), QStringLiteral("splice-sheet-menu-upload")},
         {QStringLiteral("settings"), u("সেটিংস"), QStringLiteral("splice-sheet-menu-settings")},
         {QStringLiteral("zoom"), u("এই সিটে যান"), QStringLiteral("splice-sheet-menu-zoom")},
+        {QStringLiteral("crop"), u("সিট ক্রপ"), QStringLiteral("splice-sheet-menu-crop")},
     };
     if (sheet->group != RescGroup::base) {
         entries.push_back(
@@ -293,6 +294,11 @@ framework::Future<void> MapSpliceState::openSheetMenu(std::int64_t sheetId) {
                 return framework::readyFuture();
             }
             if (*choice == QLatin1String("settings")) return editSheetSettings(sheetId);
+            if (*choice == QLatin1String("crop")) {
+                // The crop works on the selected sheet: this one.
+                if (project_.findSheet(sheetId)) selectSheet(sheetId);
+                return startSheetCrop();
+            }
             if (*choice == QLatin1String("delete")) return deleteSheetWithConfirmation(sheetId);
             return framework::readyFuture();
         });
@@ -438,6 +444,8 @@ framework::Future<void> MapSpliceState::askFirstScale(std::vector<std::int64_t> 
             if (answer) choice = answer->choice;
             setState([&] { applyFirstScaleChoice(project_, newSheetIds, choice); });
             zoomToSheets();
+            // The first of the new sheets is walked through cleaning and straightening.
+            startCleanGuide(newSheetIds.front());
         });
 }
 

@@ -10,7 +10,6 @@ namespace quillmark::sheets {
 namespace {
 
 const QColor kIndigo(0x4F, 0x46, 0xE5);
-const QColor kPenOutline(0x7C, 0x3A, 0xED);
 
 }  // namespace
 
@@ -74,30 +73,7 @@ void paintRescalerCanvas(QPainter& canvas, QSizeF size, const RescalerCanvasInpu
     if (input.placingAnnotation) {
         paintSheetAnnotation(canvas, {*input.placingAnnotation}, zoom);
     }
-    if (input.dragRect) {
-        const SheetRect& r = *input.dragRect;
-        const QRectF rect(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
-        QColor fill = kIndigo;
-        fill.setAlpha(34);
-        canvas.fillRect(rect.normalized(), fill);
-        canvas.setBrush(Qt::NoBrush);
-        canvas.setPen(QPen(kIndigo, 1.5 / zoom));
-        canvas.drawRect(rect.normalized());
-    }
-    if (!input.penPoints.empty()) {
-        QPolygonF polygon;
-        for (const SheetPoint& p : input.penPoints) polygon << QPointF(p.x, p.y);
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(QColor(0x8B, 0x5C, 0xF6, 46));
-        canvas.drawPolygon(polygon);
-        canvas.setBrush(Qt::NoBrush);
-        canvas.setPen(QPen(kPenOutline, 2 / zoom));
-        if (polygon.size() >= 3) {
-            canvas.drawPolygon(polygon);
-        } else {
-            canvas.drawPolyline(polygon);
-        }
-    }
+    paintSelectionDraft(canvas, input.dragRect, input.penPoints, zoom);
     canvas.restore();
 
     std::vector<NumberedMarker> markers = input.markers;

@@ -2,14 +2,20 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
+#include <memory>
 
 #include "framework/keys.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/handoffs/freeform_print_desk.h"
 #include "shell/kits/dialog_frame.h"
+#include "tools/sheets/map_splice_print_handoff.h"
 #include "tools/sheets/rescaler_screen.h"
 #include "tools/sheets/sheet_export_dialog.h"
 #include "tools/sheets/sheet_export_flow.h"
+#include "tools/sheets/sheet_export_render.h"
+#include "tools/sheets/sheet_tool_action.h"
 #include "tools/sheets/sheet_painter.h"
 #include "tools/sheets/sheet_tool_dialogs.h"
 
@@ -48,12 +54,13 @@ framework::Future<std::optional<RescExportFlow>> showExportChoiceDialog(QWidget*
         const char* title;
         const char* subtitle;
     };
-    // A part sent to Print Desk is offered once that hand-off exists.
     static const Row rows[] = {
         {RescExportFlow::full, "export-choice-full", "🖼", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
          "PDF / TIFF / JPG / PNG · মূল ফাইল থেকে পূর্ণ রেজোলিউশনে তৈরি হবে।"},
         {RescExportFlow::partialSave, "export-choice-part", "⛶", "আংশিক সংরক্ষণ",
          "Pan/Zoom করে নির্ধারিত অংশ crop এবং scale/paper অনুযায়ী save করুন।"},
+        {RescExportFlow::partialPrint, "export-choice-print-part", "🖨", "আংশিক প্রিন্ট",
+         "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।"},
     };
     auto builder = [](QWidget*) -> QWidget* {
         auto* holder = new QWidget();
@@ -145,6 +152,7 @@ void RescalerState::endPartSelection() {
 
 framework::Future<void> RescalerState::confirmPartSelection() {
     if (!exportCropRect_) return showMessage("আগে Crop শুরু করে একটি অংশ নির্বাচন করুন।");
+    if (pendingExportFlow_ == RescExportFlow::partialPrint) return sendPartToPrintDesk(true);
     if (pendingExportFlow_ != RescExportFlow::partialSave) return framework::readyFuture();
     auto alive = guardedFlag();
     const SpliceProject exported = rescalerExportProject(project_);
@@ -175,6 +183,48 @@ framework::Future<void> RescalerState::quickExportSelectedPart(const std::string
                 exportCropRect_.reset();
                 tool_ = RescTool::move;
             });
+        });
+}
+
+// ---- Print Desk ----
+
+framework::Future<void> RescalerState::sendPartToPrintDesk(bool quiet) {
+    const bool anyImage = std::any_of(project_.maps.begin(), project_.maps.end(),
+                                      [](const SheetLayer& m) { return m.source.has_value(); });
+    if (!anyImage) return showMessage(kNoMapText);
+    if (!exportCropRect_ || !(exportCropRect_->width() > 0) ||
+        !(exportCropRect_->height() > 0)) {
+        return showMessage(kNoAreaSelectedText);
+    }
+    const SheetRect part = *exportCropRect_;
+    const SpliceProject exported = rescalerExportProject(project_);
+    auto run = std::make_shared<SheetExportRun>(
+        exportRunFor(*this, exported, mapSources_, options_.prepareExport));
+    // The scale reference's DPI, else that of the first map that can be drawn, else 300.
+    std::optional<double> sourceDpi;
+    if (const SheetLayer* reference = project_.scaleReferenceMap()) sourceDpi = reference->dpi;
+    if (!sourceDpi) {
+        for (const std::int64_t id : exportableSheetIds(exported, run->sources)) {
+            sourceDpi = exported.findSheet(id)->dpi;
+            break;
+        }
+    }
+    if (!sourceDpi || !(*sourceDpi > 0)) sourceDpi = 300;
+    auto alive = guardedFlag();
+    return runSheetToolAction<nlohmann::ordered_json>(
+               actionHost(), kPrintDeskBusyText,
+               [run, part, sourceDpi] {
+                   return renderAreaForPrintDesk(*run, part, rescalerHandoffSender(), sourceDpi);
+               })
+        .then([this, alive, quiet](const std::optional<nlohmann::ordered_json>& handoff)
+                  -> framework::Future<void> {
+            // A failure was shown by the runner; the part stays selected for another try.
+            if (!handoff || !alive()) return framework::readyFuture();
+            endPartSelection();
+            if (!quiet) showSheetToolToast(screen(), QString::fromUtf8(kPrintDeskStoredToast));
+            const std::string slug = rescalerHandoffSender().slug;
+            if (options_.openPrintDesk) return options_.openPrintDesk(screen(), *handoff, slug);
+            return openPrintDesk(screen(), *handoff, slug).then([](const std::any&) {});
         });
 }
 

@@ -543,6 +543,14 @@ void RescalerState::placeOverlays() {
                               std::max(0, canvas_->width() - 16), h);
         toolBar_->raise();
     }
+    if (splitHandle_) {
+        // The divider's handle sits on the split line at mid-height.
+        splitHandle_->move(
+            static_cast<int>(std::lround(project_.splitAt * canvas_->width())) -
+                splitHandle_->width() / 2,
+            canvas_->height() / 2 - splitHandle_->height() / 2);
+        splitHandle_->raise();
+    }
     if (busy_) busy_->setGeometry(screen()->rect());
 }
 
@@ -560,6 +568,7 @@ void RescalerState::build() {
         buildContextBar();
         buildRescalerToolbar();
         buildToolBar();
+        buildSplitHandle();
         canvas_->update();
     }
     busyText_->setText(q(busyMessage_.value_or("")));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,6 +45,7 @@ class StartPanel;
 namespace quillmark::sheets {
 
 class RescalerCanvas;
+class SheetSliderRow;
 struct SheetExportRun;
 struct SheetProjectFlowHost;
 
@@ -61,6 +63,10 @@ struct RescalerOptions {
         pickFile;
     // Adjusts an export job before it runs (tests give their own renderer, name prompt and save).
     std::function<void(SheetExportRun&)> prepareExport;
+    // Opens Print Desk with a hand-off (the app's Print Desk route unless given).
+    std::function<framework::Future<void>(QWidget* context, nlohmann::ordered_json handoff,
+                                          std::string senderSlug)>
+        openPrintDesk;
 };
 
 class RescalerState : public framework::ScreenState {
@@ -95,6 +101,17 @@ class RescalerState : public framework::ScreenState {
     std::optional<int> refinePointIndex() const { return refinePointIndex_; }
     std::uint32_t annotationColor() const { return annotationColor_; }
     bool comparePanelOpen() const { return comparePanelOpen_; }
+    // ---- the compare panel ----
+    // The rail's "তুলনা" opens or closes the panel; its close keeps the split view as it is.
+    void toggleComparePanel();
+    void closeComparePanel();
+    // Overlay view (false) or split view (true).
+    void setCompareSplit(bool split);
+    // The one opacity of every current map with an image (rounded; no undo step: a slider drag
+    // records one when it starts).
+    void setCurrentMapsOpacity(double opacity);
+    // The divider moved by dx screen pixels, kept within the canvas (no undo step).
+    void dragSplitHandle(double dx);
     rescaler::Drag dragKind() const { return dragKind_; }
     int dragPointIndex() const { return dragPointIndex_; }
     double scaleStep() const { return scaleStep_; }
@@ -162,6 +179,8 @@ class RescalerState : public framework::ScreenState {
     framework::Future<void> confirmPartSelection();
     // The select bar's quick saves ("jpg", "png", "pdf", "tif") of the selected rectangle.
     framework::Future<void> quickExportSelectedPart(const std::string& format);
+    // The rectangle handed to Print Desk, which then opens; `quiet` leaves out the toast.
+    framework::Future<void> sendPartToPrintDesk(bool quiet);
     // After a map's file has loaded: the scale dialog as the map's first step (its answer taken
     // without an undo step), the view fitted over all maps, then the map's setup panel.
     framework::Future<void> askFirstScale(std::int64_t mapId);
@@ -350,6 +369,11 @@ class RescalerState : public framework::ScreenState {
     std::string railSignature_;
     void buildRescalerToolbar();
     void buildToolBar();
+    // The compare panel inside the tool bar, and the divider's handle over the canvas.
+    void buildComparePanel(QWidget* bar, QVBoxLayout* column);
+    void buildSplitHandle();
+    QWidget* splitHandle_ = nullptr;
+    SheetSliderRow* compareSlider_ = nullptr;
 
     std::vector<std::string> undoStack_;
     std::vector<std::string> redoStack_;

@@ -15,8 +15,10 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
 #include "tools/sheets/map_splice_widgets.h"
+#include "tools/sheets/rescaler_compare.h"
 #include "tools/sheets/rescaler_screen.h"
 #include "tools/sheets/sheet_annotations.h"
+#include "tools/sheets/sheet_control_panel.h"
 #include "tools/sheets/sheet_erasing.h"
 #include "tools/sheets/sheet_legend_card.h"
 #include "tools/sheets/sheet_painter.h"
@@ -87,7 +89,8 @@ void RescalerState::buildRescalerToolbar() {
     // Rebuilt only when what it shows changes, not on every step of a drag.
     const std::string signature = std::to_string(static_cast<int>(tool_)) +
                                   (undoStack_.empty() ? "u" : "U") +
-                                  (redoStack_.empty() ? "r" : "R") + (project_.bound ? "B" : "b");
+                                  (redoStack_.empty() ? "r" : "R") + (project_.bound ? "B" : "b") +
+                                  (comparePanelOpen_ || project_.split ? "C" : "c");
     if (signature == railSignature_) return;
     railSignature_ = signature;
     auto* row = static_cast<QHBoxLayout*>(rail_->layout());
@@ -116,6 +119,9 @@ void RescalerState::buildRescalerToolbar() {
     add(toolRailButton(
         QStringLiteral("Move Point"), QStringLiteral("✥"), QStringLiteral("resc-rail-move-point"),
         [this] { startMovePoint(); }, tool_ == RescTool::refine));
+    add(toolRailButton(
+        u("তুলনা"), QStringLiteral("◫"), QStringLiteral("resc-rail-compare"),
+        [this] { toggleComparePanel(); }, comparePanelOpen_ || project_.split));
     add(toolRailButton(
         u("সাংকেতিক"), QStringLiteral("☰"), QStringLiteral("resc-rail-legend"),
         [this] { openLegendMenu(); }, tool_ == RescTool::legend));
@@ -729,6 +735,11 @@ QLabel* barText(const QString& text, const QString& key) {
 }  // namespace
 
 void RescalerState::buildToolBar() {
+    // A compare slider under the finger is never replaced; only its value text follows.
+    if (compareSlider_ && compareSlider_->held()) {
+        compareSlider_->updateText();
+        return;
+    }
     // Rebuilt only when what it shows changes, not on every step of a drag.
     std::string signature = std::to_string(static_cast<int>(tool_));
     const auto add = [&signature](const auto& value) {
@@ -751,6 +762,8 @@ void RescalerState::buildToolBar() {
     add(annotationColor_);
     add(project_.legend.scale);
     add(comparePanelOpen_);
+    add(project_.split);
+    add(compareOpacityValue(project_));
     add(mapPanelStep_.value_or(""));
     add(mapPanelMapId_.value_or(-1));
     add(mapPanelMapId_ && project_.findSheet(*mapPanelMapId_) != nullptr);
@@ -758,8 +771,12 @@ void RescalerState::buildToolBar() {
     for (const SheetAnnotation& a : project_.annotations) {
         if (editingTextId_ && a.id == *editingTextId_) add(a.color);
     }
-    if (signature == toolBarSignature_) return;
+    if (signature == toolBarSignature_) {
+        if (compareSlider_) compareSlider_->updateText();
+        return;
+    }
     toolBarSignature_ = signature;
+    compareSlider_ = nullptr;
     if (toolBar_) {
         retireWidget(toolBar_);
         toolBar_ = nullptr;
@@ -769,7 +786,8 @@ void RescalerState::buildToolBar() {
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setObjectName(QStringLiteral("resc-tool-bar"));
     bar->setStyleSheet(
-        QStringLiteral("#resc-tool-bar, #resc-text-bar { background: rgba(255, 255, 255, 247); "
+        QStringLiteral("#resc-tool-bar, #resc-text-bar, #resc-compare-bar { "
+                       "background: rgba(255, 255, 255, 247); "
                        "border: 1px solid #E0E3DE; border-radius: 14px; }"));
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(10, 8, 10, 8);
@@ -820,6 +838,14 @@ void RescalerState::buildToolBar() {
                         u(label), QStringLiteral("resc-bar-save-") + QString::fromStdString(format),
                         [this, format] { quickExportSelectedPart(format); }));
                 }
+                auto* desk = new QHBoxLayout();
+                column->addLayout(desk);
+                desk->addWidget(barButton(u("প্রিন্ট ডেস্কতে সংরক্ষণ"),
+                                          QStringLiteral("resc-bar-desk-store"),
+                                          [this] { sendPartToPrintDesk(false); }));
+                desk->addWidget(barButton(
+                    u("↗ প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("resc-bar-desk-open"),
+                    [this] { sendPartToPrintDesk(true); }, true));
             }
             row->addWidget(
                 closeButton(QStringLiteral("resc-bar-close"), [this] { closeAreaBar(); }));
@@ -907,6 +933,11 @@ void RescalerState::buildToolBar() {
             const SheetAnnotation* text = nullptr;
             for (const SheetAnnotation& a : project_.annotations) {
                 if (editingTextId_ && a.id == *editingTextId_) text = &a;
+            }
+            if (!setupShown && comparePanelOpen_) {
+                framework::setKey(bar, QStringLiteral("resc-compare-bar"));
+                buildComparePanel(bar, column);
+                break;
             }
             if (setupShown || comparePanelOpen_ || !text) {
                 shown = false;

@@ -12,6 +12,7 @@
 #include "framework/modal_route.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::sheets {
 
@@ -82,7 +83,9 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
         framework::setKey(noteLabel, QStringLiteral("erase-method-note"));
         column->addWidget(noteLabel);
 
-        auto* chips = new QHBoxLayout();
+        // The chips wrap onto more lines when there are many maps.
+        auto* chipBox = new QWidget();
+        auto* chips = new kit::WrapLayout(chipBox, 8, 6, Qt::AlignLeft);
         std::vector<QPushButton*> mapChips;
         QPushButton* joinedChip = nullptr;
         auto refresh = std::make_shared<std::function<void()>>();
@@ -109,8 +112,7 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
             });
             chips->addWidget(joinedChip);
         }
-        chips->addStretch(1);
-        column->addLayout(chips);
+        column->addWidget(chipBox);
         *refresh = [model, mapChips, joinedChip, ids = maps] {
             for (std::size_t i = 0; i < mapChips.size(); ++i) {
                 mapChips[i]->setChecked(!model->joinedChosen && model->target == ids[i].id);
@@ -131,13 +133,21 @@ framework::Future<std::optional<EraseMethod>> showEraseMethodDialog(
         auto* pen = dialogButton(QStringLiteral("✎  ") + u("সিলেক্ট করে ইরেজ"),
                                  DialogButtonKind::outlined, [answerWith] { answerWith(false); });
         framework::setKey(pen, QStringLiteral("erase-method-pen"));
-        hand->setMinimumHeight(56);
-        pen->setMinimumHeight(56);
+        // Two equal tiles, each tinted with its own colour at 8 % opacity.
+        const auto tile = [](QPushButton* button, const char* colour, const char* tint) {
+            button->setMinimumHeight(76);
+            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; "
+                                                 "font-size: 13px; font-weight: bold; "
+                                                 "border: none; border-radius: 12px; }")
+                                      .arg(QString::fromLatin1(tint), QString::fromLatin1(colour)));
+        };
+        tile(hand, "#C2410C", "rgba(194, 65, 12, 20)");
+        tile(pen, "#6D28D9", "rgba(109, 40, 217, 20)");
         column->addWidget(new SpacedRow({hand, pen}));
 
         auto* cancel = dialogAnswerButton(u("বাতিল"), std::any());
         framework::setKey(cancel, QStringLiteral("erase-method-cancel"));
-        outer->addWidget(new DialogFrame({u("ইরেজ পদ্ধতি"), {}, {}, {body}, {cancel}, 420}));
+        outer->addWidget(new DialogFrame({u("ইরেজ পদ্ধতি"), {}, {}, {body}, {cancel}, 360}));
         return holder;
     };
     return showLightThemedDialogFor<EraseMethod>(context, builder);

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QPolygonF>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -313,6 +314,37 @@ QSizeF symbolLegendSize(const SymbolLegend& legend) {
     return QSizeF(190 * legend.scale, (legend.items.size() * 20.0 + 28) * legend.scale);
 }
 
+void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
+                         const std::vector<SheetPoint>& corners, double zoom) {
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    canvas.save();
+    if (rect) {
+        const QRectF r = QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom))
+                             .normalized();
+        QColor fill = indigo;
+        fill.setAlpha(34);
+        canvas.fillRect(r, fill);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.setPen(QPen(indigo, 1.5 / zoom));
+        canvas.drawRect(r);
+    }
+    if (!corners.empty()) {
+        QPolygonF polygon;
+        for (const SheetPoint& p : corners) polygon << QPointF(p.x, p.y);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(QColor(0x8B, 0x5C, 0xF6, 46));
+        canvas.drawPolygon(polygon);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.setPen(QPen(QColor(0x7C, 0x3A, 0xED), 2 / zoom));
+        if (polygon.size() >= 3) {
+            canvas.drawPolygon(polygon);
+        } else {
+            canvas.drawPolyline(polygon);
+        }
+    }
+    canvas.restore();
+}
+
 void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom,
                        bool highlighted) {
     if (!symbolLegendShown(legend)) return;
@@ -324,7 +356,7 @@ void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setBrush(Qt::white);
-    canvas.setPen(highlighted ? QPen(QColor(0x8B, 0x5C, 0xF6), 2 / zoom)
+    canvas.setPen(highlighted ? QPen(QColor(0x7C, 0x3A, 0xED), 2 / zoom)
                               : QPen(QColor(0x64, 0x74, 0x8B), 1 * s));
     canvas.drawRoundedRect(card, 7 * s, 7 * s);
     canvas.setPen(QColor(0x0F, 0x17, 0x2A));
@@ -333,15 +365,21 @@ void paintSymbolLegend(QPainter& canvas, const SymbolLegend& legend, double zoom
                     QString::fromUtf8("সাংকেতিক চিহ্ন"));
     canvas.setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 1 * s));
     canvas.drawLine(QPointF(x + 8 * s, y + 27 * s), QPointF(x + size.width() - 8 * s, y + 27 * s));
-    canvas.setFont(sheetFont(12 * s, false));
+    // Item names are bold and wrap within the card's width less 16 × scale, centred on their line.
+    const QFont itemFont = sheetFont(12 * s, true);
+    canvas.setFont(itemFont);
+    const QFontMetricsF itemMetrics(itemFont);
+    const double nameWidth = std::max(size.width() - 16 * s, 1.0);
     for (std::size_t j = 0; j < legend.items.size(); ++j) {
         const double lineY = y + (38 + 20.0 * static_cast<double>(j)) * s;
         canvas.setPen(QPen(argb(legend.items[j].color), 3 * s, Qt::SolidLine, Qt::FlatCap));
         canvas.drawLine(QPointF(x + 12 * s, lineY), QPointF(x + 42 * s, lineY));
         canvas.setPen(QColor(0x0F, 0x17, 0x2A));
-        canvas.drawText(QRectF(x + 50 * s, lineY - 10 * s, size.width() - 58 * s, 20 * s),
-                        Qt::AlignLeft | Qt::AlignVCenter,
-                        QString::fromStdString(legend.items[j].name));
+        const QString name = QString::fromStdString(legend.items[j].name);
+        const QRectF laid = itemMetrics.boundingRect(QRectF(0, 0, nameWidth, 1e6),
+                                                     Qt::AlignLeft | Qt::TextWordWrap, name);
+        canvas.drawText(QRectF(x + 50 * s, lineY - laid.height() / 2, nameWidth, laid.height()),
+                        Qt::AlignLeft | Qt::TextWordWrap, name);
     }
     canvas.restore();
 }

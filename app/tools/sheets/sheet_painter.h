@@ -59,6 +59,11 @@ struct NumberedMarker {
 void paintNumberedMarker(QPainter& canvas, QPointF centre, const NumberedMarker& marker,
                          double scale = 1);
 
+// The rectangle being selected (indigo, lightly filled) and the polygon of the corners tapped so
+// far (violet), in canvas units (the painter already in canvas units).
+void paintSelectionDraft(QPainter& canvas, const std::optional<SheetRect>& rect,
+                         const std::vector<SheetPoint>& corners, double zoom);
+
 // The visible annotations in list order, in canvas units (the painter already in canvas units).
 void paintSheetAnnotation(QPainter& canvas, const std::vector<SheetAnnotation>& annotations,
                           double zoom = 1, std::optional<std::int64_t> selectedId = {});

@@ -1,0 +1,194 @@
+// The clean and rotate guide of a new sheet: its commands and its panel.
+#include "tools/sheets/map_splice_clean_guide.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/keys.h"
+#include "shell/common/bengali_text.h"
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/map_splice_tool_panels.h"
+#include "tools/sheets/map_splice_widgets.h"
+#include "tools/sheets/sheet_control_panel.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+int guideCleanLevel(double sliderValue) {
+    if (!std::isfinite(sliderValue)) return 0;
+    return static_cast<int>(std::clamp(std::round(sliderValue), 0.0, 200.0));
+}
+
+void MapSpliceState::startCleanGuide(std::int64_t sheetId) {
+    setState([&] {
+        guideMode_ = kGuideClean;
+        guideSheetId_ = sheetId;
+    });
+}
+
+void MapSpliceState::setGuideMode(std::optional<std::string> mode) {
+    setState([&] { guideMode_ = std::move(mode); });
+}
+
+void MapSpliceState::toggleGuideHelp() {
+    setState([&] { guideHelpOpen_ = !guideHelpOpen_; });
+}
+
+void MapSpliceState::setGuideOriginalColours(bool original) {
+    setState([&] {
+        if (SpliceSheetLayer* sheet =
+                guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr) {
+            sheet->recolor = !original;
+        }
+    });
+}
+
+void MapSpliceState::setGuideCleanLevel(double value) {
+    setState([&] {
+        if (SpliceSheetLayer* sheet =
+                guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr) {
+            sheet->cleanLevel = guideCleanLevel(value);
+        }
+    });
+}
+
+void MapSpliceState::setGuideRotation(double degrees) {
+    setState([&] {
+        if (SpliceSheetLayer* sheet =
+                guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr) {
+            // A free transform would hide the new angle; it is resolved into plain values first.
+            setSheetRotation(*sheet, degrees);
+        }
+    });
+}
+
+void MapSpliceState::turnGuideSheet(double degrees) {
+    setState([&] {
+        if (SpliceSheetLayer* sheet =
+                guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr) {
+            turnSheet(*sheet, degrees);
+        }
+    });
+}
+
+QWidget* MapSpliceState::buildGuidePanel(const SpliceSheetLayer& sheet) {
+    const bool clean = *guideMode_ == kGuideClean;
+    QWidget* frame = toolPanelCard(QStringLiteral("splice-guide-panel"), u("#C7D2FE"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(12, 8, 8, 10);
+
+    auto* head = new QHBoxLayout();
+    auto* icon = new QLabel(clean ? QStringLiteral("✨") : QStringLiteral("⟳"));
+    icon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 16px;"));
+    head->addWidget(icon);
+    head->addWidget(toolPanelText(clean ? u("২. ম্যাপ পরিষ্কার করুন")
+                                        : QString::fromStdString(sheet.name) + u(" — ৩. রোটেট করুন"),
+                                  QStringLiteral("splice-guide-title"), u("#0F1B2D")),
+                    1);
+    head->addWidget(toolPanelClose(QStringLiteral("splice-guide-close"),
+                                   [this] { setGuideMode(std::nullopt); }));
+    column->addLayout(head);
+
+    auto slider = [this](const QString& label, const QString& key, std::function<QString()> text,
+                         double value, double minimum, double maximum, double unit,
+                         std::function<void(double)> set) {
+        SheetSliderRow::Callbacks callbacks;
+        // One undo step when a drag starts.
+        callbacks.onPress = [this] { pushUndoSnapshot(); };
+        callbacks.onChange = [set = std::move(set)](double v, bool) { set(v); };
+        auto* row = new SheetSliderRow(label, std::move(text), value, minimum, maximum, unit,
+                                       std::move(callbacks));
+        framework::setKey(row, key);
+        framework::setKey(row->slider(), key + QStringLiteral("-slider"));
+        guideSliders_.push_back(row);
+        return row;
+    };
+    const auto guideSheet = [this]() -> const SpliceSheetLayer* {
+        return guideSheetId_ ? project_.findSheet(*guideSheetId_) : nullptr;
+    };
+
+    if (clean) {
+        auto* helpRow = new QHBoxLayout();
+        QPushButton* help =
+            spliceKeyedButton(u("ⓘ নির্দেশনা দেখুন ") + (guideHelpOpen_ ? u("▴") : u("▾")),
+                              QStringLiteral("splice-guide-help"), [this] { toggleGuideHelp(); });
+        help->setFlat(true);
+        helpRow->addWidget(help);
+        helpRow->addStretch(1);
+        helpRow->addWidget(new QLabel(u("আসল রং")));
+        auto* original = new QCheckBox();
+        framework::setKey(original, QStringLiteral("splice-guide-original"));
+        original->setChecked(!sheet.recolor);
+        QObject::connect(original, &QCheckBox::toggled, original,
+                         [this](bool on) { setGuideOriginalColours(on); });
+        helpRow->addWidget(original);
+        column->addLayout(helpRow);
+        if (guideHelpOpen_) {
+            column->addWidget(toolPanelText(
+                u("ম্যাপটি যদি ফ্যাকাশে দেখায় অথবা ব্যাকগ্রাউন্ডে লাল/নীল/কালো দাগ থাকে, তবে নিচের "
+                  "স্লাইডারটি কমিয়ে বা বাড়িয়ে ম্যাপটি পরিষ্কার করে নিন।"),
+                QStringLiteral("splice-guide-help-text"), u("#4A5A70")));
+        }
+        if (sheet.recolor) {
+            column->addWidget(slider(
+                u("পরিষ্কার লেভেল"), QStringLiteral("splice-guide-clean-level"),
+                [guideSheet] {
+                    const SpliceSheetLayer* s = guideSheet();
+                    return s ? QString::fromStdString(bengaliIntegerText(s->cleanLevel))
+                             : QString();
+                },
+                sheet.cleanLevel, 0, 200, 1, [this](double v) { setGuideCleanLevel(v); }));
+        }
+        column->addWidget(toolPanelButton(
+            u("নেক্সট (রোটেট করুন)"), QStringLiteral("splice-guide-next"),
+            [this] { setGuideMode(std::string(kGuideRotate)); }, true));
+        return frame;
+    }
+
+    column->addWidget(
+        toolPanelText(u("ম্যাপটি সোজা করতে নিচের স্লাইডার টানুন অথবা ৯০° বাটন চেপে ঘোরান। পরে "
+                        "কন্ট্রোল প্যানেল থেকেও রোটেট বদলাতে পারবেন।"),
+                      QStringLiteral("splice-guide-rotate-text"), u("#4A5A70")));
+    column->addWidget(slider(
+        u("রোটেট"), QStringLiteral("splice-guide-rotation"),
+        [guideSheet] {
+            const SpliceSheetLayer* s = guideSheet();
+            return s ? QString::fromStdString(sheetRotationText(s->rotation)) : QString();
+        },
+        sheet.rotation, -180, 180, 0.01, [this](double v) { setGuideRotation(v); }));
+    auto* turns = new QHBoxLayout();
+    const struct {
+        const char* label;
+        const char* key;
+        double step;
+    } steps[] = {
+        {"↺ ৯০°", "splice-guide-turn-minus90", -90},
+        {"−০.৫°", "splice-guide-turn-minus-half", -0.5},
+        {"+০.৫°", "splice-guide-turn-plus-half", 0.5},
+        {"↻ ৯০°", "splice-guide-turn-plus90", 90},
+    };
+    for (const auto& step : steps) {
+        const double delta = step.step;
+        turns->addWidget(
+            toolPanelButton(u(step.label), u(step.key), [this, delta] { turnGuideSheet(delta); }));
+    }
+    column->addLayout(turns);
+    column->addWidget(toolPanelButton(
+        u("সম্পন্ন"), QStringLiteral("splice-guide-done"), [this] { setGuideMode(std::nullopt); },
+        true));
+    return frame;
+}
+
+}  // namespace quillmark::sheets

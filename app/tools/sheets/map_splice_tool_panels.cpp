@@ -1,0 +1,612 @@
+// The erasing, crop and selection tools of Map Splice and the small panel each shows over the
+// canvas: the eraser (brush strokes), the pen erase (tapped corners), the workspace crop and the
+// selection, the crop of one sheet, the part selection of an export, the arrow and the legend
+// card. Erasing and cropping never touch a sheet's file: they add masks to the sheet.
+#include "tools/sheets/map_splice_tool_panels.h"
+
+#include <QButtonGroup>
+#include <QColor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "framework/keys.h"
+#include "shell/common/bengali_text.h"
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/map_splice_widgets.h"
+#include "tools/sheets/sheet_control_panel.h"
+#include "tools/sheets/sheet_erasing.h"
+#include "tools/sheets/sheet_legend_card.h"
+#include "tools/sheets/sheet_masks.h"
+#include "tools/sheets/sheet_painter.h"
+#include "tools/sheets/sheet_tool_dialogs.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A selection smaller than this on screen (either side) is dropped on release.
+constexpr double kMinSelectionPixels = 20;
+// The legend card is grabbed within this many screen pixels around it.
+constexpr double kLegendGrabPixels = 8;
+
+const char* const kTooFewCorners = "কমপক্ষে ৩টি point দিয়ে অংশটি ঘিরুন।";
+const char* const kNoSelection = "আগে Crop শুরু করে একটি অংশ নির্বাচন করুন।";
+
+}  // namespace
+
+// ---- the panel kit ----
+
+QWidget* toolPanelCard(const QString& key, const QString& tint) {
+    auto* frame = new QFrame();
+    // The key is the frame's object name, so the style names it too.
+    framework::setKey(frame, key);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; "
+                                        "border: 1px solid %2; border-radius: 14px; }")
+                             .arg(key, tint));
+    return frame;
+}
+
+QPushButton* toolPanelButton(const QString& text, const QString& key, std::function<void()> onTap,
+                             bool filled, bool enabled) {
+    QPushButton* button = spliceKeyedButton(text, key, std::move(onTap));
+    button->setEnabled(enabled);
+    button->setMinimumHeight(32);
+    button->setStyleSheet(filled
+                              ? QStringLiteral("QPushButton { background: #4F46E5; color: white; "
+                                               "border: none; border-radius: 10px; "
+                                               "padding: 0 12px; font-weight: 600; }"
+                                               "QPushButton:disabled { background: #A5B4FC; }")
+                              : QStringLiteral("QPushButton { background: white; border: 1px "
+                                               "solid #C7CBD1; border-radius: 8px; "
+                                               "padding: 0 8px; }"
+                                               "QPushButton:disabled { color: #9CA3AF; }"));
+    return button;
+}
+
+QPushButton* toolPanelClose(const QString& key, std::function<void()> onTap) {
+    QPushButton* button = spliceKeyedButton(QStringLiteral("✕"), key, std::move(onTap));
+    button->setToolTip(u("বন্ধ করুন"));
+    button->setFixedSize(32, 32);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: #DC2626; border: none; "
+                       "font-weight: bold; }"));
+    return button;
+}
+
+QLabel* toolPanelText(const QString& text, const QString& key, const QString& colour) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    framework::setKey(label, key);
+    label->setStyleSheet(
+        QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(colour));
+    return label;
+}
+
+// ---- erase targets and masks ----
+
+std::vector<std::int64_t> MapSpliceState::eraseTargets() const {
+    return eraseTargetsOf(project_.maps, eraseSheetId_);
+}
+
+void MapSpliceState::applySheetMask(const std::string& kind, const std::vector<SheetPoint>& polygon,
+                                    std::optional<std::vector<std::int64_t>> targets) {
+    const std::vector<std::int64_t> ids = targets ? *targets : eraseTargets();
+    // One undo step for the whole call, even when no sheet can take the mask.
+    pushUndoSnapshot();
+    setState([&] { appendPolygonMasks(project_, kind, polygon, ids); });
+}
+
+// ---- the rail ----
+
+void MapSpliceState::chooseAreaTool(SplTool tool) {
+    setState([&] {
+        resetToolState();
+        tool_ = tool;
+        if (tool == SplTool::select) eraseSheetId_.reset();
+    });
+}
+
+framework::Future<void> MapSpliceState::startSheetCrop() {
+    const SpliceSheetLayer* sheet =
+        project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
+    if (!sheet || !sheet->source) return showMessage(kNoSheetLoadedMessage);
+    setState([&] {
+        resetToolState();
+        tool_ = SplTool::sheetCrop;
+        polygonCrop_ = false;
+    });
+    return framework::readyFuture();
+}
+
+// ---- the panels' commands ----
+
+void MapSpliceState::closeToolPanel() {
+    setState([&] {
+        draftPoints_.clear();
+        selectionRect_.reset();
+        annotationDraft_.reset();
+        tool_ = SplTool::move;
+    });
+}
+
+void MapSpliceState::undoDraftPoint() {
+    if (draftPoints_.empty()) return;
+    setState([&] { draftPoints_.pop_back(); });
+}
+
+framework::Future<void> MapSpliceState::confirmPenErase() {
+    if (draftPoints_.size() < 3) return showMessage(kTooFewCorners);
+    applySheetMask(kMaskPolygon, draftPoints_);
+    setState([&] {
+        draftPoints_.clear();
+        tool_ = SplTool::move;
+    });
+    return framework::readyFuture();
+}
+
+void MapSpliceState::cropWorkspace() {
+    if (!selectionRect_) return;
+    // Every sheet with an image is clipped, visible or not, whatever the erase target.
+    applySheetMask(kMaskKeep, rectCorners(*selectionRect_), sheetsWithImage(project_));
+    setState([&] {
+        selectionRect_.reset();
+        tool_ = SplTool::move;
+    });
+}
+
+void MapSpliceState::eraseSelection() {
+    if (!selectionRect_) return;
+    applySheetMask(kMaskPolygon, rectCorners(*selectionRect_));
+    setState([&] {
+        selectionRect_.reset();
+        tool_ = SplTool::move;
+    });
+}
+
+void MapSpliceState::closeAreaPanel() {
+    setState([&] {
+        if (selectionRect_) {
+            selectionRect_.reset();
+        } else {
+            tool_ = SplTool::move;
+        }
+    });
+}
+
+void MapSpliceState::setPolygonCrop(bool polygon) {
+    setState([&] {
+        polygonCrop_ = polygon;
+        draftPoints_.clear();
+        selectionRect_.reset();
+    });
+}
+
+void MapSpliceState::clearSheetCrops() {
+    const SpliceSheetLayer* sheet =
+        project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
+    if (!sheet || !hasCropMask(*sheet)) return;
+    const std::int64_t id = sheet->id;
+    pushUndoSnapshot();
+    setState([&] { removeCropMasks(*project_.findSheet(id)); });
+}
+
+framework::Future<void> MapSpliceState::confirmSheetCrop() {
+    const SpliceSheetLayer* sheet =
+        project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
+    if (!sheet) return framework::readyFuture();
+    std::vector<SheetPoint> polygon;
+    if (polygonCrop_) {
+        if (draftPoints_.size() < 3) return showMessage(kTooFewCorners);
+        polygon = draftPoints_;
+    } else {
+        if (!selectionRect_) return showMessage(kNoSelection);
+        polygon = rectCorners(*selectionRect_);
+    }
+    const std::int64_t id = sheet->id;
+    const std::string name = sheet->name;
+    applySheetMask(kMaskKeep, polygon, std::vector<std::int64_t>{id});
+    setState([&] {
+        draftPoints_.clear();
+        selectionRect_.reset();
+        tool_ = SplTool::move;
+    });
+    if (mounted()) showSheetToolToast(screen(), q(name) + u(" ক্রপ হয়েছে · মূল ফাইল অপরিবর্তিত"));
+    return framework::readyFuture();
+}
+
+// ---- the gestures of the mask tools and the legend card ----
+
+bool MapSpliceState::startMaskDrag(SheetPoint world) {
+    const double zoom = clampViewZoom(project_.zoom);
+    switch (tool_) {
+        case SplTool::brush: {
+            const std::vector<std::int64_t> targets = eraseTargets();
+            if (targets.empty()) return false;
+            pushUndoSnapshot();
+            setState([&] {
+                gesture_ = SpliceDrag::stroke;
+                activeStrokes_.clear();
+                for (const std::int64_t id : targets) {
+                    SpliceSheetLayer* sheet = project_.findSheet(id);
+                    const std::optional<double> radius =
+                        sheet ? eraserImageRadius(*sheet, zoom) : std::nullopt;
+                    // A sheet whose placement has no inverse takes no stroke.
+                    if (!radius || !appendWorldMask(*sheet, kMaskStroke, {world}, *radius)) {
+                        continue;
+                    }
+                    activeStrokes_.emplace_back(id, sheet->masks.size() - 1);
+                }
+            });
+            return true;
+        }
+        case SplTool::sheetCrop:
+            if (polygonCrop_) return false;
+            [[fallthrough]];
+        case SplTool::crop:
+        case SplTool::select:
+        case SplTool::exportCrop:
+            setState([&] {
+                gesture_ = SpliceDrag::selection;
+                selectionAnchor_ = world;
+                selectionRect_ = SheetRect{world.x, world.y, world.x, world.y};
+            });
+            return true;
+        case SplTool::legend: {
+            const QSizeF size = symbolLegendSize(project_.legend);
+            const double grow = kLegendGrabPixels / zoom;
+            const SheetPoint p = project_.legend.position;
+            if (world.x < p.x - grow || world.y < p.y - grow ||
+                world.x > p.x + size.width() + grow || world.y > p.y + size.height() + grow) {
+                return false;
+            }
+            pushUndoSnapshot();
+            gesture_ = SpliceDrag::legend;
+            legendDragStart_ = p;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void MapSpliceState::moveMaskDrag(SheetPoint world) {
+    const SheetPoint delta{world.x - dragStartWorld_.x, world.y - dragStartWorld_.y};
+    switch (gesture_) {
+        case SpliceDrag::stroke:
+            setState([&] {
+                for (const auto& [id, index] : activeStrokes_) {
+                    SpliceSheetLayer* sheet = project_.findSheet(id);
+                    if (!sheet || index >= sheet->masks.size()) continue;
+                    if (const auto p = worldToSheetImage(*sheet, world)) {
+                        sheet->masks[index].points.push_back(*p);
+                    }
+                }
+            });
+            break;
+        case SpliceDrag::selection:
+            setState([&] { selectionRect_ = spannedRect(selectionAnchor_, world); });
+            break;
+        case SpliceDrag::legend:
+            setState([&] {
+                project_.legend.position = {legendDragStart_.x + delta.x,
+                                            legendDragStart_.y + delta.y};
+            });
+            break;
+        default:
+            break;
+    }
+}
+
+void MapSpliceState::endMaskDrag() {
+    const double zoom = clampViewZoom(project_.zoom);
+    if (gesture_ == SpliceDrag::selection) {
+        if (!selectionRect_ || selectionRect_->width() * zoom < kMinSelectionPixels ||
+            selectionRect_->height() * zoom < kMinSelectionPixels) {
+            selectionRect_.reset();
+        }
+    }
+    activeStrokes_.clear();
+}
+
+bool MapSpliceState::tapDraftPoint(SheetPoint world) {
+    if (tool_ != SplTool::pen && !(tool_ == SplTool::sheetCrop && polygonCrop_)) return false;
+    setState([&] { draftPoints_.push_back(world); });
+    return true;
+}
+
+// ---- the panels ----
+
+std::string MapSpliceState::restToolPanelSignature(ToolPanel panel) const {
+    std::string signature;
+    const auto add = [&signature](const auto& value) {
+        signature += '|';
+        if constexpr (std::is_convertible_v<decltype(value), std::string>) {
+            signature += value;
+        } else {
+            signature += std::to_string(value);
+        }
+    };
+    const SpliceSheetLayer* selected =
+        project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
+    add(static_cast<int>(panel));
+    switch (panel) {
+        case ToolPanel::none:
+        case ToolPanel::movePoint:
+        case ToolPanel::text:
+        case ToolPanel::nudge:
+            // Those panels are built afresh every time.
+            return {};
+        case ToolPanel::guide: {
+            const SpliceSheetLayer* sheet = project_.findSheet(*guideSheetId_);
+            add(*guideMode_);
+            add(sheet->id);
+            add(sheet->name);
+            add(sheet->recolor);
+            add(guideHelpOpen_);
+            add(sheet->cleanLevel);
+            add(sheet->rotation);
+            break;
+        }
+        case ToolPanel::eraser:
+            add(undoStack_.empty());
+            add(redoStack_.empty());
+            add(eraseSheetId_.value_or(-1));
+            if (eraseSheetId_) {
+                const SpliceSheetLayer* sheet = project_.findSheet(*eraseSheetId_);
+                add(sheet ? sheet->name : std::string("\x01"));
+            }
+            break;
+        case ToolPanel::penErase:
+            add(draftPoints_.empty());
+            break;
+        case ToolPanel::area:
+            add(static_cast<int>(tool_));
+            add(selectionRect_.has_value());
+            break;
+        case ToolPanel::sheetCrop:
+            add(selected ? selected->name : std::string("\x01"));
+            add(selected && hasCropMask(*selected));
+            add(polygonCrop_);
+            add(draftPoints_.size() >= 3 ? 3 : static_cast<int>(draftPoints_.size()));
+            add(selectionRect_.has_value());
+            break;
+        case ToolPanel::exportCrop:
+            add(selectionRect_.has_value());
+            break;
+        case ToolPanel::arrow:
+            add(arrowColor_);
+            break;
+        case ToolPanel::legend:
+            add(project_.legend.scale);
+            break;
+    }
+    return signature;
+}
+
+QWidget* MapSpliceState::buildRestToolPanel(ToolPanel panel) {
+    switch (panel) {
+        case ToolPanel::guide:
+            return buildGuidePanel(*project_.findSheet(*guideSheetId_));
+        case ToolPanel::eraser: {
+            QWidget* frame = toolPanelCard(QStringLiteral("splice-eraser-panel"), u("#E0E3DE"));
+            auto* row = new QHBoxLayout(frame);
+            row->setContentsMargins(12, 8, 8, 8);
+            auto* icon = new QLabel(QStringLiteral("⌫"));
+            icon->setStyleSheet(QStringLiteral("color: #F97316; font-size: 16px;"));
+            row->addWidget(icon);
+            std::string target = "সকল ম্যাপ";
+            if (eraseSheetId_) {
+                const SpliceSheetLayer* sheet = project_.findSheet(*eraseSheetId_);
+                target = sheet ? sheet->name : std::string();
+            }
+            row->addWidget(toolPanelText(u("ইরেজার · ") + q(target),
+                                         QStringLiteral("splice-eraser-title"), u("#0F1B2D")),
+                           1);
+            row->addWidget(toolPanelButton(
+                QStringLiteral("Undo"), QStringLiteral("splice-eraser-undo"), [this] { undo(); },
+                false, !undoStack_.empty()));
+            row->addWidget(toolPanelButton(
+                QStringLiteral("Redo"), QStringLiteral("splice-eraser-redo"), [this] { redo(); },
+                false, !redoStack_.empty()));
+            row->addWidget(toolPanelClose(QStringLiteral("splice-eraser-close"),
+                                          [this] { closeToolPanel(); }));
+            return frame;
+        }
+        case ToolPanel::penErase: {
+            QWidget* frame = toolPanelCard(QStringLiteral("splice-pen-panel"), u("#DDD6FE"));
+            auto* row = new QHBoxLayout(frame);
+            row->setContentsMargins(12, 8, 8, 8);
+            row->addWidget(toolPanelText(u("Pen point বসান"), QStringLiteral("splice-pen-title"),
+                                         u("#6D28D9")),
+                           1);
+            row->addWidget(toolPanelButton(
+                QStringLiteral("Undo"), QStringLiteral("splice-pen-undo"),
+                [this] { undoDraftPoint(); }, false, !draftPoints_.empty()));
+            row->addWidget(toolPanelButton(
+                u("✓ ইরেজ নিশ্চিত"), QStringLiteral("splice-pen-confirm"),
+                [this] { confirmPenErase(); }, true));
+            row->addWidget(
+                toolPanelClose(QStringLiteral("splice-pen-close"), [this] { closeToolPanel(); }));
+            return frame;
+        }
+        case ToolPanel::area: {
+            const bool crop = tool_ == SplTool::crop;
+            QWidget* frame = toolPanelCard(QStringLiteral("splice-area-panel"), u("#E0E3DE"));
+            auto* column = new QVBoxLayout(frame);
+            column->setContentsMargins(12, 8, 8, 8);
+            auto* row = new QHBoxLayout();
+            column->addLayout(row);
+            if (!selectionRect_) {
+                auto* icon = new QLabel(crop ? QStringLiteral("⛶") : QStringLiteral("⬚"));
+                icon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 16px;"));
+                row->addWidget(icon);
+                row->addWidget(toolPanelText(u(crop ? "ক্রপ" : "সিলেক্ট") + u(" · এরিয়া সিলেক্ট করুন"),
+                                             QStringLiteral("splice-area-title"), u("#0F1B2D")),
+                               1);
+            } else if (crop) {
+                row->addStretch(1);
+                row->addWidget(toolPanelButton(
+                    u("⛶ ক্রপ ওয়ার্কস্পেস"), QStringLiteral("splice-area-crop"),
+                    [this] { cropWorkspace(); }, true));
+            } else {
+                row->addWidget(toolPanelButton(u("ইরেজ"), QStringLiteral("splice-area-erase"),
+                                               [this] { eraseSelection(); }));
+                row->addStretch(1);
+                auto* saves = new QHBoxLayout();
+                const std::pair<const char*, const char*> formats[] = {{"সেভ JPG", "jpg"},
+                                                                       {"সেভ PNG", "png"},
+                                                                       {"সেভ PDF", "pdf"},
+                                                                       {"সেভ TIFF", "tif"}};
+                for (const auto& [label, format] : formats) {
+                    const std::string f = format;
+                    saves->addWidget(
+                        toolPanelButton(u(label), QStringLiteral("splice-area-save-") + u(format),
+                                        [this, f] { quickExportSelectedPart(f); }));
+                }
+                column->addLayout(saves);
+                auto* desk = new QHBoxLayout();
+                desk->addWidget(toolPanelButton(u("প্রিন্ট ডেস্কতে সংরক্ষণ"),
+                                                QStringLiteral("splice-area-desk-store"),
+                                                [this] { sendPartToPrintDesk(false); }));
+                desk->addWidget(toolPanelButton(
+                    u("↗ প্রিন্ট ডেস্কতে পাঠান"), QStringLiteral("splice-area-desk-open"),
+                    [this] { sendPartToPrintDesk(true); }, true));
+                column->addLayout(desk);
+            }
+            row->addWidget(
+                toolPanelClose(QStringLiteral("splice-area-close"), [this] { closeAreaPanel(); }));
+            return frame;
+        }
+        case ToolPanel::sheetCrop: {
+            const SpliceSheetLayer* sheet =
+                project_.selectedId ? project_.findSheet(*project_.selectedId) : nullptr;
+            QWidget* frame = toolPanelCard(QStringLiteral("splice-sheet-crop-panel"), u("#C7D2FE"));
+            auto* column = new QVBoxLayout(frame);
+            column->setContentsMargins(12, 8, 8, 8);
+            auto* head = new QHBoxLayout();
+            head->addWidget(toolPanelText(u("⛶ সিট ক্রপ · ") + q(sheet ? sheet->name : ""),
+                                          QStringLiteral("splice-sheet-crop-title"), u("#0F1B2D")),
+                            1);
+            auto* group = new QButtonGroup(frame);
+            const std::pair<const char*, bool> modes[] = {{"আয়ত", false}, {"পেন", true}};
+            for (const auto& [label, polygon] : modes) {
+                const bool p = polygon;
+                QPushButton* segment =
+                    spliceKeyedButton(u(label),
+                                      p ? QStringLiteral("splice-sheet-crop-corners")
+                                        : QStringLiteral("splice-sheet-crop-rectangle"),
+                                      [this, p] {
+                                          if (polygonCrop_ != p) setPolygonCrop(p);
+                                      });
+                segment->setCheckable(true);
+                segment->setChecked(polygonCrop_ == p);
+                group->addButton(segment);
+                head->addWidget(segment);
+            }
+            head->addWidget(toolPanelClose(QStringLiteral("splice-sheet-crop-close"),
+                                           [this] { closeToolPanel(); }));
+            column->addLayout(head);
+            column->addWidget(
+                toolPanelText(u(polygonCrop_ ? "রাখতে চাওয়া অংশের কোণে কোণে ট্যাপ করুন (বর্ডার ধরে)।"
+                                             : "রাখতে চাওয়া অংশের উপর আঙুল টেনে আয়ত আঁকুন।"),
+                              QStringLiteral("splice-sheet-crop-hint"), u("#4A5A70")));
+            auto* row = new QHBoxLayout();
+            if (sheet && hasCropMask(*sheet)) {
+                row->addWidget(toolPanelButton(u("ক্রপ মুছুন"),
+                                               QStringLiteral("splice-sheet-crop-clear"),
+                                               [this] { clearSheetCrops(); }));
+            }
+            if (polygonCrop_) {
+                row->addWidget(toolPanelButton(
+                    QStringLiteral("Undo"), QStringLiteral("splice-sheet-crop-undo"),
+                    [this] { undoDraftPoint(); }, false, !draftPoints_.empty()));
+            }
+            row->addStretch(1);
+            const bool ready = polygonCrop_ ? draftPoints_.size() >= 3 : selectionRect_.has_value();
+            row->addWidget(toolPanelButton(
+                u("⛶ ক্রপ করুন"), QStringLiteral("splice-sheet-crop-confirm"),
+                [this] { confirmSheetCrop(); }, true, ready));
+            column->addLayout(row);
+            return frame;
+        }
+        case ToolPanel::exportCrop: {
+            QWidget* frame =
+                toolPanelCard(QStringLiteral("splice-export-crop-panel"), u("#C7D2FE"));
+            auto* row = new QHBoxLayout(frame);
+            row->setContentsMargins(12, 8, 8, 8);
+            row->addWidget(
+                toolPanelText(
+                    u(selectionRect_ ? "নির্বাচন ঠিক থাকলে “কনফার্ম” চাপুন; প্রয়োজনে আবার drag করুন।"
+                                     : "প্রয়োজনীয় অংশটি Pan/Zoom করে সামনে আনুন, তারপর ক্যানভাসে drag "
+                                       "করে অংশটি নির্বাচন করুন।"),
+                    QStringLiteral("splice-export-crop-hint"), u("#0F1B2D")),
+                1);
+            row->addWidget(toolPanelButton(u("বাতিল"), QStringLiteral("splice-export-crop-cancel"),
+                                           [this] { endPartSelection(); }));
+            row->addWidget(toolPanelButton(
+                u("✓ কনফার্ম"), QStringLiteral("splice-export-crop-confirm"),
+                [this] { confirmPartSelection(); }, true));
+            return frame;
+        }
+        case ToolPanel::arrow: {
+            QWidget* frame = toolPanelCard(QStringLiteral("splice-arrow-panel"), u("#E0E3DE"));
+            auto* row = new QHBoxLayout(frame);
+            row->setContentsMargins(12, 8, 8, 8);
+            auto* icon = new QLabel(QStringLiteral("➚"));
+            icon->setStyleSheet(QStringLiteral("color: #F97316; font-size: 16px;"));
+            row->addWidget(icon);
+            row->addWidget(toolPanelText(u("অ্যারো · ক্লিক করে ড্র্যাগ করুন।"),
+                                         QStringLiteral("splice-arrow-title"), u("#0F1B2D")),
+                           1);
+            QPushButton* swatch = spliceKeyedButton(
+                QString(), QStringLiteral("splice-arrow-colour"), [this] { chooseArrowColour(); });
+            swatch->setFixedSize(26, 26);
+            swatch->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; border-radius: 13px; "
+                               "border: 1px solid #CBD5E1; }")
+                    .arg(QColor::fromRgba(static_cast<QRgb>(arrowColor_)).name(QColor::HexRgb)));
+            row->addWidget(swatch);
+            row->addWidget(
+                toolPanelClose(QStringLiteral("splice-arrow-close"), [this] { closeToolPanel(); }));
+            return frame;
+        }
+        case ToolPanel::legend: {
+            QWidget* frame = toolPanelCard(QStringLiteral("splice-legend-panel"), u("#DDD6FE"));
+            auto* row = new QHBoxLayout(frame);
+            row->setContentsMargins(12, 8, 8, 8);
+            auto* texts = new QVBoxLayout();
+            texts->addWidget(toolPanelText(u("সাংকেতিক কার্ডটি drag করে বসান"),
+                                           QStringLiteral("splice-legend-title"), u("#0F1B2D")));
+            auto* sub = new QLabel(u("Size ও অবস্থান export-এ একই থাকবে"));
+            sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #4A5A70;"));
+            texts->addWidget(sub);
+            row->addLayout(texts, 1);
+            row->addWidget(toolPanelButton(u("− ছোট"), QStringLiteral("splice-legend-smaller"),
+                                           [this] { stepLegendScale(false); }));
+            row->addWidget(toolPanelText(q(legendScaleText(project_.legend.scale)),
+                                         QStringLiteral("splice-legend-scale"), u("#0F1B2D")));
+            row->addWidget(toolPanelButton(u("+ বড়"), QStringLiteral("splice-legend-larger"),
+                                           [this] { stepLegendScale(true); }));
+            row->addWidget(toolPanelButton(
+                QStringLiteral("✓ Confirm"), QStringLiteral("splice-legend-confirm"),
+                [this] { confirmLegend(); }, true));
+            return frame;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace quillmark::sheets

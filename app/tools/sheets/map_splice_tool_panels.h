@@ -1,0 +1,24 @@
+#pragma once
+// The kit of Map Splice's tool panels over the canvas: the card with its tinted border, its
+// plain and filled buttons, its red close cross and its instruction line. The panels themselves
+// are built by the screen state from the active tool.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace quillmark::sheets {
+
+// A white card with a rounded border in `tint` (the panel's frame).
+QWidget* toolPanelCard(const QString& key, const QString& tint);
+// A panel button; `filled` makes it the panel's primary action.
+QPushButton* toolPanelButton(const QString& text, const QString& key, std::function<void()> onTap,
+                             bool filled = false, bool enabled = true);
+// The red cross with the tooltip "বন্ধ করুন".
+QPushButton* toolPanelClose(const QString& key, std::function<void()> onTap);
+// A bold instruction or title line in `colour`.
+QLabel* toolPanelText(const QString& text, const QString& key, const QString& colour);
+
+}  // namespace quillmark::sheets
