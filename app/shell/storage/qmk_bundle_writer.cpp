@@ -1,5 +1,4 @@
 // Writing the QMK bundle with libzip, Deflate at the fastest level.
-#include <zip.h>
 
 #include <QString>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "shell/common/json_text.h"
 #include "shell/storage/qmk_bundle.h"
 #include "shell/storage/storage_errors.h"
+#include "shell/storage/zip_writer.h"
 
 namespace quillmark::storage {
 
@@ -21,13 +21,6 @@ constexpr const char* kTooBig = "প্রজেক্ট অতিরিক্�
 constexpr const char* kTooManySources = "অতিরিক্ত সোর্স ফাইল";
 constexpr const char* kFileTooBig = "প্রজেক্ট ফাইল অতিরিক্ত বড়";
 
-// A failure of the ZIP library itself; not a refusal of the caller's input.
-[[noreturn]] void zipFailure(const std::string& what, zip_error_t* error) {
-    std::string message = "cannot write the project ZIP: " + what;
-    if (error) message += std::string(": ") + zip_error_strerror(error);
-    throw std::runtime_error(message);
-}
-
 struct ArchiveEntry {
     std::string name;
     const std::uint8_t* data;
@@ -35,54 +28,20 @@ struct ArchiveEntry {
 };
 
 std::vector<std::uint8_t> zipEntries(const std::vector<ArchiveEntry>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) zipFailure("no buffer", &error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_source_free(buffer);
-        zipFailure("cannot open", &error);
-    }
-    zip_source_keep(buffer);  // read back after zip_close
-    auto abandon = [&](const std::string& what) {
-        std::string detail = zip_strerror(archive);
-        zip_discard(archive);
-        zip_source_free(buffer);
-        throw std::runtime_error("cannot write the project ZIP: " + what + ": " + detail);
-    };
+    std::vector<ZipWriteEntry> packed;
+    packed.reserve(entries.size());
     for (const ArchiveEntry& entry : entries) {
-        zip_source_t* content = zip_source_buffer(archive, entry.data, entry.size, 0);
-        if (!content) abandon("no entry source");
-        const zip_int64_t index =
-            zip_file_add(archive, entry.name.c_str(), content, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(content);
-            abandon("cannot add " + entry.name);
-        }
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                     1) != 0) {
-            abandon("cannot set compression");
-        }
+        ZipWriteEntry& packedEntry = packed.emplace_back();
+        packedEntry.name = entry.name;
+        packedEntry.bytes = {entry.data, entry.size};
+        packedEntry.level = 1;
     }
-    if (zip_close(archive) != 0) abandon("cannot finish");
-
-    std::vector<std::uint8_t> bytes;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        throw std::runtime_error("cannot read back the project ZIP");
+    try {
+        return packZipArchive(packed);
+    } catch (const ZipWriteError& failure) {
+        // A failure of the ZIP library itself; not a refusal of the caller's input.
+        throw std::runtime_error(std::string("cannot write the project ZIP: ") + failure.what());
     }
-    bytes.resize(stat.size);
-    const zip_int64_t got = zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-        throw std::runtime_error("cannot read back the project ZIP");
-    }
-    return bytes;
 }
 
 }  // namespace

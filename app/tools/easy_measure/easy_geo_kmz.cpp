@@ -1,7 +1,5 @@
 #include "tools/easy_measure/easy_geo_kmz.h"
 
-#include <zip.h>
-
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -16,6 +14,7 @@
 
 #include "shell/common/number_text.h"
 #include "shell/common/zip_reader.h"
+#include "shell/storage/zip_writer.h"
 #include "tools/georef/georef_kmz_writer.h"
 
 namespace quillmark::easy {
@@ -708,62 +707,23 @@ struct ArchiveEntry {
     bool deflate = false;
 };
 
-[[noreturn]] void kmzFailure(const std::string& what) {
-    throw std::runtime_error("cannot write the KMZ: " + what);
-}
-
 std::vector<std::uint8_t> packArchive(const std::vector<ArchiveEntry>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_error_fini(&error);
-    if (!buffer) kmzFailure("no buffer");
-    zip_error_init(&error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(buffer);
-        kmzFailure("cannot open");
-    }
-    zip_source_keep(buffer);
-    const auto abandon = [&](const std::string& what) {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        kmzFailure(what);
-    };
     const std::time_t now = std::time(nullptr);
-    static const std::uint8_t kNothing = 0;
+    std::vector<storage::ZipWriteEntry> packed;
+    packed.reserve(entries.size());
     for (const ArchiveEntry& entry : entries) {
-        const std::uint8_t* data = entry.bytes->empty() ? &kNothing : entry.bytes->data();
-        zip_source_t* content = zip_source_buffer(archive, data, entry.bytes->size(), 0);
-        if (!content) abandon(entry.name);
-        const zip_int64_t index =
-            zip_file_add(archive, entry.name.c_str(), content, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(content);
-            abandon(entry.name);
-        }
-        const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive, at, entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                     entry.deflate ? 1 : 0) != 0 ||
-            zip_file_set_mtime(archive, at, now, 0) != 0) {
-            abandon(entry.name);
-        }
+        storage::ZipWriteEntry& packedEntry = packed.emplace_back();
+        packedEntry.name = entry.name;
+        packedEntry.bytes = {entry.bytes->data(), entry.bytes->size()};
+        packedEntry.deflate = entry.deflate;
+        packedEntry.level = 1;
+        packedEntry.modified = now;
     }
-    if (zip_close(archive) != 0) abandon("close");
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        kmzFailure("read back");
+    try {
+        return storage::packZipArchive(packed);
+    } catch (const storage::ZipWriteError& failure) {
+        throw std::runtime_error(std::string("cannot write the KMZ: ") + failure.what());
     }
-    std::vector<std::uint8_t> bytes(stat.size);
-    const zip_int64_t got = zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) kmzFailure("read back");
-    return bytes;
 }
 
 }  // namespace

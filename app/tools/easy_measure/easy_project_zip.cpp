@@ -1,7 +1,5 @@
 #include "tools/easy_measure/easy_project_zip.h"
 
-#include <zip.h>
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -17,6 +15,7 @@
 #include "shell/storage/legacy_qme.h"
 #include "shell/storage/project_id.h"
 #include "shell/storage/saved_exports.h"
+#include "shell/storage/zip_writer.h"
 #include "tools/easy_measure/easy_map_loading.h"
 #include "tools/easy_measure/easy_map_manager.h"
 #include "tools/easy_measure/easy_measure_screen.h"
@@ -112,57 +111,17 @@ std::string sanitizeProjectFileName(const std::string& typed) {
 }
 
 std::vector<std::uint8_t> packQmeZip(const std::string& stem, const std::string& jsonText) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_error_fini(&error);
-    if (!buffer) throw std::runtime_error("cannot make the project ZIP buffer");
-    zip_error_init(&error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(buffer);
-        throw std::runtime_error("cannot open the project ZIP");
+    const auto* text = reinterpret_cast<const std::uint8_t*>(jsonText.data());
+    try {
+        storage::ZipWriteEntry entry;
+        entry.name = stem + ".qme";
+        entry.bytes = {text, jsonText.size()};
+        entry.level = 1;
+        entry.unixRegularFile = true;
+        return storage::packZipArchive({entry});
+    } catch (const storage::ZipWriteError& failure) {
+        throw std::runtime_error(std::string("cannot write the project ZIP: ") + failure.what());
     }
-    zip_source_keep(buffer);  // read back after zip_close
-    const auto abandon = [&](const char* what) {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        throw std::runtime_error(what);
-    };
-    static const char kNothing = 0;
-    const std::string name = stem + ".qme";
-    zip_source_t* content = zip_source_buffer(
-        archive, jsonText.empty() ? &kNothing : jsonText.data(), jsonText.size(), 0);
-    if (!content) abandon("cannot add the project entry");
-    const zip_int64_t index = zip_file_add(archive, name.c_str(), content, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(content);
-        abandon("cannot add the project entry");
-    }
-    const auto at = static_cast<zip_uint64_t>(index);
-    constexpr zip_uint32_t kRegularFile0644 = (0100644u) << 16;
-    if (zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, 1) != 0 ||
-        zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, kRegularFile0644) != 0) {
-        abandon("cannot set the project entry's attributes");
-    }
-    if (zip_close(archive) != 0) abandon("cannot finish the project ZIP");
-
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        throw std::runtime_error("cannot read back the project ZIP");
-    }
-    std::vector<std::uint8_t> bytes(stat.size);
-    const zip_int64_t got = zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-        throw std::runtime_error("cannot read back the project ZIP");
-    }
-    return bytes;
 }
 
 std::optional<std::string> readQmeText(std::span<const std::uint8_t> bytes) {

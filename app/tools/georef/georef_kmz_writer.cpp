@@ -3,8 +3,6 @@
 // Archives are written with libzip and read with the program's own checked ZIP reader.
 #include "tools/georef/georef_kmz_writer.h"
 
-#include <zip.h>
-
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +20,7 @@
 
 #include "shell/common/number_text.h"
 #include "shell/common/zip_reader.h"
+#include "shell/storage/zip_writer.h"
 
 namespace quillmark::georef {
 
@@ -51,71 +50,24 @@ std::vector<std::uint8_t> toBytes(const std::string& text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-[[noreturn]] void zipFailure() {
-    throw KmzFormatError("KMZ zip failed");
-}
-
 // Deflate entries, regular files with permission 0644 and the current time, in list order.
 std::vector<std::uint8_t> packKmz(const std::vector<Entry>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_error_fini(&error);
-    if (!buffer) zipFailure();
-    zip_error_init(&error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(buffer);
-        zipFailure();
-    }
-    zip_source_keep(buffer);
-    const auto abandon = [&] {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        zipFailure();
-    };
-    static const std::uint8_t kNothing = 0;
     const std::time_t now = std::time(nullptr);
+    std::vector<storage::ZipWriteEntry> packed;
+    packed.reserve(entries.size());
     for (const Entry& entry : entries) {
-        const std::uint8_t* data = entry.bytes.empty() ? &kNothing : entry.bytes.data();
-        zip_source_t* content = zip_source_buffer(archive, data, entry.bytes.size(), 0);
-        if (!content) abandon();
-        const zip_int64_t index =
-            zip_file_add(archive, entry.name.c_str(), content, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(content);
-            abandon();
-        }
-        const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, 6) != 0 ||
-            zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX,
-                                             static_cast<zip_uint32_t>(0100644) << 16) != 0 ||
-            zip_file_set_mtime(archive, at, now, 0) != 0) {
-            abandon();
-        }
+        storage::ZipWriteEntry& packedEntry = packed.emplace_back();
+        packedEntry.name = entry.name;
+        packedEntry.bytes = entry.bytes;
+        packedEntry.level = 6;
+        packedEntry.unixRegularFile = true;
+        packedEntry.modified = now;
     }
-    if (zip_close(archive) != 0) abandon();
-    std::vector<std::uint8_t> out;
-    if (zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        zipFailure();
+    try {
+        return storage::packZipArchive(packed);
+    } catch (const storage::ZipWriteError&) {
+        throw KmzFormatError("KMZ zip failed");
     }
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
-        if (n < 0) {
-            zip_source_close(buffer);
-            zip_source_free(buffer);
-            zipFailure();
-        }
-        if (n == 0) break;
-        out.insert(out.end(), chunk, chunk + n);
-    }
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (out.empty()) zipFailure();
-    return out;
 }
 
 QImage decodeImage(const ImageBytes& bytes) {

@@ -1,7 +1,6 @@
-// Writing with libzip; reading with the program's own checked ZIP reader.
+// Writing through the storage layer's archive writer; reading with the program's own
+// checked ZIP reader.
 #include "tools/georef/georef_project_zip.h"
-
-#include <zip.h>
 
 #include <map>
 #include <string>
@@ -11,6 +10,7 @@
 #include "shell/common/zip_reader.h"
 #include "shell/storage/json_bytes.h"
 #include "shell/storage/qmk_bundle.h"
+#include "shell/storage/zip_writer.h"
 
 namespace quillmark::georef {
 
@@ -36,61 +36,22 @@ struct PackedEntry {
     bool deflate = false;
 };
 
-[[noreturn]] void zipFailure(const std::string& what) {
-    throw std::runtime_error("cannot write the georeferencing ZIP: " + what);
-}
-
 std::vector<std::uint8_t> packEntries(const std::vector<PackedEntry>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_error_fini(&error);
-    if (!buffer) zipFailure("no buffer");
-    zip_error_init(&error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(buffer);
-        zipFailure("cannot open");
-    }
-    zip_source_keep(buffer);  // read back after zip_close
-    const auto abandon = [&](const std::string& what) {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        zipFailure(what);
-    };
-    static const std::uint8_t kNothing = 0;
+    std::vector<storage::ZipWriteEntry> packed;
+    packed.reserve(entries.size());
     for (const PackedEntry& entry : entries) {
-        const std::uint8_t* data = entry.bytes.empty() ? &kNothing : entry.bytes.data();
-        zip_source_t* content = zip_source_buffer(archive, data, entry.bytes.size(), 0);
-        if (!content) abandon(entry.name);
-        const zip_int64_t index =
-            zip_file_add(archive, entry.name.c_str(), content, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(content);
-            abandon(entry.name);
-        }
         // Pictures, KMZs and nested ZIPs are compressed already; deflating them again only costs.
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                                     entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0) {
-            abandon(entry.name);
-        }
+        storage::ZipWriteEntry& packedEntry = packed.emplace_back();
+        packedEntry.name = entry.name;
+        packedEntry.bytes = entry.bytes;
+        packedEntry.deflate = entry.deflate;
     }
-    if (zip_close(archive) != 0) abandon("close");
-
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        zipFailure("read back");
+    try {
+        return storage::packZipArchive(packed);
+    } catch (const storage::ZipWriteError& failure) {
+        throw std::runtime_error(std::string("cannot write the georeferencing ZIP: ") +
+                                 failure.what());
     }
-    std::vector<std::uint8_t> bytes(stat.size);
-    const zip_int64_t got = zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) zipFailure("read back");
-    return bytes;
 }
 
 std::vector<std::uint8_t> textBytes(const std::string& text) {

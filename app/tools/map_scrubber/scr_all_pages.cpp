@@ -1,7 +1,5 @@
 #include "tools/map_scrubber/scr_all_pages.h"
 
-#include <zip.h>
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/drawing_export/scr_pdf_writer.h"
 #include "shell/map_sources/map_source.h"
+#include "shell/storage/zip_writer.h"
 
 namespace quillmark::mapscrubber {
 
@@ -190,53 +189,19 @@ void runNextPage(const std::shared_ptr<PagesRun>& run) {
 
 std::vector<std::uint8_t> encodeZipArchive(
     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries, int level) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) throw std::runtime_error("ZIP: no buffer");
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_source_free(buffer);
-        throw std::runtime_error("ZIP: cannot open");
-    }
-    zip_source_keep(buffer);  // read back after zip_close
-    const auto abandon = [&](const std::string& what) {
-        const std::string detail = zip_strerror(archive);
-        zip_discard(archive);
-        zip_source_free(buffer);
-        throw std::runtime_error("ZIP: " + what + ": " + detail);
-    };
+    std::vector<storage::ZipWriteEntry> packed;
+    packed.reserve(entries.size());
     for (const auto& [name, bytes] : entries) {
-        zip_source_t* content = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        if (!content) abandon("no entry source");
-        const zip_int64_t index =
-            zip_file_add(archive, name.c_str(), content, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(content);
-            abandon("cannot add " + name);
-        }
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                     static_cast<zip_uint32_t>(level)) != 0) {
-            abandon("cannot set compression");
-        }
+        storage::ZipWriteEntry& packedEntry = packed.emplace_back();
+        packedEntry.name = name;
+        packedEntry.bytes = bytes;
+        packedEntry.level = static_cast<std::uint32_t>(level);
     }
-    if (zip_close(archive) != 0) abandon("cannot finish");
-    std::vector<std::uint8_t> bytes;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        throw std::runtime_error("ZIP: cannot read back");
+    try {
+        return storage::packZipArchive(packed);
+    } catch (const storage::ZipWriteError& failure) {
+        throw std::runtime_error(std::string("ZIP: ") + failure.what());
     }
-    bytes.resize(stat.size);
-    const zip_int64_t got = bytes.empty() ? 0 : zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-        throw std::runtime_error("ZIP: cannot read back");
-    }
-    return bytes;
 }
 
 framework::Future<ScrConversionResult> exportScrubPages(

@@ -1,7 +1,5 @@
 #include "tools/sheets/sheet_project_zip.h"
 
-#include <zip.h>
-
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "shell/common/zip_reader.h"
 #include "shell/storage/json_bytes.h"
 #include "shell/storage/qmk_bundle.h"
+#include "shell/storage/zip_writer.h"
 #include "tools/sheets/sheet_errors.h"
 #include "tools/sheets/sheet_texts.h"
 
@@ -28,55 +27,19 @@ constexpr int kMaxDocumentDepth = 256;
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> packZipEntries(const std::vector<ZipEntryData>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_error_fini(&error);
-    if (!buffer) return std::nullopt;
-    zip_error_init(&error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(buffer);
-        return std::nullopt;
-    }
-    zip_source_keep(buffer);  // read back after zip_close
-    const auto abandon = [&] {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        return std::nullopt;
-    };
-    static const std::uint8_t kNothing = 0;
+    std::vector<storage::ZipWriteEntry> packed;
+    packed.reserve(entries.size());
     for (const ZipEntryData& entry : entries) {
-        const std::uint8_t* data = entry.bytes.empty() ? &kNothing : entry.bytes.data();
-        zip_source_t* content = zip_source_buffer(archive, data, entry.bytes.size(), 0);
-        if (!content) return abandon();
-        const zip_int64_t index =
-            zip_file_add(archive, entry.name.c_str(), content, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(content);
-            return abandon();
-        }
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                     1) != 0) {
-            return abandon();
-        }
+        storage::ZipWriteEntry& packedEntry = packed.emplace_back();
+        packedEntry.name = entry.name;
+        packedEntry.bytes = entry.bytes;
+        packedEntry.level = 1;
     }
-    if (zip_close(archive) != 0) return abandon();
-
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
+    try {
+        return storage::packZipArchive(packed);
+    } catch (const storage::ZipWriteError&) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(stat.size);
-    const zip_int64_t got = zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) return std::nullopt;
-    return bytes;
 }
 
 namespace {
