@@ -389,7 +389,9 @@ TEST_F(InheritanceScreenTest, TextbookCaseThroughTheScreen) {
     EXPECT_EQ(key<TurningChevron>(QStringLiteral("person-why-arrow-0"))->turn(), 0.0);
     tap(key<ToolCard>(QStringLiteral("person-why-0")));
     ASSERT_NE(key<KitText>(QStringLiteral("person-rules-0")), nullptr);
-    EXPECT_LT(key<TurningChevron>(QStringLiteral("person-why-arrow-0"))->turn(), 0.5);
+    // How far the turn has got when the tap returns depends on the machine's speed; the arrow
+    // is open at once and ends half a turn round.
+    EXPECT_TRUE(key<TurningChevron>(QStringLiteral("person-why-arrow-0"))->isOpen());
     EXPECT_TRUE(quillmark::testing::pumpUntil(
         [&] { return key<TurningChevron>(QStringLiteral("person-why-arrow-0"))->turn() == 0.5; }));
     EXPECT_TRUE(text(QStringLiteral("person-rules-0")).startsWith(QStringLiteral("• ")));

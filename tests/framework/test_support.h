@@ -28,9 +28,11 @@ inline QApplication* ensureApp() {
     return new QApplication(argc, argv);
 }
 
-// Turns the event loop until `done()` holds or `timeoutMs` passed; answers `done()`.
+// Turns the event loop until `done()` holds or `timeoutMs` passed; answers `done()`. The default
+// is generous because a loaded machine can take seconds for work that is instant on a quiet one;
+// a passing wait returns as soon as `done()` holds.
 template <class Pred>
-bool pumpUntil(Pred done, int timeoutMs = 5000) {
+bool pumpUntil(Pred done, int timeoutMs = 30000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {

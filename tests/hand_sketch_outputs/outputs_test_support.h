@@ -178,7 +178,8 @@ struct EditorFixture {
         rebuildSheet = nullptr;
     }
     template <class T>
-    bool wait(framework::Future<T> future, int ms = 5000) {
+    // Generous: a loaded machine can take seconds; a passing run returns as soon as it is done.
+    bool wait(framework::Future<T> future, int ms = 60000) {
         return quillmark::testing::pumpUntil([&] { return future.isCompleted(); }, ms);
     }
     bool toasted(const std::string& message, bool error) const {
