@@ -1,0 +1,64 @@
+#pragma once
+// The hatch of a Primer Measure plot or circle on the screen: the item's own hatch (data
+// "hatch"), else the default solid fill of roads and, when switched on, of plots; drawn as a
+// tint, parallel lines at one or two angles or a dot grid, clipped to the item's region. The
+// hatch record, its catalogue and the line and dot geometry for exports are the shared ones of
+// freeform/layers/hatch_geometry.h.
+
+#include <QColor>
+#include <QLineF>
+#include <QPainterPath>
+#include <QRectF>
+#include <QSizeF>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "freeform/layers/hatch_geometry.h"
+#include "shell/primer_store/measure_document.h"
+
+class QPainter;
+
+namespace quillmark::primer {
+
+// The keys of a hatch record in their order: "pattern", "color" (only when set), "spacingFt",
+// "opacity", "angle" (only when set).
+nlohmann::ordered_json hatchToJson(const freeform::HatchSpec& spec);
+
+// The hatch in force for an item: its data "hatch" when that reads as one; else, for plots and
+// circles, the solid default fill of a road (unless the settings' "roadFill" is false) or of
+// another plot (only when "plotFill" is true), in that fill's colour and opacity.
+std::optional<freeform::HatchSpec> hatchFor(const MeasureItem& item,
+                                            const nlohmann::ordered_json& settings);
+
+// What the screen painter needs besides the item and its region.
+struct HatchPaintContext {
+    double zoom = 1;
+    double feetPerPixel = 1;  // the document's value; not usable values count as 1
+    std::optional<QRectF> viewport;
+    const nlohmann::ordered_json* settings = nullptr;
+};
+
+// Draws the item's hatch inside `region` (its closed outline, or a circle's oval); `colour` is
+// used when the hatch names none or one that cannot be read.
+void paintItemHatch(QPainter& canvas, const HatchPaintContext& context, const MeasureItem& item,
+                    const QPainterPath& region, const QColor& colour);
+
+// The distance between hatch lines or dots on the screen, in map pixels: the spacing in feet at
+// the drawing's scale (feet per pixel not finite or not above 0 counts as 1), never closer than 4
+// screen pixels at `zoom`.
+double hatchScreenSpacing(double spacingFt, double feetPerPixel, double zoom);
+
+// The lines a hatch draws inside the box `bounds` at one angle: parallel lines `step` apart at
+// multiples of it across the box, at most 3000 (the step widens beyond that).
+std::vector<QLineF> hatchBoxLines(const QRectF& bounds, double angleDegrees, double step);
+
+// The pattern preview of the hatch sheet in a w × h box: the rectangle 3 pixels inside the box
+// filled with the pattern (tint at the opacity, 0.55 when none is given; lines of the entry's
+// own angles, or dots, 9 apart on boxes wider than 60, else 7) and outlined in #8b98ac.
+void paintHatchSwatch(QPainter& canvas, QSizeF size, const freeform::HatchPattern& pattern,
+                      const QColor& colour, std::optional<double> opacity = std::nullopt);
+
+}  // namespace quillmark::primer

@@ -1,0 +1,136 @@
+// The feet-and-inches size input: the texts of a size, the reading of typed feet and inches, and
+// the field's apply, error and keeping of typed text.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "../app_kits/kit_fixture.h"
+#include "framework/keys.h"
+#include "tools/primer_measure/measure_size_input.h"
+
+using namespace quillmark;
+using namespace quillmark::primer;
+using framework::findByKey;
+using quillmark::testing::KitFixture;
+
+namespace {
+const QString kSizeError = QStringLiteral("শূন্যের বেশি সাইজ দিন");
+}
+
+TEST(FeetInchesTexts, SplitsIntoWholeFeetAndInches) {
+    struct Case {
+        double value;
+        const char* feet;
+        const char* inches;
+    };
+    const Case cases[] = {
+        {2.5, "2", "6"},
+        {1.3333, "1", "3.9996"},
+        {0.25, "0", "3"},
+        {7, "7", "0"},
+        {std::numeric_limits<double>::quiet_NaN(), "", ""},
+        {std::numeric_limits<double>::infinity(), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto [feet, inches] = feetInchesTexts(c.value);
+        EXPECT_EQ(feet, QString::fromLatin1(c.feet));
+        EXPECT_EQ(inches, QString::fromLatin1(c.inches));
+    }
+}
+
+TEST(ReadFeetInches, ReadsBengaliOrLatinAndRefusesWhatIsNoSize) {
+    struct Case {
+        const char* feet;
+        const char* inches;
+        std::optional<double> size;
+    };
+    const Case cases[] = {
+        {"", "6", 0.5},
+        {"1", "18", 2.5},       // 12 inches or more add to the feet
+        {"২", "", 2.0},         // Bengali two
+        {"১।৫", " ", 1.5},      // danda as the decimal mark
+        {"1,000", "", 1000.0},  // thousands comma
+        {"0", "0", std::nullopt},
+        {"", "", std::nullopt},
+        {"-1", "", std::nullopt},
+        {"2", "-3", std::nullopt},
+        {"abc", "", std::nullopt},
+        {"Infinity", "", std::nullopt},
+        {"NaN", "1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.feet) + " / " + c.inches);
+        const auto size = readFeetInches(QString::fromUtf8(c.feet), QString::fromUtf8(c.inches));
+        ASSERT_EQ(size.has_value(), c.size.has_value());
+        if (size) {
+            EXPECT_DOUBLE_EQ(*size, *c.size);
+        }
+    }
+}
+
+class FeetValueFieldTest : public KitFixture {
+  protected:
+    void SetUp() override {
+        KitFixture::SetUp();
+        field = place(new FeetValueField(QStringLiteral("লেখার সাইজ"), QStringLiteral("size"), 2.5,
+                                         [this](double v) { reported.push_back(v); }),
+                      QRect(0, 0, 360, 70));
+        feet = findByKey<QLineEdit>(field, "size-feet");
+        inches = findByKey<QLineEdit>(field, "size-inches");
+        apply = findByKey<QToolButton>(field, "size-apply");
+        error = findByKey<QLabel>(field, "size-error");
+        ASSERT_TRUE(feet && inches && apply && error);
+    }
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    FeetValueField* field = nullptr;
+    QLineEdit* feet = nullptr;
+    QLineEdit* inches = nullptr;
+    QToolButton* apply = nullptr;
+    QLabel* error = nullptr;
+    std::vector<double> reported;
+};
+
+TEST_F(FeetValueFieldTest, ShowsTheValueAndKeepsTypingOverTheSameValue) {
+    EXPECT_EQ(feet->text(), QStringLiteral("2"));
+    EXPECT_EQ(inches->text(), QStringLiteral("6"));
+    EXPECT_EQ(apply->toolTip(), QStringLiteral("লেখার সাইজ প্রয়োগ"));
+
+    retype(feet, QStringLiteral("3"));
+    field->setValue(2.5);  // the same value: the typing stays
+    EXPECT_EQ(feet->text(), QStringLiteral("3"));
+    field->setValue(1.25);  // another value rewrites both texts
+    EXPECT_EQ(feet->text(), QStringLiteral("1"));
+    EXPECT_EQ(inches->text(), QStringLiteral("3"));
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(FeetValueFieldTest, AppliesOnlyASizeAboveZero) {
+    retype(feet, QStringLiteral("0"));
+    retype(inches, QStringLiteral("0"));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(field->errorText(), kSizeError);
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_EQ(feet->text(), QStringLiteral("0"));  // texts stay as typed
+
+    retype(feet, QString());
+    inches->setText(QStringLiteral("৬"));     // Bengali six
+    QTest::keyClick(inches, Qt::Key_Return);  // Enter applies too
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_DOUBLE_EQ(reported[0], 0.5);
+    EXPECT_TRUE(field->errorText().isEmpty());
+    EXPECT_TRUE(error->isHidden());
+    EXPECT_FALSE(inches->hasFocus());
+}
