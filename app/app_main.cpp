@@ -71,6 +71,7 @@
 #include "tools/land_measure/install_land_measure.h"
 #include "tools/print_desk_screen/install_print_desk.h"
 #include "tools/sheets/install_map_splice.h"
+#include "tools/cad/install_cad.h"
 #include "tools/map_scrubber/install_map_scrubber.h"
 #include "tools/sheets/install_rescaler.h"
 #include "tools/tetrawise/install_tetrawise.h"
@@ -158,6 +159,8 @@ void installHomeAndTabs(RootAppServices& services) {
     freeform::installFreeformDivider();
     installMouzaArchive();
     installExternalFileRouting();
+    // DXF drawings opened from outside are read by the CAD reader.
+    cad::installCadFileServices();
     installAccountHub(pages);
     installGoogleSignIn();
     // The header's helpline, messages and notices buttons, and the page-notice layer.

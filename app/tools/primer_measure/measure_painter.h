@@ -78,7 +78,7 @@ struct MeasurePainterInputs {
     bool itemsOnly = false;
     bool lightPointMarks = false;
     std::optional<QRectF> marqueeRect;
-    std::string marqueeCaption = "ম্যাপের জায়গা · ট্যাপ করে বসান";
+    std::string marqueeCaption = "ম্যাপের জায়গা · ট্যাপ করে বসান";
     std::optional<std::string> marqueeMode;
     bool selectToolActive = false;
     std::optional<std::pair<int, int>> activeVertex;

@@ -1,0 +1,59 @@
+#include "tools/cad/cad_object_list.h"
+
+#include <bit>
+#include <cmath>
+
+namespace quillmark::cad {
+
+int handleByteSize(std::int64_t value) {
+    if (value <= 0) return 0;
+    const int bits = std::bit_width(static_cast<std::uint64_t>(value));
+    return (bits + 7) / 8;
+}
+
+nlohmann::ordered_json cadHandle(std::int64_t value) {
+    return nlohmann::ordered_json::array({0, handleByteSize(value), value});
+}
+
+nlohmann::ordered_json cadHandleRef(std::int64_t value, int code) {
+    return nlohmann::ordered_json::array({code, handleByteSize(value), value, value});
+}
+
+std::optional<double> feetPerCadUnit(std::int64_t insUnits) {
+    switch (insUnits) {
+        case 1:
+            return 0.08333333333333333;
+        case 2:
+            return 1.0;
+        case 3:
+            return 5280.0;
+        case 4:
+            return 0.0032808398950131233;
+        case 5:
+            return 0.03280839895013123;
+        case 6:
+            return 3.280839895013123;
+        case 7:
+            return 3280.839895013123;
+        case 10:
+            return 3.0;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::int64_t cadInsUnits(const CadObjectList& list) {
+    if (!list.is_object()) return 0;
+    const auto header = list.find("HEADER");
+    if (header == list.end() || !header->is_object()) return 0;
+    const auto units = header->find("INSUNITS");
+    if (units == header->end()) return 0;
+    if (units->is_number_integer()) return units->get<std::int64_t>();
+    if (units->is_number_float()) {
+        const double value = units->get<double>();
+        return std::isfinite(value) ? static_cast<std::int64_t>(value) : 0;
+    }
+    return 0;
+}
+
+}  // namespace quillmark::cad

@@ -1,0 +1,484 @@
+// Entity records: dispatch by type, POLYLINE vertex and INSERT attribute sequences, object
+// coordinate systems turned into world coordinates, and the text control codes.
+
+#include <cmath>
+#include <numbers>
+
+#include "tools/cad/dxf_reader.h"
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+Json point2(double x, double y) {
+    return Json::array({x, y});
+}
+
+Json point3(const std::vector<double>& p) {
+    return Json::array({p[0], p[1], p[2]});
+}
+
+std::vector<double> toWorldIf(const std::optional<OcsTransform>& ocs, std::vector<double> p) {
+    return ocs ? ocs->toWorld(p[0], p[1], p[2]) : p;
+}
+
+bool hasBengali(const std::string& utf8) {
+    // U+0980 to U+09FF are E0 A6 80 to E0 A7 BF in UTF-8.
+    for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+        if (static_cast<unsigned char>(utf8[i]) == 0xE0) {
+            const auto next = static_cast<unsigned char>(utf8[i + 1]);
+            if (next == 0xA6 || next == 0xA7) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void DxfReader::readDxfEntities() {
+    while (auto record = readDxfRecord()) {
+        const bool paper = record->intOf(67) == 1;
+        const std::size_t owner = spaceBlockHeader(paper);
+        readDxfEntity(*record, owner, paper ? 1 : 2);
+    }
+    if (pendingSequence_) closePendingSequence();
+}
+
+Json DxfReader::readDxfColor(const DxfRecord& record, int fallbackIndex) {
+    Json color = Json::object();
+    color["index"] = record.hasCode(62) ? record.intOf(62) : fallbackIndex;
+    if (record.hasCode(420)) {
+        static constexpr char hex[] = "0123456789abcdef";
+        const auto rgb = static_cast<std::uint32_t>(record.intOf(420) & 0xFFFFFF);
+        std::string text = "c2";
+        for (int shift = 20; shift >= 0; shift -= 4) text.push_back(hex[(rgb >> shift) & 0xF]);
+        color["rgb"] = text;
+    }
+    if (record.hasCode(440)) {
+        const std::int64_t alpha = record.intOf(440);
+        if (((alpha >> 24) & 0xFF) == 2) {
+            color["alpha_type"] = 3;
+            color["alpha"] = 255 - (alpha & 0xFF);
+        }
+    }
+    return color;
+}
+
+Json DxfReader::readEntityCommon(const DxfRecord& record, const std::string& kind,
+                                 std::int64_t owner, int entmode) {
+    Json out = Json::object();
+    out["entity"] = kind;
+    out["handle"] = ownHandle(takeRecordHandle(record));
+    out["ownerhandle"] = handleRef(owner, 4);
+    out["entmode"] = entmode;
+    out["layer"] = layerRef(record);
+    out["color"] = readDxfColor(record, 256);
+    if (record.intOf(60) == 1) out["invisible"] = 1;
+    if (const auto ltype = record.textOf(6)) out["ltype_name"] = trimDxfText(*ltype);
+    if (record.hasCode(370)) out["linewt"] = record.intOf(370);
+    if (const double thickness = record.doubleOf(39); thickness != 0) out["thickness"] = thickness;
+    return out;
+}
+
+void DxfReader::closePendingSequence() {
+    if (!pendingSequence_) return;
+    ++warnings;
+    PendingSequence sequence = std::move(*pendingSequence_);
+    pendingSequence_.reset();
+    if (!sequence.isInsert) finishPolylinePoints(sequence);
+}
+
+void DxfReader::finishPolylinePoints(PendingSequence& sequence) {
+    if (sequence.vertexKind != "VERTEX_2D") return;
+    Json& polyline = objects_[sequence.record];
+    Json points = Json::array();
+    for (const auto& p : sequence.points) points.push_back(point2(p[0], p[1]));
+    polyline["points"] = std::move(points);
+    bool anyBulge = false;
+    for (const double b : sequence.bulges) anyBulge = anyBulge || b != 0;
+    if (anyBulge) polyline["bulges"] = sequence.bulges;
+}
+
+void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int entmode) {
+    const std::string& type = record.type;
+    if (pendingSequence_) {
+        PendingSequence& sequence = *pendingSequence_;
+        if (type == "VERTEX" && !sequence.isInsert) {
+            readVertex(record);
+            return;
+        }
+        if (type == "ATTRIB" && sequence.isInsert) {
+            Json attrib =
+                readEntityCommon(record, "ATTRIB", sequence.ownerHandle, sequence.entmode);
+            readText(record, attrib, true);
+            Json ref = handleRef(attrib["handle"][2].get<std::int64_t>(), 4);
+            appendRef(sequence.record, "attribs", std::move(ref));
+            append(std::move(attrib));
+            return;
+        }
+        if (type == "SEQEND") {
+            PendingSequence closing = std::move(sequence);
+            pendingSequence_.reset();
+            Json seqend = readEntityCommon(record, "SEQEND", closing.ownerHandle, closing.entmode);
+            Json ref = handleRef(seqend["handle"][2].get<std::int64_t>(), 3);
+            if (ref[2].get<std::int64_t>() < 0) fixups_.insert(closing.record);
+            objects_[closing.record]["seqend"] = std::move(ref);
+            if (!closing.isInsert) finishPolylinePoints(closing);
+            append(std::move(seqend));
+            return;
+        }
+    } else if (type == "SEQEND") {
+        ++warnings;
+        return;
+    }
+    closePendingSequence();
+    if (type == "VERTEX" || type == "ATTRIB") {
+        ++warnings;
+        return;
+    }
+
+    const std::int64_t ownerHandle = handleValueOf(owner);
+    const std::optional<OcsTransform> ocs = record.arbitraryAxis();
+    Json out;
+    std::optional<PendingSequence> opens;
+
+    if (type == "LINE") {
+        out = readEntityCommon(record, "LINE", ownerHandle, entmode);
+        out["start"] = point3(record.pointOf(10));
+        out["end"] = point3(record.pointOf(11));
+    } else if (type == "POINT") {
+        out = readEntityCommon(record, "POINT", ownerHandle, entmode);
+        out["point"] = point3(record.pointOf(10));
+    } else if (type == "CIRCLE" || type == "ARC") {
+        out = readEntityCommon(record, type, ownerHandle, entmode);
+        out["center"] = point3(toWorldIf(ocs, record.pointOf(10)));
+        out["radius"] = record.doubleOf(40);
+        if (type == "ARC") {
+            double start = normalizeAngle(record.doubleOf(50) * kDegree);
+            double end = normalizeAngle(record.doubleOf(51) * kDegree);
+            if (ocs) {
+                start = ocs->angleToWorld(start);
+                end = ocs->angleToWorld(end);
+                if (ocs->n[2] < 0) std::swap(start, end);
+            }
+            out["start_angle"] = start;
+            out["end_angle"] = end;
+        }
+    } else if (type == "LWPOLYLINE") {
+        out = readEntityCommon(record, "LWPOLYLINE", ownerHandle, entmode);
+        const double elevation = record.doubleOf(38);
+        std::vector<std::pair<double, double>> points;
+        std::vector<double> bulges;
+        bool anyBulge = false;
+        for (std::size_t i = 0; i < record.codes.size(); ++i) {
+            const int code = record.codes[i];
+            if (code == 10) {
+                points.emplace_back(dxfValueReal(record.values[i], warnings), 0.0);
+                bulges.push_back(0.0);
+            } else if (code == 20 && !points.empty()) {
+                points.back().second = dxfValueReal(record.values[i], warnings);
+            } else if (code == 42 && !points.empty()) {
+                bulges.back() = dxfValueReal(record.values[i], warnings);
+                anyBulge = anyBulge || bulges.back() != 0;
+            }
+        }
+        Json list = Json::array();
+        for (const auto& [x, y] : points) {
+            if (ocs) {
+                const auto w = ocs->toWorld(x, y, elevation);
+                list.push_back(point2(w[0], w[1]));
+            } else {
+                list.push_back(point2(x, y));
+            }
+        }
+        if (ocs && ocs->n[2] < 0) {
+            for (double& b : bulges) b = -b;
+        }
+        const std::int64_t flag70 = record.intOf(70);
+        out["flag"] = (flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0);
+        out["points"] = std::move(list);
+        if (anyBulge) out["bulges"] = bulges;
+        out["elevation"] = elevation;
+        if (const double width = record.doubleOf(43); width != 0) out["const_width"] = width;
+    } else if (type == "POLYLINE") {
+        const std::int64_t f = record.intOf(70);
+        std::string kind = "POLYLINE_2D";
+        std::string vertexKind = "VERTEX_2D";
+        if (f & 8) {
+            kind = "POLYLINE_3D";
+            vertexKind = "VERTEX_3D";
+        } else if (f & 16) {
+            kind = "POLYLINE_MESH";
+            vertexKind = "VERTEX_MESH";
+        } else if (f & 64) {
+            kind = "POLYLINE_PFACE";
+            vertexKind = "VERTEX_PFACE";
+        }
+        out = readEntityCommon(record, kind, ownerHandle, entmode);
+        out["flag"] = f;
+        out["vertex"] = Json::array();
+        if (kind == "POLYLINE_2D") {
+            out["elevation"] = record.doubleOf(30);
+            out["curve_type"] = record.intOf(75);
+            if (const double w = record.doubleOf(40); w != 0) out["start_width"] = w;
+            if (const double w = record.doubleOf(41); w != 0) out["end_width"] = w;
+        } else if (kind == "POLYLINE_MESH" || kind == "POLYLINE_PFACE") {
+            out["num_m_verts"] = record.intOf(71);
+            out["num_n_verts"] = record.intOf(72);
+        }
+        PendingSequence sequence;
+        sequence.isInsert = false;
+        sequence.vertexKind = vertexKind;
+        if (kind == "POLYLINE_2D") sequence.ocs = ocs;
+        sequence.elevation = record.doubleOf(30);
+        sequence.entmode = entmode;
+        opens = std::move(sequence);
+    } else if (type == "TEXT") {
+        out = readEntityCommon(record, "TEXT", ownerHandle, entmode);
+        readText(record, out, false);
+    } else if (type == "ATTDEF") {
+        out = readEntityCommon(record, "ATTDEF", ownerHandle, entmode);
+        out["tag"] = trimDxfText(record.textOf(2).value_or(""));
+        out["prompt"] = record.textOf(3).value_or("");
+        out["default_value"] = decodeDxfTextCodes(record.textOf(1).value_or(""));
+    } else if (type == "MTEXT") {
+        out = readEntityCommon(record, "MTEXT", ownerHandle, entmode);
+        std::string text;
+        for (std::size_t i = 0; i < record.codes.size(); ++i) {
+            if (record.codes[i] == 3 || record.codes[i] == 1)
+                text += dxfValueText(record.values[i]);
+        }
+        out["ins_pt"] = point3(record.pointOf(10));
+        double rotation = 0;
+        if (record.hasCode(11)) {
+            const auto v = record.pointOf(11);
+            const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            out["x_axis_dir"] = length > 0
+                                    ? Json::array({v[0] / length, v[1] / length, v[2] / length})
+                                    : Json::array({1.0, 0.0, 0.0});
+            rotation = normalizeAngle(std::atan2(v[1], v[0]));
+        } else {
+            rotation = normalizeAngle(record.doubleOf(50) * kDegree);
+            out["x_axis_dir"] = Json::array({std::cos(rotation), std::sin(rotation), 0.0});
+        }
+        out["rotation"] = rotation;
+        std::string styleName = trimDxfText(record.textOf(7).value_or("STANDARD"));
+        const auto style = stylesByName_.find(upperDxfText(styleName));
+        double height = 1.0;
+        if (record.hasCode(40)) {
+            height = record.doubleOf(40);
+        } else if (style != stylesByName_.end()) {
+            const double size = objects_[style->second]["text_size"].get<double>();
+            if (size > 0) height = size;
+        }
+        out["text_height"] = height;
+        out["rect_width"] = record.doubleOf(41);
+        if (record.hasCode(46)) out["rect_height"] = record.doubleOf(46);
+        out["attachment"] = record.intOf(71, 1);
+        out["flow_dir"] = record.intOf(72, 1);
+        out["linespace_style"] = record.intOf(73, 1);
+        out["linespace_factor"] = record.doubleOf(44, 1.0);
+        const std::string decoded = decodeDxfTextCodes(text);
+        out["text"] = decoded;
+        attachTextStyle(out, styleName, decoded);
+    } else if (type == "INSERT") {
+        const std::int64_t columns = record.intOf(70, 1);
+        const std::int64_t rows = record.intOf(71, 1);
+        const bool many = columns > 1 || rows > 1;
+        out = readEntityCommon(record, many ? "MINSERT" : "INSERT", ownerHandle, entmode);
+        std::vector<double> insertion = record.pointOf(10);
+        double rotation = record.doubleOf(50) * kDegree;
+        std::vector<double> scale = {record.doubleOf(41, 1.0), record.doubleOf(42, 1.0),
+                                     record.doubleOf(43, 1.0)};
+        if (ocs) {
+            insertion = ocs->toWorld(insertion[0], insertion[1], insertion[2]);
+            if (ocs->isMirroredPlan()) {
+                scale[0] = -scale[0];
+                rotation = -rotation;
+            } else {
+                rotation = ocs->angleToWorld(rotation);
+            }
+        }
+        out["ins_pt"] = point3(insertion);
+        out["rotation"] = normalizeAngle(rotation);
+        out["scale"] = scale;
+        const std::string blockName = trimDxfText(record.textOf(2).value_or(""));
+        out["block_name"] = blockName;
+        out["block_header"] = handleRef(0, 5);
+        if (many) {
+            out["num_cols"] = columns;
+            out["num_rows"] = rows;
+            out["col_spacing"] = record.doubleOf(44);
+            out["row_spacing"] = record.doubleOf(45);
+        }
+        if (record.intOf(66) == 1) {
+            out["has_attribs"] = 1;
+            out["attribs"] = Json::array();
+            PendingSequence sequence;
+            sequence.isInsert = true;
+            sequence.entmode = entmode;
+            opens = std::move(sequence);
+        }
+        const std::size_t index = append(std::move(out));
+        pendingInserts_.emplace_back(index, blockName);
+        appendRef(owner, "entities", handleRef(handleValueOf(index), 4));
+        if (opens) {
+            opens->record = index;
+            opens->ownerHandle = handleValueOf(index);
+            pendingSequence_ = std::move(opens);
+        }
+        return;
+    } else if (type == "SOLID" || type == "TRACE") {
+        out = readEntityCommon(record, "SOLID", ownerHandle, entmode);
+        if (type == "TRACE") out["quillmarkDxfType"] = "TRACE";
+        const bool fourth = record.hasCode(13);
+        double elevation = 0;
+        for (int j = 1; j <= 4; ++j) {
+            const int base = (j == 4 && !fourth) ? 12 : 9 + j;
+            std::vector<double> corner = record.pointOf(base);
+            corner = toWorldIf(ocs, corner);
+            if (j == 1) elevation = corner[2];
+            out["corner" + std::to_string(j)] = point2(corner[0], corner[1]);
+        }
+        out["elevation"] = elevation;
+    } else if (type == "VIEWPORT") {
+        out = readEntityCommon(record, "VIEWPORT", ownerHandle, entmode);
+        out["center"] = point3(record.pointOf(10));
+        out["width"] = record.doubleOf(40);
+        out["height"] = record.doubleOf(41);
+        out["on_off"] = record.intOf(68, 1) != 0 ? 1 : 0;
+        out["id"] = record.intOf(69);
+        out["VIEWCTR"] = point2(record.doubleOf(12), record.doubleOf(22));
+        out["VIEWDIR"] =
+            Json::array({record.doubleOf(16), record.doubleOf(26), record.doubleOf(36, 1.0)});
+        out["view_target"] = point3(record.pointOf(17));
+        out["lens_length"] = record.doubleOf(42, 50.0);
+        out["front_clip_z"] = record.doubleOf(43);
+        out["back_clip_z"] = record.doubleOf(44);
+        out["VIEWSIZE"] = record.doubleOf(45);
+        out["VIEWTWIST"] = record.doubleOf(51) * kDegree;
+        out["status_flag"] = record.intOf(90);
+        Json frozen = Json::array();
+        for (std::size_t i = 0; i < record.codes.size(); ++i) {
+            if (record.codes[i] != 331) continue;
+            frozen.push_back(handleRef(
+                keptReference(parseDxfHex(dxfValueText(record.values[i])).value_or(0)), 5));
+        }
+        if (!frozen.empty()) out["frozen_layers"] = std::move(frozen);
+        if (const std::int64_t clip = record.handleOf(340); clip != 0) {
+            out["clip_boundary"] = handleRef(keptReference(clip), 5);
+        }
+    } else if (type == "DIMENSION") {
+        static constexpr const char* kinds[] = {"LINEAR", "ALIGNED", "ANG2LN",   "DIAMETER",
+                                                "RADIUS", "ANG3PT",  "ORDINATE", "LINEAR"};
+        out = readEntityCommon(record, std::string("DIMENSION_") + kinds[record.intOf(70) & 7],
+                               ownerHandle, entmode);
+        if (const auto name = record.textOf(2)) out["block_name"] = trimDxfText(*name);
+    } else if (type == "3DFACE" || type == "3DSOLID") {
+        out = readEntityCommon(record, "_" + type, ownerHandle, entmode);
+    } else {
+        out = readEntityCommon(record, type, ownerHandle, entmode);
+    }
+
+    const std::size_t index = append(std::move(out));
+    appendRef(owner, "entities", handleRef(handleValueOf(index), 4));
+    if (opens) {
+        opens->record = index;
+        opens->ownerHandle = handleValueOf(index);
+        pendingSequence_ = std::move(opens);
+    }
+}
+
+void DxfReader::readVertex(const DxfRecord& record) {
+    PendingSequence& sequence = *pendingSequence_;
+    const std::int64_t f = record.intOf(70);
+    std::string kind = sequence.vertexKind;
+    if (kind == "VERTEX_PFACE" && (f & 128) && !(f & 64)) kind = "VERTEX_PFACE_FACE";
+    Json out = readEntityCommon(record, kind, sequence.ownerHandle, sequence.entmode);
+    out["flag"] = f;
+    bool listed = true;
+    if (kind == "VERTEX_PFACE_FACE") {
+        out["index"] =
+            Json::array({record.intOf(71), record.intOf(72), record.intOf(73), record.intOf(74)});
+    } else if (kind == "VERTEX_2D") {
+        std::vector<double> p = {record.doubleOf(10), record.doubleOf(20), sequence.elevation};
+        p = toWorldIf(sequence.ocs, p);
+        out["point"] = point3(p);
+        double bulge = record.doubleOf(42);
+        if (sequence.ocs && sequence.ocs->n[2] < 0) bulge = -bulge;
+        out["bulge"] = bulge;
+        if (const double w = record.doubleOf(40); w != 0) out["start_width"] = w;
+        if (const double w = record.doubleOf(41); w != 0) out["end_width"] = w;
+        if (record.hasCode(50)) out["tangent_dir"] = record.doubleOf(50) * kDegree;
+        if (f & 16) {
+            listed = false;
+        } else {
+            sequence.points.push_back({p[0], p[1]});
+            sequence.bulges.push_back(bulge);
+        }
+    } else {
+        out["point"] = point3(record.pointOf(10));
+    }
+    const std::int64_t handle = out["handle"][2].get<std::int64_t>();
+    append(std::move(out));
+    if (listed) appendRef(sequence.record, "vertex", handleRef(handle, 3));
+}
+
+void DxfReader::readText(const DxfRecord& record, Json& out, bool attrib) {
+    const std::optional<OcsTransform> ocs = record.arbitraryAxis();
+    std::vector<double> insertion = {0.0, 0.0, 0.0};
+    if (record.hasCode(10)) {
+        insertion = record.pointOf(10);
+    } else if (record.hasCode(11)) {
+        insertion = record.pointOf(11);
+    }
+    insertion = toWorldIf(ocs, insertion);
+    out["ins_pt"] = point2(insertion[0], insertion[1]);
+    out["elevation"] = insertion[2];
+    if (record.hasCode(11)) {
+        const auto alignment = toWorldIf(ocs, record.pointOf(11));
+        out["alignment_pt"] = point2(alignment[0], alignment[1]);
+    }
+    const std::string styleName = trimDxfText(record.textOf(7).value_or("STANDARD"));
+    const auto style = stylesByName_.find(upperDxfText(styleName));
+    double height = 1.0;
+    if (record.hasCode(40)) {
+        height = record.doubleOf(40);
+    } else if (style != stylesByName_.end()) {
+        const double size = objects_[style->second]["text_size"].get<double>();
+        if (size > 0) height = size;
+    }
+    out["height"] = height;
+    double rotation = record.doubleOf(50) * kDegree;
+    if (ocs) rotation = ocs->angleToWorld(rotation);
+    out["rotation"] = rotation;
+    out["width_factor"] = record.doubleOf(41, 1.0);
+    out["oblique_angle"] = record.doubleOf(51) * kDegree;
+    out["generation"] = record.intOf(71);
+    out["horiz_alignment"] = record.intOf(72);
+    out["vert_alignment"] = record.intOf(attrib ? 74 : 73);
+    if (attrib) {
+        out["tag"] = trimDxfText(record.textOf(2).value_or(""));
+        out["flags"] = record.intOf(70);
+        out["field_length"] = record.intOf(73);
+    }
+    const std::string text = decodeDxfTextCodes(record.textOf(1).value_or(""));
+    out["text_value"] = text;
+    attachTextStyle(out, styleName, text);
+}
+
+void DxfReader::attachTextStyle(Json& out, const std::string& styleName, const std::string& text) {
+    const std::string key = upperDxfText(styleName);
+    const auto style = stylesByName_.find(key);
+    if (style != stylesByName_.end()) out["style"] = handleRef(handleValueOf(style->second), 5);
+    const auto legacy = legacyFontsByStyle_.find(key);
+    if (legacy != legacyFontsByStyle_.end() && !hasBengali(text)) {
+        out["quillmarkLegacyFont"] = legacy->second;
+    }
+}
+
+}  // namespace quillmark::cad

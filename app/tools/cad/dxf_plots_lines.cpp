@@ -1,0 +1,225 @@
+#include "tools/cad/dxf_plots_lines.h"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The text key of a handle or a reference: its last element; "0" for none.
+std::string textForm(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+    return value.dump();
+}
+
+std::string handleKey(const Json* value) {
+    if (!value || value->is_null()) return "0";
+    if (value->is_array()) return value->empty() ? textForm(*value) : textForm(value->back());
+    return textForm(*value);
+}
+
+const Json* member(const Json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    const auto found = record.find(key);
+    return found == record.end() ? nullptr : &*found;
+}
+
+double numberOr0(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_null()) return 0.0;
+    throw std::invalid_argument("a polyline value is not a number");
+}
+
+struct ModelSpace {
+    std::vector<const Json*> entities;
+    std::unordered_map<std::string, const Json*> layerIndex;
+};
+
+// The entities drawn at top level, in the order of the list, and the layers by handle key.
+ModelSpace collectModelSpace(const CadObjectList& list) {
+    ModelSpace space;
+    const Json* objects = member(list, "OBJECTS");
+    if (!objects || !objects->is_array()) return space;
+    std::unordered_map<std::string, const Json*> handleIndex;
+    std::unordered_map<std::string, std::string> ownerOf;
+    for (const Json& record : *objects) {
+        if (!record.is_object()) continue;
+        const Json* handle = member(record, "handle");
+        const std::string key = handleKey(handle);
+        if (handle && key != "0") handleIndex[key] = &record;
+        const Json* object = member(record, "object");
+        if (object && *object == "LAYER") space.layerIndex[key] = &record;
+        if (const Json* owner = member(record, "ownerhandle"); owner && handle) {
+            ownerOf[key] = handleKey(owner);
+        }
+    }
+    for (const Json& record : *objects) {
+        const Json* object = member(record, "object");
+        if (!object || *object != "BLOCK_HEADER") continue;
+        const std::string block = handleKey(member(record, "handle"));
+        if (const Json* entities = member(record, "entities"); entities && entities->is_array()) {
+            for (const Json& entry : *entities) ownerOf[handleKey(&entry)] = block;
+        }
+    }
+    for (const Json& record : *objects) {
+        if (!member(record, "entity")) continue;
+        if (const Json* mode = member(record, "entmode");
+            mode && mode->is_number() && mode->get<double>() == 1) {
+            continue;
+        }
+        std::string ownerKey;
+        if (const Json* owner = member(record, "ownerhandle")) {
+            ownerKey = handleKey(owner);
+        } else if (const auto found = ownerOf.find(handleKey(member(record, "handle")));
+                   found != ownerOf.end()) {
+            ownerKey = found->second;
+        }
+        bool inModel = true;
+        if (const auto owner = handleIndex.find(ownerKey); owner != handleIndex.end()) {
+            const Json& ownerRecord = *owner->second;
+            const Json* object = member(ownerRecord, "object");
+            inModel = false;
+            if (object && *object == "BLOCK_HEADER") {
+                const Json* name = member(ownerRecord, "name");
+                std::string upper = name && name->is_string() ? name->get<std::string>() : "";
+                for (char& c : upper) {
+                    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+                }
+                inModel = upper.find("MODEL_SPACE") != std::string::npos;
+            }
+        }
+        if (inModel) space.entities.push_back(&record);
+    }
+    return space;
+}
+
+// The layer's name; a reference to a layer that is not in the list keeps its value as the name.
+std::string entityLayerName(const Json& entity, const ModelSpace& space) {
+    const Json* layer = member(entity, "layer");
+    if (!layer) return "null";
+    if (layer->is_array() && layer->size() >= 2) {
+        const std::string key = textForm(layer->back());
+        if (const auto found = space.layerIndex.find(key); found != space.layerIndex.end()) {
+            if (const Json* name = member(*found->second, "name")) return textForm(*name);
+        }
+        return key;
+    }
+    return textForm(*layer);
+}
+
+double distance(CadOffset a, CadOffset b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+CadOffset cadPointToFeet(const Json& point, double scale) {
+    if (!point.is_array()) return {0.0, 0.0};
+    auto element = [&](std::size_t i) {
+        if (i >= point.size() || !point[i].is_number()) return 0.0;
+        return point[i].get<double>();
+    };
+    return {element(0) * scale, -element(1) * scale};
+}
+
+std::vector<CadOffset> bulgeArcPoints(CadOffset a, CadOffset b, double bulge) {
+    const double theta = 4.0 * std::atan(bulge);
+    const double chord = distance(a, b);
+    if (chord < 1e-12 || theta == 0 || std::fabs(theta) < 1e-9) return {};
+    const CadOffset mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const CadOffset u{(b.x - a.x) / chord, (b.y - a.y) / chord};
+    const CadOffset n{-u.y, u.x};
+    const double half = std::fabs(theta) / 2;
+    const double radius = chord / (2 * std::sin(half));
+    const double offset = radius * std::cos(half) * (theta > 0 ? 1.0 : -1.0);
+    const CadOffset centre{mid.x + n.x * offset, mid.y + n.y * offset};
+    const double start = std::atan2(a.y - centre.y, a.x - centre.x);
+    const int steps =
+        std::max(4, static_cast<int>(std::ceil(std::fabs(theta) / 0.1308996938995747)));
+    std::vector<CadOffset> points;
+    points.reserve(static_cast<std::size_t>(steps - 1));
+    for (int i = 1; i < steps; ++i) {
+        const double angle = start + i * theta / steps;
+        points.push_back(
+            {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
+    }
+    return points;
+}
+
+CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list, std::optional<double> feetPerUnit) {
+    CadPlotsAndLines result;
+    result.insUnits = cadInsUnits(list);
+    const double scale = feetPerUnit ? *feetPerUnit : feetPerCadUnit(result.insUnits).value_or(1.0);
+    const ModelSpace space = collectModelSpace(list);
+    for (const Json* entity : space.entities) {
+        const Json* kindValue = member(*entity, "entity");
+        const std::string kind =
+            kindValue && kindValue->is_string() ? kindValue->get<std::string>() : "";
+        std::vector<CadOffset> out;
+        bool closed = false;
+        if (kind == "LWPOLYLINE" || kind == "POLYLINE_2D") {
+            const Json* points = member(*entity, "points");
+            const Json* bulges = member(*entity, "bulges");
+            const Json* flag = member(*entity, "flag");
+            if (points && !points->is_array()) {
+                throw std::invalid_argument("a polyline's points are not a list");
+            }
+            if (bulges && !bulges->is_array()) {
+                throw std::invalid_argument("a polyline's bulges are not a list");
+            }
+            if (flag && !flag->is_number()) {
+                throw std::invalid_argument("a polyline's flag is not a number");
+            }
+            std::vector<CadOffset> pts;
+            if (points) {
+                for (const Json& p : *points) pts.push_back(cadPointToFeet(p, scale));
+            }
+            std::vector<double> bs;
+            if (bulges) {
+                for (const Json& b : *bulges) bs.push_back(numberOr0(b));
+            }
+            const auto bits = flag ? static_cast<std::int64_t>(flag->get<double>()) : 0;
+            closed = kind == "LWPOLYLINE" ? (bits & 0x200) != 0 : (bits & 1) != 0;
+            if (pts.size() < 2) continue;
+            const std::size_t count = pts.size();
+            const std::size_t last = closed ? count - 1 : count - 2;
+            for (std::size_t l = 0; l <= last; ++l) {
+                out.push_back(pts[l]);
+                const double b = l < bs.size() ? bs[l] : 0.0;
+                if (b != 0) {
+                    const auto arc = bulgeArcPoints(pts[l], pts[(l + 1) % count], -b);
+                    out.insert(out.end(), arc.begin(), arc.end());
+                }
+            }
+            if (!closed) out.push_back(pts.back());
+        } else if (kind == "LINE") {
+            const Json null;
+            const Json* start = member(*entity, "start");
+            const Json* end = member(*entity, "end");
+            out = {cadPointToFeet(start ? *start : null, scale),
+                   cadPointToFeet(end ? *end : null, scale)};
+        } else {
+            continue;
+        }
+        if (!closed && out.size() >= 4 && distance(out.front(), out.back()) < 1e-6) {
+            out.pop_back();
+            closed = true;
+        }
+        if (closed) {
+            if (out.size() >= 3) {
+                result.plots.push_back({std::move(out), entityLayerName(*entity, space)});
+            }
+        } else if (result.lines.size() < kMaxCadLines) {
+            result.lines.push_back({std::move(out), entityLayerName(*entity, space)});
+        }
+    }
+    return result;
+}
+
+}  // namespace quillmark::cad

@@ -1,0 +1,689 @@
+#include "tools/cad/dxf_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+const std::string& notDxfMessage() {
+    static const std::string message = "এটি DXF ফাইল নয়";
+    return message;
+}
+
+const std::string& dwgNotDxfMessage() {
+    static const std::string message = "এটি DWG ফাইল, DXF নয়";
+    return message;
+}
+
+// ---- text and number helpers ----
+
+std::string trimDxfText(const std::string& text) {
+    auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && blank(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && blank(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string upperDxfText(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+std::optional<std::int64_t> parseDxfHex(const std::string& raw) {
+    const std::string text = trimDxfText(raw);
+    if (text.empty() || text.size() > 16) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    if (value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(value);
+}
+
+namespace {
+
+std::optional<std::int64_t> parseDecimalInteger(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (*first == '+') ++first;
+    std::int64_t value = 0;
+    const auto result = std::from_chars(first, last, value, 10);
+    if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseFiniteReal(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (*first == '+') ++first;
+    if (first == last) return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::int64_t dxfValueInt(const DxfValue& value, int& warnings) {
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) return *whole;
+    if (const auto* real = std::get_if<double>(&value)) {
+        if (std::isfinite(*real) && std::fabs(*real) < 9.2e18) {
+            return static_cast<std::int64_t>(std::trunc(*real));
+        }
+        ++warnings;
+        return 0;
+    }
+    const std::string text = trimDxfText(std::get<std::string>(value));
+    if (const auto whole = parseDecimalInteger(text)) return *whole;
+    if (const auto real = parseFiniteReal(text); real && std::fabs(*real) < 9.2e18) {
+        return static_cast<std::int64_t>(std::round(*real));
+    }
+    ++warnings;
+    return 0;
+}
+
+double dxfValueReal(const DxfValue& value, int& warnings) {
+    if (const auto* real = std::get_if<double>(&value)) {
+        if (std::isfinite(*real)) return *real;
+        ++warnings;
+        return 0.0;
+    }
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+        return static_cast<double>(*whole);
+    }
+    if (const auto real = parseFiniteReal(trimDxfText(std::get<std::string>(value)))) {
+        return *real;
+    }
+    ++warnings;
+    return 0.0;
+}
+
+std::string decodeDxfTextCodes(const std::string& text) {
+    auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    std::string step = text;
+    if (text.find("\\U+") != std::string::npos || text.find("\\u+") != std::string::npos) {
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] == '\\' && i + 6 < text.size() &&
+                (text[i + 1] == 'U' || text[i + 1] == 'u') && text[i + 2] == '+' &&
+                isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) &&
+                isHex(text[i + 6])) {
+                appendUtf8(out, static_cast<std::uint32_t>(
+                                    std::stoul(text.substr(i + 3, 4), nullptr, 16)));
+                i += 7;
+            } else {
+                out.push_back(text[i]);
+                ++i;
+            }
+        }
+        step = std::move(out);
+    }
+    if (step.find("%%") == std::string::npos) return step;
+    std::string out;
+    out.reserve(step.size());
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i < step.size();) {
+        if (step[i] == '%' && i + 2 < step.size() && step[i + 1] == '%') {
+            const char c = step[i + 2];
+            if (i + 4 < step.size() && digit(c) && digit(step[i + 3]) && digit(step[i + 4])) {
+                appendUtf8(out,
+                           static_cast<std::uint32_t>((c - '0') * 100 + (step[i + 3] - '0') * 10 +
+                                                      (step[i + 4] - '0')));
+                i += 5;
+                continue;
+            }
+            switch (c) {
+                case 'd':
+                case 'D':
+                    out += "°";
+                    i += 3;
+                    continue;
+                case 'p':
+                case 'P':
+                    out += "±";
+                    i += 3;
+                    continue;
+                case 'c':
+                case 'C':
+                    out += "Ø";
+                    i += 3;
+                    continue;
+                case '%':
+                    out += "%";
+                    i += 3;
+                    continue;
+                case 'u':
+                case 'U':
+                case 'o':
+                case 'O':
+                case 'k':
+                case 'K':
+                    i += 3;
+                    continue;
+                default:
+                    break;
+            }
+        }
+        out.push_back(step[i]);
+        ++i;
+    }
+    return out;
+}
+
+double normalizeAngle(double a) {
+    constexpr double full = 2 * std::numbers::pi;
+    if (!std::isfinite(a)) return 0.0;
+    double r = std::fmod(a, full);
+    if (r < 0) r += full;
+    if (r >= full) r = 0.0;
+    return r;
+}
+
+// ---- object coordinate system ----
+
+std::vector<double> OcsTransform::toWorld(double x, double y, double z) const {
+    return {x * ax[0] + y * ay[0] + z * n[0], x * ax[1] + y * ay[1] + z * n[1],
+            x * ax[2] + y * ay[2] + z * n[2]};
+}
+
+double OcsTransform::angleToWorld(double theta) const {
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    return normalizeAngle(std::atan2(ax[1] * c + ay[1] * s, ax[0] * c + ay[0] * s));
+}
+
+bool OcsTransform::isMirroredPlan() const {
+    return n[2] < 0 && std::fabs(n[0]) < 1e-9 && std::fabs(n[1]) < 1e-9;
+}
+
+std::optional<OcsTransform> DxfRecord::arbitraryAxis() const {
+    if (!hasCode(210) && !hasCode(220) && !hasCode(230)) return std::nullopt;
+    OcsTransform t;
+    double* n = t.n;
+    n[0] = doubleOf(210);
+    n[1] = doubleOf(220);
+    n[2] = doubleOf(230);
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length < 1e-12) return std::nullopt;
+    for (int i = 0; i < 3; ++i) n[i] /= length;
+    if (std::fabs(n[0]) < 1e-12 && std::fabs(n[1]) < 1e-12 && n[2] > 0) return std::nullopt;
+    double* a = t.ax;
+    if (std::fabs(n[0]) < 0.015625 && std::fabs(n[1]) < 0.015625) {
+        a[0] = n[2];
+        a[1] = 0;
+        a[2] = -n[0];
+    } else {
+        a[0] = -n[1];
+        a[1] = n[0];
+        a[2] = 0;
+    }
+    const double al = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    for (int i = 0; i < 3; ++i) a[i] /= al;
+    double* b = t.ay;
+    b[0] = n[1] * a[2] - n[2] * a[1];
+    b[1] = n[2] * a[0] - n[0] * a[2];
+    b[2] = n[0] * a[1] - n[1] * a[0];
+    const double bl = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    for (int i = 0; i < 3; ++i) b[i] /= bl;
+    return t;
+}
+
+// ---- record accessors ----
+
+const DxfValue* DxfRecord::find(int code) const {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == code) return &values[i];
+    }
+    return nullptr;
+}
+
+std::optional<std::string> DxfRecord::textOf(int code) const {
+    const DxfValue* value = find(code);
+    if (!value) return std::nullopt;
+    return dxfValueText(*value);
+}
+
+std::int64_t DxfRecord::intOf(int code, std::int64_t fallback) const {
+    const DxfValue* value = find(code);
+    if (!value) return fallback;
+    return dxfValueInt(*value, *warnings);
+}
+
+double DxfRecord::doubleOf(int code, double fallback) const {
+    const DxfValue* value = find(code);
+    if (!value) return fallback;
+    return dxfValueReal(*value, *warnings);
+}
+
+std::int64_t DxfRecord::handleOf(int code) const {
+    const DxfValue* value = find(code);
+    if (!value) return 0;
+    return parseDxfHex(dxfValueText(*value)).value_or(0);
+}
+
+std::vector<double> DxfRecord::pointOf(int code) const {
+    return {doubleOf(code), doubleOf(code + 10), doubleOf(code + 20)};
+}
+
+// ---- the reader ----
+
+DxfReader::DxfReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+CadObjectList readDxf(std::span<const std::uint8_t> bytes) {
+    DxfReader reader(bytes);
+    return reader.read();
+}
+
+CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
+    return readDxf(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+}
+
+CadObjectList DxfReader::read() {
+    if (bytes_.empty()) throw DxfFormatError(notDxfMessage());
+    if (bytes_.size() > 24 && hasDxfBinarySentinel(bytes_)) {
+        stream_ = std::make_unique<DxfBinaryTokenStream>(bytes_, decoder,
+                                                         bytes_[22] == 0 && bytes_[23] == 0);
+    } else {
+        const bool versionTag = bytes_.size() >= 6 && bytes_[0] == 'A' && bytes_[1] == 'C' &&
+                                std::all_of(bytes_.begin() + 2, bytes_.begin() + 6,
+                                            [](std::uint8_t b) { return b >= '0' && b <= '9'; });
+        const std::size_t probe = std::min<std::size_t>(bytes_.size(), 128);
+        if (versionTag &&
+            std::find(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(probe), 0) !=
+                bytes_.begin() + static_cast<std::ptrdiff_t>(probe)) {
+            throw DxfFormatError(dwgNotDxfMessage());
+        }
+        stream_ = std::make_unique<DxfTextTokenStream>(bytes_, decoder);
+    }
+    if (!stream_->advance() || stream_->code() != 0 ||
+        trimDxfText(stream_->valueText()) != "SECTION") {
+        throw DxfFormatError(notDxfMessage());
+    }
+    stream_->pushBack();
+    readDxfSections();
+    resolveDxfHandles();
+    Json objects = Json::array();
+    for (Json& record : objects_) objects.push_back(std::move(record));
+    Json result = Json::object();
+    result["HEADER"] = std::move(header_);
+    result["OBJECTS"] = std::move(objects);
+    result["quillmarkDecodeWarnings"] = warnings + decoder.warnings;
+    return result;
+}
+
+void DxfReader::readDxfSections() {
+    DxfTokenStream& s = *stream_;
+    bool sawEof = false;
+    for (;;) {
+        if (!s.advance()) break;
+        if (s.code() != 0) {
+            ++warnings;
+            continue;
+        }
+        const std::string marker = trimDxfText(s.valueText());
+        if (marker == "EOF") {
+            sawEof = true;
+            break;
+        }
+        if (marker != "SECTION") {
+            ++warnings;
+            continue;
+        }
+        if (!s.advance()) break;
+        if (s.code() != 2) {
+            ++warnings;
+            s.pushBack();
+            continue;
+        }
+        const std::string name = upperDxfText(trimDxfText(s.valueText()));
+        if (name == "HEADER") {
+            readDxfHeader();
+        } else if (name == "TABLES") {
+            readDxfTables();
+        } else if (name == "BLOCKS") {
+            readDxfBlocks();
+        } else if (name == "ENTITIES") {
+            readDxfEntities();
+        } else if (name == "OBJECTS") {
+            readObjectsSection();
+        } else {
+            skipDxfSection();
+        }
+    }
+    if (s.damaged() || !sawEof) ++warnings;
+}
+
+void DxfReader::skipDxfSection() {
+    DxfTokenStream& s = *stream_;
+    while (s.advance()) {
+        if (s.code() != 0) continue;
+        const std::string marker = trimDxfText(s.valueText());
+        if (marker == "ENDSEC") return;
+        if (marker == "SECTION" || marker == "EOF") {
+            ++warnings;
+            s.pushBack();
+            return;
+        }
+    }
+}
+
+void DxfReader::readObjectsSection() {
+    while (auto record = readDxfRecord()) {
+        if (record->type == "LAYOUT") readDxfLayout(*record);
+    }
+}
+
+std::optional<DxfRecord> DxfReader::readDxfRecord() {
+    DxfTokenStream& s = *stream_;
+    DxfRecord record;
+    record.warnings = &warnings;
+    for (;;) {
+        if (!s.advance()) return std::nullopt;
+        if (s.code() != 0) {
+            ++warnings;
+            continue;
+        }
+        const std::string type = trimDxfText(s.valueText());
+        if (type == "ENDSEC") return std::nullopt;
+        if (type == "SECTION" || type == "EOF") {
+            ++warnings;
+            s.pushBack();
+            return std::nullopt;
+        }
+        record.type = type;
+        break;
+    }
+    int depth = 0;
+    bool inXdata = false;
+    bool mainClosed = false;
+    while (s.advance()) {
+        const int code = s.code();
+        if (code == 0) {
+            s.pushBack();
+            break;
+        }
+        if (code == 5 || code == 105) {
+            if (const auto handle = parseDxfHex(s.valueText())) {
+                maxHandle_ = std::max(maxHandle_, *handle);
+            }
+        }
+        if (inXdata || code >= 1000) {
+            inXdata = true;
+            record.xdataCodes.push_back(code);
+            record.xdataValues.push_back(s.value());
+            continue;
+        }
+        if (code == 102) {
+            const std::string group = trimDxfText(s.valueText());
+            if (!group.empty() && group.front() == '{') {
+                ++depth;
+            } else if (!group.empty() && group.front() == '}' && depth > 0) {
+                --depth;
+            }
+            continue;
+        }
+        if (depth != 0 || mainClosed) continue;
+        if (code == 101) {
+            mainClosed = true;
+            continue;
+        }
+        record.codes.push_back(code);
+        record.values.push_back(s.value());
+    }
+    return record;
+}
+
+void DxfReader::noteHeaderValue(const std::string& name, const Json& value) {
+    if (!value.is_string()) return;
+    const std::string text = value.get<std::string>();
+    if (name == "ACADVER") {
+        std::string digits = upperDxfText(trimDxfText(text));
+        for (std::size_t at; (at = digits.find("AC")) != std::string::npos;) digits.erase(at, 2);
+        if (const auto version = parseDecimalInteger(digits)) {
+            decoder.expected = *version < 1021 ? 2 : 1;
+        }
+    } else if (name == "DWGCODEPAGE") {
+        const std::string page = upperDxfText(trimDxfText(text));
+        decoder.codePageKnown = page.empty() || page == "ANSI_1252" || page == "ISO8859-1" ||
+                                page == "ISO_8859-1" || page == "UTF-8" || page == "UTF8";
+    } else if (name == "HANDSEED") {
+        if (const auto seed = parseDxfHex(text)) maxHandle_ = std::max(maxHandle_, *seed - 1);
+    }
+}
+
+void DxfReader::readDxfHeader() {
+    DxfTokenStream& s = *stream_;
+    std::optional<std::string> name;
+    std::optional<Json> coordinates;
+    auto flush = [&] {
+        if (name && coordinates) header_[*name] = std::move(*coordinates);
+        coordinates.reset();
+    };
+    while (s.advance()) {
+        const int code = s.code();
+        if (code == 0) {
+            if (trimDxfText(s.valueText()) != "ENDSEC") {
+                ++warnings;
+                s.pushBack();
+            }
+            break;
+        }
+        if (code == 9) {
+            flush();
+            std::string variable = trimDxfText(s.valueText());
+            std::erase(variable, '$');
+            name = std::move(variable);
+            continue;
+        }
+        if (!name) continue;
+        if (code >= 10 && code <= 39) {
+            if (!coordinates) coordinates = Json::array();
+            const std::size_t index = static_cast<std::size_t>(code / 10 - 1);
+            while (coordinates->size() <= index) coordinates->push_back(0.0);
+            (*coordinates)[index] = dxfValueReal(s.value(), warnings);
+            continue;
+        }
+        if (header_.contains(*name)) continue;
+        Json value;
+        switch (dxfGroupValueType(code)) {
+            case DxfValueType::real:
+                value = dxfValueReal(s.value(), warnings);
+                break;
+            case DxfValueType::int16:
+            case DxfValueType::int32:
+            case DxfValueType::int64:
+            case DxfValueType::boolean:
+                value = dxfValueInt(s.value(), warnings);
+                break;
+            default:
+                if (const auto* text = std::get_if<std::string>(&s.value())) {
+                    value = trimDxfText(*text);
+                } else if (const auto* whole = std::get_if<std::int64_t>(&s.value())) {
+                    value = *whole;
+                } else {
+                    value = std::get<double>(s.value());
+                }
+                break;
+        }
+        header_[*name] = value;
+        noteHeaderValue(*name, value);
+    }
+    flush();
+}
+
+// ---- handles ----
+
+std::int64_t DxfReader::takeRecordHandle(const DxfRecord& record) {
+    const auto text = record.textOf(record.type == "DIMSTYLE" ? 105 : 5);
+    if (text) {
+        const auto value = parseDxfHex(*text);
+        if (value && *value > 0 && !usedHandles_.contains(*value)) {
+            usedHandles_.insert(*value);
+            return *value;
+        }
+        if (!(value && *value == 0)) ++warnings;
+    }
+    return nextProvisional_--;
+}
+
+Json DxfReader::ownHandle(std::int64_t value) {
+    return cadHandle(value);
+}
+
+Json DxfReader::handleRef(std::int64_t value, int code) {
+    return cadHandleRef(value, code);
+}
+
+namespace {
+
+constexpr const char* kHandleKeys[] = {"handle",          "ownerhandle",   "layer",
+                                       "style",           "block_header",  "layout",
+                                       "active_viewport", "clip_boundary", "seqend"};
+constexpr const char* kHandleListKeys[] = {"entities", "vertex", "attribs", "frozen_layers"};
+
+bool isProvisional(const Json& handle) {
+    return handle.is_array() && handle.size() >= 3 && handle[2].is_number_integer() &&
+           handle[2].get<std::int64_t>() < 0;
+}
+
+// Replaces provisional values (below 0) from index 2 on by base minus the value.
+void fixHandle(Json& handle, std::int64_t base) {
+    if (!handle.is_array() || handle.size() < 3) return;
+    for (std::size_t i = 2; i < handle.size(); ++i) {
+        if (handle[i].is_number_integer() && handle[i].get<std::int64_t>() < 0) {
+            handle[i] = base - handle[i].get<std::int64_t>();
+        }
+    }
+    handle[1] = handleByteSize(handle[2].get<std::int64_t>());
+}
+
+}  // namespace
+
+std::size_t DxfReader::append(Json record) {
+    bool provisional = false;
+    for (const char* key : kHandleKeys) {
+        const auto found = record.find(key);
+        if (found != record.end() && isProvisional(*found)) provisional = true;
+    }
+    for (const char* key : kHandleListKeys) {
+        const auto found = record.find(key);
+        if (found == record.end() || !found->is_array()) continue;
+        for (const Json& ref : *found) provisional = provisional || isProvisional(ref);
+    }
+    objects_.push_back(std::move(record));
+    if (provisional) fixups_.insert(objects_.size() - 1);
+    return objects_.size() - 1;
+}
+
+void DxfReader::appendRef(std::size_t record, const char* key, Json ref) {
+    if (isProvisional(ref)) fixups_.insert(record);
+    objects_[record][key].push_back(std::move(ref));
+}
+
+std::int64_t DxfReader::handleValueOf(std::size_t record) const {
+    return objects_[record]["handle"][2].get<std::int64_t>();
+}
+
+std::int64_t DxfReader::keptReference(std::int64_t value) {
+    maxHandle_ = std::max(maxHandle_, value);
+    return value;
+}
+
+void DxfReader::resolveDxfHandles() {
+    for (const auto& [insert, name] : pendingInserts_) {
+        const auto found = blockHeadersByName_.find(upperDxfText(name));
+        if (found == blockHeadersByName_.end()) {
+            ++warnings;
+            continue;
+        }
+        Json ref = handleRef(handleValueOf(found->second), 5);
+        if (isProvisional(ref)) fixups_.insert(insert);
+        objects_[insert]["block_header"] = std::move(ref);
+    }
+    if (fixups_.empty()) return;
+    std::int64_t base = maxHandle_;
+    if (!usedHandles_.empty()) base = std::max(base, *usedHandles_.rbegin());
+    for (const std::size_t index : fixups_) {
+        Json& record = objects_[index];
+        for (const char* key : kHandleKeys) {
+            const auto found = record.find(key);
+            if (found != record.end()) fixHandle(*found, base);
+        }
+        for (const char* key : kHandleListKeys) {
+            const auto found = record.find(key);
+            if (found == record.end() || !found->is_array()) continue;
+            for (Json& ref : *found) fixHandle(ref, base);
+        }
+    }
+}
+
+// ---- records made on demand ----
+
+std::size_t DxfReader::newBlockHeader(const std::string& name, std::int64_t handle) {
+    Json record = Json::object();
+    record["object"] = "BLOCK_HEADER";
+    record["handle"] = ownHandle(handle);
+    record["name"] = name;
+    record["flag"] = 0;
+    record["base_pt"] = Json::array({0.0, 0.0, 0.0});
+    record["entities"] = Json::array();
+    const std::size_t index = append(std::move(record));
+    blockHeadersByName_.try_emplace(upperDxfText(name), index);
+    blockHeadersByHandle_[handle] = index;
+    return index;
+}
+
+std::size_t DxfReader::spaceBlockHeader(bool paper) {
+    std::optional<std::size_t>& cached = paper ? paperSpaceHeader_ : modelSpaceHeader_;
+    if (cached) return *cached;
+    static constexpr const char* paperNames[] = {"*PAPER_SPACE", "$PAPER_SPACE"};
+    static constexpr const char* modelNames[] = {"*MODEL_SPACE", "$MODEL_SPACE"};
+    for (const char* name : paper ? paperNames : modelNames) {
+        const auto found = blockHeadersByName_.find(name);
+        if (found != blockHeadersByName_.end()) {
+            cached = found->second;
+            return *cached;
+        }
+    }
+    cached = newBlockHeader(paper ? "*Paper_Space" : "*Model_Space", nextProvisional_--);
+    return *cached;
+}
+
+Json DxfReader::layerRef(const DxfRecord& record) {
+    std::string name = trimDxfText(record.textOf(8).value_or(""));
+    if (name.empty()) name = "0";
+    const std::string key = upperDxfText(name);
+    auto found = layersByName_.find(key);
+    if (found == layersByName_.end()) {
+        Json layer = Json::object();
+        layer["object"] = "LAYER";
+        layer["handle"] = ownHandle(nextProvisional_--);
+        layer["name"] = name;
+        layer["flag"] = 0;
+        layer["frozen"] = false;
+        layer["frozen_in_new"] = false;
+        layer["locked"] = false;
+        layer["on"] = true;
+        layer["color"] = Json::object({{"index", 7}});
+        layer["plotflag"] = 1;
+        found = layersByName_.emplace(key, append(std::move(layer))).first;
+    }
+    return handleRef(handleValueOf(found->second), 5);
+}
+
+}  // namespace quillmark::cad

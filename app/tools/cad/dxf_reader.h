@@ -1,0 +1,175 @@
+#pragma once
+// Reads the bytes of a DXF file, ASCII or binary, into a CAD object list. Only a DWG file and a
+// file that is not DXF stop a reading (with the user's message); anything damaged or unusual is
+// repaired or skipped and counted as a decode warning that travels with the result.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/storage/storage_errors.h"
+#include "tools/cad/cad_object_list.h"
+#include "tools/cad/dxf_tokens.h"
+
+namespace quillmark::cad {
+
+// A file the reader refuses; the message is the Bengali text shown to the user.
+class DxfFormatError : public storage::StorageFormatError {
+  public:
+    using storage::StorageFormatError::StorageFormatError;
+};
+
+// "এটি DXF ফাইল নয়" and "এটি DWG ফাইল, DXF নয়".
+const std::string& notDxfMessage();
+const std::string& dwgNotDxfMessage();
+
+// The whole reading; throws DxfFormatError for a DWG file and for a file that is not DXF.
+CadObjectList readDxf(std::span<const std::uint8_t> bytes);
+// The entry run inside a background worker: the bytes are the worker's own copy.
+CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes);
+
+// Text helpers shared by the reader's parts.
+std::string trimDxfText(const std::string& text);
+std::string upperDxfText(std::string text);
+// The trimmed text read as hexadecimal; none when empty, not hexadecimal or too large.
+std::optional<std::int64_t> parseDxfHex(const std::string& text);
+// %%d, %%p, %%c, %%%, %%nnn and \U+XXXX turned into their characters; the underline, overline
+// and strike toggles removed.
+std::string decodeDxfTextCodes(const std::string& text);
+// a modulo 2π, in [0, 2π).
+double normalizeAngle(double a);
+
+// The object coordinate system of an entity, from its extrusion direction.
+struct OcsTransform {
+    double ax[3]{};
+    double ay[3]{};
+    double n[3]{};
+    std::vector<double> toWorld(double x, double y, double z) const;
+    double angleToWorld(double theta) const;
+    bool isMirroredPlan() const;
+};
+
+class DxfReader;
+
+// One record of a section: its type, its main codes and values in file order, and its extended
+// data. The accessors look at the first occurrence of a code among the main codes.
+struct DxfRecord {
+    std::string type;
+    std::vector<int> codes;
+    std::vector<DxfValue> values;
+    std::vector<int> xdataCodes;
+    std::vector<DxfValue> xdataValues;
+    int* warnings = nullptr;
+
+    const DxfValue* find(int code) const;
+    bool hasCode(int code) const { return find(code) != nullptr; }
+    std::optional<std::string> textOf(int code) const;
+    std::int64_t intOf(int code, std::int64_t fallback = 0) const;
+    double doubleOf(int code, double fallback = 0.0) const;
+    std::int64_t handleOf(int code) const;
+    std::vector<double> pointOf(int code) const;
+    std::optional<OcsTransform> arbitraryAxis() const;
+};
+
+// A value read as an integer or a real for the use that asks for it; a warning and 0 when it
+// cannot be read.
+std::int64_t dxfValueInt(const DxfValue& value, int& warnings);
+double dxfValueReal(const DxfValue& value, int& warnings);
+
+// The open POLYLINE vertex or INSERT attribute sequence.
+struct PendingSequence {
+    std::size_t record = 0;  // index in the reader's objects
+    std::int64_t ownerHandle = 0;
+    bool isInsert = false;
+    std::string vertexKind;
+    std::optional<OcsTransform> ocs;
+    double elevation = 0;
+    int entmode = 0;
+    std::vector<std::vector<double>> points;
+    std::vector<double> bulges;
+};
+
+class DxfReader {
+  public:
+    explicit DxfReader(std::span<const std::uint8_t> bytes);
+    CadObjectList read();
+
+    // ---- shared by the entity, table and block readers ----
+    std::optional<DxfRecord> readDxfRecord();
+    std::int64_t takeRecordHandle(const DxfRecord& record);
+    nlohmann::ordered_json ownHandle(std::int64_t value);
+    nlohmann::ordered_json handleRef(std::int64_t value, int code = 5);
+    std::size_t newBlockHeader(const std::string& name, std::int64_t handle);
+    std::size_t spaceBlockHeader(bool paper);
+    nlohmann::ordered_json layerRef(const DxfRecord& record);
+    std::size_t append(nlohmann::ordered_json record);
+    // Appends a reference to a list key of a record already in objects.
+    void appendRef(std::size_t record, const char* key, nlohmann::ordered_json ref);
+    std::int64_t handleValueOf(std::size_t record) const;
+    // A handle that a reference keeps as read from the file: handles made up later go above
+    // it, so that the reference never comes to name a record it did not mean.
+    std::int64_t keptReference(std::int64_t value);
+
+    // ---- entities ----
+    void readDxfEntities();
+    void readDxfEntity(const DxfRecord& record, std::size_t owner, int entmode);
+    void closePendingSequence();
+
+    // ---- tables, blocks, layouts ----
+    void readDxfTables();
+    void readDxfBlocks();
+    void readDxfLayout(const DxfRecord& record);
+
+    int warnings = 0;
+    DxfTextDecoder decoder;
+
+  private:
+    void readDxfSections();
+    void readDxfHeader();
+    void skipDxfSection();
+    void readObjectsSection();
+    void resolveDxfHandles();
+    void noteHeaderValue(const std::string& name, const nlohmann::ordered_json& value);
+
+    nlohmann::ordered_json readEntityCommon(const DxfRecord& record, const std::string& kind,
+                                            std::int64_t owner, int entmode);
+    nlohmann::ordered_json readDxfColor(const DxfRecord& record, int fallbackIndex);
+    void readVertex(const DxfRecord& record);
+    void finishPolylinePoints(PendingSequence& sequence);
+    void readText(const DxfRecord& record, nlohmann::ordered_json& out, bool attrib);
+    void attachTextStyle(nlohmann::ordered_json& out, const std::string& styleName,
+                         const std::string& text);
+    void readLayer(const DxfRecord& record);
+    void readTextStyle(const DxfRecord& record);
+    void readBlockRecord(const DxfRecord& record);
+    std::size_t blockHeaderForBlock(const DxfRecord& record);
+
+    std::span<const std::uint8_t> bytes_;
+    std::unique_ptr<DxfTokenStream> stream_;
+    nlohmann::ordered_json header_ = nlohmann::ordered_json::object();
+    std::vector<nlohmann::ordered_json> objects_;
+    std::set<std::int64_t> usedHandles_;
+    std::int64_t maxHandle_ = 0;
+    std::int64_t nextProvisional_ = -1;
+    // Records that hold a provisional handle value somewhere in their handle keys.
+    std::set<std::size_t> fixups_;
+    std::unordered_map<std::string, std::size_t> layersByName_;
+    std::unordered_map<std::string, std::size_t> stylesByName_;
+    std::unordered_map<std::string, std::string> legacyFontsByStyle_;
+    std::unordered_map<std::string, std::size_t> blockHeadersByName_;
+    std::unordered_map<std::int64_t, std::size_t> blockHeadersByHandle_;
+    std::set<std::int64_t> claimedBlockHeaders_;
+    // (the INSERT's record index, its block name)
+    std::vector<std::pair<std::size_t, std::string>> pendingInserts_;
+    std::optional<std::size_t> modelSpaceHeader_;
+    std::optional<std::size_t> paperSpaceHeader_;
+    std::optional<PendingSequence> pendingSequence_;
+};
+
+}  // namespace quillmark::cad

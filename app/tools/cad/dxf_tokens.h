@@ -1,0 +1,118 @@
+#pragma once
+// DXF files as a stream of tokens (a group code and a value), ASCII or binary. Both forms skip
+// comments, never throw on damaged input (they stop and mark themselves damaged instead) and turn
+// non-ASCII text bytes into UTF-8 text through the reading's text decoder.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace quillmark::cad {
+
+enum class DxfValueType { string, real, int16, int32, int64, boolean, binary, unknown };
+
+// The value type of a group code, after the published group code ranges; unassigned ranges are
+// unknown and negative codes are 16-bit integers.
+DxfValueType dxfGroupValueType(int code);
+
+// Turns text bytes into UTF-8 by what is known of the file's encoding. One per reading.
+struct DxfTextDecoder {
+    // 0 not yet known, 1 UTF-8, 2 the Windows-1252 code page.
+    int expected = 0;
+    // False when the file names a code page that Windows-1252 does not serve.
+    bool codePageKnown = true;
+    int warnings = 0;
+
+    // The text of [begin, end). Strict UTF-8 first unless the code page is expected; bytes that
+    // are not UTF-8 fall back to Windows-1252 (a warning when UTF-8 was expected). Never fails.
+    std::string decode(const std::uint8_t* begin, const std::uint8_t* end);
+};
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool isStrictUtf8(const std::uint8_t* begin, const std::uint8_t* end);
+// Windows-1252 bytes as UTF-8; the five bytes the table leaves undefined keep their own values.
+std::string windows1252ToUtf8(const std::uint8_t* begin, const std::uint8_t* end);
+// Appends the UTF-8 form of a code point (U+FFFD for surrogates and values past U+10FFFF).
+void appendUtf8(std::string& out, std::uint32_t codePoint);
+
+// Text in the text form; text, real or integer in the binary form.
+using DxfValue = std::variant<std::string, double, std::int64_t>;
+
+// The decimal text of a value; texts as they are.
+std::string dxfValueText(const DxfValue& value);
+
+class DxfTokenStream {
+  public:
+    DxfTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder)
+        : bytes_(bytes), decoder_(decoder) {}
+    virtual ~DxfTokenStream() = default;
+    DxfTokenStream(const DxfTokenStream&) = delete;
+    DxfTokenStream& operator=(const DxfTokenStream&) = delete;
+
+    // The next token (or the pushed-back one again); false at the end, code and value then
+    // keep the last token.
+    bool advance();
+    // The next `advance` delivers the current token once more.
+    void pushBack() { pushedBack_ = true; }
+
+    int code() const { return code_; }
+    const DxfValue& value() const { return value_; }
+    std::string valueText() const { return dxfValueText(value_); }
+    bool damaged() const { return damaged_; }
+
+  protected:
+    // Reads the next token into code_ and value_; false at the end or on damage.
+    virtual bool nextToken() = 0;
+    // Text of a value's bytes: ASCII byte for byte, anything else through the decoder.
+    std::string textOf(std::size_t begin, std::size_t end);
+    // Marks the stream damaged and moves to the end.
+    bool fail();
+
+    std::span<const std::uint8_t> bytes_;
+    DxfTextDecoder& decoder_;
+    std::size_t position_ = 0;
+    int code_ = 0;
+    DxfValue value_ = std::string();
+    bool damaged_ = false;
+
+  private:
+    bool pushedBack_ = false;
+};
+
+// ASCII DXF: a code line followed by a value line.
+class DxfTextTokenStream final : public DxfTokenStream {
+  public:
+    // Starts after a UTF-8 byte order mark (which makes UTF-8 the expected encoding) and picks
+    // the line terminator from the first 4096 bytes: LF when there is one, else CR, else LF.
+    DxfTextTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder);
+    std::uint8_t terminator() const { return terminator_; }
+
+  protected:
+    bool nextToken() override;
+
+  private:
+    std::uint8_t terminator_ = '\n';
+};
+
+// The 22 bytes that open a binary DXF: "AutoCAD Binary DXF", CR, LF, 0x1A, 0x00.
+inline constexpr std::size_t kDxfBinarySentinelSize = 22;
+bool hasDxfBinarySentinel(std::span<const std::uint8_t> bytes);
+
+// Binary DXF: little-endian group codes (one byte, 255 escaping to two, or always two bytes)
+// followed by values sized by their code's type.
+class DxfBinaryTokenStream final : public DxfTokenStream {
+  public:
+    DxfBinaryTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder,
+                         bool wideCodes);
+
+  protected:
+    bool nextToken() override;
+
+  private:
+    bool readToken();
+    bool wideCodes_ = false;
+};
+
+}  // namespace quillmark::cad

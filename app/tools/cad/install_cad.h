@@ -1,0 +1,30 @@
+#pragma once
+// Connects the DXF reader to the routing of files opened from outside the program: the drawing
+// decoder and the plots and lines that the simple workspace and the divider take from it.
+
+#include <optional>
+
+#include "framework/future.h"
+#include "shell/handoffs/dxf_plots_and_lines.h"
+#include "shell/storage/file_picking.h"
+#include "tools/cad/cad_object_list.h"
+
+namespace quillmark::cad {
+
+// "DXF ফাইল নয়": a picked file that is neither DWG nor DXF by its content or its name.
+const std::string& notCadFileMessage();
+
+// Decodes a picked DXF in a background worker. A DWG fails with the save-as-DXF hint and a file
+// that is neither fails with `notCadFileMessage`; the reader's own refusals pass through. All
+// failures are storage format errors whose message is shown as it stands.
+framework::Future<CadObjectList> decodeCadFile(const storage::PickedFile& file);
+
+// The drawing's plots and lines for the hand-off, with the given feet per unit or the drawing's
+// own; `feetPerUnit` of the answer is the scale used, none when the drawing names no known unit
+// and none was given.
+DxfPlotsAndLines dxfPlotsAndLinesFor(const CadObjectList& list, std::optional<double> feetPerUnit);
+
+// Sets `decodeCadFile` and `dxfToPlotsAndLines` of the external file services.
+void installCadFileServices();
+
+}  // namespace quillmark::cad

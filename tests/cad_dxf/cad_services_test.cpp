@@ -1,0 +1,145 @@
+// The DXF decoder and the plots-and-lines service as the routing of files opened from outside
+// uses them: refusals with their messages, units from the drawing or the user's answer, and a
+// DXF handed in from outside reaching the simple workspace's arguments.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "../app_handoffs/handoff_test_support.h"
+#include "dxf_test_support.h"
+#include "tools/cad/dxf_reader.h"
+#include "tools/cad/install_cad.h"
+
+namespace quillmark::cad {
+namespace {
+
+using testing::pumpUntil;
+
+constexpr double kMetre = 3.280839895013123;
+
+std::string fixtureText(const std::string& name) {
+    const auto bytes = test::readFixture(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string decodeFailure(const std::string& name, const std::string& content) {
+    testing::ensureApp();
+    storage::PickedFile file;
+    file.name = name;
+    file.bytes.assign(content.begin(), content.end());
+    const auto decoded = decodeCadFile(file);
+    if (!pumpUntil([&] { return decoded.isCompleted(); })) return "not completed";
+    if (!decoded.hasError()) return "decoded";
+    try {
+        std::rethrow_exception(decoded.error());
+    } catch (const storage::StorageFormatError& e) {
+        return e.what();
+    } catch (...) {
+        return "other error";
+    }
+}
+
+TEST(DecodeCadFile, RefusesWhatIsNotADxf) {
+    std::string dwg = "AC1027";
+    dwg.append(200, '\0');
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::string content;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"dwg_by_content_whatever_its_name", "site.dxf", dwg,
+         "DWG ফাইল খোলা যায় না · AutoCAD-এ ফাইলটি খুলে \"Save As → AutoCAD DXF (*.dxf)\" "
+         "দিয়ে সেভ করুন, তারপর DXF খুলুন"},
+        {"neither_by_content_nor_name", "notes.txt", "Plot 12\nRampur\n", "DXF ফাইল নয়"},
+        {"dxf_name_without_dxf_content", "broken.dxf", "Plot 12\nRampur\n", "এটি DXF ফাইল নয়"},
+        {"readable_dxf", "plots.txt", fixtureText("plots_feet.dxf"), "decoded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeFailure(c.fileName, c.content), c.message);
+    }
+}
+
+TEST(DxfPlotsAndLinesFor, ReportsTheScaleItUsed) {
+    const CadObjectList metres = readDxf(test::readFixture("plots_metres.dxf"));
+    const CadObjectList unitless = readDxf(test::readFixture("nothing_drawable.dxf"));
+    EXPECT_EQ(dxfPlotsAndLinesFor(metres, std::nullopt).feetPerUnit, kMetre);
+    EXPECT_EQ(dxfPlotsAndLinesFor(metres, 1.0).feetPerUnit, 1.0);
+    EXPECT_EQ(dxfPlotsAndLinesFor(unitless, std::nullopt).feetPerUnit, std::nullopt);
+    const DxfPlotsAndLines given = dxfPlotsAndLinesFor(metres, 1.0);
+    ASSERT_EQ(given.plots.size(), 1u);
+    EXPECT_EQ(given.plots[0].points[2], (DxfPoint{10, -8}));
+    EXPECT_EQ(given.plots[0].layer, "PLOTS");
+    EXPECT_EQ(given.lines.size(), 2u);
+}
+
+class CadHandIn : public testing::HandoffFixture {
+  protected:
+    void SetUp() override {
+        HandoffFixture::SetUp();
+        installCadFileServices();
+        ExternalFileServices& s = externalFileServices();
+        s.chooseDxfTarget = [](QWidget*, const storage::PickedFile&) {
+            return framework::readyFuture(std::optional<std::string>(kEasyMeasureSlug));
+        };
+        s.askCadUnit = [this](QWidget*) {
+            ++unitQuestions_;
+            return framework::readyFuture(std::optional<double>(unitAnswer_));
+        };
+    }
+    const EasyMeasureArguments* easyArguments() const {
+        if (opened_.size() != 1 || opened_[0].slug != kEasyMeasureSlug) return nullptr;
+        return std::any_cast<EasyMeasureArguments>(&opened_[0].arguments);
+    }
+    int unitQuestions_ = 0;
+    double unitAnswer_ = 1.0;
+};
+
+TEST_F(CadHandIn, ADxfInMetresReachesTheEasyWorkspaceInFeet) {
+    handIn("site.v2.dxf", fixtureText("plots_metres.dxf"));
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(pumpUntil([this] { return !opened_.empty() || !messages_.empty(); }));
+    const EasyMeasureArguments* arguments = easyArguments();
+    ASSERT_NE(arguments, nullptr);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(unitQuestions_, 0);
+    EXPECT_EQ(arguments->name, QStringLiteral("site.v2"));
+    ASSERT_TRUE(arguments->dxfImport);
+    const DxfPlotsAndLines& transfer = *arguments->dxfImport;
+    EXPECT_EQ(transfer.feetPerUnit, kMetre);
+    ASSERT_EQ(transfer.plots.size(), 1u);
+    EXPECT_DOUBLE_EQ(transfer.plots[0].points[2].x, 10 * kMetre);
+    EXPECT_DOUBLE_EQ(transfer.plots[0].points[2].y, -8 * kMetre);
+    EXPECT_EQ(transfer.lines.size(), 2u);
+}
+
+TEST_F(CadHandIn, ADrawingWithoutUnitsTakesTheUsersAnswer) {
+    unitAnswer_ = 0.0032808398950131233;
+    const std::string text =
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1000\n20\n0\n11\n2000\n21\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
+    handIn("line.dxf", text);
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(pumpUntil([this] { return !opened_.empty() || !messages_.empty(); }));
+    EXPECT_EQ(unitQuestions_, 1);
+    const EasyMeasureArguments* arguments = easyArguments();
+    ASSERT_NE(arguments, nullptr);
+    ASSERT_EQ(arguments->dxfImport->lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(arguments->dxfImport->lines[0].points[1].x, 2000 * unitAnswer_);
+}
+
+TEST_F(CadHandIn, ADrawingWithNothingToTakeIsReportedNotOpened) {
+    handIn("empty.dxf", fixtureText("nothing_drawable.dxf"));
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(pumpUntil([this] { return !opened_.empty() || !messages_.empty(); }));
+    EXPECT_TRUE(opened_.empty());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], QStringLiteral("DXF-এ কোনো প্লট বা লাইন পাওয়া যায়নি"));
+}
+
+}  // namespace
+}  // namespace quillmark::cad

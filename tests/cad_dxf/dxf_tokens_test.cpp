@@ -1,0 +1,266 @@
+// Token streams: code and value lines with every line ending, blanks and comments, damaged code
+// lines, the binary form's code widths and value types, and the text decoder's fallbacks.
+
+#include "tools/cad/dxf_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "dxf_test_support.h"
+
+namespace quillmark::cad {
+namespace {
+
+using test::bytesOf;
+
+struct Token {
+    int code;
+    std::string value;
+    bool operator==(const Token&) const = default;
+};
+
+std::vector<Token> tokensOf(DxfTokenStream& stream) {
+    std::vector<Token> out;
+    while (stream.advance()) out.push_back({stream.code(), stream.valueText()});
+    return out;
+}
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    std::vector<Token> tokens;
+    bool damaged;
+};
+
+class TextStream : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextStream, DeliversTheTokens) {
+    const TextCase& c = GetParam();
+    const auto bytes = bytesOf(c.text);
+    DxfTextDecoder decoder;
+    DxfTextTokenStream stream(bytes, decoder);
+    EXPECT_EQ(tokensOf(stream), c.tokens);
+    EXPECT_EQ(stream.damaged(), c.damaged);
+    // The stream stays at its end.
+    EXPECT_FALSE(stream.advance());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextStream,
+    ::testing::Values(
+        TextCase{"lf", "0\nSECTION\n2\nHEADER\n", {{0, "SECTION"}, {2, "HEADER"}}, false},
+        TextCase{"crlf", "0\r\nSECTION\r\n2\r\nHEADER\r\n", {{0, "SECTION"}, {2, "HEADER"}}, false},
+        TextCase{"cr_only", "0\rSECTION\r2\rHEADER\r", {{0, "SECTION"}, {2, "HEADER"}}, false},
+        TextCase{"no_final_terminator", "0\nEOF", {{0, "EOF"}}, false},
+        TextCase{"padded_negative_code", "  -5\nx\n", {{-5, "x"}}, false},
+        TextCase{"blank_value_kept", "1\n   \n", {{1, "   "}}, false},
+        TextCase{"comments_skipped", "999\nnote\n0\nEOF\n999\nlast\n", {{0, "EOF"}}, false},
+        TextCase{"trailing_blank_lines", "0\nEOF\n\n  \n\t\n", {{0, "EOF"}}, false},
+        TextCase{"seven_digit_code", "0\nA\n1234567\nB\n", {{0, "A"}}, true},
+        TextCase{"letters_in_code", "0\nA\nX1\nB\n", {{0, "A"}}, true},
+        TextCase{"code_without_value", "0\nA\n5", {{0, "A"}}, true},
+        TextCase{"utf8_bom",
+                 "\xEF\xBB\xBF"
+                 "0\nSECTION\n",
+                 {{0, "SECTION"}},
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextStream, PushBackDeliversTheTokenOnceMore) {
+    const auto bytes = bytesOf("0\nA\n0\nB\n");
+    DxfTextDecoder decoder;
+    DxfTextTokenStream stream(bytes, decoder);
+    ASSERT_TRUE(stream.advance());
+    stream.pushBack();
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.valueText(), "A");
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.valueText(), "B");
+}
+
+TEST(TextStream, ByteOrderMarkMakesUtf8Expected) {
+    const auto bytes = bytesOf(
+        "\xEF\xBB\xBF"
+        "1\n\xE9\n");
+    DxfTextDecoder decoder;
+    DxfTextTokenStream stream(bytes, decoder);
+    EXPECT_EQ(decoder.expected, 1);
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.valueText(), "é");  // not UTF-8: Windows-1252, with a warning
+    EXPECT_EQ(decoder.warnings, 1);
+}
+
+struct DecodeCase {
+    const char* name;
+    int expected;
+    bool codePageKnown;
+    std::string bytes;
+    std::string text;
+    int warnings;
+};
+
+class Decoder : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decoder, DecodesByTheExpectedEncoding) {
+    const DecodeCase& c = GetParam();
+    DxfTextDecoder decoder;
+    decoder.expected = c.expected;
+    decoder.codePageKnown = c.codePageKnown;
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(decoder.decode(begin, begin + c.bytes.size()), c.text);
+    EXPECT_EQ(decoder.warnings, c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Decoder,
+    ::testing::Values(DecodeCase{"utf8_when_unknown", 0, true, "\xC3\xA9", "é", 0},
+                      DecodeCase{"code_page_at_once", 2, true, "\xC3\xA9", "Ã©", 0},
+                      DecodeCase{"bad_utf8_unknown_no_warning", 0, true, "\xE9", "é", 0},
+                      DecodeCase{"bad_utf8_expected_warns", 1, true, "\xE9", "é", 1},
+                      DecodeCase{"overlong_is_not_utf8", 1, true, "\xC0\xAF", "À¯", 1},
+                      DecodeCase{"windows_1252_table", 2, true, "\x80\x81\x9F", "€\xC2\x81Ÿ", 0},
+                      DecodeCase{"unknown_code_page_warns", 2, false, "\xE9", "é", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decoder, UnknownCodePageWarnsOnce) {
+    DxfTextDecoder decoder;
+    decoder.expected = 2;
+    decoder.codePageKnown = false;
+    const std::uint8_t byte = 0xE9;
+    decoder.decode(&byte, &byte + 1);
+    decoder.decode(&byte, &byte + 1);
+    EXPECT_EQ(decoder.warnings, 1);
+}
+
+// ---- binary ----
+
+class BinaryWriter {
+  public:
+    explicit BinaryWriter(bool wide) : wide_(wide) {
+        const char sentinel[] = "AutoCAD Binary DXF\r\n\x1A";
+        bytes.assign(sentinel, sentinel + 22);  // the 22nd byte is the NUL
+    }
+    void code(int c) {
+        if (wide_) {
+            put16(c);
+        } else if (c >= 255 || c < 0) {
+            bytes.push_back(255);
+            put16(c);
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(c));
+        }
+    }
+    void text(int c, const std::string& value) {
+        code(c);
+        bytes.insert(bytes.end(), value.begin(), value.end());
+        bytes.push_back(0);
+    }
+    void real(int c, double value) {
+        code(c);
+        std::uint8_t raw[8];
+        std::memcpy(raw, &value, 8);
+        bytes.insert(bytes.end(), raw, raw + 8);
+    }
+    void int16(int c, int value) {
+        code(c);
+        put16(value);
+    }
+    void raw(std::initializer_list<std::uint8_t> more) { bytes.insert(bytes.end(), more); }
+    std::vector<std::uint8_t> bytes;
+
+  private:
+    void put16(int v) {
+        bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    }
+    bool wide_;
+};
+
+TEST(BinaryStream, ReadsEveryValueTypeWithOneByteCodes) {
+    BinaryWriter w(false);
+    w.text(0, "SECTION");
+    w.real(10, 2.5);
+    w.int16(70, -3);
+    w.text(999, "comment");
+    w.code(90);
+    w.raw({0x01, 0x00, 0x01, 0x00});  // 65537
+    w.code(290);                      // boolean: one byte, escaped code
+    w.raw({1});
+    w.code(310);
+    w.raw({3, 0x0A, 0x1B, 0xFF});
+    w.code(160);
+    w.raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    DxfTextDecoder decoder;
+    DxfBinaryTokenStream stream(w.bytes, decoder, false);
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.value(), DxfValue(std::string("SECTION")));
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.code(), 10);
+    EXPECT_EQ(stream.value(), DxfValue(2.5));
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.value(), DxfValue(std::int64_t{-3}));
+    ASSERT_TRUE(stream.advance());  // the comment is skipped
+    EXPECT_EQ(stream.code(), 90);
+    EXPECT_EQ(stream.value(), DxfValue(std::int64_t{65537}));
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.code(), 290);
+    EXPECT_EQ(stream.value(), DxfValue(std::int64_t{1}));
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.valueText(), "0A1BFF");
+    ASSERT_TRUE(stream.advance());
+    EXPECT_EQ(stream.value(), DxfValue(std::int64_t{-1}));
+    EXPECT_FALSE(stream.advance());
+    EXPECT_FALSE(stream.damaged());
+}
+
+TEST(BinaryStream, WideCodesTakeTwoBytes) {
+    BinaryWriter w(true);
+    w.text(0, "SECTION");
+    w.text(1001, "ACAD");
+    DxfTextDecoder decoder;
+    DxfBinaryTokenStream stream(w.bytes, decoder, true);
+    EXPECT_EQ(tokensOf(stream), (std::vector<Token>{{0, "SECTION"}, {1001, "ACAD"}}));
+    EXPECT_FALSE(stream.damaged());
+}
+
+TEST(BinaryStream, DamagedInputEndsTheStream) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> tail;
+    };
+    const std::vector<Case> cases = {
+        {"unknown_code_range", {85, 1, 2, 3, 4}},
+        {"string_without_zero", {1, 'a', 'b'}},
+        {"real_cut_short", {10, 1, 2, 3}},
+        {"binary_chunk_cut_short", {255, 0x36, 0x01, 4, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinaryWriter w(false);
+        w.text(0, "SECTION");
+        w.bytes.insert(w.bytes.end(), c.tail.begin(), c.tail.end());
+        DxfTextDecoder decoder;
+        DxfBinaryTokenStream stream(w.bytes, decoder, false);
+        EXPECT_EQ(tokensOf(stream), (std::vector<Token>{{0, "SECTION"}}));
+        EXPECT_TRUE(stream.damaged());
+    }
+}
+
+TEST(GroupValueType, FollowsTheCodeRanges) {
+    const std::vector<std::pair<int, DxfValueType>> cases = {
+        {-5, DxfValueType::int16},    {0, DxfValueType::string},    {9, DxfValueType::string},
+        {10, DxfValueType::real},     {59, DxfValueType::real},     {62, DxfValueType::int16},
+        {80, DxfValueType::unknown},  {90, DxfValueType::int32},    {105, DxfValueType::string},
+        {140, DxfValueType::real},    {150, DxfValueType::unknown}, {160, DxfValueType::int64},
+        {175, DxfValueType::int16},   {210, DxfValueType::real},    {290, DxfValueType::boolean},
+        {310, DxfValueType::binary},  {330, DxfValueType::string},  {370, DxfValueType::int16},
+        {420, DxfValueType::int32},   {440, DxfValueType::int32},   {470, DxfValueType::string},
+        {482, DxfValueType::unknown}, {999, DxfValueType::string},  {1004, DxfValueType::binary},
+        {1010, DxfValueType::real},   {1070, DxfValueType::int16},  {1071, DxfValueType::int32},
+        {1072, DxfValueType::unknown}};
+    for (const auto& [code, type] : cases) EXPECT_EQ(dxfGroupValueType(code), type) << code;
+}
+
+}  // namespace
+}  // namespace quillmark::cad
