@@ -109,6 +109,8 @@ class EasySurveyScreenTest : public EasyScreenFixture {
     void importField() {
         pickNext("field.csv", kFieldCsv);
         tap(key("easy-start-survey"));
+        // The read file is reviewed before it is placed.
+        tapDialog("easy-survey-place");
         ASSERT_TRUE(pumpUntil([&] { return state->model().drawing().surveyPoints.size() == 4; }));
         pumpTurns();
     }
@@ -189,6 +191,7 @@ TEST_F(EasySurveyScreenTest, OverADrawingThePlacementIsAskedFirst) {
     drawSquare();
     pickNext("field.csv", kFieldCsv);
     runMainMenuEntry(s, "survey-import");
+    tapDialog("easy-survey-place");
     auto* title = qobject_cast<QLabel*>(waitDialog("easy-survey-place-title-current"));
     ASSERT_NE(title, nullptr);
     // No map: the current sheet, at the drawing's scale; no warning without earlier points.
@@ -203,6 +206,7 @@ TEST_F(EasySurveyScreenTest, OverADrawingThePlacementIsAskedFirst) {
     // Again: the earlier points would be replaced; cancelling keeps them.
     const int entries = s.model().history.size();
     runMainMenuEntry(s, "survey-import");
+    tapDialog("easy-survey-place");
     ASSERT_NE(waitDialog("easy-survey-place-warning"), nullptr);
     tapDialog("easy-survey-place-cancel");
     waitClosed();
@@ -210,6 +214,7 @@ TEST_F(EasySurveyScreenTest, OverADrawingThePlacementIsAskedFirst) {
     EXPECT_EQ(s.model().drawing().plots.size(), 1u);
     // The blank sheet replaces the drawing.
     runMainMenuEntry(s, "survey-import");
+    tapDialog("easy-survey-place");
     tapDialog("easy-survey-place-blank");
     waitClosed();
     ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().plots.empty(); }));

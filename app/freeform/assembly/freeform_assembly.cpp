@@ -30,6 +30,7 @@
 #include "shell/handoffs/external_file_router.h"
 #include "shell/map_sources/map_source.h"
 #include "shell/map_sources/raster_dpi.h"
+#include "tools/survey_import/survey_hub_sheet.h"
 
 namespace quillmark::freeform {
 
@@ -58,6 +59,8 @@ CommandGroupList assembledFreeformGroups() {
     installObjectSheets(groups);
     installCanvasKeyCommands(groups);
     survey::installSurveyCommands(groups);
+    // The survey hub: the imported points' visibility, swaps and export in one sheet.
+    ::quillmark::survey::installSurveyHubCommands(groups);
     installMapSetup(groups);
     // The two-point calibration card, its taps, and the trace start after a calibration.
     installMapCalibration(groups);

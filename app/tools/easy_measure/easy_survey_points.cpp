@@ -21,11 +21,13 @@
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/platform_feedback.h"
+#include "tools/easy_canvas/easy_dimension_layout.h"
 #include "tools/easy_measure/easy_export_actions.h"
 #include "tools/easy_measure/easy_finish_plot.h"
 #include "tools/easy_measure/easy_hit_tests.h"
 #include "tools/easy_measure/easy_map_loading.h"
 #include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/survey_import/survey_review_sheet.h"
 
 namespace quillmark::easy {
 
@@ -43,8 +45,10 @@ QString bn(long long n) {
     return formatBengaliDigits(QString::number(n));
 }
 
+// The same rule as typed coordinates use (only "foot" is feet), so that a frame whose unit text
+// is neither name converts both ways with one factor.
 double frameFeetPerUnit(const EasySurveyFrame& frame) {
-    return frame.unit == "meter" ? kFrameFeetPerMetre : 1.0;
+    return frame.unit == "foot" ? 1.0 : kFrameFeetPerMetre;
 }
 
 bool northFirstLayout(const std::string& layout) {
@@ -473,7 +477,20 @@ framework::Future<void> importSurveyFile(EasyWorkspace& workspace) {
     return pickSurveyFile(workspace).then(
         [ws, alive](const std::optional<PickedSurveyFile>& read) -> framework::Future<void> {
             if (!read || !alive()) return framework::readyFuture();
-            return placeImportedSurveyPoints(*ws, read->parsed, read->name);
+            // The read file is reviewed first (swap, unit); only what the review places counts.
+            const MeasureViewSettings settings = ws->model().settings();
+            const std::string name = read->name;
+            return survey::showEasySurveyImportSheet(
+                       ws->screen(), read->parsed, QString::fromStdString(name),
+                       [settings](double feet) {
+                           return QString::fromStdString(
+                               easycanvas::formatLengthLabel(settings, feet));
+                       })
+                .then([ws, alive, name](const std::optional<ParsedPointFile>& reviewed)
+                          -> framework::Future<void> {
+                    if (!reviewed || !alive()) return framework::readyFuture();
+                    return placeImportedSurveyPoints(*ws, *reviewed, name);
+                });
         });
 }
 
