@@ -189,7 +189,9 @@ TEST_F(SpliceZipTest, PrintOrSaveRefusesWithoutAMapAndOffersTheWholeMapFlows) {
         ASSERT_NE(waitForDialogControl<QWidget>("export-choice-dialog"), nullptr);
         EXPECT_NE(waitForDialogControl<QWidget>("export-choice-full"), nullptr);
         EXPECT_NE(waitForDialogControl<QWidget>("export-choice-print"), nullptr);
-        EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "export-choice-part"), nullptr);
+        // The part choices are offered too (they continue in a part selection).
+        EXPECT_NE(framework::findByKey<QWidget>(dialogPage(), "export-choice-part"), nullptr);
+        EXPECT_NE(framework::findByKey<QWidget>(dialogPage(), "export-choice-part-print"), nullptr);
         press("export-choice-cancel");
         EXPECT_EQ(nav->routeCount(), base);
     }

@@ -503,6 +503,8 @@ void MapSpliceState::buildRail() {
         [this] { openSeamCheck(); });
     add(QString::fromUtf8("ওভারল্যাপ"), "splice-rail-overlap", project_.overlapPreview, true, false,
         [this] { toggleOverlapPreview(); });
+    add(QString::fromUtf8("সিট তালিকা"), "splice-rail-sheet-list", false, true, false,
+        [this] { showSheetList(); });
     add(QString::fromUtf8("সাংকেতিক"), "splice-rail-legend", tool_ == SplTool::legend, true, false,
         [this] { openLegendMenu(); });
     add(QStringLiteral("Text"), "splice-rail-text", false, true, false,

@@ -370,6 +370,21 @@ class MapSpliceState : public framework::ScreenState {
     // both cases.
     framework::Future<void> sendPartToPrintDesk(bool quiet);
 
+    // ---- the whole-map export and the sheet list ----
+    // "প্রিন্ট / সেভ": a message without a loaded map; else the choice of what to make. The
+    // whole map, saved or printed, goes through the export dialog and the export job; a part
+    // choice starts the part selection on the canvas.
+    framework::Future<void> startMapExport();
+    // The bottom sheet listing every sheet from the top one down; completes when it closes.
+    framework::Future<void> showSheetList();
+    // The list's changes, one undo step each: a sheet dropped at `rowPosition` counted from the
+    // top of the list (0-based), its visibility and its lock flipped.
+    void moveSheetToListRow(std::int64_t sheetId, int rowPosition);
+    void toggleSheetVisibility(std::int64_t sheetId);
+    void toggleSheetLockInList(std::int64_t sheetId);
+    // Selects a sheet that has an image and frames the view on it alone.
+    void focusSheet(std::int64_t sheetId);
+
     // ---- the symbol legend card ----
     framework::Future<void> openLegendMenu();
     framework::Future<void> editLegend();

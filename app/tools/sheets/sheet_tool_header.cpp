@@ -190,44 +190,8 @@ framework::Future<std::optional<SplExportFlow>> showExportChoiceDialog(
 }
 
 framework::Future<void> startFullImageExport(MapSpliceState& state) {
-    QWidget* context = state.screen();
-    const auto& maps = state.project().maps;
-    const bool anyImage =
-        std::any_of(maps.begin(), maps.end(), [](const auto& sheet) { return sheet.source; });
-    if (!anyImage) {
-        return showSheetToolMessage(context, QString::fromUtf8("দয়া করে আগে ম্যাপ আপলোড করুন।"));
-    }
-    auto alive = std::make_shared<QPointer<QWidget>>(context);
-    // The part flows continue in a crop selection of the canvas, which this screen does not
-    // offer yet; only the whole-map flows are shown.
-    return showExportChoiceDialog(context, {SplExportFlow::full, SplExportFlow::print})
-        .then([&state, alive](const std::optional<SplExportFlow>& flow) -> framework::Future<void> {
-            if (!flow || !*alive || !state.mounted()) return framework::readyFuture();
-            const bool print = *flow == SplExportFlow::print;
-            const SymbolLegend& legend = state.project().legend;
-            const bool legendReady = legend.visible && !legend.items.empty() && legend.confirmed;
-            const std::optional<SheetRect> region = exportRegion(state.project(), legendReady);
-            if (!region) return framework::readyFuture();
-            return showSheetExportDialog(state.screen(), state.project(), *region, legendReady,
-                                         print)
-                .then([&state, alive, print](const std::optional<SheetExportChoice>& choice)
-                          -> framework::Future<void> {
-                    if (!choice || !*alive || !state.mounted()) return framework::readyFuture();
-                    const std::optional<SheetRect> taken =
-                        exportRegion(state.project(), choice->includeLegend);
-                    if (!taken) return framework::readyFuture();
-                    SheetExportRun run;
-                    run.context = state.screen();
-                    run.host = state.actionHost();
-                    run.project = state.project();
-                    run.sources = exportSourcesOf(state.project(), [&state](const auto& sheet) {
-                        return state.sourceOf(sheet);
-                    });
-                    return exportSheets(std::move(run), *taken, "Quillmark_Map_Splice_V2", *choice,
-                                        print)
-                        .then([](bool) {});
-                });
-        });
+    // The whole command, with its part choices, lives with the Map Splice screen.
+    return state.startMapExport();
 }
 
 std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state) {
