@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
-
-#include "freeform/geometry/point_in_polygon.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -79,13 +78,21 @@ std::vector<PlanePoint> hatchDotPoints(std::span<const PlanePoint> polygon, doub
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const double cells = std::ceil((maxX - minX) / spacing) * std::ceil((maxY - minY) / spacing);
+    // The cells the bounding box holds, counted exactly: rounding up would widen the grid of a
+    // polygon that fits the limit. A side shorter than one spacing still holds one row (or
+    // column) of cells, so that a long sliver cannot escape the limit with a tiny product.
+    const double cells = std::max((maxX - minX) / spacing, 1.0) *
+                         std::max((maxY - minY) / spacing, 1.0);
     if (maxDots > 0 && cells > maxDots) spacing *= std::sqrt(cells / maxDots);
-    for (double k = std::ceil(minY / spacing); k * spacing <= maxY; k += 1) {
-        const double y = k * spacing;
-        for (double m = std::ceil(minX / spacing); m * spacing <= maxX; m += 1) {
-            const PlanePoint p{m * spacing, y};
-            if (pointInPolygon(polygon, p)) dots.push_back(p);
+    // The dots lie on the scan lines of the line hatch at angle 0, so that they follow the same
+    // half-open rule; a dot on a line's ends (the polygon's left or right edge) is kept.
+    for (const HatchSegment& segment :
+         hatchLineSegments(polygon, 0, spacing, std::numeric_limits<int>::max())) {
+        const double y = segment.first.y;
+        const double x1 = std::min(segment.first.x, segment.second.x);
+        const double x2 = std::max(segment.first.x, segment.second.x);
+        for (double m = std::ceil(x1 / spacing); m * spacing <= x2; m += 1) {
+            if (m * spacing >= x1) dots.push_back({m * spacing, y});
         }
     }
     return dots;

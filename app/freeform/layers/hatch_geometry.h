@@ -40,9 +40,11 @@ struct HatchSpec {
 
 using HatchSegment = std::pair<PlanePoint, PlanePoint>;
 
-// Points on a square grid of `spacing` inside the polygon (x and y multiples of the spacing); when
-// the bounding box holds more grid cells than `maxDots` the spacing grows by the square root of
-// (cells / maxDots).
+// Points on a square grid of `spacing` inside the polygon: on the scan lines of
+// hatchLineSegments at angle 0 (y multiples of the spacing), at every x multiple of the spacing
+// from a segment's start to its end, both included. When the bounding box holds more grid cells
+// than `maxDots` (width / spacing × height / spacing, each at least 1) the spacing grows by the
+// square root of (cells / maxDots).
 std::vector<PlanePoint> hatchDotPoints(std::span<const PlanePoint> polygon, double spacing,
                                        int maxDots = 20000);
 

@@ -1,9 +1,10 @@
 #include "tools/cad/dxf_plots_lines.h"
 
+#include "tools/cad/cad_drawing_model.h"
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace quillmark::cad {
 
@@ -11,17 +12,11 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// The text key of a handle or a reference: its last element; "0" for none.
+// A value as text, for layer names.
 std::string textForm(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
     return value.dump();
-}
-
-std::string handleKey(const Json* value) {
-    if (!value || value->is_null()) return "0";
-    if (value->is_array()) return value->empty() ? textForm(*value) : textForm(value->back());
-    return textForm(*value);
 }
 
 const Json* member(const Json& record, const char* key) {
@@ -36,76 +31,13 @@ double numberOr0(const Json& value) {
     throw std::invalid_argument("a polyline value is not a number");
 }
 
-struct ModelSpace {
-    std::vector<const Json*> entities;
-    std::unordered_map<std::string, const Json*> layerIndex;
-};
-
-// The entities drawn at top level, in the order of the list, and the layers by handle key.
-ModelSpace collectModelSpace(const CadObjectList& list) {
-    ModelSpace space;
-    const Json* objects = member(list, "OBJECTS");
-    if (!objects || !objects->is_array()) return space;
-    std::unordered_map<std::string, const Json*> handleIndex;
-    std::unordered_map<std::string, std::string> ownerOf;
-    for (const Json& record : *objects) {
-        if (!record.is_object()) continue;
-        const Json* handle = member(record, "handle");
-        const std::string key = handleKey(handle);
-        if (handle && key != "0") handleIndex[key] = &record;
-        const Json* object = member(record, "object");
-        if (object && *object == "LAYER") space.layerIndex[key] = &record;
-        if (const Json* owner = member(record, "ownerhandle"); owner && handle) {
-            ownerOf[key] = handleKey(owner);
-        }
-    }
-    for (const Json& record : *objects) {
-        const Json* object = member(record, "object");
-        if (!object || *object != "BLOCK_HEADER") continue;
-        const std::string block = handleKey(member(record, "handle"));
-        if (const Json* entities = member(record, "entities"); entities && entities->is_array()) {
-            for (const Json& entry : *entities) ownerOf[handleKey(&entry)] = block;
-        }
-    }
-    for (const Json& record : *objects) {
-        if (!member(record, "entity")) continue;
-        if (const Json* mode = member(record, "entmode");
-            mode && mode->is_number() && mode->get<double>() == 1) {
-            continue;
-        }
-        std::string ownerKey;
-        if (const Json* owner = member(record, "ownerhandle")) {
-            ownerKey = handleKey(owner);
-        } else if (const auto found = ownerOf.find(handleKey(member(record, "handle")));
-                   found != ownerOf.end()) {
-            ownerKey = found->second;
-        }
-        bool inModel = true;
-        if (const auto owner = handleIndex.find(ownerKey); owner != handleIndex.end()) {
-            const Json& ownerRecord = *owner->second;
-            const Json* object = member(ownerRecord, "object");
-            inModel = false;
-            if (object && *object == "BLOCK_HEADER") {
-                const Json* name = member(ownerRecord, "name");
-                std::string upper = name && name->is_string() ? name->get<std::string>() : "";
-                for (char& c : upper) {
-                    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-                }
-                inModel = upper.find("MODEL_SPACE") != std::string::npos;
-            }
-        }
-        if (inModel) space.entities.push_back(&record);
-    }
-    return space;
-}
-
 // The layer's name; a reference to a layer that is not in the list keeps its value as the name.
-std::string entityLayerName(const Json& entity, const ModelSpace& space) {
+std::string entityLayerName(const Json& entity, const CadDrawing& drawing) {
     const Json* layer = member(entity, "layer");
     if (!layer) return "null";
     if (layer->is_array() && layer->size() >= 2) {
         const std::string key = textForm(layer->back());
-        if (const auto found = space.layerIndex.find(key); found != space.layerIndex.end()) {
+        if (const auto found = drawing.layerIndex.find(key); found != drawing.layerIndex.end()) {
             if (const Json* name = member(*found->second, "name")) return textForm(*name);
         }
         return key;
@@ -156,8 +88,8 @@ CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list, std::optional<doubl
     CadPlotsAndLines result;
     result.insUnits = cadInsUnits(list);
     const double scale = feetPerUnit ? *feetPerUnit : feetPerCadUnit(result.insUnits).value_or(1.0);
-    const ModelSpace space = collectModelSpace(list);
-    for (const Json* entity : space.entities) {
+    const CadDrawing drawing = buildCadDrawing(list);
+    for (const Json* entity : drawing.modelSpace) {
         const Json* kindValue = member(*entity, "entity");
         const std::string kind =
             kindValue && kindValue->is_string() ? kindValue->get<std::string>() : "";
@@ -213,10 +145,10 @@ CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list, std::optional<doubl
         }
         if (closed) {
             if (out.size() >= 3) {
-                result.plots.push_back({std::move(out), entityLayerName(*entity, space)});
+                result.plots.push_back({std::move(out), entityLayerName(*entity, drawing)});
             }
         } else if (result.lines.size() < kMaxCadLines) {
-            result.lines.push_back({std::move(out), entityLayerName(*entity, space)});
+            result.lines.push_back({std::move(out), entityLayerName(*entity, drawing)});
         }
     }
     return result;

@@ -6,8 +6,11 @@
 #include "shell/handoffs/cad_format_sniff.h"
 #include "shell/handoffs/external_file_router.h"
 #include "shell/storage/storage_errors.h"
+#include "tools/cad/cad_unit_question.h"
 #include "tools/cad/dxf_plots_lines.h"
 #include "tools/cad/dxf_reader.h"
+#include "tools/cad/dxf_target_choice.h"
+#include "tools/cad/legacy_bengali.h"
 
 namespace quillmark::cad {
 
@@ -27,9 +30,11 @@ framework::Future<CadObjectList> decodeCadFile(const storage::PickedFile& file) 
             std::make_exception_ptr(storage::StorageFormatError(notCadFileMessage())));
     }
     // Texts typed in legacy Bengali font encodings come back marked with "quillmarkLegacyFont";
-    // nothing here rewrites them.
+    // their Unicode form is added here, on the UI thread, once the worker has answered.
     return framework::runInBackground(
-        file.bytes, [](const std::vector<std::uint8_t>& bytes) { return readDxfInWorker(bytes); });
+               file.bytes,
+               [](const std::vector<std::uint8_t>& bytes) { return readDxfInWorker(bytes); })
+        .then([](const CadObjectList& list) { return convertLegacyCadTexts(list); });
 }
 
 DxfPlotsAndLines dxfPlotsAndLinesFor(const CadObjectList& list, std::optional<double> feetPerUnit) {
@@ -63,6 +68,12 @@ void installCadFileServices() {
         if (!list) throw std::invalid_argument("the drawing is not a decoded DXF");
         return dxfPlotsAndLinesFor(*list, feetPerUnit);
     };
+    // The questions asked about a DXF opened from outside: which tool, and (when the drawing
+    // names no unit) what one drawing unit is.
+    services.chooseDxfTarget = [](QWidget* context, const storage::PickedFile& file) {
+        return chooseDxfTarget(context, file);
+    };
+    services.askCadUnit = [](QWidget* context) { return askCadUnit(context); };
 }
 
 }  // namespace quillmark::cad

@@ -15,8 +15,9 @@ namespace quillmark::cad {
 const std::string& notCadFileMessage();
 
 // Decodes a picked DXF in a background worker. A DWG fails with the save-as-DXF hint and a file
-// that is neither fails with `notCadFileMessage`; the reader's own refusals pass through. All
-// failures are storage format errors whose message is shown as it stands.
+// that is neither fails with `notCadFileMessage`; the reader's own refusals pass through. These
+// are storage format errors whose message is shown as it stands. A drawing with legacy Bengali
+// texts also fails when the conversion table cannot be loaded.
 framework::Future<CadObjectList> decodeCadFile(const storage::PickedFile& file);
 
 // The drawing's plots and lines for the hand-off, with the given feet per unit or the drawing's
@@ -24,7 +25,9 @@ framework::Future<CadObjectList> decodeCadFile(const storage::PickedFile& file);
 // and none was given.
 DxfPlotsAndLines dxfPlotsAndLinesFor(const CadObjectList& list, std::optional<double> feetPerUnit);
 
-// Sets `decodeCadFile` and `dxfToPlotsAndLines` of the external file services.
+// Decoding adds the Unicode form of texts typed in legacy Bengali fonts (see legacy_bengali.h).
+// Sets `decodeCadFile`, `dxfToPlotsAndLines`, `chooseDxfTarget` and `askCadUnit` of the external
+// file services.
 void installCadFileServices();
 
 }  // namespace quillmark::cad

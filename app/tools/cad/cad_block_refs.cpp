@@ -1,0 +1,144 @@
+#include "tools/cad/cad_block_refs.h"
+
+#include <algorithm>
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const Json* member(const Json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    const auto found = record.find(key);
+    return found == record.end() ? nullptr : &*found;
+}
+
+double numberOr(const Json* value, double fallback) {
+    return value && value->is_number() ? value->get<double>() : fallback;
+}
+
+bool isInsert(const Json& record) {
+    const Json* entity = member(record, "entity");
+    return entity && *entity == "INSERT";
+}
+
+void unite(std::optional<CadRect>& running, const CadRect& r) {
+    if (!running) {
+        running = r;
+        return;
+    }
+    running->left = std::min(running->left, r.left);
+    running->top = std::min(running->top, r.top);
+    running->right = std::max(running->right, r.right);
+    running->bottom = std::max(running->bottom, r.bottom);
+}
+
+}  // namespace
+
+CadAffine CadDrawing::insertTransform(const Json& reference, const CadAffine& parent) const {
+    CadPoint base;
+    if (const Json* headerRef = member(reference, "block_header")) {
+        if (const auto found = handleIndex.find(cadHandleKey(*headerRef));
+            found != handleIndex.end()) {
+            if (const Json* basePt = member(*found->second, "base_pt")) {
+                base = readCadPoint(*basePt);
+            }
+        }
+    }
+    const Json* insPt = member(reference, "ins_pt");
+    const CadPoint at = insPt ? readCadPoint(*insPt) : CadPoint{};
+    double sx = 1;
+    double sy = 1;
+    if (const Json* scale = member(reference, "scale"); scale && scale->is_array()) {
+        if (scale->size() > 0) sx = numberOr(&(*scale)[0], 1);
+        if (scale->size() > 1) sy = numberOr(&(*scale)[1], 1);
+    }
+    return parent * CadAffine::translation(at.x, at.y) *
+           CadAffine::rotation(numberOr(member(reference, "rotation"), 0)) *
+           CadAffine::scaling(sx, sy) * CadAffine::translation(-base.x, -base.y);
+}
+
+const std::vector<Json*>* CadDrawing::blockMembers(const Json& reference) const {
+    const Json* headerRef = member(reference, "block_header");
+    if (!headerRef) return nullptr;
+    const auto header = handleIndex.find(cadHandleKey(*headerRef));
+    if (header == handleIndex.end()) return nullptr;
+    const Json* handle = member(*header->second, "handle");
+    const auto members = blockEntities.find(handle ? cadHandleKey(*handle) : "0");
+    return members == blockEntities.end() ? nullptr : &members->second;
+}
+
+void walkCadEntity(const CadDrawing& drawing, const Json& record, const CadAffine& transform,
+                   int depth, const CadEntityVisitor& visit) {
+    if (depth > kMaxCadDepth) return;
+    const Json* handle = member(record, "handle");
+    if (drawing.isDeleted(handle ? cadHandleKey(*handle) : "0")) return;
+    if (drawing.isLayerHidden(drawing.layerNameOf(record))) return;
+    if (!isInsert(record)) {
+        visit(record, transform, depth);
+        return;
+    }
+    const std::vector<Json*>* members = drawing.blockMembers(record);
+    if (!members) return;
+    const CadAffine inner = drawing.insertTransform(record, transform);
+    for (const Json* child : *members) walkCadEntity(drawing, *child, inner, depth + 1, visit);
+}
+
+std::vector<CadPoint> cadGeometryPoints(const CadDrawing& drawing, const Json& record) {
+    std::vector<CadPoint> points;
+    for (const char* key : {"start", "end", "center", "point", "ins_pt", "corner1", "corner2",
+                            "corner3", "corner4"}) {
+        if (const Json* value = member(record, key); value && value->is_array()) {
+            points.push_back(readCadPoint(*value));
+        }
+    }
+    if (const Json* list = member(record, "points"); list && list->is_array()) {
+        for (const Json& point : *list) points.push_back(readCadPoint(point));
+    }
+    if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
+        for (const Json& entry : *vertices) {
+            CadPoint p;
+            if (const auto found = drawing.handleIndex.find(cadHandleKey(entry));
+                found != drawing.handleIndex.end()) {
+                if (const Json* point = member(*found->second, "point")) p = readCadPoint(*point);
+            }
+            points.push_back(p);
+        }
+    }
+    if (const Json* radius = member(record, "radius"); radius && radius->is_number()) {
+        const double r = radius->get<double>();
+        const Json* center = member(record, "center");
+        const CadPoint c = center ? readCadPoint(*center) : CadPoint{};
+        points.push_back({c.x + r, c.y + r});
+        points.push_back({c.x - r, c.y + r});
+        points.push_back({c.x + r, c.y - r});
+        points.push_back({c.x - r, c.y - r});
+    }
+    return points;
+}
+
+std::optional<CadRect> CadDrawing::entityPageBounds(const Json& record) const {
+    std::optional<CadRect> running;
+    walkCadEntity(*this, record, pageTransform(), 0,
+                  [&](const Json& reached, const CadAffine& transform, int) {
+                      for (const CadPoint& point : cadGeometryPoints(*this, reached)) {
+                          const CadPoint p = transform.map(point);
+                          unite(running, CadRect{p.x, p.y, p.x, p.y});
+                      }
+                  });
+    return running;
+}
+
+std::optional<CadRect> CadDrawing::boundsOfHandles(const std::set<std::string>& handleKeys) const {
+    std::optional<CadRect> running;
+    if (handleKeys.empty()) return running;
+    for (const Json* record : modelSpace) {
+        const Json* handle = member(*record, "handle");
+        if (!handleKeys.count(handle ? cadHandleKey(*handle) : "0")) continue;
+        if (const auto bounds = entityPageBounds(*record)) unite(running, *bounds);
+    }
+    return running;
+}
+
+}  // namespace quillmark::cad

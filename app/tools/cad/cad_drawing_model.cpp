@@ -1,0 +1,313 @@
+#include "tools/cad/cad_drawing_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "shell/common/number_text.h"
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const Json* member(const Json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    const auto found = record.find(key);
+    return found == record.end() ? nullptr : &*found;
+}
+
+std::string textOf(const Json* value) {
+    if (!value || !value->is_string()) return {};
+    return value->get<std::string>();
+}
+
+std::string textForm(const Json& value) {
+    if (value.is_null()) return "0";
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+    if (value.is_number_float()) return runtimeDoubleText(value.get<double>());
+    return value.dump();
+}
+
+// A list where the model needs one: absent or null is none, any other kind is refused.
+const Json* listOrNone(const Json& record, const char* key) {
+    const Json* value = member(record, key);
+    if (!value || value->is_null()) return nullptr;
+    if (!value->is_array()) {
+        throw std::invalid_argument(std::string("\"") + key + "\" is not a list");
+    }
+    return value;
+}
+
+struct Extent {
+    bool any = false;
+    CadRect rect;
+
+    void add(CadPoint p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        const CadRect cell{p.x, p.y, p.x + 0.001, p.y + 0.001};
+        if (!any) {
+            rect = cell;
+            any = true;
+            return;
+        }
+        rect.left = std::min(rect.left, cell.left);
+        rect.top = std::min(rect.top, cell.top);
+        rect.right = std::max(rect.right, cell.right);
+        rect.bottom = std::max(rect.bottom, cell.bottom);
+    }
+};
+
+bool isDrawnKind(const std::string& kind) {
+    static const std::unordered_set<std::string> kinds = {
+        "SOLID", "LINE",  "LWPOLYLINE", "POLYLINE_2D", "CIRCLE", "ARC",
+        "TEXT",  "MTEXT", "POINT",      "INSERT",      "ATTRIB"};
+    return kinds.count(kind) != 0;
+}
+
+bool isStructuralKind(const std::string& kind) {
+    return kind == "BLOCK" || kind == "ENDBLK" || kind == "SEQEND" || kind == "VERTEX_2D" ||
+           kind == "VERTEX_3D";
+}
+
+void addExtentOf(const Json& record, Extent& extent) {
+    for (const char* key : {"start", "end", "center", "ins_pt", "point", "location", "corner1",
+                            "corner2", "corner3", "corner4"}) {
+        if (const Json* value = member(record, key); value && value->is_array()) {
+            extent.add(readCadPoint(*value));
+        }
+    }
+    if (const Json* points = listOrNone(record, "points")) {
+        for (const Json& point : *points) {
+            if (point.is_array()) extent.add(readCadPoint(point));
+        }
+    }
+    const Json* center = member(record, "center");
+    const Json* radius = member(record, "radius");
+    if (center && center->is_array() && radius && radius->is_number()) {
+        const CadPoint c = readCadPoint(*center);
+        const double r = radius->get<double>();
+        extent.add({c.x - r, c.y - r});
+        extent.add({c.x + r, c.y + r});
+    }
+}
+
+// The header's EXTMIN/EXTMAX rectangle when it is usable.
+std::optional<CadRect> headerExtent(const Json& source) {
+    const Json* header = member(source, "HEADER");
+    if (!header || !header->is_object()) return std::nullopt;
+    const Json* minValue = member(*header, "EXTMIN");
+    const Json* maxValue = member(*header, "EXTMAX");
+    if (!minValue || !maxValue || !minValue->is_array() || !maxValue->is_array()) {
+        return std::nullopt;
+    }
+    const CadPoint lo = readCadPoint(*minValue);
+    const CadPoint hi = readCadPoint(*maxValue);
+    for (double v : {lo.x, lo.y, hi.x, hi.y}) {
+        if (!std::isfinite(v)) return std::nullopt;
+    }
+    if (!(lo.x < hi.x) || !(lo.y < hi.y)) return std::nullopt;
+    if (!(hi.x - lo.x < 1e12) || !(hi.y - lo.y < 1e12)) return std::nullopt;
+    return CadRect{lo.x, lo.y, hi.x, hi.y};
+}
+
+}  // namespace
+
+CadAffine CadAffine::rotation(double radians) {
+    const double cosA = std::cos(radians);
+    const double sinA = std::sin(radians);
+    return {cosA, sinA, -sinA, cosA, 0, 0};
+}
+
+std::string cadHandleKey(const Json& value) {
+    if (value.is_array() && !value.empty()) return textForm(value.back());
+    return textForm(value);
+}
+
+CadPoint readCadPoint(const Json& value) {
+    if (!value.is_array() || value.size() < 2) return {};
+    const auto coordinate = [](const Json& v) { return v.is_number() ? v.get<double>() : 0.0; };
+    return {coordinate(value[0]), coordinate(value[1])};
+}
+
+std::string CadDrawing::layerNameOf(const Json& record) const {
+    const Json* layer = member(record, "layer");
+    if (!layer) return "0";
+    const auto found = layerIndex.find(cadHandleKey(*layer));
+    if (found == layerIndex.end()) return "0";
+    const Json* name = member(*found->second, "name");
+    if (!name || name->is_null()) return "0";
+    return textForm(*name);
+}
+
+bool CadDrawing::isDeleted(const std::string& handleKey) const {
+    const auto& deleted = edits.deletedHandles;
+    return std::find(deleted.begin(), deleted.end(), handleKey) != deleted.end();
+}
+
+bool CadDrawing::isLayerHidden(const std::string& layerName) const {
+    const auto found = edits.visibility.find(layerName);
+    return found != edits.visibility.end() && *found == Json(false);
+}
+
+CadAffine CadDrawing::pageTransform() const {
+    const CadRect& r = referenceBounds();
+    return CadAffine::translation(kCadPageMargin - r.left, r.bottom + kCadPageMargin) *
+           CadAffine::scaling(1, -1);
+}
+
+void CadDrawing::rebuildPointIndex() {
+    pointIndex.clear();
+    const CadAffine toPageSpace = pageTransform();
+    for (const Json* record : modelSpace) {
+        const std::string handle = cadHandleKey(record->value("handle", Json()));
+        const std::string layer = layerNameOf(*record);
+        for (const char* key : {"start", "end", "center", "ins_pt", "point"}) {
+            if (const Json* value = member(*record, key); value && value->is_array()) {
+                pointIndex.push_back({handle, layer, toPageSpace.map(readCadPoint(*value))});
+            }
+        }
+        if (const Json* points = member(*record, "points"); points && points->is_array()) {
+            for (const Json& point : *points) {
+                if (point.is_array()) {
+                    pointIndex.push_back({handle, layer, toPageSpace.map(readCadPoint(point))});
+                }
+            }
+        }
+    }
+    // A coordinate that is not a number sorts last, so that the order stays well defined.
+    std::stable_sort(pointIndex.begin(), pointIndex.end(),
+                     [](const CadPointRecord& l, const CadPointRecord& r) {
+                         if (std::isnan(l.page.x)) return false;
+                         return std::isnan(r.page.x) || l.page.x < r.page.x;
+                     });
+}
+
+Json CadDrawing::toJson() const {
+    return primer::cadDrawingToJson(edits);
+}
+
+CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits given) {
+    CadDrawing model;
+    model.edits = std::move(given);
+    model.edits.source = source.is_object() ? source : Json::object();
+    model.edits.objects = Json::array();
+
+    // Records: map elements of "OBJECTS", copied so that edits never reach the source.
+    if (const Json* objects = listOrNone(model.edits.source, "OBJECTS")) {
+        for (const Json& record : *objects) {
+            if (record.is_object()) model.edits.objects.push_back(record);
+        }
+    }
+    Json& objects = model.edits.objects;
+    // The object list is complete: from here on element addresses stay put.
+    std::unordered_map<std::string, std::size_t> positionOf;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        Json& record = objects[i];
+        const Json* handle = member(record, "handle");
+        const std::string key = handle ? cadHandleKey(*handle) : "0";
+        if (handle && key != "0") {
+            model.handleIndex[key] = &record;
+            positionOf[key] = i;
+        }
+        if (const Json* object = member(record, "object"); object && *object == "LAYER") {
+            model.layerIndex[handle ? key : "0"] = &record;
+        }
+    }
+
+    auto& ownerOf = model.ownerOf;
+    for (const Json& record : objects) {
+        const Json* owner = member(record, "ownerhandle");
+        const Json* handle = member(record, "handle");
+        if (owner && handle) ownerOf[cadHandleKey(*handle)] = cadHandleKey(*owner);
+    }
+    for (const Json& record : objects) {
+        const Json* object = member(record, "object");
+        if (!object || *object != "BLOCK_HEADER") continue;
+        const std::string block = cadHandleKey(record.value("handle", Json()));
+        if (const Json* entities = listOrNone(record, "entities")) {
+            for (const Json& entry : *entities) ownerOf[cadHandleKey(entry)] = block;
+        }
+        const Json* first = member(record, "first_entity");
+        if (!first) continue;
+        const Json* last = member(record, "last_entity");
+        const std::string lastKey = last ? cadHandleKey(*last) : "0";
+        std::unordered_set<std::string> visited;
+        std::string key = cadHandleKey(*first);
+        while (key != "0") {
+            if (!visited.insert(key).second) break;
+            const auto found = model.handleIndex.find(key);
+            if (found == model.handleIndex.end()) break;
+            ownerOf[key] = block;
+            if (key == lastKey) break;
+            const Json* next = member(*found->second, "next_entity");
+            std::string nextKey = next ? cadHandleKey(*next) : "0";
+            if (nextKey == "0") {
+                // A broken chain goes on with the record stored after this one.
+                const std::size_t position = positionOf[key];
+                if (position + 1 >= objects.size()) break;
+                const Json* following = member(objects[position + 1], "handle");
+                nextKey = following ? cadHandleKey(*following) : "0";
+            }
+            key = nextKey;
+        }
+    }
+
+    const auto ownerKeyOf = [&](const Json& record) -> std::optional<std::string> {
+        if (const Json* owner = member(record, "ownerhandle")) return cadHandleKey(*owner);
+        const Json* handle = member(record, "handle");
+        const auto found = ownerOf.find(handle ? cadHandleKey(*handle) : "0");
+        if (found != ownerOf.end()) return found->second;
+        return std::nullopt;
+    };
+    const auto ownedByModelSpace = [&](const std::optional<std::string>& ownerKey) {
+        if (!ownerKey) return true;
+        const auto found = model.handleIndex.find(*ownerKey);
+        if (found == model.handleIndex.end()) return true;
+        const Json& owner = *found->second;
+        if (textOf(member(owner, "object")) != "BLOCK_HEADER") return false;
+        std::string name = textOf(member(owner, "name"));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+        return name.find("MODEL_SPACE") != std::string::npos;
+    };
+
+    for (Json& record : objects) {
+        if (!member(record, "entity")) continue;
+        const std::optional<std::string> ownerKey = ownerKeyOf(record);
+        model.blockEntities[ownerKey.value_or("0")].push_back(&record);
+        const Json* entmode = member(record, "entmode");
+        const bool paperOnly = entmode && entmode->is_number() && entmode->get<double>() == 1;
+        if (!paperOnly && ownedByModelSpace(ownerKey)) model.modelSpace.push_back(&record);
+    }
+
+    Extent extent;
+    for (const Json* record : model.modelSpace) {
+        const std::string kind = textForm(record->at("entity"));
+        if (isDrawnKind(kind)) {
+            addExtentOf(*record, extent);
+        } else if (!isStructuralKind(kind)) {
+            ++model.skippedKinds[kind];
+        }
+    }
+    std::optional<CadRect> computed;
+    if (extent.any) computed = extent.rect;
+    if (auto header = headerExtent(model.edits.source)) computed = header;
+    if (!model.edits.referenceBounds) {
+        model.edits.referenceBounds = computed.value_or(CadRect{0, 0, 100, 100});
+    }
+
+    model.rebuildPointIndex();
+    return model;
+}
+
+CadDrawing cadDrawingFromStored(const Json& stored) {
+    primer::CadViewEdits edits = primer::cadDrawingFromJson(stored);
+    Json source = std::move(edits.source);
+    return buildCadDrawing(source, std::move(edits));
+}
+
+}  // namespace quillmark::cad

@@ -1,0 +1,136 @@
+#pragma once
+// The model the measuring editor keeps over one decoded CAD drawing: the records indexed by
+// handle, which entities belong to which block and which are drawn at top level, the rectangle
+// the drawing is laid out on as a page, and the user's view edits beside the unchanged source.
+// The edits and the stored form are those of the measure document's CAD record, so that the
+// model and the stored drawing never disagree about what an edit is.
+//
+// Records are held in place: indexes point into the model's own object list, so a model can be
+// moved but not copied. It lives on the UI thread only; workers get its JSON form.
+
+#include <QColor>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/cad/cad_object_list.h"
+#include "tools/primer_measure/cad_view_edits.h"
+
+namespace quillmark::cad {
+
+using CadRect = primer::CadReferenceBounds;  // left, top, right, bottom; top is the smaller y
+
+struct CadPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const CadPoint&) const = default;
+};
+
+// A 2D affine map: x' = a·x + c·y + e, y' = b·x + d·y + f. Gives the same points as the 4 × 4
+// matrices of a drawing for points in the plane z = 0.
+struct CadAffine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    CadPoint map(CadPoint p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    // This × other: `other` is applied to a point first.
+    CadAffine operator*(const CadAffine& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
+    }
+    static CadAffine translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+    static CadAffine scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+    static CadAffine rotation(double radians);
+};
+
+// One geometry point of a top-level entity, for snapping.
+struct CadPointRecord {
+    std::string handle;
+    std::string layer;
+    CadPoint page;
+};
+
+// The text key of a handle [0, size, value] or reference [code, size, value, value]: its last
+// element as text; "0" for null. Any other value is keyed by its own text form.
+std::string cadHandleKey(const nlohmann::ordered_json& value);
+// (entry 0, entry 1) of a list of at least two numbers; (0, 0) for anything else. Entries that
+// are not numbers read as 0.
+CadPoint readCadPoint(const nlohmann::ordered_json& value);
+
+// Page coordinates lie this far left of and above the reference rectangle's corner.
+inline constexpr double kCadPageMargin = 40.0;
+// References nest at most this many levels below the top level.
+inline constexpr int kMaxCadDepth = 12;
+
+class CadDrawing {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    CadDrawing() = default;
+    CadDrawing(const CadDrawing&) = delete;
+    CadDrawing& operator=(const CadDrawing&) = delete;
+    CadDrawing(CadDrawing&&) = default;
+    CadDrawing& operator=(CadDrawing&&) = default;
+
+    // The source list as given, the records now ("objects", a list of maps) and the view edits.
+    // `edits.referenceBounds` is always set once the model is built.
+    primer::CadViewEdits edits;
+
+    std::unordered_map<std::string, Json*> handleIndex;
+    std::unordered_map<std::string, Json*> layerIndex;
+    std::unordered_map<std::string, std::string> ownerOf;
+    std::unordered_map<std::string, std::vector<Json*>> blockEntities;
+    std::vector<Json*> modelSpace;
+    std::vector<CadPointRecord> pointIndex;
+    std::map<std::string, int> skippedKinds;
+
+    // Never stored.
+    std::set<std::string> selection;
+    int revision = 0;
+
+    const Json& source() const { return edits.source; }
+    const CadRect& referenceBounds() const { return *edits.referenceBounds; }
+    bool darkBackground() const { return edits.darkBackground; }
+
+    // The "name" of the entity's LAYER record; "0" when there is none or it has no name.
+    std::string layerNameOf(const Json& record) const;
+    bool isDeleted(const std::string& handleKey) const;
+    // A layer mapped to false in the visibility edits.
+    bool isLayerHidden(const std::string& layerName) const;
+
+    // Model (y up) to page (y down, margin around the reference rectangle).
+    CadAffine pageTransform() const;
+    CadPoint toPage(CadPoint model) const { return pageTransform().map(model); }
+
+    // Rebuilds the snapping points of the top-level entities (after geometry edits).
+    void rebuildPointIndex();
+
+    // The stored form: "source" with the records now as "OBJECTS", then the edits.
+    Json toJson() const;
+
+    // Block references and bounds (cad_block_refs.cpp).
+    CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;
+    const std::vector<Json*>* blockMembers(const Json& reference) const;
+    std::optional<CadRect> entityPageBounds(const Json& record) const;
+    std::optional<CadRect> boundsOfHandles(const std::set<std::string>& handleKeys) const;
+
+    // Texts and colours (cad_entity_text.cpp).
+    std::string entityText(const Json& record) const;
+    Json withTextProperties(const Json& record) const;
+    QColor entityColor(const Json& record, std::optional<QColor> inherited = std::nullopt) const;
+    QColor defaultColor() const;
+};
+
+// Builds the model over `source`. Only the edits of `edits` are read (its "source" and
+// "objects" are replaced); a reference rectangle given there is kept, else one is worked out.
+// Throws std::invalid_argument when "OBJECTS", a block's "entities" or an entity's "points" is
+// present but not a list.
+CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits edits = {});
+
+// Reads a stored form (throws the measure document's type error for a wrong shape).
+CadDrawing cadDrawingFromStored(const nlohmann::ordered_json& stored);
+
+}  // namespace quillmark::cad

@@ -1,0 +1,256 @@
+#include "tools/cad/cad_entity_text.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "tools/primer_measure/measure_item_labels.h"
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const Json* member(const Json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    const auto found = record.find(key);
+    return found == record.end() ? nullptr : &*found;
+}
+
+const Json* presentMember(const Json& record, const char* key) {
+    const Json* value = member(record, key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
+// An override that does not read as hexadecimal shows in this red, so that it is noticed.
+const QColor kBadOverrideColour(0xDC, 0x26, 0x26);
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The four hexadecimal digits of a "\U+XXXX" at `pos`, when there is one.
+std::optional<char32_t> unicodeEscapeAt(const std::string& text, std::size_t pos) {
+    if (text.compare(pos, 3, "\\U+") != 0 || pos + 7 > text.size()) return std::nullopt;
+    char32_t value = 0;
+    for (std::size_t i = pos + 3; i < pos + 7; ++i) {
+        const char ch = text[i];
+        int digit = 0;
+        if (ch >= '0' && ch <= '9') {
+            digit = ch - '0';
+        } else if (ch >= 'a' && ch <= 'f') {
+            digit = ch - 'a' + 10;
+        } else if (ch >= 'A' && ch <= 'F') {
+            digit = ch - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        value = value * 16 + static_cast<char32_t>(digit);
+    }
+    return value;
+}
+
+std::int64_t integerOf(const Json& value, std::int64_t fallback) {
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > 9e18) return fallback;
+        return static_cast<std::int64_t>(v);  // cut toward zero
+    }
+    return fallback;
+}
+
+std::uint64_t rgbOf(const Json* value) {
+    if (value && value->is_number()) {
+        return static_cast<std::uint64_t>(integerOf(*value, 0));
+    }
+    if (!value || !value->is_string()) return 0;
+    std::string text = value->get<std::string>();
+    for (auto at = text.find("0x"); at != std::string::npos; at = text.find("0x")) {
+        text.erase(at, 2);
+    }
+    if (text.empty() || text.size() > 16) return 0;
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 16);
+    if (*end != '\0' || text.find_first_of("+- ") != std::string::npos) return 0;
+    return parsed;
+}
+
+}  // namespace
+
+const std::array<QColor, 256>& aciPalette() {
+    static const std::array<QColor, 256> palette = [] {
+        std::array<QColor, 256> p;
+        const int fixedLow[10][3] = {{0, 0, 0},     {255, 0, 0},    {255, 255, 0}, {0, 255, 0},
+                                     {0, 255, 255}, {0, 0, 255},    {255, 0, 255}, {255, 255, 255},
+                                     {65, 65, 65},  {128, 128, 128}};
+        for (int i = 0; i < 10; ++i) p[i] = QColor(fixedLow[i][0], fixedLow[i][1], fixedLow[i][2]);
+        const int values[5] = {255, 189, 129, 104, 79};
+        for (int index = 10; index < 250; ++index) {
+            const int k = index - 10;
+            const int column = k % 10;
+            const int hue = (k / 10) * 15;
+            const int v = values[column / 2];
+            const int m = column % 2 == 0 ? 0 : static_cast<int>(std::lround(2.0 * v / 3.0));
+            const double t = static_cast<double>(v - m) * (hue % 60) / 60.0;
+            const int up = static_cast<int>(std::floor(m + t));
+            const int down = static_cast<int>(std::floor(v - t));
+            switch (hue / 60) {
+                case 0:
+                    p[index] = QColor(v, up, m);
+                    break;
+                case 1:
+                    p[index] = QColor(down, v, m);
+                    break;
+                case 2:
+                    p[index] = QColor(m, v, up);
+                    break;
+                case 3:
+                    p[index] = QColor(m, down, v);
+                    break;
+                case 4:
+                    p[index] = QColor(up, m, v);
+                    break;
+                default:
+                    p[index] = QColor(v, m, down);
+                    break;
+            }
+        }
+        const int fixedHigh[6] = {51, 80, 105, 130, 190, 255};
+        for (int i = 0; i < 6; ++i) p[250 + i] = QColor(fixedHigh[i], fixedHigh[i], fixedHigh[i]);
+        return p;
+    }();
+    return palette;
+}
+
+QColor cadDefaultColor(bool darkBackground) {
+    return darkBackground ? QColor(255, 255, 255) : QColor(38, 50, 56);
+}
+
+std::optional<QColor> resolveCadColor(const Json& color, std::optional<QColor> inherited,
+                                      bool darkBackground) {
+    const Json asMap = color.is_object() ? color : Json{{"index", color}};
+    const Json* indexValue = presentMember(asMap, "index");
+    const std::int64_t index = indexValue ? integerOf(*indexValue, 256) : 256;
+    const std::uint64_t rgb = rgbOf(member(asMap, "rgb"));
+    const Json* flagValue = presentMember(asMap, "flag");
+    const std::int64_t flag = flagValue ? integerOf(*flagValue, 0) : 0;
+    const std::uint64_t method = (rgb >> 24) & 0xFF;
+
+    if (method == 0xC2 || (flag & 0x80) != 0) {
+        return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                      static_cast<int>(rgb & 0xFF));
+    }
+    if (index == 0 || method == 0xC1) return inherited;
+    if (index == 256 || method == 0xC0) return std::nullopt;
+    const std::int64_t magnitude = index < 0 ? -index : index;
+    if (magnitude == 7) return cadDefaultColor(darkBackground);
+    if (magnitude > 255) return std::nullopt;
+    return aciPalette()[static_cast<std::size_t>(magnitude)];
+}
+
+std::string cleanCadText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "\\P") == 0) {
+            out += '\n';
+            i += 2;
+            continue;
+        }
+        if (const auto cp = unicodeEscapeAt(text, i)) {
+            char32_t value = *cp;
+            std::size_t used = 7;
+            // A pair of surrogate escapes names one character; a lone surrogate has no UTF-8
+            // form and becomes the replacement character.
+            if (value >= 0xD800 && value <= 0xDBFF) {
+                const auto low = unicodeEscapeAt(text, i + 7);
+                if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                    value = 0x10000 + ((value - 0xD800) << 10) + (*low - 0xDC00);
+                    used = 14;
+                } else {
+                    value = 0xFFFD;
+                }
+            } else if (value >= 0xDC00 && value <= 0xDFFF) {
+                value = 0xFFFD;
+            }
+            appendUtf8(out, value);
+            i += used;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+std::string CadDrawing::entityText(const Json& record) const {
+    const Json* handle = member(record, "handle");
+    const std::string key = handle ? cadHandleKey(*handle) : "0";
+    if (const auto found = edits.textOverrides.find(key);
+        found != edits.textOverrides.end() && found->is_string()) {
+        return found->get<std::string>();
+    }
+    for (const char* name : {"quillmarkUnicode", "text_value", "text"}) {
+        if (const Json* value = presentMember(record, name)) {
+            return cleanCadText(value->is_string() ? value->get<std::string>() : value->dump());
+        }
+    }
+    return {};
+}
+
+Json CadDrawing::withTextProperties(const Json& record) const {
+    Json copy = record;
+    const Json* handle = member(record, "handle");
+    const auto found = edits.textProperties.find(handle ? cadHandleKey(*handle) : "0");
+    if (found != edits.textProperties.end() && found->is_object() && copy.is_object()) {
+        for (const auto& [name, value] : found->items()) copy[name] = value;
+    }
+    return copy;
+}
+
+QColor CadDrawing::defaultColor() const {
+    return cadDefaultColor(edits.darkBackground);
+}
+
+QColor CadDrawing::entityColor(const Json& record, std::optional<QColor> inherited) const {
+    const Json* handle = member(record, "handle");
+    const std::string key = handle ? cadHandleKey(*handle) : "0";
+    if (const auto found = edits.entityColors.find(key); found != edits.entityColors.end()) {
+        return primer::parseHexColor(*found, kBadOverrideColour);
+    }
+    const Json* own = member(record, "color");
+    if (auto colour = resolveCadColor(own ? *own : Json(), inherited, edits.darkBackground)) {
+        return *colour;
+    }
+    if (const auto found = edits.layerColors.find(layerNameOf(record));
+        found != edits.layerColors.end()) {
+        return primer::parseHexColor(*found, kBadOverrideColour);
+    }
+    if (const Json* layerRef = member(record, "layer")) {
+        if (const auto layer = layerIndex.find(cadHandleKey(*layerRef));
+            layer != layerIndex.end()) {
+            const Json* layerColour = member(*layer->second, "color");
+            if (auto colour = resolveCadColor(layerColour ? *layerColour : Json(), inherited,
+                                              edits.darkBackground)) {
+                return *colour;
+            }
+        }
+    }
+    return defaultColor();
+}
+
+}  // namespace quillmark::cad

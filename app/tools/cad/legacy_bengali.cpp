@@ -1,0 +1,353 @@
+#include "tools/cad/legacy_bengali.h"
+
+#include <QFile>
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+#include "framework/background.h"
+#include "shell/frame/app_logo.h"
+#include "shell/storage/storage_errors.h"
+
+namespace quillmark::cad {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QChar kHasant(0x09CD);
+const QChar kRa(0x09B0);
+const QChar kEKar(0x09C7);
+const QChar kAaKar(0x09BE);
+const QChar kOKar(0x09CB);
+const QChar kAuLengthMark(0x09D7);
+const QChar kAuKar(0x09CC);
+const QChar kChandrabindu(0x0981);
+const QChar kA(0x0985);
+const QChar kAa(0x0986);
+
+QString q(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+const Json& member(const Json& object, const char* key, const char* where) {
+    if (!object.is_object() || !object.contains(key)) {
+        throw LegacyTableError(std::string("conversion table: ") + where + key + " is missing");
+    }
+    return object[key];
+}
+
+QString textMember(const Json& object, const char* key, const char* where) {
+    const Json& value = member(object, key, where);
+    if (!value.is_string()) {
+        throw LegacyTableError(std::string("conversion table: ") + where + key + " is not a text");
+    }
+    return q(value.get<std::string>());
+}
+
+std::set<QString> textListMember(const Json& object, const char* key, const char* where) {
+    const Json& value = member(object, key, where);
+    if (!value.is_array()) {
+        throw LegacyTableError(std::string("conversion table: ") + where + key + " is not a list");
+    }
+    std::set<QString> out;
+    for (const Json& item : value) {
+        if (!item.is_string()) {
+            throw LegacyTableError(std::string("conversion table: ") + where + key +
+                                   " holds a value that is not a text");
+        }
+        out.insert(q(item.get<std::string>()));
+    }
+    return out;
+}
+
+// The character at `i`, or the empty text outside the text.
+QString at(const QString& s, qsizetype i) {
+    if (i < 0 || i >= s.size()) return QString();
+    return QString(s[i]);
+}
+
+bool is(const QString& s, qsizetype i, QChar c) {
+    return i >= 0 && i < s.size() && s[i] == c;
+}
+
+QString recordText(const Json& record) {
+    if (!record.contains("text_value")) return QString();
+    const Json& value = record["text_value"];
+    if (value.is_null()) return QString();
+    if (value.is_string()) return q(value.get<std::string>());
+    return q(value.dump());
+}
+
+bool holdsBengali(const QString& text) {
+    // Surrogate halves lie far above the Bengali block, so looking at code units is enough.
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x0980 && c.unicode() <= 0x09FF; });
+}
+
+bool isCandidate(const Json& record) {
+    return record.is_object() && record.contains("quillmarkLegacyFont") &&
+           !record["quillmarkLegacyFont"].is_null();
+}
+
+// ---- the process-wide converter ----
+
+using ConverterPtr = std::shared_ptr<const LegacyBanglaConverter>;
+
+LegacyTableLoader& tableLoader() {
+    static LegacyTableLoader loader;
+    return loader;
+}
+
+std::optional<framework::Future<ConverterPtr>>& pendingConverter() {
+    static std::optional<framework::Future<ConverterPtr>> pending;
+    return pending;
+}
+
+framework::Future<std::string> readTableAsset() {
+    const QString path = assetFilePath(QString::fromLatin1(kLegacyTableAsset));
+    return framework::runInBackground(path, [](QString& file) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error(std::string("the asset ") + kLegacyTableAsset +
+                                     " could not be read: " + in.errorString().toStdString());
+        }
+        return in.readAll().toStdString();
+    });
+}
+
+framework::Future<ConverterPtr> sharedConverter() {
+    auto& pending = pendingConverter();
+    if (!pending) {
+        framework::Future<std::string> text;
+        try {
+            text = tableLoader() ? tableLoader()() : readTableAsset();
+        } catch (...) {
+            text = framework::Future<std::string>::failed(std::current_exception());
+        }
+        pending = text.then([](const std::string& table) -> ConverterPtr {
+            return std::make_shared<const LegacyBanglaConverter>(table);
+        });
+    }
+    return *pending;
+}
+
+}  // namespace
+
+QRegularExpression longestFirstPattern(const std::vector<QString>& texts) {
+    std::vector<std::size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return texts[a].size() > texts[b].size();
+    });
+    QStringList alternatives;
+    for (std::size_t i : order) alternatives.push_back(QRegularExpression::escape(texts[i]));
+    return QRegularExpression(alternatives.join(QLatin1Char('|')));
+}
+
+LegacyBanglaConverter::LegacyBanglaConverter(const std::string& tableText) {
+    Json table;
+    try {
+        table = Json::parse(tableText);
+    } catch (const Json::parse_error& e) {
+        throw LegacyTableError(std::string("conversion table is not JSON: ") + e.what());
+    }
+    const Json& bijoy = member(table, "bijoy", "");
+    const Json& mappings = member(bijoy, "mappings", "bijoy → ");
+    if (!mappings.is_object())
+        throw LegacyTableError("conversion table: bijoy → mappings is not an object");
+    std::vector<QString> legacyTexts;
+    for (const auto& [unicode, legacy] : mappings.items()) {
+        if (!legacy.is_string()) {
+            throw LegacyTableError("conversion table: the mapping of " + unicode +
+                                   " is not a text");
+        }
+        const QString from = q(legacy.get<std::string>());
+        // An empty legacy text would match between every two characters.
+        if (from.isEmpty()) continue;
+        if (!inverse_.contains(from)) legacyTexts.push_back(from);
+        inverse_.insert(from, q(unicode));
+    }
+    prekar_ = textListMember(bijoy, "prekar", "bijoy → ");
+    postkar_ = textListMember(bijoy, "postkar", "bijoy → ");
+    consonants_ = textMember(bijoy, "banjonborno", "bijoy → ");
+    const Json& exceptions = member(bijoy, "exceptions", "bijoy → ");
+    if (!exceptions.is_object())
+        throw LegacyTableError("conversion table: bijoy → exceptions is not an object");
+    halant_ = textMember(exceptions, "halant", "bijoy → exceptions → ");
+    if (exceptions.contains("nukta")) {
+        const Json& nukta = exceptions["nukta"];
+        if (nukta.is_string()) {
+            nuktas_.push_back(q(nukta.get<std::string>()));
+        } else if (nukta.is_array()) {
+            for (const QString& text :
+                 textListMember(exceptions, "nukta", "bijoy → exceptions → ")) {
+                nuktas_.push_back(text);
+            }
+        } else if (!nukta.is_null()) {
+            throw LegacyTableError(
+                "conversion table: bijoy → exceptions → nukta is neither a text nor a list");
+        }
+    }
+    const Json& avro = member(table, "avro", "");
+    kar_ = textListMember(avro, "kar", "avro → ");
+    hasPattern_ = !legacyTexts.empty();
+    if (hasPattern_) pattern_ = longestFirstPattern(legacyTexts);
+}
+
+bool LegacyBanglaConverter::isNukta(const QString& c) const {
+    return !c.isEmpty() && std::find(nuktas_.begin(), nuktas_.end(), c) != nuktas_.end();
+}
+
+QString LegacyBanglaConverter::replaceLegacySequences(const QString& legacy) const {
+    if (!hasPattern_) return legacy;
+    QString out;
+    out.reserve(legacy.size());
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = pattern_.globalMatch(legacy);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(legacy).mid(last, match.capturedStart() - last);
+        out += inverse_.value(match.captured());
+        last = match.capturedEnd();
+    }
+    out += QStringView(legacy).mid(last);
+    return out;
+}
+
+QString LegacyBanglaConverter::convert(const QString& legacy) const {
+    QString converted = reorderLegacyVowelSigns(*this, replaceLegacySequences(legacy));
+    converted.replace(QString(kA) + kAaKar, QString(kAa));
+    return converted;
+}
+
+QString reorderLegacyVowelSigns(const LegacyBanglaConverter& c, QString s) {
+    const QString& halant = c.halant();
+    for (qsizetype j = 0; j < s.size(); ++j) {
+        // A: a vowel sign or nukta written before a hasant goes after the letter that follows.
+        if (j > 0 && is(s, j, kHasant) && (c.isKar(at(s, j - 1)) || c.isNukta(at(s, j - 1))) &&
+            j < s.size() - 1) {
+            const QString moved = QString(s[j]) + s[j + 1] + s[j - 1];
+            s.replace(j - 1, 3, moved);
+        }
+        // B: a vowel sign after a reph goes before it.
+        if (j > 0 && j < s.size() - 1 && is(s, j, kHasant) && is(s, j - 1, kRa) &&
+            !is(s, j - 2, kHasant) && c.isKar(at(s, j + 1))) {
+            const QString moved = QString(s[j + 1]) + s[j - 1] + s[j];
+            s.replace(j - 1, 3, moved);
+        }
+        // C: the reph goes in front of the consonant cluster (and its vowel sign) it sits on.
+        if (j > 0 && j < s.size() - 1 && is(s, j, kRa) && at(s, j + 1) == halant &&
+            at(s, j - 1) != halant) {
+            qsizetype l = 1;
+            while (true) {
+                if (j - l < 0) break;
+                if (c.isConsonant(at(s, j - l)) && j - l - 1 >= 0 && at(s, j - l - 1) == halant) {
+                    l += 2;
+                    continue;
+                }
+                if (l != 1) break;
+                if (c.isKar(at(s, j - 1))) {
+                    l = 2;
+                    continue;
+                }
+                break;
+            }
+            const qsizetype g = j - std::min(j, l);
+            const QString moved = QString(s[j]) + s[j + 1] + s.mid(g, j - g);
+            s.replace(g, j + 2 - g, moved);
+            continue;
+        }
+        // D: a vowel sign stored before its consonant cluster goes after it; e-kar joins a
+        // following aa-kar or au length mark into o-kar or au-kar.
+        if (j < s.size() - 1 && c.isPrekar(at(s, j)) && at(s, j + 1) != QStringLiteral(" ")) {
+            const qsizetype n = s.size();
+            qsizetype l = 1;
+            QString t;
+            while (true) {
+                if (!c.isConsonant(at(s, j + l))) break;
+                t = at(s, j + l + 1);
+                if (t != halant) break;
+                l += 2;
+            }
+            const qsizetype k = j + std::min(n - j - 1, l);
+            QString sign = at(s, j);
+            bool joined = false;
+            if (s[j] == kEKar && t == QString(kAaKar)) {
+                sign = QString(kOKar);
+                joined = true;
+            } else if (s[j] == kEKar && t == QString(kAuLengthMark)) {
+                sign = QString(kAuKar);
+                joined = true;
+            }
+            const QString rebuilt =
+                s.left(j) + s.mid(j + 1, k - j) + sign + s.mid(joined ? k + 2 : k + 1);
+            s = rebuilt;
+            j = k;
+        }
+        // E: a chandrabindu written before a vowel sign goes after it.
+        if (j < s.size() - 1 && is(s, j, kChandrabindu) && c.isPostkar(at(s, j + 1))) {
+            std::swap(s[j], s[j + 1]);
+        }
+    }
+    return s;
+}
+
+void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter& converter) {
+    if (!list.is_object() || !list.contains("OBJECTS") || !list["OBJECTS"].is_array()) return;
+    for (Json& record : list["OBJECTS"]) {
+        if (!isCandidate(record)) continue;
+        const QString text = recordText(record);
+        if (text.isEmpty() || holdsBengali(text)) continue;
+        try {
+            const QString converted = converter.convert(text);
+            record["quillmarkUnicode"] = converted.toStdString();
+            record["quillmarkOriginalFont"] = record["quillmarkLegacyFont"];
+        } catch (...) {
+            // This text stays as it was typed; the others are still converted.
+        }
+    }
+}
+
+framework::Future<CadObjectList> convertLegacyCadTexts(CadObjectList list) {
+    bool needed = false;
+    if (list.is_object() && list.contains("OBJECTS") && list["OBJECTS"].is_array()) {
+        for (const Json& record : list["OBJECTS"]) {
+            if (!isCandidate(record)) continue;
+            const QString text = recordText(record);
+            if (!text.isEmpty() && !holdsBengali(text)) {
+                needed = true;
+                break;
+            }
+        }
+    }
+    if (!needed) return framework::readyFuture(std::move(list));
+    auto shared = std::make_shared<CadObjectList>(std::move(list));
+    framework::Promise<CadObjectList> promise;
+    sharedConverter().onComplete([promise, shared](const framework::Future<ConverterPtr>& loaded) {
+        if (loaded.hasError()) {
+            try {
+                std::rethrow_exception(loaded.error());
+            } catch (const storage::MissingNativeMethodError&) {
+                // No native side to read the table from: the texts stay as typed.
+            } catch (const storage::NativeCallError&) {
+                // The table could not be fetched: the texts stay as typed.
+            } catch (...) {
+                promise.completeError(std::current_exception());
+                return;
+            }
+            promise.complete(std::move(*shared));
+            return;
+        }
+        convertLegacyCadTextsWith(*shared, *loaded.value());
+        promise.complete(std::move(*shared));
+    });
+    return promise.future();
+}
+
+void setLegacyTableLoader(LegacyTableLoader loader) {
+    tableLoader() = std::move(loader);
+    pendingConverter().reset();
+}
+
+}  // namespace quillmark::cad

@@ -1,0 +1,45 @@
+#include "tools/primer_measure/measure_dimension_lanes.h"
+
+namespace quillmark::primer {
+
+std::vector<PlacedDimension> assignDimensionLanes(
+    const std::vector<DimensionRequest>& requests,
+    const std::vector<DimensionPolygon>& outlineBoxes,
+    const std::vector<DimensionPolygon>& labelBoxes,
+    const std::optional<printdesk::PdVecRect>& bounds) {
+    std::vector<printdesk::DimensionRequest> solverRequests;
+    solverRequests.reserve(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const DimensionRequest& r = requests[i];
+        printdesk::DimensionRequest s;
+        s.start = r.start;
+        s.end = r.end;
+        s.labelIndex = static_cast<int>(i);
+        s.inside = r.inside;
+        s.inward = r.inward;
+        s.arrowRatio = r.arrowRatio;
+        s.fontHeight = r.fontHeight;
+        s.textWidth = r.textWidth;
+        s.baseOffset = r.baseOffset;
+        s.text = r.text;
+        s.markStyle = r.markStyle;
+        s.textAbove = r.textAbove;
+        // Only sides of areas merge; of two, the smaller area keeps the side.
+        s.merge = r.isArea;
+        s.mergePriority = r.areaPx;
+        solverRequests.push_back(std::move(s));
+    }
+    std::vector<PlacedDimension> placed;
+    for (printdesk::PlacedDimension& p :
+         printdesk::assignDimensionLanes(solverRequests, outlineBoxes, labelBoxes, bounds)) {
+        placed.push_back(
+            {requests[static_cast<std::size_t>(p.request.labelIndex)], std::move(p.geometry)});
+    }
+    return placed;
+}
+
+bool boxesOverlap(const DimensionPolygon& a, const DimensionPolygon& b) {
+    return printdesk::convexPolygonsOverlap(a, b);
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,287 @@
+// Texts typed in legacy Bengali fonts: the conversion table's checks, the replacement of legacy
+// sequences, the reorder pass, which records are converted, when the table is loaded, and a
+// decoded drawing whose legacy text comes back with its Unicode form.
+
+#include "tools/cad/legacy_bengali.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "../framework/test_support.h"
+#include "shell/app_host.h"
+#include "shell/storage/storage_errors.h"
+#include "tools/cad/install_cad.h"
+
+namespace quillmark::cad {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testing::pumpUntil;
+
+std::string sourceDir() {
+    const char* dir = std::getenv("QM_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A small table whose every value the tests know: A, v, i, K, l and the prefix pair "X"/"XY".
+Json smallTable() {
+    return Json::parse(R"({
+      "bijoy": {
+        "mappings": {"অ": "A", "া": "v", "ক": "K", "ষ": "l", "ে": "e", "্": "&", "র্": "R",
+                     "ত": "X", "ত্ত": "XY", "ম": "m", "ঁ": "u", "ি": "w"},
+        "prekar": ["ে", "ি"],
+        "postkar": ["া"],
+        "banjonborno": "কষতম",
+        "exceptions": {"halant": "্", "nukta": "়"}
+      },
+      "avro": {"kar": ["া", "ি", "ে", "ো"]}
+    })");
+}
+
+const LegacyBanglaConverter& smallConverter() {
+    static const LegacyBanglaConverter converter(smallTable().dump());
+    return converter;
+}
+
+const LegacyBanglaConverter& assetConverter() {
+    static const LegacyBanglaConverter converter(readText(sourceDir() + "/" + kLegacyTableAsset));
+    return converter;
+}
+
+TEST(LegacyBanglaConverter, RefusesATableWithoutARequiredKey) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> path;  // the key removed
+    };
+    const std::vector<Case> cases = {
+        {"mappings", {"bijoy", "mappings"}},
+        {"prekar", {"bijoy", "prekar"}},
+        {"postkar", {"bijoy", "postkar"}},
+        {"consonants", {"bijoy", "banjonborno"}},
+        {"halant", {"bijoy", "exceptions", "halant"}},
+        {"kar", {"avro", "kar"}},
+        {"avro", {"avro"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json table = smallTable();
+        Json* parent = &table;
+        for (std::size_t i = 0; i + 1 < c.path.size(); ++i) parent = &(*parent)[c.path[i]];
+        parent->erase(c.path.back());
+        EXPECT_THROW(LegacyBanglaConverter{table.dump()}, LegacyTableError);
+    }
+    Json wrongForm = smallTable();
+    wrongForm["bijoy"]["prekar"] = "ে";
+    EXPECT_THROW(LegacyBanglaConverter{wrongForm.dump()}, LegacyTableError);
+    EXPECT_THROW(LegacyBanglaConverter{"{\"bijoy\": "}, LegacyTableError);
+    Json withoutNukta = smallTable();
+    withoutNukta["bijoy"]["exceptions"].erase("nukta");
+    EXPECT_NO_THROW(LegacyBanglaConverter{withoutNukta.dump()});
+}
+
+TEST(LegacyBanglaConverter, TheLongestLegacySequenceWinsAndTheLastUnicodeKeyToo) {
+    EXPECT_EQ(smallConverter().replaceLegacySequences(QStringLiteral("XYX")),
+              QStringLiteral("ত্তত"));
+    // Two Unicode texts share one legacy text: the later one in the table is used.
+    Json table = smallTable();
+    table["bijoy"]["mappings"]["খ"] = "K";
+    EXPECT_EQ(LegacyBanglaConverter(table.dump()).replaceLegacySequences(QStringLiteral("K")),
+              QStringLiteral("খ"));
+    // Characters of the pattern's own syntax are matched as they are.
+    table["bijoy"]["mappings"]["।"] = "|";
+    table["bijoy"]["mappings"]["ং"] = ".*";
+    EXPECT_EQ(LegacyBanglaConverter(table.dump()).replaceLegacySequences(QStringLiteral("a|b.*")),
+              QStringLiteral("a।bং"));
+}
+
+TEST(ReorderLegacyVowelSigns, MovesSignsIntoLogicalOrder) {
+    struct Case {
+        const char* name;
+        QString in;
+        QString out;
+    };
+    const std::vector<Case> cases = {
+        {"e_kar_before_a_cluster_joins_the_aa_kar", QStringLiteral("েক্ষা"), QStringLiteral("ক্ষো")},
+        {"i_kar_goes_after_its_consonant", QStringLiteral("িক"), QStringLiteral("কি")},
+        {"prekar_before_a_blank_stays", QStringLiteral("ে ক"), QStringLiteral("ে ক")},
+        {"prekar_at_the_end_stays", QStringLiteral("কে"), QStringLiteral("কে")},
+        {"reph_goes_before_its_consonant", QStringLiteral("মতর্"), QStringLiteral("মর্ত")},
+        {"reph_goes_before_consonant_and_vowel_sign", QStringLiteral("কার্"), QStringLiteral("র্কা")},
+        {"chandrabindu_goes_after_the_vowel_sign", QStringLiteral("কঁা"), QStringLiteral("কাঁ")},
+        {"vowel_sign_before_a_hasant_goes_after_the_next_letter", QStringLiteral("কা্ষ"),
+         QStringLiteral("ক্ষা")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reorderLegacyVowelSigns(smallConverter(), c.in), c.out);
+    }
+    EXPECT_EQ(reorderLegacyVowelSigns(smallConverter(), QStringLiteral("েক্ষা")).size(), 4);
+}
+
+TEST(LegacyBanglaConverter, ConvertsWholeTexts) {
+    struct Case {
+        const char* name;
+        const LegacyBanglaConverter* converter;
+        QString in;
+        QString out;
+    };
+    const std::vector<Case> cases = {
+        {"standalone_a_and_aa_kar_read_as_aa", &smallConverter(), QStringLiteral("AvK"),
+         QStringLiteral("আক")},
+        {"prekar_moves_after_mapping", &smallConverter(), QStringLiteral("eK&lv"),
+         QStringLiteral("ক্ষো")},
+        {"asset_amar", &assetConverter(), QStringLiteral("Avgvi"), QStringLiteral("আমার")},
+        {"asset_mouza_with_au_kar", &assetConverter(), QString::fromUtf8("\u2021g\u0160Rv"),
+         QStringLiteral("মৌজা")},
+        {"asset_khatian", &assetConverter(), QStringLiteral("LwZqvb"),
+         QString::fromUtf8("খতি\u09dfান")},
+        {"asset_court_with_reph", &assetConverter(), QString::fromUtf8("\u2021KvU\u00a9"),
+         QStringLiteral("কোর্ট")},
+        {"asset_pra_fola_and_digits", &assetConverter(), QString::fromUtf8("c\u00d6vqv 45"),
+         QString::fromUtf8("প্রা\u09dfা ৪৫")},
+        {"asset_keeps_what_it_does_not_know", &assetConverter(), QStringLiteral("(K) - 1.5"),
+         QStringLiteral("(ক) - ১.৫")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.converter->convert(c.in), c.out);
+    }
+}
+
+TEST(ConvertLegacyCadTextsWith, ConvertsOnlyMarkedLegacyTexts) {
+    Json list = Json::parse(R"({"OBJECTS": [
+        {"object": "TEXT", "text_value": "AvK", "quillmarkLegacyFont": "sutonnymj.ttf"},
+        {"object": "TEXT", "text_value": "AvK আ", "quillmarkLegacyFont": "sutonnymj.ttf"},
+        {"object": "MTEXT", "text": "AvK", "quillmarkLegacyFont": "sutonnymj.ttf"},
+        {"object": "TEXT", "text_value": "AvK"},
+        {"object": "TEXT", "text_value": "AvK", "quillmarkLegacyFont": null},
+        {"object": "ATTRIB", "text_value": 12, "quillmarkLegacyFont": "bijoy"},
+        {"object": "TEXT", "text_value": null, "quillmarkLegacyFont": "bijoy"},
+        "not a record"
+    ]})");
+    const Json before = list;
+    convertLegacyCadTextsWith(list, smallConverter());
+    const Json& objects = list["OBJECTS"];
+    EXPECT_EQ(objects[0]["quillmarkUnicode"], "আক");
+    EXPECT_EQ(objects[0]["quillmarkOriginalFont"], "sutonnymj.ttf");
+    EXPECT_EQ(objects[0]["text_value"], "AvK");
+    EXPECT_EQ(objects[5]["quillmarkUnicode"], "12");
+    EXPECT_EQ(objects[5]["quillmarkOriginalFont"], "bijoy");
+    for (int untouched : {1, 2, 3, 4, 6, 7}) {
+        SCOPED_TRACE(untouched);
+        EXPECT_EQ(objects[untouched], before["OBJECTS"][untouched]);
+    }
+}
+
+class LegacyLoading : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureCoreApp();
+        setLegacyTableLoader([this] {
+            ++loads_;
+            if (failure_) {
+                return framework::Future<std::string>::failed(std::make_exception_ptr(*failure_));
+            }
+            return framework::readyFuture(smallTable().dump());
+        });
+    }
+    void TearDown() override { setLegacyTableLoader({}); }
+
+    framework::Future<CadObjectList> convert(const Json& list) {
+        auto converted = convertLegacyCadTexts(list);
+        EXPECT_TRUE(pumpUntil([&] { return converted.isCompleted(); }));
+        return converted;
+    }
+
+    static Json oneText(const char* text) {
+        Json list;
+        list["OBJECTS"] = Json::array();
+        list["OBJECTS"].push_back(
+            {{"object", "TEXT"}, {"text_value", text}, {"quillmarkLegacyFont", "sutonnymj"}});
+        return list;
+    }
+
+    int loads_ = 0;
+    std::optional<std::runtime_error> failure_;
+};
+
+TEST_F(LegacyLoading, TheTableIsLoadedOnceAndOnlyWhenAMarkedTextNeedsIt) {
+    Json nothingToDo = oneText("");
+    nothingToDo["OBJECTS"].push_back({{"object", "TEXT"}, {"text_value", "AvK"}});
+    const auto untouched = convert(nothingToDo);
+    ASSERT_FALSE(untouched.hasError());
+    EXPECT_EQ(untouched.value(), nothingToDo);
+    EXPECT_EQ(loads_, 0);
+
+    const auto first = convert(oneText("AvK"));
+    const auto second = convert(oneText("K"));
+    ASSERT_FALSE(first.hasError());
+    ASSERT_FALSE(second.hasError());
+    EXPECT_EQ(first.value()["OBJECTS"][0]["quillmarkUnicode"], "আক");
+    EXPECT_EQ(second.value()["OBJECTS"][0]["quillmarkUnicode"], "ক");
+    EXPECT_EQ(loads_, 1);
+}
+
+TEST_F(LegacyLoading, AFailedLoadFailsEveryConversionThatNeedsTheTable) {
+    failure_ = std::runtime_error("the asset is missing");
+    const auto first = convert(oneText("AvK"));
+    const auto second = convert(oneText("K"));
+    EXPECT_TRUE(first.hasError());
+    EXPECT_TRUE(second.hasError());
+    EXPECT_EQ(loads_, 1);
+    // A drawing without legacy texts still opens.
+    EXPECT_FALSE(convert(oneText("")).hasError());
+}
+
+TEST_F(LegacyLoading, AMissingNativeSideLeavesTheTextsAsTyped) {
+    setLegacyTableLoader([] {
+        return framework::Future<std::string>::failed(
+            std::make_exception_ptr(storage::MissingNativeMethodError("no handler")));
+    });
+    const Json list = oneText("AvK");
+    const auto converted = convert(list);
+    ASSERT_FALSE(converted.hasError());
+    EXPECT_EQ(converted.value(), list);
+}
+
+TEST(DecodeCadFile, AddsTheUnicodeFormOfLegacyTexts) {
+    testing::ensureCoreApp();
+    appHost().assetsPath = sourceDir();
+    setLegacyTableLoader({});
+    storage::PickedFile file;
+    file.name = "mouza.dxf";
+    const std::string bytes =
+        readText(sourceDir() + "/tests/cad_dxf_choose/fixtures/legacy_texts.dxf");
+    ASSERT_FALSE(bytes.empty());
+    file.bytes.assign(bytes.begin(), bytes.end());
+    const auto decoded = decodeCadFile(file);
+    ASSERT_TRUE(pumpUntil([&] { return decoded.isCompleted(); }));
+    ASSERT_FALSE(decoded.hasError());
+    std::vector<Json> texts;
+    for (const Json& record : decoded.value()["OBJECTS"]) {
+        const std::string kind = record.value("entity", record.value("object", ""));
+        if (kind == "TEXT" || kind == "MTEXT") texts.push_back(record);
+    }
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0]["quillmarkUnicode"], "মৌজা: খতি\u09dfান নং ১২৩");
+    EXPECT_EQ(texts[0]["quillmarkOriginalFont"], "sutonnymj.ttf");
+    EXPECT_EQ(texts[0]["text_value"], "\u2021g\u0160Rv: LwZqvb bs 123");
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(texts[i].contains("quillmarkUnicode"));
+    }
+    appHost().assetsPath.clear();
+}
+
+}  // namespace
+}  // namespace quillmark::cad

@@ -1,0 +1,361 @@
+// The drawing model over read and hand-made object lists: which records are drawn at top level,
+// who owns what, the reference rectangle and page placement, skipped kinds, and the stored form
+// with the user's view edits.
+
+#include "tools/cad/cad_drawing_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "../cad_dxf/dxf_test_support.h"
+#include "cad_model_support.h"
+#include "shell/primer_store/measure_document.h"
+#include "tools/cad/dxf_reader.h"
+
+namespace quillmark::cad {
+namespace {
+
+using namespace test;
+
+std::vector<std::string> keysOf(const std::vector<Json*>& records) {
+    std::vector<std::string> keys;
+    for (const Json* r : records) keys.push_back(cadHandleKey(r->at("handle")));
+    return keys;
+}
+
+std::vector<std::string> kindsOf(const std::vector<Json*>& records) {
+    std::vector<std::string> kinds;
+    for (const Json* r : records) kinds.push_back(r->at("entity").get<std::string>());
+    return kinds;
+}
+
+TEST(CadHandleKey, TextKeyOfHandlesReferencesAndOtherValues) {
+    struct Case {
+        Json value;
+        std::string key;
+    } cases[] = {
+        {handle(31), "31"}, {ref(0x2A), "42"}, {Json(nullptr), "0"},        {Json::array(), "[]"},
+        {Json("1F"), "1F"}, {Json(7), "7"},    {Json::array({"AB"}), "AB"}, {Json(2.5), "2.5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cadHandleKey(c.value), c.key) << c.value.dump();
+}
+
+TEST(ReadCadPoint, ListsOfAtLeastTwoEntriesOnly) {
+    EXPECT_EQ(readCadPoint(Json::array({1.5, -2, 9})), (CadPoint{1.5, -2}));
+    EXPECT_EQ(readCadPoint(Json::array({5})), (CadPoint{0, 0}));
+    EXPECT_EQ(readCadPoint(Json(nullptr)), (CadPoint{0, 0}));
+    EXPECT_EQ(readCadPoint(Json("1,2")), (CadPoint{0, 0}));
+}
+
+// The twins of one drawing, ASCII and binary, give the same model.
+class ReadDrawingModel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReadDrawingModel, ModelSpaceBlocksExtentAndPagePlacement) {
+    const Json list = readDxf(readFixture(GetParam()));
+    const CadDrawing model = buildCadDrawing(list);
+
+    EXPECT_EQ(kindsOf(model.modelSpace),
+              (std::vector<std::string>{"LWPOLYLINE", "LWPOLYLINE", "LINE", "ARC", "CIRCLE", "TEXT",
+                                        "MTEXT", "INSERT"}));
+    // The block's circle is not drawn at top level but is listed under its block.
+    const Json* insert = model.modelSpace.back();
+    const std::vector<Json*>* members = model.blockMembers(*insert);
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(kindsOf(*members), (std::vector<std::string>{"CIRCLE"}));
+    EXPECT_TRUE(model.skippedKinds.empty());
+
+    // The header's extents are the "empty" defaults a new drawing carries, so the entities give
+    // the rectangle: the circle at (-3, 4) of radius 1.5 on the left, the closed plot reaching
+    // (10, 8) on the right and top, the plot's corner (0, 0) at the bottom.
+    const CadRect& r = model.referenceBounds();
+    EXPECT_DOUBLE_EQ(r.left, -4.5);
+    EXPECT_DOUBLE_EQ(r.top, 0);
+    EXPECT_DOUBLE_EQ(r.right, 10.001);
+    EXPECT_DOUBLE_EQ(r.bottom, 8.001);
+    const CadPoint origin = model.toPage({0, 0});
+    EXPECT_DOUBLE_EQ(origin.x, 44.5);
+    EXPECT_DOUBLE_EQ(origin.y, 48.001);
+
+    EXPECT_EQ(model.layerNameOf(*model.modelSpace.front()), "PLOTS");
+    EXPECT_EQ(model.layerNameOf(*model.modelSpace[2]), "0");
+    ASSERT_FALSE(model.pointIndex.empty());
+    for (std::size_t i = 1; i < model.pointIndex.size(); ++i) {
+        EXPECT_LE(model.pointIndex[i - 1].page.x, model.pointIndex[i].page.x);
+    }
+    EXPECT_EQ(model.pointIndex.front().page.x, model.toPage({-3, 4}).x);  // the circle's centre
+}
+
+INSTANTIATE_TEST_SUITE_P(Twins, ReadDrawingModel,
+                         ::testing::Values("twin_ascii.dxf", "twin_binary.dxf"));
+
+TEST(CadDrawingModel, OwnersDecideWhatIsDrawnAtTopLevel) {
+    const Json list = listOf(Json::array({
+        blockHeader(1, "*Model_Space"),
+        [] {
+            Json b = blockHeader(2, "DOOR");
+            b["entities"] = Json::array({ref(10, 4)});
+            return b;
+        }(),
+        blockHeader(3, "*Paper_Space"), blockHeader(4, "$MODEL_SPACE"),
+        line(10, pt(0, 0), pt(1, 1)),            // listed by DOOR
+        owned(line(11, pt(0, 0), pt(1, 1)), 1),  // model space
+        owned(line(12, pt(0, 0), pt(1, 1)), 3),  // paper space
+        [] {
+            Json l = owned(line(13, pt(0, 0), pt(1, 1)), 1);
+            l["entmode"] = 1;
+            return l;
+        }(),
+        line(14, pt(0, 0), pt(1, 1)),  // nobody lists it
+        owned(entity("POLYLINE_2D", 15), 1), owned(entity("VERTEX_2D", 16), 15),
+        owned(entity("SEQEND", 17), 15),
+        owned(line(18, pt(0, 0), pt(1, 1)), 99),  // owner not in the list
+        owned(line(19, pt(0, 0), pt(1, 1)), 4), owned(entity("INSERT", 20), 1),
+        owned(entity("ATTRIB", 21), 20),
+        Json{{"entity", "LINE"}, {"start", pt(0, 0)}},  // no handle at all
+    }));
+    const CadDrawing model = buildCadDrawing(list);
+
+    std::vector<std::string> top;
+    for (const Json* r : model.modelSpace) top.push_back(cadHandleKey(r->value("handle", Json())));
+    EXPECT_EQ(top, (std::vector<std::string>{"11", "14", "15", "18", "19", "20", "0"}));
+    EXPECT_EQ(keysOf(model.blockEntities.at("2")), (std::vector<std::string>{"10"}));
+    EXPECT_EQ(keysOf(model.blockEntities.at("15")), (std::vector<std::string>{"16", "17"}));
+    EXPECT_EQ(keysOf(model.blockEntities.at("20")), (std::vector<std::string>{"21"}));
+    EXPECT_EQ(model.ownerOf.at("10"), "2");
+    EXPECT_FALSE(model.handleIndex.count("0"));
+    EXPECT_EQ(model.handleIndex.size(), 16u);
+}
+
+TEST(CadDrawingModel, EntityChainsOfBlockHeaders) {
+    Json broken = blockHeader(2, "CHAIN");
+    broken["first_entity"] = ref(20, 4);
+    broken["last_entity"] = ref(23, 4);
+    Json looping = blockHeader(5, "LOOP");
+    looping["first_entity"] = ref(30, 4);
+    looping["last_entity"] = ref(99, 4);
+    auto chained = [](std::int64_t h, std::int64_t next) {
+        Json l = line(h, pt(0, 0), pt(1, 1));
+        l["next_entity"] = ref(next, 4);
+        return l;
+    };
+    const Json list = listOf(Json::array({
+        broken,
+        looping,
+        chained(20, 21),
+        chained(21, 0),  // broken link: the chain goes on with the next record stored
+        chained(22, 23),
+        chained(23, 24),  // the last entity ends the chain
+        line(24, pt(0, 0), pt(1, 1)),
+        chained(30, 31),
+        chained(31, 30),  // loops back
+        line(32, pt(0, 0), pt(1, 1)),
+    }));
+    const CadDrawing model = buildCadDrawing(list);
+    EXPECT_EQ(keysOf(model.blockEntities.at("2")),
+              (std::vector<std::string>{"20", "21", "22", "23"}));
+    EXPECT_EQ(keysOf(model.blockEntities.at("5")), (std::vector<std::string>{"30", "31"}));
+    EXPECT_EQ(keysOf(model.modelSpace), (std::vector<std::string>{"24", "32"}));
+}
+
+TEST(CadDrawingModel, ReferenceRectangleFromHeaderOrEntities) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const Json oneLine = Json::array({line(10, pt(0, 0), pt(10, 10))});
+    const CadRect fromLine{0, 0, 10.001, 10.001};
+    struct Case {
+        const char* what;
+        Json objects;
+        Json header;
+        CadRect expected;
+    } cases[] = {
+        {"no header", oneLine, nullptr, fromLine},
+        {"usable header", oneLine, Json{{"EXTMIN", pt(0, 0)}, {"EXTMAX", pt(10, 5)}},
+         CadRect{0, 0, 10, 5}},
+        {"too wide", oneLine, Json{{"EXTMIN", pt(0, 0)}, {"EXTMAX", pt(1e12, 5)}}, fromLine},
+        {"inverted", oneLine, Json{{"EXTMIN", pt(0, 0)}, {"EXTMAX", pt(-1, -1)}}, fromLine},
+        {"zero height", oneLine, Json{{"EXTMIN", pt(0, 0)}, {"EXTMAX", pt(10, 0)}}, fromLine},
+        {"infinite", oneLine, Json{{"EXTMIN", pt(-inf, 0)}, {"EXTMAX", pt(10, 5)}}, fromLine},
+        {"not lists", oneLine, Json{{"EXTMIN", 0}, {"EXTMAX", pt(10, 5)}}, fromLine},
+        {"header not a map", oneLine, Json::array({1}), fromLine},
+        {"empty drawing", Json::array(), nullptr, CadRect{0, 0, 100, 100}},
+        {"header only", Json::array(), Json{{"EXTMIN", pt(-2, -3)}, {"EXTMAX", pt(4, 5)}},
+         CadRect{-2, -3, 4, 5}},
+        {"circle", Json::array({[] {
+             Json c = entity("CIRCLE", 10);
+             c["center"] = pt(5, 5);
+             c["radius"] = 2;
+             return c;
+         }()}),
+         nullptr, CadRect{3, 3, 7.001, 7.001}},
+        {"radius not a number", Json::array({[] {
+             Json c = entity("CIRCLE", 10);
+             c["center"] = pt(5, 5);
+             c["radius"] = "2";
+             return c;
+         }()}),
+         nullptr, CadRect{5, 5, 5.001, 5.001}},
+        {"non-finite point skipped", Json::array({line(10, pt(1, 1), pt(inf, 2))}), nullptr,
+         CadRect{1, 1, 1.001, 1.001}},
+    };
+    for (const auto& c : cases) {
+        const CadDrawing model = buildCadDrawing(listOf(c.objects, c.header));
+        const CadRect& r = model.referenceBounds();
+        EXPECT_DOUBLE_EQ(r.left, c.expected.left) << c.what;
+        EXPECT_DOUBLE_EQ(r.top, c.expected.top) << c.what;
+        EXPECT_DOUBLE_EQ(r.right, c.expected.right) << c.what;
+        EXPECT_DOUBLE_EQ(r.bottom, c.expected.bottom) << c.what;
+    }
+}
+
+TEST(CadDrawingModel, GivenReferenceRectangleIsKept) {
+    primer::CadViewEdits edits;
+    edits.referenceBounds = CadRect{-5, -5, 5, 5};
+    const CadDrawing model =
+        buildCadDrawing(listOf(Json::array({line(10, pt(0, 0), pt(10, 10))})), edits);
+    EXPECT_EQ(model.referenceBounds(), (CadRect{-5, -5, 5, 5}));
+    EXPECT_DOUBLE_EQ(model.toPage({0, 0}).x, 45);
+    EXPECT_DOUBLE_EQ(model.toPage({0, 0}).y, 45);
+}
+
+TEST(CadDrawingModel, PointIndexInPageCoordinates) {
+    const CadDrawing model = buildCadDrawing(listOf(Json::array({
+        layer(5, "PLOTS"),
+        [] {
+            Json l = line(10, pt(0, 0), pt(10, 10));
+            l["layer"] = ref(5);
+            return l;
+        }(),
+    })));
+    ASSERT_EQ(model.pointIndex.size(), 2u);
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.x, 40);
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.y, 50.001);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.x, 50);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.y, 40.001);
+    EXPECT_EQ(model.pointIndex[0].handle, "10");
+    EXPECT_EQ(model.pointIndex[0].layer, "PLOTS");
+
+    const CadDrawing empty = buildCadDrawing(Json::object());
+    EXPECT_TRUE(empty.pointIndex.empty());
+    EXPECT_TRUE(empty.modelSpace.empty());
+    EXPECT_TRUE(empty.skippedKinds.empty());
+    EXPECT_EQ(empty.referenceBounds(), (CadRect{0, 0, 100, 100}));
+}
+
+TEST(CadDrawingModel, PointIndexSortsPointsThatAreNotNumbersLast) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    primer::CadViewEdits edits;
+    edits.referenceBounds = CadRect{0, 0, 100, 100};
+    const CadDrawing model = buildCadDrawing(
+        listOf(Json::array({line(10, pt(nan, 0), pt(5, 0)), line(11, pt(3, 0), pt(1, 0))})), edits);
+    ASSERT_EQ(model.pointIndex.size(), 4u);
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.x, 41);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.x, 43);
+    EXPECT_DOUBLE_EQ(model.pointIndex[2].page.x, 45);
+    EXPECT_TRUE(std::isnan(model.pointIndex[3].page.x));
+}
+
+TEST(CadDrawingModel, SkippedKindsCountedOnlyForUndrawnEntities) {
+    Json objects = Json::array();
+    std::int64_t h = 10;
+    for (const char* kind : {"DIMENSION_LINEAR", "MINSERT", "VIEWPORT", "HATCH", "HATCH", "BLOCK",
+                             "ENDBLK", "SEQEND", "VERTEX_2D", "VERTEX_3D", "LINE", "SOLID"}) {
+        objects.push_back(entity(kind, h++));
+    }
+    const CadDrawing model = buildCadDrawing(listOf(objects));
+    const std::map<std::string, int> expected{
+        {"DIMENSION_LINEAR", 1}, {"HATCH", 2}, {"MINSERT", 1}, {"VIEWPORT", 1}};
+    EXPECT_EQ(model.skippedKinds, expected);
+}
+
+TEST(CadDrawingModel, WrongKindsWhereListsAreNeededFailTheConstruction) {
+    Json points = entity("LWPOLYLINE", 10);
+    points["points"] = 5;
+    Json entities = blockHeader(2, "B");
+    entities["entities"] = "10";
+    for (const Json& list : {Json{{"OBJECTS", Json::object()}}, listOf(Json::array({points})),
+                             listOf(Json::array({entities}))}) {
+        EXPECT_THROW(buildCadDrawing(list), std::invalid_argument) << list.dump();
+    }
+}
+
+TEST(CadDrawingModel, RecordsAreCopiesAndNonMapsAreDropped) {
+    const Json list = listOf(Json::array({line(10, pt(0, 0), pt(1, 1)), 5, "text", nullptr}));
+    CadDrawing model = buildCadDrawing(list);
+    ASSERT_EQ(model.edits.objects.size(), 1u);
+    model.handleIndex.at("10")->at("end") = pt(7, 7);
+    EXPECT_EQ(model.source()["OBJECTS"][0]["end"], pt(1, 1));
+    EXPECT_EQ(model.edits.objects[0]["end"], pt(7, 7));
+    // A moved model keeps its indexes pointing at its own records.
+    CadDrawing moved = std::move(model);
+    EXPECT_EQ(moved.handleIndex.at("10"), &moved.edits.objects[0]);
+}
+
+TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
+    primer::CadViewEdits edits;
+    edits.visibility = Json{{"HIDDEN", false}};
+    edits.textOverrides = Json{{"10", "new"}};
+    edits.textProperties = Json{{"10", Json{{"height", 5.0}}}};
+    edits.layerColors = Json{{"0", "#112233"}};
+    edits.entityColors = Json{{"10", "#445566"}};
+    edits.geometryTransforms = Json{{"10", Json{{"s", 2.0}, {"tx", 1.0}, {"ty", -1.0}}}};
+    edits.deletedHandles = {"11", "12"};
+    edits.darkBackground = false;
+    CadDrawing model = buildCadDrawing(
+        listOf(Json::array({line(10, pt(0, 0), pt(10, 10)), line(11, pt(0, 0), pt(1, 1))}),
+               Json{{"INSUNITS", 6}}),
+        edits);
+    // A geometry edit after construction: the stored rectangle keeps the page placement.
+    model.handleIndex.at("10")->at("end") = pt(50, 50);
+    model.selection.insert("10");
+    model.revision = 3;
+
+    const Json stored = model.toJson();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : stored.items()) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"source", "visibility", "textOverrides", "textProperties",
+                                        "layerColors", "entityColors", "geometryTransforms",
+                                        "referenceBounds", "deletedHandles", "darkBackground"}));
+    EXPECT_EQ(stored["referenceBounds"], Json::array({0.0, 0.0, 10.001, 10.001}));
+    EXPECT_EQ(stored["source"]["OBJECTS"][0]["end"], pt(50, 50));
+    EXPECT_EQ(stored["source"]["HEADER"], (Json{{"INSUNITS", 6}}));
+
+    const CadDrawing back = cadDrawingFromStored(stored);
+    EXPECT_EQ(back.edits.objects, model.edits.objects);
+    EXPECT_EQ(back.referenceBounds(), model.referenceBounds());
+    EXPECT_EQ(back.edits.visibility, edits.visibility);
+    EXPECT_EQ(back.edits.textOverrides, edits.textOverrides);
+    EXPECT_EQ(back.edits.textProperties, edits.textProperties);
+    EXPECT_EQ(back.edits.layerColors, edits.layerColors);
+    EXPECT_EQ(back.edits.entityColors, edits.entityColors);
+    EXPECT_EQ(back.edits.geometryTransforms, edits.geometryTransforms);
+    EXPECT_EQ(back.edits.deletedHandles, edits.deletedHandles);
+    EXPECT_FALSE(back.darkBackground());
+    EXPECT_TRUE(back.selection.empty());
+    EXPECT_EQ(back.revision, 0);
+    EXPECT_EQ(back.toJson(), stored);
+}
+
+TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {
+    const Json source = listOf(Json::array({line(10, pt(0, 0), pt(10, 10))}));
+    const CadDrawing bare = cadDrawingFromStored(Json{{"source", source}});
+    EXPECT_TRUE(bare.darkBackground());
+    EXPECT_TRUE(bare.edits.deletedHandles.empty());
+    EXPECT_EQ(bare.referenceBounds(), (CadRect{0, 0, 10.001, 10.001}));
+
+    const Json refused[] = {
+        Json{{"visibility", Json::object()}},
+        Json{{"source", "x"}},
+        Json{{"source", source}, {"visibility", Json::array()}},
+        Json{{"source", source}, {"geometryTransforms", Json{{"10", Json{{"s", "2"}}}}}},
+        Json{{"source", source}, {"deletedHandles", Json::array({10})}},
+    };
+    for (const Json& stored : refused) {
+        EXPECT_THROW(cadDrawingFromStored(stored), primer::MeasureTypeError) << stored.dump();
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::cad
