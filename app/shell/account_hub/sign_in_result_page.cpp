@@ -2,37 +2,12 @@
 
 #include "shell/account_hub/google_failure.h"
 #include "shell/account_hub/loopback_server.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark {
 
 std::string htmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            case '/':
-                out += "&#47;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return escapeMarkup(text, {.doubleQuote = true, .apostrophe = "&#39;", .slash = "&#47;"});
 }
 
 std::string signInResultPage(std::optional<GoogleDesktopFailure> failure, bool success) {

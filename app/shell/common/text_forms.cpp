@@ -88,31 +88,31 @@ std::string rgbColourText(std::uint32_t rgb) {
     return buffer;
 }
 
-std::string escapeHtmlText(std::string_view text) {
+std::string escapeMarkup(std::string_view text, const MarkupEscapes& escapes) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out.push_back(c);
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == '"' && escapes.doubleQuote) {
+            out += "&quot;";
+        } else if (c == '\'' && escapes.apostrophe) {
+            out += escapes.apostrophe;
+        } else if (c == '/' && escapes.slash) {
+            out += escapes.slash;
+        } else {
+            out.push_back(c);
         }
     }
     return out;
+}
+
+std::string escapeHtmlText(std::string_view text) {
+    return escapeMarkup(text, {.doubleQuote = true, .apostrophe = "&#39;", .slash = nullptr});
 }
 
 }  // namespace quillmark

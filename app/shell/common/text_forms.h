@@ -40,6 +40,18 @@ std::string trimmedText(const std::string& text);
 // "text/html; charset=\"utf-8\"". Empty when the value names none.
 std::string charsetOf(std::string_view contentType);
 
+// Which characters besides & < and > a markup writer turns into character references, and how.
+// Each format fixes its own set, so the choice is the caller's.
+struct MarkupEscapes {
+    bool doubleQuote = false;          // " as "&quot;"
+    const char* apostrophe = nullptr;  // ' as this reference ("&#39;", "&apos;"), or kept
+    const char* slash = nullptr;       // / as this reference, or kept
+};
+
+// & < and > become "&amp;", "&lt;" and "&gt;", and the characters `escapes` names their
+// references. One pass over the text, so the ampersand of a reference is never escaped again.
+std::string escapeMarkup(std::string_view text, const MarkupEscapes& escapes);
+
 // Text made safe inside HTML or XML content and quoted attribute values: & < > " and ' become
 // character references (' as "&#39;").
 std::string escapeHtmlText(std::string_view text);

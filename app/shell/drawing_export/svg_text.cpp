@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark::drawing_export {
 
@@ -16,30 +17,7 @@ std::string svgNumber(double value) {
 }
 
 std::string escapeSvgText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += ch;
-        }
-    }
-    return out;
+    return escapeMarkup(text, {.doubleQuote = true, .apostrophe = "&apos;", .slash = nullptr});
 }
 
 }  // namespace quillmark::drawing_export

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/cad/dxf_tokens.h"
 #include "tools/primer_measure/measure_item_labels.h"
 
 namespace quillmark::cad {
@@ -24,24 +25,6 @@ const Json* presentMember(const Json& record, const char* key) {
 
 // An override that does not read as hexadecimal shows in this red, so that it is noticed.
 const QColor kBadOverrideColour(0xDC, 0x26, 0x26);
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The four hexadecimal digits of a "\U+XXXX" at `pos`, when there is one.
 std::optional<char32_t> unicodeEscapeAt(const std::string& text, std::size_t pos) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "shell/common/json_text.h"
+
 namespace quillmark::cad {
 
 DxfValueType dxfGroupValueType(int code) {
@@ -48,21 +50,7 @@ DxfValueType dxfGroupValueType(int code) {
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    quillmark::appendUtf8(out, static_cast<char32_t>(cp));
 }
 
 bool isStrictUtf8(const std::uint8_t* p, const std::uint8_t* end) {

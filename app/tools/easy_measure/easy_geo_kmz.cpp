@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
 #include "shell/common/zip_reader.h"
 #include "shell/storage/zip_writer.h"
 #include "tools/georef/georef_kmz_writer.h"
@@ -856,27 +857,7 @@ KmlDocument readKmlOrKmz(std::span<const std::uint8_t> bytes) {
 // ---- writing ----
 
 std::string escapeKmlText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return escapeMarkup(text, {.doubleQuote = true, .apostrophe = nullptr, .slash = nullptr});
 }
 
 std::string formatKmlColor(KmlColor colour) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
 #include "tools/easy_canvas/easy_canvas_geometry.h"
 #include "tools/easy_canvas/easy_canvas_painter.h"
 #include "tools/easy_canvas/easy_dimension_layout.h"
@@ -80,20 +81,7 @@ const std::string kLabelIndent = "\n            ";
 }  // namespace
 
 std::string escapeXmlText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '&') {
-            out += "&amp;";
-        } else if (c == '<') {
-            out += "&lt;";
-        } else if (c == '>') {
-            out += "&gt;";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return escapeMarkup(text, {});
 }
 
 std::string svgPointPair(EasyPoint p) {

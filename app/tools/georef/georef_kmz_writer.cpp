@@ -19,6 +19,7 @@
 #include <span>
 
 #include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
 #include "shell/common/zip_reader.h"
 #include "shell/storage/zip_writer.h"
 
@@ -117,24 +118,7 @@ std::string detailTilePath(int z, int x, int y) {
 }
 
 std::string escapeKmlText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return escapeMarkup(text, {});
 }
 
 std::string formatLatLonBox(const std::string& element, double north, double south, double east,
