@@ -4,9 +4,11 @@
 #include "tools/sheets/map_splice_sheet_list.h"
 
 #include <QListWidget>
+#include <algorithm>
 
 #include "../map_splice_rest/map_splice_rest_fixture.h"
 #include "tools/sheets/sheet_export_flow.h"
+#include "tools/sheets/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 namespace {
@@ -224,6 +226,21 @@ TEST_F(MapSpliceSheetListTest, TheJumpClosesTheListSelectsAndFramesTheSheet) {
     EXPECT_DOUBLE_EQ(state->project().zoom, zoomAfter);
     // The jump is no undo step.
     EXPECT_EQ(state->undoStack().size(), steps);
+}
+
+TEST_F(MapSpliceSheetListTest, ThePageMenuOpensTheSameList) {
+    threeSheets();
+    const std::vector<ToolbarMenuEntry> entries = sheetToolMenuEntries(*state);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const ToolbarMenuEntry& e) {
+        return e.key == QStringLiteral("splice-menu-sheet-list");
+    });
+    ASSERT_NE(entry, entries.end());
+    EXPECT_EQ(entry->label, QString::fromUtf8("সিট তালিকা ও ক্রম"));
+    entry->action();
+    QListWidget* list = waitForDialogControl<QListWidget>("spl-sheet-list-rows");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rowIds(list), (std::vector<std::int64_t>{3, 2, 1}));
+    closeList();
 }
 
 }  // namespace

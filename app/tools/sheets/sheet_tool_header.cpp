@@ -204,26 +204,31 @@ std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
     std::vector<ToolbarMenuEntry> entries = projectMenu(
         QStringLiteral("splice"), [&state] { return state.projectFlowHost(); },
         [&state] { state.resetSpliceProject(); }, [&state] { startFullImageExport(state); });
-    // The seam check stands before the start-over entry, which stays last.
+    // The seam check and the sheet list stand before the start-over entry, which stays last.
     entries.insert(
         entries.end() - 1,
         ToolbarMenuEntry{QStringLiteral("check-list"), QString::fromUtf8("সিম যাচাই"),
                          QStringLiteral("splice-menu-seams"), [&state] { state.openSeamCheck(); }});
+    entries.insert(entries.end() - 1, ToolbarMenuEntry{QStringLiteral("numbered-list"),
+                                                       QString::fromUtf8("সিট তালিকা ও ক্রম"),
+                                                       QStringLiteral("splice-menu-sheet-list"),
+                                                       [&state] { state.showSheetList(); }});
     return entries;
 }
 
 QWidget* buildSheetToolHeader(RescalerState& state, QWidget* parent) {
-    return headerBar(parent, QString::fromUtf8(kRescalerTitle),
-                     QStringLiteral("Comparative Rescaler"), QString::fromUtf8("⧉"),
-                     sheetToolMenuEntries(state), [&state] { state.saveImage(); },
-                     SheetToolKind::rescaler);
+    return headerBar(
+        parent, QString::fromUtf8(kRescalerTitle), QStringLiteral("Comparative Rescaler"),
+        QString::fromUtf8("⧉"), sheetToolMenuEntries(state), [&state] { state.saveImage(); },
+        SheetToolKind::rescaler);
 }
 
 QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent) {
-    return headerBar(parent, QString::fromUtf8(kMapSpliceTitle),
-                     QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QString::fromUtf8("⊞"),
-                     sheetToolMenuEntries(state), [&state] { startFullImageExport(state); },
-                     SheetToolKind::mapSplice);
+    return headerBar(
+        parent, QString::fromUtf8(kMapSpliceTitle),
+        QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QString::fromUtf8("⊞"),
+        sheetToolMenuEntries(state), [&state] { startFullImageExport(state); },
+        SheetToolKind::mapSplice);
 }
 
 }  // namespace quillmark::sheets
