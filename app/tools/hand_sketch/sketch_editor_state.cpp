@@ -229,7 +229,8 @@ framework::Future<std::any> SketchEditor::showSheet(const std::string& title,
         sheetOpen = false;
         return framework::readyFuture(std::any());
     }
-    return shown.whenComplete([this] { sheetOpen = false; });
+    // The sheet can close after the screen (and this editor) has gone.
+    return shown.whenComplete(whileAlive([this] { sheetOpen = false; }));
 }
 
 framework::Future<bool> SketchEditor::confirm(const std::string& message,
