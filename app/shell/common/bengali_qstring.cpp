@@ -34,4 +34,8 @@ QString normaliseDecimalMark(const QString& text) {
     return out;
 }
 
+QString bengaliNumber(long long value) {
+    return formatBengaliDigits(QString::number(value));
+}
+
 }  // namespace quillmark

@@ -9,6 +9,8 @@
 namespace quillmark {
 
 QString formatBengaliDigits(const QString& text);
+// A whole number in Bengali digits, whatever the digit preference (counts, page numbers).
+QString bengaliNumber(long long value);
 QString bengaliToAsciiDigits(const QString& text);
 QString normaliseDecimalMark(const QString& text);
 

@@ -41,10 +41,6 @@ bool inList(const List& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size());
 }
 
-QString bn(int n) {
-    return formatBengaliDigits(QString::number(n));
-}
-
 double pathLength(const std::vector<EasyPoint>& points) {
     double total = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
@@ -125,8 +121,8 @@ QString layerAreaText(const EasyWorkspaceModel& model, int plotIndex) {
 
 QString layerFeetInchesText(double feet) {
     const FeetInches split = splitFeetInches(feet);
-    return QStringLiteral(" (") + bn(split.feet) + QStringLiteral("' ") + bn(split.inches) +
-           QStringLiteral("\")");
+    return QStringLiteral(" (") + bengaliNumber(split.feet) + QStringLiteral("' ") +
+           bengaliNumber(split.inches) + QStringLiteral("\")");
 }
 
 double layerLineLengthFt(const EasyWorkspaceModel& model, int lineIndex) {
@@ -304,8 +300,9 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
                 if (circles) {
                     const FeetInches split =
                         splitFeetInches(plot.circleData->radiusPx * d.feetPerPixel);
-                    r.detail = QStringLiteral(" (r=") + bn(split.feet) + QStringLiteral("' ") +
-                               bn(split.inches) + QStringLiteral("\")");
+                    r.detail = QStringLiteral(" (r=") + bengaliNumber(split.feet) +
+                               QStringLiteral("' ") + bengaliNumber(split.inches) +
+                               QStringLiteral("\")");
                 } else {
                     if (!plot.dagNo.empty()) {
                         r.dag = QStringLiteral(" দাগ:") + QString::fromStdString(plot.dagNo);
@@ -350,7 +347,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
                 const EasyMarker& m = d.markers[static_cast<std::size_t>(i)];
                 const auto colour = parseColorText(QString::fromStdString(m.color));
                 Row r{i,
-                      QStringLiteral("Marker ") + bn(i + 1),
+                      QStringLiteral("Marker ") + bengaliNumber(i + 1),
                       {},
                       {},
                       colour.value_or(QColor(0xF5, 0x9E, 0x0B))};
@@ -364,7 +361,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
             empty = QStringLiteral("কোনো সংরক্ষিত লাইন নেই");
             for (int i = 0; i < static_cast<int>(d.savedLines.size()); ++i) {
                 Row r{i,
-                      QStringLiteral("লাইন ") + bn(i + 1),
+                      QStringLiteral("লাইন ") + bengaliNumber(i + 1),
                       layerFeetInchesText(layerLineLengthFt(*model_, i)),
                       {},
                       kRed,
@@ -397,7 +394,8 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
     auto* heading = kit::plainLabel(title, 13, 700, QColor(0xF1, 0xF5, 0xF9), box);
     heading->setWordWrap(false);
     header->addWidget(heading);
-    auto* count = kit::plainLabel(bn(static_cast<int>(rows.size())), 12, 700, kGrey, box);
+    auto* count =
+        kit::plainLabel(bengaliNumber(static_cast<int>(rows.size())), 12, 700, kGrey, box);
     framework::setKey(count, QStringLiteral("easy-layers-count-") + key);
     header->addWidget(count);
     header->addStretch(1);

@@ -9,8 +9,8 @@
 #include "tools/easy_measure/easy_style_sheet.h"
 #include "tools/easy_measure/easy_survey_points.h"
 #include "tools/easy_measure/easy_survey_sheet.h"
-#include "tools/easy_measure/easy_tools_help.h"
 #include "tools/easy_measure/easy_tool_rail.h"
+#include "tools/easy_measure/easy_tools_help.h"
 #include "tools/easy_measure/easy_view_settings_panel.h"
 
 namespace quillmark::easy {
@@ -20,10 +20,6 @@ namespace {
 const QString kNothingToPrint = QStringLiteral("প্রিন্ট বা এক্সপোর্ট করার মতো কোনো drawing নেই!");
 const QString kClearAsk = QStringLiteral("সব প্লট ও পয়েন্ট মুছে দেবেন?");
 constexpr int kHubHintMs = 2500;
-
-QString bn(long long n) {
-    return formatBengaliDigits(QString::number(n));
-}
 
 // The sheet rows of entries: key as value, "easy-menu-<key>" as control key.
 std::vector<EasyOption> optionsOf(const std::vector<EasyMenuEntry>& entries,
@@ -159,15 +155,16 @@ QString printHubSummary(const EasyWorkspaceModel& model) {
         if (key.starts_with("line:")) ++l;
     }
     if (p + l == 0) {
-        return QStringLiteral("সব ") + bn(static_cast<long long>(model.drawing().plots.size())) +
+        return QStringLiteral("সব ") +
+               bengaliNumber(static_cast<long long>(model.drawing().plots.size())) +
                QStringLiteral("টি প্লট ও ") +
-               bn(static_cast<long long>(model.drawing().savedLines.size())) +
+               bengaliNumber(static_cast<long long>(model.drawing().savedLines.size())) +
                QStringLiteral("টি লাইন ব্যবহার হবে");
     }
     QString text;
-    if (p > 0) text += bn(p) + QStringLiteral("টি প্লট");
+    if (p > 0) text += bengaliNumber(p) + QStringLiteral("টি প্লট");
     if (p > 0 && l > 0) text += QStringLiteral(" ও ");
-    if (l > 0) text += bn(l) + QStringLiteral("টি লাইন");
+    if (l > 0) text += bengaliNumber(l) + QStringLiteral("টি লাইন");
     return text + QStringLiteral(" ব্যবহার হবে");
 }
 

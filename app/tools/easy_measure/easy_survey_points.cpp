@@ -41,10 +41,6 @@ constexpr double kEarthRadiusMetres = 6378137.0;
 constexpr int kPlacementHintMs = 3800;
 constexpr int kSurveyPlotHintMs = 3000;
 
-QString bn(long long n) {
-    return formatBengaliDigits(QString::number(n));
-}
-
 // The same rule as typed coordinates use (only "foot" is feet), so that a frame whose unit text
 // is neither name converts both ways with one factor.
 double frameFeetPerUnit(const EasySurveyFrame& frame) {
@@ -330,7 +326,7 @@ framework::Future<void> placeImportedSurveyPoints(EasyWorkspace& workspace, Pars
         if (!chosen || !alive()) return;
         ws->setState([ws] { ws->closeSidePanels(); });
         EasyWorkspaceModel& m = ws->model();
-        const QString n = bn(static_cast<long long>(file.points.size()));
+        const QString n = bengaliNumber(static_cast<long long>(file.points.size()));
         if (*chosen == "blank") {
             placeOnBlankSheet(m, file, source);
             ws->withdrawRestoreOffer();
@@ -474,24 +470,23 @@ framework::Future<std::optional<PickedSurveyFile>> pickSurveyFile(EasyWorkspace&
 framework::Future<void> importSurveyFile(EasyWorkspace& workspace) {
     EasyWorkspace* ws = &workspace;
     auto alive = mountedProbe(workspace);
-    return pickSurveyFile(workspace).then(
-        [ws, alive](const std::optional<PickedSurveyFile>& read) -> framework::Future<void> {
-            if (!read || !alive()) return framework::readyFuture();
-            // The read file is reviewed first (swap, unit); only what the review places counts.
-            const MeasureViewSettings settings = ws->model().settings();
-            const std::string name = read->name;
-            return survey::showEasySurveyImportSheet(
-                       ws->screen(), read->parsed, QString::fromStdString(name),
-                       [settings](double feet) {
-                           return QString::fromStdString(
-                               easycanvas::formatLengthLabel(settings, feet));
-                       })
-                .then([ws, alive, name](const std::optional<ParsedPointFile>& reviewed)
-                          -> framework::Future<void> {
-                    if (!reviewed || !alive()) return framework::readyFuture();
-                    return placeImportedSurveyPoints(*ws, *reviewed, name);
-                });
-        });
+    return pickSurveyFile(workspace).then([ws, alive](const std::optional<PickedSurveyFile>& read)
+                                              -> framework::Future<void> {
+        if (!read || !alive()) return framework::readyFuture();
+        // The read file is reviewed first (swap, unit); only what the review places counts.
+        const MeasureViewSettings settings = ws->model().settings();
+        const std::string name = read->name;
+        return survey::showEasySurveyImportSheet(
+                   ws->screen(), read->parsed, QString::fromStdString(name),
+                   [settings](double feet) {
+                       return QString::fromStdString(easycanvas::formatLengthLabel(settings, feet));
+                   })
+            .then([ws, alive, name](
+                      const std::optional<ParsedPointFile>& reviewed) -> framework::Future<void> {
+                if (!reviewed || !alive()) return framework::readyFuture();
+                return placeImportedSurveyPoints(*ws, *reviewed, name);
+            });
+    });
 }
 
 // ---- plots from points ----

@@ -32,10 +32,6 @@ namespace {
 const QColor kGreen{0x34, 0xD3, 0x99};
 const QColor kRed{0xF8, 0x71, 0x71};
 
-QString bn(long long n) {
-    return formatBengaliDigits(QString::number(n));
-}
-
 QString fixedBn(double value, int decimals) {
     QString text = QString::number(value, 'f', decimals);
     if (text.startsWith(QLatin1Char('-')) &&
@@ -581,7 +577,7 @@ std::vector<SurveyToolEntry> surveyToolEntries(const EasyWorkspaceModel& model) 
         {"export", QStringLiteral("পয়েন্ট CSV এক্সপোর্ট"), QStringLiteral("PNEZD — মূল কো-অর্ডিনেটে"),
          n >= 1},
         {"clear", QStringLiteral("সব পয়েন্ট মুছুন"),
-         bn(static_cast<long long>(n)) + QStringLiteral("টি সার্ভে পয়েন্ট"), n >= 1},
+         bengaliNumber(static_cast<long long>(n)) + QStringLiteral("টি সার্ভে পয়েন্ট"), n >= 1},
     };
 }
 
@@ -611,8 +607,8 @@ framework::Future<std::optional<std::string>> showEasySurveyToolSheet(
                        1);
                    if (n > 0) {
                        auto* count = kit::plainLabel(
-                           bn(static_cast<long long>(n)) + QStringLiteral("টি পয়েন্ট"), 12, 700,
-                           QColor(0x94, 0xA3, 0xB8), header);
+                           bengaliNumber(static_cast<long long>(n)) + QStringLiteral("টি পয়েন্ট"),
+                           12, 700, QColor(0x94, 0xA3, 0xB8), header);
                        framework::setKey(count, QStringLiteral("easy-survey-tools-count"));
                        headerRow->addWidget(count);
                    }
@@ -679,7 +675,8 @@ framework::Future<void> runSurveyAction(EasyWorkspace& workspace, const std::str
     } else if (key == "export") {
         return exportSurveyPointsCsv(model, std::move(saver));
     } else if (key == "clear") {
-        const QString n = bn(static_cast<long long>(model.drawing().surveyPoints.size()));
+        const QString n =
+            bengaliNumber(static_cast<long long>(model.drawing().surveyPoints.size()));
         auto shared = workspace.sharedModel();
         auto alive = mountedProbe(workspace);
         return confirmYesNo(workspace.screen(),

@@ -31,10 +31,6 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString bn(long long value) {
-    return formatBengaliDigits(QString::number(value));
-}
-
 QColor rgbColour(std::uint32_t rgb) {
     return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (rgb & 0xFFFFFFu)));
 }
@@ -373,8 +369,8 @@ class PageSelectionContent : public QWidget {
         auto* chipHolder = new QWidget(scroll);
         auto* wrap = new kit::WrapLayout(chipHolder, 8, 8, Qt::AlignLeft);
         for (int k = 1; k <= pageCount; ++k) {
-            auto* chip =
-                new OptionChip(QStringLiteral("পৃষ্ঠা ") + bn(k), nullptr, true, true, chipHolder);
+            auto* chip = new OptionChip(QStringLiteral("পৃষ্ঠা ") + bengaliNumber(k), nullptr, true,
+                                        true, chipHolder);
             chip->setOnTap([this, k] { toggle(k); });
             framework::setKey(chip, QStringLiteral("scr-page-chip-%1").arg(k));
             wrap->addWidget(chip);
@@ -407,8 +403,8 @@ class PageSelectionContent : public QWidget {
         refresh();
     }
     void refresh() {
-        count_->setText(bn(static_cast<long long>(chosen_.size())) + QStringLiteral("/") +
-                        bn(pageCount_));
+        count_->setText(bengaliNumber(static_cast<long long>(chosen_.size())) +
+                        QStringLiteral("/") + bengaliNumber(pageCount_));
         for (int k = 1; k <= pageCount_; ++k) {
             chips_[static_cast<std::size_t>(k - 1)]->setSelected(chosen_.count(k) > 0);
         }
@@ -739,8 +735,8 @@ ScrPagesCard::ScrPagesCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(sc
 }
 
 void ScrPagesCard::refresh() {
-    note_->setText(bn(screen_.pageCount()) + QStringLiteral(" পৃষ্ঠা"));
-    tile_->setValue(QStringLiteral("পৃষ্ঠা ") + bn(screen_.page()));
+    note_->setText(bengaliNumber(screen_.pageCount()) + QStringLiteral(" পৃষ্ঠা"));
+    tile_->setValue(QStringLiteral("পৃষ্ঠা ") + bengaliNumber(screen_.page()));
 }
 
 // ---- slider, colour field ----
@@ -775,7 +771,7 @@ ScrSliderRow::ScrSliderRow(const QString& title, int minimum, int maximum, const
     });
     QObject::connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (refreshing_) return;
-        pill_->setText(bn(value));
+        pill_->setText(bengaliNumber(value));
         if (onChange) onChange(value, slider_->isSliderDown());
     });
 }
@@ -784,7 +780,7 @@ void ScrSliderRow::setValue(int value) {
     refreshing_ = true;
     if (!slider_->isSliderDown()) slider_->setValue(value);
     refreshing_ = false;
-    pill_->setText(bn(value));
+    pill_->setText(bengaliNumber(value));
 }
 
 ScrColourField::ScrColourField(const QString& label, const QString& key, QWidget* parent)
@@ -1021,7 +1017,7 @@ void ScrOutputCard::refresh() {
             const ScrPreviewPtr& job = screen_.job();
             if (job && job->source()) {
                 if (const auto dpi = job->source()->reportedDpi(); dpi && *dpi > 0) {
-                    own = bn(std::llround(*dpi)) + QStringLiteral(" DPI");
+                    own = bengaliNumber(std::llround(*dpi)) + QStringLiteral(" DPI");
                 }
             }
             chip->setSecond(own);

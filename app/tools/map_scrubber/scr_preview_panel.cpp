@@ -24,10 +24,6 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString bn(long long value) {
-    return formatBengaliDigits(QString::number(value));
-}
-
 // A 6-high rounded bar filled to its fraction.
 class FractionBar : public QWidget {
   public:
@@ -484,10 +480,11 @@ void ScrPreviewPanel::refresh() {
     } else if (!pdf) {
         status_->setText(QStringLiteral("ছবি প্রস্তুত"));
     } else {
-        status_->setText(QStringLiteral("পৃষ্ঠা ") + bn(screen_.page()) + QStringLiteral(" · প্রস্তুত"));
+        status_->setText(QStringLiteral("পৃষ্ঠা ") + bengaliNumber(screen_.page()) +
+                         QStringLiteral(" · প্রস্তুত"));
     }
     zoomGroup_->setVisible(static_cast<bool>(job));
-    zoomText_->setText(bn(view.zoomPercent()) + QStringLiteral("%"));
+    zoomText_->setText(bengaliNumber(view.zoomPercent()) + QStringLiteral("%"));
 
     empty_->setVisible(!job);
     canvas_->setVisible(static_cast<bool>(job));
@@ -504,7 +501,8 @@ void ScrPreviewPanel::refresh() {
         progressTitle_->setText(qs(progress->title));
         progressDetail_->setText(qs(progress->detail));
         static_cast<FractionBar*>(progressBar_)->setFraction(progress->fraction);
-        progressPercent_->setText(bn(std::lround(progress->fraction * 100)) + QStringLiteral("%"));
+        progressPercent_->setText(bengaliNumber(std::lround(progress->fraction * 100)) +
+                                  QStringLiteral("%"));
     }
     before_->raise();
     after_->raise();
@@ -524,8 +522,8 @@ void ScrPreviewPanel::refresh() {
     }
     footerPage_->setVisible(pdf);
     if (pdf) {
-        footerPage_->setText(QStringLiteral("পৃষ্ঠা ") + bn(screen_.page()) + QStringLiteral("/") +
-                             bn(screen_.pageCount()));
+        footerPage_->setText(QStringLiteral("পৃষ্ঠা ") + bengaliNumber(screen_.page()) +
+                             QStringLiteral("/") + bengaliNumber(screen_.pageCount()));
     }
     placeOverlays();
     canvas_->repaintIfChanged();
@@ -580,8 +578,8 @@ ScrDownloadCard::ScrDownloadCard(ScrScreen& screen, QWidget* parent)
         auto* column = new QVBoxLayout(inner);
         column->setContentsMargins(6, 6, 6, 6);
         column->setSpacing(0);
-        auto* big = scrText(inner, bn(percent) + QStringLiteral("%"), 15, kitweight::bold,
-                            kitColor(kScrAccent));
+        auto* big = scrText(inner, bengaliNumber(percent) + QStringLiteral("%"), 15,
+                            kitweight::bold, kitColor(kScrAccent));
         big->setTextAlignment(Qt::AlignCenter);
         auto* small = scrText(inner, label, 11, kitweight::regular, kitColor(kScrSlate));
         small->setTextAlignment(Qt::AlignCenter);

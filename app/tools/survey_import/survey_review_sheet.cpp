@@ -37,10 +37,6 @@ const QColor kRed{0xF8, 0x71, 0x71};
 const QColor kMuted{0x94, 0xA3, 0xB8};
 const QColor kText{0xE2, 0xE8, 0xF0};
 
-QString bn(long long n) {
-    return formatBengaliDigits(QString::number(n));
-}
-
 bool isLatLon(const ParsedPointFile& file) {
     return file.layout == SurveyLayout::latLon;
 }
@@ -345,11 +341,13 @@ void EasySurveyImportState::reread(std::optional<bool> swap, std::optional<Surve
 std::vector<SurveyInfoChip> surveyInfoChips(const ParsedPointFile& file,
                                             const SurveyLengthFormatter& formatLength) {
     std::vector<SurveyInfoChip> chips;
-    chips.push_back({bn(static_cast<long long>(file.points.size())) + QStringLiteral("টি পয়েন্ট")});
+    chips.push_back(
+        {bengaliNumber(static_cast<long long>(file.points.size())) + QStringLiteral("টি পয়েন্ট")});
     chips.push_back({labelOf(file.layout)});
     chips.push_back({isLatLon(file) ? QStringLiteral("RTK (GPS)") : labelOf(file.unit)});
     if (file.skippedRows > 0) {
-        chips.push_back({bn(file.skippedRows) + QStringLiteral(" লাইন পড়া যায়নি"), true});
+        chips.push_back(
+            {bengaliNumber(file.skippedRows) + QStringLiteral(" লাইন পড়া যায়নি"), true});
     }
     double width = 0;
     double height = 0;
