@@ -221,6 +221,11 @@ framework::Future<bool> loadScrubberFile(std::shared_ptr<ScrubberSession> sessio
     return loadBytes(std::move(session), file.name, std::move(bytes), page, suppressAutosave);
 }
 
+framework::Future<bool> loadScrubberBytes(std::shared_ptr<ScrubberSession> session,
+                                          std::string fileName, SourceBytes bytes, int page) {
+    return loadBytes(std::move(session), std::move(fileName), std::move(bytes), page, false);
+}
+
 framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> session) {
     return storage::appDataFolder()
         .then([session](const std::string& appData) {

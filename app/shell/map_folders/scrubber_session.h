@@ -117,6 +117,11 @@ framework::Future<bool> loadScrubberFile(std::shared_ptr<ScrubberSession> sessio
                                          storage::PickedFile file, int page = 1,
                                          bool suppressAutosave = false);
 
+// The same for a file already held as shared bytes (another page of the open file): the bytes are
+// neither copied nor, since the job folder knows them, written to the folder again.
+framework::Future<bool> loadScrubberBytes(std::shared_ptr<ScrubberSession> session,
+                                          std::string fileName, SourceBytes bytes, int page);
+
 // Runs once as the tool starts: opens the job folder and, when it holds a job, brings its file,
 // page, input kind and recipe back and says so.
 framework::Future<void> restoreScrubberJob(std::shared_ptr<ScrubberSession> session);

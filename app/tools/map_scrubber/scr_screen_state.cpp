@@ -388,18 +388,27 @@ void ScrScreen::showMessage(const std::string& text) {
 
 framework::Future<bool> ScrScreen::openScrubJob(storage::PickedFile file, int page) {
     if (!mounted()) return framework::readyFuture(false);
+    return settleOpen(mapfolders::loadScrubberFile(session_, std::move(file), page));
+}
+
+framework::Future<bool> ScrScreen::reopenScrubPage(int page) {
+    if (!mounted()) return framework::readyFuture(false);
+    return settleOpen(mapfolders::loadScrubberBytes(
+        session_, pickedFileName().value_or(std::string()), pickedFileBytes(), page));
+}
+
+framework::Future<bool> ScrScreen::settleOpen(framework::Future<bool> opening) {
     step_ = 2;
     markNeedsRebuild();
     const std::weak_ptr<bool> alive = alive_;
-    return mapfolders::loadScrubberFile(session_, std::move(file), page)
-        .then([this, alive](bool opened) {
-            // A failed open leaves the previous job on screen, and with it its step.
-            if (!opened && isAlive(alive) && job()) {
-                step_ = 3;
-                markNeedsRebuild();
-            }
-            return opened;
-        });
+    return opening.then([this, alive](bool opened) {
+        // A failed open leaves the previous job on screen, and with it its step.
+        if (!opened && isAlive(alive) && job()) {
+            step_ = 3;
+            markNeedsRebuild();
+        }
+        return opened;
+    });
 }
 
 framework::Future<void> ScrScreen::pickScrubFile() {
@@ -491,7 +500,7 @@ framework::Future<void> ScrScreen::goToScrubPage(int k) {
     if (!job() || !pickedFileName() || k < 1 || k > pageCount() || k == page()) {
         return framework::readyFuture();
     }
-    return openScrubJob(pickedFileOf(*this), k).then([](bool) {});
+    return reopenScrubPage(k).then([](bool) {});
 }
 
 namespace {
@@ -566,7 +575,7 @@ void ScrScreen::retry() {
     if (!mounted()) return;
     session_->setError({});
     if (pickedFileName()) {
-        openScrubJob(pickedFileOf(*this), page());
+        reopenScrubPage(page());
     } else {
         pickScrubFile();
     }

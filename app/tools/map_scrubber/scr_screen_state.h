@@ -193,6 +193,8 @@ class ScrScreen : public framework::ScreenState {
     // ---- actions ----
     // Opens `file` on `page`; true when it became the job (the previous job stays on failure).
     framework::Future<bool> openScrubJob(storage::PickedFile file, int page = 1);
+    // Opens another page of the open file (or the same page again) from the bytes already held.
+    framework::Future<bool> reopenScrubPage(int page);
     framework::Future<void> pickScrubFile();
     framework::Future<void> startNewScrubJob(bool showToast = true);
     // The input kind chosen in the format card.
@@ -232,6 +234,8 @@ class ScrScreen : public framework::ScreenState {
     void dispose() override;
 
   private:
+    // The step bar while a file opens, and back to the job on screen when the open fails.
+    framework::Future<bool> settleOpen(framework::Future<bool> opening);
     void sessionChanged();
     void schedulePreviewRefresh(int delayMs);
 
