@@ -1,0 +1,79 @@
+#include "tools/primer_measure_report/plot_report_entries.h"
+
+#include <set>
+
+#include "tools/primer_measure/measure_item_queries.h"
+#include "tools/primer_measure/measure_side_geometry.h"
+
+namespace quillmark::plotreport {
+
+namespace {
+
+std::string dataText(const primer::MeasureItem& item, const char* key) {
+    const auto found = item.data.find(key);
+    if (found == item.data.end() || found->is_null()) return {};
+    return primer::jsonValueText(*found);
+}
+
+double numberOr0(const nlohmann::ordered_json& map, const char* key) {
+    const auto found = map.find(key);
+    return found != map.end() && found->is_number() ? found->get<double>() : 0.0;
+}
+
+bool isReportKind(const primer::MeasureItem& item) {
+    return item.kind == "plot" || item.kind == "circle";
+}
+
+}  // namespace
+
+PlotReportEntries buildPlotReportEntries(const primer::MeasureDocument& document,
+                                         const std::vector<std::size_t>& selection) {
+    const double f = document.feetPerPixel;
+    std::set<std::size_t> eligible;
+    for (std::size_t index : selection) {
+        if (index < document.items.size() && isReportKind(document.items[index]))
+            eligible.insert(index);
+    }
+
+    PlotReportEntries result;
+    result.fromSelection = !eligible.empty();
+    for (std::size_t index = 0; index < document.items.size(); ++index) {
+        const primer::MeasureItem& item = document.items[index];
+        if (!isReportKind(item)) continue;
+        if (!eligible.empty() ? !eligible.contains(index) : !primer::isVisible(item)) continue;
+
+        PlotReportEntry entry;
+        entry.name = dataText(item, "name");
+        entry.dagNo = dataText(item, "dagNo");
+
+        const auto circle = item.data.find("circleData");
+        if (item.kind == "circle" && circle != item.data.end() && circle->is_object()) {
+            entry.centre = ReportPoint{numberOr0(*circle, "cx") * f, -numberOr0(*circle, "cy") * f};
+            double radiusPx = 0;
+            try {
+                radiusPx = primer::circleRadiusPx(item);
+            } catch (const primer::MeasureTypeError&) {
+                radiusPx = 0;  // a damaged radius reports as a figure without corners
+            }
+            entry.radius = radiusPx * f;
+            result.entries.push_back(std::move(entry));
+            continue;
+        }
+
+        if (item.points.size() < 3) continue;
+        const bool smooth = primer::isCurve(item) && primer::hasCurvedSides(item);
+        const std::vector<primer::MeasurePoint> outline =
+            smooth ? primer::outlinePoints(item) : item.points;
+        for (const auto& [x, y] : outline) entry.points.push_back({x * f, -y * f});
+        if (!smooth) {
+            for (const auto& [side, bulge] : primer::edgeBulges(item))
+                entry.sideBulges[side] = -bulge;
+        }
+        entry.area = primer::areaSqft(item, f);
+        entry.radius = 0;
+        result.entries.push_back(std::move(entry));
+    }
+    return result;
+}
+
+}  // namespace quillmark::plotreport
