@@ -1,0 +1,69 @@
+#include "tools/primer_measure_handoff/pm_handoff_services.h"
+
+#include <QString>
+#include <any>
+
+#include "framework/message_host.h"
+#include "shell/handoffs/external_file_router.h"
+#include "shell/handoffs/freeform_print_desk.h"
+#include "shell/handoffs/handoff_arguments.h"
+#include "shell/launcher/tool_launcher.h"
+#include "shell/storage/storage_folders.h"
+#include "tools/primer_measure_handoff/pm_print_handoff.h"
+#include "tools/print_desk/pd_files.h"
+#include "tools/print_desk_screen/pd_pad_library.h"
+
+namespace quillmark::primer {
+
+HandoffCommandServices defaultHandoffCommandServices() {
+    HandoffCommandServices s;
+    s.toast = [](QWidget* context, const std::string& text, bool error) {
+        framework::showToast(context, QString::fromStdString(text), error);
+    };
+    s.pick = [](QWidget* context, std::vector<PrintDeskPickItem> items,
+                PrintDeskPickOptions options) {
+        return choosePrintDeskItems(context, std::move(items), std::move(options));
+    };
+    s.openFreeform = [](QWidget* context, nlohmann::ordered_json argument) {
+        FreeformArguments arguments;
+        arguments.plotHandoff = std::move(argument);
+        const std::string slug = "freeform-divider";
+        return openToolWithPayload(context, slug,
+                                   handoffScreenBuilder(slug, std::any(std::move(arguments))))
+            .then([](const std::any&) {});
+    };
+    s.openPrintDesk = [](QWidget* context, nlohmann::ordered_json handoff) {
+        return quillmark::openPrintDesk(context, std::move(handoff), "measure-primer")
+            .then([](const std::any&) {});
+    };
+    s.printDeskBody = [] {
+        return storage::appDataFolder().then([](const std::string& folder) {
+            std::optional<std::pair<double, double>> body;
+            try {
+                if (const auto size =
+                        printdesk::printDeskBodySize(printdesk::printDeskFolder(folder))) {
+                    body = std::pair{size->width, size->height};
+                }
+            } catch (...) {
+                // The fit falls back to the default body.
+            }
+            return body;
+        });
+    };
+    // The map layers' paper scale is not known here until the editor supplies it.
+    s.inchesPerMile = [](const MeasureEditor&, const MeasureMapLayer&) -> std::optional<double> {
+        return std::nullopt;
+    };
+    s.nowMs = [] { return handoffNowMs(); };
+    return s;
+}
+
+std::set<std::size_t> validSelection(const MeasureEditor& editor) {
+    std::set<std::size_t> out;
+    for (std::size_t i : editor.selection) {
+        if (i < editor.document.items.size()) out.insert(i);
+    }
+    return out;
+}
+
+}  // namespace quillmark::primer
