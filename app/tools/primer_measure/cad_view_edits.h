@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmark::primer {
@@ -65,5 +68,72 @@ bool applyDwgReadOnlyRule(nlohmann::ordered_json& projectMap);
 
 // The project map's "cadReadOnly" is exactly true.
 bool isCadReadOnly(const nlohmann::ordered_json& projectMap);
+
+// --- Geometry edits -------------------------------------------------------------------------
+// Moved and scaled entities keep their new coordinates in the object list; the drawing's
+// "geometryTransforms" records, per handle, the cumulative {s, tx, ty} applied since decoding
+// (a decoded point p now lies at s·p + (tx, ty)), so that any recorded state is reached again by
+// one relative change.
+
+// The entity kinds that can be scaled and moved, recoloured with the whole drawing and picked by
+// kind: SOLID, LINE, LWPOLYLINE, POLYLINE_2D, CIRCLE, ARC, TEXT, MTEXT, POINT, INSERT, ATTRIB.
+const std::set<std::string>& transformableCadKinds();
+
+// The text key of a record's handle: the last element of a handle stored as a list, "0" for
+// none, any other value by its own text (the same key the CAD model indexes by).
+std::string cadRecordHandleKey(const nlohmann::ordered_json& value);
+
+// A point in drawing units (y up) and on the measuring canvas (y down); the drawing lies on the
+// canvas with a margin of 40 units around its reference rectangle.
+using CadPlanePoint = std::pair<double, double>;
+CadPlanePoint cadToCanvasPoint(const CadReferenceBounds& bounds, CadPlanePoint drawing);
+CadPlanePoint cadToPagePoint(const CadReferenceBounds& bounds, CadPlanePoint canvas);
+
+// The "referenceBounds" of a stored drawing; none when it holds no four numbers.
+std::optional<CadReferenceBounds> storedCadReferenceBounds(const nlohmann::ordered_json& stored);
+
+// A refused geometry edit; what() is the message the user sees.
+class CadEditError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+inline constexpr const char* kCadTransformBadInput = "সঠিক Scale factor ও base point দিন";
+inline constexpr const char* kCadTransformRefused =
+    "নির্বাচনে এমন CAD উপাদান আছে যা এখন স্কেল করা যায় না";
+
+// The parts of a drawing a geometry edit rewrites: its records now, and its transform and text
+// property maps. `objects` is null when the drawing has no record list.
+struct CadGeometryParts {
+    nlohmann::ordered_json* objects = nullptr;
+    nlohmann::ordered_json* geometryTransforms = nullptr;
+    nlohmann::ordered_json* textProperties = nullptr;
+};
+CadGeometryParts cadGeometryParts(CadViewEdits& drawing);
+// Of a stored drawing (its "source" "OBJECTS"); missing maps are created empty.
+CadGeometryParts storedCadGeometryParts(nlohmann::ordered_json& stored);
+
+// Scales the entities named by `handles` (each once, in the given order) by `factor` and moves
+// them by `offset`, which is base·(1 − factor) when not given (a scaling about `base`, in drawing
+// units). Coordinates, lengths, an INSERT's scale and its ATTRIBs, a polyline's vertices and the
+// text heights kept in the text properties change; each handle's transform becomes
+// {s·factor, tx·factor + ox, ty·factor + oy}. Throws CadEditError, changing nothing, with
+// kCadTransformBadInput for a factor that is not finite and above 0 or a base or offset that is
+// not finite, and with kCadTransformRefused when a handle names nothing or an entity of a kind
+// outside transformableCadKinds.
+void transformCadEntities(const CadGeometryParts& drawing, const std::vector<std::string>& handles,
+                          CadPlanePoint base, double factor,
+                          std::optional<CadPlanePoint> offset = std::nullopt);
+
+// A transform map checked and made real: each value a map whose "s" (1 when absent) is finite
+// and above 0 and whose "tx", "ty" (0 when absent) are finite. A null gives an empty map. Throws
+// MeasureTypeError otherwise.
+nlohmann::ordered_json readCadGeometryTransforms(const nlohmann::ordered_json& transforms);
+
+// Moves every entity named by the present or the new map from its present transform to the new
+// one (an absent entry is the identity), then makes the new map the present one. Handles that
+// name no record are only recorded. Applying the present map again changes nothing. Throws
+// MeasureTypeError (changing nothing) for a map that readCadGeometryTransforms refuses.
+void setCadGeometryTransforms(const CadGeometryParts& drawing,
+                              const nlohmann::ordered_json& transforms);
 
 }  // namespace quillmark::primer

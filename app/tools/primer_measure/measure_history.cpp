@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
+#include "tools/primer_measure/cad_view_edits.h"
 #include "tools/primer_measure/measure_document_format.h"
 #include "tools/primer_measure/measure_editor_state.h"
 
@@ -83,9 +85,9 @@ void applyLayout(MeasureMapLayer& layer, const Json& entry) {
     layer.drawWidth = numberOr(entry, "width", layer.drawWidth);
     layer.drawHeight = numberOr(entry, "height", layer.drawHeight);
     layer.rotationDeg = numberOr(entry, "rotation", layer.rotationDeg);
-    if (auto it = entry.find("visible"); it != entry.end() && it->is_boolean()) {
-        layer.visible = it->get<bool>();
-    }
+    // Only an explicit false hides the layer; a missing value shows it.
+    auto visible = entry.find("visible");
+    layer.visible = visible == entry.end() || *visible != Json(false);
     if (auto it = entry.find("opacity"); it != entry.end() && it->is_number()) {
         putExtra(layer, "nativeOpacity", *it);
     }
@@ -155,6 +157,12 @@ void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record) 
     // drawing part goes first, so everything after it works on a record known to be sound.
     const Json snapshot = Json::parse(record);
     MeasureEditor& editor = state.editor();
+    // The recorded transforms are checked before anything changes, too.
+    Json transforms = Json::object();
+    if (editor.cadDrawing) {
+        auto it = snapshot.find("cadGeometryTransforms");
+        if (it != snapshot.end()) transforms = readCadGeometryTransforms(*it);
+    }
     restoreMeasureSnapshot(editor.document, snapshot);
 
     Json& project = editor.document.projectMap;
@@ -173,14 +181,22 @@ void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record) 
     if (auto it = snapshot.find("surveyPoints"); it != snapshot.end() && it->is_array()) {
         auto current = project.find("surveyPoints");
         if (current != project.end() && current->is_array() && current->dump() != it->dump()) {
-            *current = *it;
+            // Only map entries are survey points.
+            Json points = Json::array();
+            for (const Json& entry : *it) {
+                if (entry.is_object()) points.push_back(entry);
+            }
+            *current = std::move(points);
         }
     }
 
     if (editor.cadDrawing) {
         Json& drawing = *editor.cadDrawing;
         if (!drawing.is_object()) drawing = Json::object();
+        // Moved and scaled entities go back to the recorded geometry first.
+        setCadGeometryTransforms(storedCadGeometryParts(drawing), transforms);
         for (const CadEditKey& key : kCadEditKeys) {
+            if (std::string_view(key.record) == "cadGeometryTransforms") continue;
             auto it = snapshot.find(key.record);
             const bool usable =
                 it != snapshot.end() && (key.list ? it->is_array() : it->is_object());

@@ -40,10 +40,12 @@ void pushMeasureUndo(MeasureEditorState& state, const std::string& label,
                      std::optional<std::string> record = std::nullopt);
 
 // Puts a record back: the drawing part, the template unit override, the layout of the first map
-// layers (as many as both the record and the editor have), the survey points when they differ
-// and, while a CAD drawing is open, its seven edit maps (clearing the CAD selection and raising
-// the CAD revision). A record that does not decode, or whose drawing part is malformed, throws
-// before anything changes.
+// layers (as many as both the record and the editor have; a layout without "visible" shows its
+// layer), the survey points (their map entries) when they differ and, while a CAD drawing is
+// open, its seven edit maps: moved and scaled entities are brought to the recorded geometry, the
+// CAD selection is cleared and the CAD revision raised. A record that does not decode, whose
+// drawing part is malformed or whose geometry transforms do not read throws before anything
+// changes.
 void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record);
 
 // One step back: the current state goes to the redo entries, the last undo entry is restored;

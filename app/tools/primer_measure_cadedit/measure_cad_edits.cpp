@@ -1,0 +1,198 @@
+#include "tools/primer_measure_cadedit/measure_cad_edits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <functional>
+
+#include "tools/primer_measure/measure_history.h"
+#include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_cadedit/measure_item_scaling.h"
+
+namespace quillmark::primer {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+bool isTextKind(const std::string& kind) {
+    return kind == "TEXT" || kind == "MTEXT" || kind == "ATTRIB";
+}
+
+// Whether recolouring under `key` reaches an entity of `kind`.
+bool colourKeyReaches(const std::string& key, const std::string& kind) {
+    if (key == "textColor") return isTextKind(kind);
+    if (key == "lineColor") return !isTextKind(kind);
+    if (key == "dimensionColor") return kind.rfind("DIMENSION", 0) == 0;
+    return false;
+}
+
+std::string kindOf(const Json& record) {
+    auto it = record.find("entity");
+    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The records of the stored drawing's object list.
+Json* storedObjects(Json& stored) {
+    return storedCadGeometryParts(stored).objects;
+}
+
+double shownFeetPerPixel(const MeasureEditorState& state) {
+    const double f = state.editor().document.feetPerPixel;
+    return std::isfinite(f) && f > 0 ? f : 1.0;
+}
+
+}  // namespace
+
+std::optional<cad::CadDrawing> measureCadModel(const MeasureEditorState& state) {
+    const MeasureEditor& editor = state.editor();
+    if (!editor.cadDrawing) return std::nullopt;
+    try {
+        return cad::cadDrawingFromStored(*editor.cadDrawing);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<CadReferenceBounds> measureCadReferenceBounds(const MeasureEditorState& state) {
+    const MeasureEditor& editor = state.editor();
+    if (!editor.cadDrawing) return std::nullopt;
+    if (auto stored = storedCadReferenceBounds(*editor.cadDrawing)) return stored;
+    if (const auto& own = editor.cadReferenceBounds) {
+        return CadReferenceBounds{own->minX, own->minY, own->maxX, own->maxY};
+    }
+    if (auto model = measureCadModel(state)) return model->referenceBounds();
+    return std::nullopt;
+}
+
+MeasurePoint measureCadToCanvasPoint(const MeasureEditorState& state, MeasurePoint drawing) {
+    const auto bounds = measureCadReferenceBounds(state);
+    return bounds ? cadToCanvasPoint(*bounds, drawing) : drawing;
+}
+
+MeasurePoint measureCadToPagePoint(const MeasureEditorState& state, MeasurePoint canvas) {
+    const auto bounds = measureCadReferenceBounds(state);
+    return bounds ? cadToPagePoint(*bounds, canvas) : canvas;
+}
+
+MeasurePoint canvasToShownPoint(const MeasureEditorState& state, MeasurePoint canvas) {
+    if (const auto bounds = measureCadReferenceBounds(state)) {
+        return cadToPagePoint(*bounds, canvas);
+    }
+    const double f = shownFeetPerPixel(state);
+    return {canvas.first * f, -canvas.second * f};
+}
+
+MeasurePoint shownToCanvasPoint(const MeasureEditorState& state, MeasurePoint shown) {
+    if (const auto bounds = measureCadReferenceBounds(state)) {
+        return cadToCanvasPoint(*bounds, shown);
+    }
+    const double f = shownFeetPerPixel(state);
+    return {shown.first / f, -shown.second / f};
+}
+
+void transformMeasureCadEntities(MeasureEditorState& state, const std::vector<std::string>& handles,
+                                 MeasurePoint base, double factor,
+                                 std::optional<MeasurePoint> offset) {
+    MeasureEditor& editor = state.editor();
+    if (!editor.cadDrawing) return;
+    transformCadEntities(storedCadGeometryParts(*editor.cadDrawing), handles, base, factor, offset);
+    ++state.cadRevision;
+}
+
+void recolorMeasure(MeasureEditorState& state, const std::string& key, const Json& value,
+                    const std::optional<std::set<std::size_t>>& selectedItems) {
+    if (guardReadOnlyCad(state, QString::fromUtf8(kGuardRecolour))) return;
+    MeasureEditor& editor = state.editor();
+    applyMeasureStyleValue(editor.document, key, value, selectedItems);
+    if (!editor.cadDrawing ||
+        (key != "lineColor" && key != "textColor" && key != "dimensionColor")) {
+        return;
+    }
+    Json& stored = *editor.cadDrawing;
+    Json* objects = storedObjects(stored);
+    std::vector<const Json*> targets;
+    if (objects) {
+        if (!selectedItems) {
+            for (const Json& record : *objects) {
+                if (record.is_object() && transformableCadKinds().count(kindOf(record))) {
+                    targets.push_back(&record);
+                }
+            }
+        } else {
+            const std::set<std::string> chosen(state.cadSelection.begin(),
+                                               state.cadSelection.end());
+            for (const Json& record : *objects) {
+                if (!record.is_object() || !record.contains("handle")) continue;
+                if (chosen.count(cadRecordHandleKey(record.at("handle"))))
+                    targets.push_back(&record);
+            }
+        }
+    }
+    Json& colours = stored["entityColors"];
+    if (!colours.is_object()) colours = Json::object();
+    for (const Json* record : targets) {
+        if (!colourKeyReaches(key, kindOf(*record))) continue;
+        const auto handle = record->find("handle");
+        colours[cadRecordHandleKey(handle == record->end() ? Json() : *handle)] = value;
+    }
+    ++state.cadRevision;
+}
+
+void applyPaletteColour(MeasureEditorState& state, const std::vector<std::string>& keys,
+                        const Json& colour) {
+    if (guardReadOnlyCad(state, QString::fromUtf8(kGuardRecolour))) return;
+    pushMeasureUndo(state, kPaletteUndoLabel);
+    for (const std::string& key : keys) recolorMeasure(state, key, colour, std::nullopt);
+    state.update();
+    state.scheduleAutosave();
+}
+
+void deleteMeasureSelection(MeasureEditorState& state) {
+    if (guardReadOnlyCad(state, QString::fromUtf8(kGuardDelete))) return;
+    MeasureEditor& editor = state.editor();
+    if (editor.cadDrawing && state.selectedCadText) {
+        // A text inside a block goes only with its whole block.
+        if (auto model = measureCadModel(state)) {
+            const auto found = model->handleIndex.find(*state.selectedCadText);
+            const bool topLevel = found != model->handleIndex.end() &&
+                                  std::find(model->modelSpace.begin(), model->modelSpace.end(),
+                                            found->second) != model->modelSpace.end();
+            if (!topLevel) {
+                state.toast(QString::fromUtf8(kDeleteBlockTextHint), false);
+                return;
+            }
+        }
+    }
+    const bool cadSelected = editor.cadDrawing && !state.cadSelection.empty();
+    if (state.itemSelection().empty() && !cadSelected) {
+        state.toast(QString::fromUtf8(kDeleteNothingSelected), true);
+        return;
+    }
+    pushMeasureUndo(state, kDeleteUndoLabel);
+
+    std::vector<std::size_t> doomed(state.itemSelection().begin(), state.itemSelection().end());
+    std::sort(doomed.begin(), doomed.end(), std::greater<>());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    auto& items = editor.document.items;
+    for (std::size_t index : doomed) {
+        if (index < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    state.itemSelection().clear();
+    if (editor.cadDrawing) {
+        Json& deleted = (*editor.cadDrawing)["deletedHandles"];
+        if (!deleted.is_array()) deleted = Json::array();
+        for (const std::string& handle : state.cadSelection) {
+            if (std::find(deleted.begin(), deleted.end(), Json(handle)) == deleted.end()) {
+                deleted.push_back(handle);
+            }
+        }
+        state.cadSelection.clear();
+        ++state.cadRevision;
+    }
+    state.selectedCadText.reset();
+    state.update();
+    state.scheduleAutosave();
+}
+
+}  // namespace quillmark::primer

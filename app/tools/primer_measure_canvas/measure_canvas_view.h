@@ -1,0 +1,107 @@
+#pragma once
+// The measuring editor's canvas: the drawing painted under the editor's view transform (one pass
+// for the background, grid, maps and CAD layer, one for the items and the tool overlays), the
+// gestures of the view (wheel and pinch zoom about the pointer, one-finger pan in the tools that
+// pan, double click to fit in the pan tool), and above it in screen coordinates the tool's step
+// guide, the read-only DWG banner, the loupe and the point pin with its delete button. Presses,
+// drags and releases go to the editor's pointer handling.
+
+#include <QColor>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure/measure_painter.h"
+#include "tools/primer_measure_canvas/measure_canvas_pointer.h"
+
+class QLabel;
+class QFrame;
+class QToolButton;
+class QPushButton;
+class QTouchEvent;
+
+namespace quillmark::primer {
+
+class CornerPin;
+class LoupeCrosshair;
+class MeasureLoupe;
+
+inline constexpr int kLoupeDiameter = 112;
+inline constexpr double kLoupeMagnification = 2.5;
+
+// The zoomable content: 1400 or the right and bottom edges of the CAD bounds, the map layers, a
+// waiting placement and every item point, whichever is larger, plus 200 (1600 × 1600 when empty).
+QSizeF canvasContentSize(const MeasureEditorState& state);
+// The point the pin marks: the active vertex of the plot draft, the line draft or an item; none
+// when it names nothing.
+std::optional<MeasurePoint> selectedVertexPoint(const MeasureEditorState& state);
+// 1 with the fixed pin size; else the label height over the feet per pixel times the zoom over
+// 12, within 0.55 … 1.8 (1 when any of them is not positive or the result is not finite).
+double cornerPinScale(const MeasureEditorState& state);
+// The selected map layer when valid, else the one being dragged.
+const MeasureMapLayer* focusedMapLayer(const MeasureEditorState& state,
+                                       const MeasureCanvasGesture& gesture);
+// The base-point move's items moved to the target, as the painter's ghosts.
+std::vector<MeasureItem> baseMoveGhosts(const MeasureEditorState& state);
+
+class MeasureCanvasView : public QWidget {
+  public:
+    explicit MeasureCanvasView(MeasureEditorState& state, QWidget* parent = nullptr);
+    ~MeasureCanvasView() override;
+
+    MeasureCanvasPointer& pointer() { return *pointer_; }
+    MeasureCanvasGesture& gesture() { return pointer_->gesture(); }
+    MeasureEditorState& state() { return state_; }
+
+    // The CAD drawing under the map layers (given by the CAD workspace); none without one.
+    std::function<std::optional<MeasureCadUnderlay>()> cadUnderlay;
+    // The DWG banner's "DXF খুলুন"; the button is shown only when this is set.
+    std::function<void()> onOpenDxf;
+
+    // #E8ECF4 under a CAD drawing with a light background, else the drawing's canvas colour.
+    QColor backgroundColor() const;
+    // Places the overlays from the current state and view, and repaints.
+    void refresh();
+    // Paints the drawing in canvas coordinates (the background pass, then the overlay pass),
+    // recording the painted labels in `labels`.
+    void paintDrawing(QPainter& canvas, std::vector<PlacedLabel>& labels);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    MeasurePainterInputs painterInputs(bool background) const;
+    void panBy(QPointF delta);
+    void afterPointerMove(QPointF position);
+    void placeOverlays();
+    void rebuildStepGuide();
+    void rebuildBanner();
+    bool handleTouch(QTouchEvent* event);
+
+    MeasureEditorState& state_;
+    std::unique_ptr<MeasureCanvasPointer> pointer_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::optional<QPointF> panAnchor_;
+    std::vector<PlacedLabel> backgroundLabels_;
+
+    QFrame* guide_ = nullptr;
+    QFrame* banner_ = nullptr;
+    MeasureLoupe* loupe_ = nullptr;
+    CornerPin* pin_ = nullptr;
+    QToolButton* pinDelete_ = nullptr;
+};
+
+}  // namespace quillmark::primer

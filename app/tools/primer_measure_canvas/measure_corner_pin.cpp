@@ -1,0 +1,70 @@
+#include "tools/primer_measure_canvas/measure_corner_pin.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "tools/easy_canvas/easy_magnifier.h"
+
+namespace quillmark::primer {
+
+QSizeF cornerPinSize(double scale) {
+    return {kCornerPinWidth * scale, kCornerPinHeight * scale};
+}
+
+CornerPin::CornerPin(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("corner-pin"));
+    setAccessibleName(QString::fromUtf8("পয়েন্ট সরানোর পিন"));
+    setToolTip(accessibleName());
+    setAttribute(Qt::WA_TranslucentBackground);
+    const QSizeF box = cornerPinSize(scale_);
+    resize(static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height())));
+}
+
+void CornerPin::setLook(bool pressed, double scale) {
+    if (pressed == pressed_ && scale == scale_) return;
+    pressed_ = pressed;
+    scale_ = scale;
+    const QSizeF box = cornerPinSize(scale_);
+    resize(static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height())));
+    update();
+}
+
+void CornerPin::paintEvent(QPaintEvent*) {
+    ++paints_;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The teardrop of the shared pin outline, fitted into the box with its tip at the top centre.
+    const QPainterPath outline = easycanvas::CornerPinPainter::outline();
+    const QRectF design = outline.boundingRect();
+    const double k = std::min(width() / std::max(design.width(), 1.0),
+                              height() / std::max(design.height(), 1.0));
+    p.translate(width() / 2.0, 0);
+    p.scale(k, k);
+    p.translate(-(design.left() + design.width() / 2), -design.top());
+    const QColor fill = pressed_ ? QColor(0x4F, 0x46, 0xE5) : QColor(0x16, 0xA3, 0x4A);
+    const QColor edge = pressed_ ? QColor(0x31, 0x2E, 0x81) : QColor(0x14, 0x53, 0x2D);
+    p.setPen(QPen(edge, 2.0 / k));
+    p.setBrush(fill);
+    p.drawPath(outline);
+}
+
+LoupeCrosshair::LoupeCrosshair(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("loupe-crosshair"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(kLoupeCrosshairSize, kLoupeCrosshairSize);
+}
+
+void LoupeCrosshair::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    // A white halo under the indigo cross keeps it readable over dark and light maps.
+    easycanvas::paintMagnifierCross(p, centre, QColor(255, 255, 255, 220), 4);
+    easycanvas::paintMagnifierCross(p, centre, QColor(0x4F, 0x46, 0xE5), 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x4F, 0x46, 0xE5));
+    p.drawEllipse(centre, 1.5, 1.5);
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,70 @@
+#include "tools/primer_measure_maps/measure_survey_editing.h"
+
+#include "shell/kits/app_dialogs.h"
+
+namespace quillmark::primer {
+
+using Json = nlohmann::ordered_json;
+
+void applySurveyImport(MeasureMapSession& session, const SurveyProjectInstall& install) {
+    MeasureEditorState& state = session.state();
+    MeasureEditor& editor = state.editor();
+    session.sources.releaseAll(editor);
+    installSurveyProject(editor, install);
+    MeasureDocument& document = editor.document;
+    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
+    document.drawingStyle["showGrid"] = false;
+    document.currentPoints.clear();
+    document.nativeLineDraft.clear();
+    document.nativeDraftBulge = Json::object();
+    document.nativeLineDraftBulge = Json::object();
+    state.tool = MeasureEditorTool::pan;
+    state.history.clear();
+    state.pickedPoints.clear();
+    state.openPanel.reset();
+    state.update();
+}
+
+framework::Future<bool> createSurveyPlot(
+    MeasureEditorState& state, const std::vector<int>& order,
+    const std::vector<SurveyPoint>& points, bool closed,
+    std::function<framework::Future<PolygonInspection>(PlaneRing)> inspect) {
+    const std::optional<PlaneRing> ring = boundaryPoints(state.editor(), points, order);
+    if (!ring) {
+        state.toast(QString::fromUtf8(kBoundaryInvalid), true);
+        return framework::readyFuture(false);
+    }
+    std::vector<std::string> ids;
+    for (int index : order) ids.push_back(points[static_cast<std::size_t>(index)].id);
+    MeasureEditorState* target = &state;
+    std::weak_ptr<MeasureEditor> editor = state.editorPtr();
+    auto add = [target, editor, ring = *ring, ids, closed] {
+        auto e = editor.lock();
+        if (!e || !e->mounted() || target->disposed()) return false;
+        pushMeasureUndo(*target, kBoundaryName);
+        MeasureItem item;
+        item.kind = closed ? "plot" : "line";
+        item.points = ring;
+        item.data = Json{{"name", kBoundaryName}, {"surveyPointIds", ids}};
+        e->document.items.push_back(std::move(item));
+        e->selection = {e->document.items.size() - 1};
+        target->setStatusHint(QString::fromUtf8(closed ? kSurveyPlotMade : kSurveyLineMade));
+        target->update();
+        target->scheduleAutosave();
+        return true;
+    };
+    if (!closed) return framework::readyFuture(add());
+    return confirmBoundaryOutline(
+               *ring, inspect,
+               [editor, target] {
+                   auto e = editor.lock();
+                   return e && e->mounted() && !target->disposed();
+               },
+               [editor]() -> QWidget* {
+                   auto e = editor.lock();
+                   return e ? e->view() : nullptr;
+               })
+        .then([add](bool confirmed) { return confirmed && add(); });
+}
+
+}  // namespace quillmark::primer

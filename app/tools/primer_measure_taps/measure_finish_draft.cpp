@@ -1,0 +1,241 @@
+#include "tools/primer_measure_taps/measure_finish_draft.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/common/bengali_text.h"
+#include "tools/primer_measure/measure_history.h"
+#include "tools/primer_measure/measure_item_queries.h"
+#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "tools/primer_measure_taps/measure_tap_context.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double kRepeatDistance = 1e-6;
+constexpr double kOutlineEpsilon = 1e-8;
+constexpr double kParallelEpsilon = 1e-10;
+
+inline constexpr const char* kRoadDoneHint = "রাস্তা সম্পন্ন · আরেকটি আঁকতে \"আঁকুন → রাস্তা আঁকুন\"";
+inline constexpr const char* kPlotDoneHint = "প্লট সম্পন্ন · নতুন প্লট আঁকতে \"আঁকুন → প্লট আঁকুন\"";
+inline constexpr const char* kLineDoneHint = "লাইন সেভ হয়েছে";
+
+double distance(MeasurePoint a, MeasurePoint b) {
+    return std::hypot(a.first - b.first, a.second - b.second);
+}
+
+double cross(MeasurePoint u, MeasurePoint v) {
+    return u.first * v.second - u.second * v.first;
+}
+
+MeasurePoint minus(MeasurePoint a, MeasurePoint b) {
+    return {a.first - b.first, a.second - b.second};
+}
+
+// Distance to the segment a→b, the projection clamped to it; to a for a segment of no length.
+double segmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
+    const MeasurePoint d = minus(b, a);
+    const double lengthSq = d.first * d.first + d.second * d.second;
+    if (lengthSq == 0) return distance(p, a);
+    const double t = std::clamp(
+        ((p.first - a.first) * d.first + (p.second - a.second) * d.second) / lengthSq, 0.0, 1.0);
+    return distance(p, {a.first + d.first * t, a.second + d.second * t});
+}
+
+bool sidesMeet(MeasurePoint a, MeasurePoint b, MeasurePoint c, MeasurePoint d) {
+    const MeasurePoint r = minus(b, a);
+    const MeasurePoint s = minus(d, c);
+    const double denominator = cross(r, s);
+    if (std::abs(denominator) >= kParallelEpsilon) {
+        const MeasurePoint ca = minus(c, a);
+        const double t = cross(ca, s) / denominator;
+        const double u = cross(ca, r) / denominator;
+        auto within = [](double v) { return v >= -kOutlineEpsilon && v <= 1 + kOutlineEpsilon; };
+        return within(t) && within(u);
+    }
+    return segmentDistance(a, c, d) <= kOutlineEpsilon ||
+           segmentDistance(b, c, d) <= kOutlineEpsilon ||
+           segmentDistance(c, a, b) <= kOutlineEpsilon;
+}
+
+long long countItems(const MeasureDocument& document, bool roads) {
+    return std::count_if(document.items.begin(), document.items.end(),
+                         [roads](const MeasureItem& item) {
+                             if (roads) return isRoad(item);
+                             return isAreaItem(item) && !isRoad(item);
+                         });
+}
+
+Json setting(const MeasureDocument& document, const char* key) {
+    if (!document.drawingStyle.is_object()) return nullptr;
+    auto it = document.drawingStyle.find(key);
+    return it == document.drawingStyle.end() ? Json(nullptr) : *it;
+}
+
+// Removes the draft's last corner and the side that ends at it from its bulge map.
+void dropLastDraftCorner(std::vector<MeasurePoint>& draft, Json& bulges) {
+    if (draft.empty()) return;
+    const int side = static_cast<int>(draft.size()) - 2;
+    draft.pop_back();
+    if (side < 0 || !bulges.is_object()) return;
+    Json holder = Json{{"edgeBulge", std::move(bulges)}};
+    renumberSidesAfterRemoval(holder, side);
+    bulges = holder.contains("edgeBulge") ? std::move(holder["edgeBulge"]) : Json::object();
+}
+
+struct Finish {
+    bool plot = false;
+    bool road = false;
+    std::vector<MeasurePoint> points;
+    Json bulges;
+};
+
+bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::string& dagNo) {
+    MeasureEditor& editor = state.editor();
+    MeasureDocument& document = editor.document;
+    const char* label = finish.road ? kUndoRoad : finish.plot ? kUndoPlotDone : kUndoLineSaved;
+    pushMeasureUndo(state, label);
+
+    const std::string name =
+        finish.road ? kRoadNamePrefix + formatBengaliDigits(countItems(document, true) + 1)
+                    : kPlotNamePrefix + formatBengaliDigits(countItems(document, false) + 1);
+    Json data = Json::object();
+    data["name"] = name;
+    data["dagNo"] = dagNo;
+    if (finish.road) data["role"] = "road";
+    data["lineStyle"] = setting(document, "newLineStyle");
+    if (const Json spacing = setting(document, "newLineDashSpacing"); spacing.is_number()) {
+        data["dashSpacing"] = spacing;
+    }
+    if (finish.bulges.is_object() && !finish.bulges.empty()) data["edgeBulge"] = finish.bulges;
+    if (finish.plot && !finish.road) {
+        if (const Json hatch = setting(document, "newHatch"); hatch.is_object()) {
+            data["hatch"] = hatch;
+        }
+    }
+    document.items.push_back(makeMeasureItem(finish.plot ? "plot" : "line", finish.points, data));
+    if (finish.plot) {
+        document.currentPoints.clear();
+        document.nativeDraftBulge = Json::object();
+    } else {
+        document.nativeLineDraft.clear();
+        document.nativeLineDraftBulge = Json::object();
+    }
+    state.tool = MeasureEditorTool::pan;
+    editor.tool = MeasureTool::pan;
+    state.drawingRoad = false;
+    state.setStatusHint(QString::fromUtf8(finish.road   ? kRoadDoneHint
+                                          : finish.plot ? kPlotDoneHint
+                                                        : kLineDoneHint));
+    if (state.openPanel == "plot") state.openPanel.reset();
+    state.activeVertex.reset();
+    state.update();
+
+    if (auto& pulse = measureTapContext(state).surveyHaptic) {
+        pulse(finish.plot ? kPlotPulseMs : kLinePulseMs);
+    }
+    state.scheduleAutosave();
+    return true;
+}
+
+}  // namespace
+
+std::vector<MeasurePoint> withoutRepeatedCorners(const std::vector<MeasurePoint>& points) {
+    std::vector<MeasurePoint> kept;
+    for (const MeasurePoint& p : points) {
+        if (kept.empty() || distance(p, kept.back()) >= kRepeatDistance) kept.push_back(p);
+    }
+    while (kept.size() >= 2 && distance(kept.back(), kept.front()) < kRepeatDistance) {
+        kept.pop_back();
+    }
+    return kept;
+}
+
+bool isSimpleOutline(const std::vector<MeasurePoint>& points) {
+    const std::size_t n = points.size();
+    if (n < 3) return false;
+    if (polygonAreaScaled(points, 1) < kOutlineEpsilon) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const MeasurePoint a = points[i];
+        const MeasurePoint b = points[(i + 1) % n];
+        if (distance(a, b) < kOutlineEpsilon) return false;
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            if (sidesMeet(a, b, points[j], points[(j + 1) % n])) return false;
+        }
+    }
+    return true;
+}
+
+framework::Future<bool> finishDraft(MeasureEditorState& state) {
+    using T = MeasureEditorTool;
+    MeasureDocument& document = state.editor().document;
+
+    if (state.tool == T::totalDimension) {
+        if (state.pickedPoints.size() < 2) {
+            state.toast(QString::fromUtf8(kFinishNeedTwo), true);
+            return framework::readyFuture(false);
+        }
+        state.dimensionAwaitsPosition = true;
+        state.setStatusHint(QString::fromUtf8(kFinishPathPosition));
+        state.update();
+        return framework::readyFuture(true);
+    }
+    if (state.tool != T::draw && state.tool != T::line) return framework::readyFuture(false);
+
+    const bool plot = state.tool == T::draw;
+    std::vector<MeasurePoint>& draft = plot ? document.currentPoints : document.nativeLineDraft;
+    Json& bulges = plot ? document.nativeDraftBulge : document.nativeLineDraftBulge;
+
+    if (plot) {
+        const std::size_t keep = withoutRepeatedCorners(draft).size();
+        bool trimmed = false;
+        while (draft.size() > keep) {
+            dropLastDraftCorner(draft, bulges);
+            trimmed = true;
+        }
+        if (trimmed) state.update();
+        if (draft.size() >= 3 && !isSimpleOutline(draft)) {
+            state.toast(QString::fromUtf8(kFinishCrossing), true);
+            return framework::readyFuture(false);
+        }
+    }
+    if (draft.size() < (plot ? 3u : 2u)) {
+        state.toast(QString::fromUtf8(plot ? kFinishNeedThree : kFinishNeedTwo), true);
+        return framework::readyFuture(false);
+    }
+
+    Finish finish;
+    finish.plot = plot;
+    finish.road = plot && state.drawingRoad;
+    finish.points = draft;
+    finish.bulges = bulges.is_object() ? bulges : Json::object();
+
+    MeasureTapContext& context = measureTapContext(state);
+    if (!plot || finish.road || !context.askText) {
+        if (!state.editor().mounted()) return framework::readyFuture(false);
+        return framework::readyFuture(commitFinish(state, finish, std::string()));
+    }
+    std::weak_ptr<MeasureEditor> editor = state.editorPtr();
+    MeasureEditorState* target = &state;
+    return context.askText(QString::fromUtf8(kDagPromptTitle), QString())
+        .then([editor, target, finish](const std::optional<QString>& dag) {
+            auto live = editor.lock();
+            if (!dag || !live || !live->mounted() || live != target->editorPtr() ||
+                target->disposed()) {
+                return false;
+            }
+            // The draft changed while the question was open: what was checked is not what
+            // would be saved.
+            const MeasureDocument& now = target->editor().document;
+            if (target->tool != MeasureEditorTool::draw || now.currentPoints != finish.points) {
+                return false;
+            }
+            return commitFinish(*target, finish, dag->toStdString());
+        });
+}
+
+}  // namespace quillmark::primer

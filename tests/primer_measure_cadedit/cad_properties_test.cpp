@@ -1,0 +1,203 @@
+// Replacing a CAD text, a layer's colour and visibility, and the drawing unit.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "cad_test_support.h"
+#include "framework/keys.h"
+#include "tools/primer_measure/measure_history.h"
+#include "tools/primer_measure_cadedit/measure_cad_properties.h"
+
+namespace quillmark::testing {
+namespace {
+
+class CadProperties : public CadStateFixture {
+  protected:
+    void SetUp() override {
+        CadStateFixture::SetUp();
+        openDrawing();
+    }
+    Json layerRecord() { return record("10"); }
+};
+
+TEST_F(CadProperties, TextCandidatesIncludeBlockContents) {
+    std::vector<std::string> handles;
+    for (const auto& c : primer::cadTextCandidates(*state)) handles.push_back(c.handle);
+    EXPECT_EQ(handles, (std::vector<std::string>{"A3", "A5", "AC", "B1"}));
+}
+
+TEST_F(CadProperties, TextEditRecordsOnlyARealChange) {
+    EXPECT_FALSE(primer::applyCadTextEdit(*state, "A3", "দাগ", "দাগ"));
+    EXPECT_TRUE(state->history.undoEntries.empty());
+
+    const int revision = state->cadRevision;
+    EXPECT_TRUE(primer::applyCadTextEdit(*state, "A3", "", "দাগ"));
+    EXPECT_EQ(cad("textOverrides"), (Json{{"A3", ""}}));
+    EXPECT_EQ(state->history.undoLabels, std::vector<std::string>{primer::kCadTextUndoLabel});
+    EXPECT_EQ(state->cadRevision, revision + 1);
+    EXPECT_EQ(primer::cadTextCandidates(*state)[0].text, "") << "shown as replaced";
+}
+
+TEST_F(CadProperties, DrawingWithoutTextsSaysSo) {
+    cad("source")["OBJECTS"] = Json::array({record("A1")});
+    auto done = primer::editCadText(*state, std::nullopt);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, QString::fromUtf8(primer::kNoEditableCadText));
+}
+
+TEST_F(CadProperties, LayerFormStartsFromTheLayer) {
+    record("10")["color"] = 1;
+    auto form = primer::cadLayerForm(*state, layerRecord());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->name, "WALL");
+    EXPECT_EQ(form->colourText, "#ff0000");
+    EXPECT_TRUE(form->visible) << "never hidden";
+    EXPECT_EQ(form->entityCount, 1);
+
+    cad("layerColors")["WALL"] = "#00ff00";
+    cad("visibility")["WALL"] = false;
+    form = primer::cadLayerForm(*state, layerRecord());
+    EXPECT_EQ(form->colourText, "#00ff00");
+    EXPECT_FALSE(form->visible);
+}
+
+TEST_F(CadProperties, LayerColourMustBeSixHexDigits) {
+    const std::pair<const char*, bool> rows[] = {{"#ABCDEF", true},
+                                                 {" #abcdef ", true},
+                                                 {"abcdef", false},
+                                                 {"#abcd", false},
+                                                 {"#abcdeg", false}};
+    for (const auto& [text, accepted] : rows) {
+        openDrawing();
+        state->history.clear();
+        toasts.clear();
+        EXPECT_EQ(primer::applyCadLayerEdit(*state, "WALL", QString::fromUtf8(text), false),
+                  accepted)
+            << text;
+        if (accepted) {
+            EXPECT_EQ(cad("layerColors")["WALL"], QString::fromUtf8(text).trimmed().toStdString());
+            EXPECT_EQ(cad("visibility")["WALL"], false);
+            EXPECT_EQ(state->history.undoLabels,
+                      std::vector<std::string>{primer::kCadLayerUndoLabel});
+        } else {
+            EXPECT_EQ(cad("layerColors"), Json::object());
+            EXPECT_TRUE(state->history.undoEntries.empty());
+            ASSERT_EQ(toasts.size(), 1u);
+            EXPECT_EQ(toasts[0].text, QString::fromUtf8(primer::kLayerColourRefused));
+            EXPECT_TRUE(toasts[0].error);
+        }
+    }
+}
+
+TEST_F(CadProperties, UnitDialogStartsFromOverrideOrDrawing) {
+    struct Row {
+        Json insUnits;
+        Json override;
+        double fpp;
+        std::int64_t start;
+    };
+    const Row rows[] = {{0, nullptr, 1, 2},
+                        {0, nullptr, 0.5, 6},
+                        {6, nullptr, 1, 6},
+                        {6, 4, 1, 4},
+                        {3, nullptr, 1, 2}};
+    for (const Row& row : rows) {
+        cad("source")["HEADER"] = {{"INSUNITS", row.insUnits}};
+        editor->document.projectMap.erase("cadUnitCodeOverride");
+        if (!row.override.is_null()) {
+            editor->document.projectMap["cadUnitCodeOverride"] = row.override;
+        }
+        editor->document.feetPerPixel = row.fpp;
+        EXPECT_EQ(primer::drawingUnitStartCode(*state), row.start) << row.insUnits;
+    }
+}
+
+TEST_F(CadProperties, SwitchingMetreToFeetKeepsMapsTheirSizeInFeet) {
+    editor->document.feetPerPixel = 1 / 0.3048;
+    primer::MeasureMapLayer layer;
+    layer.drawWidth = 100;
+    layer.drawHeight = 50;
+    editor->mapLayers = {layer};
+    ASSERT_TRUE(primer::applyDrawingUnit(*state, 2));
+    EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawWidth, 100 / 0.3048);
+    EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawHeight, 50 / 0.3048);
+    EXPECT_EQ(editor->document.feetPerPixel, 1);
+    EXPECT_EQ(editor->document.projectMap["cadUnitCodeOverride"], 2);
+    EXPECT_EQ(state->history.undoLabels, std::vector<std::string>{primer::kDrawingUnitUndoLabel});
+
+    ASSERT_TRUE(primer::undoMeasure(*state));
+    EXPECT_EQ(editor->mapLayers[0].drawWidth, 100);
+    EXPECT_DOUBLE_EQ(editor->document.feetPerPixel, 1 / 0.3048);
+    EXPECT_FALSE(editor->document.projectMap.contains("cadUnitCodeOverride"));
+}
+
+TEST_F(CadProperties, UnscaledDrawingKeepsItsMapsWhenGivenAUnit) {
+    editor->document.feetPerPixel = 0;
+    primer::MeasureMapLayer layer;
+    layer.drawWidth = 100;
+    editor->mapLayers = {layer};
+    ASSERT_TRUE(primer::applyDrawingUnit(*state, 6));
+    EXPECT_EQ(editor->mapLayers[0].drawWidth, 100);
+    EXPECT_DOUBLE_EQ(editor->document.feetPerPixel, 1 / 0.3048);
+}
+
+TEST_F(CadProperties, ReadOnlyDrawingRefusesEveryEdit) {
+    editor->document.projectMap["cadReadOnly"] = true;
+    EXPECT_FALSE(primer::applyCadTextEdit(*state, "A3", "নতুন", "দাগ"));
+    EXPECT_FALSE(primer::applyCadLayerEdit(*state, "WALL", "#000000", true));
+    EXPECT_FALSE(primer::applyDrawingUnit(*state, 2));
+    EXPECT_TRUE(state->history.undoEntries.empty());
+    EXPECT_EQ(toasts.size(), 3u);
+    EXPECT_EQ(cad("textOverrides"), Json::object());
+}
+
+TEST_F(CadProperties, LayerDialogKeepsABadColourAndAppliesAGoodOne) {
+    auto done = primer::editCadLayer(*state, layerRecord());
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    auto* colour = framework::findByKey<QLineEdit>(dialogPage(), "cad-layer-colour");
+    auto* visible = framework::findByKey<QCheckBox>(dialogPage(), "cad-layer-visible");
+    auto* apply = framework::findByKey<QPushButton>(dialogPage(), "cad-layer-apply");
+    ASSERT_TRUE(colour && visible && apply);
+    EXPECT_TRUE(visible->isChecked());
+
+    colour->setText("abcdef");
+    emit colour->textEdited("abcdef");
+    QTest::mouseClick(apply, Qt::LeftButton);
+    pumpTurns();
+    ASSERT_NE(dialogPage(), nullptr) << "stays open";
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, QString::fromUtf8(primer::kLayerColourRefused));
+
+    colour->setText("#ABCDEF");
+    emit colour->textEdited("#ABCDEF");
+    visible->setChecked(false);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !state->history.undoEntries.empty(); }));
+    EXPECT_EQ(cad("layerColors")["WALL"], "#ABCDEF");
+    EXPECT_EQ(cad("visibility")["WALL"], false);
+}
+
+TEST_F(CadProperties, UnitDialogStartsAtTheDrawingUnitAndApplies) {
+    cad("source")["HEADER"] = {{"INSUNITS", 6}};
+    editor->document.feetPerPixel = 1 / 0.3048;
+    auto done = primer::editDrawingUnit(*state);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    auto* metre = framework::findByKey<QRadioButton>(dialogPage(), "cad-unit-6");
+    auto* foot = framework::findByKey<QRadioButton>(dialogPage(), "cad-unit-2");
+    ASSERT_TRUE(metre && foot);
+    EXPECT_TRUE(metre->isChecked());
+    foot->setChecked(true);
+    QTest::mouseClick(framework::findByKey<QPushButton>(dialogPage(), "cad-unit-apply"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !state->history.undoEntries.empty(); }));
+    EXPECT_EQ(editor->document.feetPerPixel, 1);
+    EXPECT_EQ(editor->document.projectMap["cadUnitCodeOverride"], 2);
+}
+
+}  // namespace
+}  // namespace quillmark::testing

@@ -1,0 +1,185 @@
+// The scale rules that size a map layer, a layer's source kept for saving, releasing layers and
+// the placement of a new layer by a tap.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "maps_test_support.h"
+#include "shell/primer_store/measure_saving.h"
+
+namespace quillmark::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using primer::MeasurePoint;
+
+TEST(MapScaleRules, FeetPerPixelFromTheMapScale) {
+    EXPECT_DOUBLE_EQ(primer::layerFeetPerPixelFromScale(16, 300), 1.1);
+    EXPECT_DOUBLE_EQ(primer::feetPerPixelForPdf(16), 5280.0 / 3456.0);
+    EXPECT_DOUBLE_EQ(primer::feetPerPixelForPdf(16, 2), 5280.0 / 16 / 144);
+}
+
+TEST(MapScaleRules, SheetDpiGuessedFromTheLongerSide) {
+    const std::pair<double, int> cases[] = {{18000, 600}, {15000, 600}, {14970, 400}, {10500, 400},
+                                            {6000, 300},  {5970, 199},  {1500, 72}};
+    for (const auto& [side, dpi] : cases) {
+        EXPECT_EQ(primer::estimateMapSheetDpi(side), dpi) << side;
+    }
+}
+
+class MapLayers : public MapsFixture {};
+
+TEST_F(MapLayers, PictureSourceIsKeptAsItsOwnBytes) {
+    const storage::PickedFile file = pickedPicture("mouza 12.png", 8, 6);
+    PictureMapSource source(file, 1, 400);
+    primer::MeasureMapLayer layer;
+    primer::setMapLayerSourceData(layer, source);
+    const std::string base64 = QByteArray(reinterpret_cast<const char*>(file.bytes.data()),
+                                          static_cast<qsizetype>(file.bytes.size()))
+                                   .toBase64()
+                                   .toStdString();
+    EXPECT_EQ(layer.cachedDataUrl, "data:image/png;base64," + base64);
+    EXPECT_EQ(layer.extra.dump(),
+              R"({"nativeSourceFilename":"mouza 12.png","nativePage":1,"nativeSourceDpi":400.0})");
+}
+
+TEST_F(MapLayers, PdfPageIsKeptAsThePageAndTheWholeFile) {
+    storage::PickedFile file;
+    file.name = "sheet.pdf";
+    file.bytes = {'%', 'P', 'D', 'F'};
+    PictureMapSource source(file, 3, std::nullopt);
+    primer::MeasureMapLayer layer;
+    layer.image = primer::mapSourceImage(source);
+    primer::setMapLayerSourceData(layer, source);
+    EXPECT_EQ(layer.cachedDataUrl, primer::pngDataUrl(layer.image));
+    EXPECT_EQ(layer.extra["nativePage"], 3);
+    EXPECT_TRUE(layer.extra["nativeSourceDpi"].is_null());
+    EXPECT_EQ(layer.extra["nativeSourceDataUrl"], "data:application/pdf;base64,JVBERg==");
+}
+
+TEST_F(MapLayers, ReleasingClosesTheSourceOrFreesThePicture) {
+    auto source = std::make_shared<PictureMapSource>(pickedPicture("a.png", 4, 4), 1, 300);
+    primer::MeasureMapLayer sourced;
+    session->sources.attach(sourced, source);
+    primer::MeasureMapLayer pictured;
+    pictured.image = QImage(4, 4, QImage::Format_RGB32);
+    editor->mapLayers = {sourced, pictured};
+    session->sources.activeSource = source;
+
+    session->sources.releaseAll(*editor);
+    EXPECT_EQ(source->closed, 1);
+    EXPECT_TRUE(editor->mapLayers.empty());
+    EXPECT_EQ(session->sources.activeSource, nullptr);
+    EXPECT_EQ(session->sources.openCount(), 0u);
+    session->sources.release(pictured);
+    EXPECT_TRUE(pictured.image.isNull());
+    EXPECT_EQ(source->closed, 1);
+}
+
+TEST_F(MapLayers, CadDisplayBoundsStartAt40AndAreNeverEmpty) {
+    EXPECT_FALSE(primer::measureCadDisplayBounds(*state));
+    editor->cadDrawing = Json::object();
+    editor->cadReferenceBounds = primer::DrawingBounds{5, 5, 5, 5};
+    EXPECT_EQ(primer::measureCadDisplayBounds(*state), QRectF(40, 40, 1, 1));
+    editor->cadReferenceBounds = primer::DrawingBounds{-10, 0, 90, 30};
+    EXPECT_EQ(primer::measureCadDisplayBounds(*state), QRectF(40, 40, 100, 30));
+    state->cadDisplayBounds = [] { return std::optional<QRectF>(QRectF(1, 2, 3, 4)); };
+    EXPECT_EQ(primer::measureCadDisplayBounds(*state), QRectF(1, 2, 3, 4));
+}
+
+class MapPlacement : public MapsFixture {
+  protected:
+    framework::Future<std::optional<MeasurePoint>> begin() {
+        state->openPanel = "scale";
+        state->activeVertex = std::make_pair(std::size_t{0}, std::size_t{1});
+        editor->busy = true;
+        return primer::awaitMapPlacement(*state, {140, 40}, QSizeF(50, 30));
+    }
+};
+
+TEST_F(MapPlacement, WaitingPutsTheEditorInThePlacementTool) {
+    auto placed = begin();
+    ASSERT_TRUE(state->pendingMapPlacement);
+    EXPECT_EQ(state->pendingMapPlacement->x, 140);
+    EXPECT_EQ(state->pendingMapPlacement->width, 50);
+    EXPECT_EQ(state->tool, primer::MeasureEditorTool::mapPlace);
+    EXPECT_EQ(state->statusHint(),
+              QString::fromUtf8("ম্যাপের বাম-ওপরের কোণ যেখানে চান সেখানে ট্যাপ করুন"));
+    EXPECT_FALSE(state->openPanel);
+    EXPECT_FALSE(state->activeVertex);
+    EXPECT_FALSE(editor->busy);
+    EXPECT_FALSE(placed.isCompleted());
+    // Meanwhile the busy runner and the panels refuse.
+    bool ran = false;
+    auto task = primer::runMeasureSaveTask(editor, "x", [&] {
+        ran = true;
+        return framework::readyFuture();
+    });
+    EXPECT_FALSE(ran);
+    state->openMeasurePanel("scale");
+    EXPECT_FALSE(state->openPanel);
+    primer::cancelMapPlacement(*state);
+}
+
+TEST_F(MapPlacement, DragThenLiftGivesTheCorner) {
+    auto placed = begin();
+    primer::dragMapPlacement(*state, {300, 12});
+    EXPECT_EQ(state->pendingMapPlacement->x, 300);
+    EXPECT_EQ(state->pendingMapPlacement->y, 12);
+    primer::completeMapPlacement(*state, {310, 15});
+    ASSERT_TRUE(placed.isCompleted());
+    EXPECT_EQ(placed.value(), std::optional<MeasurePoint>(MeasurePoint{310, 15}));
+    EXPECT_FALSE(state->pendingMapPlacement);
+    EXPECT_FALSE(state->mapPlacementPending());
+    EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan);
+    EXPECT_EQ(state->statusHint(),
+              QString::fromUtf8("ম্যাপের বাম-ওপরের কোণ যেখানে চান সেখানে ট্যাপ করুন"));
+}
+
+TEST_F(MapPlacement, CancelOrTheEditorsEndGivesNoPlace) {
+    for (const bool byDispose : {false, true}) {
+        auto placed = begin();
+        if (byDispose) {
+            primer::releaseMeasureMaps(*session);
+        } else {
+            primer::cancelMapPlacement(*state);
+        }
+        ASSERT_TRUE(placed.isCompleted()) << byDispose;
+        EXPECT_EQ(placed.value(), std::nullopt);
+        EXPECT_FALSE(state->mapPlacementPending());
+        EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan);
+        EXPECT_EQ(state->statusHint(), QString::fromUtf8("ম্যাপ স্থাপন বাতিল করা হয়েছে"));
+    }
+    auto placed = begin();
+    state->dispose();
+    ASSERT_TRUE(placed.isCompleted());
+    EXPECT_EQ(placed.value(), std::nullopt);
+    EXPECT_FALSE(editor->mapPlacementPending);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
+
+namespace quillmark::testing {
+namespace {
+
+TEST_F(MapLayers, PlacementQuestionAnswersTheChosenPlace) {
+    const std::pair<const char*, primer::MapPlacementChoice> cases[] = {
+        {"map-placement-tap", primer::MapPlacementChoice::byTap},
+        {"map-placement-right", primer::MapPlacementChoice::rightOfTemplate},
+        {"map-placement-overlay", primer::MapPlacementChoice::overlay}};
+    for (const auto& [key, choice] : cases) {
+        auto answer = primer::askMapPlacement(anchor);
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; })) << key;
+        auto* button = framework::findByKey<QPushButton>(dialogPage(), key);
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); })) << key;
+        EXPECT_EQ(answer.value(), choice) << key;
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::testing
