@@ -1,0 +1,155 @@
+#include "tools/primer_measure_screen/measure_bar_buttons.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "shell/icons/font_icon.h"
+#include "shell/kits/kit_style.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+QColor hex(const char* text) { return QColor(QString::fromLatin1(text)); }
+
+// One line of `text` centred in `box`, cut with an ellipsis.
+void drawLabel(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
+               const QColor& colour) {
+    p.setFont(font);
+    p.setPen(colour);
+    const QString shown =
+        QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, box.width()));
+    p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
+}
+
+void connectAction(QAbstractButton* button, const std::function<void()>& action) {
+    if (!action) return;
+    QObject::connect(button, &QAbstractButton::clicked, button, [action] { action(); });
+}
+
+}  // namespace
+
+ToolIcon barIcon(const char* name, char32_t codePoint) { return ToolIcon{codePoint, name, false}; }
+
+// --- PanelButton ---------------------------------------------------------------------------
+
+PanelButton::PanelButton(Options options, QWidget* parent)
+    : QAbstractButton(parent), options_(std::move(options)) {
+    setText(options_.label);
+    setToolTip(options_.tooltip.isEmpty() ? options_.label : options_.tooltip);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(64, 44);
+    connectAction(this, options_.action);
+}
+
+QColor PanelButton::foreground() const {
+    if (options_.danger) return kit::kError;
+    if (options_.active) return kit::kDeepIndigo;
+    return kit::kSlate;
+}
+
+QColor PanelButton::fillColour() const { return options_.active ? kit::kIndigoWash : Qt::white; }
+
+QColor PanelButton::borderColour() const {
+    if (options_.active) return kit::kIndigo;
+    return options_.danger ? hex("#FEF2F2") : kit::kHairline;
+}
+
+double PanelButton::borderWidth() const { return options_.active ? 1.4 : 1.0; }
+
+int PanelButton::labelWeight() const { return options_.active ? 700 : 500; }
+
+QSize PanelButton::sizeHint() const { return {64, 44}; }
+
+void PanelButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = borderWidth();
+    const QRectF box = QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    p.setPen(QPen(borderColour(), w));
+    p.setBrush(fillColour());
+    p.drawRoundedRect(box, 10, 10);
+    const QColor colour = foreground();
+    paintFontIcon(p, options_.icon, QRectF((width() - 16) / 2.0, 6, 16, 16), colour);
+    QFont font = kit::kitFont(9.5, labelWeight());
+    drawLabel(p, QRectF(3, 24, width() - 6, 14), options_.label, font, colour);
+}
+
+// --- ToolbarIconButton -----------------------------------------------------------------------
+
+ToolbarIconButton::ToolbarIconButton(Options options, QWidget* parent)
+    : QAbstractButton(parent), options_(std::move(options)) {
+    setText(options_.label);
+    setToolTip(options_.tooltip.isEmpty() ? options_.label : options_.tooltip);
+    if (!options_.key.isEmpty()) setObjectName(options_.key);
+    setFixedSize(40, 38);
+    setEnabled(static_cast<bool>(options_.action));
+    if (isEnabled()) setCursor(Qt::PointingHandCursor);
+    connectAction(this, options_.action);
+}
+
+QColor ToolbarIconButton::iconColour() const {
+    return options_.action ? options_.colour : kit::kHairline;
+}
+
+QColor ToolbarIconButton::labelColour() const {
+    return options_.action ? options_.colour : kit::kMuted;
+}
+
+QSize ToolbarIconButton::sizeHint() const { return {40, 38}; }
+
+void ToolbarIconButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse() && isEnabled()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::withOpacity(options_.colour, 0.08));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    paintFontIcon(p, options_.icon, QRectF((width() - 17) / 2.0, 4, 17, 17), iconColour());
+    drawLabel(p, QRectF(1, 22, width() - 2, 13), options_.label, kit::kitFont(9, 600),
+              labelColour());
+}
+
+// --- ToolPaletteButton -----------------------------------------------------------------------
+
+ToolPaletteButton::ToolPaletteButton(Options options, QWidget* parent)
+    : QAbstractButton(parent), options_(std::move(options)) {
+    setText(options_.label);
+    setToolTip(options_.label);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(options_.opensPanel ? 70 : 62, 46);
+    connectAction(this, options_.action);
+}
+
+QColor ToolPaletteButton::foreground() const {
+    return options_.highlighted ? kit::kIndigo : kit::kSlate;
+}
+
+QColor ToolPaletteButton::fillColour() const {
+    return options_.highlighted ? kit::kIndigoWash : QColor(Qt::transparent);
+}
+
+QSize ToolPaletteButton::sizeHint() const { return size(); }
+
+void ToolPaletteButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (options_.highlighted) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fillColour());
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    }
+    const QColor colour = foreground();
+    const double iconLeft = options_.opensPanel ? (width() - 28) / 2.0 : (width() - 18) / 2.0;
+    paintFontIcon(p, options_.icon, QRectF(iconLeft, 5, 18, 18), colour);
+    if (options_.opensPanel) {
+        const ToolIcon arrow = arrowUp() ? barIcon("keyboard_arrow_up", 0xE316)
+                                         : barIcon("keyboard_arrow_down", 0xE313);
+        paintFontIcon(p, arrow, QRectF(iconLeft + 18, 9, 10, 10), kit::kMuted);
+    }
+    drawLabel(p, QRectF(3, 25, width() - 6, 14), options_.label, kit::kitFont(10, 500), colour);
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,185 @@
+#include "tools/primer_measure_screen/measure_cad_text_picker.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <exception>
+#include <memory>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/primer_store/project_name_prompt.h"
+#include "tools/cad/cad_drawing_model.h"
+#include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure/measure_history.h"
+#include "tools/primer_measure/measure_tools.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+bool isEditableKind(const Json& record) {
+    if (!record.is_object()) return false;
+    auto it = record.find("entity");
+    if (it == record.end() || !it->is_string()) return false;
+    const std::string& kind = it->get_ref<const std::string&>();
+    return kind == "TEXT" || kind == "MTEXT" || kind == "ATTRIB";
+}
+
+std::string handleOf(const Json& record) {
+    auto it = record.find("handle");
+    return it == record.end() ? std::string("0") : cad::cadHandleKey(*it);
+}
+
+// The picker's content: the search field over the list of the texts it matches.
+class CadTextPicker : public QWidget {
+  public:
+    explicit CadTextPicker(std::vector<CadTextEntry> entries) : entries_(std::move(entries)) {
+        framework::setKey(this, "cad-text-picker");
+        setFixedSize(420, 360);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        search_ = new QLineEdit(this);
+        framework::setKey(search_, "cad-text-search");
+        search_->setPlaceholderText(u8("লেখা / লেয়ার খুঁজুন"));
+        search_->setClearButtonEnabled(true);
+        list_ = new QListWidget(this);
+        framework::setKey(list_, "cad-text-list");
+        list_->setWordWrap(true);
+        list_->setTextElideMode(Qt::ElideRight);
+        column->addWidget(search_);
+        column->addWidget(list_, 1);
+        connect(search_, &QLineEdit::textChanged, this, [this] { refill(); });
+        connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            const auto position = static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong());
+            framework::closeModal(this, std::any(position));
+        });
+        refill();
+    }
+
+  private:
+    void refill() {
+        list_->clear();
+        for (std::size_t position : filterCadTexts(entries_, search_->text())) {
+            const CadTextEntry& entry = entries_[position];
+            auto* item = new QListWidgetItem(entry.text + "\n" + entry.layer, list_);
+            item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(position));
+            item->setData(Qt::AccessibleTextRole,
+                          QStringLiteral("cad-text-row-") + QString::number(position));
+        }
+    }
+
+    std::vector<CadTextEntry> entries_;
+    QLineEdit* search_ = nullptr;
+    QListWidget* list_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<CadTextEntry> cadEditableTexts(const cad::CadDrawing& drawing) {
+    std::vector<CadTextEntry> entries;
+    const Json& objects = drawing.edits.objects;
+    if (!objects.is_array()) return entries;
+    for (const Json& record : objects) {
+        if (!isEditableKind(record)) continue;
+        entries.push_back({handleOf(record), QString::fromStdString(drawing.entityText(record)),
+                           QString::fromStdString(drawing.layerNameOf(record))});
+    }
+    return entries;
+}
+
+std::vector<std::size_t> filterCadTexts(const std::vector<CadTextEntry>& entries,
+                                        const QString& search) {
+    const QString needle = search.toLower();
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString haystack = (entries[i].text + QLatin1Char(' ') + entries[i].layer).toLower();
+        if (needle.isEmpty() || haystack.contains(needle)) shown.push_back(i);
+    }
+    return shown;
+}
+
+framework::Future<std::optional<std::size_t>> showCadTextPicker(QWidget* context,
+                                                                std::vector<CadTextEntry> entries) {
+    auto builder = [entries = std::move(entries)](QWidget*) -> QWidget* {
+        auto* picker = new CadTextPicker(entries);
+        auto* cancel = dialogAnswerButton(u8("বাতিল"), std::any());
+        framework::setKey(cancel, "cad-text-cancel");
+        auto* frame =
+            new DialogFrame({u8(kCadTextPickerTitle), QString(), QIcon(), {picker}, {cancel}, 460});
+        framework::setKey(frame, "cad-text-dialog");
+        return frame;
+    };
+    return showLightThemedDialogFor<std::size_t>(context, builder);
+}
+
+void setCadTextOverride(MeasureEditorState& state, const std::string& handle, const QString& text) {
+    MeasureEditor& editor = state.editor();
+    if (!editor.cadDrawing) return;
+    Json& drawing = *editor.cadDrawing;
+    if (!drawing.is_object()) drawing = Json::object();
+    Json& overrides = drawing["textOverrides"];
+    if (!overrides.is_object()) overrides = Json::object();
+    overrides[handle] = text.toStdString();
+    ++state.cadRevision;
+}
+
+framework::Future<void> editMeasureCadText(MeasureEditorState& state,
+                                           std::optional<std::string> handle) {
+    MeasureEditor& editor = state.editor();
+    if (guardReadOnlyCad(state, u8(kGuardText))) return framework::readyFuture();
+    if (!editor.cadDrawing || !editor.mounted()) return framework::readyFuture();
+
+    std::vector<CadTextEntry> entries;
+    try {
+        entries = cadEditableTexts(cad::cadDrawingFromStored(*editor.cadDrawing));
+    } catch (const std::exception& failure) {
+        state.toast(QString::fromUtf8(failure.what()), true);
+        return framework::readyFuture();
+    }
+    std::weak_ptr<MeasureEditor> weak = state.editorPtr();
+    MeasureEditorState* target = &state;
+    // The state lives as long as its screen, which is the editor's view: an editor still on
+    // screen means the state is there too.
+    auto live = [weak, target]() -> bool {
+        auto e = weak.lock();
+        return e && e->mounted() && !target->disposed();
+    };
+    auto askAndStore = [live, target](CadTextEntry entry) -> framework::Future<void> {
+        return showProjectNamePrompt(target->editor().view(), u8(kCadTextPrompt), entry.text)
+            .then([live, target, entry](std::optional<QString> text) {
+                if (!text || *text == entry.text || !live()) return;
+                pushMeasureUndo(*target, kCadTextPrompt);
+                setCadTextOverride(*target, entry.handle, *text);
+                target->update();
+                target->repaint();
+                target->scheduleAutosave();
+            });
+    };
+
+    if (handle) {
+        for (const CadTextEntry& entry : entries) {
+            if (entry.handle == *handle) return askAndStore(entry);
+        }
+        return framework::readyFuture();
+    }
+    if (entries.empty()) {
+        state.toast(u8(kNoEditableCadTexts), false);
+        return framework::readyFuture();
+    }
+    return showCadTextPicker(editor.view(), entries)
+        .then([live, askAndStore, entries](std::optional<std::size_t> chosen) {
+            if (!chosen || *chosen >= entries.size() || !live()) return framework::readyFuture();
+            return askAndStore(entries[*chosen]);
+        });
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,170 @@
+#include "tools/primer_measure_screen/measure_editor_body.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <chrono>
+
+#include "framework/curves.h"
+#include "framework/keys.h"
+#include "framework/motion.h"
+#include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure_screen/measure_editor_bars.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+// Takes a widget out of the body now and lets it go once the event that may be running inside it
+// (the tap that changed the state) has returned.
+void retire(QWidget* widget) {
+    if (widget == nullptr) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+}  // namespace
+
+bool isBottomPanel(const std::string& name) {
+    static const std::array<const char*, 6> bottom = {"point", "dimension", "plot",
+                                                      "hatch", "select",    "bend"};
+    for (const char* b : bottom) {
+        if (name == b) return true;
+    }
+    return false;
+}
+
+EditorBody::EditorBody(MeasureEditorState& state, const MeasureEditorScreenParts& parts,
+                       QWidget* parent)
+    : QWidget(parent), state_(state), parts_(parts) {
+    framework::setKey(this, "measure-editor-workspace");
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    // A canvas that reports its own size sets it while it is made; otherwise the body reports
+    // the size of the widget in the canvas's place (never that of an earlier body's canvas).
+    state_.canvasSize = nullptr;
+    canvas_ = parts_.canvas ? parts_.canvas(state_, this) : nullptr;
+    if (canvas_ == nullptr) canvas_ = new QWidget(this);
+    canvas_->setParent(this);
+    if (canvas_->objectName().isEmpty()) framework::setKey(canvas_, "measure-canvas");
+    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    QPointer<QWidget> canvas = canvas_;
+    if (!state_.canvasSize) {
+        state_.canvasSize = [canvas]() -> std::optional<QSizeF> {
+            if (!canvas || canvas->size().isEmpty()) return std::nullopt;
+            return QSizeF(canvas->size());
+        };
+    }
+    rebuild();
+}
+
+void EditorBody::fillSlot(Slot& slot, const std::optional<std::string>& wanted, bool bottom) {
+    if (slot.name == wanted && (slot.widget || !wanted)) return;
+    retire(slot.leaving);
+    slot.leaving = nullptr;
+    if (slot.widget) {
+        slot.leaving = slot.widget;
+        animateSlot(slot, false);
+    }
+    slot.widget = nullptr;
+    slot.name = wanted;
+    if (wanted && parts_.panel) slot.widget = parts_.panel(state_, *wanted, bottom, this);
+    if (slot.widget) {
+        slot.widget->setParent(this);
+        if (slot.widget->objectName().isEmpty()) {
+            framework::setKey(slot.widget, bottom ? QStringLiteral("measure-bottom-panel")
+                                                  : QStringLiteral("measure-top-panel"));
+        }
+        animateSlot(slot, true);
+    }
+}
+
+void EditorBody::animateSlot(Slot& slot, bool in) {
+    using std::chrono::milliseconds;
+    QWidget* panel = in ? slot.widget.data() : slot.leaving.data();
+    if (panel == nullptr) return;
+    const milliseconds duration = framework::motionDurationOf(this, milliseconds(in ? 220 : 160));
+    if (duration.count() <= 0) {
+        if (!in) {
+            retire(slot.leaving);
+            slot.leaving = nullptr;
+        }
+        return;
+    }
+    const int fullHeight = std::max(panel->sizeHint().height(), panel->height());
+    auto* fade = new QGraphicsOpacityEffect(panel);
+    panel->setGraphicsEffect(fade);
+    auto* run = new QVariantAnimation(panel);
+    run->setDuration(static_cast<int>(duration.count()));
+    run->setStartValue(in ? 0.0 : 1.0);
+    run->setEndValue(in ? 1.0 : 0.0);
+    QPointer<QWidget> target = panel;
+    const framework::Curve curve = framework::Curves::easeOutCubic;
+    auto apply = [target, fade, fullHeight, curve](double t) {
+        if (!target) return;
+        target->setMaximumHeight(static_cast<int>(std::lround(curve.transform(t) * fullHeight)));
+        fade->setOpacity(t);
+    };
+    apply(in ? 0.0 : 1.0);
+    QObject::connect(run, &QVariantAnimation::valueChanged, panel,
+                     [apply](const QVariant& value) { apply(value.toDouble()); });
+    QObject::connect(run, &QVariantAnimation::finished, panel, [target, in] {
+        if (!target) return;
+        if (in) {
+            target->setMaximumHeight(QWIDGETSIZE_MAX);
+            target->setGraphicsEffect(nullptr);
+        } else {
+            retire(target);
+        }
+    });
+    run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void EditorBody::rebuild() {
+    for (const QPointer<QWidget>& bar : bars_) retire(bar);
+    bars_.clear();
+    while (layout_->count() > 0) delete layout_->takeAt(0);
+
+    const std::optional<std::string>& open = state_.openPanel;
+    const bool bottomOpen = open && isBottomPanel(*open);
+    fillSlot(top_, open && !bottomOpen ? open : std::nullopt, false);
+    fillSlot(bottom_, bottomOpen ? open : std::nullopt, true);
+
+    auto addBar = [this](QWidget* bar) {
+        bars_.emplace_back(bar);
+        layout_->addWidget(bar);
+        bar->show();
+    };
+    const MeasureEditorCommands& commands = parts_.commands;
+    addBar(new EditorToolbar(state_, commands, this));
+    if (state_.editor().cadDrawing) addBar(new CadInfoStrip(state_, commands, this));
+    for (QWidget* panel : {top_.leaving.data(), top_.widget.data()}) {
+        if (panel == nullptr) continue;
+        layout_->addWidget(panel);
+        panel->show();
+    }
+    const bool selected = !state_.itemSelection().empty() ||
+                          state_.selectedMapLayer.has_value() || !state_.cadSelection.empty();
+    if (selected && parts_.selectionBar) {
+        if (QWidget* bar = parts_.selectionBar(state_, this)) {
+            bar->setParent(this);
+            if (bar->objectName().isEmpty()) framework::setKey(bar, "measure-selection-bar");
+            addBar(bar);
+        }
+    }
+    layout_->addWidget(canvas_, 1);
+    for (QWidget* panel : {bottom_.leaving.data(), bottom_.widget.data()}) {
+        if (panel == nullptr) continue;
+        layout_->addWidget(panel);
+        panel->show();
+    }
+    addBar(new ToolPalette(state_, commands, this));
+    addBar(new EditorStatusBar(state_, commands, this));
+}
+
+}  // namespace quillmark::primer

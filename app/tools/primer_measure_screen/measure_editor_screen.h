@@ -1,0 +1,67 @@
+#pragma once
+// The advanced measuring editor's screen: it makes the editor state, puts it into the editor's
+// frame (app bar and project tabs on top, then the working column while a drawing is open or the
+// start panel while none is, under the busy veil) and shows every state update. It starts the
+// editor's start-up flow with what it was opened with, and ends the state when it goes.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "shell/primer_store/measure_restore.h"
+#include "shell/services/screen_builder.h"
+#include "tools/primer_measure_screen/measure_editor_parts.h"
+
+namespace quillmark {
+class ToolHeaderBar;
+}
+
+namespace quillmark::primer {
+
+class EditorBody;
+class MeasureEditorFrame;
+class MeasureEditorState;
+
+inline constexpr const char* kMeasureAppTitle = "মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)";
+inline constexpr const char* kMeasureAppSubtitle = "Quillmark · মৌজা ম্যাপ";
+
+// The tab caption for a document name: trimmed, none when empty.
+std::optional<QString> measureTabCaption(const std::optional<std::string>& documentName);
+
+struct MeasureEditorScreenOptions {
+    MeasureEditorScreenParts parts;
+    // What the screen was opened with, and the opening steps of the rest of the editor.
+    MeasureOpenArguments open;
+    MeasureOpenHooks openHooks;
+    // Builds a fresh editor for the new-project tab (none: no such button).
+    ScreenBuilder newProject;
+};
+
+class MeasureEditorScreen : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MeasureEditorScreen(MeasureEditorScreenOptions options, QWidget* parent = nullptr);
+    ~MeasureEditorScreen() override;
+
+    MeasureEditorState& state() { return *state_; }
+    MeasureEditorFrame* frame() const { return frame_; }
+    // The working column while a drawing is open; null while the start panel shows.
+    EditorBody* body() const;
+    ToolHeaderBar* appBar() const { return appBar_; }
+
+  private:
+    QWidget* buildAppBar(QWidget* parent);
+    void syncAppBar();
+    void onStateUpdate();
+
+    MeasureEditorScreenOptions options_;
+    std::unique_ptr<MeasureEditorState> state_;
+    MeasureEditorFrame* frame_ = nullptr;
+    QPointer<EditorBody> body_;
+    ToolHeaderBar* appBar_ = nullptr;
+    QWidget* styleButton_ = nullptr;
+};
+
+}  // namespace quillmark::primer

@@ -1,0 +1,372 @@
+#include "tools/primer_measure_screen/measure_workspace_menu.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/dialogs.h"
+#include "framework/frame_scheduler.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/navigator.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_style.h"
+#include "shell/primer_store/measure_saving.h"
+#include "shell/workfolders/storage_setup_dialog.h"
+#include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_screen/measure_bar_buttons.h"
+#include "tools/primer_measure_screen/measure_editor_bars.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+struct MenuRow {
+    const char* section;
+    const char* key;
+    const char* title;
+    const char* subtitle;
+    const char* badge;
+    bool onlyWhileOpen;
+    bool onlyWithSurveyPoints;
+};
+
+// Every entry of the menu, by section, in the menu's order.
+constexpr MenuRow kMenuRows[] = {
+    {"প্রজেক্ট", "save", "Save · সেভ", "", "", true, false},
+    {"প্রজেক্ট", "saveAs", "Save As · নতুন নামে সেভ", "", "", true, false},
+    {"প্রজেক্ট", "projects", "প্রজেক্ট তালিকা", "", "", false, false},
+    {"প্রজেক্ট", "storage", "লোকাল সেভের ফোল্ডার", "", "", false, false},
+    {"জরিপ পয়েন্ট", "surveyImport", "টোটাল স্টেশন / RTK ফাইল", "CSV · TXT · PTS · XYZ", "নতুন", false, false},
+    {"জরিপ পয়েন্ট", "surveyBoundary", "সীমানা · ক্রমে প্লট", "বাহু ও ক্ষেত্রফল সাথে সাথে", "", false, true},
+    {"জরিপ পয়েন্ট", "surveyPoints", "পয়েন্ট তালিকা", "যোগ / মুছুন", "", false, true},
+    {"জরিপ পয়েন্ট", "surveyLabels", "পয়েন্টের নাম দেখান", "", "", false, true},
+    {"জরিপ পয়েন্ট", "surveyCsv", "পয়েন্ট · CSV এক্সপোর্ট", "", "", false, true},
+    {"জরিপ পয়েন্ট", "surveyDxf", "DXF · পয়েন্ট + প্লট", "", "", false, true},
+    {"ম্যাপ ও স্কেল", "insert", "Insert · ম্যাপ যোগ করুন", "", "", true, false},
+    {"ম্যাপ ও স্কেল", "scale", "Scale Set · স্কেল", "ইঞ্চি = ১ মাইল", "", true, false},
+    {"ম্যাপ ও স্কেল", "calibration", "Calibration", "জানা দূরত্ব দিয়ে", "", true, false},
+    {"ম্যাপ ও স্কেল", "maps", "ম্যাপ + −", "", "", true, false},
+    {"ম্যাপ ও স্কেল", "rotate", "Rotate · ঘোরান", "", "", true, false},
+    {"ম্যাপ ও স্কেল", "reset", "ওয়ার্কস্পেস অবস্থান রিসেট", "", "", true, false},
+    {"ভাগ-বণ্টন", "freeform", "Freeform Divider", "যেকোনো এরিয়া পরিমাপ ও ভাগবণ্টন · হ্যাচসহ", "নতুন", true, false},
+    {"ভাগ-বণ্টন", "partRatio", "অনুপাতে ভাগ", "", "", true, false},
+    {"ভাগ-বণ্টন", "partArea", "ক্ষেত্রফলে ভাগ", "", "", true, false},
+    {"ভাগ-বণ্টন", "partCut", "ম্যানুয়াল কাট", "", "", true, false},
+    {"ভাগ-বণ্টন", "partReport", "বণ্টন রিপোর্ট · PDF", "", "", true, false},
+    {"প্রিন্ট ও এক্সপোর্ট", "desk", "Print Desk-তে সাজান", "header, footer, layout", "নতুন", true, false},
+    {"প্রিন্ট ও এক্সপোর্ট", "model", "মডেল · PDF / প্রিন্ট", "", "", true, false},
+    {"প্রিন্ট ও এক্সপোর্ট", "plotDxf", "প্লট DXF", "নির্বাচিত/সব প্লট", "নতুন", true, false},
+    {"প্রিন্ট ও এক্সপোর্ট", "coords", "কো-অর্ডিনেট বিবরণ", "CSV / PDF টেবিল", "নতুন", true, false},
+    {"প্রিন্ট ও এক্সপোর্ট", "export", "এক্সপোর্ট · সব ফরম্যাট", "PDF, DXF, ছবি, CSV", "", true, false},
+    {"প্রদর্শন ও সেটিংস", "style", "Style · রং ও পটভূমি", "", "", false, false},
+    {"প্রদর্শন ও সেটিংস", "properties", "Properties · প্রপার্টিজ", "", "", true, false},
+    {"প্রদর্শন ও সেটিংস", "dimstyle", "DIMSTYLE · Dimension স্টাইল", "", "", true, false},
+    {"অন্যান্য", "quickSelect", "Quick Select · দ্রুত নির্বাচন", "", "", true, false},
+    {"অন্যান্য", "history", "হিস্টোরি", "", "", true, false},
+    {"অন্যান্য", "help", "ব্যবহারবিধি", "", "", false, false},
+};
+
+constexpr const char* kHideSurveyLabels = "পয়েন্টের নাম লুকান";
+
+constexpr const char* kHelpSteps[] = {
+    "১. Cloud থেকে মৌজা ম্যাপ অথবা Device থেকে PDF / ছবি খুলুন।",
+    "২. Scale Set অথবা Calibration দিয়ে বাস্তব স্কেল ঠিক করুন।",
+    "৩. আঁকুন-এ কোণগুলোতে ট্যাপ করুন। শেষে প্লট সম্পন্ন চাপুন।",
+    "৪. Point দিয়ে বাহুতে পয়েন্ট যোগ করুন বা পয়েন্ট টেনে সরান।",
+    "৫. স্টাইলে thickness, text size, একক ও বাহুর লেবেল ঠিক করুন।",
+    "৬. নির্বাচন দিয়ে প্লট বেছে Manage বা বণ্টন ব্যবহার করুন।",
+    "৭. দুই আঙুলে জুম; ম্যাপ সরাতে Pan। লেবেলে লং-প্রেস করে দৈর্ঘ্য, অবস্থান ও সাইজ বদলান।",
+    "৮. কাজ শেষ হলে QMK প্রজেক্ট সেভ করুন। কাজের অটো-সেভ শুরুর স্ক্রিন থেকে পুনরুদ্ধার করা যায়।",
+};
+
+struct SectionLook {
+    const char* title;
+    ToolIcon icon;
+};
+
+// The sections with their icons, in the order they are listed when the project holds survey
+// points (the survey section goes last otherwise).
+const std::vector<SectionLook>& sectionLooks() {
+    static const std::vector<SectionLook> looks = {
+        {"প্রজেক্ট", barIcon("folder", 0xE2C7)},
+        {"জরিপ পয়েন্ট", barIcon("my_location", 0xE55C)},
+        {"ম্যাপ ও স্কেল", barIcon("map", 0xE55B)},
+        {"ভাগ-বণ্টন", barIcon("pie_chart", 0xE6C4)},
+        {"প্রিন্ট ও এক্সপোর্ট", barIcon("print", 0xE8AD)},
+        {"প্রদর্শন ও সেটিংস", barIcon("tune", 0xE429)},
+        {"অন্যান্য", barIcon("more_horiz", 0xE5D3)},
+    };
+    return looks;
+}
+
+bool hasSurveyPoints(const MeasureEditorState& state) {
+    const Json& project = state.editor().document.projectMap;
+    return project.is_object() && project.contains("surveyPoints") &&
+           project.at("surveyPoints").is_array();
+}
+
+// The sheet's content: a title, then each section's title over its entries.
+QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSection>& sections) {
+    auto* page = new QWidget;
+    framework::setKey(page, "measure-menu-sheet");
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(6);
+    column->addWidget(kit::plainLabel(title, 16, 700, kit::kInk, page));
+    for (const WorkspaceMenuSection& section : sections) {
+        auto* heading = kit::plainLabel(section.title, 12, 600, kit::kMuted, page);
+        framework::setKey(heading, QStringLiteral("measure-menu-section-") + section.title);
+        column->addWidget(heading);
+        for (const WorkspaceMenuEntry& entry : section.entries) {
+            QString text = entry.title;
+            if (!entry.badge.isEmpty()) text += QStringLiteral("  [") + entry.badge + "]";
+            if (!entry.subtitle.isEmpty()) text += "\n" + entry.subtitle;
+            auto* row = new QPushButton(text, page);
+            row->setFont(kit::kitFont(13, 500));
+            row->setCursor(Qt::PointingHandCursor);
+            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
+                                              "border: 1px solid #E0E3DE; border-radius: 10px; "
+                                              "background: white; color: #0F1B2D; }"));
+            framework::setKey(row, QString::fromStdString("measure-menu-" + entry.key));
+            const std::string key = entry.key;
+            QObject::connect(row, &QPushButton::clicked, row,
+                             [row, key] { framework::closeModal(row, std::any(key)); });
+            column->addWidget(row);
+        }
+    }
+    column->addStretch(1);
+    return page;
+}
+
+// True while the editor still shows `state` (its view is the screen that owns the state).
+std::function<bool()> liveCheck(MeasureEditorState& state) {
+    std::weak_ptr<MeasureEditor> weak = state.editorPtr();
+    MeasureEditorState* target = &state;
+    return [weak, target] {
+        auto e = weak.lock();
+        return e && e->mounted() && !target->disposed();
+    };
+}
+
+}  // namespace
+
+MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
+    MeasureMenuHandlers handlers;
+    auto run = [](std::function<void(MeasureEditorState&)> fn) { return fn; };
+    handlers["save"] = run([](MeasureEditorState& s) { saveMeasureProject(s.editorPtr()); });
+    handlers["saveAs"] = run([](MeasureEditorState& s) { saveMeasureProject(s.editorPtr(), true); });
+    handlers["storage"] = run([](MeasureEditorState& s) {
+        auto live = liveCheck(s);
+        MeasureEditorState* target = &s;
+        workfolders::ensureStorageSetup(s.editor().view(), true)
+            .then([live, target] {
+                if (live()) target->update();
+            })
+            .catchError([](std::exception_ptr) {});
+    });
+    if (commands.addMapFromFile || commands.addMapFromCloud) {
+        handlers["insert"] = [commands](MeasureEditorState& s) { showMeasureInsertSheet(s, commands); };
+    }
+    for (const char* panel : {"scale", "maps", "rotate"}) {
+        handlers[panel] = [name = std::string(panel)](MeasureEditorState& s) {
+            s.openMeasurePanel(name);
+        };
+    }
+    handlers["calibration"] = [](MeasureEditorState& s) {
+        selectMeasureTool(s, MeasureEditorTool::calibration);
+    };
+    handlers["reset"] = [](MeasureEditorState& s) { s.zoomToFit(); };
+    handlers["history"] = [](MeasureEditorState& s) { showMeasureHistory(s); };
+    handlers["help"] = [](MeasureEditorState& s) { showMeasureHelpSheet(s); };
+    if (commands.styleSheet) handlers["style"] = commands.styleSheet;
+    return handlers;
+}
+
+std::vector<WorkspaceMenuSection> measureWorkspaceMenuSections(const MeasureEditorState& state,
+                                                               const MeasureMenuHandlers& handlers,
+                                                               bool surveyLabelsVisible) {
+    const bool open = state.editor().documentOpen;
+    const bool survey = hasSurveyPoints(state);
+    std::vector<WorkspaceMenuSection> sections;
+    for (const SectionLook& look : sectionLooks()) {
+        WorkspaceMenuSection section{u8(look.title), look.icon, {}};
+        for (const MenuRow& row : kMenuRows) {
+            if (std::string(row.section) != look.title) continue;
+            if (row.onlyWhileOpen && !open) continue;
+            if (row.onlyWithSurveyPoints && !survey) continue;
+            if (handlers.find(row.key) == handlers.end()) continue;
+            QString title = u8(row.title);
+            if (std::string(row.key) == "surveyLabels" && surveyLabelsVisible) {
+                title = u8(kHideSurveyLabels);
+            }
+            section.entries.push_back({row.key, title, u8(row.subtitle), u8(row.badge)});
+        }
+        if (!section.entries.empty()) sections.push_back(std::move(section));
+    }
+    if (!survey) {
+        // Without survey points their section (the import alone) comes last.
+        const QString surveyTitle = u8(sectionLooks()[1].title);
+        auto it = std::find_if(sections.begin(), sections.end(),
+                               [&](const WorkspaceMenuSection& s) { return s.title == surveyTitle; });
+        if (it != sections.end()) {
+            WorkspaceMenuSection moved = std::move(*it);
+            sections.erase(it);
+            sections.push_back(std::move(moved));
+        }
+    }
+    return sections;
+}
+
+void openMeasureWorkspaceMenu(MeasureEditorState& state, MeasureMenuHandlers handlers,
+                              bool surveyLabelsVisible) {
+    MeasureEditor& editor = state.editor();
+    if (!editor.mounted()) return;
+    const std::vector<WorkspaceMenuSection> sections =
+        measureWorkspaceMenuSections(state, handlers, surveyLabelsVisible);
+    auto builder = [sections](QWidget*) -> QWidget* {
+        return menuContent(u8(kWorkspaceMenuTitle), sections);
+    };
+    framework::AdaptiveSheetOptions options;
+    options.maxWidth = 720;
+    auto live = liveCheck(state);
+    MeasureEditorState* target = &state;
+    framework::showAdaptiveSheet(editor.view(), builder, options)
+        .then([live, target, handlers = std::move(handlers)](const std::any& answer) {
+            const std::string* key = std::any_cast<std::string>(&answer);
+            if (key == nullptr || !live()) return;
+            auto it = handlers.find(*key);
+            if (it != handlers.end() && it->second) {
+                it->second(*target);
+            } else {
+                showMeasureHelpSheet(*target);
+            }
+        });
+}
+
+void showMeasureHelpSheet(MeasureEditorState& state) {
+    MeasureEditor& editor = state.editor();
+    if (!editor.mounted()) return;
+    auto builder = [](QWidget*) -> QWidget* {
+        auto* page = new QWidget;
+        framework::setKey(page, "measure-help-sheet");
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(16, 8, 16, 16);
+        column->setSpacing(8);
+        column->addWidget(kit::plainLabel(u8("Primer Measure · ব্যবহারবিধি"), 16, 700, kit::kInk, page));
+        QStringList steps;
+        for (const char* step : kHelpSteps) steps << u8(step);
+        auto* note = kit::plainLabel(steps.join(QStringLiteral("\n\n")), 13, 500, kit::kAmber, page);
+        note->setAutoFillBackground(true);
+        note->setStyleSheet(QStringLiteral("background: #FFF7E6; border-radius: 10px; padding: 12px;"));
+        framework::setKey(note, "measure-help-note");
+        column->addWidget(note);
+        return page;
+    };
+    framework::showAdaptiveSheet(editor.view(), builder);
+}
+
+void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorCommands& commands) {
+    MeasureEditor& editor = state.editor();
+    if (!editor.mounted()) return;
+    const bool device = static_cast<bool>(commands.addMapFromFile);
+    const bool cloud = static_cast<bool>(commands.addMapFromCloud);
+    auto builder = [device, cloud](QWidget*) -> QWidget* {
+        auto* page = new QWidget;
+        framework::setKey(page, "measure-insert-sheet");
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(16, 8, 16, 16);
+        column->setSpacing(6);
+        column->addWidget(
+            kit::plainLabel(u8("Insert · বর্তমান নকশায় যোগ করুন"), 16, 700, kit::kInk, page));
+        auto entry = [page, column](const char* key, const QString& text) {
+            auto* row = new QPushButton(text, page);
+            row->setFont(kit::kitFont(13, 500));
+            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
+                                              "border: 1px solid #E0E3DE; border-radius: 10px; "
+                                              "background: white; color: #0F1B2D; }"));
+            framework::setKey(row, QString::fromLatin1(key));
+            const std::string answer = key;
+            QObject::connect(row, &QPushButton::clicked, row,
+                             [row, answer] { framework::closeModal(row, std::any(answer)); });
+            column->addWidget(row);
+        };
+        if (device) {
+            entry("measure-insert-device", u8("মৌজা ম্যাপ · Device") + "\n" +
+                                               u8("PDF / ছবি · আলাদা স্কেল ও জায়গা বাছুন"));
+        }
+        if (cloud) entry("measure-insert-cloud", u8("মৌজা ম্যাপ · Cloud"));
+        column->addStretch(1);
+        return page;
+    };
+    auto live = liveCheck(state);
+    MeasureEditorState* target = &state;
+    // Each entry closes the sheet first, then starts adding the map to the drawing.
+    framework::showAdaptiveSheet(editor.view(), builder)
+        .then([live, target, commands](const std::any& answer) {
+            const std::string* key = std::any_cast<std::string>(&answer);
+            if (key == nullptr || !live()) return;
+            if (*key == "measure-insert-device" && commands.addMapFromFile) {
+                commands.addMapFromFile(*target, true);
+            } else if (*key == "measure-insert-cloud" && commands.addMapFromCloud) {
+                commands.addMapFromCloud(*target, true);
+            }
+        });
+}
+
+framework::Future<bool> confirmMeasureLeave(MeasureEditorState& state) {
+    MeasureEditorPtr editor = state.editorPtr();
+    auto live = liveCheck(state);
+    MeasureEditorState* target = &state;
+    // 1 leaves without saving, 0 saves first; none stays.
+    auto ask = [live, target]() -> framework::Future<std::optional<int>> {
+        if (!live()) return framework::readyFuture(std::optional<int>());
+        auto builder = [](QWidget*) -> QWidget* {
+            auto* stay = dialogAnswerButton(u8("কাজ চালিয়ে যান"), std::any());
+            framework::setKey(stay, "measure-leave-stay");
+            auto* discard = dialogAnswerButton(u8("সেভ না করে বের হন"), std::any(1));
+            framework::setKey(discard, "measure-leave-discard");
+            auto* save = dialogAnswerButton(u8("সেভ করে বের হন"), std::any(0), DialogButtonKind::filled);
+            framework::setKey(save, "measure-leave-save");
+            auto* frame = new DialogFrame(
+                {u8("পরিমাপ থেকে ফিরবেন?"),
+                 QString(),
+                 QIcon(),
+                 {dialogText(u8("প্রজেক্ট ও মূল ম্যাপ Quillmark ফোল্ডারে সেভ করে বের হতে পারবেন।"))},
+                 {stay, discard, save},
+                 420});
+            framework::setKey(frame, "measure-leave-dialog");
+            return frame;
+        };
+        return showLightThemedDialogFor<int>(target->editor().view(), builder);
+    };
+    auto leave = [live, target]() -> bool {
+        if (!live()) return false;
+        target->editor().documentOpen = false;
+        target->update();
+        QPointer<QWidget> view = target->editor().view();
+        framework::afterThisFrame([view] {
+            if (!view) return;
+            if (auto* nav = framework::Navigator::maybeOf(view)) nav->maybePop();
+        });
+        return true;
+    };
+    return autosaveMeasureProject(editor)
+        .catchError([](std::exception_ptr) {})
+        .then(ask)
+        .then([editor, leave](std::optional<int> choice) -> framework::Future<bool> {
+            if (!choice) return framework::readyFuture(false);
+            if (*choice == 1) return framework::readyFuture(leave());
+            return saveMeasureProject(editor).then([leave](bool saved) {
+                return saved ? leave() : false;
+            });
+        });
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,98 @@
+// The bar buttons' looks follow their flags, and a tap runs the action exactly when one is given.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "../framework/test_support.h"
+#include "tools/primer_measure_screen/measure_bar_buttons.h"
+
+namespace quillmark::primer {
+namespace {
+
+TEST(PanelButtonLook, FlagsChooseColoursBorderAndWeight) {
+    testing::ensureApp();
+    struct Case {
+        bool active;
+        bool danger;
+        const char* foreground;
+        const char* fill;
+        const char* border;
+        double borderWidth;
+        int weight;
+    };
+    const Case cases[] = {
+        {false, false, "#4a5a70", "#ffffff", "#e0e3de", 1.0, 500},
+        {true, false, "#3730a3", "#eef0ff", "#4f46e5", 1.4, 700},
+        {false, true, "#dc2626", "#ffffff", "#fef2f2", 1.0, 500},
+        // Danger keeps its red text even while active; the frame is the active one.
+        {true, true, "#dc2626", "#eef0ff", "#4f46e5", 1.4, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "active " << c.active << " danger " << c.danger);
+        PanelButton button({QStringLiteral("Manage"), barIcon("edit", 0xE3C9), {}, QString(),
+                            c.active, c.danger});
+        EXPECT_EQ(button.foreground().name().toStdString(), c.foreground);
+        EXPECT_EQ(button.fillColour().name().toStdString(), c.fill);
+        EXPECT_EQ(button.borderColour().name().toStdString(), c.border);
+        EXPECT_DOUBLE_EQ(button.borderWidth(), c.borderWidth);
+        EXPECT_EQ(button.labelWeight(), c.weight);
+        EXPECT_EQ(button.size(), QSize(64, 44));
+    }
+}
+
+TEST(PanelButtonLook, TooltipDefaultsToLabelAndTapRunsAction) {
+    testing::ensureApp();
+    int taps = 0;
+    PanelButton plain(
+        {QStringLiteral("লেয়ার"), barIcon("layers", 0xE53B), [&] { ++taps; }, QString(), false, false});
+    PanelButton named({QStringLiteral("লেয়ার"), barIcon("layers", 0xE53B), {},
+                       QStringLiteral("সব লেয়ার"), false, false});
+    EXPECT_EQ(plain.toolTip(), QStringLiteral("লেয়ার"));
+    EXPECT_EQ(named.toolTip(), QStringLiteral("সব লেয়ার"));
+    plain.click();
+    named.click();
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(ToolbarIconButtonLook, WithoutActionItIsDisabledAndMuted) {
+    testing::ensureApp();
+    int taps = 0;
+    ToolbarIconButton live({barIcon("undo", 0xE166), QStringLiteral("Undo"), [&] { ++taps; },
+                            QColor("#4F46E5"), QString(), QString()});
+    ToolbarIconButton dead(
+        {barIcon("redo", 0xE15A), QStringLiteral("Redo"), {}, QColor("#4A5A70"), QString(), QString()});
+    EXPECT_TRUE(live.isEnabled());
+    EXPECT_EQ(live.iconColour(), QColor("#4F46E5"));
+    EXPECT_EQ(live.labelColour(), QColor("#4F46E5"));
+    EXPECT_FALSE(dead.isEnabled());
+    EXPECT_EQ(dead.iconColour(), QColor("#E0E3DE"));
+    EXPECT_EQ(dead.labelColour(), QColor("#8B98AC"));
+    live.click();
+    dead.click();
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(ToolPaletteButtonLook, HighlightTintsAndTurnsThePanelArrow) {
+    testing::ensureApp();
+    struct Case {
+        bool highlighted;
+        bool opensPanel;
+        bool arrowUp;
+        const char* foreground;
+    };
+    const Case cases[] = {{false, false, false, "#4a5a70"},
+                          {true, false, false, "#4f46e5"},
+                          {false, true, false, "#4a5a70"},
+                          {true, true, true, "#4f46e5"}};
+    for (const Case& c : cases) {
+        ToolPaletteButton button({QStringLiteral("আঁকুন"), barIcon("polyline", 0xEBBB), {},
+                                  c.highlighted, c.opensPanel});
+        EXPECT_EQ(button.arrowUp(), c.arrowUp);
+        EXPECT_EQ(button.foreground().name().toStdString(), c.foreground);
+        EXPECT_EQ(button.fillColour().alpha() != 0, c.highlighted);
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::primer

@@ -1,0 +1,154 @@
+// The CAD text edit: which entities are editable and how they are searched, the picker dialog,
+// and the command that stores a changed text as an override with one undo step.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "screen_test_support.h"
+#include "tools/cad/cad_drawing_model.h"
+#include "tools/primer_measure_screen/measure_cad_text_picker.h"
+
+namespace quillmark::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using primer::CadTextEntry;
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// Two layers; a TEXT, a LINE, an MTEXT and an ATTRIB; the ATTRIB shows an override.
+Json storedDrawing() {
+    auto ref = [](const char* handle) { return Json::array({5, 1, handle}); };
+    Json objects = Json::array({
+        {{"object", "LAYER"}, {"handle", ref("10")}, {"name", "Plots"}},
+        {{"object", "LAYER"}, {"handle", ref("11")}, {"name", "Roads"}},
+        {{"entity", "TEXT"}, {"handle", ref("20")}, {"layer", ref("10")}, {"text", "Dag 12"}},
+        {{"entity", "LINE"}, {"handle", ref("21")}, {"layer", ref("10")}},
+        {{"entity", "MTEXT"}, {"handle", ref("22")}, {"layer", ref("11")}, {"text", "pond"}},
+        {{"entity", "ATTRIB"}, {"handle", ref("23")}, {"layer", ref("10")}, {"text", "old"}},
+    });
+    return Json{{"source", {{"OBJECTS", objects}}},
+                {"textOverrides", {{"23", "Khatian 7"}}}};
+}
+
+TEST(CadTexts, EditableTextsKeepDrawingOrderAndShowOverrides) {
+    const cad::CadDrawing drawing = cad::cadDrawingFromStored(storedDrawing());
+    const std::vector<CadTextEntry> entries = primer::cadEditableTexts(drawing);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].handle, "20");
+    EXPECT_EQ(entries[0].text, QStringLiteral("Dag 12"));
+    EXPECT_EQ(entries[0].layer, QStringLiteral("Plots"));
+    EXPECT_EQ(entries[1].handle, "22");
+    EXPECT_EQ(entries[1].layer, QStringLiteral("Roads"));
+    EXPECT_EQ(entries[2].handle, "23");
+    EXPECT_EQ(entries[2].text, QStringLiteral("Khatian 7"));
+}
+
+TEST(CadTexts, SearchMatchesTextOrLayerWhateverTheCase) {
+    const std::vector<CadTextEntry> entries = {{"20", "Dag 12", "Plots"},
+                                               {"22", "pond", "Roads"},
+                                               {"23", "Khatian 7", "Plots"},
+                                               {"24", u8("পুকুর"), "Water"}};
+    struct Case {
+        const char* search;
+        std::vector<std::size_t> shown;
+    };
+    const Case cases[] = {{"", {0, 1, 2, 3}},
+                          {"plots", {0, 2}},   // the layer, though no text holds it
+                          {"POND", {1}},       // upper case finds lower case
+                          {"khatian", {2}},    // and the reverse; an override is searched
+                          {"12 plots", {0}},   // across the space between text and layer
+                          {"পুকুর", {3}},
+                          {"nothing", {}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(primer::filterCadTexts(entries, u8(c.search)), c.shown) << c.search;
+    }
+}
+
+class CadTextEditTest : public ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        openSquares(0);
+        editor->cadDrawing = storedDrawing();
+    }
+    QListWidget* list() const {
+        return dialogPage() ? framework::findByKey<QListWidget>(dialogPage(), "cad-text-list")
+                            : nullptr;
+    }
+    void waitForDialog() {
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    }
+    void waitForNoDialog() {
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    }
+};
+
+TEST_F(CadTextEditTest, PickingATextAndChangingItStoresAnOverrideWithOneUndoStep) {
+    bool done = false;
+    primer::editMeasureCadText(*state).then([&] { done = true; });
+    waitForDialog();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->count(), 3);
+    framework::findByKey<QLineEdit>(dialogPage(), "cad-text-search")->setText("roads");
+    ASSERT_EQ(list()->count(), 1);
+    emit list()->itemClicked(list()->item(0));
+    ASSERT_TRUE(pumpUntil([&] { return promptTitle() == u8(primer::kCadTextPrompt); }));
+    auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
+    EXPECT_EQ(field->text(), QStringLiteral("pond"));
+    const int revision = state->cadRevision;
+    answerNamePrompt(u8("পুকুর"));
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_EQ((*editor->cadDrawing)["textOverrides"]["22"], "পুকুর");
+    EXPECT_EQ(state->cadRevision, revision + 1);
+    EXPECT_EQ(state->history.undoLabels, std::vector<std::string>{primer::kCadTextPrompt});
+    EXPECT_TRUE(editor->dirty);
+
+    // Undo brings the text back.
+    primer::undoMeasure(*state);
+    EXPECT_FALSE((*editor->cadDrawing)["textOverrides"].contains("22"));
+}
+
+TEST_F(CadTextEditTest, TheSameTextOrACancelChangesNothing) {
+    bool done = false;
+    primer::editMeasureCadText(*state, std::string("23")).then([&] { done = true; });
+    ASSERT_TRUE(pumpUntil([&] { return promptTitle() == u8(primer::kCadTextPrompt); }));
+    answerNamePrompt(QStringLiteral("Khatian 7"));
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_TRUE(state->history.undoEntries.empty());
+    EXPECT_FALSE(editor->dirty);
+
+    done = false;
+    primer::editMeasureCadText(*state).then([&] { done = true; });
+    waitForDialog();
+    framework::findByKey<QPushButton>(dialogPage(), "cad-text-cancel")->click();
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    waitForNoDialog();
+    EXPECT_TRUE(state->history.undoEntries.empty());
+}
+
+TEST_F(CadTextEditTest, RefusedWithoutTextsOrOnAReadOnlyDrawing) {
+    Json bare = storedDrawing();
+    bare["source"]["OBJECTS"] = Json::array();
+    editor->cadDrawing = bare;
+    primer::editMeasureCadText(*state);
+    pumpTurns();
+    EXPECT_EQ(dialogPage(), nullptr);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0], u8(primer::kNoEditableCadTexts));
+
+    editor->cadDrawing = storedDrawing();
+    editor->document.projectMap["cadReadOnly"] = true;
+    toasts.clear();
+    toastErrors.clear();
+    primer::editMeasureCadText(*state);
+    pumpTurns();
+    EXPECT_EQ(dialogPage(), nullptr);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_TRUE(toasts[0].startsWith(u8(primer::kGuardText)));
+    EXPECT_TRUE(toastErrors[0]);
+}
+
+}  // namespace
+}  // namespace quillmark::testing

@@ -1,0 +1,203 @@
+// The working column: which bars and slots it stacks for each state, in which order, and what it
+// keeps across rebuilds (the canvas, the contents of a panel that stays open).
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <algorithm>
+
+#include "screen_test_support.h"
+#include "tools/primer_measure_screen/measure_editor_body.h"
+
+namespace quillmark::testing {
+namespace {
+
+using primer::EditorBody;
+using primer::MeasureEditorScreenParts;
+using primer::MeasureEditorState;
+
+class EditorBodyTest : public ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        parts.canvas = [this](MeasureEditorState&, QWidget* parent) {
+            ++canvasesBuilt;
+            auto* canvas = new QWidget(parent);
+            framework::setKey(canvas, "test-canvas");
+            return canvas;
+        };
+        parts.panel = [this](MeasureEditorState&, const std::string& name, bool bottom,
+                             QWidget* parent) -> QWidget* {
+            ++panelsBuilt;
+            auto* field = new QLineEdit(parent);
+            framework::setKey(field, QString::fromStdString("panel-" + name +
+                                                            (bottom ? "-bottom" : "-top")));
+            return field;
+        };
+        parts.selectionBar = [](MeasureEditorState&, QWidget* parent) {
+            auto* bar = new QLabel(QStringLiteral("selection"), parent);
+            framework::setKey(bar, "test-selection-bar");
+            return bar;
+        };
+    }
+
+    // The keys of the column's rows, top to bottom.
+    static std::vector<std::string> column(EditorBody& body) {
+        std::vector<std::string> keys;
+        QLayout* layout = body.layout();
+        for (int i = 0; i < layout->count(); ++i) {
+            if (QWidget* w = layout->itemAt(i)->widget()) {
+                keys.push_back(w->objectName().toStdString());
+            }
+        }
+        return keys;
+    }
+
+    MeasureEditorScreenParts parts;
+    int canvasesBuilt = 0;
+    int panelsBuilt = 0;
+};
+
+TEST_F(EditorBodyTest, ColumnFollowsPanelsSelectionAndCadDrawing) {
+    struct Case {
+        const char* name;
+        std::function<void(MeasureEditorState&)> arrange;
+        std::vector<std::string> expected;
+    };
+    const std::string toolbar = "measure-toolbar";
+    const std::string canvas = "test-canvas";
+    const std::string palette = "measure-palette";
+    const std::string status = "measure-status-bar";
+    const std::vector<Case> cases = {
+        {"no panel", [](MeasureEditorState&) {}, {toolbar, canvas, palette, status}},
+        {"top panel",
+         [](MeasureEditorState& s) { s.openPanel = "style"; },
+         {toolbar, "panel-style-top", canvas, palette, status}},
+        {"bottom panel",
+         [](MeasureEditorState& s) { s.openPanel = "bend"; },
+         {toolbar, canvas, "panel-bend-bottom", palette, status}},
+        {"item selected",
+         [](MeasureEditorState& s) { s.itemSelection() = {1}; },
+         {toolbar, "test-selection-bar", canvas, palette, status}},
+        {"map layer selected",
+         [](MeasureEditorState& s) { s.selectedMapLayer = 0; },
+         {toolbar, "test-selection-bar", canvas, palette, status}},
+        {"CAD entity selected",
+         [](MeasureEditorState& s) { s.cadSelection = {"1F"}; },
+         {toolbar, "test-selection-bar", canvas, palette, status}},
+        {"CAD drawing",
+         [](MeasureEditorState& s) { s.editor().cadDrawing = nlohmann::ordered_json::object(); },
+         {toolbar, "measure-cad-strip", canvas, palette, status}},
+        {"everything at once",
+         [](MeasureEditorState& s) {
+             s.editor().cadDrawing = nlohmann::ordered_json::object();
+             s.openPanel = "scale";
+             s.itemSelection() = {0};
+         },
+         {toolbar, "measure-cad-strip", "panel-scale-top", "test-selection-bar", canvas, palette,
+          status}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSquares(3);
+        state->openPanel.reset();
+        state->itemSelection().clear();
+        state->selectedMapLayer.reset();
+        state->cadSelection.clear();
+        editor->cadDrawing.reset();
+        c.arrange(*state);
+        EditorBody body(*state, parts, anchor);
+        EXPECT_EQ(column(body), c.expected);
+        editor->document.items.clear();
+    }
+}
+
+TEST_F(EditorBodyTest, RebuildKeepsCanvasAndOpenPanelAndFollowsPanelChanges) {
+    openSquares(1);
+    state->openPanel = "style";
+    EditorBody body(*state, parts, anchor);
+    QWidget* canvas = body.canvas();
+    auto* field = qobject_cast<QLineEdit*>(body.topPanel());
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("১২"));
+
+    state->itemSelection() = {0};
+    body.rebuild();
+    EXPECT_EQ(body.canvas(), canvas);
+    EXPECT_EQ(body.topPanel(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("১২"));
+
+    // Another panel, in the other slot, replaces the first one.
+    state->openPanel = "plot";
+    body.rebuild();
+    pumpTurns();
+    EXPECT_EQ(body.topPanel(), nullptr);
+    ASSERT_NE(body.bottomPanel(), nullptr);
+    EXPECT_EQ(body.bottomPanel()->objectName(), QStringLiteral("panel-plot-bottom"));
+    EXPECT_EQ(canvasesBuilt, 1);
+    EXPECT_EQ(panelsBuilt, 2);
+
+    state->openPanel.reset();
+    body.rebuild();
+    EXPECT_EQ(body.bottomPanel(), nullptr);
+    EXPECT_EQ(column(body).size(), 5u);  // toolbar, selection bar, canvas, palette, status
+}
+
+TEST_F(EditorBodyTest, PanelsGrowInAndShrinkAwayWithMotionOn) {
+    setMotion(framework::MotionLevel::full);
+    openSquares(1);
+    EditorBody body(*state, parts, anchor);
+    body.resize(400, 700);
+    body.show();
+    state->openPanel = "dimension";
+    body.rebuild();
+    QPointer<QWidget> panel = body.bottomPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(panel->maximumHeight(), QWIDGETSIZE_MAX);  // starts closed and grows
+    ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() == QWIDGETSIZE_MAX; }));
+    EXPECT_EQ(panel->graphicsEffect(), nullptr);
+
+    // Closing keeps the panel in the column while it shrinks, then lets it go.
+    state->openPanel.reset();
+    body.rebuild();
+    EXPECT_EQ(body.bottomPanel(), nullptr);
+    const auto keys = column(body);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "panel-dimension-bottom"), keys.end());
+    ASSERT_TRUE(pumpUntil([&] { return panel.isNull(); }));
+    EXPECT_EQ(column(body).size(), 4u);
+}
+
+TEST_F(EditorBodyTest, WithoutCanvasOrPanelBuilderTheSlotsStayEmpty) {
+    openSquares(1);
+    state->openPanel = "plot";
+    MeasureEditorScreenParts bare;
+    EditorBody body(*state, bare, anchor);
+    EXPECT_EQ(body.bottomPanel(), nullptr);
+    ASSERT_NE(body.canvas(), nullptr);
+    EXPECT_EQ(body.canvas()->objectName(), QStringLiteral("measure-canvas"));
+    EXPECT_EQ(column(body), (std::vector<std::string>{"measure-toolbar", "measure-canvas",
+                                                      "measure-palette", "measure-status-bar"}));
+    // The body lends the canvas's size to the fit.
+    body.resize(400, 600);
+    body.show();
+    pumpTurns();
+    ASSERT_TRUE(state->canvasSize);
+    const std::optional<QSizeF> size = state->canvasSize();
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(*size, QSizeF(body.canvas()->size()));
+
+    // A later body (the drawing closed and opened again) reports its own canvas.
+    {
+        EditorBody later(*state, bare, anchor);
+        later.resize(300, 500);
+        later.show();
+        pumpTurns();
+        ASSERT_TRUE(state->canvasSize);
+        EXPECT_EQ(state->canvasSize(), std::optional<QSizeF>(QSizeF(later.canvas()->size())));
+        EXPECT_NE(later.canvas()->size(), body.canvas()->size());
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::testing
