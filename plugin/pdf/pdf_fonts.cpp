@@ -17,6 +17,7 @@ constexpr const char* kFontFiles[kPdfFontSlotCount] = {
     "SolaimanLipi-Regular.ttf",
     "SolaimanLipi-Bold.ttf",
     "QuillmarkSymbols-Regular.ttf",
+    "QuillmarkLatin-Regular.ttf",
 };
 
 // Font files larger than this are not fonts we ship.
@@ -198,7 +199,8 @@ std::vector<CodePoint> decodeUtf8CodePoints(std::string_view utf8) {
 
 std::vector<int32_t> fallbackFontOrder(const FontSet& fonts, int32_t requested) {
     std::vector<int32_t> order;
-    for (int32_t slot : {requested, int32_t{kPdfFontSymbols}, int32_t{kPdfFontRegular}}) {
+    for (int32_t slot : {requested, int32_t{kPdfFontSymbols}, int32_t{kPdfFontRegular},
+                         int32_t{kPdfFontLatin}}) {
         if (slot < 0 || slot >= fonts.slotCount()) continue;
         bool seen = false;
         for (int32_t s : order) seen = seen || s == slot;

@@ -19,9 +19,15 @@ namespace quillmark {
 
 inline constexpr const char* kPdfFontsUnavailable = "PDF fonts unavailable";
 
-// Font slots in FontSet order.
-enum PdfFontSlot : int32_t { kPdfFontRegular = 0, kPdfFontBold = 1, kPdfFontSymbols = 2 };
-inline constexpr int kPdfFontSlotCount = 3;
+// Font slots in FontSet order. The Latin slot is never asked for by a caller: it is the last
+// fallback, for punctuation such as ° ′ ″ · that neither the Bengali nor the symbols font has.
+enum PdfFontSlot : int32_t {
+    kPdfFontRegular = 0,
+    kPdfFontBold = 1,
+    kPdfFontSymbols = 2,
+    kPdfFontLatin = 3,
+};
+inline constexpr int kPdfFontSlotCount = 4;
 
 // File names of the slots, in slot order.
 const char* pdfFontFileName(int slot);

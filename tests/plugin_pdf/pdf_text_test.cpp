@@ -60,14 +60,14 @@ TEST(Utf8Decoding, MalformedBytesBecomeReplacementCharactersOneByOne) {
 }
 
 TEST_F(PdfText, FallbackOrderNeverFallsBackToBold) {
-    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontRegular), (std::vector<int32_t>{0, 2}));
-    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontBold), (std::vector<int32_t>{1, 2, 0}));
-    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontSymbols), (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontRegular), (std::vector<int32_t>{0, 2, 3}));
+    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontBold), (std::vector<int32_t>{1, 2, 0, 3}));
+    EXPECT_EQ(fallbackFontOrder(*fonts_, kPdfFontSymbols), (std::vector<int32_t>{2, 0, 3}));
 }
 
 TEST_F(PdfText, EmptyTextAndUnknownSlotShapeToNothing) {
     for (const auto& [text, slot] :
-         std::vector<std::pair<std::string, int32_t>>{{"", 0}, {"abc", -1}, {"abc", 3}}) {
+         std::vector<std::pair<std::string, int32_t>>{{"", 0}, {"abc", -1}, {"abc", 4}}) {
         const ShapedText shaped = shapeText(*fonts_, text, slot, 12);
         EXPECT_TRUE(shaped.glyphs.empty()) << text << " in " << slot;
         EXPECT_EQ(shaped.advance, 0.0f);
@@ -104,6 +104,22 @@ TEST_F(PdfText, EachCharacterTakesTheFirstFontOfTheOrderThatHasIt) {
     ASSERT_EQ(missing.glyphs.size(), 1u);
     EXPECT_EQ(missing.glyphs[0].slot, kPdfFontBold);
     EXPECT_EQ(missing.glyphs[0].glyph, 0);
+}
+
+TEST_F(PdfText, PunctuationTheOtherFontsLackComesFromTheLatinFont) {
+    // Feet and inches, degrees and the middle dot of report texts: neither the Bengali nor the
+    // symbols font has them, so without the last fallback they would print as blanks.
+    for (const uint32_t cp : {0x2032u, 0x2033u, 0xB0u, 0xB7u}) {
+        ASSERT_EQ(glyphOf(kPdfFontRegular, cp), 0) << std::hex << cp;
+        ASSERT_EQ(glyphOf(kPdfFontSymbols, cp), 0) << std::hex << cp;
+    }
+    const ShapedText shaped = shapeText(*fonts_, "৩২৮′ ৬″ · ৯০°", kPdfFontRegular, 10);
+    ASSERT_FALSE(shaped.glyphs.empty());
+    for (const ShapedGlyph& g : shaped.glyphs) EXPECT_NE(g.glyph, 0) << "slot " << g.slot;
+    const std::vector<int32_t> fontSlots = slotsOf(shaped);
+    EXPECT_EQ(fontSlots[3], kPdfFontLatin);  // ′ after three Bengali digits
+    EXPECT_EQ(fontSlots[0], kPdfFontRegular);
+    EXPECT_EQ(fontSlots.back(), kPdfFontLatin);  // °
 }
 
 TEST_F(PdfText, KeepSetCharactersStayInThePreviousFont) {
