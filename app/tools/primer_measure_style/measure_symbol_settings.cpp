@@ -1,0 +1,270 @@
+#include "tools/primer_measure_style/measure_symbol_settings.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/text_field.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_label.h"
+#include "tools/primer_measure/measure_history.h"
+#include "tools/primer_measure/measure_settings.h"
+#include "tools/primer_measure/measure_symbols.h"
+#include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_cadedit/cad_edit_fields.h"
+#include "tools/primer_measure_partition/editor_sheets.h"
+#include "tools/primer_measure_style/measure_item_styles.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const Json* valueOf(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : &*found;
+}
+
+std::string textOr(const Json& map, const char* key, const std::string& fallback) {
+    const Json* value = valueOf(map, key);
+    return value && value->is_string() ? value->get<std::string>() : fallback;
+}
+
+double numberOr(const Json& map, const char* key, double fallback) {
+    const Json* value = valueOf(map, key);
+    return value && value->is_number() && std::isfinite(value->get<double>()) ? value->get<double>()
+                                                                              : fallback;
+}
+
+QPushButton* chip(const QString& text, const QString& key, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setCheckable(true);
+    framework::setKey(button, key);
+    return button;
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, const char*>>& symbolColours() {
+    static const std::vector<std::pair<const char*, const char*>> colours{
+        {"লাল", "#dc2626"},    {"নীল", "#2563eb"},  {"সবুজ", "#16a34a"},   {"হলুদ", "#facc15"},
+        {"গোলাপি", "#ec4899"}, {"কমলা", "#ea580c"}, {"বেগুনি", "#9333ea"}, {"আকাশি", "#06b6d4"},
+        {"কালো", "#111827"},   {"সাদা", "#ffffff"},
+    };
+    return colours;
+}
+
+SymbolDialogState symbolDialogState(const Json& settings, const Json& drawingSettings) {
+    const std::string lineColour = textOr(
+        drawingSettings, "lineColor", textOr(drawingSettingsDefaults(), "lineColor", "#000000"));
+    SymbolDialogState dialog;
+    dialog.symbol = textOr(settings, "symbol", "arrow");
+    dialog.colour = textOr(settings, "color", lineColour);
+    dialog.sizeText = QString::fromStdString(
+        trimNumberText(numberOr(settings, "sizeFt", kDefaultSymbolSizeFt), 2));
+    dialog.rotationText =
+        QString::fromStdString(trimNumberText(numberOr(settings, "rotation", 0), 1));
+    dialog.labelText = QString::fromStdString(textOr(settings, "label", ""));
+    return dialog;
+}
+
+std::optional<Json> confirmSymbolDialog(SymbolDialogState& dialog) {
+    const std::optional<double> size = parseBengaliDecimal(dialog.sizeText.toStdString());
+    if (!size || !std::isfinite(*size) || !(*size > 0) || *size > kMaxSymbolSizeFt) {
+        dialog.error = QString::fromUtf8(kSymbolBadSize);
+        return std::nullopt;
+    }
+    const std::optional<double> rotation = parseBengaliDecimal(dialog.rotationText.toStdString());
+    if (!rotation || !std::isfinite(*rotation)) {
+        dialog.error = QString::fromUtf8(kSymbolBadRotation);
+        return std::nullopt;
+    }
+    dialog.error.reset();
+    return Json{{"symbol", dialog.symbol},
+                {"color", dialog.colour},
+                {"sizeFt", *size},
+                {"rotation", *rotation},
+                {"label", dialog.labelText.trimmed().toStdString()}};
+}
+
+QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
+                             const QString& buttonText) {
+    std::vector<QWidget*> content;
+    auto refreshers = std::make_shared<std::vector<std::function<void()>>>();
+    const auto refresh = [refreshers] {
+        for (const auto& one : *refreshers) one();
+    };
+
+    // The catalogue under its group names, the chosen symbol marked.
+    for (const auto& [group, entries] : symbolGroups()) {
+        content.push_back(new QLabel(QString::fromStdString(group)));
+        auto* box = new QWidget;
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(0, 0, 0, 0);
+        int n = 0;
+        for (const SymbolDefinition* entry : entries) {
+            auto* button =
+                chip(QString::fromStdString(entry->label),
+                     QStringLiteral("symbol-choice-") + QString::fromStdString(entry->id), box);
+            grid->addWidget(button, n / 4, n % 4);
+            ++n;
+            const std::string id = entry->id;
+            QPointer<QPushButton> guard = button;
+            refreshers->push_back([dialog, guard, id] {
+                if (guard) guard->setChecked(dialog->symbol == id);
+            });
+            QObject::connect(button, &QPushButton::clicked, button, [dialog, id, refresh] {
+                dialog->symbol = id;
+                refresh();
+            });
+        }
+        content.push_back(box);
+    }
+
+    content.push_back(new QLabel(QString::fromUtf8("চিহ্নের রং")));
+    auto* colours = new QWidget;
+    auto* colourGrid = new QGridLayout(colours);
+    colourGrid->setContentsMargins(0, 0, 0, 0);
+    int n = 0;
+    for (const auto& [name, hex] : symbolColours()) {
+        auto* button = chip(QString::fromUtf8(name),
+                            QStringLiteral("symbol-colour-") + QString::fromLatin1(hex), colours);
+        button->setStyleSheet(QStringLiteral("QPushButton{border-left:10px solid %1;}")
+                                  .arg(QString::fromLatin1(hex)));
+        colourGrid->addWidget(button, n / 5, n % 5);
+        ++n;
+        const std::string colour = hex;
+        QPointer<QPushButton> guard = button;
+        refreshers->push_back([dialog, guard, colour] {
+            if (guard) guard->setChecked(dialog->colour == colour);
+        });
+        QObject::connect(button, &QPushButton::clicked, button, [dialog, colour, refresh] {
+            dialog->colour = colour;
+            refresh();
+        });
+    }
+    content.push_back(colours);
+
+    framework::TextField* size = nullptr;
+    framework::TextField* turn = nullptr;
+    framework::TextField* label = nullptr;
+    content.push_back(
+        new SpacedRow({labelledField(QString::fromUtf8("আকার"), {}, QString::fromUtf8("ফুট"),
+                                     QStringLiteral("symbol-size"), dialog->sizeText, &size),
+                       labelledField(QString::fromUtf8("ঘূর্ণন"), {}, QStringLiteral("°"),
+                                     QStringLiteral("symbol-turn"), dialog->rotationText, &turn)}));
+    content.push_back(labelledField(QString::fromUtf8("নিচে লেখা (ঐচ্ছিক)"), {}, {},
+                                    QStringLiteral("symbol-label"), dialog->labelText, &label));
+    size->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    turn->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    QObject::connect(size, &QLineEdit::textChanged,
+                     [dialog](const QString& text) { dialog->sizeText = text; });
+    QObject::connect(turn, &QLineEdit::textChanged,
+                     [dialog](const QString& text) { dialog->rotationText = text; });
+    QObject::connect(label, &QLineEdit::textChanged,
+                     [dialog](const QString& text) { dialog->labelText = text; });
+
+    auto* error = new NoteBox(QString(), true);
+    framework::setKey(error, "symbol-error");
+    content.push_back(error);
+    QPointer<NoteBox> errorLine = error;
+    refreshers->push_back([dialog, errorLine] {
+        if (!errorLine) return;
+        errorLine->setVisible(dialog->error.has_value());
+        if (dialog->error) errorLine->textLabel()->setText(*dialog->error);
+    });
+
+    auto* cancel = dialogButton(QString::fromUtf8("বাতিল"));
+    framework::setKey(cancel, "symbol-cancel");
+    QObject::connect(cancel, &QPushButton::clicked, [cancel] { framework::closeModal(cancel); });
+    auto* confirm = dialogButton(buttonText, DialogButtonKind::filled);
+    framework::setKey(confirm, "symbol-confirm");
+    QObject::connect(confirm, &QPushButton::clicked, [dialog, confirm, refresh] {
+        if (std::optional<Json> result = confirmSymbolDialog(*dialog)) {
+            framework::closeModal(confirm, *result);
+        } else {
+            refresh();
+        }
+    });
+
+    auto* frame = new DialogFrame({QString::fromUtf8(kSymbolDialogTitle),
+                                   QString::fromUtf8(kSymbolDialogSubtitle),
+                                   QIcon(),
+                                   content,
+                                   {cancel, confirm},
+                                   420});
+    framework::setKey(frame, "measure-symbol-dialog");
+    refresh();
+    return frame;
+}
+
+framework::Future<std::optional<Json>> editSymbolSettings(MeasureEditorState& state,
+                                                          const Json& settings,
+                                                          const QString& buttonText) {
+    auto dialog = std::make_shared<SymbolDialogState>(
+        symbolDialogState(settings, state.editor().document.drawingStyle));
+    return showEditorDialog(
+               state,
+               [dialog, buttonText](QWidget*) { return symbolDialogContent(dialog, buttonText); })
+        .then([](const std::any& answer) -> std::optional<Json> {
+            if (const Json* result = std::any_cast<Json>(&answer)) return *result;
+            return std::nullopt;
+        });
+}
+
+void armSymbolTool(MeasureEditorState& state, const Json& settings) {
+    state.symbolSettings = settings;
+    selectMeasureTool(state, MeasureEditorTool::symbol);
+    if (state.tool == MeasureEditorTool::symbol)
+        state.setStatusHint(QString::fromUtf8(kSymbolPlaceHint));
+}
+
+framework::Future<void> placeSymbol(MeasureEditorState& state) {
+    std::weak_ptr<MeasureEditor> weakEditor = state.editorPtr();
+    MeasureEditorState* statePtr = &state;
+    return editSymbolSettings(state, state.symbolSettings, QString::fromUtf8(kSymbolPlaceButton))
+        .then([weakEditor, statePtr](const std::optional<Json>& result) {
+            const auto editor = weakEditor.lock();
+            if (!result || !editor || !editor->mounted() || statePtr->disposed()) return;
+            armSymbolTool(*statePtr, *result);
+            statePtr->update();
+        });
+}
+
+void changeSymbolsTo(MeasureEditorState& state, const std::vector<std::size_t>& symbols,
+                     const Json& result) {
+    if (!state.symbolSettings.is_object()) state.symbolSettings = Json::object();
+    for (const auto& [key, value] : result.items()) state.symbolSettings[key] = value;
+    pushMeasureUndo(state, kSymbolChangeUndoLabel);
+    applySymbolChange(state, symbols, result);
+    state.update();
+    state.scheduleAutosave();
+}
+
+framework::Future<void> changeSymbols(MeasureEditorState& state) {
+    const std::vector<std::size_t> symbols = selectedSymbols(state);
+    if (symbols.empty()) return framework::readyFuture();
+    const Json first = state.editor().document.items[symbols.front()].data;
+    std::weak_ptr<MeasureEditor> weakEditor = state.editorPtr();
+    MeasureEditorState* statePtr = &state;
+    return editSymbolSettings(state, first, QString::fromUtf8(kSymbolApplyButton))
+        .then([weakEditor, statePtr, symbols](const std::optional<Json>& result) {
+            const auto editor = weakEditor.lock();
+            if (!result || !editor || !editor->mounted() || statePtr->disposed()) return;
+            changeSymbolsTo(*statePtr, symbols, *result);
+        });
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,218 @@
+// Symbol settings: the dialog's starting texts and checks, placing with the chosen look, changing
+// the selected symbols together; and the side command row.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "framework/keys.h"
+#include "style_test_support.h"
+#include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_style/measure_item_styles.h"
+#include "tools/primer_measure_style/measure_side_commands.h"
+#include "tools/primer_measure_style/measure_symbol_settings.h"
+
+namespace quillmark::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class SymbolSettings : public StyleFixture {
+  protected:
+    QWidget* symbolDialog() const {
+        QWidget* page = dialogPage();
+        return page ? framework::findByKey<QWidget>(page, "measure-symbol-dialog") : nullptr;
+    }
+    QLineEdit* field(const char* key) const {
+        return framework::findByKey<QLineEdit>(symbolDialog(), key);
+    }
+    void click(const QString& key) {
+        auto* button = framework::findByKey<QPushButton>(symbolDialog(), key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+TEST_F(SymbolSettings, StartingTextsTakeDefaultsAndDropTrailingZeros) {
+    const Json drawing{{"lineColor", "#2563eb"}};
+    primer::SymbolDialogState first = primer::symbolDialogState(Json::object(), drawing);
+    EXPECT_EQ(first.symbol, "arrow");
+    EXPECT_EQ(first.colour, "#2563eb");
+    EXPECT_EQ(first.sizeText, "20");
+    EXPECT_EQ(first.rotationText, "0");
+    EXPECT_EQ(first.labelText, "");
+
+    const primer::SymbolDialogState own = primer::symbolDialogState(Json{{"symbol", "tree"},
+                                                                         {"color", "#16a34a"},
+                                                                         {"sizeFt", 12.5},
+                                                                         {"rotation", 33.333},
+                                                                         {"label", "আম"}},
+                                                                    drawing);
+    EXPECT_EQ(own.symbol, "tree");
+    EXPECT_EQ(own.colour, "#16a34a");
+    EXPECT_EQ(own.sizeText, "12.5");
+    EXPECT_EQ(own.rotationText, "33.3");
+    EXPECT_EQ(own.labelText, QString::fromUtf8("আম"));
+}
+
+TEST_F(SymbolSettings, ConfirmChecksSizeAndRotation) {
+    const QString sizeError = QString::fromUtf8(primer::kSymbolBadSize);
+    const QString turnError = QString::fromUtf8(primer::kSymbolBadRotation);
+    struct Case {
+        const char* size;
+        const char* rotation;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {"100000", "0", std::nullopt}, {"100,000", "-90", std::nullopt},
+        {"100001", "0", sizeError},    {"0", "0", sizeError},
+        {"-5", "0", sizeError},        {"", "0", sizeError},
+        {"১০।৫", "৪৫", std::nullopt},  {"10", "", turnError},
+        {"10", "উত্তর", turnError},     {"Infinity", "0", sizeError},
+    };
+    for (const Case& c : cases) {
+        primer::SymbolDialogState dialog =
+            primer::symbolDialogState(Json::object(), Json::object());
+        dialog.sizeText = QString::fromUtf8(c.size);
+        dialog.rotationText = QString::fromUtf8(c.rotation);
+        dialog.labelText = "  পুকুর ";
+        const std::optional<Json> result = primer::confirmSymbolDialog(dialog);
+        EXPECT_EQ(result.has_value(), !c.error.has_value()) << c.size << " " << c.rotation;
+        EXPECT_EQ(dialog.error, c.error) << c.size << " " << c.rotation;
+        if (result) {
+            EXPECT_EQ((*result)["label"], "পুকুর");
+        }
+    }
+}
+
+TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
+    editor->document.feetPerPixel = 1;
+    auto done = primer::placeSymbol(*state);
+    ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
+    EXPECT_EQ(field("symbol-size")->text(), "20");
+    EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
+              QString::fromUtf8("বসান"));
+    click("symbol-choice-star");
+    click("symbol-colour-#9333ea");
+    field("symbol-size")->setText("0");
+    click("symbol-confirm");
+    pumpTurns();
+    ASSERT_NE(symbolDialog(), nullptr) << "refused, stays open";
+    EXPECT_FALSE(framework::findByKey<QWidget>(symbolDialog(), "symbol-error")->isHidden());
+
+    field("symbol-size")->setText("35");
+    field("symbol-label")->setText(" ক ");
+    click("symbol-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return state->tool == primer::MeasureEditorTool::symbol; }));
+    EXPECT_EQ(state->symbolSettings, (Json{{"symbol", "star"},
+                                           {"color", "#9333ea"},
+                                           {"sizeFt", 35.0},
+                                           {"rotation", 0.0},
+                                           {"label", "ক"}}));
+    EXPECT_EQ(state->statusHint(), QString::fromUtf8(primer::kSymbolPlaceHint));
+    EXPECT_TRUE(undoLabels().empty());
+}
+
+TEST_F(SymbolSettings, CancellingKeepsTheToolAndSettings) {
+    const Json before = state->symbolSettings;
+    state->tool = primer::MeasureEditorTool::line;
+    auto done = primer::placeSymbol(*state);
+    ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
+    click("symbol-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    pumpTurns();
+    EXPECT_EQ(state->tool, primer::MeasureEditorTool::line);
+    EXPECT_EQ(state->symbolSettings, before);
+}
+
+TEST_F(SymbolSettings, RefusedToolSwitchKeepsTheNewSettingsAndTheHint) {
+    editor->document.projectMap["cadReadOnly"] = true;
+    state->setStatusHint("before");
+    primer::armSymbolTool(*state, Json{{"symbol", "flag"}});
+    EXPECT_NE(state->tool, primer::MeasureEditorTool::symbol);
+    EXPECT_EQ(state->symbolSettings["symbol"], "flag");
+    EXPECT_EQ(state->statusHint(), "before");
+}
+
+TEST_F(SymbolSettings, ChangingSelectedSymbolsKeepsPlacesAndReachesTheTool) {
+    const std::size_t a = add("symbol", {{1, 2}}, Json{{"symbol", "arrow"}, {"label", "ক"}});
+    const std::size_t b = add("symbol", {{3, 4}}, Json{{"symbol", "pin"}, {"sizeFt", 9}});
+    const std::size_t plot = addPlot();
+    const std::size_t c = add("symbol", {{5, 6}}, Json{{"symbol", "well"}, {"label", "খ"}});
+    state->itemSelection() = {b, plot, a, c};
+    auto done = primer::changeSymbols(*state);
+    ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
+    EXPECT_EQ(field("symbol-size")->text(), "9") << "from the first selected symbol";
+    EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
+              QString::fromUtf8("প্রয়োগ"));
+    click("symbol-choice-tree");
+    click("symbol-colour-#16a34a");
+    field("symbol-label")->setText("   ");
+    click("symbol-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return !undoLabels().empty(); }));
+    EXPECT_EQ(undoLabels(), (std::vector<std::string>{"চিহ্ন বদলান"}));
+    for (std::size_t i : {a, b, c}) {
+        EXPECT_EQ(data(i)["symbol"], "tree") << i;
+        EXPECT_EQ(data(i)["color"], "#16a34a") << i;
+        EXPECT_EQ(data(i)["sizeFt"], 9.0) << i;
+        EXPECT_FALSE(data(i).contains("label")) << i;
+    }
+    EXPECT_EQ(editor->document.items[c].points, (std::vector<std::pair<double, double>>{{5, 6}}));
+    EXPECT_FALSE(data(plot).contains("symbol"));
+    EXPECT_EQ(state->symbolSettings["symbol"], "tree") << "the next placed symbol looks the same";
+    EXPECT_EQ(state->symbolSettings["color"], "#16a34a");
+}
+
+TEST_F(SymbolSettings, ChangeWithoutSymbolsOpensNothing) {
+    state->itemSelection() = {addPlot()};
+    auto done = primer::changeSymbols(*state);
+    pumpTurns();
+    EXPECT_EQ(dialogPage(), nullptr);
+}
+
+// --- The side command row ---------------------------------------------------------------------
+
+TEST_F(SymbolSettings, SideRowMarksTheStyleAndRunsItsCommands) {
+    const std::size_t plot = addPlot(Json{{"lineStyle", "dashed"}, {"edgeBulge", {{"2", 0.4}}}});
+    primer::SideCommandRow row(*state);
+    EXPECT_TRUE(row.isHidden()) << "no side selected";
+    state->itemSelection() = {plot};
+    state->selectedSide = primer::MeasureSideRef{plot, 2};
+    row.sync();
+    const auto button = [&](const char* key) {
+        return framework::findByKey<QPushButton>(&row, key);
+    };
+    EXPECT_FALSE(row.isHidden());
+    EXPECT_TRUE(button("side-style-dashed")->isChecked());
+    EXPECT_FALSE(button("side-style-normal")->isChecked());
+    EXPECT_TRUE(button("side-arrows")->isHidden()) << "no line selected";
+
+    QTest::mouseClick(button("side-style-normal"), Qt::LeftButton);
+    EXPECT_EQ(data(plot)["edgeStyles"], (Json{{"2", "normal"}}));
+    EXPECT_TRUE(button("side-style-normal")->isChecked());
+    QTest::mouseClick(button("side-style-item"), Qt::LeftButton);
+    EXPECT_FALSE(data(plot).contains("edgeStyles"));
+    QTest::mouseClick(button("side-straighten"), Qt::LeftButton);
+    EXPECT_FALSE(data(plot).contains("edgeBulge"));
+    EXPECT_EQ(undoLabels(), (std::vector<std::string>{"বাহুর রেখা", "বাহুর রেখা", "বাহু সোজা"}));
+
+    QTest::mouseClick(button("side-whole-item"), Qt::LeftButton);
+    EXPECT_FALSE(state->selectedSide.has_value());
+    EXPECT_EQ(state->itemSelection(), (std::vector<std::size_t>{plot}));
+    EXPECT_EQ(undoLabels().size(), 3u);
+}
+
+TEST_F(SymbolSettings, BendTakesTheSelectedSideAndReturnsToTheToolBefore) {
+    editor->document.feetPerPixel = 1;
+    const std::size_t line = addLine();
+    state->tool = primer::MeasureEditorTool::select;
+    state->selectedSide = primer::MeasureSideRef{line, 1};
+    primer::bendSelectedSide(*state);
+    ASSERT_EQ(state->tool, primer::MeasureEditorTool::bend);
+    EXPECT_EQ(state->bendTarget, (primer::MeasureSideRef{line, 1}));
+    EXPECT_EQ(state->bendReturnTool, primer::MeasureEditorTool::select);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
