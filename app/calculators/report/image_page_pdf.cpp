@@ -7,17 +7,14 @@ namespace quillmark::report {
 
 namespace {
 
-// The A4 page size in points, always written with these very texts.
-constexpr const char* kPageWidth = "595.28";
-constexpr const char* kPageHeight = "841.89";
-
 QByteArray number(long long value) {
     return QByteArray::number(value);
 }
 
 // Objects numbered from 1: catalog, page tree, then page, image and content per page, then the
 // optional information dictionary. Offsets are noted as each object is written.
-QByteArray assemble(const std::vector<ImagePage>& pages, const std::optional<QByteArray>& info) {
+QByteArray assemble(const std::vector<ImagePage>& pages, const std::optional<QByteArray>& info,
+                    const ImagePageFrame& frame = {}) {
     const long long n = static_cast<long long>(pages.size());
     const long long objectCount = 2 + 3 * n + (info ? 1 : 0);
 
@@ -52,9 +49,9 @@ QByteArray assemble(const std::vector<ImagePage>& pages, const std::optional<QBy
         const ImagePage& page = pages[static_cast<std::size_t>(i)];
         const long long k = 3 * i + 4;
         const QByteArray image = number(k);
-        writeObject(QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ") + kPageWidth + " " +
-                    kPageHeight + "] /Resources << /XObject << /Im" + image + " " + image +
-                    " 0 R >> >> /Contents " + number(k + 1) + " 0 R >>");
+        writeObject(QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ") + frame.pageWidth +
+                    " " + frame.pageHeight + "] /Resources << /XObject << /Im" + image + " " +
+                    image + " 0 R >> >> /Contents " + number(k + 1) + " 0 R >>");
 
         QByteArray imageBody = "<< /Type /XObject /Subtype /Image /Width " + number(page.width) +
                                " /Height " + number(page.height) +
@@ -65,8 +62,9 @@ QByteArray assemble(const std::vector<ImagePage>& pages, const std::optional<QBy
         imageBody.append("\nendstream");
         writeObject(imageBody);
 
-        const QByteArray drawing =
-            QByteArray("q ") + kPageWidth + " 0 0 " + kPageHeight + " 0 0 cm /Im" + image + " Do Q";
+        const QByteArray drawing = QByteArray("q ") + frame.drawWidth + " 0 0 " + frame.drawHeight +
+                                   " " + frame.drawX + " " + frame.drawY + " cm /Im" + image +
+                                   " Do Q";
         writeObject("<< /Length " + number(drawing.size()) + " >>\nstream\n" + drawing +
                     "\nendstream");
     }
@@ -104,6 +102,10 @@ QByteArray imagePagePdfSafeTitle(const QString& title) {
 
 QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages) {
     return assemble(pages, std::nullopt);
+}
+
+QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages, const ImagePageFrame& frame) {
+    return assemble(pages, std::nullopt, frame);
 }
 
 QByteArray buildImagePagePdfWithInfo(const std::vector<ImagePage>& pages, const QString& title) {

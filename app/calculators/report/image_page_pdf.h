@@ -19,6 +19,21 @@ struct ImagePage {
 // The PDF of the pages, without a document information dictionary.
 QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages);
 
+// Where every page's picture goes, each number as the file writes it: the page size in points
+// and the content stream's drawing matrix "q <drawWidth> 0 0 <drawHeight> <drawX> <drawY> cm".
+// The defaults are the whole A4 page.
+struct ImagePageFrame {
+    QByteArray pageWidth = "595.28";
+    QByteArray pageHeight = "841.89";
+    QByteArray drawWidth = "595.28";
+    QByteArray drawHeight = "841.89";
+    QByteArray drawX = "0";
+    QByteArray drawY = "0";
+};
+
+// The PDF of the pages, each placed by `frame`, without a document information dictionary.
+QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages, const ImagePageFrame& frame);
+
 // The PDF of the pages with an information dictionary carrying `title` (made safe: every
 // character outside printable ASCII, and every parenthesis or backslash, becomes "_") and the
 // producer "Quillmark Tetrawise".
