@@ -1,0 +1,295 @@
+#include "tools/cad/cad_hit_tests.h"
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const Json* member(const Json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    const auto found = record.find(key);
+    return found == record.end() ? nullptr : &*found;
+}
+
+const Json* presentMember(const Json& record, const char* key) {
+    const Json* value = member(record, key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
+double numberOr(const Json* value, double fallback) {
+    return value && value->is_number() ? value->get<double>() : fallback;
+}
+
+std::string kindOf(const Json& record) {
+    const Json* kind = member(record, "entity");
+    return kind && kind->is_string() ? kind->get<std::string>() : std::string();
+}
+
+std::string handleKeyOf(const Json& record) {
+    const Json* handle = member(record, "handle");
+    return handle ? cadHandleKey(*handle) : "0";
+}
+
+CadPoint pointOf(const Json& record, const char* key) {
+    const Json* value = member(record, key);
+    return value ? readCadPoint(*value) : CadPoint{};
+}
+
+double distance(CadPoint a, CadPoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The inverse map; none when the determinant is 0 (or not a number).
+std::optional<CadAffine> inverseOf(const CadAffine& m) {
+    const double det = m.a * m.d - m.b * m.c;
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
+    const double a = m.d / det;
+    const double b = -m.b / det;
+    const double c = -m.c / det;
+    const double d = m.a / det;
+    return CadAffine{a, b, c, d, -(a * m.e + c * m.f), -(b * m.e + d * m.f)};
+}
+
+double c0Length(const CadAffine& m) {
+    return std::hypot(m.a, m.b);
+}
+double c1Length(const CadAffine& m) {
+    return std::hypot(m.c, m.d);
+}
+
+// Skipped by both tests: too deep, deleted or on a hidden layer.
+bool outOfReach(const CadDrawing& drawing, const Json& record, int depth) {
+    return depth > kMaxCadDepth || drawing.isDeleted(handleKeyOf(record)) ||
+           drawing.isLayerHidden(drawing.layerNameOf(record));
+}
+
+bool insideEvenOdd(CadPoint p, const std::vector<CadPoint>& polygon) {
+    bool inside = false;
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const CadPoint a = polygon[i];
+        const CadPoint b = polygon[j];
+        if ((p.y < a.y) != (p.y < b.y)) {
+            const double x = a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y);
+            if (p.x < x) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+struct Vertex {
+    CadPoint point;
+    double bulge = 0;
+};
+
+bool polylineHit(const CadDrawing& drawing, const Json& record, const std::string& kind, CadPoint q,
+                 double t) {
+    std::vector<Vertex> vertices;
+    bool closed = false;
+    const auto flag = static_cast<std::int64_t>(numberOr(member(record, "flag"), 0));
+    if (kind == "LWPOLYLINE") {
+        closed = (flag & 512) != 0;
+        const Json* bulges = member(record, "bulges");
+        if (const Json* points = member(record, "points"); points && points->is_array()) {
+            for (std::size_t j = 0; j < points->size(); ++j) {
+                double b = 0;
+                if (bulges && bulges->is_array() && j < bulges->size()) {
+                    b = numberOr(&(*bulges)[j], 0);
+                }
+                vertices.push_back({readCadPoint((*points)[j]), b});
+            }
+        }
+    } else {
+        closed = (flag & 1) != 0;
+        if (const Json* list = member(record, "vertex"); list && list->is_array()) {
+            for (const Json& entry : *list) {
+                Vertex v;
+                if (const auto found = drawing.handleIndex.find(cadHandleKey(entry));
+                    found != drawing.handleIndex.end()) {
+                    v.point = pointOf(*found->second, "point");
+                    v.bulge = numberOr(member(*found->second, "bulge"), 0);
+                }
+                vertices.push_back(v);
+            }
+        }
+    }
+    const std::size_t n = vertices.size();
+    if (n == 0) return false;
+    const std::size_t segments = (n >= 2 ? n - 1 : 0) + (closed ? 1 : 0);
+    for (std::size_t j = 0; j < segments; ++j) {
+        const CadPoint p1 = vertices[j].point;
+        const CadPoint p2 = vertices[(j + 1) % n].point;
+        const double b = vertices[j].bulge;
+        if (std::fabs(b) >= 1e-12 && distance(p1, p2) >= 1e-12) {
+            const double f = (1 - b * b) / (4 * b);
+            const CadPoint c{(p1.x + p2.x) / 2 - (p2.y - p1.y) * f,
+                             (p1.y + p2.y) / 2 + (p2.x - p1.x) * f};
+            const double r = distance(c, p1);
+            const double start = std::atan2(p1.y - c.y, p1.x - c.x);
+            if (arcHit(q, c, r, start, 4 * std::atan(b), t)) return true;
+        } else if (distanceToSegment(q, p1, p2) <= t) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+double distanceToSegment(CadPoint q, CadPoint a, CadPoint b) {
+    const double vx = b.x - a.x;
+    const double vy = b.y - a.y;
+    const double len2 = vx * vx + vy * vy;
+    if (len2 == 0) return distance(q, a);
+    const double u = std::clamp(((q.x - a.x) * vx + (q.y - a.y) * vy) / len2, 0.0, 1.0);
+    return distance(q, {a.x + u * vx, a.y + u * vy});
+}
+
+bool arcHit(CadPoint q, CadPoint c, double r, double a0, double s, double t) {
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    const double phi = std::atan2(q.y - c.y, q.x - c.x);
+    double delta = s >= 0 ? phi - a0 : a0 - phi;
+    delta = std::fmod(delta, kTwoPi);
+    if (delta < 0) delta += kTwoPi;
+    if (std::fabs(distance(q, c) - r) <= t && delta <= std::fabs(s) + 1e-10) return true;
+    const CadPoint startPoint{c.x + r * std::cos(a0), c.y + r * std::sin(a0)};
+    const CadPoint endPoint{c.x + r * std::cos(a0 + s), c.y + r * std::sin(a0 + s)};
+    return distance(q, startPoint) <= t || distance(q, endPoint) <= t;
+}
+
+std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
+                               const CadAffine& transform, int depth, CadPoint position,
+                               double tolerance) {
+    if (outOfReach(drawing, record, depth)) return std::nullopt;
+    const std::string kind = kindOf(record);
+    if (kind == "INSERT") {
+        const std::vector<Json*>* members = drawing.blockMembers(record);
+        if (!members) return std::nullopt;
+        const CadAffine inner = drawing.insertTransform(record, transform);
+        for (auto it = members->rbegin(); it != members->rend(); ++it) {
+            if (auto found = cadTextHit(drawing, **it, inner, depth + 1, position, tolerance)) {
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+    if (kind != "TEXT" && kind != "MTEXT" && kind != "ATTRIB") return std::nullopt;
+    Json r = drawing.withTextProperties(record);
+    const CadPoint at =
+        presentMember(r, "ins_pt") ? pointOf(r, "ins_pt") : pointOf(r, "insertion_pt");
+    const CadAffine frame = transform * CadAffine::translation(at.x, at.y) *
+                            CadAffine::rotation(numberOr(member(r, "rotation"), 0));
+    const auto inverse = inverseOf(frame);
+    if (!inverse) return std::nullopt;
+    const CadPoint q = inverse->map(position);
+    double h = 1;
+    if (const Json* v = presentMember(r, "height"); v && v->is_number()) {
+        h = v->get<double>();
+    } else if (const Json* w = presentMember(r, "text_height"); w && w->is_number()) {
+        h = w->get<double>();
+    }
+    const double s = std::max(std::min(c0Length(frame), c1Length(frame)), 1e-6);
+    const QStringList lines =
+        QString::fromStdString(drawing.entityText(r)).split(QLatin1Char('\n'));
+    qsizetype longest = 1;
+    for (const QString& line : lines) longest = std::max(longest, line.size());
+    const double d = static_cast<double>(longest);
+    const double n = static_cast<double>(lines.size());
+    const double grow = tolerance / s;
+    const double left = 0 - grow;
+    const double top = -0.3 * h - grow;
+    const double right = 0.75 * h * d + grow;
+    const double bottom = 1.3 * h * n - 0.3 * h + grow;
+    if (left <= q.x && q.x < right && top <= q.y && q.y < bottom) return r;
+    return std::nullopt;
+}
+
+bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine& transform,
+                  int depth, CadPoint position, double tolerance, const Json* textHit) {
+    if (outOfReach(drawing, record, depth)) return false;
+    if (numberOr(member(record, "invisible"), 0) == 1) return false;
+    if (textHit && handleKeyOf(record) == handleKeyOf(*textHit)) return true;
+    const std::string kind = kindOf(record);
+    if (kind == "INSERT") {
+        const std::vector<Json*>* members = drawing.blockMembers(record);
+        if (!members) return false;
+        const CadAffine inner = drawing.insertTransform(record, transform);
+        return std::any_of(members->begin(), members->end(), [&](const Json* child) {
+            return cadEntityHit(drawing, *child, inner, depth + 1, position, tolerance, textHit);
+        });
+    }
+    const auto inverse = inverseOf(transform);
+    if (!inverse) return false;
+    const CadPoint q = inverse->map(position);
+    const double t = tolerance * std::max(c0Length(*inverse), c1Length(*inverse));
+    if (kind == "SOLID") {
+        const std::vector<CadPoint> quad = {pointOf(record, "corner1"), pointOf(record, "corner2"),
+                                            pointOf(record, "corner4"), pointOf(record, "corner3")};
+        if (insideEvenOdd(q, quad)) return true;
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (distanceToSegment(q, quad[i], quad[(i + 1) % 4]) <= t) return true;
+        }
+        return false;
+    }
+    if (kind == "LINE") {
+        return distanceToSegment(q, pointOf(record, "start"), pointOf(record, "end")) <= t;
+    }
+    if (kind == "POINT") return distance(q, pointOf(record, "point")) <= t;
+    if (kind == "CIRCLE") {
+        return std::fabs(distance(q, pointOf(record, "center")) -
+                         numberOr(member(record, "radius"), 0)) <= t;
+    }
+    if (kind == "ARC") {
+        constexpr double kTwoPi = 2 * std::numbers::pi;
+        const double start = numberOr(member(record, "start_angle"), 0);
+        double sweep = std::fmod(numberOr(member(record, "end_angle"), 0) - start, kTwoPi);
+        if (sweep < 0) sweep += kTwoPi;
+        if (sweep == 0) sweep = kTwoPi;
+        return arcHit(q, pointOf(record, "center"), numberOr(member(record, "radius"), 0), start,
+                      sweep, t);
+    }
+    if (kind == "LWPOLYLINE" || kind == "POLYLINE_2D") {
+        return polylineHit(drawing, record, kind, q, t);
+    }
+    return false;
+}
+
+std::optional<std::string> cadTextAt(const CadDrawing& drawing, CadPoint page, double tolerance) {
+    const CadAffine transform = drawing.pageTransform();
+    for (auto it = drawing.modelSpace.rbegin(); it != drawing.modelSpace.rend(); ++it) {
+        if (const auto text = cadTextHit(drawing, **it, transform, 0, page, tolerance)) {
+            return handleKeyOf(*text);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> cadEntityAt(const CadDrawing& drawing, CadPoint page, double tolerance) {
+    const CadAffine transform = drawing.pageTransform();
+    const auto& records = drawing.modelSpace;
+    std::optional<Json> text;
+    const Json* textOwner = nullptr;
+    for (auto it = records.rbegin(); it != records.rend() && !text; ++it) {
+        text = cadTextHit(drawing, **it, transform, 0, page, tolerance);
+        if (text) textOwner = *it;
+    }
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        // The text found counts only for the record it was found under: a block placed twice
+        // brings the same text record twice, and the other placement was not under the pointer.
+        const Json* textHit = *it == textOwner ? &*text : nullptr;
+        if (cadEntityHit(drawing, **it, transform, 0, page, tolerance, textHit)) {
+            return handleKeyOf(**it);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace quillmark::cad

@@ -1,0 +1,492 @@
+#include "tools/cad/cad_painting.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QStringList>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "tools/cad/cad_block_refs.h"
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Texts are laid out once at this pixel size and scaled to their height.
+constexpr double kTextLayoutPx = 64;
+constexpr double kTextLineHeight = 1.1;
+
+const Json* member(const Json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    const auto found = record.find(key);
+    return found == record.end() ? nullptr : &*found;
+}
+
+const Json* presentMember(const Json& record, const char* key) {
+    const Json* value = member(record, key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
+double numberOr(const Json* value, double fallback) {
+    return value && value->is_number() ? value->get<double>() : fallback;
+}
+
+std::string kindOf(const Json& record) {
+    const Json* kind = member(record, "entity");
+    return kind && kind->is_string() ? kind->get<std::string>() : std::string();
+}
+
+std::string handleKeyOf(const Json& record) {
+    const Json* handle = member(record, "handle");
+    return handle ? cadHandleKey(*handle) : "0";
+}
+
+bool isTextKind(const std::string& kind) {
+    return kind == "TEXT" || kind == "MTEXT" || kind == "ATTRIB";
+}
+
+CadPoint pointOf(const Json& record, const char* key) {
+    const Json* value = member(record, key);
+    return value ? readCadPoint(*value) : CadPoint{};
+}
+
+// The "point" of the record a vertex entry names; none when it names nothing.
+std::optional<CadPoint> vertexPoint(const CadDrawing& drawing, const Json& entry) {
+    const auto found = drawing.handleIndex.find(cadHandleKey(entry));
+    if (found == drawing.handleIndex.end()) return std::nullopt;
+    return pointOf(*found->second, "point");
+}
+
+double columnLength0(const CadAffine& m) {
+    return std::hypot(m.a, m.b);
+}
+double columnLength1(const CadAffine& m) {
+    return std::hypot(m.c, m.d);
+}
+
+double textHeightOf(const Json& record) {
+    if (const Json* h = presentMember(record, "height"); h && h->is_number()) {
+        return h->get<double>();
+    }
+    if (const Json* h = presentMember(record, "text_height"); h && h->is_number()) {
+        return h->get<double>();
+    }
+    return 1;
+}
+
+// Strict overlap: each one's right beyond the other's left and each one's bottom below the
+// other's top.
+bool overlaps(const QRectF& a, const QRectF& b) {
+    return a.right() > b.left() && b.right() > a.left() && a.bottom() > b.top() &&
+           b.bottom() > a.top();
+}
+
+// The arc's centre and radius of a bulged segment p1–p2 with bulge b.
+struct BulgeArc {
+    CadPoint centre;
+    double radius = 0;
+    double start = 0;
+    double sweep = 0;
+};
+BulgeArc bulgeArc(CadPoint p1, CadPoint p2, double b) {
+    const double f = (1 - b * b) / (4 * b);
+    BulgeArc arc;
+    arc.centre = {(p1.x + p2.x) / 2 - (p2.y - p1.y) * f, (p1.y + p2.y) / 2 + (p2.x - p1.x) * f};
+    const double chord = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    arc.radius = chord * (1 + b * b) / (4 * std::fabs(b));
+    arc.start = std::atan2(p1.y - arc.centre.y, p1.x - arc.centre.x);
+    arc.sweep = 4 * std::atan(b);
+    return arc;
+}
+
+// Appends an arc of the circle (centre, radius) from `start` over `sweep` (radians, counter-
+// clockwise with y up, as model coordinates are). Qt counts its angles the other way round in
+// the same coordinates, so both are negated.
+void appendArc(QPainterPath& path, CadPoint centre, double radius, double start, double sweep,
+               bool moveFirst) {
+    const QRectF box(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
+    const double startDeg = -start * 180 / std::numbers::pi;
+    const double sweepDeg = -sweep * 180 / std::numbers::pi;
+    if (moveFirst) path.arcMoveTo(box, startDeg);
+    path.arcTo(box, startDeg, sweepDeg);
+}
+
+struct CanvasRestore {
+    QPainter& canvas;
+    ~CanvasRestore() { canvas.restore(); }
+};
+
+}  // namespace
+
+CadPoint cadEntityAnchor(const CadDrawing& drawing, const Json& record) {
+    for (const char* key : {"start", "center", "ins_pt", "insertion_pt", "point", "corner1"}) {
+        if (const Json* value = presentMember(record, key)) return readCadPoint(*value);
+    }
+    if (const Json* points = member(record, "points");
+        points && points->is_array() && !points->empty()) {
+        return readCadPoint(points->front());
+    }
+    if (const Json* vertices = member(record, "vertex");
+        vertices && vertices->is_array() && !vertices->empty()) {
+        return vertexPoint(drawing, vertices->front()).value_or(CadPoint{});
+    }
+    return {};
+}
+
+CadRect cadShapeModelBounds(const CadDrawing& drawing, const Json& record) {
+    std::vector<CadPoint> points;
+    const std::string kind = kindOf(record);
+    if (kind == "LINE") {
+        points = {pointOf(record, "start"), pointOf(record, "end")};
+    } else if (kind == "POLYLINE_2D") {
+        if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
+            for (const Json& entry : *vertices) {
+                points.push_back(vertexPoint(drawing, entry).value_or(CadPoint{}));
+            }
+        }
+    } else if (const Json* list = member(record, "points"); list && list->is_array()) {
+        for (const Json& p : *list) points.push_back(readCadPoint(p));
+    }
+    if (points.empty()) return CadRect{0, 0, 0, 0};
+    CadRect box{points[0].x, points[0].y, points[0].x, points[0].y};
+    const auto add = [&box](double x, double y) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+    };
+    for (const CadPoint& p : points) add(p.x, p.y);
+    if (const Json* bulges = member(record, "bulges"); bulges && bulges->is_array()) {
+        const bool closed =
+            (static_cast<std::int64_t>(numberOr(member(record, "flag"), 0)) & 512) != 0;
+        for (std::size_t j = 0; j < bulges->size() && j < points.size(); ++j) {
+            const double b = numberOr(&(*bulges)[j], 0);
+            if (!(std::fabs(b) >= 1e-12)) continue;
+            // The segment from vertex j runs to the next one, or back to the first.
+            if (j + 1 >= points.size() && !closed) continue;
+            const CadPoint p1 = points[j];
+            const CadPoint p2 = points[(j + 1) % points.size()];
+            if (!(std::hypot(p2.x - p1.x, p2.y - p1.y) >= 1e-12)) continue;
+            const BulgeArc arc = bulgeArc(p1, p2, b);
+            add(arc.centre.x - arc.radius, arc.centre.y - arc.radius);
+            add(arc.centre.x + arc.radius, arc.centre.y + arc.radius);
+        }
+    }
+    return box;
+}
+
+QPainterPath cadPolylinePath(const Json& record, CadPoint anchor) {
+    QPainterPath path;
+    const Json* list = member(record, "points");
+    if (!list || !list->is_array() || list->size() < 2) return path;
+    std::vector<CadPoint> points;
+    for (const Json& p : *list) {
+        const CadPoint q = readCadPoint(p);
+        points.push_back({q.x - anchor.x, q.y - anchor.y});
+    }
+    const Json* bulges = member(record, "bulges");
+    const auto bulgeAt = [bulges](std::size_t j) {
+        if (!bulges || !bulges->is_array() || j >= bulges->size()) return 0.0;
+        return numberOr(&(*bulges)[j], 0);
+    };
+    const bool closed = (static_cast<std::int64_t>(numberOr(member(record, "flag"), 0)) & 512) != 0;
+    const std::size_t n = points.size();
+    path.moveTo(points[0].x, points[0].y);
+    const std::size_t segments = closed ? n : n - 1;
+    for (std::size_t j = 0; j < segments; ++j) {
+        const CadPoint p1 = points[j];
+        const CadPoint p2 = points[(j + 1) % n];
+        const double b = bulgeAt(j);
+        if (std::fabs(b) >= 1e-12 && std::hypot(p2.x - p1.x, p2.y - p1.y) >= 1e-12) {
+            const BulgeArc arc = bulgeArc(p1, p2, b);
+            appendArc(path, arc.centre, arc.radius, arc.start, arc.sweep, false);
+        } else {
+            path.lineTo(p2.x, p2.y);
+        }
+    }
+    if (closed) path.closeSubpath();
+    return path;
+}
+
+void CadPainter::syncRevision() {
+    if (revisionKnown_ && revision_ == drawing_->revision) return;
+    if (revisionKnown_) clearGeometryCaches();
+    revision_ = drawing_->revision;
+    revisionKnown_ = true;
+}
+
+void CadPainter::clearGeometryCaches() {
+    boundsCache_.clear();
+    pathCache_.clear();
+}
+
+const CadRect& CadPainter::shapeBounds(const Json& record) {
+    const auto found = boundsCache_.find(&record);
+    if (found != boundsCache_.end()) return found->second;
+    return boundsCache_.emplace(&record, cadShapeModelBounds(*drawing_, record)).first->second;
+}
+
+void CadPainter::paintLayer(QPainter& canvas, const std::optional<QRectF>& viewport, double zoom) {
+    const CadAffine page = drawing_->pageTransform();
+    for (const Json* record : drawing_->modelSpace) {
+        paintEntity(canvas, *record, 0, page, zoom, std::nullopt, false, viewport);
+    }
+}
+
+void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
+                             const CadAffine& transform, double zoom,
+                             std::optional<QColor> inherited, bool selected,
+                             const std::optional<QRectF>& visible) {
+    if (depth > kMaxCadDepth) return;
+    syncRevision();
+    const CadDrawing& drawing = *drawing_;
+    if (drawing.isLayerHidden(drawing.layerNameOf(record))) return;
+    const std::string handle = handleKeyOf(record);
+    if (drawing.isDeleted(handle)) return;
+    if (numberOr(member(record, "invisible"), 0) == 1) return;
+    const bool isSelected = selected || drawing.selection.count(handle) != 0;
+    const std::string kind = kindOf(record);
+    const double z = std::max(zoom, 1e-6);
+
+    Json withProperties;
+    const Json* shape = &record;
+    if (isTextKind(kind)) {
+        withProperties = drawing.withTextProperties(record);
+        shape = &withProperties;
+    }
+
+    if (kind == "INSERT") {
+        const std::vector<Json*>* members = drawing.blockMembers(record);
+        if (!members) return;
+        const QColor colour = drawing.entityColor(record, inherited);
+        const CadAffine inner = drawing.insertTransform(record, transform);
+        for (const Json* child : *members) {
+            paintEntity(canvas, *child, depth + 1, inner, zoom, colour, isSelected, visible);
+        }
+        return;
+    }
+
+    const CadPoint anchor = cadEntityAnchor(drawing, *shape);
+    const CadPoint v = transform.map(anchor);
+    const double c0 = columnLength0(transform);
+    const double c1 = columnLength1(transform);
+
+    if (visible && (kind == "LINE" || kind == "LWPOLYLINE" || kind == "POLYLINE_2D")) {
+        const CadRect& b = shapeBounds(record);
+        const CadPoint corners[] = {transform.map({b.left, b.top}), transform.map({b.right, b.top}),
+                                    transform.map({b.right, b.bottom}),
+                                    transform.map({b.left, b.bottom})};
+        double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const CadPoint& p : corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        const double grow = 4 / z;
+        const QRectF box(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
+        if (!overlaps(box, *visible)) return;
+    }
+    const bool text = isTextKind(kind);
+    const double h = text ? textHeightOf(*shape) : 0;
+    if (text && h * z * c1 < 0.75) return;
+    if (visible && (text || kind == "POINT" || kind == "CIRCLE" || kind == "ARC")) {
+        double w = 0;
+        if (kind == "POINT") {
+            w = 4 / z;
+        } else if (text) {
+            w = h *
+                (static_cast<double>(QString::fromStdString(drawing.entityText(*shape)).size()) +
+                 3);
+        } else {
+            w = numberOr(member(*shape, "radius"), 0);
+        }
+        w = std::max(w * std::max(c0, c1), 0.001);
+        const double grow = 8 / z;
+        const QRectF square(v.x - w, v.y - w, 2 * w, 2 * w);
+        if (!overlaps(square, visible->adjusted(-grow, -grow, grow, grow))) return;
+    }
+
+    canvas.save();
+    const CanvasRestore restore{canvas};
+    // Anchor-relative coordinates go straight to the page: large drawing coordinates are
+    // subtracted in double precision before they reach the canvas.
+    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
+                        true);
+    const QColor colour =
+        isSelected ? QColor::fromRgba(kCadSelectionColour) : drawing.entityColor(*shape, inherited);
+    drawEntityShape(canvas, *shape, anchor, colour, z);
+}
+
+void CadPainter::drawEntityShape(QPainter& canvas, const Json& record, CadPoint anchor,
+                                 const QColor& colour, double zoom) {
+    const std::string kind = kindOf(record);
+    const auto rel = [anchor](CadPoint p) { return QPointF(p.x - anchor.x, p.y - anchor.y); };
+    QPen pen(colour, 1 / zoom, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    canvas.setPen(pen);
+    canvas.setBrush(Qt::NoBrush);
+
+    if (kind == "SOLID") {
+        QPolygonF polygon;
+        for (const char* key : {"corner1", "corner2", "corner4", "corner3"}) {
+            polygon << rel(pointOf(record, key));
+        }
+        double opacity = 1;
+        if (const Json* c = member(record, "color"); c && c->is_object()) {
+            const Json* type = member(*c, "alpha_type");
+            const Json* alpha = presentMember(*c, "alpha");
+            if (type && type->is_number() && type->get<double>() == 3 && alpha &&
+                alpha->is_number()) {
+                opacity = 1 - alpha->get<double>() / 255;
+            }
+        }
+        canvas.setPen(Qt::NoPen);
+        canvas.setOpacity(canvas.opacity() * std::clamp(opacity, 0.0, 1.0));
+        canvas.setBrush(colour);
+        canvas.drawPolygon(polygon);
+        return;
+    }
+    if (kind == "LINE") {
+        canvas.drawLine(rel(pointOf(record, "start")), rel(pointOf(record, "end")));
+        return;
+    }
+    if (kind == "CIRCLE") {
+        const double r = numberOr(member(record, "radius"), 0);
+        canvas.drawEllipse(rel(pointOf(record, "center")), r, r);
+        return;
+    }
+    if (kind == "ARC") {
+        const double r = numberOr(member(record, "radius"), 0);
+        const double start = numberOr(member(record, "start_angle"), 0);
+        double sweep = numberOr(member(record, "end_angle"), 0) - start;
+        if (!(sweep > 0)) sweep += 2 * std::numbers::pi;
+        const QPointF c = rel(pointOf(record, "center"));
+        QPainterPath path;
+        appendArc(path, {c.x(), c.y()}, r, start, sweep, true);
+        canvas.drawPath(path);
+        return;
+    }
+    if (kind == "LWPOLYLINE") {
+        auto found = pathCache_.find(&record);
+        if (found == pathCache_.end()) {
+            found = pathCache_.emplace(&record, cadPolylinePath(record, anchor)).first;
+        }
+        if (!found->second.isEmpty()) canvas.drawPath(found->second);
+        return;
+    }
+    if (kind == "POLYLINE_2D") {
+        QPolygonF polygon;
+        if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
+            for (const Json& entry : *vertices) {
+                if (const auto p = vertexPoint(*drawing_, entry)) polygon << rel(*p);
+            }
+        }
+        if (polygon.size() < 2) return;
+        const bool closed =
+            (static_cast<std::int64_t>(numberOr(member(record, "flag"), 0)) & 1) != 0;
+        if (closed) {
+            canvas.drawPolygon(polygon);
+        } else {
+            canvas.drawPolyline(polygon);
+        }
+        return;
+    }
+    if (kind == "POINT") {
+        const double r = 2 / zoom;
+        canvas.drawEllipse(rel(pointOf(record, "point")), r, r);
+        return;
+    }
+    if (isTextKind(kind)) drawText(canvas, record, anchor, colour);
+}
+
+const QPainterPath& CadPainter::laidOutText(const std::string& text, double height,
+                                            const QColor& colour) {
+    const TextKey key{text, height, colour.rgba()};
+    if (const auto found = textCache_.find(key); found != textCache_.end()) return found->second;
+    ++textLayouts_;
+    QFont font;
+    font.setFamilies({QStringLiteral("SolaimanLipi"), QStringLiteral("QuillmarkSymbols"),
+                      QStringLiteral("Roboto")});
+    font.setPixelSize(static_cast<int>(kTextLayoutPx));
+    const QFontMetricsF metrics(font);
+    // Each line box is 1.1 of the size high, the glyphs centred in it; the block's top-left
+    // corner is the origin.
+    const double lineBox = kTextLineHeight * kTextLayoutPx;
+    const double baseline =
+        (lineBox - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    QPainterPath glyphs;
+    const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        glyphs.addText(QPointF(0, static_cast<double>(i) * lineBox + baseline), font, lines[i]);
+    }
+    const double k = height / kTextLayoutPx;
+    QPainterPath scaled = QTransform::fromScale(k, k).map(glyphs);
+    // Glyph contours overlap in conjoined letters; winding fill keeps them solid.
+    scaled.setFillRule(Qt::WindingFill);
+    textCache_.emplace(key, std::move(scaled));
+    textOrder_.push_back(key);
+    while (textCache_.size() > kCadTextCacheLimit && !textOrder_.empty()) {
+        textCache_.erase(textOrder_.front());
+        textOrder_.pop_front();
+    }
+    return textCache_.at(key);
+}
+
+void CadPainter::drawText(QPainter& canvas, const Json& record, CadPoint anchor,
+                          const QColor& colour) {
+    const double h = textHeightOf(record);
+    if (!(h > 0) || !std::isfinite(h)) return;
+    const std::string text = drawing_->entityText(record);
+    // Copied: trimming the cache may drop the entry while it is drawn.
+    const QPainterPath glyphs = laidOutText(text, h, colour);
+    const qsizetype lineCount = QString::fromStdString(text).count(QLatin1Char('\n')) + 1;
+    const double blockHeight = static_cast<double>(lineCount) * kTextLineHeight * h;
+    const CadPoint at = presentMember(record, "ins_pt") ? pointOf(record, "ins_pt")
+                                                        : pointOf(record, "insertion_pt");
+    canvas.save();
+    const CanvasRestore restore{canvas};
+    canvas.translate(at.x - anchor.x, at.y - anchor.y);
+    canvas.rotate(numberOr(member(record, "rotation"), 0) * 180 / std::numbers::pi);
+    canvas.scale(1, -1);
+    canvas.translate(0, -blockHeight);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(colour);
+    canvas.drawPath(glyphs);
+}
+
+primer::MeasureCadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painter) {
+    primer::MeasureCadUnderlay layer;
+    if (!painter) return layer;
+    layer.darkBackground = painter->drawing().darkBackground();
+    layer.paintLayer = [painter](QPainter& canvas, const std::optional<QRectF>& viewport,
+                                 double zoom) { painter->paintLayer(canvas, viewport, zoom); };
+    return layer;
+}
+
+std::optional<primer::MeasureCadUnderlay> cadUnderlayFromStored(const Json& stored) {
+    struct Owned {
+        explicit Owned(CadDrawing d) : drawing(std::move(d)), painter(drawing) {}
+        CadDrawing drawing;
+        CadPainter painter;
+    };
+    std::shared_ptr<Owned> owned;
+    try {
+        owned = std::make_shared<Owned>(cadDrawingFromStored(stored));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    primer::MeasureCadUnderlay layer;
+    layer.darkBackground = owned->drawing.darkBackground();
+    layer.paintLayer = [owned](QPainter& canvas, const std::optional<QRectF>& viewport,
+                               double zoom) { owned->painter.paintLayer(canvas, viewport, zoom); };
+    return layer;
+}
+
+}  // namespace quillmark::cad
