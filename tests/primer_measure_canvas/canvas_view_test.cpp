@@ -264,5 +264,62 @@ TEST_F(CanvasView, LoupeStaysInsideTheCanvas) {
     appMeasurePreferences().setValue(prefs);
 }
 
+// A listener of the editor's refresh that keeps what it captured on the heap, as a screen's
+// does; it builds a canvas the first time it runs.
+struct CanvasBuildingListener {
+    std::shared_ptr<int> calls;
+    std::string tag;
+    std::function<void()> onFirstCall;
+    void operator()() const {
+        if ((*calls)++ == 0 && onFirstCall) onFirstCall();
+    }
+};
+
+TEST_F(CanvasView, ACanvasMadeDuringTheRefreshJoinsItAfterwards) {
+    auto calls = std::make_shared<int>(0);
+    std::unique_ptr<primer::MeasureCanvasView> second;
+    bool listenerKeptDuringItsCall = false;
+    editor->onRefresh = CanvasBuildingListener{calls, "listener", [&] {
+        second = std::make_unique<primer::MeasureCanvasView>(*state, host.get());
+        // The running listener must not have been replaced (and destroyed) under itself.
+        const auto* running = editor->onRefresh.target<CanvasBuildingListener>();
+        listenerKeptDuringItsCall = running != nullptr && running->tag == "listener";
+    }};
+    editor->onRefresh();
+    EXPECT_TRUE(listenerKeptDuringItsCall);
+    QCoreApplication::processEvents();
+
+    // Once that refresh is over, the new canvas follows every refresh and the listener still runs.
+    EXPECT_EQ(editor->onRefresh.target<CanvasBuildingListener>(), nullptr);
+    second->resize(400, 300);
+    second->show();
+    state->tool = MeasureEditorTool::draw;
+    editor->onRefresh();
+    EXPECT_EQ(*calls, 2);
+    auto* guide = second->findChild<QWidget*>("measure-step-guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->isVisible());
+    second.reset();
+    editor->onRefresh();
+    EXPECT_EQ(*calls, 3) << "a canvas that went leaves the chain working";
+}
+
+TEST_F(CanvasView, ACanvasThatGoesLateKeepsTheNewerCanvasSize) {
+    // The fixture's canvas (800 x 600) reports the size until a newer canvas takes over.
+    ASSERT_TRUE(static_cast<bool>(state->canvasSize));
+    EXPECT_EQ(state->canvasSize(), std::optional<QSizeF>(QSizeF(800, 600)));
+    auto* newer = new primer::MeasureCanvasView(*state, host.get());
+    newer->resize(320, 240);
+    EXPECT_EQ(state->canvasSize(), std::optional<QSizeF>(QSizeF(320, 240)));
+
+    delete view;  // the older canvas goes after the newer one was made
+    view = nullptr;
+    ASSERT_TRUE(static_cast<bool>(state->canvasSize));
+    EXPECT_EQ(state->canvasSize(), std::optional<QSizeF>(QSizeF(320, 240)));
+
+    delete newer;  // the canvas that reports the size takes its reader with it
+    EXPECT_FALSE(static_cast<bool>(state->canvasSize));
+}
+
 }  // namespace
 }  // namespace quillmark::testing

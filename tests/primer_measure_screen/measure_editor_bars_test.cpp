@@ -79,9 +79,12 @@ TEST_F(BarsTest, StatusTextShowsSelectionDraftOrHint) {
               u8("২টি নির্বাচিত · ") +
                   QString::fromStdString(primer::formatAreaLabel(style, area3)));
 
-    // A style that was never normalised shows the hint rather than failing the rebuild.
+    // A style that was never normalised reads with the default label settings.
     editor->document.drawingStyle = nlohmann::ordered_json::object();
-    EXPECT_EQ(labelText(build<EditorStatusBar>().get(), "measure-status-text"), state->statusHint());
+    EXPECT_EQ(labelText(build<EditorStatusBar>().get(), "measure-status-text"),
+              u8("২টি নির্বাচিত · ") +
+                  QString::fromStdString(primer::formatAreaLabel(
+                      primer::normalizeDrawingSettings(std::nullopt), area3)));
     editor->document.drawingStyle = style;
 
     // The plot draft of the draw tool: count and open length (not closed back to the start).
@@ -408,8 +411,10 @@ TEST_F(BarsTest, WaitingPlacementShowsOnlyItsTextAndCancel) {
     tap<CadInfoStrip>("measure-cad-cancel-placement");
     EXPECT_EQ(placementAnswers, 1);
     EXPECT_FALSE(placementAnswer.has_value());
-    // A second press after the placement completed answers nothing more.
-    tap<CadInfoStrip>("measure-cad-cancel-placement");
+    // The placement has ended: the strip is back to its entries and nothing is answered twice.
+    EXPECT_FALSE(state->mapPlacementPending());
+    EXPECT_FALSE(has<CadInfoStrip>("measure-cad-cancel-placement"));
+    EXPECT_TRUE(has<CadInfoStrip>("measure-cad-info"));
     EXPECT_EQ(placementAnswers, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "tools/primer_measure/measure_document_format.h"
 #include "tools/primer_measure/measure_item_queries.h"
 #include "tools/primer_measure/measure_label_units.h"
+#include "tools/primer_measure/measure_settings.h"
 
 namespace quillmark::testing {
 namespace {
@@ -212,6 +213,25 @@ TEST_F(EditorState, StatusBarShowsDraftSelectionOrHint) {
     for (T tool : {T::basePoint, T::paste, T::mapAlign, T::symbol}) {
         state->tool = tool;
         EXPECT_EQ(state->statusText(), state->statusHint());
+    }
+}
+
+TEST_F(EditorState, StatusTextOfANeverNormalisedStyleUsesTheDefaultLabelUnits) {
+    // A fresh editor whose style was never normalised: an empty map or no map at all.
+    for (const Json& raw : {Json::object(), Json()}) {
+        editor->document.drawingStyle = raw;
+        editor->document.feetPerPixel = 1;
+        editor->document.currentPoints = {{0, 0}, {3, 4}};
+        editor->document.items = {plot({{0, 0}, {10, 0}, {10, 10}, {0, 10}})};
+        editor->selection = {};
+        const Json normalised = primer::normalizeDrawingSettings(std::nullopt);
+        EXPECT_EQ(state->statusText().toStdString(),
+                  "২ পয়েন্ট · " + primer::formatSideLengthLabel(normalised, 5.0));
+        editor->selection = {0};
+        EXPECT_EQ(state->statusText().toStdString(),
+                  "১টি নির্বাচিত · " + primer::formatAreaLabel(normalised, 100.0));
+        // The document itself is left as it was.
+        EXPECT_EQ(editor->document.drawingStyle, raw);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "shell/primer_store/measure_start.h"
 #include "tools/primer_measure/measure_item_queries.h"
 #include "tools/primer_measure/measure_label_units.h"
+#include "tools/primer_measure/measure_settings.h"
 
 namespace quillmark::primer {
 
@@ -209,12 +210,20 @@ QString MeasureEditorState::statusText() const {
     }
     const MeasureDocument& document = editor_->document;
     const std::vector<std::size_t>& selection = editor_->selection;
+    // A style that was never normalised (a fresh editor, a hand-made document) lacks the label
+    // settings the formatting reads; the normalised form fills them in without changing the
+    // document.
+    const auto style = [&document] {
+        std::optional<nlohmann::ordered_json> given;
+        if (document.drawingStyle.is_object()) given = document.drawingStyle;
+        return normalizeDrawingSettings(given);
+    };
     if (selection.empty()) {
         const auto& draft = tool == T::line ? document.nativeLineDraft : document.currentPoints;
         if (draft.empty()) return statusHint();
         const std::string text =
             formatBengaliDigits(static_cast<long long>(draft.size())) + " পয়েন্ট · " +
-            formatSideLengthLabel(document.drawingStyle, openLength(draft) * document.feetPerPixel);
+            formatSideLengthLabel(style(), openLength(draft) * document.feetPerPixel);
         return QString::fromStdString(text);
     }
     double area = 0;
@@ -225,7 +234,7 @@ QString MeasureEditorState::statusText() const {
     }
     const std::size_t count = std::set<std::size_t>(selection.begin(), selection.end()).size();
     const std::string text = formatBengaliDigits(static_cast<long long>(count)) + "টি নির্বাচিত · " +
-                             formatAreaLabel(document.drawingStyle, area);
+                             formatAreaLabel(style(), area);
     return QString::fromStdString(text);
 }
 

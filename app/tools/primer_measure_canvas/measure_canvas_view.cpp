@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTouchEvent>
 #include <QVBoxLayout>
@@ -188,10 +189,7 @@ MeasureCanvasView::MeasureCanvasView(MeasureEditorState& state, QWidget* parent)
     // The state learns the canvas's size and tells the canvas of every change; earlier listeners
     // keep being told.
     const std::weak_ptr<bool> alive = alive_;
-    state_.canvasSize = [this, alive]() -> std::optional<QSizeF> {
-        if (alive.expired() || width() <= 0 || height() <= 0) return std::nullopt;
-        return QSizeF(size());
-    };
+    state_.canvasSize = CanvasSizeReader{this, alive};
     const auto chain = [this, alive](std::function<void()>& slot) {
         slot = [this, alive, previous = slot] {
             if (!alive.expired()) refresh();
@@ -200,7 +198,10 @@ MeasureCanvasView::MeasureCanvasView(MeasureEditorState& state, QWidget* parent)
     };
     chain(state_.onRepaint);
     chain(state_.onViewChanged);
-    chain(state_.editor().onRefresh);
+    // A canvas is usually made while the editor's refresh runs (the screen builds its working
+    // column then): replacing that function now would destroy it while it runs. The canvas joins
+    // it once the running event has returned, and shows the state now by itself.
+    QTimer::singleShot(0, this, [this, chain] { chain(state_.editor().onRefresh); });
 
     guide_ = new QFrame(this);
     guide_->setObjectName(QStringLiteral("measure-step-guide"));
@@ -242,7 +243,14 @@ MeasureCanvasView::MeasureCanvasView(MeasureEditorState& state, QWidget* parent)
 
 MeasureCanvasView::~MeasureCanvasView() {
     alive_.reset();
-    state_.canvasSize = nullptr;
+    // A newer canvas of the same state may report the size by now; only this one's reader goes.
+    const auto* reader = state_.canvasSize.target<CanvasSizeReader>();
+    if (reader != nullptr && reader->view == this) state_.canvasSize = nullptr;
+}
+
+std::optional<QSizeF> MeasureCanvasView::CanvasSizeReader::operator()() const {
+    if (alive.expired() || view->width() <= 0 || view->height() <= 0) return std::nullopt;
+    return QSizeF(view->size());
 }
 
 QColor MeasureCanvasView::backgroundColor() const {

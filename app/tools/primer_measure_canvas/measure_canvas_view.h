@@ -83,6 +83,12 @@ class MeasureCanvasView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The state's size reader of this canvas (the destructor tells its own from a newer one's).
+    struct CanvasSizeReader {
+        MeasureCanvasView* view = nullptr;
+        std::weak_ptr<bool> alive;
+        std::optional<QSizeF> operator()() const;
+    };
     MeasurePainterInputs painterInputs(bool background) const;
     void panBy(QPointF delta);
     void afterPointerMove(QPointF position);

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "shell/handoffs/external_file_router.h"
 #include "shell/services/tool_session_manager.h"
 #include "shell/tools/tool_registry.h"
 #include "shell/tools/tool_scope.h"
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
+#include "tools/primer_measure_handoff/pm_plot_merge.h"
 #include "tools/primer_measure_screen/measure_editor_screen.h"
+#include "tools/primer_measure_screen/measure_editor_wiring.h"
 
 namespace quillmark::primer {
 
@@ -16,8 +18,10 @@ constexpr const char* kMeasurePrimerSlug = "measure-primer";
 
 QWidget* buildMeasureEditorScreen(QWidget* context) {
     MeasureEditorScreenOptions options;
-    options.parts.canvas = [](MeasureEditorState& state, QWidget* parent) -> QWidget* {
-        return new MeasureCanvasView(state, parent);
+    // The canvas, the commands, the start panel's map actions and the menu's commands.
+    options.attach = [](MeasureEditorState& state,
+                        MeasureEditorScreenParts& parts) -> std::shared_ptr<void> {
+        return wireMeasureEditor(state, parts);
     };
     // Two running copies of the editor keep their autosaves apart by their tab's number.
     if (std::shared_ptr<ToolSession> session = hostingToolSession(context)) {
@@ -29,6 +33,12 @@ QWidget* buildMeasureEditorScreen(QWidget* context) {
 
 }  // namespace
 
-void installPrimerMeasure() { registerToolScreen(kMeasurePrimerSlug, buildMeasureEditorScreen); }
+void installPrimerMeasure() {
+    registerToolScreen(kMeasurePrimerSlug, buildMeasureEditorScreen);
+    // Plots handed on together from outside the editor join where they share sides, as the
+    // editor's own hand-off to the divider does.
+    ExternalFileServices& services = externalFileServices();
+    if (!services.mergeSelectedPlots) services.mergeSelectedPlots = mergeSelectedPlots;
+}
 
 }  // namespace quillmark::primer

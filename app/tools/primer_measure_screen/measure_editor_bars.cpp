@@ -20,6 +20,7 @@
 #include "tools/primer_measure/measure_editor_state.h"
 #include "tools/primer_measure/measure_history.h"
 #include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_maps/measure_map_layers.h"
 #include "tools/primer_measure_screen/measure_bar_buttons.h"
 
 namespace quillmark::primer {
@@ -129,13 +130,6 @@ void toggleSelectTool(MeasureEditorState& state) {
     if (state.tool != T::select) return;
     state.openPanel = "select";
     state.update();
-}
-
-void cancelMapPlacement(MeasureEditorState& state) {
-    if (!state.pendingMapPlacement) return;
-    auto complete = std::move(state.pendingMapPlacement->complete);
-    state.pendingMapPlacement->complete = nullptr;
-    if (complete) complete(std::nullopt);
 }
 
 // --- Toolbar ---------------------------------------------------------------------------------

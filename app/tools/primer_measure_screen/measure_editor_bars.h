@@ -28,8 +28,6 @@ void toggleMeasureGrid(MeasureEditorState& state);
 // The palette's "নির্বাচন": closes the select panel while the select tool has it open, else
 // switches to the select tool and opens its panel when the switch went through.
 void toggleSelectTool(MeasureEditorState& state);
-// Completes a waiting map placement with no place (nothing once it has completed).
-void cancelMapPlacement(MeasureEditorState& state);
 
 class EditorToolbar : public QWidget {
     Q_OBJECT

@@ -165,6 +165,7 @@ void EditorBody::rebuild() {
     }
     addBar(new ToolPalette(state_, commands, this));
     addBar(new EditorStatusBar(state_, commands, this));
+    if (parts_.afterRebuild) parts_.afterRebuild(state_);
 }
 
 }  // namespace quillmark::primer

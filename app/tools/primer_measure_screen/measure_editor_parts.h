@@ -65,6 +65,9 @@ struct MeasureEditorScreenParts {
     std::function<void(MeasureEditorState&)> leave;
     // The per-tool number of the desktop tab hosting the screen (first tab: 0).
     std::optional<int> tabNumber;
+    // Runs after every rebuild of the working column (parts that follow the state without being
+    // rebuilt themselves, such as the cut panel over the canvas).
+    std::function<void(MeasureEditorState&)> afterRebuild;
 };
 
 }  // namespace quillmark::primer

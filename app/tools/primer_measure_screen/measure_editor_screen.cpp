@@ -60,6 +60,7 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
     registerLicenceNotices();
     state_ = MeasureEditorState::create(this, options_.parts.tabNumber);
     MeasureEditorState& state = *state_;
+    if (options_.attach) attached_ = options_.attach(state, options_.parts);
     // The commands this screen's own parts carry out.
     MeasureEditorCommands& own = options_.parts.commands;
     if (!own.editCadText) {
@@ -122,8 +123,8 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
     auto frameRefresh = std::move(editor.onRefresh);
     QPointer<MeasureEditorScreen> self(this);
     editor.onRefresh = [self, frameRefresh] {
-        // The frame may build a new body here whose canvas chains itself onto the editor's
-        // refresh, replacing this very function while it runs: work only on copies.
+        // What runs from here (the frame building a new body, its parts) may replace this very
+        // function while it runs: work only on copies.
         const QPointer<MeasureEditorScreen> screen = self;
         const std::function<void()> frame = frameRefresh;
         if (frame) frame();
@@ -141,6 +142,7 @@ MeasureEditorScreen::~MeasureEditorScreen() {
     state_->editor().onRefresh = nullptr;
     delete frame_;
     frame_ = nullptr;
+    attached_.reset();
     state_->dispose();
 }
 

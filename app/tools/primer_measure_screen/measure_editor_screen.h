@@ -37,6 +37,10 @@ struct MeasureEditorScreenOptions {
     MeasureOpenHooks openHooks;
     // Builds a fresh editor for the new-project tab (none: no such button).
     ScreenBuilder newProject;
+    // Connects the rest of the editor to a new state: fills in `parts` and gives what must live
+    // beside the state. The screen lets it go after the working column and before the state ends.
+    std::function<std::shared_ptr<void>(MeasureEditorState&, MeasureEditorScreenParts& parts)>
+        attach;
 };
 
 class MeasureEditorScreen : public QWidget {
@@ -58,6 +62,7 @@ class MeasureEditorScreen : public QWidget {
 
     MeasureEditorScreenOptions options_;
     std::unique_ptr<MeasureEditorState> state_;
+    std::shared_ptr<void> attached_;
     MeasureEditorFrame* frame_ = nullptr;
     QPointer<EditorBody> body_;
     ToolHeaderBar* appBar_ = nullptr;

@@ -1,0 +1,68 @@
+#pragma once
+// Connects the advanced editor's screen to the parts of the editor built beside it: the
+// measuring canvas with its CAD layer and cut handles, the tap actions with the CAD picks, plot
+// finishing, division and the manual cut with its panel, map opening, CAD edits, the hand-offs to
+// Print Desk and the Freeform divider, and the plot reports. What one editor needs beside its
+// state (the map session, the cut gesture, the CAD model) lives in its wiring, which the screen
+// keeps for as long as the state runs.
+//
+// Left open for the parts still to come: `parts.panel` (the ribbon's group panels),
+// `parts.selectionBar`, `commands.chooseSymbol`, `commands.openCadPrint`,
+// `commands.showLayerSheet`, the survey commands and the menu keys they serve.
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "tools/primer_measure_partition/plot_cut.h"
+#include "tools/primer_measure_screen/measure_cad_model.h"
+#include "tools/primer_measure_screen/measure_editor_parts.h"
+
+namespace quillmark::primer {
+
+class CutPanel;
+class MeasureCanvasView;
+class MeasureMapPanel;
+
+inline constexpr const char* kMapAdjustSheetTitle = "ম্যাপ + − ও Rotate";
+
+class MeasureEditorWiring {
+  public:
+    explicit MeasureEditorWiring(MeasureEditorState& state);
+    ~MeasureEditorWiring();
+    MeasureEditorWiring(const MeasureEditorWiring&) = delete;
+    MeasureEditorWiring& operator=(const MeasureEditorWiring&) = delete;
+
+    MeasureEditorState& state;
+    MeasureMapSessionPtr maps;
+    CutGesture cut;
+    MeasureCadModel cad;
+    QPointer<MeasureCanvasView> canvas;
+    QPointer<CutPanel> cutPanel;
+    QPointer<MeasureMapPanel> mapPanel;
+    // False once the wiring is gone (for work that may finish later).
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+// The wiring of a running editor state; null when it has none.
+MeasureEditorWiring* measureEditorWiring(const MeasureEditorState& state);
+
+// Makes the wiring of `state` and fills in `parts` with the canvas, the commands, the start
+// panel's map actions and the workspace menu's commands of the libraries above.
+std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state,
+                                                       MeasureEditorScreenParts& parts);
+
+// --- Commands of the bars ------------------------------------------------------------------
+// ESC (nothing while busy): a waiting map placement ends without a place, then the canvas ends
+// what runs (a gesture, a selection, the tool) as its Esc key does.
+void escapeMeasure(MeasureEditorState& state);
+// Side bending with an optional side: with the bend tool already on and no side, the bend panel
+// opens or closes; else the bend tool (when its guards let it), remembering the draw or line
+// tool while its draft is bent, with `side` as the bend target and selected side and the bend
+// panel open.
+void startSideBend(MeasureEditorState& state, std::optional<MeasureSideRef> side = std::nullopt);
+// The sheet "ম্যাপ + − ও Rotate" with the map layers' panel.
+void showMapAdjustSheet(MeasureEditorState& state);
+
+}  // namespace quillmark::primer

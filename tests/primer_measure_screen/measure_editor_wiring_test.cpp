@@ -1,0 +1,367 @@
+// The registered editor screen with its parts wired in: a new DXF drawing, a plot drawn on the
+// measuring canvas and finished from the status bar, undone and redone from the toolbar; the
+// workspace menu's division entries; the controls that show once their command is wired; and the
+// CAD drawing's model that the canvas paints and the taps pick from.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "screen_test_support.h"
+#include "framework/modal_route.h"
+#include "shell/handoffs/external_file_router.h"
+#include "shell/primer_store/measure_start.h"
+#include "shell/tools/tool_registry.h"
+#include "tools/primer_measure/measure_item_queries.h"
+#include "tools/primer_measure_canvas/measure_canvas_view.h"
+#include "tools/primer_measure_partition/cut_panel.h"
+#include "tools/primer_measure_partition/plot_partition.h"
+#include "tools/primer_measure_screen/install_primer_measure.h"
+#include "tools/primer_measure_screen/measure_cad_model.h"
+#include "tools/primer_measure_screen/measure_editor_body.h"
+#include "tools/primer_measure_screen/measure_editor_screen.h"
+#include "tools/primer_measure_screen/measure_editor_wiring.h"
+#include "tools/primer_measure_taps/measure_tap_context.h"
+
+namespace quillmark::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using primer::MeasureEditorScreen;
+using primer::MeasureEditorState;
+using T = primer::MeasureEditorTool;
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+class WiredScreenTest : public ScreenFixture {
+  protected:
+    void TearDown() override {
+        delete screen;
+        pumpTurns();
+        ScreenFixture::TearDown();
+    }
+
+    // The editor screen as the app opens it.
+    MeasureEditorState& openScreen() {
+        primer::installPrimerMeasure();
+        ScreenBuilder builder = toolRegistry().builderFor("measure-primer");
+        EXPECT_TRUE(static_cast<bool>(builder));
+        screen = qobject_cast<MeasureEditorScreen*>(builder(anchor));
+        EXPECT_NE(screen, nullptr);
+        screen->setGeometry(0, 0, 420, 760);
+        screen->show();
+        pumpTurns();
+        // The taps have no native side here; a plot's dag number is answered at once.
+        auto& context = primer::measureTapContext(screen->state());
+        context.haptic = [] {};
+        context.surveyHaptic = [](int) {};
+        context.askText = [](const QString&, const QString&) {
+            return framework::readyFuture(std::optional<QString>(u8("১২")));
+        };
+        return screen->state();
+    }
+
+    // A drawing of unit squares opened in the screen's own editor, the first plot selected.
+    void openPlots(MeasureEditorState& state, std::size_t count) {
+        primer::MeasureEditor& e = state.editor();
+        e.documentOpen = true;
+        e.document.name = "দাগ ১২";
+        e.document.feetPerPixel = 1;
+        e.document.drawingStyle = primer::normalizeDrawingSettings(std::nullopt);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = 40.0 * static_cast<double>(i);
+            e.document.items.push_back(
+                primer::MeasureItem{"plot", {{x, 0}, {x + 30, 0}, {x + 30, 20}, {x, 20}}});
+        }
+        state.itemSelection() = {0};
+        state.update();
+        pumpTurns();
+    }
+
+    QWidget* inScreen(const char* key) {
+        QWidget* found = framework::findByKey<QWidget>(screen, QString::fromLatin1(key));
+        if (found == nullptr && dialogPage() != nullptr) {
+            found = framework::findByKey<QWidget>(dialogPage(), QString::fromLatin1(key));
+        }
+        return found;
+    }
+    // Presses the control named `key` (on the screen or the dialog on top).
+    void press(const char* key) {
+        QWidget* target = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (target = inScreen(key)) != nullptr; })) << key;
+        if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+            ASSERT_TRUE(button->isEnabled()) << key;
+            button->click();
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        }
+        pumpTurns();
+    }
+    bool dialogHasText(const QString& text) {
+        QWidget* page = dialogPage();
+        if (page == nullptr) return false;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->text() == text) return true;
+        }
+        for (KitText* label : page->findChildren<KitText*>()) {
+            if (label->text() == text) return true;
+        }
+        return false;
+    }
+    void dismissDialog() {
+        if (QWidget* page = dialogPage()) framework::closeModal(page);
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    }
+
+    MeasureEditorScreen* screen = nullptr;
+};
+
+TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
+    externalFileServices().mergeSelectedPlots = nullptr;
+    MeasureEditorState& state = openScreen();
+    EXPECT_TRUE(static_cast<bool>(externalFileServices().mergeSelectedPlots))
+        << "the registration joins plots handed on from outside";
+    // A new DXF from the start panel: the unit, then the name.
+    press("measure-start-new-dxf");
+    press("new-dxf-unit-0");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("project-name-field") != nullptr; }));
+    qobject_cast<QLineEdit*>(inScreen("project-name-field"))->setText(u8("নতুন নকশা"));
+    press("project-name-ok");
+    ASSERT_TRUE(pumpUntil([&] { return screen->body() != nullptr; }));
+    pumpTurns();
+    EXPECT_EQ(state.editor().document.name, "নতুন নকশা");
+    auto* canvas = dynamic_cast<primer::MeasureCanvasView*>(screen->body()->canvas());
+    ASSERT_NE(canvas, nullptr);
+
+    // The plot panel's "প্লট আঁকুন" switches to the draw tool.
+    selectMeasureTool(state, T::draw);
+    pumpTurns();
+    ASSERT_EQ(state.tool, T::draw);
+    // Two canvas pixels per drawing unit, the origin 20 px in.
+    state.setViewTransform(QTransform(2, 0, 0, 2, 20, 20));
+    const std::vector<primer::MeasurePoint> corners = {{10, 10}, {110, 10}, {110, 70}, {10, 70}};
+    for (const auto& [x, y] : corners) {
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(20 + 2 * x), int(20 + 2 * y)));
+        pumpTurns();
+    }
+    EXPECT_EQ(state.editor().document.currentPoints, corners);
+
+    press("measure-status-finish");
+    ASSERT_TRUE(pumpUntil([&] { return state.editor().document.items.size() == 1; }));
+    const primer::MeasureItem& plot = state.editor().document.items[0];
+    EXPECT_EQ(plot.kind, "plot");
+    EXPECT_NEAR(primer::areaSqft(plot, state.editor().document.feetPerPixel), 100.0 * 60.0, 1e-6);
+    EXPECT_TRUE(state.editor().document.currentPoints.empty());
+
+    press("measure-undo");
+    EXPECT_TRUE(state.editor().document.items.empty());
+    press("measure-redo");
+    ASSERT_EQ(state.editor().document.items.size(), 1u);
+    EXPECT_NEAR(primer::areaSqft(state.editor().document.items[0], 1), 6000.0, 1e-6);
+}
+
+TEST_F(WiredScreenTest, MenuDivisionEntriesOpenTheirSheetsAndTheCut) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 2);
+    struct Case {
+        const char* key;
+        const char* sheetTitle;  // none: no sheet, the cut tool starts
+    };
+    const Case cases[] = {{"measure-menu-partRatio", "শরিকের অনুপাতে ভাগ"},
+                          {"measure-menu-partArea", "নির্দিষ্ট শতকে ভাগ"},
+                          {"measure-menu-partCut", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        state.itemSelection() = {0};
+        state.update();
+        press("tool-header-more");
+        ASSERT_TRUE(pumpUntil([&] { return inScreen("measure-menu-sheet") != nullptr; }));
+        press(c.key);
+        if (c.sheetTitle != nullptr) {
+            ASSERT_TRUE(pumpUntil([&] { return inScreen("measure-partition-run") != nullptr; }));
+            EXPECT_TRUE(dialogHasText(u8(c.sheetTitle)));
+            dismissDialog();
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+            EXPECT_EQ(state.tool, T::cut);
+            EXPECT_EQ(primer::cutTargetPlot(state), std::optional<std::size_t>(0));
+            // The cut panel shows at the foot of the canvas, 10 px in from its edges.
+            auto* panel = inScreen("measure-cut-bar");
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(panel->isVisible());
+            QWidget* canvas = screen->body()->canvas();
+            EXPECT_EQ(panel->parentWidget(), canvas);
+            EXPECT_EQ(panel->x(), 10);
+            EXPECT_EQ(panel->width(), std::min(primer::kCutPanelMaxWidth, canvas->width() - 20));
+            EXPECT_EQ(panel->geometry().bottom() + 1, canvas->height() - 10);
+        }
+    }
+}
+
+TEST_F(WiredScreenTest, ControlsShowOnceWiredAndRunTheirCommands) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    std::vector<std::optional<primer::MeasurePoint>> placementAnswers;
+    struct Case {
+        const char* key;
+        std::function<void(MeasureEditorState&)> setUp;
+        std::function<bool(MeasureEditorState&)> done;
+    };
+    const std::vector<Case> cases = {
+        {"measure-escape", [](MeasureEditorState& s) { selectMeasureTool(s, T::line); },
+         [](MeasureEditorState& s) { return s.tool == T::pan; }},
+        // A waiting map placement ends without a place, and the line draft goes with the tool.
+        {"measure-escape",
+         [&placementAnswers](MeasureEditorState& s) {
+             selectMeasureTool(s, T::line);
+             s.editor().document.nativeLineDraft = {{0, 90}, {30, 90}};
+             s.pendingMapPlacement = primer::PendingMapPlacement{
+                 0, 0, 50, 40, [&placementAnswers](std::optional<primer::MeasurePoint> at) {
+                     placementAnswers.push_back(at);
+                 }};
+         },
+         [&placementAnswers](MeasureEditorState& s) {
+             return !s.mapPlacementPending() && s.tool == T::pan &&
+                    s.editor().document.nativeLineDraft.empty() &&
+                    placementAnswers == std::vector<std::optional<primer::MeasurePoint>>{
+                                            std::nullopt};
+         }},
+        {"measure-status-bend",
+         [](MeasureEditorState& s) {
+             selectMeasureTool(s, T::draw);
+             s.editor().document.currentPoints = {{0, 50}, {20, 60}};
+         },
+         [](MeasureEditorState& s) {
+             return s.tool == T::bend && s.openPanel == std::optional<std::string>("bend") &&
+                    s.bendReturnTool == std::optional<T>(T::draw);
+         }},
+        {"measure-status-finish",
+         [](MeasureEditorState& s) {
+             selectMeasureTool(s, T::line);
+             s.editor().document.nativeLineDraft = {{0, 80}, {50, 80}};
+         },
+         [](MeasureEditorState& s) {
+             const auto& items = s.editor().document.items;
+             return items.size() == 2 && items.back().kind == "line" && s.tool == T::pan;
+         }},
+        {"measure-cad-unit",
+         [](MeasureEditorState& s) { s.editor().cadDrawing = Json::object(); },
+         [this](MeasureEditorState&) { return dialogHasText(u8("টেমপ্লেটের মূল একক")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.setUp(state);
+        state.update();
+        pumpTurns();
+        press(c.key);
+        EXPECT_TRUE(pumpUntil([&] { return c.done(state); }, 3000));
+        if (dialogPage() != nullptr) dismissDialog();
+        state.editor().cadDrawing.reset();
+        selectMeasureTool(state, T::pan);
+    }
+
+    // The palette's upload starts a new work from a map: over open work it asks first.
+    state.update();
+    pumpTurns();
+    press("measure-tool-upload");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("new-work-dialog") != nullptr; }, 3000));
+    press("new-work-back");
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    EXPECT_EQ(state.editor().document.name, "দাগ ১২") << "nothing changes when declined";
+    EXPECT_EQ(state.editor().document.items.size(), 2u);
+}
+
+TEST_F(WiredScreenTest, OpacityOfTheCadStripShowsTheMapSheetThatFollowsTheLayers) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    primer::MeasureEditor& e = state.editor();
+    e.cadDrawing = Json::object();
+    primer::MeasureMapLayer layer;
+    layer.image = QImage(4, 4, QImage::Format_RGB32);
+    layer.image.fill(Qt::darkGreen);
+    layer.name = "মৌজা";
+    layer.source = std::make_shared<primer::MapSourceFile>(
+        primer::MapSourceFile{"mouza:1.png", {9, 8, 7}, false, false, 1});
+    e.mapLayers.push_back(std::move(layer));
+    state.update();
+    pumpTurns();
+
+    press("measure-cad-opacity");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("measure-map-panel") != nullptr; }));
+    EXPECT_TRUE(dialogHasText(u8(primer::kMapAdjustSheetTitle)));
+    // The layer's switch hides it; the sheet shows the change and stays open.
+    press("map-layer-visible-0");
+    EXPECT_FALSE(e.mapLayers.at(0).visible);
+    ASSERT_NE(inScreen("measure-map-panel"), nullptr);
+    press("measure-tool-sheet-close");
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+}
+
+// A small CAD drawing as the reader hands it on: two lines and a text on layer "0".
+Json cadLines() {
+    auto handle = [](int h) { return Json::array({0, 1, h}); };
+    Json objects = Json::array();
+    objects.push_back({{"object", "LAYER"}, {"handle", handle(10)}, {"name", "0"}});
+    objects.push_back({{"entity", "LINE"},
+                       {"handle", handle(20)},
+                       {"layer", Json::array({5, 1, 10})},
+                       {"start", {0.0, 0.0, 0.0}},
+                       {"end", {100.0, 0.0, 0.0}}});
+    objects.push_back({{"entity", "LINE"},
+                       {"handle", handle(21)},
+                       {"layer", Json::array({5, 1, 10})},
+                       {"start", {100.0, 0.0, 0.0}},
+                       {"end", {100.0, 50.0, 0.0}}});
+    objects.push_back({{"entity", "TEXT"},
+                       {"handle", handle(22)},
+                       {"layer", Json::array({5, 1, 10})},
+                       {"ins_pt", {20.0, 20.0, 0.0}},
+                       {"height", 5.0},
+                       {"text_value", "দাগ"}});
+    return Json{{"source", Json{{"OBJECTS", objects}}}};
+}
+
+TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    state.editor().cadDrawing = cadLines();
+    state.update();
+    pumpTurns();
+    primer::MeasureEditorWiring* wiring = primer::measureEditorWiring(state);
+    ASSERT_NE(wiring, nullptr);
+    auto& context = primer::measureTapContext(state);
+    ASSERT_TRUE(static_cast<bool>(context.cadModel));
+    const cad::CadDrawing* model = context.cadModel();
+    ASSERT_NE(model, nullptr);
+    const int builds = wiring->cad.builds();
+    EXPECT_EQ(context.cadModel(), model) << "an unchanged drawing keeps its model";
+    EXPECT_EQ(wiring->cad.builds(), builds);
+
+    // The lines lie on the page 40 px in from the reference rectangle's corner, y turned down.
+    const cad::CadPoint corner = model->toPage({100, 0});
+    const auto bounds = state.cadDisplayBounds();
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_NEAR(bounds->right(), corner.x, 1e-9);
+    EXPECT_NEAR(bounds->bottom(), corner.y, 1e-9);
+
+    // Picks: within the screen pixels of each tool at the zoom of the moment.
+    state.setViewTransform(QTransform(2, 0, 0, 2, 0, 0));
+    const primer::MeasurePoint onLine{corner.x - 30, corner.y + 4};  // 8 screen px off line 20
+    EXPECT_EQ(context.cadEntityAt(onLine), std::optional<std::string>("20"));
+    EXPECT_EQ(context.cadTextAt(onLine), std::nullopt) << "the text tool picks only texts";
+    const primer::MeasurePoint farAway{corner.x - 30, corner.y + 6};  // 12 screen px off
+    EXPECT_EQ(context.cadEntityAt(farAway), std::nullopt);
+
+    // A CAD edit raises the revision: the model is built again, without the deleted line.
+    (*state.editor().cadDrawing)["deletedHandles"] = Json::array({"20"});
+    ++state.cadRevision;
+    EXPECT_EQ(context.cadEntityAt(onLine), std::nullopt);
+    EXPECT_EQ(wiring->cad.builds(), builds + 1);
+    // Without a drawing there is no model.
+    state.editor().cadDrawing.reset();
+    EXPECT_EQ(context.cadModel(), nullptr);
+    EXPECT_FALSE(state.cadDisplayBounds().has_value());
+}
+
+}  // namespace
+}  // namespace quillmark::testing
