@@ -1,0 +1,840 @@
+#include "tools/cad/cad_ac1018_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "shell/common/number_text.h"
+#include "tools/cad/cad_entity_text.h"
+#include "tools/cad/dxf_reader.h"
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Windows-1252's characters at 0x80-0x9F (0 where the code page leaves a hole).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::optional<std::uint8_t> cp1252ByteOf(char32_t c) {
+    if (c <= 0xFF) return static_cast<std::uint8_t>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] != 0 && kCp1252High[i] == c) return static_cast<std::uint8_t>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+std::string upperHex(std::int64_t value, int minDigits = 0) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%0*llX", minDigits,
+                  static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+// One code point of UTF-8 text at `i`; malformed bytes read as U+FFFD, one byte at a time.
+char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = b(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    int length = 0;
+    char32_t cp = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + static_cast<std::size_t>(length) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < length; ++k) {
+        if ((b(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b(i + static_cast<std::size_t>(k)) & 0x3F);
+    }
+    i += static_cast<std::size_t>(length);
+    return cp;
+}
+
+}  // namespace
+
+// ---- values ----
+
+std::string formatDxfReal(double value) {
+    if (value == 0.0 || !std::isfinite(value)) return "0.0";
+    return runtimeDoubleText(value);
+}
+
+std::string encodeDxfText(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = nextCodePoint(utf8, i);
+        if (c < 32 && c != 9) {
+            out += ' ';
+        } else if (const auto byte = cp1252ByteOf(c)) {
+            out += static_cast<char>(*byte);
+        } else if (c > 0xFFFF) {
+            out += '?';
+        } else {
+            out += "\\U+" + upperHex(c, 4);
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> toWindows1252Bytes(const std::u16string& text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size());
+    for (const char16_t unit : text) bytes.push_back(cp1252ByteOf(unit).value_or('?'));
+    return bytes;
+}
+
+std::optional<double> finiteReal(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double v = value.get<double>();
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<std::int64_t> hexColorToRgb(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::string rest = *text;
+    if (const auto hash = rest.find('#'); hash != std::string::npos) rest.erase(hash, 1);
+    if (rest.empty() || rest.size() > 15) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : rest) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return value & 0xFFFFFF;
+}
+
+int nearestAciIndex(std::int64_t rgb) {
+    const auto& palette = aciPalette();
+    const int r = static_cast<int>((rgb >> 16) & 0xFF);
+    const int g = static_cast<int>((rgb >> 8) & 0xFF);
+    const int b = static_cast<int>(rgb & 0xFF);
+    int best = 7;
+    long long bound = 1LL << 30;
+    for (std::size_t i = 1; i < palette.size() && i <= 255; ++i) {
+        const long long dr = palette[i].red() - r;
+        const long long dg = palette[i].green() - g;
+        const long long db = palette[i].blue() - b;
+        const long long d = dr * dr + dg * dg + db * db;
+        if (d < bound) {
+            bound = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+// ---- line writer ----
+
+void DxfGroupBuffer::writeRaw(int code, const std::string& encoded) {
+    text_ += std::to_string(code);
+    text_ += "\r\n";
+    text_ += encoded;
+    text_ += "\r\n";
+}
+
+void DxfGroupBuffer::writeGroup(int code, const std::string& text) {
+    writeRaw(code, encodeDxfText(text));
+}
+
+void DxfGroupBuffer::writeReal(int code, double value) {
+    writeRaw(code, formatDxfReal(value));
+}
+
+void DxfGroupBuffer::writeInt(int code, std::int64_t value) {
+    writeRaw(code, std::to_string(value));
+}
+
+void DxfGroupBuffer::writePoint2(int code, double x, double y) {
+    writeReal(code, x);
+    writeReal(code + 10, y);
+}
+
+void DxfGroupBuffer::writePoint3(int code, double x, double y, double z) {
+    writeReal(code, x);
+    writeReal(code + 10, y);
+    writeReal(code + 20, z);
+}
+
+// ---- writer frame ----
+
+std::string DxfWriter::nextHandle() {
+    return upperHex(handleCounter++);
+}
+
+const std::string& DxfWriter::fixed(DxfFixed role) {
+    std::string& handle = fixed_[static_cast<std::size_t>(role)];
+    if (handle.empty()) handle = nextHandle();
+    return handle;
+}
+
+void DxfWriter::extendExtents(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (!minX) {
+        minX = maxX = x;
+        minY = maxY = y;
+        return;
+    }
+    minX = std::min(*minX, x);
+    maxX = std::max(*maxX, x);
+    minY = std::min(*minY, y);
+    maxY = std::max(*maxY, y);
+}
+
+DxfExportResult exportCadDxf(const std::optional<std::string>& annotations, const Json& drawing,
+                             double unitCode, const Json& rasters) {
+    DxfWriter writer;
+    if (drawing.is_object()) writer.drawing = drawing;
+    writer.annotations = annotations;
+    if (!rasters.is_null() && !rasters.is_array()) {
+        throw DxfWriteTypeError("rasters must be a list");
+    }
+    if (rasters.is_array()) {
+        for (const Json& item : rasters) {
+            if (!item.is_object()) throw DxfWriteTypeError("a raster reference must be a map");
+            writer.rasterRequests.push_back(item);
+        }
+    }
+    writer.unitCode = std::isfinite(unitCode)
+                          ? static_cast<std::int64_t>(std::trunc(std::clamp(unitCode, -1e15, 1e15)))
+                          : 0;
+    return writer.writeDxfAc1018();
+}
+
+DxfExportResult writeCadDxf(const Json& request) {
+    if (!request.is_object()) throw DxfWriteTypeError("the export request must be a map");
+    const auto member = [&](const char* key) -> const Json* {
+        const auto it = request.find(key);
+        return it == request.end() || it->is_null() ? nullptr : &*it;
+    };
+    std::optional<std::string> annotations;
+    if (const Json* a = member("annotations")) {
+        if (!a->is_string()) throw DxfWriteTypeError("annotations must be a text");
+        annotations = a->get<std::string>();
+    }
+    double unitCode = 0;
+    if (const Json* u = member("unitCode")) {
+        if (!u->is_number()) throw DxfWriteTypeError("unitCode must be a number");
+        unitCode = u->get<double>();
+    }
+    const Json* rasters = member("rasters");
+    if (rasters && !rasters->is_array()) throw DxfWriteTypeError("rasters must be a list");
+    const Json* drawing = member("drawing");
+    return exportCadDxf(annotations, drawing ? *drawing : Json(), unitCode,
+                        rasters ? *rasters : Json::array());
+}
+
+DxfExportResult DxfWriter::writeDxfAc1018() {
+    readRasterReferences();
+    addDefaultDxfRecords();
+    if (drawing) prepareDxfDrawing(*drawing);
+    for (const DxfRasterEntry& raster : rasters) writeDxfImage(raster);
+    if (drawing) routeDrawingEntities();
+    if (annotations) mergeAnnotationEntities(*annotations);
+
+    DxfGroupBuffer tables;
+    writeTablesSection(tables);
+    DxfGroupBuffer blocksSection;
+    writeBlocksSection(blocksSection);
+    DxfGroupBuffer objectsSection;
+    writeObjectsSection(objectsSection);
+
+    DxfGroupBuffer out;
+    writeHeaderSection(out);
+    writeClassesSection(out);
+    out.append(tables);
+    out.append(blocksSection);
+    out.writeGroup(0, "SECTION");
+    out.writeGroup(2, "ENTITIES");
+    out.append(modelSpace);
+    out.append(paperSpace);
+    out.writeGroup(0, "ENDSEC");
+    out.append(objectsSection);
+    out.writeGroup(0, "EOF");
+
+    // The buffers already hold one Windows-1252 byte per character.
+    const std::string& text = out.text();
+    return {std::vector<std::uint8_t>(text.begin(), text.end()), skipped};
+}
+
+// ---- HEADER and CLASSES ----
+
+namespace {
+
+std::optional<double> headerReal(const Json& header, const char* name) {
+    const auto it = header.find(name);
+    if (it == header.end()) return std::nullopt;
+    return finiteReal(*it);
+}
+
+bool isMetricUnit(std::int64_t code) {
+    return (code >= 4 && code <= 7) || (code >= 12 && code <= 17);
+}
+bool isImperialUnit(std::int64_t code) {
+    return (code >= 1 && code <= 3) || (code >= 8 && code <= 10);
+}
+
+}  // namespace
+
+void DxfWriter::writeHeaderSection(DxfGroupBuffer& out) {
+    out.writeGroup(0, "SECTION");
+    out.writeGroup(2, "HEADER");
+    const auto variable = [&](const char* name) { out.writeGroup(9, name); };
+    variable("$ACADVER");
+    out.writeGroup(1, "AC1018");
+    variable("$DWGCODEPAGE");
+    out.writeGroup(3, "ANSI_1252");
+    variable("$INSBASE");
+    out.writePoint3(10, 0, 0, 0);
+    const bool extents = hasExtents();
+    variable("$EXTMIN");
+    if (extents)
+        out.writePoint3(10, *minX, *minY, 0);
+    else
+        out.writePoint3(10, 1e20, 1e20, 1e20);
+    variable("$EXTMAX");
+    if (extents)
+        out.writePoint3(10, *maxX, *maxY, 0);
+    else
+        out.writePoint3(10, -1e20, -1e20, -1e20);
+    variable("$LIMMIN");
+    if (extents)
+        out.writePoint2(10, *minX, *minY);
+    else
+        out.writePoint2(10, 0, 0);
+    variable("$LIMMAX");
+    if (extents)
+        out.writePoint2(10, *maxX, *maxY);
+    else
+        out.writePoint2(10, 12, 9);
+    const auto positive = [&](const char* name, double fallback) {
+        const auto v = headerReal(sourceHeader, name);
+        return v && *v > 0 ? *v : fallback;
+    };
+    const auto truncatedIn = [&](const char* name, double low, double high,
+                                 std::int64_t fallback) -> std::int64_t {
+        const auto v = headerReal(sourceHeader, name);
+        if (!v) return fallback;
+        const double t = std::trunc(*v);
+        return t >= low && t <= high ? static_cast<std::int64_t>(t) : fallback;
+    };
+    variable("$LTSCALE");
+    out.writeReal(40, positive("LTSCALE", 1.0));
+    variable("$TEXTSIZE");
+    out.writeReal(40, positive("TEXTSIZE", 2.5));
+    variable("$TEXTSTYLE");
+    out.writeGroup(7, "Standard");
+    variable("$CLAYER");
+    out.writeGroup(8, "0");
+    variable("$CELTYPE");
+    out.writeGroup(6, "ByLayer");
+    variable("$CECOLOR");
+    out.writeInt(62, 256);
+    variable("$DIMSTYLE");
+    out.writeGroup(2, "Standard");
+    variable("$LUNITS");
+    out.writeInt(70, truncatedIn("LUNITS", 1, 5, 2));
+    variable("$LUPREC");
+    out.writeInt(70, truncatedIn("LUPREC", 0, 8, 4));
+    variable("$PDMODE");
+    out.writeInt(70, truncatedIn("PDMODE", -1e15, 1e15, 0));
+    variable("$PDSIZE");
+    out.writeReal(40, headerReal(sourceHeader, "PDSIZE").value_or(0.0));
+    variable("$CMLSTYLE");
+    out.writeGroup(2, "Standard");
+    const std::int64_t insUnits = unitCode >= 0 && unitCode <= 24 ? unitCode : 0;
+    variable("$INSUNITS");
+    out.writeInt(70, insUnits);
+    int measurement = 0;
+    if (isMetricUnit(insUnits))
+        measurement = 1;
+    else if (isImperialUnit(insUnits))
+        measurement = 0;
+    else
+        measurement = truncatedIn("MEASUREMENT", 1, 1, 0) == 1 ? 1 : 0;
+    variable("$MEASUREMENT");
+    out.writeInt(70, measurement);
+    variable("$PSTYLEMODE");
+    out.writeInt(290, 1);
+    variable("$HANDSEED");
+    out.writeRaw(5, upperHex(handleCounter));
+    out.writeGroup(0, "ENDSEC");
+}
+
+namespace {
+
+void writeClassRecord(DxfGroupBuffer& out, const char* dxfName, const char* className,
+                      const char* application, int proxyFlags, std::int64_t instances,
+                      bool isEntity) {
+    out.writeGroup(0, "CLASS");
+    out.writeGroup(1, dxfName);
+    out.writeGroup(2, className);
+    out.writeGroup(3, application);
+    out.writeInt(90, proxyFlags);
+    out.writeInt(91, instances);
+    out.writeInt(280, 0);
+    out.writeInt(281, isEntity ? 1 : 0);
+}
+
+}  // namespace
+
+void DxfWriter::writeClassesSection(DxfGroupBuffer& out) {
+    out.writeGroup(0, "SECTION");
+    out.writeGroup(2, "CLASSES");
+    writeClassRecord(out, "ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "ObjectDBX Classes",
+                     0, 1, false);
+    writeClassRecord(out, "ACDBPLACEHOLDER", "AcDbPlaceHolder", "ObjectDBX Classes", 0, 1, false);
+    writeClassRecord(out, "LAYOUT", "AcDbLayout", "ObjectDBX Classes", 0, 2, false);
+    const auto n = static_cast<std::int64_t>(rasters.size());
+    if (n > 0) {
+        writeClassRecord(out, "IMAGE", "AcDbRasterImage", "ISM", 127, n, true);
+        writeClassRecord(out, "IMAGEDEF", "AcDbRasterImageDef", "ISM", 0, n, false);
+        writeClassRecord(out, "IMAGEDEF_REACTOR", "AcDbRasterImageDefReactor", "ISM", 1, n, false);
+        writeClassRecord(out, "RASTERVARIABLES", "AcDbRasterVariables", "ISM", 0, 1, false);
+    }
+    out.writeGroup(0, "ENDSEC");
+}
+
+// ---- TABLES and BLOCKS ----
+
+namespace {
+
+void writeTableHead(DxfGroupBuffer& out, const char* name, const std::string& handle,
+                    std::size_t count) {
+    out.writeGroup(0, "TABLE");
+    out.writeGroup(2, name);
+    out.writeRaw(5, handle);
+    out.writeRaw(330, "0");
+    out.writeGroup(100, "AcDbSymbolTable");
+    out.writeInt(70, static_cast<std::int64_t>(count));
+}
+
+void writeRecordHead(DxfGroupBuffer& out, const char* kind, const std::string& handle,
+                     const std::string& table, const char* subclass, int handleCode = 5) {
+    out.writeGroup(0, kind);
+    out.writeRaw(handleCode, handle);
+    out.writeRaw(330, table);
+    out.writeGroup(100, "AcDbSymbolTableRecord");
+    out.writeGroup(100, subclass);
+}
+
+}  // namespace
+
+void DxfWriter::writeTablesSection(DxfGroupBuffer& out) {
+    out.writeGroup(0, "SECTION");
+    out.writeGroup(2, "TABLES");
+
+    // VPORT
+    {
+        const std::string table = fixed(DxfFixed::VportTable);
+        writeTableHead(out, "VPORT", table, 1);
+        writeRecordHead(out, "VPORT", nextHandle(), table, "AcDbViewportTableRecord");
+        double cx = 0, cy = 0, height = 100;
+        if (hasExtents()) {
+            cx = (*minX + *maxX) / 2;
+            cy = (*minY + *maxY) / 2;
+            height = std::max({*maxY - *minY, (*maxX - *minX) / 1.5, 0.000001}) * 1.1;
+        }
+        out.writeGroup(2, "*Active");
+        out.writeInt(70, 0);
+        out.writePoint2(10, 0, 0);
+        out.writePoint2(11, 1, 1);
+        out.writePoint2(12, cx, cy);
+        out.writePoint2(13, 0, 0);
+        out.writePoint2(14, 1, 1);
+        out.writePoint2(15, 1, 1);
+        out.writePoint3(16, 0, 0, 1);
+        out.writePoint3(17, 0, 0, 0);
+        out.writeReal(40, height);
+        out.writeReal(41, 1.5);
+        out.writeReal(42, 50.0);
+        out.writeReal(43, 0);
+        out.writeReal(44, 0);
+        out.writeReal(50, 0);
+        out.writeReal(51, 0);
+        out.writeInt(71, 0);
+        out.writeInt(72, 1000);
+        out.writeInt(73, 1);
+        out.writeInt(74, 3);
+        for (int code = 75; code <= 78; ++code) out.writeInt(code, 0);
+        out.writeGroup(0, "ENDTAB");
+    }
+    // LTYPE
+    {
+        const std::string table = fixed(DxfFixed::LtypeTable);
+        writeTableHead(out, "LTYPE", table, linetypes.size());
+        for (const DxfLinetypeEntry& entry : linetypes.entries) {
+            writeRecordHead(out, "LTYPE", nextHandle(), table, "AcDbLinetypeTableRecord");
+            out.writeGroup(2, entry.name);
+            out.writeInt(70, 0);
+            out.writeGroup(3, entry.description);
+            out.writeInt(72, 65);
+            out.writeInt(73, static_cast<std::int64_t>(entry.dashes.size()));
+            double total = 0;
+            for (const double dash : entry.dashes) total += std::fabs(dash);
+            out.writeReal(40, total);
+            for (const double dash : entry.dashes) {
+                out.writeReal(49, dash);
+                out.writeInt(74, 0);
+            }
+        }
+        out.writeGroup(0, "ENDTAB");
+    }
+    // LAYER
+    {
+        const std::string table = fixed(DxfFixed::LayerTable);
+        writeTableHead(out, "LAYER", table, layers.size());
+        for (const DxfLayerEntry& entry : layers.entries) {
+            writeRecordHead(out, "LAYER", nextHandle(), table, "AcDbLayerTableRecord");
+            out.writeGroup(2, entry.name);
+            out.writeInt(70, entry.frozen && entry.name != "0" ? 1 : 0);
+            out.writeInt(62, entry.off ? -entry.colorIndex : entry.colorIndex);
+            if (entry.trueColor) out.writeInt(420, *entry.trueColor);
+            const DxfLinetypeEntry* linetype = linetypes.find(upperDxfText(entry.linetype));
+            out.writeGroup(6, linetype ? entry.linetype : std::string("Continuous"));
+            out.writeInt(370, -3);
+            out.writeRaw(390, fixed(DxfFixed::NormalPlaceholder));
+        }
+        out.writeGroup(0, "ENDTAB");
+    }
+    // STYLE
+    std::optional<std::string> standardStyleHandle;
+    {
+        const std::string table = fixed(DxfFixed::StyleTable);
+        writeTableHead(out, "STYLE", table, textStyles.size());
+        for (const DxfTextStyleEntry& entry : textStyles.entries) {
+            const std::string handle = nextHandle();
+            if (entry.name == "Standard" && !standardStyleHandle) standardStyleHandle = handle;
+            writeRecordHead(out, "STYLE", handle, table, "AcDbTextStyleTableRecord");
+            out.writeGroup(2, entry.name);
+            out.writeInt(70, entry.flags);
+            out.writeReal(40, entry.fixedHeight);
+            out.writeReal(41, entry.widthFactor);
+            out.writeReal(50, entry.obliqueAngle);
+            out.writeInt(71, entry.generationFlags);
+            out.writeReal(42, entry.lastHeight);
+            out.writeGroup(3, entry.fontFile);
+            out.writeGroup(4, entry.bigFontFile);
+        }
+        out.writeGroup(0, "ENDTAB");
+    }
+    for (const auto& [role, name] :
+         {std::pair{DxfFixed::ViewTable, "VIEW"}, std::pair{DxfFixed::UcsTable, "UCS"}}) {
+        writeTableHead(out, name, fixed(role), 0);
+        out.writeGroup(0, "ENDTAB");
+    }
+    // APPID
+    {
+        const std::string table = fixed(DxfFixed::AppidTable);
+        writeTableHead(out, "APPID", table, 1);
+        writeRecordHead(out, "APPID", nextHandle(), table, "AcDbRegAppTableRecord");
+        out.writeGroup(2, "ACAD");
+        out.writeInt(70, 0);
+        out.writeGroup(0, "ENDTAB");
+    }
+    // DIMSTYLE: the record's handle is drawn before the table's.
+    {
+        const std::string record = nextHandle();
+        const std::string table = fixed(DxfFixed::DimstyleTable);
+        writeTableHead(out, "DIMSTYLE", table, 1);
+        out.writeGroup(100, "AcDbDimStyleTable");
+        out.writeInt(71, 1);
+        out.writeRaw(340, record);
+        writeRecordHead(out, "DIMSTYLE", record, table, "AcDbDimStyleTableRecord", 105);
+        out.writeGroup(2, "Standard");
+        out.writeInt(70, 0);
+        if (standardStyleHandle) out.writeRaw(340, *standardStyleHandle);
+        out.writeGroup(0, "ENDTAB");
+    }
+    // BLOCK_RECORD
+    {
+        const std::string table = fixed(DxfFixed::BlockRecordTable);
+        writeTableHead(out, "BLOCK_RECORD", table, blocks.size() + 2);
+        const std::string model = fixed(DxfFixed::ModelSpaceRecord);
+        const std::string modelLayout = fixed(DxfFixed::ModelLayout);
+        const std::string paper = fixed(DxfFixed::PaperSpaceRecord);
+        const std::string paperLayout = fixed(DxfFixed::PaperLayout);
+        writeRecordHead(out, "BLOCK_RECORD", model, table, "AcDbBlockTableRecord");
+        out.writeGroup(2, "*Model_Space");
+        out.writeRaw(340, modelLayout);
+        writeRecordHead(out, "BLOCK_RECORD", paper, table, "AcDbBlockTableRecord");
+        out.writeGroup(2, "*Paper_Space");
+        out.writeRaw(340, paperLayout);
+        for (const DxfBlockEntry& block : blocks.entries) {
+            writeRecordHead(out, "BLOCK_RECORD", block.recordHandle, table, "AcDbBlockTableRecord");
+            out.writeGroup(2, block.name);
+            out.writeRaw(340, "0");
+        }
+        out.writeGroup(0, "ENDTAB");
+    }
+    out.writeGroup(0, "ENDSEC");
+}
+
+namespace {
+
+void writeBlockDefinition(DxfGroupBuffer& out, const std::string& begin, const std::string& end,
+                          const std::string& record, const std::string& name, int flags,
+                          const std::array<double, 3>& base, bool paperSpace,
+                          const DxfGroupBuffer* entities) {
+    out.writeGroup(0, "BLOCK");
+    out.writeRaw(5, begin);
+    out.writeRaw(330, record);
+    out.writeGroup(100, "AcDbEntity");
+    if (paperSpace) out.writeInt(67, 1);
+    out.writeGroup(8, "0");
+    out.writeGroup(100, "AcDbBlockBegin");
+    out.writeGroup(2, name);
+    out.writeInt(70, flags);
+    out.writePoint3(10, base[0], base[1], base[2]);
+    out.writeGroup(3, name);
+    out.writeGroup(1, "");
+    if (entities) out.append(*entities);
+    out.writeGroup(0, "ENDBLK");
+    out.writeRaw(5, end);
+    out.writeRaw(330, record);
+    out.writeGroup(100, "AcDbEntity");
+    if (paperSpace) out.writeInt(67, 1);
+    out.writeGroup(8, "0");
+    out.writeGroup(100, "AcDbBlockEnd");
+}
+
+}  // namespace
+
+void DxfWriter::writeBlocksSection(DxfGroupBuffer& out) {
+    out.writeGroup(0, "SECTION");
+    out.writeGroup(2, "BLOCKS");
+    {
+        const std::string begin = fixed(DxfFixed::ModelSpaceBlock);
+        const std::string end = fixed(DxfFixed::ModelSpaceEnd);
+        writeBlockDefinition(out, begin, end, fixed(DxfFixed::ModelSpaceRecord), "*Model_Space", 0,
+                             {0, 0, 0}, false, nullptr);
+    }
+    {
+        const std::string begin = fixed(DxfFixed::PaperSpaceBlock);
+        const std::string end = fixed(DxfFixed::PaperSpaceEnd);
+        writeBlockDefinition(out, begin, end, fixed(DxfFixed::PaperSpaceRecord), "*Paper_Space", 0,
+                             {0, 0, 0}, true, nullptr);
+    }
+    for (const DxfBlockEntry& block : blocks.entries) {
+        writeBlockDefinition(out, block.beginHandle, block.endHandle, block.recordHandle,
+                             block.name, block.flags, block.basePoint, false, &block.entities);
+    }
+    out.writeGroup(0, "ENDSEC");
+}
+
+// ---- OBJECTS ----
+
+namespace {
+
+void writeReactors(DxfGroupBuffer& out, const std::string& owner) {
+    out.writeGroup(102, "{ACAD_REACTORS");
+    out.writeRaw(330, owner);
+    out.writeGroup(102, "}");
+}
+
+void writeDictionary(DxfGroupBuffer& out, const std::string& handle, const std::string& owner,
+                     const std::vector<std::pair<std::string, std::string>>& entries) {
+    out.writeGroup(0, "DICTIONARY");
+    out.writeRaw(5, handle);
+    if (owner != "0") writeReactors(out, owner);
+    out.writeRaw(330, owner);
+    out.writeGroup(100, "AcDbDictionary");
+    out.writeInt(281, 1);
+    for (const auto& [name, target] : entries) {
+        out.writeGroup(3, name);
+        out.writeRaw(350, target);
+    }
+}
+
+}  // namespace
+
+void DxfWriter::writeObjectsSection(DxfGroupBuffer& out) {
+    out.writeGroup(0, "SECTION");
+    out.writeGroup(2, "OBJECTS");
+    const bool withRasters = !rasters.empty();
+    const std::string root = fixed(DxfFixed::RootDictionary);
+    std::vector<std::pair<std::string, std::string>> rootEntries;
+    rootEntries.emplace_back("ACAD_GROUP", fixed(DxfFixed::GroupDictionary));
+    if (withRasters) {
+        rootEntries.emplace_back("ACAD_IMAGE_DICT", fixed(DxfFixed::ImageDictionary));
+        rootEntries.emplace_back("ACAD_IMAGE_VARS", fixed(DxfFixed::RasterVariables));
+    }
+    rootEntries.emplace_back("ACAD_LAYOUT", fixed(DxfFixed::LayoutDictionary));
+    rootEntries.emplace_back("ACAD_MLINESTYLE", fixed(DxfFixed::MlineStyleDictionary));
+    rootEntries.emplace_back("ACAD_PLOTSETTINGS", fixed(DxfFixed::PlotSettingsDictionary));
+    rootEntries.emplace_back("ACAD_PLOTSTYLENAME", fixed(DxfFixed::PlotStyleNameDictionary));
+    writeDictionary(out, root, "0", rootEntries);
+    writeDictionary(out, fixed(DxfFixed::GroupDictionary), root, {});
+    const std::string layoutDict = fixed(DxfFixed::LayoutDictionary);
+    writeDictionary(
+        out, layoutDict, root,
+        {{"Model", fixed(DxfFixed::ModelLayout)}, {paperLayoutName, fixed(DxfFixed::PaperLayout)}});
+    const std::string mlineDict = fixed(DxfFixed::MlineStyleDictionary);
+    writeDictionary(out, mlineDict, root, {{"Standard", fixed(DxfFixed::StandardMlineStyle)}});
+    writeDictionary(out, fixed(DxfFixed::PlotSettingsDictionary), root, {});
+
+    const std::string plotStyles = fixed(DxfFixed::PlotStyleNameDictionary);
+    const std::string placeholder = fixed(DxfFixed::NormalPlaceholder);
+    out.writeGroup(0, "ACDBDICTIONARYWDFLT");
+    out.writeRaw(5, plotStyles);
+    writeReactors(out, root);
+    out.writeRaw(330, root);
+    out.writeGroup(100, "AcDbDictionary");
+    out.writeInt(281, 1);
+    out.writeGroup(3, "Normal");
+    out.writeRaw(350, placeholder);
+    out.writeGroup(100, "AcDbDictionaryWithDefault");
+    out.writeRaw(340, placeholder);
+
+    out.writeGroup(0, "ACDBPLACEHOLDER");
+    out.writeRaw(5, placeholder);
+    writeReactors(out, plotStyles);
+    out.writeRaw(330, plotStyles);
+
+    out.writeGroup(0, "MLINESTYLE");
+    out.writeRaw(5, fixed(DxfFixed::StandardMlineStyle));
+    writeReactors(out, mlineDict);
+    out.writeRaw(330, mlineDict);
+    out.writeGroup(100, "AcDbMlineStyle");
+    out.writeGroup(2, "Standard");
+    out.writeInt(70, 0);
+    out.writeGroup(3, "");
+    out.writeInt(62, 256);
+    out.writeReal(51, 90.0);
+    out.writeReal(52, 90.0);
+    out.writeInt(71, 2);
+    for (const double offset : {0.5, -0.5}) {
+        out.writeReal(49, offset);
+        out.writeInt(62, 256);
+        out.writeGroup(6, "BYLAYER");
+    }
+
+    const auto layout = [&](const std::string& handle, const std::string& name, int tab,
+                            const std::string& record) {
+        const bool model = tab == 0;
+        out.writeGroup(0, "LAYOUT");
+        out.writeRaw(5, handle);
+        writeReactors(out, layoutDict);
+        out.writeRaw(330, layoutDict);
+        out.writeGroup(100, "AcDbPlotSettings");
+        out.writeGroup(1, "");
+        out.writeGroup(2, "none_device");
+        out.writeGroup(4, "");
+        out.writeGroup(6, "");
+        for (const int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 140, 141}) {
+            out.writeReal(code, 0);
+        }
+        out.writeReal(142, 1);
+        out.writeReal(143, 1);
+        out.writeInt(70, model ? 1712 : 688);
+        out.writeInt(72, 0);
+        out.writeInt(73, 0);
+        out.writeInt(74, 5);
+        out.writeGroup(7, "");
+        out.writeInt(75, 16);
+        out.writeReal(147, 1);
+        out.writeInt(76, 0);
+        out.writeInt(77, 2);
+        out.writeInt(78, 300);
+        out.writeReal(148, 0);
+        out.writeReal(149, 0);
+        out.writeGroup(100, "AcDbLayout");
+        out.writeGroup(1, name);
+        out.writeInt(70, 1);
+        out.writeInt(71, tab);
+        out.writePoint2(10, 0, 0);
+        out.writePoint2(11, 12, 9);
+        out.writePoint3(12, 0, 0, 0);
+        if (model && hasExtents()) {
+            out.writePoint3(14, *minX, *minY, 0);
+            out.writePoint3(15, *maxX, *maxY, 0);
+        } else {
+            out.writePoint3(14, 1e20, 1e20, 1e20);
+            out.writePoint3(15, -1e20, -1e20, -1e20);
+        }
+        out.writeReal(146, 0);
+        out.writePoint3(13, 0, 0, 0);
+        out.writePoint3(16, 1, 0, 0);
+        out.writePoint3(17, 0, 1, 0);
+        out.writeInt(76, 0);
+        out.writeRaw(330, record);
+    };
+    layout(fixed(DxfFixed::ModelLayout), "Model", 0, fixed(DxfFixed::ModelSpaceRecord));
+    layout(fixed(DxfFixed::PaperLayout), paperLayoutName, 1, fixed(DxfFixed::PaperSpaceRecord));
+
+    if (withRasters) {
+        const std::string imageDict = fixed(DxfFixed::ImageDictionary);
+        std::vector<std::pair<std::string, std::string>> images;
+        for (const DxfRasterEntry& raster : rasters) {
+            images.emplace_back("QUILLMARK_" + raster.imageDefHandle, raster.imageDefHandle);
+        }
+        writeDictionary(out, imageDict, root, images);
+        out.writeGroup(0, "RASTERVARIABLES");
+        out.writeRaw(5, fixed(DxfFixed::RasterVariables));
+        writeReactors(out, root);
+        out.writeRaw(330, root);
+        out.writeGroup(100, "AcDbRasterVariables");
+        out.writeInt(90, 0);
+        out.writeInt(70, 1);
+        out.writeInt(71, 1);
+        out.writeInt(72, 0);
+        for (const DxfRasterEntry& raster : rasters) {
+            out.writeGroup(0, "IMAGEDEF");
+            out.writeRaw(5, raster.imageDefHandle);
+            out.writeGroup(102, "{ACAD_REACTORS");
+            out.writeRaw(330, imageDict);
+            out.writeRaw(330, raster.reactorHandle);
+            out.writeGroup(102, "}");
+            out.writeRaw(330, imageDict);
+            out.writeGroup(100, "AcDbRasterImageDef");
+            out.writeInt(90, 0);
+            out.writeGroup(1, raster.path);
+            out.writeReal(10, raster.placement[6]);
+            out.writeReal(20, raster.placement[7]);
+            out.writeReal(11, 1.0);
+            out.writeReal(21, 1.0);
+            out.writeInt(280, 1);
+            out.writeInt(281, 0);
+            out.writeGroup(0, "IMAGEDEF_REACTOR");
+            out.writeRaw(5, raster.reactorHandle);
+            out.writeRaw(330, raster.imageHandle);
+            out.writeGroup(100, "AcDbRasterImageDefReactor");
+            out.writeInt(90, 2);
+            out.writeRaw(330, raster.imageHandle);
+        }
+    }
+    out.writeGroup(0, "ENDSEC");
+}
+
+}  // namespace quillmark::cad

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <map>
+#include <sstream>
+
+#include "ac1018_test_support.h"
+
+namespace quillmark::cad {
+namespace {
+
+using test::Json;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ToolRun run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(120000)) return {};
+    return {process.exitCode(), process.readAll().toStdString()};
+}
+
+bool hasEzdxf() {
+    return run("python3", {"-c", "import ezdxf"}).exitCode == 0;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name,
+                  const std::vector<std::uint8_t>& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+// The fixture drawing with its view edits, one map raster and a few annotation entities.
+DxfExportResult editedExport() {
+    Json stored = test::storedFixture();
+    stored["deletedHandles"] = Json::array({"55"});
+    stored["textOverrides"]["61"] = "\u09AA\u09CD\u09B2\u099F \u09E7\u09E8";
+    stored["layerColors"]["Roads"] = "#0000FF";
+    const std::string annotations =
+        "0\r\nSECTION\r\n2\r\nENTITIES\r\n"
+        "0\r\nLWPOLYLINE\r\n8\r\nPLOT_LABELS\r\n100\r\nAcDbEntity\r\n100\r\nAcDbPolyline\r\n"
+        "90\r\n2\r\n70\r\n0\r\n10\r\n0\r\n20\r\n0\r\n10\r\n40\r\n20\r\n40\r\n"
+        "0\r\nCIRCLE\r\n8\r\nPLOT_LABELS\r\n100\r\nAcDbEntity\r\n100\r\nAcDbCircle\r\n"
+        "10\r\n50\r\n20\r\n50\r\n30\r\n0\r\n40\r\n5\r\n"
+        "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    const Json request = {
+        {"drawing", stored},
+        {"annotations", annotations},
+        {"rasters",
+         Json::array({Json{{"path", "maps/sheet-1.png"},
+                           {"transform", {-10, -10, 0.05, 0, 0, 0.05, 200, 100, 1.0, 0.0}}}})},
+        {"unitCode", 6}};
+    return writeCadDxf(request);
+}
+
+TEST(Ac1018Interop, EzdxfAuditsTheWrittenDrawingWithoutErrors) {
+    if (!hasEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not available";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeFile(dir, "edited.dxf", editedExport().bytes);
+    const ToolRun audit =
+        run("python3",
+            {"-c",
+             "import sys, ezdxf\n"
+             "from ezdxf import recover\n"
+             "d, auditor = recover.readfile(sys.argv[1])\n"
+             "msp = d.modelspace()\n"
+             "kinds = {}\n"
+             "for e in msp: kinds[e.dxftype()] = kinds.get(e.dxftype(), 0) + 1\n"
+             "print(d.dxfversion, len(auditor.errors), sorted(kinds.items()))\n"
+             "for e in auditor.errors: print('error', e.message)\n"
+             "img = msp.query('IMAGE')[0]\n"
+             "ins = msp.query('INSERT')[0]\n"
+             "attribs = [a.dxf.text for a in ins.attribs]\n"
+             "paper = [e.dxftype() for e in d.layout('Layout1')]\n"
+             "ok = (not auditor.has_errors and d.dxfversion == 'AC1018'\n"
+             "      and kinds == {'LINE': 1, 'ARC': 1, 'CIRCLE': 2, 'LWPOLYLINE': 2, 'SOLID': 1,\n"
+             "                    'TEXT': 2, 'MTEXT': 1, 'INSERT': 1, 'IMAGE': 1,\n"
+             "                    'POLYLINE': 1}\n"
+             "      and img.image_def.dxf.filename == 'maps/sheet-1.png'\n"
+             "      and attribs == ['Rahim'] and paper == ['LINE']\n"
+             "      and d.layers.get('Roads').dxf.color == 5\n"
+             "      and 'MARK' in d.blocks and 'MAP_IMAGES' in d.layers)\n"
+             "print('attribs', attribs, 'paper', paper)\n"
+             "sys.exit(0 if ok else 1)\n",
+             path});
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+}
+
+TEST(Ac1018Interop, OgrinfoReadsTheLayersAndEntities) {
+    if (run("ogrinfo", {"--version"}).exitCode != 0) GTEST_SKIP() << "ogrinfo is not available";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeFile(dir, "edited.dxf", editedExport().bytes);
+    const ToolRun counts = run("ogrinfo", {"-ro", "-q", path, "-dialect", "SQLite", "-sql",
+                                           "SELECT Layer, COUNT(*) AS n FROM entities "
+                                           "GROUP BY Layer ORDER BY Layer"});
+    ASSERT_EQ(counts.exitCode, 0) << counts.output;
+    EXPECT_EQ(counts.output.find("ERROR"), std::string::npos) << counts.output;
+    std::map<std::string, int> perLayer;
+    std::string layer;
+    std::istringstream lines(counts.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto at = line.find("Layer (String) = "); at != std::string::npos) {
+            layer = line.substr(at + 17);
+        } else if (const auto n = line.find("n (Integer) = "); n != std::string::npos) {
+            perLayer[layer] = std::stoi(line.substr(n + 14));
+        }
+    }
+    // Roads keeps one line after the deletion; the annotations land on their own layer.
+    EXPECT_EQ(perLayer["Roads"], 1) << counts.output;
+    EXPECT_EQ(perLayer["PLOT_LABELS"], 2) << counts.output;
+    EXPECT_EQ(perLayer["PLOTS"], 4) << counts.output;  // arc, two polylines, text
+    EXPECT_EQ(perLayer["HIDDEN_NOTES"], 1) << counts.output;
+}
+
+}  // namespace
+}  // namespace quillmark::cad
