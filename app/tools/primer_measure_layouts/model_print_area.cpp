@@ -1,0 +1,66 @@
+#include "tools/primer_measure_layouts/model_print_area.h"
+
+#include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_cadedit/measure_cad_edits.h"
+#include "tools/primer_measure_export/model_print.h"
+#include "tools/primer_measure_layouts/layout_print.h"
+#include "tools/primer_measure_layouts/print_area.h"
+#include "tools/primer_measure_partition/editor_sheets.h"
+
+namespace quillmark::primer {
+
+framework::Future<void> openCadPrint(MeasureEditorState& state, std::optional<QRectF> chosenArea,
+                                     bool selectionOnly, const DrawingRenderServices& services,
+                                     const ModelPdfDelivery& delivery) {
+    if (chosenArea) return printModel(state, chosenArea, false, services, delivery);
+    if (selectionOnly) return printModel(state, std::nullopt, true, services, delivery);
+
+    const PrintSelection selection = printSelection(state);
+    PrintAreaOffer offer;
+    offer.somethingSelected = selection.somethingSelected();
+    offer.selectionBoundsExist = selection.bounds.has_value();
+    offer.printWindowHeld = heldPrintWindow(state).has_value();
+    if (state.editor().cadDrawing) {
+        if (const std::optional<cad::CadDrawing> drawing = measureCadModel(state)) {
+            for (const CadLayout& layout : listCadLayouts(*drawing)) {
+                offer.layouts.emplace_back(layout.handle, layout.name);
+            }
+        }
+    }
+    const MeasureEditorPtr editor = state.editorPtr();
+    MeasureEditorState* at = &state;
+    const std::optional<QRectF> bounds = selection.bounds;
+    return showPrintAreaDialog(state, printAreaOptions(offer))
+        .then([editor, at, bounds, services,
+               delivery](const std::optional<std::string>& key) -> framework::Future<void> {
+            if (!key || !editor->mounted() || at->disposed()) return framework::readyFuture();
+            const ResolvedPrintArea resolved =
+                resolvePrintArea(*key, visibleArea(*at), heldPrintWindow(*at), bounds);
+            if (resolved.startWindowTool) {
+                setHeldPrintWindow(*at, std::nullopt);
+                selectMeasureTool(*at, MeasureEditorTool::modelWindow);
+                if (at->tool == MeasureEditorTool::modelWindow) {
+                    at->setStatusHint(QString::fromUtf8(kPrintWindowHint));
+                }
+                at->update();
+                return framework::readyFuture();
+            }
+            if (resolved.layoutHandle) {
+                return printLayout(*at, *resolved.layoutHandle, services, delivery);
+            }
+            if (resolved.onlySelection) {
+                return printModel(*at, std::nullopt, true, services, delivery);
+            }
+            return printModel(*at, resolved.area, false, services, delivery);
+        });
+}
+
+framework::Future<void> useModelWindow(MeasureEditorState& state, const QRectF& rect,
+                                       const DrawingRenderServices& services,
+                                       const ModelPdfDelivery& delivery) {
+    setHeldPrintWindow(state, rect);
+    return openCadPrint(state, rect, false, services, delivery);
+}
+
+}  // namespace quillmark::primer

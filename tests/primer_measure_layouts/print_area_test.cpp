@@ -1,0 +1,380 @@
+// The print area: the dialog's offered lines for a state, the rectangle each choice resolves
+// to, the selection's print rectangle, the paper sizes and the layout paper line; the print
+// area dialog and the "window" choice on a live editor; the print and export menu's rows; and
+// the measurement report's rows and total.
+
+#include "tools/primer_measure_layouts/print_area.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <cmath>
+#include <numbers>
+
+#include "../framework/test_support.h"
+#include "../primer_measure_state/state_test_support.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/primer_store/measure_editor.h"
+#include "tools/cad/dxf_reader.h"
+#include "tools/primer_measure/measure_label_units.h"
+#include "tools/primer_measure/measure_settings.h"
+#include "tools/primer_measure_export/drawing_export.h"
+#include "tools/primer_measure_export/measurement_report.h"
+#include "tools/primer_measure_export/model_pdf.h"
+#include "tools/primer_measure_layouts/export_menu.h"
+#include "tools/primer_measure_layouts/layout_print.h"
+#include "tools/primer_measure_layouts/model_print_area.h"
+
+namespace quillmark::primer {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> keysOf(const std::vector<PrintAreaOption>& options) {
+    std::vector<std::string> keys;
+    for (const PrintAreaOption& o : options) keys.push_back(o.key);
+    return keys;
+}
+
+TEST(PrintArea, OfferedLinesForAState) {
+    struct Case {
+        const char* name;
+        PrintAreaOffer offer;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {"all", "view", "window"}},
+        {"selection", {true, true, false, {}}, {"only", "all", "view", "window", "selection"}},
+        {"held window", {false, false, true, {}}, {"all", "view", "window", "chosen"}},
+        // Two layouts of one name stay apart by their handles, in layout order.
+        {"layouts",
+         {false, false, false, {{"40", "Plan"}, {"41", "Plan"}}},
+         {"all", "view", "window", "layout:40", "layout:41"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keysOf(printAreaOptions(c.offer)), c.keys);
+    }
+    const auto all = printAreaOptions({true, true, true, {{"40", "Plan"}}});
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[0].text, kPrintAreaOnly);
+    EXPECT_EQ(all[4].text, kPrintAreaChosen);
+    EXPECT_EQ(all[6].text, std::string(kPrintAreaLayoutPrefix) + "Plan");
+}
+
+TEST(PrintArea, ChoiceGivesItsRectangle) {
+    const QRectF visible(0, 0, 800, 600);
+    const QRectF held(10, 20, 30, 40);
+    const QRectF selection(100, 100, 50, 50);
+    struct Case {
+        std::string key;
+        std::optional<QRectF> area;
+        bool window;
+        bool only;
+        std::optional<std::string> layout;
+    };
+    const std::vector<Case> cases = {
+        {"all", std::nullopt, false, false, std::nullopt},
+        {"view", visible, false, false, std::nullopt},
+        {"chosen", held, false, false, std::nullopt},
+        {"selection", selection, false, false, std::nullopt},
+        {"only", selection, false, true, std::nullopt},
+        {"window", std::nullopt, true, false, std::nullopt},
+        {"layout:1A:x", std::nullopt, false, false, std::string("1A:x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const ResolvedPrintArea r = resolvePrintArea(c.key, visible, held, selection);
+        EXPECT_EQ(r.area, c.area);
+        EXPECT_EQ(r.startWindowTool, c.window);
+        EXPECT_EQ(r.onlySelection, c.only);
+        EXPECT_EQ(r.layoutHandle, c.layout);
+    }
+    // A canvas without size gives no area: the whole drawing.
+    EXPECT_FALSE(resolvePrintArea("view", std::nullopt, held, selection).area);
+}
+
+TEST(PrintArea, SelectionRectangle) {
+    // A single point at zoom 2: 10 screen pixels are 5 units, then 3% of the 10-unit side.
+    const auto point = printSelectionRect(std::nullopt, {QRectF(50, 60, 0, 0)}, 2);
+    ASSERT_TRUE(point);
+    EXPECT_NEAR(point->left(), 50 - 5 - 0.3, 1e-12);
+    EXPECT_NEAR(point->width(), 10 + 0.6, 1e-12);
+    // CAD bounds joined with an item: 3% of the larger side (200) on every side.
+    const auto joined = printSelectionRect(QRectF(0, 0, 100, 50), {QRectF(150, 20, 50, 100)}, 1);
+    ASSERT_TRUE(joined);
+    EXPECT_NEAR(joined->left(), -6, 1e-12);
+    EXPECT_NEAR(joined->top(), -6, 1e-12);
+    EXPECT_NEAR(joined->right(), 206, 1e-12);
+    EXPECT_NEAR(joined->bottom(), 126, 1e-12);
+    EXPECT_FALSE(printSelectionRect(std::nullopt, {}, 1));
+}
+
+TEST(PrintArea, PaperSizesAndLayoutPaperLine) {
+    struct Case {
+        std::string paper;
+        bool landscape;
+        QSizeF points;
+    };
+    const double k = 72 / 25.4;
+    const std::vector<Case> cases = {
+        {"A4", false, {210 * k, 297 * k}},
+        {"A3", true, {420 * k, 297 * k}},
+        {"A1", false, {594 * k, 841 * k}},
+        {"Letter", false, {210 * k, 297 * k}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        const QSizeF points = paperSizePoints(printPaperSizeMm(c.paper, c.landscape, nullptr));
+        EXPECT_DOUBLE_EQ(points.width(), c.points.width());
+        EXPECT_DOUBLE_EQ(points.height(), c.points.height());
+    }
+    // A layout's paper, turned by its rotation mode, wins over the name and the switch.
+    const Json layout = {{"object", "LAYOUT"},
+                         {"handle", Json::array({0, 1, 0x1A})},
+                         {"layout_name", "Plan"},
+                         {"plotsettings.paper_width", 420.0},
+                         {"plotsettings.paper_height", 297.0},
+                         {"plotsettings.plot_rotation_mode", 1}};
+    const cad::CadDrawing drawing = cad::buildCadDrawing(Json{{"OBJECTS", Json::array({layout})}});
+    const CadLayout plan = listCadLayouts(drawing).at(0);
+    EXPECT_EQ(printPaperSizeMm("A1", true, &plan), QSizeF(297, 420));
+    EXPECT_EQ(layoutPaperLine(plan), "Plan\n297.0 × 420.0 mm");
+    EXPECT_STREQ(printScaleNote(true), kLayoutScaleNote);
+    EXPECT_STRNE(printScaleNote(false), kLayoutScaleNote);
+}
+
+class PrintAreaEditor : public testing::StateFixture {
+  protected:
+    QPushButton* line(const char* key) {
+        QWidget* page = dialogPage();
+        return page ? framework::findByKey<QPushButton>(page, key) : nullptr;
+    }
+};
+
+TEST_F(PrintAreaEditor, WindowChoiceStartsThePrintWindowTool) {
+    setHeldPrintWindow(*state, QRectF(1, 2, 3, 4));
+    const auto done = openCadPrint(*state);
+    ASSERT_TRUE(testing::pumpUntil([&] { return line("print-area-window") != nullptr; }));
+    EXPECT_NE(line("print-area-chosen"), nullptr);
+    EXPECT_EQ(line("print-area-only"), nullptr);
+    EXPECT_EQ(line("print-area-selection"), nullptr);
+    line("print-area-window")->click();
+    ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(state->tool, MeasureEditorTool::modelWindow);
+    EXPECT_EQ(state->statusHint(), QString::fromUtf8(kPrintWindowHint));
+    EXPECT_FALSE(heldPrintWindow(*state));
+}
+
+TEST_F(PrintAreaEditor, DraggedWindowIsPrintedAndHeldForTheNextPrint) {
+    editor->documentOpen = true;
+    editor->document.drawingStyle = normalizeDrawingSettings(std::nullopt);
+    editor->document.items.push_back(plot({{0, 0}, {100, 0}, {100, 50}}));
+    const QRectF dragged(10, 10, 60, 30);
+    const auto printed = useModelWindow(*state, dragged);
+    // The print goes straight to its output dialog: no area dialog for a dragged rectangle.
+    QPushButton* cancel = nullptr;
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        cancel = dialogPage()
+                     ? framework::findByKey<QPushButton>(dialogPage(), "model-output-cancel")
+                     : nullptr;
+        return cancel != nullptr;
+    }));
+    EXPECT_EQ(line("print-area-all"), nullptr);
+    cancel->click();
+    ASSERT_TRUE(testing::pumpUntil([&] { return printed.isCompleted(); }));
+    EXPECT_EQ(heldPrintWindow(*state), dragged);
+
+    const auto again = openCadPrint(*state);
+    ASSERT_TRUE(testing::pumpUntil([&] { return line("print-area-chosen") != nullptr; }));
+    EXPECT_EQ(line("print-area-chosen")->text(), QString::fromUtf8(kPrintAreaChosen));
+    framework::closeModal(line("print-area-chosen"));
+    ASSERT_TRUE(testing::pumpUntil([&] { return again.isCompleted(); }));
+}
+
+TEST_F(PrintAreaEditor, DismissedDialogStartsNothing) {
+    editor->document.items.push_back(plot({{0, 0}, {10, 0}, {10, 10}}));
+    state->itemSelection() = {0};
+    const auto done = openCadPrint(*state);
+    ASSERT_TRUE(testing::pumpUntil([&] { return line("print-area-only") != nullptr; }));
+    EXPECT_NE(line("print-area-selection"), nullptr);
+    framework::closeModal(line("print-area-all"));
+    ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(dialogPage(), nullptr);
+    EXPECT_EQ(state->tool, MeasureEditorTool::pan);
+}
+
+TEST(ExportMenu, RowsFollowTheOutputsThatExist) {
+    int ran = 0;
+    std::string exported;
+    ExportMenuActions actions;
+    actions.saveProject = [&] { ++ran; };
+    actions.modelPrint = [&] { ++ran; };
+    actions.drawingKinds = {"pdf", "csv", "no-such-kind"};
+    actions.exportDrawing = [&](const std::string& kind) { exported = kind; };
+    const std::vector<ExportMenuRow> rows = exportMenuRows(actions);
+    std::vector<std::string> keys;
+    for (const ExportMenuRow& row : rows) keys.push_back(row.key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"measure-output-project", "measure-output-model",
+                                        "measure-output-export-pdf", "measure-output-export-csv"}));
+    EXPECT_EQ(rows[1].title, kMenuModelTitle);
+    EXPECT_EQ(rows[3].title, drawingExportKind("csv")->title);
+    rows[3].run();
+    EXPECT_EQ(exported, "csv");
+
+    // The editor's own menu: five command rows, then every kind the exporter can write.
+}
+
+cad::CadObjectList fixtureDxf() {
+    QFile file(QString::fromUtf8(qgetenv("QM_SOURCE_DIR")) +
+               "/tests/primer_measure_layouts/layout_sheet.dxf");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    return cad::readDxf(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size())));
+}
+
+TEST_F(PrintAreaEditor, LayoutOfferedAndSavedOnItsOwnPaper) {
+    editor->documentOpen = true;
+    editor->document.name = "plot: 12/3";
+    editor->cadDrawing = cad::buildCadDrawing(fixtureDxf()).toJson();
+    std::vector<std::pair<std::string, ExportBytes>> saved;
+    int printed = 0;
+    ModelPdfDelivery delivery;
+    delivery.print = [&](const embedding::EncodableValue&) {
+        ++printed;
+        return framework::readyFuture();
+    };
+    delivery.save = [&](ExportBytes bytes, std::string name, std::string) {
+        saved.emplace_back(name, std::move(bytes));
+        return framework::readyFuture(std::string("/downloads/") + name);
+    };
+    const auto done = openCadPrint(*state, std::nullopt, false, {}, delivery);
+    ASSERT_TRUE(testing::pumpUntil([&] { return line("print-area-layout:26") != nullptr; }));
+    // Tab order puts "Empty sheet" (1B) before "Site plan" (1A); "Model" is not offered.
+    EXPECT_EQ(line("print-area-layout:27")->text(), QStringLiteral("Layout · Empty sheet"));
+    EXPECT_EQ(line("print-area-layout:26")->text(), QStringLiteral("Layout · Site plan"));
+    EXPECT_EQ(line("print-area-layout:34"), nullptr);
+    line("print-area-layout:26")->click();
+
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        dialog = dialogPage() ? framework::findByKey<QWidget>(dialogPage(), "layout-output-dialog")
+                              : nullptr;
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(framework::findByKey<QLabel>(dialog, "layout-output-paper")->text(),
+              QStringLiteral("Site plan\n297.0 × 210.0 mm"));
+    // No paper controls for a layout.
+    EXPECT_EQ(framework::findByKey<QWidget>(dialog, "model-output-paper"), nullptr);
+    framework::findByKey<QPushButton>(dialog, "model-output-save")->click();
+    ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
+    ASSERT_TRUE(testing::pumpUntil([&] { return !saved.empty(); }));
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(saved[0].first, "plot_ 12_3-model.pdf");
+    const std::string pdf(saved[0].second.begin(), saved[0].second.end());
+    // 297 × 210 mm, the sheet filling the page edge to edge.
+    EXPECT_NE(pdf.find("/MediaBox [0 0 841.8897637795276 595.2755905511812]"), std::string::npos);
+    EXPECT_NE(pdf.find("q 841.8897637795276 0 0 595.2755905511812 0.0 0.0 cm /Im4 Do Q"),
+              std::string::npos);
+    EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(PrintAreaEditor, RefusedLayoutShowsItsMessageAndNoDialog) {
+    editor->documentOpen = true;
+    const Json layout = {{"object", "LAYOUT"},
+                         {"handle", Json::array({0, 1, 0x1A})},
+                         {"layout_name", "Named"},
+                         {"plotsettings.plot_type", 3}};
+    editor->cadDrawing = cad::buildCadDrawing(Json{{"OBJECTS", Json::array({layout})}}).toJson();
+    struct Case {
+        std::string handle;
+        const char* message;
+    };
+    for (const Case& c : {Case{"26", kLayoutNamedView}, Case{"99", kLayoutNotFound}}) {
+        SCOPED_TRACE(c.handle);
+        editor->lastError.reset();
+        const auto done = printLayout(*state, c.handle);
+        ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
+        // The busy task shows a format error's own message in its error toast.
+        EXPECT_EQ(editor->lastError, QString::fromUtf8(c.message));
+        EXPECT_EQ(dialogPage(), nullptr);
+    }
+}
+
+TEST(LayoutPrint, RequestCarriesThePapersMillimetres) {
+    const embedding::EncodableValue request =
+        layoutPrintRequest(ExportBytes{1, 2}, "Plan", QSizeF(297, 420));
+    const auto& map = std::get<embedding::EncodableMap>(request);
+    EXPECT_EQ(std::get<std::string>(map.at(embedding::EncodableValue("paper"))), "A4");
+    EXPECT_EQ(std::get<bool>(map.at(embedding::EncodableValue("landscape"))), false);
+    EXPECT_EQ(std::get<double>(map.at(embedding::EncodableValue("paperWidthMm"))), 297.0);
+    EXPECT_EQ(std::get<double>(map.at(embedding::EncodableValue("paperHeightMm"))), 420.0);
+}
+
+class ExportMenuEditor : public testing::StateFixture {};
+
+TEST_F(ExportMenuEditor, EditorMenuRowsAndClosingWithoutChoice) {
+    // Five command rows, then every kind the exporter can write; no TIFF row (not built).
+    const std::vector<ExportMenuRow> full = exportMenuRows(editorExportMenuActions(*state));
+    ASSERT_EQ(full.size(), 5 + availableDrawingExportKinds({}).size());
+    EXPECT_EQ(full[1].key, "measure-output-desk");
+    EXPECT_EQ(full[5].key, "measure-output-export-pdf");
+
+    int ran = 0;
+    ExportMenuActions actions;
+    actions.modelPrint = [&] { ++ran; };
+    actions.saveProject = [&] { ++ran; };
+    auto shown = showExportMenu(*state, actions);
+    ASSERT_TRUE(testing::pumpUntil([&] { return dialogPage() != nullptr; }));
+    ASSERT_NE(framework::findByKey<QWidget>(dialogPage(), "measure-output-hint"), nullptr);
+    EXPECT_EQ(framework::findByKey<QPushButton>(dialogPage(), "measure-output-desk"), nullptr);
+    framework::closeModal(framework::findByKey<QWidget>(dialogPage(), "measure-output-hint"));
+    ASSERT_TRUE(testing::pumpUntil([&] { return shown.isCompleted(); }));
+    EXPECT_EQ(ran, 0);
+
+    // A row closes the sheet, then starts its command.
+    shown = showExportMenu(*state, actions);
+    ASSERT_TRUE(testing::pumpUntil([&] { return dialogPage() != nullptr; }));
+    framework::findByKey<QPushButton>(dialogPage(), "measure-output-model")->click();
+    ASSERT_TRUE(testing::pumpUntil([&] { return shown.isCompleted(); }));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(dialogPage(), nullptr);
+}
+
+TEST(MeasurementReport, RowsAndTotal) {
+    MeasureDocument document;
+    document.drawingStyle = normalizeDrawingSettings(std::nullopt);
+    document.feetPerPixel = 0.5;
+    // Only texts, markers and dimensions: no rows, total 0.
+    document.items.push_back(makeMeasureItem("text", {{0, 0}}, Json{{"text", "N"}}));
+    document.items.push_back(makeMeasureItem("dimension", {{0, 0}, {10, 0}}, Json::object()));
+    EXPECT_TRUE(measurementReportRows(document).empty());
+    // A circle of radius 10 ft (20 px) and a 10 × 10 ft plot, with a line between them.
+    document.items.push_back(
+        makeMeasureItem("circle", {{100, 100}}, Json{{"circleData", {{"radiusPx", 20.0}}}}));
+    document.items.push_back(makeMeasureItem("line", {{0, 0}, {30, 40}}, Json::object()));
+    document.items.push_back(
+        makeMeasureItem("plot", {{0, 0}, {20, 0}, {20, 20}, {0, 20}}, Json{{"dagNo", "12"}}));
+    const auto rows = measurementReportRows(document);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NEAR(rows[0].squareFeet, std::numbers::pi * 100, 1e-6);
+    EXPECT_EQ(rows[1].squareFeet, 0);
+    EXPECT_NEAR(rows[2].squareFeet, 100, 1e-9);
+    double total = 0;
+    for (const auto& row : rows) total += row.squareFeet;
+    EXPECT_NEAR(total, 414.16, 0.01);
+    EXPECT_EQ(measurementReportTotal(document, rows),
+              formatAreaLabel(document.drawingStyle, total));
+}
+
+}  // namespace
+}  // namespace quillmark::primer
