@@ -2,21 +2,16 @@
 
 #include <algorithm>
 
+#include "tools/cad/cad_record_fields.h"
+
 namespace quillmark::cad {
 
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json* member(const Json& record, const char* key) {
-    if (!record.is_object()) return nullptr;
-    const auto found = record.find(key);
-    return found == record.end() ? nullptr : &*found;
-}
-
-double numberOr(const Json* value, double fallback) {
-    return value && value->is_number() ? value->get<double>() : fallback;
-}
+using fields::member;
+using fields::numberOr;
 
 bool isInsert(const Json& record) {
     const Json* entity = member(record, "entity");

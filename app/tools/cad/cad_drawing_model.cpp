@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "shell/common/number_text.h"
+#include "tools/cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 
@@ -13,11 +14,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json* member(const Json& record, const char* key) {
-    if (!record.is_object()) return nullptr;
-    const auto found = record.find(key);
-    return found == record.end() ? nullptr : &*found;
-}
+using fields::member;
 
 std::string textOf(const Json* value) {
     if (!value || !value->is_string()) return {};

@@ -5,6 +5,7 @@
 
 #include "tools/cad/dxf_tokens.h"
 #include "tools/primer_measure/measure_item_labels.h"
+#include "tools/cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 
@@ -12,16 +13,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json* member(const Json& record, const char* key) {
-    if (!record.is_object()) return nullptr;
-    const auto found = record.find(key);
-    return found == record.end() ? nullptr : &*found;
-}
-
-const Json* presentMember(const Json& record, const char* key) {
-    const Json* value = member(record, key);
-    return value && !value->is_null() ? value : nullptr;
-}
+using fields::member;
+using fields::presentMember;
 
 // An override that does not read as hexadecimal shows in this red, so that it is noticed.
 const QColor kBadOverrideColour(0xDC, 0x26, 0x26);

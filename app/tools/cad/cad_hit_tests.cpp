@@ -7,36 +7,19 @@
 #include <numbers>
 #include <vector>
 
+#include "tools/cad/cad_record_fields.h"
+
 namespace quillmark::cad {
 
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json* member(const Json& record, const char* key) {
-    if (!record.is_object()) return nullptr;
-    const auto found = record.find(key);
-    return found == record.end() ? nullptr : &*found;
-}
-
-const Json* presentMember(const Json& record, const char* key) {
-    const Json* value = member(record, key);
-    return value && !value->is_null() ? value : nullptr;
-}
-
-double numberOr(const Json* value, double fallback) {
-    return value && value->is_number() ? value->get<double>() : fallback;
-}
-
-std::string kindOf(const Json& record) {
-    const Json* kind = member(record, "entity");
-    return kind && kind->is_string() ? kind->get<std::string>() : std::string();
-}
-
-std::string handleKeyOf(const Json& record) {
-    const Json* handle = member(record, "handle");
-    return handle ? cadHandleKey(*handle) : "0";
-}
+using fields::member;
+using fields::presentMember;
+using fields::numberOr;
+using fields::kindOf;
+using fields::handleKeyOf;
 
 CadPoint pointOf(const Json& record, const char* key) {
     const Json* value = member(record, key);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "tools/cad/cad_block_refs.h"
+#include "tools/cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 
@@ -19,34 +20,15 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+using fields::member;
+using fields::presentMember;
+using fields::numberOr;
+using fields::kindOf;
+using fields::handleKeyOf;
+
 // Texts are laid out once at this pixel size and scaled to their height.
 constexpr double kTextLayoutPx = 64;
 constexpr double kTextLineHeight = 1.1;
-
-const Json* member(const Json& record, const char* key) {
-    if (!record.is_object()) return nullptr;
-    const auto found = record.find(key);
-    return found == record.end() ? nullptr : &*found;
-}
-
-const Json* presentMember(const Json& record, const char* key) {
-    const Json* value = member(record, key);
-    return value && !value->is_null() ? value : nullptr;
-}
-
-double numberOr(const Json* value, double fallback) {
-    return value && value->is_number() ? value->get<double>() : fallback;
-}
-
-std::string kindOf(const Json& record) {
-    const Json* kind = member(record, "entity");
-    return kind && kind->is_string() ? kind->get<std::string>() : std::string();
-}
-
-std::string handleKeyOf(const Json& record) {
-    const Json* handle = member(record, "handle");
-    return handle ? cadHandleKey(*handle) : "0";
-}
 
 bool isTextKind(const std::string& kind) {
     return kind == "TEXT" || kind == "MTEXT" || kind == "ATTRIB";

@@ -1,6 +1,7 @@
 #include "tools/cad/dxf_plots_lines.h"
 
 #include "tools/cad/cad_drawing_model.h"
+#include "tools/cad/cad_record_fields.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,17 +13,13 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+using fields::member;
+
 // A value as text, for layer names.
 std::string textForm(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
     return value.dump();
-}
-
-const Json* member(const Json& record, const char* key) {
-    if (!record.is_object()) return nullptr;
-    const auto found = record.find(key);
-    return found == record.end() ? nullptr : &*found;
 }
 
 double numberOr0(const Json& value) {
