@@ -1,0 +1,450 @@
+// Survey points in the editor: the proposed name, the new-point checks, the unit label, the
+// panel's rows, adding and deleting with undo, the name labels, the drawing generated again, and
+// the survey CSV and DXF exports read back by GDAL.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "../primer_measure_export/export_fixture.h"
+#include "survey_fixture.h"
+#include "tools/primer_measure/measure_history.h"
+#include "tools/primer_measure_cadedit/measure_cad_edits.h"
+#include "tools/primer_measure_export/drawing_export.h"
+#include "tools/primer_measure_maps/measure_map_panel.h"
+#include "tools/primer_measure_maps/measure_survey_editing.h"
+#include "tools/primer_measure_survey/survey_boundary_picker.h"
+#include "tools/primer_measure_survey/survey_points_panel.h"
+
+namespace quillmark::testing {
+namespace {
+
+using primer::NewSurveyPointFields;
+using primer::SurveyPoint;
+using Json = nlohmann::ordered_json;
+
+TEST(SurveyPointName, ProposedName) {
+    struct Row {
+        std::vector<std::string> ids;
+        std::string next;
+    };
+    const Row rows[] = {
+        {{"1", "2", "৭", "A"}, "8"}, {{"5", "6"}, "7"}, {{"A", "B", "C"}, "4"},
+        {{"1", "3"}, "4"},           {{}, "1"},         {{" 12 ", "x"}, "13"},
+        {{"2.5", "-4"}, "3"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(primer::nextSurveyPointName(row.ids), row.next);
+    }
+}
+
+TEST(SurveyPointName, NewPointChecksInOrder) {
+    const std::vector<SurveyPoint> current = {surveyPointOf("12", 0, 0)};
+    struct Row {
+        NewSurveyPointFields fields;
+        std::string error;  // empty: accepted
+    };
+    const Row rows[] = {
+        {{"  ", "1", "2", "", ""}, "পয়েন্টের নাম দিন"},
+        {{" 12 ", "x", "2", "", ""}, "এই নামে পয়েন্ট আগেই আছে"},
+        {{"13", "x", "2", "", ""}, "E ও N সংখ্যায় লিখুন"},
+        {{"13", "1", "Infinity", "", ""}, "E ও N সংখ্যায় লিখুন"},
+        {{"13", "1", "2", "উঁচু", ""}, "Z সংখ্যায় লিখুন বা খালি রাখুন"},
+        {{"13", "১২৩।৫", "2", "", " খুঁটি "}, ""},
+        {{"12a", "1,000", "-2", " ৭ ", ""}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fields.name.toStdString());
+        auto answer = primer::validateNewSurveyPoint(row.fields, current);
+        if (!row.error.empty()) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(answer));
+            EXPECT_EQ(std::get<std::string>(answer), row.error);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<SurveyPoint>(answer));
+        }
+    }
+    const auto accepted =
+        std::get<SurveyPoint>(primer::validateNewSurveyPoint(rows[5].fields, current));
+    EXPECT_EQ(accepted, (surveyPointOf("13", 123.5, 2, std::nullopt, "খুঁটি")));
+    const auto withZ =
+        std::get<SurveyPoint>(primer::validateNewSurveyPoint(rows[6].fields, current));
+    EXPECT_EQ(withZ, (surveyPointOf("12a", 1000, -2, 7.0)));
+}
+
+class SurveyPoints : public SurveyFixture {
+  protected:
+    void SetUp() override {
+        SurveyFixture::SetUp();
+        points = {point("1", 1000, 2000, 5.25, "খুঁটি"), point("2", 1030.5, 2000),
+                  point("3", 1030, 2040)};
+        openSurvey(points);
+    }
+    std::vector<SurveyPoint> stored() const { return primer::measureSurveyPoints(*editor); }
+    std::vector<std::string> storedIds() const {
+        std::vector<std::string> ids;
+        for (const SurveyPoint& p : stored()) ids.push_back(p.id);
+        return ids;
+    }
+    // The panel's elements with every key among them and their children.
+    QWidget* panel(std::function<void()> redraw = [] {}) {
+        host = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(host.get());
+        for (QWidget* w : primer::surveyPointsPanelElements(*state, redraw)) column->addWidget(w);
+        return host.get();
+    }
+    std::vector<SurveyPoint> points;
+    std::unique_ptr<QWidget> host;
+};
+
+TEST_F(SurveyPoints, UnitLabel) {
+    struct Row {
+        double feetPerPixel;
+        const char* layout;
+        const char* label;
+    };
+    const Row rows[] = {
+        {1, "", "ফুট"},
+        {3.28084, "", "মিটার"},
+        {NAN, "", "মিটার"},
+        {3.28084, "latLon", "লোকাল ফুট"},
+    };
+    for (const Row& row : rows) {
+        editor->document.feetPerPixel = row.feetPerPixel;
+        editor->document.projectMap["surveyLayout"] = row.layout;
+        EXPECT_EQ(primer::surveyUnitLabel(editor->document), row.label);
+    }
+}
+
+TEST_F(SurveyPoints, PanelRowsUpToFiveHundred) {
+    editor->document.projectMap["surveyCrs"] = "BUTM 2010";
+    QWidget* shown = panel();
+    EXPECT_EQ(framework::findByKey<QLabel>(shown, "survey-panel-summary")->text().toStdString(),
+              "৩টি পয়েন্ট · ফুট · BUTM 2010");
+    auto* row0 = framework::findByKey<QWidget>(shown, "survey-point-row-0");
+    ASSERT_NE(row0, nullptr);
+    QStringList texts;
+    for (auto* label : row0->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts, (QStringList{QString::fromUtf8("1 · খুঁটি"),
+                                  QString::fromUtf8("E ১,০০০.০০০ · N ২,০০০.০০০ · Z ৫.২৫০")}));
+    EXPECT_EQ(framework::findByKey<QPushButton>(shown, "survey-point-delete-0")->toolTip(),
+              QString::fromUtf8("পয়েন্ট 1 মুছুন"));
+
+    for (std::size_t count : {std::size_t{500}, std::size_t{501}, std::size_t{0}}) {
+        SCOPED_TRACE(count);
+        std::vector<SurveyPoint> many;
+        for (std::size_t i = 0; i < count; ++i) many.push_back(point(std::to_string(i + 1), i, i));
+        editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(many);
+        editor->document.projectMap.erase("surveyCrs");
+        shown = panel();
+        const std::size_t rows = std::min<std::size_t>(count, 500);
+        const auto row = [shown](std::size_t i) {
+            return framework::findByKey<QWidget>(shown,
+                                                 QStringLiteral("survey-point-row-%1").arg(i));
+        };
+        if (rows > 0) {
+            EXPECT_NE(row(rows - 1), nullptr);
+        }
+        EXPECT_EQ(row(rows), nullptr);
+        auto* more = framework::findByKey<QLabel>(shown, "survey-panel-more");
+        EXPECT_EQ(more != nullptr, count > 500);
+        if (count == 0) {
+            EXPECT_EQ(
+                framework::findByKey<QLabel>(shown, "survey-panel-summary")->text().toStdString(),
+                "০টি পয়েন্ট · ফুট · ");
+        }
+    }
+}
+
+TEST_F(SurveyPoints, AddThroughTheDialogWithUndo) {
+    auto done = primer::addSurveyPoint(*state);
+    auto* name = waitFor<QLineEdit>("survey-point-name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "4");
+    EXPECT_EQ(control<QLineEdit>("survey-point-e")->text(), "1030.000000");
+    EXPECT_EQ(control<QLineEdit>("survey-point-n")->text(), "2040.000000");
+    EXPECT_EQ(control<QLabel>("survey-point-note")->text().toStdString(),
+              "একক: ফুট · আগের পয়েন্টের মান বসানো আছে, বদলে দিন");
+
+    name->setText(" 2 ");
+    QTest::mouseClick(control<QPushButton>("survey-add-point"), Qt::LeftButton);
+    pumpTurns();
+    auto* error = control<QLabel>("survey-point-error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text().toStdString(), "এই নামে পয়েন্ট আগেই আছে");
+    EXPECT_EQ(stored().size(), 3u);
+
+    name->setText(" 12 ");
+    control<QLineEdit>("survey-point-e")->setText(QString::fromUtf8("১২৩।৫"));
+    control<QLineEdit>("survey-point-z")->setText("7");
+    QTest::mouseClick(control<QPushButton>("survey-add-point"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    ASSERT_EQ(stored().size(), 4u);
+    EXPECT_EQ(stored().back(), (point("12", 123.5, 2040, 7.0)));
+    EXPECT_EQ(undoLabels(), std::vector<std::string>{primer::kUndoAddSurveyPoint});
+    EXPECT_EQ(hint(), "পয়েন্ট 12 যোগ হয়েছে");
+    ASSERT_TRUE(primer::undoMeasure(*state));
+    EXPECT_EQ(stored(), points);
+}
+
+TEST_F(SurveyPoints, DialogStartForAnEmptyList) {
+    const NewSurveyPointFields start = primer::newSurveyPointStart({});
+    EXPECT_EQ(start.name, "1");
+    EXPECT_TRUE(start.easting.isEmpty() && start.northing.isEmpty());
+}
+
+TEST_F(SurveyPoints, AddRefusedWithoutSurvey) {
+    editor->cadDrawing.reset();
+    primer::addSurveyPoint(*state);
+    pumpTurns();
+    EXPECT_EQ(lastToast(), primer::kImportSurveyFirst);
+    EXPECT_EQ(dialogPage(), nullptr);
+}
+
+TEST_F(SurveyPoints, DeleteRemovesEveryDuplicateInOneStep) {
+    points.push_back(point("2", 5, 5));
+    editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(points);
+    primer::deleteSurveyPoint(*state, "nope");
+    EXPECT_TRUE(undoLabels().empty());
+
+    bool redrawn = false;
+    QWidget* shown = panel([&] { redrawn = true; });
+    QTest::mouseClick(framework::findByKey<QPushButton>(shown, "survey-point-delete-1"),
+                      Qt::LeftButton);
+    EXPECT_TRUE(redrawn);
+    EXPECT_EQ(storedIds(), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(undoLabels(), std::vector<std::string>{primer::kUndoDeleteSurveyPoint});
+    EXPECT_EQ(hint(), "পয়েন্ট 2 মুছে ফেলা হয়েছে · Undo দিয়ে ফেরত আনুন");
+    ASSERT_TRUE(primer::undoMeasure(*state));
+    EXPECT_EQ(stored(), points);
+}
+
+TEST_F(SurveyPoints, NameLabelsOffAndOnChangeOnlyTheirVisibility) {
+    const Json source = (*editor->cadDrawing)["source"];
+    QWidget* shown = panel();
+    auto* names = framework::findByKey<QCheckBox>(shown, "survey-panel-names");
+    ASSERT_TRUE(names && names->isChecked());
+    names->setChecked(false);
+    EXPECT_FALSE(primer::surveyLabelsVisible(*state));
+    EXPECT_EQ(hint(), primer::kSurveyNamesHidden);
+    primer::toggleSurveyLabels(*state);
+    EXPECT_TRUE(primer::surveyLabelsVisible(*state));
+    EXPECT_EQ(hint(), primer::kSurveyNamesShown);
+    EXPECT_EQ(cad("visibility"), Json({{"SURVEY_LABELS", true}}));
+    EXPECT_EQ((*editor->cadDrawing)["source"], source);
+    EXPECT_EQ(undoLabels(),
+              (std::vector<std::string>{primer::kUndoSurveyLabels, primer::kUndoSurveyLabels}));
+}
+
+TEST_F(SurveyPoints, GeneratedDrawingIsMadeAgainKeepingLayerViewEdits) {
+    cad("visibility")["SURVEY_LABELS"] = false;
+    cad("layerColors")["SURVEY_POINTS"] = "#ff0000";
+    cad("entityColors")["100"] = "#00ff00";
+    const Json bounds = cad("referenceBounds");
+    primer::SurveyPointServices services;
+    int generated = 0;
+    services.pointsAsCad = [&](const std::vector<SurveyPoint>& given, double, double) {
+        ++generated;
+        return Json{{"OBJECTS", surveyObjects(given)}};
+    };
+    primer::deleteSurveyPoint(*state, "3", services);
+    EXPECT_EQ(generated, 1);
+    EXPECT_EQ(cad("source")["OBJECTS"], surveyObjects({points[0], points[1]}));
+    EXPECT_EQ(cad("visibility"), Json({{"SURVEY_LABELS", false}}));
+    EXPECT_EQ(cad("layerColors"), Json({{"SURVEY_POINTS", "#ff0000"}}));
+    EXPECT_EQ(cad("entityColors"), Json::object());
+    EXPECT_EQ(cad("referenceBounds"), bounds);
+    EXPECT_EQ(editor->document.projectMap["cadDrawing"], *editor->cadDrawing);
+
+    // A drawing opened from a file is never replaced.
+    editor->document.projectMap["cadSourceDataUrl"] = "data:application/dxf;base64,AA==";
+    primer::deleteSurveyPoint(*state, "2", services);
+    EXPECT_EQ(generated, 1);
+    EXPECT_EQ(storedIds(), std::vector<std::string>{"1"});
+}
+
+TEST_F(SurveyPoints, PanelInTheToolSheetFollowsItsOwnDeletes) {
+    auto done = primer::openSurveyPointsPanel(*state);
+    auto* remove = waitFor<QPushButton>("survey-point-delete-0");
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    pumpTurns();
+    auto* summary = control<QLabel>("survey-panel-summary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().startsWith(QString::fromUtf8("২টি পয়েন্ট")));
+    EXPECT_EQ(storedIds(), (std::vector<std::string>{"2", "3"}));
+
+    // Without survey points the command starts the import instead.
+    editor->document.projectMap.erase("surveyPoints");
+    int imports = 0;
+    primer::SurveyPointServices services;
+    services.importSurvey = [&](primer::MeasureEditorState&) { ++imports; };
+    primer::openSurveyPointsPanel(*state, services);
+    EXPECT_EQ(imports, 1);
+}
+
+TEST_F(SurveyPoints, ExportAndBoundaryButtonsCloseTheSheetFirst) {
+    std::vector<std::string> kinds;
+    primer::SurveyPointServices services;
+    services.exportKind = [&](primer::MeasureEditorState&, const std::string& kind) {
+        // The sheet is gone by the time the export starts.
+        EXPECT_EQ(control("survey-panel-summary"), nullptr);
+        kinds.push_back(kind);
+    };
+    std::size_t started = 0;
+    for (const char* key : {"survey-panel-csv", "survey-panel-dxf"}) {
+        ++started;
+        primer::openSurveyPointsPanel(*state, services);
+        auto* button = waitFor<QPushButton>(key);
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return kinds.size() == started; }));
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"survey-csv", "dxf"}));
+
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    primer::openSurveyPointsPanel(*state, services);
+    auto* boundary = waitFor<QPushButton>("survey-panel-boundary");
+    ASSERT_NE(boundary, nullptr);
+    QTest::mouseClick(boundary, Qt::LeftButton);
+    EXPECT_NE(waitFor("survey-boundary-preview"), nullptr);
+    EXPECT_EQ(control("survey-panel-summary"), nullptr);
+}
+
+TEST_F(SurveyPoints, NamesSwitchGeneratesADrawingWithoutTheLabelLayer) {
+    Json objects = surveyObjects(points);
+    objects.erase(2);  // the SURVEY_LABELS layer record
+    openSurvey(points, objects);
+    primer::SurveyPointServices services;
+    services.pointsAsCad = [this](const std::vector<SurveyPoint>& given, double, double) {
+        return Json{{"OBJECTS", surveyObjects(given)}};
+    };
+    primer::toggleSurveyLabels(*state, services);
+    EXPECT_EQ(cad("source")["OBJECTS"], surveyObjects(points));
+    EXPECT_EQ(cad("visibility"), Json({{"SURVEY_LABELS", false}}));
+    EXPECT_EQ(undoLabels(), std::vector<std::string>{primer::kUndoSurveyLabels});
+}
+
+TEST(SurveyCad, PointsAndLabelsInThePointsUnit) {
+    const std::vector<SurveyPoint> three = {surveyPointOf("A", 1000, 2000, 4.5),
+                                            surveyPointOf("B", 1, 2), surveyPointOf("C", 3, 4)};
+    struct Row {
+        double f;
+        int units;
+    };
+    for (const Row row : {Row{1, 2}, Row{3.280839895013123, 6}, Row{1.0000001, 6}}) {
+        SCOPED_TRACE(row.f);
+        const Json list = primer::surveyPointsAsCad(three, row.f, 2.5);
+        EXPECT_EQ(list["HEADER"]["INSUNITS"], row.units);
+        const Json& objects = list["OBJECTS"];
+        ASSERT_EQ(objects.size(), 8u);
+        EXPECT_EQ(objects[1]["name"], "SURVEY_LABELS");
+        EXPECT_EQ(objects[1]["handle"], Json::array({0, 0, 2}));
+        EXPECT_EQ(objects[2]["point"], Json::array({1000.0, 2000.0, 4.5}));
+        EXPECT_EQ(objects[4]["point"], Json::array({1.0, 2.0, 0.0}));
+        EXPECT_EQ(objects[2]["layer"], Json::array({0, 0, 1}));
+        const Json& label = objects[3];
+        EXPECT_EQ(label["text_value"], "A");
+        EXPECT_DOUBLE_EQ(label["ins_pt"][0].get<double>(), 1000 + 2 / row.f);
+        EXPECT_DOUBLE_EQ(label["ins_pt"][1].get<double>(), 2000 + 2 / row.f);
+        EXPECT_DOUBLE_EQ(label["height"].get<double>(), 2.5 / row.f);
+        std::vector<Json> handles;
+        for (std::size_t i = 2; i < objects.size(); ++i) handles.push_back(objects[i]["handle"][2]);
+        EXPECT_EQ(handles, (std::vector<Json>{100, 101, 102, 103, 104, 105}));
+    }
+    EXPECT_EQ(primer::surveyPointsAsCad({}, 1, 2.5)["OBJECTS"].size(), 2u);
+}
+
+TEST_F(SurveyPoints, AddedPointAppearsOnTheGeneratedDrawing) {
+    primer::deleteSurveyPoint(*state, "2");
+    const auto model = primer::measureCadModel(*state);
+    ASSERT_TRUE(model);
+    std::vector<std::string> labels;
+    for (const Json* record : model->modelSpace) {
+        if (record->value("entity", "") == "TEXT")
+            labels.push_back(record->value("text_value", ""));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"1", "3"}));
+}
+
+TEST(SurveyCsv, FieldsQuotedAndLatitudeColumns) {
+    primer::MeasureDocument document;
+    document.feetPerPixel = 3.28084;
+    document.projectMap["surveyCrs"] = "BD \"local\"";
+    document.projectMap["surveyPoints"] = Json::parse(R"([
+        {"id": "P1", "easting": 1000.5, "northing": 2000, "elevation": null,
+         "description": "say \"hi\"", "group": ""},
+        {"id": 7, "easting": 1.0, "northing": 2.25, "description": "", "group": "g",
+         "latitude": 23.5, "longitude": 90.25}
+    ])");
+    const std::string csv = primer::writeSurveyPointsCsv(document);
+    EXPECT_EQ(
+        csv,
+        "\xEF\xBB\xBFPointID,Easting,Northing,Elevation,Description,Group,CRS,Unit,Latitude,"
+        "Longitude\r\n"
+        "\"P1\",\"1000.5\",\"2000\",\"\",\"say \"\"hi\"\"\",\"\",\"BD "
+        "\"\"local\"\"\",\"m\",\"\",\"\"\r\n"
+        "\"7\",\"1.0\",\"2.25\",\"\",\"\",\"g\",\"BD \"\"local\"\"\",\"m\",\"23.5\",\"90.25\"");
+
+    document.projectMap["surveyLayout"] = "latLon";
+    document.projectMap["surveyPoints"] = Json::array({document.projectMap["surveyPoints"][0]});
+    const std::string one = primer::writeSurveyPointsCsv(document);
+    EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 1);
+    EXPECT_NE(one.find("\"ft (local)\""), std::string::npos);
+    EXPECT_NE(one.back(), '\n');
+
+    document.projectMap["surveyPoints"] = Json::array();
+    EXPECT_THROW(primer::writeSurveyPointsCsv(document), std::runtime_error);
+}
+
+TEST_F(SurveyPoints, CsvAndDxfExportsReadByGdal) {
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty()) GTEST_SKIP() << "no ogrinfo";
+    auto made = primer::createSurveyPlot(*state, {0, 1, 2}, points, true, [](primer::PlaneRing) {
+        return framework::readyFuture(primer::PolygonInspection{true, 0, 0, {}, std::nullopt});
+    });
+    ASSERT_TRUE(pumpUntil([&] { return made.isCompleted(); }));
+    ASSERT_TRUE(made.value());
+    editor->document.name = "জরিপ";
+
+    QTemporaryDir dir;
+    struct Case {
+        const char* kind;
+        const char* expect;  // in ogrinfo's summary
+    };
+    for (const Case& c :
+         {Case{"survey-csv", "Feature Count: 3"}, Case{"dxf", "Feature Count: 1"}}) {
+        SCOPED_TRACE(c.kind);
+        primer::DrawingExportWriters writers;
+        writers.surveyPointsCsv = [](const primer::MeasureDocument& copy) {
+            return primer::writeSurveyPointsCsv(copy);
+        };
+        std::vector<std::uint8_t> bytes;
+        std::string name;
+        writers.save = [&](primer::ExportBytes b, std::string n, std::string,
+                           std::optional<std::string>) {
+            bytes = std::move(b);
+            name = n;
+            return framework::readyFuture("/downloads/" + n);
+        };
+        primer::testing::awaitValue(
+            primer::buildDrawingExport(editor->document, {}, {}, c.kind, writers));
+        ASSERT_FALSE(bytes.empty());
+        const std::string file = primer::testing::writeTemp(dir, name, bytes);
+        const auto run = primer::testing::runTool("ogrinfo -ro -al -so '" + file + "'");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(c.expect), std::string::npos) << run.output;
+        if (std::string(c.kind) == "survey-csv") {
+            EXPECT_NE(run.output.find("PointID: String"), std::string::npos) << run.output;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::testing
