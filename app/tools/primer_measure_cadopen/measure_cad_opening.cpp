@@ -1,0 +1,365 @@
+#include "tools/primer_measure_cadopen/measure_cad_opening.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "framework/frame_scheduler.h"
+#include "framework/keys.h"
+#include "shell/handoffs/cad_format_sniff.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/primer_store/measure_restore.h"
+#include "shell/primer_store/measure_saving.h"
+#include "tools/cad/cad_drawing_model.h"
+#include "tools/cad/install_cad.h"
+
+namespace quillmark::primer {
+
+using framework::Future;
+using framework::readyFuture;
+using Json = nlohmann::ordered_json;
+using storage::PickedFile;
+
+namespace {
+
+using WeakSession = std::weak_ptr<MeasureMapSession>;
+
+bool open(const MeasureMapSessionPtr& session) {
+    return session && session->editorOpen();
+}
+
+MeasureCadOpenServices resolved(MeasureCadOpenServices services) {
+    if (!services.decode) services.decode = cad::decodeCadFile;
+    if (!services.askUnit) services.askUnit = askMeasureCadUnit;
+    if (!services.askDwgPolicy) services.askDwgPolicy = showDwgPolicyDialog;
+    return services;
+}
+
+std::string base64Of(const std::vector<std::uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()))
+        .toBase64()
+        .toStdString();
+}
+
+double decodeWarningsOf(const cad::CadObjectList& decoded) {
+    if (!decoded.is_object()) return 0;
+    const auto it = decoded.find("quillmarkDecodeWarnings");
+    return it != decoded.end() && it->is_number() ? it->get<double>() : 0;
+}
+
+// Everything the editor held for the previous drawing goes; the new drawing takes its place.
+void applyOpenedCad(MeasureMapSession& session, const cad::CadDrawing& drawing,
+                    const PickedFile& file, double feetPerUnit) {
+    MeasureEditorState& state = session.state();
+    MeasureEditor& editor = state.editor();
+    // Forgets the layers and the main map source too; the caller released nothing before.
+    session.sources.releaseAll(editor);
+    editor.mapLayers.clear();
+    session.sources.activeSource = nullptr;
+    state.pdfPage = 1;
+    state.pdfPageCount = 1;
+
+    editor.cadDrawing = drawing.toJson();
+    // The drawing's extent, for whoever asks before the CAD workspace has measured it.
+    const cad::CadRect& reference = drawing.referenceBounds();
+    editor.cadReferenceBounds =
+        DrawingBounds{reference.left, reference.top, reference.right, reference.bottom};
+    ++state.cadRevision;
+
+    MeasureDocument& document = editor.document;
+    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
+    document.drawingStyle["showGrid"] = false;
+    editor.gridVisible = false;
+
+    editor.documentOpen = true;
+    editor.restoreCandidate.reset();
+
+    document.items.clear();
+    document.currentPoints.clear();
+    document.nativeLineDraft.clear();
+    document.nativeDraftBulge = Json::object();
+    document.nativeLineDraftBulge = Json::object();
+
+    document.projectMap = Json::object();
+    document.projectMap["cadDrawing"] = *editor.cadDrawing;
+    document.projectMap["cadSourceDataUrl"] = kCadSourceDataUrlPrefix + base64Of(file.bytes);
+    document.projectMap["cadFilename"] = file.name;
+    document.projectMap["cadFormat"] = "dxf";
+
+    // One document unit is one drawing unit.
+    document.feetPerPixel = feetPerUnit;
+    document.name = nameWithoutExtension(file.name);
+    state.tool = MeasureEditorTool::pan;
+
+    state.history.clear();
+    editor.selection.clear();
+    // The new drawing is its own project: a later save must not overwrite the one it replaced.
+    editor.documentUri.reset();
+    editor.nameAtLastDocumentSave.reset();
+    editor.sourceFileUris.clear();
+    state.cadSelection.clear();
+    state.previousCadSelection.clear();
+    state.previousItemSelection.clear();
+    state.selectedMapLayer.reset();
+    state.selectedCadText.reset();
+    state.selectedSide.reset();
+    state.activeVertex.reset();
+    state.pickedPoints.clear();
+    state.selectionPath.clear();
+    state.basePointMove = BasePointMove();
+    state.mapAlignment.reset();
+    state.bendTarget.reset();
+    state.bendReturnTool.reset();
+    state.bendDragging = false;
+    state.cut = CutToolState();
+    state.moveDragStarted = false;
+    state.dimensionAwaitsPosition = false;
+    state.drawingRoad = false;
+
+    state.setStatusHint(QString::fromUtf8(kCadOpenedStatus));
+    state.update();
+}
+
+// Runs `step` on a later turn once the editor is no longer busy; gives up after `triesLeft`
+// turns of 25 ms (a task that never ends) or when the editor goes.
+void startWhenIdle(const WeakSession& weak, std::function<void()> step, int triesLeft = 400) {
+    auto s = weak.lock();
+    if (!open(s)) return;
+    QTimer::singleShot(triesLeft == 400 ? 0 : 25, s->state().editor().view(),
+                       [weak, step = std::move(step), triesLeft]() mutable {
+                           auto later = weak.lock();
+                           if (!open(later)) return;
+                           if (!later->state().editor().busy) {
+                               step();
+                           } else if (triesLeft > 0) {
+                               startWhenIdle(weak, std::move(step), triesLeft - 1);
+                           }
+                       });
+}
+
+}  // namespace
+
+const std::vector<cad::CadUnitChoice>& measureCadUnitChoices() {
+    static const std::vector<cad::CadUnitChoice> choices = {
+        {QStringLiteral("ফুট"), 1.0},
+        {QStringLiteral("মিটার"), 3.280839895013123},
+        {QStringLiteral("ইঞ্চি"), 0.08333333333333333},
+        {QStringLiteral("মিলিমিটার"), 0.0032808398950131233},
+    };
+    return choices;
+}
+
+Future<std::optional<double>> askMeasureCadUnit(QWidget* context) {
+    if (!context) return readyFuture(std::optional<double>());
+    return showLightThemedDialogFor<double>(context, [](QWidget* parent) {
+        return cad::cadUnitQuestion(measureCadUnitChoices(), parent);
+    });
+}
+
+Future<bool> showDwgPolicyDialog(QWidget* context, const QString& fileName) {
+    if (!context) return readyFuture(false);
+    auto builder = [fileName](QWidget*) -> QWidget* {
+        auto* name = new QLabel(fileName);
+        framework::setKey(name, QStringLiteral("dwg-policy-file"));
+        QFont bold = name->font();
+        bold.setWeight(QFont::Bold);
+        name->setFont(bold);
+        name->setWordWrap(true);
+        auto* cancel = dialogAnswerButton(QStringLiteral("ঠিক আছে"), false, DialogButtonKind::text);
+        framework::setKey(cancel, QStringLiteral("dwg-policy-cancel"));
+        auto* pick = dialogAnswerButton(QStringLiteral("DXF বাছুন"), true, DialogButtonKind::filled);
+        framework::setKey(pick, QStringLiteral("dwg-pick-dxf"));
+        DialogFrameOptions options;
+        options.title = QStringLiteral("DWG ফাইল খোলা যাবে না");
+        options.icon = QApplication::style()->standardIcon(QStyle::SP_BrowserStop);
+        options.content = {
+            name,
+            dialogText(QStringLiteral("DWG হলো Autodesk-এর নিজস্ব ফরম্যাট — এই অ্যাপ DWG খোলে না।")),
+            dialogText(QStringLiteral(
+                "যা করবেন: ফাইলটি AutoCAD-এ (বা যে সফটওয়্যারে বানানো) খুলে \"Save As → AutoCAD DXF "
+                "(*.dxf)\" দিয়ে সেভ করুন, তারপর এখানে DXF খুলুন — পুরো এডিট করা যাবে।")),
+        };
+        options.actions = {cancel, pick};
+        auto* frame = new DialogFrame(options);
+        framework::setKey(frame, QStringLiteral("dwg-policy-dialog"));
+        return frame;
+    };
+    return showLightThemedDialogFor<bool>(context, builder)
+        .then([](const std::optional<bool>& answer) { return answer.value_or(false); });
+}
+
+std::optional<QString> undrawnKindsMessage(const cad::CadDrawing& drawing) {
+    if (drawing.skippedKinds.empty()) return std::nullopt;
+    // The model counts by kind; the order is the one in which the kinds first occur.
+    std::vector<std::string> order;
+    for (const Json* record : drawing.modelSpace) {
+        const auto kind = record->find("entity");
+        if (kind == record->end() || !kind->is_string()) continue;
+        const std::string& name = kind->get_ref<const std::string&>();
+        if (drawing.skippedKinds.count(name) &&
+            std::find(order.begin(), order.end(), name) == order.end()) {
+            order.push_back(name);
+        }
+    }
+    for (const auto& [name, count] : drawing.skippedKinds) {
+        if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+    }
+    QStringList entries;
+    for (const std::string& name : order) {
+        entries << QString::fromStdString(name) + QStringLiteral(" ") +
+                       QString::number(drawing.skippedKinds.at(name));
+    }
+    return QStringLiteral("দেখানো হয়নি: ") + entries.join(QStringLiteral(", ")) +
+           QStringLiteral(" · মূল ডেটা সংরক্ষিত");
+}
+
+Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& file,
+                         const MeasureCadOpenServices& given) {
+    const MeasureCadOpenServices services = resolved(given);
+    if (sniffCadFormat(file) == std::optional<std::string>("dwg")) {
+        return offerDxfForDwg(session, QString::fromStdString(file.name), services).then([] {
+            return false;
+        });
+    }
+    if (!open(session)) return readyFuture(false);
+    WeakSession weak = session;
+    struct Decoded {
+        cad::CadObjectList list;
+        std::shared_ptr<cad::CadDrawing> drawing;
+    };
+    auto decoded = std::make_shared<Decoded>();
+    return services.decode(file)
+        .then([weak, decoded,
+               services](const cad::CadObjectList& list) -> Future<std::optional<double>> {
+            decoded->list = list;
+            decoded->drawing = std::make_shared<cad::CadDrawing>(cad::buildCadDrawing(list));
+            const std::optional<double> known =
+                cad::feetPerCadUnit(cad::cadInsUnits(decoded->list));
+            auto s = weak.lock();
+            if (known || !open(s)) return readyFuture(known);
+            return services.askUnit(s->state().editor().view());
+        })
+        .then([weak, decoded, file](const std::optional<double>& factor) {
+            auto s = weak.lock();
+            if (!factor || !open(s)) return false;
+            applyOpenedCad(*s, *decoded->drawing, file, *factor);
+            framework::afterThisFrame([weak] {
+                if (auto later = weak.lock(); open(later)) later->state().zoomToFit();
+            });
+            s->state().scheduleAutosave();
+            MeasureEditorState& state = s->state();
+            if (decodeWarningsOf(decoded->list) != 0) {
+                state.toast(QString::fromUtf8(kCadDecodeWarning), true);
+            }
+            // Being the later message, it takes the place of the warning above.
+            if (auto undrawn = undrawnKindsMessage(*decoded->drawing)) state.toast(*undrawn, true);
+            return true;
+        });
+}
+
+Future<void> offerDxfForDwg(const MeasureMapSessionPtr& session, const QString& fileName,
+                            const MeasureCadOpenServices& given) {
+    if (!open(session)) return readyFuture();
+    const MeasureCadOpenServices services = resolved(given);
+    WeakSession weak = session;
+    return services.askDwgPolicy(session->state().editor().view(), fileName)
+        .then([weak, services](bool pick) {
+            auto s = weak.lock();
+            if (!pick || !open(s)) return;
+            // The refusal may have come from a step running behind the busy veil; the pick
+            // starts once that step has ended.
+            startWhenIdle(weak, [weak, services] {
+                if (auto later = weak.lock(); open(later)) {
+                    pickDxfAsNewProject(later, services).catchError([](std::exception_ptr) {
+                        return false;
+                    });
+                }
+            });
+        });
+}
+
+Future<bool> pickDxfAsNewProject(const MeasureMapSessionPtr& session,
+                                 const MeasureCadOpenServices& given) {
+    if (!open(session) || session->state().editor().busy) return readyFuture(false);
+    const MeasureCadOpenServices services = resolved(given);
+    WeakSession weak = session;
+    const MeasureEditorPtr editor = session->state().editorPtr();
+    Future<bool> confirmed =
+        editor->documentOpen ? session->services.confirm(editor) : readyFuture(true);
+    auto name = std::make_shared<std::string>();
+    return confirmed
+        .then([weak](bool yes) -> Future<std::optional<std::string>> {
+            auto s = weak.lock();
+            if (!yes || !open(s)) return readyFuture(std::optional<std::string>());
+            return s->services.askName(s->state().editorPtr());
+        })
+        .then([weak, name](
+                  const std::optional<std::string>& chosen) -> Future<std::optional<PickedFile>> {
+            auto s = weak.lock();
+            if (!chosen || !open(s)) return readyFuture(std::optional<PickedFile>());
+            *name = *chosen;
+            return s->services.pickFile(
+                {"application/octet-stream", "application/dxf", "image/vnd.dxf"});
+        })
+        .then([weak, name, services](const std::optional<PickedFile>& file) -> Future<bool> {
+            auto s = weak.lock();
+            if (!file || !open(s)) return readyFuture(false);
+            // A DWG is refused before any busy step: the refusal's own pick must be free to run.
+            if (sniffCadFormat(*file) == std::optional<std::string>("dwg")) {
+                return offerDxfForDwg(s, QString::fromStdString(file->name), services).then([] {
+                    return false;
+                });
+            }
+            auto installed = std::make_shared<bool>(false);
+            auto task = [weak, file = *file, services, installed]() -> Future<void> {
+                auto inner = weak.lock();
+                if (!open(inner)) return readyFuture();
+                return openCadFile(inner, file, services).then([installed](bool done) {
+                    *installed = done;
+                });
+            };
+            return runMeasureSaveTask(s->state().editorPtr(), QString::fromUtf8(kDxfLoadingBusy),
+                                      task)
+                .then([weak, name, installed](bool ran) -> Future<bool> {
+                    auto alive = weak.lock();
+                    // Saved only when the new drawing is in: a dismissed unit question leaves
+                    // the previous work, which must not be saved under the new name.
+                    if (!ran || !*installed || !open(alive)) return readyFuture(false);
+                    return alive->services.saveNamed(alive->state().editorPtr(), *name)
+                        .then([](bool) { return true; });
+                });
+        });
+}
+
+void installMeasureCadOpening(const MeasureMapSessionPtr& session,
+                              MeasureStartPanelActions* startActions,
+                              MeasureCadOpenServices services) {
+    if (!session) return;
+    WeakSession weak = session;
+    session->services.openCadFile = [weak, services](const PickedFile& file) -> Future<void> {
+        auto s = weak.lock();
+        if (!s) return readyFuture();
+        return openCadFile(s, file, services).then([](bool) {});
+    };
+    if (startActions) startActions->openDxfFile = measureDxfPickCommand(session, services);
+}
+
+std::function<void()> measureDxfPickCommand(const MeasureMapSessionPtr& session,
+                                            MeasureCadOpenServices services) {
+    WeakSession weak = session;
+    return [weak, services] {
+        if (auto s = weak.lock()) {
+            pickDxfAsNewProject(s, services).catchError([](std::exception_ptr) { return false; });
+        }
+    };
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,405 @@
+// A DXF opened as the measuring project: its unit (read or asked), the editor's state after the
+// drawing is in, the warnings shown, the DWG refusal with its offer, and new projects from a DXF.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "../primer_measure_maps/maps_test_support.h"
+#include "framework/keys.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_label.h"
+#include "shell/primer_store/measure_saving.h"
+#include "tools/cad/install_cad.h"
+#include "tools/primer_measure_cadopen/measure_cad_opening.h"
+
+namespace quillmark::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// An ASCII DXF: an optional $INSUNITS, one line and the given extra entity kinds.
+std::string dxfText(std::optional<int> insUnits, const std::vector<std::string>& extraKinds = {}) {
+    std::string text = "0\nSECTION\n2\nHEADER\n";
+    if (insUnits) text += "9\n$INSUNITS\n70\n" + std::to_string(*insUnits) + "\n";
+    text += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    text += "0\nLINE\n5\n30\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n";
+    int handle = 0x40;
+    for (const std::string& kind : extraKinds) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", handle++);
+        text += "0\n" + kind + "\n5\n" + hex + "\n8\n0\n";
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    return text;
+}
+
+storage::PickedFile pickedText(const std::string& name, const std::string& text) {
+    storage::PickedFile file;
+    file.name = name;
+    file.bytes.assign(text.begin(), text.end());
+    return file;
+}
+
+class CadOpening : public MapsFixture {
+  protected:
+    void SetUp() override {
+        MapsFixture::SetUp();
+        services.decode = [this](const storage::PickedFile& file) {
+            ++decodes;
+            return cad::decodeCadFile(file).then([this](const cad::CadObjectList& list) {
+                cad::CadObjectList out = list;
+                if (warnings) out["quillmarkDecodeWarnings"] = *warnings;
+                return out;
+            });
+        };
+        services.askUnit = [this](QWidget*) {
+            ++unitQuestions;
+            return framework::readyFuture(unitAnswer);
+        };
+        services.askDwgPolicy = [this](QWidget*, const QString& name) {
+            dwgDialogs.push_back(name);
+            return framework::readyFuture(pickDxfOnDwg);
+        };
+        session->services.confirm = [this](const primer::MeasureEditorPtr&) {
+            ++confirms;
+            return framework::readyFuture(confirmAnswer);
+        };
+        session->services.askName = [this](const primer::MeasureEditorPtr&) {
+            return framework::readyFuture(nameAnswer);
+        };
+        session->services.pickFile = [this](std::vector<std::string> types) {
+            pickedTypes = types;
+            return framework::readyFuture(pickAnswer);
+        };
+        session->services.saveNamed = [this](const primer::MeasureEditorPtr&, std::string name) {
+            savedNames.push_back(name);
+            return framework::readyFuture(true);
+        };
+    }
+
+    // An open drawing on a sourced map, with an item, history and a place in the store.
+    void drawingWithOneMap() {
+        ASSERT_EQ(open(pickedPicture("old.png", 10, 10), false), "");
+        editor->document.items.push_back(plot({{0, 0}, {5, 0}, {5, 5}}));
+        editor->document.currentPoints = {{1, 1}};
+        editor->selection = {0};
+        primer::pushMeasureUndo(*state, "x");
+        editor->documentUri = "file:///store/old.qmk";
+        editor->nameAtLastDocumentSave = "old";
+        toasts.clear();
+    }
+
+    // Opens and waits: whether the drawing went in, or the failure's message.
+    std::pair<bool, std::string> openCad(const storage::PickedFile& file) {
+        auto done = primer::openCadFile(session, file, services);
+        EXPECT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+        if (done.hasError()) {
+            try {
+                std::rethrow_exception(done.error());
+            } catch (const std::exception& e) {
+                return {false, e.what()};
+            }
+        }
+        return {done.value(), {}};
+    }
+
+    bool pick() {
+        auto done = primer::pickDxfAsNewProject(session, services);
+        EXPECT_TRUE(pumpUntil([&] { return done.isCompleted() && !editor->busy; }));
+        return done.isCompleted() && !done.hasError() && done.value();
+    }
+
+    primer::MeasureCadOpenServices services;
+    std::optional<double> warnings;
+    int decodes = 0;
+    int unitQuestions = 0;
+    std::optional<double> unitAnswer = 3.280839895013123;
+    std::vector<QString> dwgDialogs;
+    bool pickDxfOnDwg = false;
+    int confirms = 0;
+    bool confirmAnswer = true;
+    std::optional<std::string> nameAnswer = std::string("নকশা");
+    std::optional<storage::PickedFile> pickAnswer;
+    std::vector<std::string> pickedTypes;
+    std::vector<std::string> savedNames;
+};
+
+TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
+    drawingWithOneMap();
+    const storage::PickedFile file = pickedText("site.v2.dxf", dxfText(4));
+    ASSERT_EQ(openCad(file), std::make_pair(true, std::string()));
+
+    EXPECT_EQ(unitQuestions, 0);
+    EXPECT_EQ(editor->document.feetPerPixel, 0.0032808398950131233);
+    EXPECT_EQ(opened.front()->closed, 1);
+    EXPECT_TRUE(editor->mapLayers.empty());
+    EXPECT_EQ(session->sources.activeSource, nullptr);
+    ASSERT_TRUE(editor->cadDrawing.has_value());
+    EXPECT_EQ(editor->document.name, "site.v2");
+    EXPECT_EQ(editor->document.drawingStyle["showGrid"], false);
+    EXPECT_FALSE(editor->gridVisible);
+    EXPECT_EQ(state->tool, primer::MeasureEditorTool::pan);
+    EXPECT_TRUE(state->history.undoEntries.empty());
+    EXPECT_TRUE(editor->document.items.empty());
+    EXPECT_TRUE(editor->document.currentPoints.empty());
+    EXPECT_TRUE(editor->selection.empty());
+    EXPECT_FALSE(editor->documentUri.has_value());
+    EXPECT_FALSE(editor->nameAtLastDocumentSave.has_value());
+    EXPECT_TRUE(editor->documentOpen);
+    EXPECT_TRUE(editor->dirty);
+
+    const Json& map = editor->document.projectMap;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : map.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"cadDrawing", "cadSourceDataUrl", "cadFilename",
+                                              "cadFormat"}));
+    EXPECT_EQ(map["cadDrawing"], *editor->cadDrawing);
+    const std::string url = map["cadSourceDataUrl"];
+    const std::string prefix = "data:application/acad;base64,";
+    ASSERT_EQ(url.rfind(prefix, 0), 0u);
+    const QByteArray back =
+        QByteArray::fromBase64(QByteArray::fromStdString(url.substr(prefix.size())));
+    EXPECT_EQ(std::vector<std::uint8_t>(back.begin(), back.end()), file.bytes);
+    EXPECT_EQ(map["cadFilename"], "site.v2.dxf");
+    EXPECT_EQ(map["cadFormat"], "dxf");
+    // The stored drawing reads back with the line it was given.
+    EXPECT_EQ(cad::cadDrawingFromStored(*editor->cadDrawing).modelSpace.size(), 1u);
+    EXPECT_EQ(state->statusHint(),
+              QString::fromUtf8("DXF খোলা হয়েছে · পুরো এডিট করা যাবে · Plot আঁকুন দিয়ে মাপুন"));
+    EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(CadOpening, UnknownUnitsAskAndTheAnswerIsTheScale) {
+    const std::pair<std::optional<int>, int> cases[] = {{0, 1}, {14, 1}, {21, 1}, {std::nullopt, 1},
+                                                        {6, 0}, {2, 0}};
+    for (const auto& [code, asked] : cases) {
+        unitQuestions = 0;
+        unitAnswer = 0.08333333333333333;
+        ASSERT_TRUE(openCad(pickedText("a.dxf", dxfText(code))).first);
+        EXPECT_EQ(unitQuestions, asked) << code.value_or(-1);
+        const double expected = asked ? 0.08333333333333333 : *cad::feetPerCadUnit(*code);
+        EXPECT_EQ(editor->document.feetPerPixel, expected) << code.value_or(-1);
+    }
+}
+
+TEST_F(CadOpening, DismissedUnitQuestionLeavesTheEditorAsItWas) {
+    drawingWithOneMap();
+    unitAnswer = std::nullopt;
+    const std::size_t undoBefore = state->history.undoEntries.size();
+    EXPECT_EQ(openCad(pickedText("a.dxf", dxfText(0))), std::make_pair(false, std::string()));
+    EXPECT_EQ(unitQuestions, 1);
+    EXPECT_EQ(opened.front()->closed, 0);
+    ASSERT_EQ(editor->mapLayers.size(), 1u);
+    EXPECT_EQ(session->sources.activeSource, opened.front());
+    EXPECT_FALSE(editor->cadDrawing.has_value());
+    EXPECT_EQ(editor->document.items.size(), 1u);
+    EXPECT_EQ(state->history.undoEntries.size(), undoBefore);
+    EXPECT_EQ(editor->documentUri, std::optional<std::string>("file:///store/old.qmk"));
+    EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(CadOpening, DecodeWarningsAndUndrawnKindsAreToldAfterwards) {
+    struct Case {
+        std::optional<double> warnings;
+        std::vector<std::string> kinds;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {3, {}, {"CAD ডিকোডে সতর্কতা আছে · মূল ফাইল অক্ষত রাখা হয়েছে"}},
+        {3,
+         {"HATCH", "SPLINE", "HATCH"},
+         {"CAD ডিকোডে সতর্কতা আছে · মূল ফাইল অক্ষত রাখা হয়েছে",
+          "দেখানো হয়নি: HATCH 2, SPLINE 1 · মূল ডেটা সংরক্ষিত"}},
+        {std::nullopt, {"SPLINE", "HATCH"}, {"দেখানো হয়নি: SPLINE 1, HATCH 1 · মূল ডেটা সংরক্ষিত"}},
+        {0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        toasts.clear();
+        warnings = c.warnings;
+        ASSERT_TRUE(openCad(pickedText("w.dxf", dxfText(1, c.kinds))).first);
+        std::vector<std::string> shown;
+        for (const ShownToast& toast : toasts) {
+            EXPECT_TRUE(toast.error);
+            shown.push_back(toast.text.toStdString());
+        }
+        EXPECT_EQ(shown, c.messages);
+        ASSERT_TRUE(editor->cadDrawing.has_value());  // the drawing is in either way
+    }
+}
+
+TEST_F(CadOpening, ReaderFailuresPassThroughWithNothingChanged) {
+    drawingWithOneMap();
+    // Comments only: "dxf" by its upper-case extension, then refused by the reader.
+    const auto result = openCad(pickedText("notes.DXF", "999\nonly a comment\n"));
+    EXPECT_FALSE(result.first);
+    EXPECT_FALSE(result.second.empty());
+    // No tag at all: the opening's own refusal.
+    EXPECT_EQ(openCad(pickedText("notes.txt", "999\nonly a comment\n")).second, "DXF ফাইল নয়");
+    EXPECT_EQ(editor->mapLayers.size(), 1u);
+    EXPECT_EQ(editor->document.items.size(), 1u);
+    EXPECT_FALSE(editor->cadDrawing.has_value());
+}
+
+TEST_F(CadOpening, DwgIsRefusedWithTheOfferToPickADxf) {
+    drawingWithOneMap();
+    std::string dwg = "AC1032";
+    dwg.append(40, '\0');
+    const storage::PickedFile file = pickedText("plan.dxf", dwg);
+
+    // "ঠিক আছে": nothing else happens.
+    EXPECT_EQ(openCad(file), std::make_pair(false, std::string()));
+    EXPECT_EQ(dwgDialogs, std::vector<QString>{QStringLiteral("plan.dxf")});
+    EXPECT_EQ(decodes, 0);
+    pumpTurns();
+    EXPECT_EQ(confirms, 0);
+
+    // "DXF বাছুন" over open work asks first; declining leaves everything.
+    pickDxfOnDwg = true;
+    confirmAnswer = false;
+    pickAnswer = pickedText("new.dxf", dxfText(6));
+    EXPECT_EQ(openCad(file), std::make_pair(false, std::string()));
+    ASSERT_TRUE(pumpUntil([&] { return confirms == 1; }));
+    pumpTurns();
+    EXPECT_TRUE(pickedTypes.empty());
+    EXPECT_EQ(editor->mapLayers.size(), 1u);
+    EXPECT_FALSE(editor->cadDrawing.has_value());
+
+    // Accepting goes on to the new project.
+    confirmAnswer = true;
+    EXPECT_EQ(openCad(file), std::make_pair(false, std::string()));
+    ASSERT_TRUE(pumpUntil([&] { return !savedNames.empty() && !editor->busy; }));
+    EXPECT_EQ(savedNames, std::vector<std::string>{"নকশা"});
+    EXPECT_TRUE(editor->cadDrawing.has_value());
+    EXPECT_EQ(editor->document.name, "new");
+
+    // Refused behind a running task (a file handed to the editor at start): the pick waits for
+    // the task to end instead of being turned away as overlapping work.
+    editor->busy = true;
+    pickAnswer = pickedText("later.dxf", dxfText(6));
+    EXPECT_EQ(openCad(file), std::make_pair(false, std::string()));
+    pumpTurns();
+    EXPECT_EQ(confirms, 2);
+    editor->busy = false;
+    ASSERT_TRUE(pumpUntil([&] { return savedNames.size() == 2 && !editor->busy; }));
+    EXPECT_EQ(editor->document.name, "later");
+}
+
+TEST_F(CadOpening, NewProjectFromADxfIsSavedUnderItsName) {
+    pickAnswer = pickedText("survey.dxf", dxfText(2));
+    EXPECT_TRUE(pick());
+    EXPECT_EQ(confirms, 0);  // nothing open yet
+    EXPECT_EQ(pickedTypes, (std::vector<std::string>{"application/octet-stream", "application/dxf",
+                                                     "image/vnd.dxf"}));
+    EXPECT_EQ(savedNames, std::vector<std::string>{"নকশা"});
+    EXPECT_EQ(editor->document.feetPerPixel, 1.0);
+    EXPECT_FALSE(editor->lastError.has_value());
+
+    // A refused file: its message is the task's error and nothing is saved.
+    pickAnswer = pickedText("points.txt", "1,2,3\n");
+    EXPECT_FALSE(pick());
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(editor->lastError, std::optional<QString>(QStringLiteral("DXF ফাইল নয়")));
+    EXPECT_EQ(savedNames.size(), 1u);
+
+    // A dismissed unit question keeps the open project, which is not saved under the new name.
+    pickAnswer = pickedText("other.dxf", dxfText(0));
+    unitAnswer = std::nullopt;
+    EXPECT_FALSE(pick());
+    EXPECT_EQ(savedNames.size(), 1u);
+    EXPECT_EQ(editor->document.name, "survey");
+
+    // No name, or no file: nothing at all.
+    const int decodesBefore = decodes;
+    nameAnswer = std::nullopt;
+    EXPECT_FALSE(pick());
+    nameAnswer = "x";
+    pickAnswer = std::nullopt;
+    EXPECT_FALSE(pick());
+    EXPECT_EQ(decodes, decodesBefore);
+}
+
+TEST_F(CadOpening, MapOpeningAndTheStartPanelHandDxfFilesHere) {
+    primer::MeasureStartPanelActions actions;
+    primer::installMeasureCadOpening(session, &actions, services);
+    ASSERT_EQ(open(pickedText("from-outside.dxf", dxfText(6)), false), "");
+    EXPECT_EQ(editor->document.name, "from-outside");
+    EXPECT_EQ(editor->document.feetPerPixel, 3.280839895013123);
+
+    ASSERT_TRUE(static_cast<bool>(actions.openDxfFile));
+    pickAnswer = pickedText("card.dxf", dxfText(6));
+    actions.openDxfFile();
+    ASSERT_TRUE(pumpUntil([&] { return !savedNames.empty() && !editor->busy; }));
+    EXPECT_EQ(editor->document.name, "card");
+    EXPECT_EQ(confirms, 1);
+}
+
+// A map added to the opened drawing lies beside it or over it, and the scale panel opens.
+TEST_F(CadOpening, MapsAddedToAnOpenedDrawingGoBesideOrOverIt) {
+    // The drawing's reference rectangle (its line's extent, slightly padded) starts at (40, 40).
+    ASSERT_TRUE(openCad(pickedText("site.dxf", dxfText(6))).first);
+    const cad::CadRect reference = cad::cadDrawingFromStored(*editor->cadDrawing).referenceBounds();
+    const double width = reference.right - reference.left;
+    ASSERT_GE(width, 100);
+    ASSERT_LT(width, 101);
+    const std::pair<primer::MapPlacementChoice, QPointF> cases[] = {
+        {primer::MapPlacementChoice::rightOfTemplate, QPointF(40 + width + 40, 40)},
+        {primer::MapPlacementChoice::overlay, QPointF(40, 40)},
+    };
+    for (const auto& [choice, corner] : cases) {
+        ASSERT_TRUE(openCad(pickedText("site.dxf", dxfText(6))).first);
+        state->openPanel.reset();
+        placementAnswer = choice;
+        ASSERT_EQ(open(pickedPicture("mouza.png", 20, 10), true), "");
+        ASSERT_EQ(editor->mapLayers.size(), 1u);
+        const primer::MeasureMapLayer& layer = editor->mapLayers.front();
+        EXPECT_NEAR(layer.x, corner.x(), 1e-6);
+        EXPECT_NEAR(layer.y, corner.y(), 1e-6);
+        EXPECT_EQ(layer.extra.contains("nativeOpacity"),
+                  choice == primer::MapPlacementChoice::overlay);
+        EXPECT_TRUE(editor->cadDrawing.has_value());  // the drawing stays
+        ASSERT_TRUE(pumpUntil([&] { return state->openPanel.has_value(); }));
+        EXPECT_EQ(state->openPanel, std::optional<std::string>("scale"));
+    }
+}
+
+// The dialogs themselves, answered by their keys.
+TEST_F(CadOpening, DwgDialogAndUnitQuestionAnswerByTheirButtons) {
+    for (const char* key : {"dwg-policy-cancel", "dwg-pick-dxf"}) {
+        auto answer = primer::showDwgPolicyDialog(editor->view(), QStringLiteral("ঘর.dwg"));
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+        auto* frame = framework::findByKey<QWidget>(dialogPage(), "dwg-policy-dialog");
+        ASSERT_NE(frame, nullptr);
+        auto* title = static_cast<DialogFrame*>(frame)->titleLabel();
+        EXPECT_EQ(title->text(), QStringLiteral("DWG ফাইল খোলা যাবে না"));
+        auto* name = framework::findByKey<QLabel>(frame, "dwg-policy-file");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("ঘর.dwg"));
+        EXPECT_EQ(name->font().weight(), QFont::Bold);
+        auto* button = framework::findByKey<QPushButton>(frame, key);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+        EXPECT_EQ(answer.value(), std::string(key) == "dwg-pick-dxf") << key;
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    }
+
+    const double feet[] = {1.0, 3.280839895013123, 0.08333333333333333, 0.0032808398950131233};
+    for (int row = 0; row < 4; ++row) {
+        auto answer = primer::askMeasureCadUnit(editor->view());
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+        EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "dxf-open-unit-4"), nullptr);
+        auto* button = framework::findByKey<QWidget>(
+            dialogPage(), QStringLiteral("dxf-open-unit-") + QString::number(row));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return answer.isCompleted(); }));
+        EXPECT_EQ(answer.value(), std::optional<double>(feet[row]));
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::testing
