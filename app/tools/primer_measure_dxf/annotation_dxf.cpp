@@ -1,0 +1,611 @@
+#include "tools/primer_measure_dxf/annotation_dxf.h"
+
+#include <QPainter>
+#include <QPicture>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "freeform/layers/hatch_geometry.h"
+#include "shell/common/number_text.h"
+#include "shell/storage/storage_errors.h"
+#include "tools/cad/cad_ac1018_map_reference.h"
+#include "tools/cad/cad_ac1018_writer.h"
+#include "tools/cad/cad_drawing_model.h"
+#include "tools/primer_measure/measure_auto_dimensions.h"
+#include "tools/primer_measure/measure_dimensions.h"
+#include "tools/primer_measure/measure_hatches.h"
+#include "tools/primer_measure/measure_item_labels.h"
+#include "tools/primer_measure/measure_item_queries.h"
+#include "tools/primer_measure/measure_painter.h"
+#include "tools/primer_measure/measure_settings.h"
+#include "tools/primer_measure/measure_side_geometry.h"
+#include "tools/primer_measure/measure_symbols.h"
+#include "tools/primer_measure_dxf/polygon_triangulation.h"
+#include "tools/primer_measure_export/drawing_export.h"
+#include "tools/print_desk_render/pd_payload_geometry.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Point = std::pair<double, double>;
+
+constexpr int kDotCellLimit = 2000;
+constexpr int kHatchLineLimit = 1500;
+constexpr std::int64_t kTransparencyBase = 33554432;  // 0x02000000: "by value" transparency
+constexpr std::int64_t kLabelBackgroundTransparency = 33554452;
+constexpr double kPi = 3.14159265358979323846;
+
+const char* const kLayers[] = {"0",
+                               "PLOTS",
+                               "LINES",
+                               "TEXT",
+                               "LABELS",
+                               "DIMENSIONS",
+                               "DIMENSION_LABELS",
+                               "SURVEY_POINTS",
+                               "SURVEY_LABELS",
+                               "LABEL_BACKGROUNDS"};
+
+// A value stored under `key` of a map: none when absent or null.
+const Json* present(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto it = map.find(key);
+    if (it == map.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+// A number that must be one when it is there.
+std::optional<double> optionalNumber(const Json& map, const char* key) {
+    const Json* value = present(map, key);
+    if (!value) return std::nullopt;
+    if (!value->is_number()) {
+        throw MeasureTypeError(std::string("\"") + key + "\" is not a number");
+    }
+    return value->get<double>();
+}
+
+double requiredNumber(const Json& map, const char* key) {
+    const auto value = optionalNumber(map, key);
+    if (!value) throw MeasureTypeError(std::string("\"") + key + "\" is missing");
+    return *value;
+}
+
+// Texts go on one line: a line break inside a value would end the group.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+}
+
+// A stored survey value as it is: whole numbers whole, reals in the short form, texts copied.
+std::string storedValueText(const Json& value) {
+    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+    if (value.is_number_float()) return runtimeDoubleText(value.get<double>());
+    if (value.is_string()) return oneLine(value.get<std::string>());
+    return oneLine(jsonValueText(value));
+}
+
+struct DxfColour {
+    int index = 7;
+    std::int64_t rgb = 0;
+};
+
+DxfColour colourOfRgb(QRgb rgb) {
+    const std::int64_t value = static_cast<std::int64_t>(rgb & 0xFFFFFF);
+    return {cad::nearestAciIndex(value), value};
+}
+
+// A stored colour text (absent or unreadable values give the default red).
+DxfColour colourOf(const Json* value) {
+    return colourOfRgb(parseHexColor(value ? *value : Json()).rgb());
+}
+
+class Writer {
+  public:
+    explicit Writer(const MeasureDocument& document)
+        : doc_(document), settings_(document.drawingStyle), fpp_(document.feetPerPixel) {
+        const Json& project = document.projectMap;
+        const Json* stored = present(project, "cadDrawing");
+        if (stored && stored->is_object()) {
+            const cad::CadDrawing drawing = cad::cadDrawingFromStored(*stored);
+            const cad::CadRect& r = drawing.referenceBounds();
+            cad_ = true;
+            left_ = r.left;
+            bottom_ = r.bottom;
+            k_ = 1 / fpp_;
+        }
+        unitCode_ = unitCode(project);
+    }
+
+    std::string write() {
+        frame();
+        surveyPoints();
+        for (std::size_t i = 0; i < doc_.items.size(); ++i)
+            item(doc_.items[i], static_cast<int>(i));
+        labels();
+        group(0, "ENDSEC");
+        group(0, "EOF");
+        return std::move(out_);
+    }
+
+  private:
+    std::int64_t unitCode(const Json& project) const {
+        if (const Json* o = present(project, "cadUnitCodeOverride")) {
+            if (o->is_number_integer() || o->is_number_unsigned()) return o->get<std::int64_t>();
+            if (o->is_number_float()) {
+                const double v = o->get<double>();
+                if (std::isfinite(v) && v == std::trunc(v)) return static_cast<std::int64_t>(v);
+            }
+            throw MeasureTypeError("\"cadUnitCodeOverride\" is not a whole number");
+        }
+        if (!cad_) return 2;
+        const std::int64_t code = cad::documentDxfUnitCode(project);
+        if (code != 0) return code;
+        return fpp_ == 1 ? 2 : 6;
+    }
+
+    // ---- groups ----
+    void group(int code, const std::string& value) {
+        out_ += std::to_string(code);
+        out_ += '\n';
+        out_ += value;
+        out_ += '\n';
+    }
+    void whole(int code, std::int64_t value) { group(code, std::to_string(value)); }
+    void real(int code, double value) { group(code, runtimeDoubleText(value)); }
+    void colour(const DxfColour& c) {
+        whole(62, c.index);
+        whole(420, c.rgb);
+    }
+    void entity(const char* type, const std::string& layer) {
+        group(0, type);
+        group(100, "AcDbEntity");
+        group(8, layer);
+    }
+    void xyz(int code, Point p) {
+        real(code, p.first);
+        real(code + 10, p.second);
+        group(code + 20, "0");
+    }
+
+    // ---- coordinates ----
+    Point map(Point canvas) const {
+        if (cad_) {
+            return {canvas.first + left_ - cad::kCadPageMargin,
+                    bottom_ - canvas.second + cad::kCadPageMargin};
+        }
+        return {canvas.first * fpp_, -canvas.second * fpp_};
+    }
+    double settingsNumber(const char* key) const {
+        return ::quillmark::primer::settingsNumber(settings_, key);
+    }
+    const Json* settingsValue(const char* key) const { return present(settings_, key); }
+    // Data "color", else the settings colour `fallback`.
+    DxfColour itemColour(const MeasureItem& item, const char* fallback = "lineColor") const {
+        if (const Json* own = present(item.data, "color")) return colourOf(own);
+        return colourOf(settingsValue(fallback));
+    }
+
+    // ---- records ----
+    void frame() {
+        group(0, "SECTION");
+        group(2, "HEADER");
+        group(9, "$ACADVER");
+        group(1, "AC1027");
+        group(9, "$INSUNITS");
+        whole(70, unitCode_);
+        group(0, "ENDSEC");
+        group(0, "SECTION");
+        group(2, "TABLES");
+        group(0, "TABLE");
+        group(2, "LTYPE");
+        group(5, "F000");
+        whole(70, 1);
+        group(0, "LTYPE");
+        group(100, "AcDbSymbolTableRecord");
+        group(100, "AcDbLinetypeTableRecord");
+        group(2, "CONTINUOUS");
+        whole(70, 0);
+        group(3, "Solid line");
+        whole(72, 65);
+        whole(73, 0);
+        whole(40, 0);
+        group(0, "ENDTAB");
+        group(0, "TABLE");
+        group(2, "LAYER");
+        group(5, "F100");
+        whole(70, static_cast<std::int64_t>(std::size(kLayers)));
+        for (const char* name : kLayers) {
+            group(0, "LAYER");
+            group(100, "AcDbSymbolTableRecord");
+            group(100, "AcDbLayerTableRecord");
+            group(2, name);
+            whole(70, 0);
+            whole(62, 7);
+            group(6, "CONTINUOUS");
+        }
+        group(0, "ENDTAB");
+        group(0, "TABLE");
+        group(2, "STYLE");
+        group(5, "F200");
+        whole(70, 1);
+        group(0, "STYLE");
+        group(100, "AcDbSymbolTableRecord");
+        group(100, "AcDbTextStyleTableRecord");
+        group(2, "QUILLMARK_UNICODE");
+        whole(70, 0);
+        whole(40, 0);
+        whole(41, 1);
+        whole(50, 0);
+        whole(71, 0);
+        real(42, 2.5);
+        group(3, "Nirmala.ttf");
+        group(4, "");
+        group(0, "ENDTAB");
+        group(0, "ENDSEC");
+        group(0, "SECTION");
+        group(2, "ENTITIES");
+    }
+
+    // Mapped points.
+    void polyline(const std::string& layer, const DxfColour& c, const std::vector<Point>& points,
+                  bool closed, std::optional<double> width) {
+        entity("LWPOLYLINE", layer);
+        colour(c);
+        group(100, "AcDbPolyline");
+        whole(90, static_cast<std::int64_t>(points.size()));
+        whole(70, closed ? 1 : 0);
+        if (width) real(43, *width);
+        for (const Point& p : points) {
+            real(10, p.first);
+            real(20, p.second);
+        }
+    }
+    // Mapped corners; a triangle repeats its third corner.
+    void solid(const std::string& layer, const DxfColour& c, const std::array<Point, 4>& corners,
+               std::optional<std::int64_t> transparency = std::nullopt) {
+        entity("SOLID", layer);
+        colour(c);
+        if (transparency) whole(440, *transparency);
+        group(100, "AcDbTrace");
+        for (int i = 0; i < 4; ++i) xyz(10 + i, corners[static_cast<std::size_t>(i)]);
+    }
+    void triangle(const std::string& layer, const DxfColour& c, const Triangle& t,
+                  std::optional<std::int64_t> transparency = std::nullopt) {
+        const Point a = map(t[0]), b = map(t[1]), d = map(t[2]);
+        solid(layer, c, {a, b, d, d}, transparency);
+    }
+    // Canvas points; without a colour the layer's settings colour.
+    void line(const std::string& layer, Point a, Point b,
+              std::optional<DxfColour> c = std::nullopt) {
+        entity("LINE", layer);
+        colour(c ? *c
+                 : colourOf(settingsValue(layer == "DIMENSIONS" ? "dimensionColor" : "lineColor")));
+        group(100, "AcDbLine");
+        xyz(10, map(a));
+        xyz(11, map(b));
+    }
+    void text(const std::string& layer, const DxfColour& c, Point at, double height,
+              const std::string& value, double angleDegrees) {
+        entity("TEXT", layer);
+        colour(c);
+        group(100, "AcDbText");
+        xyz(10, at);
+        real(40, height);
+        group(7, "QUILLMARK_UNICODE");
+        group(1, oneLine(value));
+        real(50, angleDegrees);
+        whole(72, 1);
+        xyz(11, at);
+        group(100, "AcDbText");
+        whole(73, 2);
+    }
+
+    // ---- survey points ----
+    void surveyPoints() {
+        const Json* list = present(doc_.projectMap, "surveyPoints");
+        if (!list) return;
+        if (!list->is_array()) throw MeasureTypeError("\"surveyPoints\" is not a list");
+        const double h = settingsNumber("fontHeightFt") * k_;
+        for (const Json& point : *list) {
+            if (!point.is_object()) throw MeasureTypeError("a survey point is not a map");
+            const Json* easting = present(point, "easting");
+            const Json* northing = present(point, "northing");
+            if (!easting || !northing || !easting->is_number() || !northing->is_number()) {
+                throw MeasureTypeError("a survey point's easting or northing is not a number");
+            }
+            entity("POINT", "SURVEY_POINTS");
+            group(100, "AcDbPoint");
+            group(10, storedValueText(*easting));
+            group(20, storedValueText(*northing));
+            const Json* elevation = present(point, "elevation");
+            group(30, elevation ? storedValueText(*elevation) : "0");
+            const Json* id = present(point, "id");
+            const std::string label = id ? storedValueText(*id) : "";
+            if (label.empty()) continue;
+            const double e = easting->get<double>(), n = northing->get<double>();
+            entity("TEXT", "SURVEY_LABELS");
+            group(100, "AcDbText");
+            xyz(10, {e + 0.3 * h, n + 0.3 * h});
+            real(40, h);
+            group(7, "QUILLMARK_UNICODE");
+            group(1, label);
+            group(100, "AcDbText");
+        }
+    }
+
+    // ---- items ----
+    void item(const MeasureItem& item, int index) {
+        const std::string& kind = item.kind;
+        const auto& pts = item.points;
+        if (kind == "symbol") return symbol(item);
+        if (kind == "circle") return circle(item);
+        if (kind == "text") return;
+        if (kind == "dimension" && pts.size() >= 2) return dimension(item);
+        if ((kind == "plot" || kind == "line") && pts.size() >= 2) return outline(item, index);
+        // Kinds come from the stored file: a line break in one must not end its group.
+        std::string layer = oneLine(kind);
+        for (char& c : layer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) line(layer, pts[i], pts[i + 1]);
+        // A plot without points has no side to close.
+        if (kind == "plot" && !pts.empty()) line("PLOTS", pts.back(), pts.front());
+    }
+
+    void circle(const MeasureItem& item) {
+        const Json* data = present(item.data, "circleData");
+        if (!data || !data->is_object()) throw MeasureTypeError("a circle has no \"circleData\"");
+        const Point centre{requiredNumber(*data, "cx"), requiredNumber(*data, "cy")};
+        hatch(item);
+        entity("CIRCLE", "PLOTS");
+        colour(itemColour(item));
+        group(100, "AcDbCircle");
+        xyz(10, map(centre));
+        real(40, circleRadiusPx(item) * fpp_ * k_);
+    }
+
+    void dimension(const MeasureItem& item) {
+        const Point a = item.points.front(), b = item.points.back();
+        const double dx = b.first - a.first, dy = b.second - a.second;
+        const double length = std::hypot(dx, dy);
+        const auto offset = optionalNumber(item.data, "offset");
+        const auto placement = optionalNumber(item.data, "placementOffset");
+        if (!(length >= 0.001)) return;
+        const double o = offset      ? *offset
+                         : placement ? *placement
+                                     : settingsNumber("dimensionFontHeightFt") / fpp_ * 2;
+        const Point n{-dy / length * o, dx / length * o};
+        const Point an{a.first + n.first, a.second + n.second};
+        const Point bn{b.first + n.first, b.second + n.second};
+        std::optional<DxfColour> c;
+        if (const Json* own = present(item.data, "color")) c = colourOf(own);
+        line("DIMENSIONS", a, an, c);
+        line("DIMENSIONS", b, bn, c);
+        line("DIMENSIONS", an, bn, c);
+    }
+
+    void outline(const MeasureItem& item, int index) {
+        const bool plot = item.kind == "plot";
+        hatch(item);
+        const DxfColour c = itemColour(item);
+        const auto ownWidth = optionalNumber(item.data, "lineWidthFt");
+        const double width = (ownWidth ? *ownWidth : settingsNumber("lineWidthFt")) * k_;
+        std::vector<Point> points;
+        for (const Point& p : outlinePoints(item)) points.push_back(map(p));
+        polyline(plot ? "PLOTS" : "LINES", c, points, plot, width);
+        const auto ownArrow = optionalNumber(item.data, "arrowFt");
+        const double arrow = (ownArrow ? *ownArrow : settingsNumber("dimensionArrowSizeFt")) / fpp_;
+        for (const auto& head : lineEndArrows(item, arrow)) {
+            triangle("ARROWS", c, head);
+        }
+        sideDimensionsOf(item, index);
+    }
+
+    void sideDimensionsOf(const MeasureItem& item, int index) {
+        if (!sideAnnotationFor(settings_, item).isDimension() || hidesAll(item) ||
+            !showsSideLabels(item)) {
+            return;
+        }
+        if (!layout_) layout_ = sideDimensions(doc_);
+        const auto found = layout_->find(index);
+        if (found == layout_->end()) return;
+        const Json* styleValue = settingsValue("dimensionArrowStyle");
+        const std::string style =
+            styleValue && styleValue->is_string() ? styleValue->get<std::string>() : "closed";
+        const DxfColour fill = colourOf(settingsValue("dimensionColor"));
+        const auto pt = [](const DimensionPoint& p) { return Point{p.x, p.y}; };
+        for (const SideDimension& dim : found->second) {
+            const DimensionGeometry& g = dim.geometry;
+            for (const auto& [a, b] : g.extensionLines()) line("DIMENSIONS", pt(a), pt(b));
+            for (const auto& [a, b] : g.lineSegments()) line("DIMENSIONS", pt(a), pt(b));
+            for (const DimensionPolygon& mark : dimensionArrowMarks(g, style)) {
+                if (mark.size() == 2 || style == "open") {
+                    for (std::size_t i = 0; i + 1 < mark.size(); ++i) {
+                        line("DIMENSIONS", pt(mark[i]), pt(mark[i + 1]));
+                    }
+                    if (mark.size() == 3) line("DIMENSIONS", pt(mark[2]), pt(mark[0]));
+                } else if (mark.size() >= 3) {
+                    triangle("DIMENSIONS", fill, {pt(mark[0]), pt(mark[1]), pt(mark[2])});
+                }
+            }
+        }
+    }
+
+    void hatch(const MeasureItem& item) {
+        const auto spec = hatchFor(item, settings_);
+        if (!spec) return;
+        std::vector<freeform::PlanePoint> polygon;
+        const Json* data = present(item.data, "circleData");
+        if (item.kind == "circle" && data && data->is_object()) {
+            const double cx = requiredNumber(*data, "cx"), cy = requiredNumber(*data, "cy");
+            for (const auto& p : printdesk::circlePolygon({cx, cy}, circleRadiusPx(item))) {
+                polygon.push_back({p.x, p.y});
+            }
+        } else if (item.kind == "plot" || item.kind == "circle") {
+            for (const Point& p : outlinePoints(item)) polygon.push_back({p.first, p.second});
+        }
+        if (polygon.size() < 3) return;
+        const Json hatchColour = spec->color ? Json(*spec->color) : Json();
+        const DxfColour c = spec->color ? colourOf(&hatchColour) : itemColour(item);
+        const double spacing = spec->spacingFt / fpp_;
+        const std::string pattern = freeform::hatchPatternCatalog(spec->pattern).id;
+        if (pattern == "solid") {
+            std::vector<TrianglePoint> outline;
+            for (const auto& p : polygon) outline.push_back({p.x, p.y});
+            const std::int64_t transparency =
+                kTransparencyBase + static_cast<std::int64_t>(std::lround(spec->opacity * 255));
+            for (const Triangle& t : triangulatePolygon(outline)) {
+                triangle("HATCH", c, t, transparency);
+            }
+        } else if (pattern == "dots") {
+            for (const auto& p : freeform::hatchDotPoints(polygon, spacing, kDotCellLimit)) {
+                entity("POINT", "HATCH");
+                colour(c);
+                group(100, "AcDbPoint");
+                xyz(10, map({p.x, p.y}));
+            }
+        } else {
+            for (double angle : spec->lineAngles()) {
+                for (const auto& [a, b] :
+                     freeform::hatchLineSegments(polygon, angle, spacing, kHatchLineLimit)) {
+                    line("HATCH", {a.x, a.y}, {b.x, b.y}, c);
+                }
+            }
+        }
+    }
+
+    void symbol(const MeasureItem& item) {
+        const DxfColour c = itemColour(item);
+        const auto size = optionalNumber(item.data, "sizeFt");
+        const auto rotation = optionalNumber(item.data, "rotation");
+        // A symbol without a point has nowhere to stand.
+        if (item.points.empty()) return;
+        const Json* id = present(item.data, "symbol");
+        const SymbolDefinition& definition =
+            findSymbol(id && id->is_string() ? id->get<std::string>() : std::string());
+        const double scale = size.value_or(kDefaultSymbolSizeFt) / 2 / fpp_;
+        for (const SymbolPart& part : definition.parts) {
+            const auto placed =
+                placeSymbolShape(part, item.points.front(), scale, rotation.value_or(0));
+            if (part.filled) {
+                for (const Triangle& t : triangulatePolygon(placed)) triangle("SYMBOLS", c, t);
+            }
+            std::vector<Point> mapped;
+            for (const Point& p : placed) mapped.push_back(map(p));
+            polyline("SYMBOLS", c, mapped, part.closed || part.filled, std::nullopt);
+        }
+    }
+
+    // ---- labels ----
+    void labels() {
+        const auto placements = collectLabelPlacements(doc_);
+        for (const LabelPlacement& label : placements) {
+            const std::string layer = label.kind == "text"        ? "TEXT"
+                                      : label.kind == "dimension" ? "DIMENSION_LABELS"
+                                                                  : "LABELS";
+            const double r = label.rotation;
+            const double cr = std::cos(r), sr = std::sin(r);
+            const Point anchor{label.anchor.x(), label.anchor.y()};
+            if (label.background) {
+                const double w = label.boxWidth / 2, h = label.boxHeight / 2;
+                const Point corners[] = {{-w, -h}, {w, -h}, {-w, h}, {w, h}};
+                std::array<Point, 4> mapped;
+                for (std::size_t i = 0; i < 4; ++i) {
+                    const auto [x, y] = corners[i];
+                    mapped[i] =
+                        map({x * cr - y * sr + anchor.first, x * sr + y * cr + anchor.second});
+                }
+                solid("LABEL_BACKGROUNDS", colourOfRgb(label.backgroundColor.rgb()), mapped,
+                      kLabelBackgroundTransparency);
+            }
+            const QStringList lines = label.text.split(QLatin1Char('\n'));
+            const double n = static_cast<double>(lines.size());
+            const DxfColour textColour = colourOfRgb(label.textColor.rgb());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const double e = (static_cast<double>(i) - (n - 1) / 2) * label.fontSize * 1.1;
+                const Point at{anchor.first - sr * e, anchor.second + cr * e};
+                text(layer, textColour, map(at), label.fontSize * fpp_ * k_, lines[i].toStdString(),
+                     -r * 180 / kPi);
+            }
+        }
+    }
+
+    const MeasureDocument& doc_;
+    const Json& settings_;
+    const double fpp_;
+    bool cad_ = false;
+    double left_ = 0, bottom_ = 0;
+    double k_ = 1;
+    std::int64_t unitCode_ = 2;
+    std::optional<SideDimensionMap> layout_;
+    std::string out_;
+};
+
+// The label's kind from what the painter recorded: text items and dimension texts by their own
+// kinds, the rest by their keys.
+std::string placementKind(const MeasureDocument& document, const PlacedLabel& placed) {
+    if (placed.itemIndex < 0 || placed.itemIndex >= static_cast<int>(document.items.size())) {
+        return placed.key;
+    }
+    const MeasureItem& item = document.items[static_cast<std::size_t>(placed.itemIndex)];
+    if (item.kind == "text" && placed.key == "text") return "text";
+    if (item.kind == "dimension" && placed.key == "dimension") return "dimension";
+    if (placed.key.rfind("edge", 0) == 0 &&
+        sideAnnotationFor(document.drawingStyle, item).isDimension()) {
+        return "dimension";
+    }
+    return placed.key;
+}
+
+}  // namespace
+
+std::vector<LabelPlacement> collectLabelPlacements(const MeasureDocument& document) {
+    std::vector<PlacedLabel> placed;
+    {
+        QPicture recording;
+        QPainter canvas(&recording);
+        MeasurePainterInputs in;
+        in.document = &document;
+        in.zoom = 1;
+        in.transparentBackground = true;
+        in.itemsOnly = true;
+        in.labelRegistry = &placed;
+        const auto pass = installDimensionPainting(in);
+        in.paintSymbol = paintSymbol;
+        MeasurePainter(std::move(in)).paintDrawing(canvas, QSizeF(0, 0));
+        canvas.end();
+    }
+    std::vector<LabelPlacement> out;
+    out.reserve(placed.size());
+    for (const PlacedLabel& p : placed) {
+        LabelPlacement l;
+        l.kind = placementKind(document, p);
+        l.anchor = p.anchor;
+        l.text = p.text;
+        l.rotation = p.angle;
+        l.fontSize = p.fontSize;
+        l.boxWidth = p.boxSize.width();
+        l.boxHeight = p.boxSize.height();
+        l.textColor = p.textColor;
+        l.backgroundColor = p.backgroundColor;
+        l.background = p.background;
+        l.haloWidth = p.haloWidth;
+        l.cornerRadius = p.cornerRadius;
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::string writeAnnotationDxf(const MeasureDocument& document) {
+    if (!(document.feetPerPixel > 0)) throw storage::StorageFormatError(kDxfNeedsScale);
+    return Writer(document).write();
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,49 @@
+#include "tools/primer_measure_dxf/drawing_export_writers.h"
+
+#include <utility>
+
+#include "shell/storage/storage_errors.h"
+#include "tools/cad/cad_ac1018_map_reference.h"
+#include "tools/cad/cad_ac1018_writer.h"
+#include "tools/primer_measure_dxf/annotation_dxf.h"
+#include "tools/primer_measure_survey/survey_points_panel.h"
+
+namespace quillmark::primer {
+
+DrawingExportWriters primerMeasureDrawingExportWriters(const DxfMapExportServices& services) {
+    DrawingExportWriters writers;
+    writers.surveyPointsCsv = [](const MeasureDocument& copy) {
+        return writeSurveyPointsCsv(copy);
+    };
+    writers.dxfWithMaps = [services](const MeasureDocument& copy,
+                                     std::span<const MeasureMapLayer> layers) {
+        return exportDxfWithMaps(copy, layers, services);
+    };
+    return writers;
+}
+
+framework::Future<cad::DxfExportResult> writeDrawingDxf(const MeasureDocument& copy) {
+    try {
+        const std::string annotations = writeAnnotationDxf(copy);
+        const auto& project = copy.projectMap;
+        const auto source = project.is_object() ? project.find("cadSourceDataUrl") : project.end();
+        const auto drawing = project.is_object() ? project.find("cadDrawing") : project.end();
+        if (source == project.end() || !source->is_string() || drawing == project.end() ||
+            !drawing->is_object()) {
+            cad::DxfExportResult plain;
+            plain.bytes.assign(annotations.begin(), annotations.end());
+            return framework::readyFuture(std::move(plain));
+        }
+        nlohmann::ordered_json request;
+        try {
+            request = cad::buildDocumentDxfRequest(project, annotations);
+        } catch (const cad::DxfMapExportError& e) {
+            throw storage::StorageFormatError(e.what());
+        }
+        return cad::writeDocumentDxf(request);
+    } catch (...) {
+        return framework::Future<cad::DxfExportResult>::failed(std::current_exception());
+    }
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,25 @@
+#pragma once
+// The measuring editor's drawing export writers made here, ready for the export sheet: the
+// survey points CSV, the DXF with map reference, and the DXF and SVG of the drawing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+#include "shell/primer_store/measure_document.h"
+#include "tools/cad/cad_ac1018_writer.h"
+#include "tools/primer_measure_dxf/dxf_with_maps.h"
+#include "tools/primer_measure_export/drawing_export.h"
+
+namespace quillmark::primer {
+
+// The writers with their slots filled: "survey-csv" and "dxf-map" (saving through `services`).
+DrawingExportWriters primerMeasureDrawingExportWriters(const DxfMapExportServices& services = {});
+
+// The "dxf" kind's file: a project with a CAD source gets the AC1018 DXF of its edited CAD
+// drawing with the annotations merged in (with the count of CAD entities the writer left out,
+// for the export's hint); any other the annotation DXF alone (UTF-8, nothing left out).
+framework::Future<cad::DxfExportResult> writeDrawingDxf(const MeasureDocument& copy);
+
+}  // namespace quillmark::primer
