@@ -13,6 +13,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "../app_services/test_await.h"
@@ -22,6 +24,7 @@
 #include "tools/cad/cad_ac1018_map_reference.h"
 #include "tools/cad/cad_drawing_model.h"
 #include "tools/primer_measure_dxf/drawing_export_writers.h"
+#include "tools/primer_measure_dxf/drawing_svg.h"
 
 namespace quillmark::primer {
 namespace {
@@ -284,6 +287,34 @@ TEST(DrawingExportWriters, FillTheSurveyCsvAndTheDxfWithMapsSlots) {
         "Latitude,Longitude\r\n"
         "\"P1\",\"1000.5\",\"2000\",\"\",\"a \"\"b\"\"\",\"\",\"EPSG:3106\",\"ft\",\"\",\"\"\r\n"
         "\"P2\",\"1\",\"2\",\"\",\"\",\"\",\"EPSG:3106\",\"ft\",\"23.5\",\"\"");
+}
+
+TEST(DrawingExportWriters, TheSheetsSvgAndDxfKindsSaveTheseWriters) {
+    // The export sheet runs "svg" and "dxf" through these writers: the SVG document and the
+    // annotation DXF are what is saved, under the drawing's name, with no hint.
+    DrawingExportWriters writers = primerMeasureDrawingExportWriters();
+    struct Saved {
+        std::string name, mime, text;
+        std::optional<std::string> hint;
+    };
+    auto saved = std::make_shared<std::vector<Saved>>();
+    writers.save = [saved](ExportBytes bytes, std::string name, std::string mime,
+                           std::optional<std::string> hint) {
+        saved->push_back({name, mime, std::string(bytes.begin(), bytes.end()), hint});
+        return framework::readyFuture(std::string("saved/") + name);
+    };
+    const MeasureDocument d = drawingWithPlot();
+    for (const std::string kind : {"svg", "dxf"}) {
+        const auto done = buildDrawingExport(d, {}, {}, kind, writers);
+        await(done);
+        ASSERT_FALSE(done.hasError()) << kind;
+    }
+    ASSERT_EQ(saved->size(), 2u);
+    EXPECT_EQ(saved->at(0).text, writeDrawingSvg(drawingExportCopy(d, 0, {})));
+    EXPECT_EQ(saved->at(0).name, drawingExportFileName(d.name, "svg"));
+    EXPECT_NE(saved->at(1).text.find("AC1027"), std::string::npos);
+    EXPECT_EQ(saved->at(1).mime, "application/dxf");
+    EXPECT_FALSE(saved->at(1).hint.has_value());
 }
 
 TEST(DrawingExportWriters, TheDxfKindIsTheAnnotationDxfWithoutACadSource) {

@@ -6,6 +6,7 @@
 #include "tools/cad/cad_ac1018_map_reference.h"
 #include "tools/cad/cad_ac1018_writer.h"
 #include "tools/primer_measure_dxf/annotation_dxf.h"
+#include "tools/primer_measure_dxf/drawing_svg.h"
 #include "tools/primer_measure_survey/survey_points_panel.h"
 
 namespace quillmark::primer {
@@ -14,6 +15,12 @@ DrawingExportWriters primerMeasureDrawingExportWriters(const DxfMapExportService
     DrawingExportWriters writers;
     writers.surveyPointsCsv = [](const MeasureDocument& copy) {
         return writeSurveyPointsCsv(copy);
+    };
+    writers.svg = [](const MeasureDocument& copy) { return writeDrawingSvg(copy); };
+    writers.dxf = [](const MeasureDocument& copy) {
+        return writeDrawingDxf(copy).then([](cad::DxfExportResult result) {
+            return DrawingDxfFile{std::move(result.bytes), result.skipped};
+        });
     };
     writers.dxfWithMaps = [services](const MeasureDocument& copy,
                                      std::span<const MeasureMapLayer> layers) {

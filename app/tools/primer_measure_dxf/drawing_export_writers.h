@@ -14,7 +14,8 @@
 
 namespace quillmark::primer {
 
-// The writers with their slots filled: "survey-csv" and "dxf-map" (saving through `services`).
+// The writers with their slots filled: "svg", "dxf", "survey-csv" and "dxf-map" (the last saving
+// through `services`).
 DrawingExportWriters primerMeasureDrawingExportWriters(const DxfMapExportServices& services = {});
 
 // The "dxf" kind's file: a project with a CAD source gets the AC1018 DXF of its edited CAD

@@ -232,7 +232,16 @@ Future<std::string> buildDrawingExport(const MeasureDocument& document,
     try {
         if (kind == "survey-csv") return saveBytes(utf8Bytes(writers.surveyPointsCsv(copy)));
         if (kind == "csv") return saveBytes(utf8Bytes(measurementListCsv(copy)));
-        if (kind == "svg") return saveBytes(utf8Bytes(measureDrawingSvg(copy)));
+        if (kind == "svg") {
+            return saveBytes(utf8Bytes(writers.svg ? writers.svg(copy) : measureDrawingSvg(copy)));
+        }
+        if (kind == "dxf" && writers.dxf) {
+            return writers.dxf(copy).then([save, fileName, mime](DrawingDxfFile file) {
+                std::optional<std::string> hint;
+                if (file.skipped > 0) hint = kDxfConversionHint;
+                return save(std::move(file.bytes), fileName, mime, hint);
+            });
+        }
         if (kind == "dxf") return saveBytes(utf8Bytes(measureDrawingDxf(copy)));
     } catch (...) {
         return Future<std::string>::failed(std::current_exception());

@@ -25,6 +25,9 @@ class MeasureEditorState;
 
 inline constexpr int kDrawingJpegQuality = 95;
 inline constexpr const char* kDxfNeedsScale = "DXF-এর আগে স্কেল ঠিক করুন";
+// The save notice's hint for a DXF whose CAD conversion left entities out.
+inline constexpr const char* kDxfConversionHint =
+    "CAD রূপান্তরে সতর্কতা আছে; মূল CAD ও নকশা ফাইলগুলো রাখুন";
 
 struct DrawingExportKind {
     std::string id;
@@ -41,7 +44,17 @@ std::optional<DrawingExportKind> drawingExportKind(const std::string& id);
 
 // Writers of kinds built elsewhere, and where files go. A kind whose writer is missing is not
 // offered and fails if asked for.
+// A DXF's bytes and the count of source CAD entities its writer had to leave out.
+struct DrawingDxfFile {
+    std::vector<std::uint8_t> bytes;
+    int skipped = 0;
+};
+
 struct DrawingExportWriters {
+    // "svg": the SVG text of the copy. Without it the drawing is painted into an SVG.
+    std::function<std::string(const MeasureDocument& copy)> svg;
+    // "dxf": the DXF of the copy. Without it only the plots and circles go into an R12 DXF.
+    std::function<framework::Future<DrawingDxfFile>(const MeasureDocument& copy)> dxf;
     // "survey-csv": the survey points CSV text of the copy.
     std::function<std::string(const MeasureDocument& copy)> surveyPointsCsv;
     // "dxf-map": writes the DXF with its map files and answers the saved path.
