@@ -70,7 +70,7 @@
 #include "tools/hand_sketch/install_hand_sketch.h"
 #include "tools/land_measure/install_land_measure.h"
 #include "tools/print_desk_screen/install_print_desk.h"
-#include "tools/primer_measure_screen/install_primer_measure.h"
+#include "tools/primer_measure_app/install_primer_measure.h"
 #include "tools/sheets/install_map_splice.h"
 #include "tools/cad/install_cad.h"
 #include "tools/map_scrubber/install_map_scrubber.h"

@@ -13,7 +13,7 @@
 #include "tools/primer_measure_screen/measure_bar_buttons.h"
 #include "tools/primer_measure_screen/measure_editor_body.h"
 #include "tools/primer_measure_screen/measure_editor_screen.h"
-#include "tools/primer_measure_screen/install_primer_measure.h"
+#include "tools/primer_measure_app/install_primer_measure.h"
 #include "shell/tools/tool_registry.h"
 #include "tools/primer_measure_canvas/measure_canvas_view.h"
 

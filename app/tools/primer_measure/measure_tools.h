@@ -45,6 +45,8 @@ const char* measureToolName(MeasureEditorTool tool);
 // The status hint shown when the tool becomes active.
 const char* measureToolHint(MeasureEditorTool tool);
 
+// Asked of a side command when no side is chosen.
+inline constexpr const char* kPickSideFirst = "আগে একটি বাহু বাছুন";
 inline constexpr const char* kToolPlacementPending = "আগে ম্যাপের জায়গা বাছুন অথবা বাতিল করুন";
 inline constexpr const char* kCalibrationRefused =
     "CAD / জরিপের মূল একক বদলানো হবে না। ম্যাপ overlay করলে তার স্কেল ঠিক করুন।";

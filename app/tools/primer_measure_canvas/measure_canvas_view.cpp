@@ -27,6 +27,7 @@
 #include "tools/primer_measure_canvas/measure_corner_pin.h"
 #include "tools/primer_measure_canvas/measure_step_guide.h"
 #include "tools/primer_measure_canvas/measure_view_math.h"
+#include "tools/primer_measure_overlays/cut_preview_painter.h"
 #include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
@@ -344,6 +345,8 @@ void MeasureCanvasView::paintDrawing(QPainter& canvas, std::vector<PlacedLabel>&
         in.paintSymbol = paintSymbol;
         MeasurePainter(std::move(in)).paintDrawing(canvas, content);
     }
+    // The cut tool's preview over the drawing, still in drawing coordinates.
+    paintMeasureCutOverlay(canvas, state_);
     canvas.restore();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/easy_canvas/easy_magnifier.h"
+#include "tools/primer_measure_overlays/point_move_pin.h"
 
 namespace quillmark::primer {
 
@@ -33,19 +34,7 @@ void CornerPin::paintEvent(QPaintEvent*) {
     ++paints_;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // The teardrop of the shared pin outline, fitted into the box with its tip at the top centre.
-    const QPainterPath outline = easycanvas::CornerPinPainter::outline();
-    const QRectF design = outline.boundingRect();
-    const double k = std::min(width() / std::max(design.width(), 1.0),
-                              height() / std::max(design.height(), 1.0));
-    p.translate(width() / 2.0, 0);
-    p.scale(k, k);
-    p.translate(-(design.left() + design.width() / 2), -design.top());
-    const QColor fill = pressed_ ? QColor(0x4F, 0x46, 0xE5) : QColor(0x16, 0xA3, 0x4A);
-    const QColor edge = pressed_ ? QColor(0x31, 0x2E, 0x81) : QColor(0x14, 0x53, 0x2D);
-    p.setPen(QPen(edge, 2.0 / k));
-    p.setBrush(fill);
-    p.drawPath(outline);
+    paintPointMovePin(p, size(), pressed_, scale_);
 }
 
 LoupeCrosshair::LoupeCrosshair(QWidget* parent) : QWidget(parent) {

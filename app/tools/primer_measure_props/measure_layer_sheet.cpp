@@ -176,7 +176,8 @@ void setItemSelected(MeasureEditorState& state, std::size_t index, bool selected
 
 void toggleCadBackground(MeasureEditorState& state) {
     auto& drawing = state.editor().cadDrawing;
-    if (!drawing) return;
+    // A stored drawing that is not a map has no flag to flip (reading it would throw).
+    if (!drawing || !drawing->is_object()) return;
     const Json dark = drawing->value("darkBackground", Json(true));
     (*drawing)["darkBackground"] = !(dark.is_boolean() ? dark.get<bool>() : true);
     ++state.cadRevision;

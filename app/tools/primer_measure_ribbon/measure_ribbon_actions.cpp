@@ -62,20 +62,6 @@ void toggleCornerDots(MeasureEditorState& state) {
     flipSetting(state, "showCornerDots", kCornerDotsUndoLabel);
 }
 
-void toggleCadBackground(MeasureEditorState& state) {
-    std::optional<nlohmann::ordered_json>& cad = state.editor().cadDrawing;
-    if (!cad) return;
-    if (!cad->is_object()) return;
-    // The drawing counts as dark unless the flag is exactly false.
-    const auto it = cad->find("darkBackground");
-    const bool dark = it == cad->end() || *it != nlohmann::ordered_json(false);
-    (*cad)["darkBackground"] = !dark;
-    ++state.cadRevision;
-    state.scheduleAutosave();
-    state.repaint();
-    state.update();
-}
-
 void startMeasureDrawing(MeasureEditorState& state, bool road) {
     if (state.tool != MeasureEditorTool::draw) selectMeasureTool(state, MeasureEditorTool::draw);
     if (state.tool != MeasureEditorTool::draw) return;  // the switch was refused

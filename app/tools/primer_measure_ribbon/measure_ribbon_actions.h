@@ -1,9 +1,12 @@
 #pragma once
 // The ribbon's own small commands: the selection settings of the "select" group, the bend
 // group's side and return steps, the drawing switches "স্ন্যাপ", "পয়েন্ট দেখান / লুকান" and the
-// CAD background, and the start of drawing a plot or a road. Each ends with a state update.
+// CAD background (the layer sheet's command), and the start of drawing a plot or a road. Each ends with a state update.
 
 #include <string>
+
+// toggleCadBackground is the layer sheet's.
+#include "tools/primer_measure_props/measure_layer_sheet.h"
 
 namespace quillmark::primer {
 
@@ -31,8 +34,6 @@ void returnFromBending(MeasureEditorState& state);
 void toggleSnap(MeasureEditorState& state);
 // Records "পয়েন্ট দেখান / লুকান", flips "showCornerDots" and asks for the autosave.
 void toggleCornerDots(MeasureEditorState& state);
-// Flips the open CAD drawing's dark background and asks for the autosave; no undo entry.
-void toggleCadBackground(MeasureEditorState& state);
 
 // Switches to the draw tool when needed; once it is current, opens the panel "plot" and sets
 // whether a road is drawn (the road's own hint with it).

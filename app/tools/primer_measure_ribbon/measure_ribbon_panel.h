@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/tools/tool_catalog.h"
+#include "tools/primer_measure/measure_tools.h"
 #include "tools/primer_measure_ribbon/measure_ribbon_commands.h"
 
 class QScrollArea;
@@ -21,7 +22,6 @@ namespace quillmark::primer {
 
 class MeasureEditorState;
 
-inline constexpr const char* kPickSideFirst = "আগে একটি বাহু বাছুন";
 inline constexpr const char* kCloseSubmenuHint = "submenu বন্ধ করুন";
 
 struct RibbonButton {

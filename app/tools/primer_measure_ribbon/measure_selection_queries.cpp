@@ -54,19 +54,10 @@ std::vector<std::size_t> plotAndCircleItems(const MeasureEditorState& state) {
         state, [](const MeasureItem& i) { return i.kind == "plot" || i.kind == "circle"; });
 }
 
-std::vector<std::size_t> selectedLines(const MeasureEditorState& state) {
-    return selectedWhere(
-        state, [](const MeasureItem& i) { return i.kind == "line" && i.points.size() >= 2; });
-}
-
 std::vector<std::size_t> selectedBendables(const MeasureEditorState& state) {
     return selectedWhere(state, [](const MeasureItem& i) {
         return (i.kind == "plot" || i.kind == "line") && i.points.size() >= 3;
     });
-}
-
-std::vector<std::size_t> selectedSymbols(const MeasureEditorState& state) {
-    return selectedWhere(state, [](const MeasureItem& i) { return i.kind == "symbol"; });
 }
 
 std::vector<std::size_t> expandSelectionToGroups(const MeasureDocument& document,

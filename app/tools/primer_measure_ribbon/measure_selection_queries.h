@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "shell/primer_store/measure_document.h"
+// selectedLines and selectedSymbols are the style library's.
+#include "tools/primer_measure_style/measure_item_styles.h"
 
 namespace quillmark::primer {
 
@@ -15,12 +17,8 @@ class MeasureEditorState;
 
 // Selected items of kind "plot" or "circle".
 std::vector<std::size_t> plotAndCircleItems(const MeasureEditorState& state);
-// Selected items of kind "line" with at least 2 points.
-std::vector<std::size_t> selectedLines(const MeasureEditorState& state);
 // Selected items of kind "plot" or "line" with at least 3 points: the ones a side can bend on.
 std::vector<std::size_t> selectedBendables(const MeasureEditorState& state);
-// Selected items of kind "symbol".
-std::vector<std::size_t> selectedSymbols(const MeasureEditorState& state);
 
 // The valid indexes of `indexes` plus every item sharing a non-null "group" or "tableGroup" value
 // with one of them; sorted ascending, each once.

@@ -1,15 +1,17 @@
 #pragma once
 // The editor's open CAD drawing as a live model: the store keeps only the drawing's stored form,
 // so the screen holds one model over it, rebuilt when the drawing is replaced or its CAD revision
-// moves (every CAD edit raises it). The canvas paints the drawing's layer from this model, the
-// select and CAD text tools pick its entities, and the view fits to its bounds.
+// moves (every CAD edit raises it), with the CAD painter that keeps its paint caches. The canvas
+// paints the drawing's layer through that painter, the select and CAD text tools pick its
+// entities with the CAD hit tests, and the view fits to its bounds.
 
-#include <QPainter>
 #include <QRectF>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "tools/cad/cad_drawing_model.h"
+#include "tools/cad/cad_painting.h"
 #include "tools/primer_measure/measure_editor_state.h"
 #include "tools/primer_measure/measure_painter.h"
 
@@ -29,25 +31,26 @@ class MeasureCadModel {
     // How many times the model was built (a rebuild only follows a change).
     int builds() const { return builds_; }
 
-    // Paints the visible entities in canvas coordinates (the drawing's page), lines kept one
-    // screen pixel wide at `zoom`; entities wholly outside `viewport` are skipped.
-    void paint(QPainter& canvas, const std::optional<QRectF>& viewport, double zoom);
-    // The painter's underlay for the canvas; none without a model.
+    // The painter over the model now (made again with each new model); null without a model.
+    std::shared_ptr<cad::CadPainter> painter();
+    // The painter's underlay for the canvas, the editor's CAD selection drawn as selected; none
+    // without a model.
     std::optional<MeasureCadUnderlay> underlay();
 
-    // The handle of the top-most visible entity within `tolerance` canvas units of `point`
-    // (drawing units); with `textsOnly` only TEXT, MTEXT and ATTRIB entities count. A block
-    // reference is picked as a whole by its own handle.
+    // The handle of the top-most entity within `tolerance` page units of `point` (a block
+    // reference as a whole by its own handle); with `textsOnly` the text whose box holds it.
     std::optional<std::string> entityAt(MeasurePoint point, double tolerance, bool textsOnly);
 
-    // The box of every visible entity in canvas coordinates; none without a model or entities.
+    // The box of every shown entity in canvas coordinates; none without a model or entities.
     std::optional<QRectF> displayBounds();
 
   private:
     bool stale() const;
 
     const MeasureEditorState& state_;
-    std::optional<cad::CadDrawing> model_;
+    // Shared with the underlays handed out, so that a layer still held by a paint keeps its model.
+    std::shared_ptr<cad::CadDrawing> model_;
+    std::shared_ptr<cad::CadPainter> painter_;
     std::optional<QRectF> bounds_;
     bool boundsKnown_ = false;
     int builds_ = 0;

@@ -12,7 +12,6 @@
 
 namespace quillmark::primer {
 
-inline constexpr const char* kPickSideFirst = "আগে একটি বাহু বাছুন";
 inline constexpr const char* kBendBeforeFlip = "আগে বাহুটি বাঁকান, তারপর উল্টো দিক";
 inline constexpr const char* kSetScaleFirst = "আগে স্কেল ঠিক করুন";
 inline constexpr const char* kUndoStraighten = "বাহু সোজা";

@@ -3,118 +3,29 @@
 // workspace menu's division entries; the controls that show once their command is wired; and the
 // CAD drawing's model that the canvas paints and the taps pick from.
 
+#include "tools/primer_measure_app/measure_editor_wiring.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "screen_test_support.h"
 #include "framework/modal_route.h"
 #include "shell/handoffs/external_file_router.h"
 #include "shell/primer_store/measure_start.h"
 #include "shell/tools/tool_registry.h"
 #include "tools/primer_measure/measure_item_queries.h"
+#include "tools/primer_measure_app/install_primer_measure.h"
 #include "tools/primer_measure_canvas/measure_canvas_view.h"
 #include "tools/primer_measure_partition/cut_panel.h"
 #include "tools/primer_measure_partition/plot_partition.h"
-#include "tools/primer_measure_screen/install_primer_measure.h"
 #include "tools/primer_measure_screen/measure_cad_model.h"
 #include "tools/primer_measure_screen/measure_editor_body.h"
 #include "tools/primer_measure_screen/measure_editor_screen.h"
-#include "tools/primer_measure_screen/measure_editor_wiring.h"
 #include "tools/primer_measure_taps/measure_tap_context.h"
+#include "wired_screen_support.h"
 
 namespace quillmark::testing {
 namespace {
-
-using Json = nlohmann::ordered_json;
-using primer::MeasureEditorScreen;
-using primer::MeasureEditorState;
-using T = primer::MeasureEditorTool;
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
-
-class WiredScreenTest : public ScreenFixture {
-  protected:
-    void TearDown() override {
-        delete screen;
-        pumpTurns();
-        ScreenFixture::TearDown();
-    }
-
-    // The editor screen as the app opens it.
-    MeasureEditorState& openScreen() {
-        primer::installPrimerMeasure();
-        ScreenBuilder builder = toolRegistry().builderFor("measure-primer");
-        EXPECT_TRUE(static_cast<bool>(builder));
-        screen = qobject_cast<MeasureEditorScreen*>(builder(anchor));
-        EXPECT_NE(screen, nullptr);
-        screen->setGeometry(0, 0, 420, 760);
-        screen->show();
-        pumpTurns();
-        // The taps have no native side here; a plot's dag number is answered at once.
-        auto& context = primer::measureTapContext(screen->state());
-        context.haptic = [] {};
-        context.surveyHaptic = [](int) {};
-        context.askText = [](const QString&, const QString&) {
-            return framework::readyFuture(std::optional<QString>(u8("১২")));
-        };
-        return screen->state();
-    }
-
-    // A drawing of unit squares opened in the screen's own editor, the first plot selected.
-    void openPlots(MeasureEditorState& state, std::size_t count) {
-        primer::MeasureEditor& e = state.editor();
-        e.documentOpen = true;
-        e.document.name = "দাগ ১২";
-        e.document.feetPerPixel = 1;
-        e.document.drawingStyle = primer::normalizeDrawingSettings(std::nullopt);
-        for (std::size_t i = 0; i < count; ++i) {
-            const double x = 40.0 * static_cast<double>(i);
-            e.document.items.push_back(
-                primer::MeasureItem{"plot", {{x, 0}, {x + 30, 0}, {x + 30, 20}, {x, 20}}});
-        }
-        state.itemSelection() = {0};
-        state.update();
-        pumpTurns();
-    }
-
-    QWidget* inScreen(const char* key) {
-        QWidget* found = framework::findByKey<QWidget>(screen, QString::fromLatin1(key));
-        if (found == nullptr && dialogPage() != nullptr) {
-            found = framework::findByKey<QWidget>(dialogPage(), QString::fromLatin1(key));
-        }
-        return found;
-    }
-    // Presses the control named `key` (on the screen or the dialog on top).
-    void press(const char* key) {
-        QWidget* target = nullptr;
-        ASSERT_TRUE(pumpUntil([&] { return (target = inScreen(key)) != nullptr; })) << key;
-        if (auto* button = qobject_cast<QAbstractButton*>(target)) {
-            ASSERT_TRUE(button->isEnabled()) << key;
-            button->click();
-        } else {
-            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-        }
-        pumpTurns();
-    }
-    bool dialogHasText(const QString& text) {
-        QWidget* page = dialogPage();
-        if (page == nullptr) return false;
-        for (QLabel* label : page->findChildren<QLabel*>()) {
-            if (label->text() == text) return true;
-        }
-        for (KitText* label : page->findChildren<KitText*>()) {
-            if (label->text() == text) return true;
-        }
-        return false;
-    }
-    void dismissDialog() {
-        if (QWidget* page = dialogPage()) framework::closeModal(page);
-        ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
-    }
-
-    MeasureEditorScreen* screen = nullptr;
-};
 
 TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     externalFileServices().mergeSelectedPlots = nullptr;
@@ -133,9 +44,11 @@ TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     auto* canvas = dynamic_cast<primer::MeasureCanvasView*>(screen->body()->canvas());
     ASSERT_NE(canvas, nullptr);
 
-    // The plot panel's "প্লট আঁকুন" switches to the draw tool.
-    selectMeasureTool(state, T::draw);
-    pumpTurns();
+    // The palette opens the ribbon's plot panel, whose "প্লট আঁকুন" switches to the draw tool.
+    ASSERT_NE(state.tool, T::draw);
+    press("measure-tool-plot");
+    ASSERT_EQ(state.openPanel, std::optional<std::string>("plot"));
+    press("ribbon-draw-plot");
     ASSERT_EQ(state.tool, T::draw);
     // Two canvas pixels per drawing unit, the origin 20 px in.
     state.setViewTransform(QTransform(2, 0, 0, 2, 20, 20));
@@ -223,8 +136,8 @@ TEST_F(WiredScreenTest, ControlsShowOnceWiredAndRunTheirCommands) {
          [&placementAnswers](MeasureEditorState& s) {
              return !s.mapPlacementPending() && s.tool == T::pan &&
                     s.editor().document.nativeLineDraft.empty() &&
-                    placementAnswers == std::vector<std::optional<primer::MeasurePoint>>{
-                                            std::nullopt};
+                    placementAnswers ==
+                        std::vector<std::optional<primer::MeasurePoint>>{std::nullopt};
          }},
         {"measure-status-bend",
          [](MeasureEditorState& s) {
@@ -244,8 +157,7 @@ TEST_F(WiredScreenTest, ControlsShowOnceWiredAndRunTheirCommands) {
              const auto& items = s.editor().document.items;
              return items.size() == 2 && items.back().kind == "line" && s.tool == T::pan;
          }},
-        {"measure-cad-unit",
-         [](MeasureEditorState& s) { s.editor().cadDrawing = Json::object(); },
+        {"measure-cad-unit", [](MeasureEditorState& s) { s.editor().cadDrawing = Json::object(); },
          [this](MeasureEditorState&) { return dialogHasText(u8("টেমপ্লেটের মূল একক")); }},
     };
     for (const Case& c : cases) {

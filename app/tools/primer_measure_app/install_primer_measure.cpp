@@ -1,4 +1,4 @@
-#include "tools/primer_measure_screen/install_primer_measure.h"
+#include "tools/primer_measure_app/install_primer_measure.h"
 
 #include <memory>
 
@@ -6,9 +6,9 @@
 #include "shell/services/tool_session_manager.h"
 #include "shell/tools/tool_registry.h"
 #include "shell/tools/tool_scope.h"
+#include "tools/primer_measure_app/measure_editor_wiring.h"
 #include "tools/primer_measure_handoff/pm_plot_merge.h"
 #include "tools/primer_measure_screen/measure_editor_screen.h"
-#include "tools/primer_measure_screen/measure_editor_wiring.h"
 
 namespace quillmark::primer {
 

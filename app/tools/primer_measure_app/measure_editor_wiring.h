@@ -1,14 +1,15 @@
 #pragma once
 // Connects the advanced editor's screen to the parts of the editor built beside it: the
-// measuring canvas with its CAD layer and cut handles, the tap actions with the CAD picks, plot
-// finishing, division and the manual cut with its panel, map opening, CAD edits, the hand-offs to
-// Print Desk and the Freeform divider, and the plot reports. What one editor needs beside its
-// state (the map session, the cut gesture, the CAD model) lives in its wiring, which the screen
-// keeps for as long as the state runs.
+// measuring canvas with its CAD layer, cut handles, context press and area drags, the tap actions
+// with the CAD picks, plot finishing, division and the manual cut with its panel, map opening and
+// the map tools, CAD edits, the hand-offs to Print Desk and the Freeform divider, the plot
+// reports, the drawing's outputs, and the ribbon's group panels and selection command bar over
+// the commands of the clip, style, plot sheet and property libraries. What one editor needs
+// beside its state (the map session, the cut gesture, the CAD model) lives in its wiring, which
+// the screen keeps for as long as the state runs.
 //
-// Left open for the parts still to come: `parts.panel` (the ribbon's group panels),
-// `parts.selectionBar`, `commands.chooseSymbol`, `commands.openCadPrint`,
-// `commands.showLayerSheet`, the survey commands and the menu keys they serve.
+// Left open for the parts still to come: the survey point commands and the menu keys they serve,
+// the print area and layouts, and the DXF and legacy project opening.
 
 #include <QPointer>
 #include <memory>
@@ -24,6 +25,7 @@ namespace quillmark::primer {
 class CutPanel;
 class MeasureCanvasView;
 class MeasureMapPanel;
+class MeasureSideAnnotationPanel;
 
 inline constexpr const char* kMapAdjustSheetTitle = "ম্যাপ + − ও Rotate";
 
@@ -40,6 +42,7 @@ class MeasureEditorWiring {
     MeasureCadModel cad;
     QPointer<MeasureCanvasView> canvas;
     QPointer<CutPanel> cutPanel;
+    QPointer<MeasureSideAnnotationPanel> sidePanel;
     QPointer<MeasureMapPanel> mapPanel;
     // False once the wiring is gone (for work that may finish later).
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -1,0 +1,536 @@
+#include "tools/primer_measure_app/measure_editor_wiring.h"
+
+#include <QEvent>
+#include <map>
+#include <type_traits>
+
+#include "framework/modal_route.h"
+#include "shell/primer_store/measure_saving.h"
+#include "tools/cad/cad_painting.h"
+#include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_app/measure_bend_target_commands.h"
+#include "tools/primer_measure_cadedit/measure_cad_properties.h"
+#include "tools/primer_measure_cadopen/legacy_qme_import.h"
+#include "tools/primer_measure_cadopen/measure_cad_opening.h"
+#include "tools/primer_measure_canvas/measure_canvas_view.h"
+#include "tools/primer_measure_clip/measure_clip_commands.h"
+#include "tools/primer_measure_clip/measure_clip_install.h"
+#include "tools/primer_measure_export/drawing_export.h"
+#include "tools/primer_measure_export/drawing_export_sheet.h"
+#include "tools/primer_measure_export/model_print.h"
+#include "tools/primer_measure_handoff/pm_freeform_handoff.h"
+#include "tools/primer_measure_handoff/pm_handoff_services.h"
+#include "tools/primer_measure_handoff/pm_send_print_desk.h"
+#include "tools/primer_measure_layouts/model_print_area.h"
+#include "tools/primer_measure_maps/measure_map_layers.h"
+#include "tools/primer_measure_maps/measure_map_panel.h"
+#include "tools/primer_measure_maptools/drawing_style_panel.h"
+#include "tools/primer_measure_maptools/install_map_tools.h"
+#include "tools/primer_measure_maptools/label_size_rescale.h"
+#include "tools/primer_measure_maptools/map_alignment.h"
+#include "tools/primer_measure_maptools/map_scale_panel.h"
+#include "tools/primer_measure_maptools/map_scale_properties.h"
+#include "tools/primer_measure_partition/cut_panel.h"
+#include "tools/primer_measure_partition/editor_sheets.h"
+#include "tools/primer_measure_partition/plot_partition.h"
+#include "tools/primer_measure_plotsheet/install_plot_sheet.h"
+#include "tools/primer_measure_plotsheet/measure_plot_sheet.h"
+#include "tools/primer_measure_plotsheet/plot_display_switches.h"
+#include "tools/primer_measure_props/measure_boundary_check.h"
+#include "tools/primer_measure_props/measure_layer_sheet.h"
+#include "tools/primer_measure_props/measure_properties.h"
+#include "tools/primer_measure_props/measure_quick_select.h"
+#include "tools/primer_measure_props/measure_tables.h"
+#include "tools/primer_measure_report/plot_export_sheet.h"
+#include "tools/primer_measure_ribbon/measure_ribbon_actions.h"
+#include "tools/primer_measure_ribbon/measure_ribbon_commands.h"
+#include "tools/primer_measure_ribbon/measure_selection_bar.h"
+#include "tools/primer_measure_style/measure_dimension_styles.h"
+#include "tools/primer_measure_style/measure_hatch_dialog.h"
+#include "tools/primer_measure_style/measure_item_styles.h"
+#include "tools/primer_measure_style/measure_side_annotation_panel.h"
+#include "tools/primer_measure_style/measure_style_scope.h"
+#include "tools/primer_measure_style/measure_symbol_settings.h"
+#include "tools/primer_measure_survey/measure_licences.h"
+#include "tools/primer_measure_survey/measure_new_plot_hatch.h"
+#include "tools/primer_measure_survey/measure_selection_commands.h"
+#include "tools/primer_measure_survey/survey_boundary_picker.h"
+#include "tools/primer_measure_survey/survey_points_panel.h"
+#include "tools/primer_measure_taps/measure_finish_draft.h"
+#include "tools/primer_measure_taps/measure_tap_context.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+using T = MeasureEditorTool;
+
+// The running editors' wirings, by their state.
+std::map<const MeasureEditorState*, MeasureEditorWiring*>& wirings() {
+    static std::map<const MeasureEditorState*, MeasureEditorWiring*> all;
+    return all;
+}
+
+// The cut panel sits at the foot of the canvas, 10 px in from its edges and at most 520 px wide.
+void placeCutPanel(QWidget* canvas, QWidget* panel) {
+    if (canvas == nullptr || panel == nullptr || panel->isHidden()) return;
+    constexpr int kInset = 10;
+    const int width = std::max(0, std::min(kCutPanelMaxWidth, canvas->width() - 2 * kInset));
+    const int height = panel->sizeHint().height();
+    panel->setGeometry(kInset, std::max(0, canvas->height() - kInset - height), width, height);
+    panel->raise();
+}
+
+// The side annotation panel sits at the canvas's bottom left while a drawing is open; the cut
+// panel takes that place while it shows.
+void placeSidePanel(MeasureEditorWiring& wiring) {
+    if (!wiring.sidePanel || !wiring.canvas) return;
+    const bool cutShown = wiring.cutPanel && !wiring.cutPanel->isHidden();
+    const bool wanted = wiring.state.editor().documentOpen && !cutShown;
+    wiring.sidePanel->setVisible(wanted);
+    if (wanted) wiring.sidePanel->place(wiring.canvas->rect());
+}
+
+void refreshCutPanel(MeasureEditorWiring& wiring) {
+    if (wiring.cutPanel) {
+        wiring.cutPanel->refresh();
+        placeCutPanel(wiring.canvas, wiring.cutPanel);
+    }
+    placeSidePanel(wiring);
+}
+
+// Places the panels over the canvas again whenever it changes size.
+class CanvasPanelPlacer : public QObject {
+  public:
+    CanvasPanelPlacer(QWidget* canvas, MeasureEditorWiring& wiring)
+        : QObject(canvas), alive_(wiring.alive), wiring_(&wiring) {
+        canvas->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize && !alive_.expired()) {
+            placeCutPanel(wiring_->canvas, wiring_->cutPanel);
+            placeSidePanel(*wiring_);
+        }
+        return false;
+    }
+
+  private:
+    std::weak_ptr<bool> alive_;
+    MeasureEditorWiring* wiring_;
+};
+
+// Runs a command of an editor future and lets its failure go (the flows tell the user
+// themselves).
+template <class T>
+void detach(const framework::Future<T>& future) {
+    if constexpr (std::is_void_v<T>) {
+        future.catchError([](std::exception_ptr) {});
+    } else {
+        future.catchError([](std::exception_ptr) { return T{}; });
+    }
+}
+
+DrawingRenderServices renderServices(MeasureEditorWiring& wiring);
+
+QWidget* buildCanvas(MeasureEditorWiring& wiring, MeasureEditorState& state, QWidget* parent) {
+    auto* view = new MeasureCanvasView(state, parent);
+    wiring.canvas = view;
+    MeasureEditorWiring* w = &wiring;
+    view->cadUnderlay = [w] { return w->cad.underlay(); };
+    MeasureCanvasPointer& pointer = view->pointer();
+    pointer.onCutHandlePress = [w](MeasurePoint press) {
+        return pressCutHandle(w->state, w->cut, press);
+    };
+    pointer.onCutHandleDrag = [w](MeasurePoint point) {
+        dragCutHandle(w->state, w->cut, point);
+        refreshCutPanel(*w);
+    };
+    pointer.onCutHandleRelease = [w] {
+        releaseCutHandle(w->state, w->cut);
+        refreshCutPanel(*w);
+    };
+    pointer.onHaptic = [w] {
+        MeasureTapContext& context = measureTapContext(w->state);
+        if (context.haptic) context.haptic();
+    };
+    // A right click opens what lies under it; the base point target and the area drags end in
+    // the selection-wide commands.
+    installMeasureContextPress(*view);
+    connectClipCanvas(pointer, state);
+    // A rectangle kept by the print-window tool is held for later prints and printed now.
+    pointer.onModelWindow = [w](const QRectF& rect) {
+        detach(useModelWindow(w->state, rect, renderServices(*w)));
+    };
+    auto* panel = new CutPanel(state, wiring.cut, view);
+    wiring.cutPanel = panel;
+    auto* sides = new MeasureSideAnnotationPanel(state, view);
+    wiring.sidePanel = sides;
+    sides->sync();
+    new CanvasPanelPlacer(view, wiring);
+    refreshCutPanel(wiring);
+    return view;
+}
+
+HandoffCommandServices handoffServices(MeasureEditorWiring& wiring) {
+    HandoffCommandServices services = defaultHandoffCommandServices();
+    MeasureEditorState* state = &wiring.state;
+    std::weak_ptr<bool> alive = wiring.alive;
+    services.inchesPerMile = [state, alive](const MeasureEditor&,
+                                            const MeasureMapLayer& layer) -> std::optional<double> {
+        if (alive.expired()) return std::nullopt;
+        return mapLayerInchesPerMile(*state, layer);
+    };
+    return services;
+}
+
+// The off-screen renders paint the live map sources of this editor and the stored CAD drawing.
+DrawingRenderServices renderServices(MeasureEditorWiring& wiring) {
+    DrawingRenderServices services;
+    if (wiring.maps) services.mapSources = &wiring.maps->sources;
+    services.cadUnderlay = cad::cadUnderlayFromStored;
+    return services;
+}
+
+// The export writers built beside the export library: the survey points CSV.
+DrawingExportWriters exportWriters() {
+    DrawingExportWriters writers;
+    writers.surveyPointsCsv = writeSurveyPointsCsv;
+    return writers;
+}
+
+// The properties menu with the map scale of the active layer besides the standard entries.
+PropertiesMenuCommands propertiesCommands(MeasureEditorWiring& wiring) {
+    PropertiesMenuCommands commands = standardPropertiesCommands(wiring.state);
+    MeasureMapSessionPtr session = wiring.maps;
+    if (session) commands.editMapScale = [session] { detach(editMapScale(session)); };
+    return commands;
+}
+
+LayerSheetCommands layerSheetCommands(MeasureEditorWiring& wiring) {
+    LayerSheetCommands commands;
+    MeasureEditorState* state = &wiring.state;
+    commands.editItemProperties = [state](std::size_t item) {
+        detach(editElementProperties(*state, static_cast<int>(item)));
+    };
+    MeasureMapSessionPtr session = wiring.maps;
+    if (session) commands.editMapScale = [session] { detach(editMapScale(session)); };
+    return commands;
+}
+
+// What every editor shares: the tap handlers of the cut, paste, base point and map alignment
+// tools, and the commands the plot and line sheets reach in the property sheets.
+void installSharedHandlers() {
+    static const bool installed = [] {
+        installCutToolTapHandler();
+        installClipToolHandlers();
+        installMeasureMapTools();
+        installLegacyQmeImport();
+        MeasureSheetCommands& sheets = measureSheetCommands();
+        if (!sheets.openProperties) sheets.openProperties = editTableOrItem;
+        if (!sheets.changeSideLength) sheets.changeSideLength = editSideLength;
+        return true;
+    }();
+    (void)installed;
+}
+
+// The commands of the ribbon's panels and the selection command bar: the defaults of the
+// libraries below the screen, then those of the libraries wired here.
+MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
+                                     const MeasureEditorScreenParts& parts) {
+    MeasureRibbonCommands c = defaultMeasureRibbonCommands(parts);
+    MeasureEditorWiring* w = &wiring;
+    auto fill = [](auto& slot, auto command) {
+        if (!slot) slot = std::move(command);
+    };
+    // Drawing.
+    fill(c.startDrawing, [](MeasureEditorState& s, bool road) { startMeasureDrawing(s, road); });
+    fill(c.startBend,
+         [](MeasureEditorState& s, std::optional<MeasureSideRef> side) { startSideBend(s, side); });
+    // Selection.
+    fill(c.quickSelect, [](MeasureEditorState& s) { detach(quickSelect(s)); });
+    fill(c.selectAll, [](MeasureEditorState& s) { selectAllVisible(s); });
+    fill(c.clearSelection, [](MeasureEditorState& s) { clearMeasureSelection(s); });
+    fill(c.invertSelection, [](MeasureEditorState& s) { invertMeasureSelection(s); });
+    fill(c.restorePreviousSelection,
+         [](MeasureEditorState& s) { restorePreviousMeasureSelection(s); });
+    fill(c.groupSelection, [](MeasureEditorState& s) { groupSelection(s); });
+    fill(c.ungroupSelection, [](MeasureEditorState& s) { ungroupSelection(s); });
+    fill(c.copySelection, [](MeasureEditorState& s) { copySelection(s); });
+    fill(c.startPaste, [](MeasureEditorState& s) { startPaste(s); });
+    fill(c.startBasePointMove,
+         [](MeasureEditorState& s, bool copy) { startBasePointMove(s, copy); });
+    // Editing the selection.
+    fill(c.editSelectedItem, [](MeasureEditorState& s) { detach(editTableOrItem(s)); });
+    fill(c.showSelectionProperties,
+         [w](MeasureEditorState& s) { detach(openPropertiesSheet(s, propertiesCommands(*w))); });
+    fill(c.selectionStyleSheet, [](MeasureEditorState& s) { detach(openStyleSheet(s)); });
+    fill(c.editHatchOfSelection, [](MeasureEditorState& s) { detach(editHatchOfSelection(s)); });
+    fill(c.editSelectionHatch, [](MeasureEditorState& s) { detach(editHatchOfSelection(s)); });
+    fill(c.placeSymbols, [](MeasureEditorState& s) { detach(placeSymbol(s)); });
+    fill(c.editSelectedSymbols, [](MeasureEditorState& s) { detach(changeSymbols(s)); });
+    fill(c.cycleLineArrows, [](MeasureEditorState& s) { cycleLineArrows(s); });
+    fill(c.setSelectedSideStyle, [](MeasureEditorState& s, std::optional<std::string> style) {
+        setSideLineStyle(s, style);
+    });
+    fill(c.straightenSelectedSide, [](MeasureEditorState& s) { straightenSide(s); });
+    fill(c.createTable, [](MeasureEditorState& s) { detach(createTable(s)); });
+    fill(c.showLayerSheet,
+         [w](MeasureEditorState& s) { detach(showLayerSheet(s, layerSheetCommands(*w))); });
+    fill(c.checkBoundary, [](MeasureEditorState& s) { detach(checkBoundary(s)); });
+    fill(c.editTextProperties, [](MeasureEditorState& s) { detach(editCadTextProperties(s)); });
+    // Side bending of the bend target, and the hatch of new plots.
+    fill(c.askSideRadius, [](MeasureEditorState& s) { detach(askBendTargetRadius(s)); });
+    fill(c.flipBend, [](MeasureEditorState& s) { flipBendTarget(s); });
+    fill(c.straightenBendTarget, [](MeasureEditorState& s) { straightenBendTarget(s); });
+    fill(c.removeBendTargetCurve, [](MeasureEditorState& s) { removeBendTargetCurve(s); });
+    fill(c.editNewPlotHatch, [](MeasureEditorState& s) { detach(editNewPlotHatch(s)); });
+    fill(c.showLicences, [](MeasureEditorState& s) { detach(showMeasureLicences(s)); });
+    // Plots.
+    fill(c.editPlotNumber, [](MeasureEditorState& s) { detach(editPlotNumber(s)); });
+    fill(c.editPlotDisplay, [](MeasureEditorState& s) { detach(editPlotDisplay(s)); });
+    fill(c.toggleRoadMarking, [](MeasureEditorState& s) { toggleRoadRole(s); });
+    fill(c.setAreaHidden, [](MeasureEditorState& s, bool hide) { setAreaHidden(s, hide); });
+    fill(c.removeAllBends, [](MeasureEditorState& s) { removeCurves(s); });
+    // Styles and dimensions.
+    fill(c.styleSheet, [](MeasureEditorState& s) { detach(openStyleSheet(s)); });
+    fill(c.showDimStyleSheet, [](MeasureEditorState& s) { detach(openDimensionStyles(s)); });
+    // Outputs: the measurement report is the export kind "pdf"; the CAD selection's print is the
+    // model print of the selection (the print area dialog decides the rest).
+    fill(c.showExportMenu, [w](MeasureEditorState& s) {
+        detach(showDrawingExportSheet(s, exportWriters(), renderServices(*w)));
+    });
+    fill(c.exportReport, [w](MeasureEditorState& s) {
+        detach(exportDrawingAs(s, "pdf", exportWriters(), renderServices(*w)));
+    });
+    fill(c.openCadPrint, [w](MeasureEditorState& s) {
+        detach(openCadPrint(s, std::nullopt, true, renderServices(*w)));
+    });
+    // Maps.
+    MeasureMapSessionPtr session = wiring.maps;
+    fill(c.alignMap, [](MeasureEditorState& s) { detach(startMapAlign(s)); });
+    if (session) {
+        fill(c.editMapScale, [session](MeasureEditorState&) { detach(editMapScale(session)); });
+        fill(c.mapScalePanel, [session](MeasureEditorState&, QWidget* parent) -> QWidget* {
+            return new MapScalePanel(session, {}, parent);
+        });
+    }
+    fill(c.stylePanel, [](MeasureEditorState& s, QWidget* parent) -> QWidget* {
+        DrawingStyleServices services;
+        MeasureEditorState* state = &s;
+        services.openStyleSheet = [state] { detach(openStyleSheet(*state)); };
+        services.quickSelect = [state] { detach(quickSelect(*state)); };
+        return new DrawingStylePanel(s, std::move(services), parent);
+    });
+    return c;
+}
+
+}  // namespace
+
+MeasureEditorWiring::MeasureEditorWiring(MeasureEditorState& s) : state(s), cad(s) {
+    wirings()[&state] = this;
+}
+
+MeasureEditorWiring::~MeasureEditorWiring() {
+    *alive = false;
+    if (mapPanel) framework::closeModal(mapPanel);
+    if (maps) releaseMeasureMaps(*maps);
+    maps.reset();
+    releaseMeasureTapContext(state);
+    state.cadDisplayBounds = nullptr;
+    wirings().erase(&state);
+}
+
+MeasureEditorWiring* measureEditorWiring(const MeasureEditorState& state) {
+    auto found = wirings().find(&state);
+    return found == wirings().end() ? nullptr : found->second;
+}
+
+void escapeMeasure(MeasureEditorState& state) {
+    if (state.editor().busy) return;
+    // The map side ends its own placement (its layer, hint and tool), then Esc goes on as usual.
+    if (state.mapPlacementPending()) cancelMapPlacement(state);
+    MeasureEditorWiring* wiring = measureEditorWiring(state);
+    if (wiring != nullptr && wiring->canvas) {
+        wiring->canvas->pointer().cancelOnEscape();
+        return;
+    }
+    selectMeasureTool(state, T::pan);
+}
+
+void startSideBend(MeasureEditorState& state, std::optional<MeasureSideRef> side) {
+    if (state.tool == T::bend && !side) {
+        if (state.openPanel == "bend") {
+            state.openPanel.reset();
+        } else {
+            state.openPanel = "bend";
+        }
+        state.update();
+        return;
+    }
+    const T before = state.tool;
+    const MeasureDocument& document = state.editor().document;
+    const bool bendingDraft = (before == T::draw && !document.currentPoints.empty()) ||
+                              (before == T::line && !document.nativeLineDraft.empty());
+    selectMeasureTool(state, T::bend);
+    if (state.tool != T::bend) return;
+    state.bendReturnTool = bendingDraft ? std::optional<T>(before) : std::nullopt;
+    state.bendTarget = side;
+    state.selectedSide = side;
+    state.openPanel = "bend";
+    state.update();
+}
+
+void showMapAdjustSheet(MeasureEditorState& state) {
+    MeasureEditorWiring* wiring = measureEditorWiring(state);
+    if (wiring == nullptr || !wiring->maps || wiring->mapPanel) return;
+    MeasureMapSessionPtr session = wiring->maps;
+    std::weak_ptr<bool> alive = wiring->alive;
+    detach(showToolSheet(state, QString::fromUtf8(kMapAdjustSheetTitle),
+                         [wiring, session, alive](QWidget* context, const std::function<void()>&) {
+                             auto* panel = new MeasureMapPanel(session, context);
+                             panel->onClose = [panel] { framework::closeModal(panel); };
+                             if (!alive.expired()) wiring->mapPanel = panel;
+                             return std::vector<QWidget*>{panel};
+                         }));
+}
+
+std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state,
+                                                       MeasureEditorScreenParts& parts) {
+    installSharedHandlers();
+
+    auto wiring = std::make_shared<MeasureEditorWiring>(state);
+    MeasureEditorWiring* w = wiring.get();
+    // A new map brings the label sizes the user did not set to the editor's map scale.
+    MeasureMapServices mapServices;
+    mapServices.rescaleSizes = [](MeasureEditorState& s, double) {
+        if (rescaleLabelSizes(s.editor().document.drawingStyle, s.mapScale, std::nullopt)) {
+            s.update();
+        }
+    };
+    wiring->maps = MeasureMapSession::create(state, std::move(mapServices));
+
+    // The CAD drawing's model for the taps, the canvas and the view's bounds.
+    MeasureTapContext& context = measureTapContext(state);
+    context.cadModel = [w] { return w->cad.model(); };
+    context.cadEntityAt = [w](MeasurePoint raw) {
+        return w->cad.entityAt(raw, screenToDrawing(w->state, kCadEntityPickPx), false);
+    };
+    context.cadTextAt = [w](MeasurePoint raw) {
+        return w->cad.entityAt(raw, screenToDrawing(w->state, kCadTextPickPx), true);
+    };
+    state.cadDisplayBounds = [w] { return w->cad.displayBounds(); };
+
+    parts.canvas = [w](MeasureEditorState& s, QWidget* parent) {
+        return buildCanvas(*w, s, parent);
+    };
+    auto previousAfter = std::move(parts.afterRebuild);
+    parts.afterRebuild = [w, previousAfter](MeasureEditorState& s) {
+        if (w->sidePanel) w->sidePanel->sync();
+        refreshCutPanel(*w);
+        if (w->mapPanel) w->mapPanel->rebuild();
+        if (previousAfter) previousAfter(s);
+    };
+
+    MeasureEditorCommands& commands = parts.commands;
+    if (!commands.escape) commands.escape = [](MeasureEditorState& s) { escapeMeasure(s); };
+    if (!commands.finishDrawing) {
+        commands.finishDrawing = [](MeasureEditorState& s) { detach(finishDraft(s)); };
+    }
+    if (!commands.startBend) commands.startBend = [](MeasureEditorState& s) { startSideBend(s); };
+    if (!commands.addMapFromFile) {
+        commands.addMapFromFile = [w](MeasureEditorState&, bool add) {
+            detach(addMapFromFile(w->maps, add));
+        };
+    }
+    if (!commands.addMapFromCloud) {
+        commands.addMapFromCloud = [w](MeasureEditorState&, bool add) {
+            detach(addMapFromCloud(w->maps, add));
+        };
+    }
+    if (!commands.editTemplateUnit) {
+        commands.editTemplateUnit = [](MeasureEditorState& s) { detach(editDrawingUnit(s)); };
+    }
+    if (!commands.showMapAdjustSheet) {
+        commands.showMapAdjustSheet = [](MeasureEditorState& s) { showMapAdjustSheet(s); };
+    }
+    if (!commands.chooseSymbol) {
+        commands.chooseSymbol = [](MeasureEditorState& s) { detach(placeSymbol(s)); };
+    }
+    if (!commands.showLayerSheet) {
+        commands.showLayerSheet = [w](MeasureEditorState& s) {
+            detach(showLayerSheet(s, layerSheetCommands(*w)));
+        };
+    }
+    if (!commands.openCadPrint) {
+        commands.openCadPrint = [w](MeasureEditorState& s) {
+            detach(openCadPrint(s, std::nullopt, false, renderServices(*w)));
+        };
+    }
+    if (!commands.showSurveyPoints) {
+        commands.showSurveyPoints = [](MeasureEditorState& s) { detach(openSurveyPointsPanel(s)); };
+    }
+    if (!commands.boundaryFromSurveyPoints) {
+        commands.boundaryFromSurveyPoints = [](MeasureEditorState& s) {
+            detach(pickSurveyBoundary(s));
+        };
+    }
+    if (!commands.styleSheet) {
+        commands.styleSheet = [](MeasureEditorState& s) { detach(openStyleSheet(s)); };
+    }
+
+    fillMeasureStartMapActions(parts.start, wiring->maps);
+    // CAD files open through the map opening too, and the start panel's DXF card picks one.
+    installMeasureCadOpening(wiring->maps, &parts.start);
+
+    std::map<std::string, MeasureCommand>& menu = parts.menuCommands;
+    auto add = [&menu](const char* key, MeasureCommand command) {
+        if (!menu.count(key)) menu[key] = std::move(command);
+    };
+    add("partRatio", [](MeasureEditorState& s) { detach(openPartitionDialog(s, false)); });
+    add("partArea", [](MeasureEditorState& s) { detach(openPartitionDialog(s, true)); });
+    add("partCut", [](MeasureEditorState& s) { startManualCut(s); });
+    add("freeform", [w](MeasureEditorState& s) {
+        detach(sendPlotsToFreeform(s.editorPtr(), std::nullopt, handoffServices(*w)));
+    });
+    add("desk", [w](MeasureEditorState& s) {
+        detach(sendToPrintDesk(s.editorPtr(), true, handoffServices(*w)));
+    });
+    add("coords", [](MeasureEditorState& s) {
+        detach(plotreport::exportPlotCoordinates(s.editorPtr(),
+                                                 plotreport::CoordinateExportKind::coordinates));
+    });
+    add("plotDxf", [](MeasureEditorState& s) {
+        detach(plotreport::exportPlotCoordinates(s.editorPtr(),
+                                                 plotreport::CoordinateExportKind::dxf));
+    });
+    add("save", [](MeasureEditorState& s) { detach(saveMeasureProject(s.editorPtr(), false)); });
+    add("saveAs", [](MeasureEditorState& s) { detach(saveMeasureProject(s.editorPtr(), true)); });
+    add("model", [w](MeasureEditorState& s) {
+        detach(openCadPrint(s, std::nullopt, false, renderServices(*w)));
+    });
+    add("export", [w](MeasureEditorState& s) {
+        detach(showDrawingExportSheet(s, exportWriters(), renderServices(*w)));
+    });
+    add("partReport", [w](MeasureEditorState& s) {
+        detach(exportDrawingAs(s, "pdf", exportWriters(), renderServices(*w)));
+    });
+    add("properties",
+        [w](MeasureEditorState& s) { detach(openPropertiesSheet(s, propertiesCommands(*w))); });
+    add("dimstyle", [](MeasureEditorState& s) { detach(openDimensionStyles(s)); });
+    add("quickSelect", [](MeasureEditorState& s) { detach(quickSelect(s)); });
+    add("surveyPoints", [](MeasureEditorState& s) { detach(openSurveyPointsPanel(s)); });
+    add("surveyBoundary", [](MeasureEditorState& s) { detach(pickSurveyBoundary(s)); });
+    add("surveyLabels", [](MeasureEditorState& s) { toggleSurveyLabels(s); });
+    add("surveyCsv", [w](MeasureEditorState& s) {
+        detach(exportDrawingAs(s, "survey-csv", exportWriters(), renderServices(*w)));
+    });
+
+    // The ribbon's group panels and the selection command bar, over every command above.
+    useMeasureRibbon(parts,
+                     std::make_shared<const MeasureRibbonCommands>(ribbonCommands(*w, parts)));
+    return wiring;
+}
+
+}  // namespace quillmark::primer
