@@ -15,6 +15,7 @@
 #include "tools/primer_measure_canvas/measure_canvas_view.h"
 #include "tools/primer_measure_clip/measure_clip_commands.h"
 #include "tools/primer_measure_clip/measure_clip_install.h"
+#include "tools/primer_measure_dxf/drawing_export_writers.h"
 #include "tools/primer_measure_export/drawing_export.h"
 #include "tools/primer_measure_export/drawing_export_sheet.h"
 #include "tools/primer_measure_export/model_print.h"
@@ -193,12 +194,9 @@ DrawingRenderServices renderServices(MeasureEditorWiring& wiring) {
     return services;
 }
 
-// The export writers built beside the export library: the survey points CSV.
-DrawingExportWriters exportWriters() {
-    DrawingExportWriters writers;
-    writers.surveyPointsCsv = writeSurveyPointsCsv;
-    return writers;
-}
+// The export writers built beside the export library: the drawing's SVG and DXF, the survey
+// points CSV and the DXF with its map files.
+DrawingExportWriters exportWriters() { return primerMeasureDrawingExportWriters(); }
 
 // The properties menu with the map scale of the active layer besides the standard entries.
 PropertiesMenuCommands propertiesCommands(MeasureEditorWiring& wiring) {
