@@ -26,6 +26,7 @@
 #include "tools/primer_measure/measure_side_geometry.h"
 #include "tools/primer_measure/measure_symbols.h"
 #include "tools/primer_measure_dxf/polygon_triangulation.h"
+#include "tools/primer_measure_dxf/stored_numbers.h"
 #include "tools/primer_measure_export/drawing_export.h"
 #include "tools/print_desk_render/pd_payload_geometry.h"
 
@@ -53,29 +54,9 @@ const char* const kLayers[] = {"0",
                                "SURVEY_LABELS",
                                "LABEL_BACKGROUNDS"};
 
-// A value stored under `key` of a map: none when absent or null.
-const Json* present(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    if (it == map.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-// A number that must be one when it is there.
-std::optional<double> optionalNumber(const Json& map, const char* key) {
-    const Json* value = present(map, key);
-    if (!value) return std::nullopt;
-    if (!value->is_number()) {
-        throw MeasureTypeError(std::string("\"") + key + "\" is not a number");
-    }
-    return value->get<double>();
-}
-
-double requiredNumber(const Json& map, const char* key) {
-    const auto value = optionalNumber(map, key);
-    if (!value) throw MeasureTypeError(std::string("\"") + key + "\" is missing");
-    return *value;
-}
+using stored::optionalNumber;
+using stored::present;
+using stored::requiredNumber;
 
 // Texts go on one line: a line break inside a value would end the group.
 std::string oneLine(std::string text) {

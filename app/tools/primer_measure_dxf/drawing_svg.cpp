@@ -20,6 +20,7 @@
 #include "tools/primer_measure/measure_side_geometry.h"
 #include "tools/primer_measure/measure_symbols.h"
 #include "tools/primer_measure_dxf/annotation_dxf.h"
+#include "tools/primer_measure_dxf/stored_numbers.h"
 #include "tools/print_desk_render/pd_payload_geometry.h"
 
 namespace quillmark::primer {
@@ -33,27 +34,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kBoundsMargin = 60;
 constexpr double kDefaultDimensionOffsetPx = 28;
 
-const Json* present(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    if (it == map.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-std::optional<double> optionalNumber(const Json& map, const char* key) {
-    const Json* value = present(map, key);
-    if (!value) return std::nullopt;
-    if (!value->is_number()) {
-        throw MeasureTypeError(std::string("\"") + key + "\" is not a number");
-    }
-    return value->get<double>();
-}
-
-double requiredNumber(const Json& map, const char* key) {
-    const auto value = optionalNumber(map, key);
-    if (!value) throw MeasureTypeError(std::string("\"") + key + "\" is missing");
-    return *value;
-}
+using stored::optionalNumber;
+using stored::present;
+using stored::requiredNumber;
 
 std::string num(double value) {
     return runtimeDoubleText(value);
