@@ -12,6 +12,7 @@
 #include "../primer_measure_state/state_test_support.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::testing {
 namespace {
@@ -82,9 +83,9 @@ TEST_F(EditorSheets, ZoomVisibleAreaAndBounds) {
     view.rotate(90);
     view.scale(3, 3);
     state->setViewTransform(view);
-    EXPECT_NEAR(primer::viewScale(*state), 3, 1e-12);
+    EXPECT_NEAR(primer::measureViewScale(*state), 3, 1e-12);
     state->setViewTransform(QTransform::fromScale(0, 0));
-    EXPECT_DOUBLE_EQ(primer::viewScale(*state), 1e-7);
+    EXPECT_DOUBLE_EQ(primer::measureViewScale(*state), 1e-7);
 
     EXPECT_FALSE(primer::visibleArea(*state)) << "no canvas";
     state->canvasSize = [] { return std::optional<QSizeF>(QSizeF(400, 300)); };

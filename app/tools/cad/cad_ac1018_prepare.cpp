@@ -8,6 +8,7 @@
 #include "shell/common/number_text.h"
 #include "tools/cad/cad_ac1018_writer.h"
 #include "tools/cad/dxf_reader.h"
+#include "tools/cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 
@@ -15,11 +16,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json* member(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
+using fields::member;
 
 // A present, non-null value that must be a list (or a map); null and absent count as empty.
 const Json* containerOf(const Json& map, const char* key, bool list) {

@@ -8,6 +8,7 @@
 
 #include "tools/cad/cad_ac1018_writer.h"
 #include "tools/cad/dxf_reader.h"
+#include "tools/cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 
@@ -15,16 +16,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json* member(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
-std::string kindOf(const Json& entity) {
-    const Json* kind = member(entity, "entity");
-    return kind && kind->is_string() ? kind->get<std::string>() : std::string();
-}
+using fields::member;
+using fields::kindOf;
 
 }  // namespace
 

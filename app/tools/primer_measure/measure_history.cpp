@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "tools/primer_measure/cad_view_edits.h"
 #include "tools/primer_measure/measure_document_format.h"
@@ -14,20 +13,22 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// Record key -> key of the stored CAD drawing, and whether the value is a list.
+// Record key -> key of the stored CAD drawing, whether the value is a list, and whether a restore
+// reaches it through the entities' geometry rather than by copying the map.
 struct CadEditKey {
     const char* record;
     const char* drawing;
     bool list;
+    bool geometry;
 };
 constexpr CadEditKey kCadEditKeys[] = {
-    {"cadTextOverrides", "textOverrides", false},
-    {"cadTextProperties", "textProperties", false},
-    {"cadLayerColors", "layerColors", false},
-    {"cadEntityColors", "entityColors", false},
-    {"cadGeometryTransforms", "geometryTransforms", false},
-    {"cadLayerVisibility", "visibility", false},
-    {"cadDeletedHandles", "deletedHandles", true},
+    {"cadTextOverrides", "textOverrides", false, false},
+    {"cadTextProperties", "textProperties", false, false},
+    {"cadLayerColors", "layerColors", false, false},
+    {"cadEntityColors", "entityColors", false, false},
+    {"cadGeometryTransforms", "geometryTransforms", false, true},
+    {"cadLayerVisibility", "visibility", false, false},
+    {"cadDeletedHandles", "deletedHandles", true, false},
 };
 
 Json emptyOf(bool list) {
@@ -196,7 +197,7 @@ void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record) 
         // Moved and scaled entities go back to the recorded geometry first.
         setCadGeometryTransforms(storedCadGeometryParts(drawing), transforms);
         for (const CadEditKey& key : kCadEditKeys) {
-            if (std::string_view(key.record) == "cadGeometryTransforms") continue;
+            if (key.geometry) continue;
             auto it = snapshot.find(key.record);
             const bool usable =
                 it != snapshot.end() && (key.list ? it->is_array() : it->is_object());

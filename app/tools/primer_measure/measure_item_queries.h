@@ -7,6 +7,7 @@
 // A flag stored with another type than the one it should have (a "hideArea" of the text true)
 // counts as absent.
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,6 +18,11 @@
 namespace quillmark::primer {
 
 using MeasurePoint = std::pair<double, double>;
+
+// The straight-line distance between two points of the drawing.
+inline double pointDistance(MeasurePoint a, MeasurePoint b) {
+    return std::hypot(a.first - b.first, a.second - b.second);
+}
 
 // The text form of any JSON value: a text as it is, an integer in decimal, a real as the program
 // prints doubles ("12.0"), true/false, "null", and maps and lists as JSON text.

@@ -8,7 +8,6 @@
 #include "shell/primer_store/measure_saving.h"
 #include "tools/cad/cad_painting.h"
 #include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_app/measure_bend_target_commands.h"
 #include "tools/primer_measure_cadedit/measure_cad_properties.h"
 #include "tools/primer_measure_cadopen/legacy_qme_import.h"
 #include "tools/primer_measure_cadopen/measure_cad_opening.h"
@@ -52,6 +51,7 @@
 #include "tools/primer_measure_style/measure_side_annotation_panel.h"
 #include "tools/primer_measure_style/measure_style_scope.h"
 #include "tools/primer_measure_style/measure_symbol_settings.h"
+#include "tools/primer_measure_survey/measure_side_curves.h"
 #include "tools/primer_measure_survey/measure_licences.h"
 #include "tools/primer_measure_survey/measure_new_plot_hatch.h"
 #include "tools/primer_measure_survey/measure_selection_commands.h"
@@ -279,10 +279,10 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     fill(c.checkBoundary, [](MeasureEditorState& s) { detach(checkBoundary(s)); });
     fill(c.editTextProperties, [](MeasureEditorState& s) { detach(editCadTextProperties(s)); });
     // Side bending of the bend target, and the hatch of new plots.
-    fill(c.askSideRadius, [](MeasureEditorState& s) { detach(askBendTargetRadius(s)); });
-    fill(c.flipBend, [](MeasureEditorState& s) { flipBendTarget(s); });
-    fill(c.straightenBendTarget, [](MeasureEditorState& s) { straightenBendTarget(s); });
-    fill(c.removeBendTargetCurve, [](MeasureEditorState& s) { removeBendTargetCurve(s); });
+    fill(c.askSideRadius, [](MeasureEditorState& s) { detach(bendSideByRadius(s)); });
+    fill(c.flipBend, [](MeasureEditorState& s) { flipSideBend(s); });
+    fill(c.straightenBendTarget, [](MeasureEditorState& s) { straightenBendSide(s); });
+    fill(c.removeBendTargetCurve, [](MeasureEditorState& s) { removeWholeCurve(s); });
     fill(c.editNewPlotHatch, [](MeasureEditorState& s) { detach(editNewPlotHatch(s)); });
     fill(c.showLicences, [](MeasureEditorState& s) { detach(showMeasureLicences(s)); });
     // Plots.

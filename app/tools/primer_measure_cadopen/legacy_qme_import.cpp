@@ -101,12 +101,6 @@ Json importLegacyQme(std::span<const std::uint8_t> bytes,
     return document;
 }
 
-framework::Future<Json> importLegacyQmeInWorker(std::vector<std::uint8_t> bytes) {
-    return framework::runInBackground(std::move(bytes), [](const std::vector<std::uint8_t>& input) {
-        return importLegacyQme(input);
-    });
-}
-
 Json withCurrentItems(Json projectMap) {
     if (!projectMap.is_object() || projectMap.contains("nativeItems")) return projectMap;
     MeasureDocument document;

@@ -25,9 +25,6 @@ inline constexpr std::size_t kLegacyQmeMaxZipEntries = 64;
 nlohmann::ordered_json importLegacyQme(std::span<const std::uint8_t> bytes,
                                        const std::function<std::string()>& makeId = {});
 
-// The same in a background worker.
-framework::Future<nlohmann::ordered_json> importLegacyQmeInWorker(std::vector<std::uint8_t> bytes);
-
 // An imported map as the editor's project loader reads it: the legacy document's drawing lists
 // ("plots", "savedLines", "textObjects", "markers", "dimensions") read by the measuring
 // document's reader and written beside them as "nativeItems", the form every current project

@@ -11,15 +11,12 @@
 #include "tools/primer_measure_taps/measure_hit_tests.h"
 #include "tools/primer_measure_taps/measure_tap_actions.h"
 #include "tools/primer_measure_taps/measure_tap_context.h"
+#include "tools/primer_measure/measure_item_queries.h"
 
 namespace quillmark::primer {
 namespace {
 
 using Tool = MeasureEditorTool;
-
-double distance(MeasurePoint a, MeasurePoint b) {
-    return std::hypot(a.first - b.first, a.second - b.second);
-}
 
 QRectF spanned(MeasurePoint a, MeasurePoint b) {
     return QRectF(QPointF(a.first, a.second), QPointF(b.first, b.second)).normalized();
@@ -224,7 +221,7 @@ void MeasureCanvasPointer::pointerDown(const CanvasPointerEvent& event) {
 
     if (tool == Tool::bend) {
         const auto handle = bendHandle(state_);
-        if (handle && distance(handle->second, down) <= toDrawingDistance(30)) {
+        if (handle && pointDistance(handle->second, down) <= toDrawingDistance(30)) {
             state_.bendDragging = true;
             g.dragSnapshot = buildMeasureSnapshot(state_);
             haptic();
@@ -316,7 +313,7 @@ bool MeasureCanvasPointer::pressDrawTools(MeasurePoint down, QPointF position) {
     for (std::size_t i = 0; i < draft.size(); ++i) {
         // The first corner of a plot that can close is left to the draw tool's tap.
         if (plot && i == 0 && draft.size() >= 3) continue;
-        if (distance(draft[i], down) <= radius) {
+        if (pointDistance(draft[i], down) <= radius) {
             state_.activeVertex = std::make_pair(plot ? kPlotDraftTarget : kLineDraftTarget, i);
             g.hoverPoint.reset();
             magnifierTimer_.stop();
@@ -361,7 +358,7 @@ void MeasureCanvasPointer::pressMoveTools(MeasurePoint down) {
         item.kind != "dimension" && item.kind != "text" && item.kind != "marker") {
         const double radius = toDrawingDistance(16);
         for (std::size_t v = 0; v < item.points.size(); ++v) {
-            if (distance(item.points[v], down) <= radius) {
+            if (pointDistance(item.points[v], down) <= radius) {
                 g.draggedVertex = v;
                 state_.activeVertex = std::make_pair(index, v);
                 break;
@@ -461,7 +458,7 @@ void MeasureCanvasPointer::pointerMove(const CanvasPointerEvent& event) {
     if (tool == Tool::select) {
         auto& lasso = state_.selectionPath;
         if (!lasso.empty() && !g.multiTouch && g.pointerDownModel) {
-            if (distance(lasso.back(), p) > toDrawingDistance(4)) {
+            if (pointDistance(lasso.back(), p) > toDrawingDistance(4)) {
                 if (lasso.size() == 1) g.crossingSelection = p.first < lasso.front().first;
                 lasso.push_back(p);
                 state_.update();
@@ -622,7 +619,7 @@ void MeasureCanvasPointer::pointerUp(const CanvasPointerEvent& event) {
         const std::vector<MeasurePoint> path = std::move(state_.selectionPath);
         state_.selectionPath.clear();
         double length = 0;
-        for (std::size_t i = 1; i < path.size(); ++i) length += distance(path[i - 1], path[i]);
+        for (std::size_t i = 1; i < path.size(); ++i) length += pointDistance(path[i - 1], path[i]);
         g.forgetDown();
         if (!wasMulti && up && length * scale >= 12 && onSelectInPolygon) {
             onSelectInPolygon(path, state_.selectionShape == "fence", g.crossingSelection);
@@ -693,7 +690,7 @@ void MeasureCanvasPointer::releaseTap(const CanvasPointerEvent& event, bool wasM
     const bool closePlot = !wasMulti && up && g.draggedItem == kPlotDraftItem &&
                            tool == Tool::draw && draft.size() >= 4 && g.draggedVertex &&
                            *g.draggedVertex + 1 == draft.size() &&
-                           distance(draft.back(), draft.front()) <= 1e-6;
+                           pointDistance(draft.back(), draft.front()) <= 1e-6;
     bool recorded = false;
     if (g.dragSnapshot && !wasMulti && *g.dragSnapshot != buildMeasureSnapshot(state_)) {
         const char* label = g.draggedMap     ? kUndoMapAlign

@@ -29,6 +29,7 @@
 #include "tools/primer_measure_canvas/measure_view_math.h"
 #include "tools/primer_measure_overlays/cut_preview_painter.h"
 #include "tools/primer_measure_taps/measure_tap_context.h"
+#include "tools/primer_measure_taps/measure_hit_tests.h"
 
 namespace quillmark::primer {
 
@@ -254,14 +255,23 @@ std::optional<QSizeF> MeasureCanvasView::CanvasSizeReader::operator()() const {
     return QSizeF(view->size());
 }
 
+std::optional<MeasureCadUnderlay> MeasureCanvasView::currentCadUnderlay() const {
+    return cadUnderlay ? cadUnderlay() : std::nullopt;
+}
+
 QColor MeasureCanvasView::backgroundColor() const {
+    return backgroundColor(currentCadUnderlay());
+}
+
+QColor MeasureCanvasView::backgroundColor(const std::optional<MeasureCadUnderlay>& cad) const {
     MeasurePainterInputs inputs;
     inputs.document = &state_.editor().document;
-    if (cadUnderlay) inputs.cadDrawing = cadUnderlay();
+    inputs.cadDrawing = cad;
     return MeasurePainter(std::move(inputs)).canvasColor();
 }
 
-MeasurePainterInputs MeasureCanvasView::painterInputs(bool background) const {
+MeasurePainterInputs MeasureCanvasView::painterInputs(
+    bool background, const std::optional<MeasureCadUnderlay>& cad) const {
     const MeasureEditor& editor = state_.editor();
     const MeasureCanvasGesture& g = pointer_->gesture();
     MeasurePainterInputs in;
@@ -274,7 +284,7 @@ MeasurePainterInputs MeasureCanvasView::painterInputs(bool background) const {
         const QTransform inverse = state_.viewTransform().inverted(&invertible);
         if (invertible) in.viewport = inverse.mapRect(QRectF(QPointF(0, 0), *size));
     }
-    if (cadUnderlay) in.cadDrawing = cadUnderlay();
+    in.cadDrawing = cad;
     if (background) {
         const auto grid = editor.document.drawingStyle.find("showGrid");
         in.showGrid =
@@ -289,8 +299,7 @@ MeasurePainterInputs MeasureCanvasView::painterInputs(bool background) const {
         in.selectedItems.insert(static_cast<int>(index));
     const Tool tool = state_.tool;
     const bool drawTool = tool == Tool::draw || tool == Tool::line;
-    const auto& draft =
-        tool == Tool::line ? editor.document.nativeLineDraft : editor.document.currentPoints;
+    const auto& draft = currentDraft(state_);
     if (drawTool && g.hoverPoint && !draft.empty()) {
         in.guidePoints = {draft.back(), *g.hoverPoint};
     } else {
@@ -329,17 +338,22 @@ MeasurePainterInputs MeasureCanvasView::painterInputs(bool background) const {
 }
 
 void MeasureCanvasView::paintDrawing(QPainter& canvas, std::vector<PlacedLabel>& labels) {
+    paintDrawing(canvas, labels, currentCadUnderlay());
+}
+
+void MeasureCanvasView::paintDrawing(QPainter& canvas, std::vector<PlacedLabel>& labels,
+                                     const std::optional<MeasureCadUnderlay>& cad) {
     const QSizeF content = canvasContentSize(state_);
     canvas.save();
     canvas.setTransform(state_.viewTransform(), true);
     {
-        MeasurePainterInputs in = painterInputs(true);
+        MeasurePainterInputs in = painterInputs(true, cad);
         backgroundLabels_.clear();
         in.labelRegistry = &backgroundLabels_;
         MeasurePainter(std::move(in)).paintDrawing(canvas, content);
     }
     {
-        MeasurePainterInputs in = painterInputs(false);
+        MeasurePainterInputs in = painterInputs(false, cad);
         in.labelRegistry = &labels;
         const auto pass = installDimensionPainting(in);
         in.paintSymbol = paintSymbol;
@@ -353,8 +367,10 @@ void MeasureCanvasView::paintDrawing(QPainter& canvas, std::vector<PlacedLabel>&
 void MeasureCanvasView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), backgroundColor());
-    paintDrawing(p, measureTapContext(state_).labelHitBoxes);
+    // The CAD underlay is asked for once per paint: each answer copies the CAD selection.
+    const std::optional<MeasureCadUnderlay> cad = currentCadUnderlay();
+    p.fillRect(rect(), backgroundColor(cad));
+    paintDrawing(p, measureTapContext(state_).labelHitBoxes, cad);
 }
 
 void MeasureCanvasView::resizeEvent(QResizeEvent* event) {

@@ -89,7 +89,12 @@ class MeasureCanvasView : public QWidget {
         std::weak_ptr<bool> alive;
         std::optional<QSizeF> operator()() const;
     };
-    MeasurePainterInputs painterInputs(bool background) const;
+    std::optional<MeasureCadUnderlay> currentCadUnderlay() const;
+    QColor backgroundColor(const std::optional<MeasureCadUnderlay>& cad) const;
+    MeasurePainterInputs painterInputs(bool background,
+                                       const std::optional<MeasureCadUnderlay>& cad) const;
+    void paintDrawing(QPainter& canvas, std::vector<PlacedLabel>& labels,
+                      const std::optional<MeasureCadUnderlay>& cad);
     void panBy(QPointF delta);
     void afterPointerMove(QPointF position);
     void placeOverlays();

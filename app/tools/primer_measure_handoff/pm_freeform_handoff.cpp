@@ -16,12 +16,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string dataText(const MeasureItem& item, const char* key) {
-    const auto found = item.data.find(key);
-    if (found == item.data.end() || !found->is_string()) return {};
-    return trimmedBlanks(found->get<std::string>());
-}
-
 std::string colourOr(const Json& map, const char* key, const std::string& fallback) {
     if (!map.is_object()) return fallback;
     const auto found = map.find(key);
@@ -73,9 +67,9 @@ Json freeformCurves(const MeasureItem& item, double fpp) {
 std::string plotTitle(const MeasureDocument& document, std::size_t index) {
     if (index < document.items.size()) {
         const MeasureItem& item = document.items[index];
-        const std::string dagNo = dataText(item, "dagNo");
+        const std::string dagNo = handoffDataText(item, "dagNo");
         if (!dagNo.empty()) return "দাগ " + dagNo;
-        const std::string name = dataText(item, "name");
+        const std::string name = handoffDataText(item, "name");
         if (!name.empty()) return name;
     }
     return "প্লট " + std::to_string(index + 1);
@@ -110,8 +104,8 @@ std::optional<Json> plotToFreeformHandoff(const MeasureDocument& document, std::
     out["kind"] = kPrimerToFreeformKind;
     out["source"] = "measure_primer";
     out["title"] = plotTitle(document, index);
-    out["plotName"] = dataText(item, "name");
-    out["dagNo"] = dataText(item, "dagNo");
+    out["plotName"] = handoffDataText(item, "name");
+    out["dagNo"] = handoffDataText(item, "dagNo");
     out["points"] = points;
     out["exactPoints"] = points;
     out["areaDec"] = areaSqft(item, fpp) / 435.6;

@@ -4,6 +4,7 @@
 #include <any>
 
 #include "framework/message_host.h"
+#include "shell/common/text_forms.h"
 #include "shell/handoffs/external_file_router.h"
 #include "shell/handoffs/freeform_print_desk.h"
 #include "shell/handoffs/handoff_arguments.h"
@@ -64,6 +65,12 @@ std::set<std::size_t> validSelection(const MeasureEditor& editor) {
         if (i < editor.document.items.size()) out.insert(i);
     }
     return out;
+}
+
+std::string handoffDataText(const MeasureItem& item, const char* key) {
+    const auto found = item.data.find(key);
+    if (found == item.data.end() || !found->is_string()) return {};
+    return trimmedBlanks(found->get<std::string>());
 }
 
 }  // namespace quillmark::primer

@@ -45,4 +45,8 @@ HandoffCommandServices defaultHandoffCommandServices();
 // The selected item indexes below the item count.
 std::set<std::size_t> validSelection(const MeasureEditor& editor);
 
+// An item's text under `key` of its data without surrounding blanks; empty when absent or not
+// text.
+std::string handoffDataText(const MeasureItem& item, const char* key);
+
 }  // namespace quillmark::primer

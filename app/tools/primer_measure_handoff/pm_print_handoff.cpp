@@ -15,6 +15,8 @@
 #include "tools/print_desk/pd_payload_labels.h"
 #include "tools/print_desk/pd_polygon.h"
 #include "tools/print_desk_render/pd_payload_lanes.h"
+#include "tools/primer_measure/measure_item_queries.h"
+#include "tools/primer_measure_handoff/pm_handoff_services.h"
 
 namespace quillmark::primer {
 namespace {
@@ -58,17 +60,8 @@ bool isTrue(const Json& map, const char* key) {
     return value.is_boolean() && value.get<bool>();
 }
 
-std::string trimmedData(const MeasureItem& item, const char* key) {
-    const auto text = textAt(item.data, key);
-    return text ? trimmedBlanks(*text) : std::string();
-}
-
 LayoutPoint lp(MeasurePoint p) {
     return {p.first, p.second};
-}
-
-double distance(MeasurePoint a, MeasurePoint b) {
-    return std::hypot(b.first - a.first, b.second - a.second);
 }
 
 ContentBounds boundsOf(const std::vector<MeasurePoint>& points) {
@@ -307,12 +300,12 @@ std::optional<HandoffJson> printHatch(const MeasureItem& item, const Json& setti
 MeasurePoint polylineHalfwayPoint(const std::vector<MeasurePoint>& points) {
     if (points.empty()) return {0, 0};
     double total = 0;
-    for (std::size_t i = 1; i < points.size(); ++i) total += distance(points[i - 1], points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i) total += pointDistance(points[i - 1], points[i]);
     double half = total / 2;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const MeasurePoint& a = points[i - 1];
         const MeasurePoint& b = points[i];
-        const double length = distance(a, b);
+        const double length = pointDistance(a, b);
         if (length > 0 && half <= length) {
             const double t = half / length;
             return {a.first + (b.first - a.first) * t, a.second + (b.second - a.second) * t};
@@ -407,8 +400,8 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
         const bool hideAll = hidesAll(item);
         const bool sideLabels = showsSideLabels(item);
         const bool showNumber = !hideAll && showsNumber(item);
-        const std::string name = trimmedData(item, "name");
-        const std::string dagNo = trimmedData(item, "dagNo");
+        const std::string name = handoffDataText(item, "name");
+        const std::string dagNo = handoffDataText(item, "dagNo");
         const bool labelsHidden = isTrue(item.data, "labelsHidden");
         const SideAnnotation annotation = sideAnnotationFor(settings, item);
         const Polyline& outline = outlines[index];
@@ -456,7 +449,7 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
                                              {"y1", a.second - by},
                                              {"x2", b.first - bx},
                                              {"y2", b.second - by}});
-                    addLabel(mid, formatSideLengthLabel(settings, distance(a, b) * fpp), 0,
+                    addLabel(mid, formatSideLengthLabel(settings, pointDistance(a, b) * fpp), 0,
                              "#475569", shapeIdx, 10 * u, "diag", std::pair{a, b});
                 }
             }
@@ -606,7 +599,7 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
         const std::string kind = nonEmptyTextOr(item.data, "kind", "normal");
         const auto givenId = textAt(item.data, "id");
         const std::string id = givenId ? *givenId : "dim-" + std::to_string(dims.size());
-        if (kind != "total") length = distance(item.points.front(), item.points.back()) * fpp;
+        if (kind != "total") length = pointDistance(item.points.front(), item.points.back()) * fpp;
         Json record = Json::object();
         record["id"] = id;
         record["kind"] = kind == "total" ? "total" : "linear";
@@ -663,8 +656,8 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
         for (std::size_t i : areas) {
             const MeasureItem& item = document.items[i];
             plotIndexes.push_back(i);
-            const std::string name = trimmedData(item, "name");
-            const std::string dagNo = trimmedData(item, "dagNo");
+            const std::string name = handoffDataText(item, "name");
+            const std::string dagNo = handoffDataText(item, "dagNo");
             plotNames.push_back(
                 !name.empty()    ? name
                 : !dagNo.empty() ? dagNo

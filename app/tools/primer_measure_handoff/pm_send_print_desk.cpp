@@ -15,12 +15,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string dataText(const MeasureItem& item, const char* key) {
-    const auto found = item.data.find(key);
-    if (found == item.data.end() || !found->is_string()) return {};
-    return trimmedBlanks(found->get<std::string>());
-}
-
 bool pickable(const MeasureItem& item) {
     if (!isVisible(item)) return false;
     if (item.kind == "plot") return item.points.size() >= 3;
@@ -34,8 +28,8 @@ std::string printPickTitle(const MeasureDocument& document, std::size_t index) {
     std::string parts;
     if (index < document.items.size()) {
         const MeasureItem& item = document.items[index];
-        const std::string dagNo = dataText(item, "dagNo");
-        const std::string name = dataText(item, "name");
+        const std::string dagNo = handoffDataText(item, "dagNo");
+        const std::string name = handoffDataText(item, "name");
         if (!dagNo.empty()) parts = "দাগ " + dagNo;
         if (!name.empty()) parts += (parts.empty() ? "" : " · ") + name;
     }

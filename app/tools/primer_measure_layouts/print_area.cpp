@@ -15,6 +15,7 @@
 #include "tools/primer_measure_export/model_pdf.h"
 #include "tools/primer_measure_partition/editor_sheets.h"
 #include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 
@@ -96,7 +97,7 @@ PrintSelection printSelection(const MeasureEditorState& state) {
         if (index >= document.items.size()) continue;
         if (const auto r = itemBounds(document.items[index])) rects.push_back(*r);
     }
-    selection.bounds = printSelectionRect(cadSelectionBounds(state), rects, viewScale(state));
+    selection.bounds = printSelectionRect(cadSelectionBounds(state), rects, measureViewScale(state));
     return selection;
 }
 

@@ -20,6 +20,7 @@
 #include "tools/primer_measure_partition/editor_sheets.h"
 #include "tools/primer_measure_taps/measure_tap_actions.h"
 #include "tools/primer_measure_taps/measure_tap_context.h"
+#include "tools/primer_measure/measure_item_queries.h"
 
 namespace quillmark::primer {
 
@@ -46,10 +47,6 @@ struct StateGuard {
         return state;
     }
 };
-
-double distance(MeasurePoint a, MeasurePoint b) {
-    return std::hypot(a.first - b.first, a.second - b.second);
-}
 
 double wrapDegrees(double degrees) {
     double r = std::fmod(degrees, 360.0);
@@ -157,7 +154,7 @@ std::optional<MapAlignFit> fitTwoPointAlignment(const MapLayerPose& placement, M
     fit.placement.rotationDeg = wrapDegrees(placement.rotationDeg + delta);
     fit.rotationChangeDeg = delta;
     fit.scale = s;
-    fit.mismatch = distance(transform(a2), b2);
+    fit.mismatch = pointDistance(transform(a2), b2);
     return fit;
 }
 
@@ -399,7 +396,7 @@ Future<void> mapAlignTap(MeasureEditorState& state, MeasurePoint point) {
     auto& points = state.pickedPoints;
     const std::size_t n = points.size();
     if (n >= 4) return readyFuture();
-    if ((n == 1 || n == 3) && distance(points.back(), point) < kAlignSamePointDistance) {
+    if ((n == 1 || n == 3) && pointDistance(points.back(), point) < kAlignSamePointDistance) {
         state.toast(utf8(kAlignSamePoint), false);
         return readyFuture();
     }

@@ -12,6 +12,7 @@
 #include "shell/common/number_text.h"
 #include "tools/primer_measure/measure_history.h"
 #include "tools/primer_measure_partition/editor_sheets.h"
+#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 namespace {
@@ -48,7 +49,7 @@ std::size_t addAutoDimensions(MeasureEditorState& state, const std::vector<std::
                               const AutoDimensionOptions& options) {
     pushMeasureUndo(state, kAutoDimensionTitle);
     auto& items = state.editor().document.items;
-    const double zoom = viewScale(state);
+    const double zoom = measureViewScale(state);
     std::set<std::string> seen;
     std::vector<MeasureItem> added;
     const auto add = [&](MeasurePoint a, MeasurePoint b, double offsetPx) {

@@ -168,11 +168,6 @@ std::optional<double> mapScaleRounded(const MeasureEditorState& state) {
     return std::round(*inches * 1000) / 1000;
 }
 
-double viewScale(const MeasureEditorState& state) {
-    const QTransform& m = state.viewTransform();
-    return std::max(std::hypot(m.m11(), m.m12()), 1e-7);
-}
-
 std::optional<QRectF> visibleArea(const MeasureEditorState& state) {
     if (!state.canvasSize) return std::nullopt;
     const auto size = state.canvasSize();

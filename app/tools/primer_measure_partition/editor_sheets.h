@@ -57,8 +57,6 @@ std::string formatMapScaleText(double inchesPerMile);
 // The first map layer's paper scale rounded to 3 decimals, when no CAD drawing is open.
 std::optional<double> mapScaleRounded(const MeasureEditorState& state);
 
-// Screen pixels per drawing unit, at least 1e-7.
-double viewScale(const MeasureEditorState& state);
 // The canvas's box in drawing coordinates; none while the canvas has no size.
 std::optional<QRectF> visibleArea(const MeasureEditorState& state);
 // The box of an item's points (a circle's from its "circleData"); none without points.

@@ -14,15 +14,14 @@
 #include "tools/primer_measure_partition/editor_sheets.h"
 #include "tools/primer_measure_partition/plot_partition.h"
 #include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "tools/primer_measure/measure_item_queries.h"
+#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 namespace {
 
 double dot(MeasurePoint a, MeasurePoint b) {
     return a.first * b.first + a.second * b.second;
-}
-double distance(MeasurePoint a, MeasurePoint b) {
-    return std::hypot(a.first - b.first, a.second - b.second);
 }
 MeasurePoint midpoint(MeasurePoint a, MeasurePoint b) {
     return {(a.first + b.first) / 2, (a.second + b.second) / 2};
@@ -36,7 +35,7 @@ MeasurePoint scaled(MeasurePoint a, double f) {
 
 // (−d.y, d.x) / |d| of a → b; none for ends closer than 1e-12.
 std::optional<MeasurePoint> lineNormal(MeasurePoint a, MeasurePoint b) {
-    const double length = distance(a, b);
+    const double length = pointDistance(a, b);
     if (!(length >= 1e-12)) return std::nullopt;
     return MeasurePoint{-(b.second - a.second) / length, (b.first - a.first) / length};
 }
@@ -44,10 +43,10 @@ std::optional<MeasurePoint> lineNormal(MeasurePoint a, MeasurePoint b) {
 double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
     const double dx = b.first - a.first, dy = b.second - a.second;
     const double lengthSq = dx * dx + dy * dy;
-    if (lengthSq == 0) return distance(p, a);
+    if (lengthSq == 0) return pointDistance(p, a);
     const double t =
         std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / lengthSq, 0.0, 1.0);
-    return distance(p, {a.first + dx * t, a.second + dy * t});
+    return pointDistance(p, {a.first + dx * t, a.second + dy * t});
 }
 
 std::pair<MeasurePoint, MeasurePoint> defaultLineFor(const MeasurePolygon& corners) {
@@ -74,9 +73,9 @@ bool snapOn(const MeasureEditorState& state) {
 MeasurePoint snapToCutPlot(const MeasureEditorState& state, MeasurePoint point) {
     const auto target = cutTargetPlot(state);
     if (!target || !snapOn(state)) return point;
-    const double reach = kCutSnapPx / viewScale(state);
+    const double reach = kCutSnapPx / measureViewScale(state);
     for (const auto& corner : state.editor().document.items[*target].points) {
-        if (distance(corner, point) <= reach) return corner;
+        if (pointDistance(corner, point) <= reach) return corner;
     }
     return point;
 }
@@ -117,7 +116,7 @@ bool CutPreview::isValid() const {
 
 double CutPreview::cutLength() const {
     double length = 0;
-    for (const auto& [a, b] : insideSegments) length += distance(a, b);
+    for (const auto& [a, b] : insideSegments) length += pointDistance(a, b);
     return length;
 }
 
@@ -127,7 +126,7 @@ CutPreview computeCutPreview(const MeasurePolygon& corners, MeasurePoint a, Meas
     preview.lineEnd = b;
     preview.outline = corners;
     const std::size_t n = corners.size();
-    const double length = distance(a, b);
+    const double length = pointDistance(a, b);
     if (length < 1e-9 || n < 3) return preview;
     double reach = 1;
     for (const auto& p : corners) reach = std::max(reach, std::hypot(p.first, p.second));
@@ -138,7 +137,7 @@ CutPreview computeCutPreview(const MeasurePolygon& corners, MeasurePoint a, Meas
 
     auto addCrossing = [&](MeasurePoint p) {
         for (const auto& q : preview.crossings) {
-            if (distance(p, q) <= 10 * t) return;
+            if (pointDistance(p, q) <= 10 * t) return;
         }
         preview.crossings.push_back(p);
     };
@@ -167,7 +166,7 @@ CutPreview computeCutPreview(const MeasurePolygon& corners, MeasurePoint a, Meas
     for (std::size_t k = 0; k + 1 < preview.crossings.size(); ++k) {
         const MeasurePoint p = preview.crossings[k];
         const MeasurePoint q = preview.crossings[k + 1];
-        if (!(distance(p, q) > t)) continue;
+        if (!(pointDistance(p, q) > t)) continue;
         const MeasurePoint m = midpoint(p, q);
         bool alongOutline = false;
         for (std::size_t i = 0; i < n && !alongOutline; ++i) {
@@ -334,7 +333,7 @@ void handleCutToolTap(MeasureEditorState& state, MeasurePoint point) {
         return;
     }
     const MeasurePoint first = state.pickedPoints.front();
-    if (distance(first, snapped) * viewScale(state) < kCutTwoTapMinPx) return;
+    if (pointDistance(first, snapped) * measureViewScale(state) < kCutTwoTapMinPx) return;
     state.pickedPoints.clear();
     setLine(state, first, snapped);
     state.update();
@@ -356,7 +355,7 @@ std::optional<int> pressCutHandle(MeasureEditorState& state, CutGesture& gesture
     const auto& [a, b] = std::pair(*state.cut.lineStart, *state.cut.lineEnd);
     const auto handle =
         freeform::cutHandleAt({a.first, a.second}, {b.first, b.second}, {point.first, point.second},
-                              kCutHandleGrabPx / viewScale(state));
+                              kCutHandleGrabPx / measureViewScale(state));
     if (!handle) return std::nullopt;
     state.cut.draggedHandle = *handle;
     state.cut.dragging = true;
@@ -381,7 +380,7 @@ void dragCutHandle(MeasureEditorState& state, CutGesture& gesture, MeasurePoint 
         const MeasurePoint last = *gesture.lastPoint;
         gesture.lastPoint = point;
         const int steps = gesture.stepDrag->advance(
-            QPointF(point.first - last.first, point.second - last.second), viewScale(state));
+            QPointF(point.first - last.first, point.second - last.second), measureViewScale(state));
         if (steps == 0) return;
         tapFeedback();
         const QPointF offset = gesture.stepDrag->offset();

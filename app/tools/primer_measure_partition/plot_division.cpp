@@ -9,15 +9,13 @@
 
 #include "tools/easy_canvas/easy_canvas_geometry.h"
 #include "tools/primer_measure_taps/measure_finish_draft.h"
+#include "tools/primer_measure/measure_item_queries.h"
 
 namespace quillmark::primer {
 namespace {
 
 double dot(MeasurePoint a, MeasurePoint b) {
     return a.first * b.first + a.second * b.second;
-}
-double distance(MeasurePoint a, MeasurePoint b) {
-    return std::hypot(a.first - b.first, a.second - b.second);
 }
 // The clip's graph: nodes merged within eps, undirected edges without repeats, and the nodes
 // that lie on the cut line.
@@ -27,7 +25,7 @@ class ClipGraph {
 
     std::size_t node(MeasurePoint p) {
         for (std::size_t i = 0; i < nodes_.size(); ++i) {
-            if (distance(nodes_[i], p) < eps_) return i;
+            if (pointDistance(nodes_[i], p) < eps_) return i;
         }
         nodes_.push_back(p);
         return nodes_.size() - 1;

@@ -50,8 +50,7 @@ const MeasureItem* selectedSideItem(const MeasureEditorState& state) {
 }  // namespace
 
 std::vector<std::size_t> plotAndCircleItems(const MeasureEditorState& state) {
-    return selectedWhere(
-        state, [](const MeasureItem& i) { return i.kind == "plot" || i.kind == "circle"; });
+    return selectedWhere(state, [](const MeasureItem& i) { return isAreaItem(i); });
 }
 
 std::vector<std::size_t> selectedBendables(const MeasureEditorState& state) {

@@ -23,10 +23,6 @@ inline constexpr const char* kRoadDoneHint = "রাস্তা সম্পন
 inline constexpr const char* kPlotDoneHint = "প্লট সম্পন্ন · নতুন প্লট আঁকতে \"আঁকুন → প্লট আঁকুন\"";
 inline constexpr const char* kLineDoneHint = "লাইন সেভ হয়েছে";
 
-double distance(MeasurePoint a, MeasurePoint b) {
-    return std::hypot(a.first - b.first, a.second - b.second);
-}
-
 double cross(MeasurePoint u, MeasurePoint v) {
     return u.first * v.second - u.second * v.first;
 }
@@ -39,10 +35,10 @@ MeasurePoint minus(MeasurePoint a, MeasurePoint b) {
 double segmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
     const MeasurePoint d = minus(b, a);
     const double lengthSq = d.first * d.first + d.second * d.second;
-    if (lengthSq == 0) return distance(p, a);
+    if (lengthSq == 0) return pointDistance(p, a);
     const double t = std::clamp(
         ((p.first - a.first) * d.first + (p.second - a.second) * d.second) / lengthSq, 0.0, 1.0);
-    return distance(p, {a.first + d.first * t, a.second + d.second * t});
+    return pointDistance(p, {a.first + d.first * t, a.second + d.second * t});
 }
 
 bool sidesMeet(MeasurePoint a, MeasurePoint b, MeasurePoint c, MeasurePoint d) {
@@ -146,9 +142,9 @@ bool commitFinish(MeasureEditorState& state, const Finish& finish, const std::st
 std::vector<MeasurePoint> withoutRepeatedCorners(const std::vector<MeasurePoint>& points) {
     std::vector<MeasurePoint> kept;
     for (const MeasurePoint& p : points) {
-        if (kept.empty() || distance(p, kept.back()) >= kRepeatDistance) kept.push_back(p);
+        if (kept.empty() || pointDistance(p, kept.back()) >= kRepeatDistance) kept.push_back(p);
     }
-    while (kept.size() >= 2 && distance(kept.back(), kept.front()) < kRepeatDistance) {
+    while (kept.size() >= 2 && pointDistance(kept.back(), kept.front()) < kRepeatDistance) {
         kept.pop_back();
     }
     return kept;
@@ -161,7 +157,7 @@ bool isSimpleOutline(const std::vector<MeasurePoint>& points) {
     for (std::size_t i = 0; i < n; ++i) {
         const MeasurePoint a = points[i];
         const MeasurePoint b = points[(i + 1) % n];
-        if (distance(a, b) < kOutlineEpsilon) return false;
+        if (pointDistance(a, b) < kOutlineEpsilon) return false;
         for (std::size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j == n - 1) continue;
             if (sidesMeet(a, b, points[j], points[(j + 1) % n])) return false;

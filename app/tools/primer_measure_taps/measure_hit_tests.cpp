@@ -21,10 +21,6 @@ easy::EasyPoint ep(MeasurePoint p) {
     return {p.first, p.second};
 }
 
-double distance(MeasurePoint a, MeasurePoint b) {
-    return std::hypot(a.first - b.first, a.second - b.second);
-}
-
 double segmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
     return easycanvas::distanceToSegment(ep(p), ep(a), ep(b));
 }
@@ -33,7 +29,7 @@ double segmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
 // when it has one).
 double polylineDistance(MeasurePoint p, const Polyline& line) {
     if (line.empty()) return std::numeric_limits<double>::infinity();
-    if (line.size() == 1) return distance(p, line.front());
+    if (line.size() == 1) return pointDistance(p, line.front());
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t k = 1; k < line.size(); ++k) {
         best = std::min(best, segmentDistance(p, line[k - 1], line[k]));
@@ -59,7 +55,7 @@ const cad::CadDrawing* openCadModel(const MeasureEditorState& state) {
 
 bool anyPointWithin(const MeasureItem& item, MeasurePoint p, double tolerance) {
     return std::any_of(item.points.begin(), item.points.end(),
-                       [&](const MeasurePoint& q) { return distance(p, q) < tolerance; });
+                       [&](const MeasurePoint& q) { return pointDistance(p, q) < tolerance; });
 }
 
 // Symbols are hit within the larger of 14 screen pixels and half their size in feet.
@@ -123,11 +119,11 @@ std::optional<MeasurePoint> draftClosingPoint(const MeasureEditorState& state, M
     if (draft.size() < 3) return std::nullopt;
     double shortest = std::numeric_limits<double>::infinity();
     for (std::size_t k = 1; k < draft.size(); ++k) {
-        shortest = std::min(shortest, distance(draft.front(), draft[k]));
+        shortest = std::min(shortest, pointDistance(draft.front(), draft[k]));
     }
     const double radius =
         std::min(screenToDrawing(state, kDraftClosingPx), kDraftClosingShare * shortest);
-    if (distance(point, draft.front()) <= radius) return draft.front();
+    if (pointDistance(point, draft.front()) <= radius) return draft.front();
     return std::nullopt;
 }
 
@@ -142,7 +138,7 @@ std::optional<MeasurePoint> nearestCadSnapPoint(const cad::CadDrawing& drawing, 
     for (; it != points.end() && it->page.x <= point.first + tolerance; ++it) {
         if (drawing.isLayerHidden(it->layer) || drawing.isDeleted(it->handle)) continue;
         const MeasurePoint candidate{it->page.x, it->page.y};
-        const double d = distance(point, candidate);
+        const double d = pointDistance(point, candidate);
         if (d < best) {
             best = d;
             found = candidate;
@@ -163,7 +159,7 @@ MeasurePoint snapPoint(const MeasureEditorState& state, MeasurePoint point,
     if (const cad::CadDrawing* cad = openCadModel(state)) {
         if (auto found = nearestCadSnapPoint(*cad, point, tolerance)) {
             candidate = found;
-            tolerance = distance(point, *found);
+            tolerance = pointDistance(point, *found);
         }
     }
     for (std::size_t i = 0; i < document.items.size(); ++i) {
@@ -171,7 +167,7 @@ MeasurePoint snapPoint(const MeasureEditorState& state, MeasurePoint point,
         if (!isVisible(item) || item.kind == "dimension") continue;
         for (std::size_t k = 0; k < item.points.size(); ++k) {
             if (options.leaveOut && *options.leaveOut == std::make_pair(i, k)) continue;
-            const double d = distance(point, item.points[k]);
+            const double d = pointDistance(point, item.points[k]);
             if (d < tolerance) {
                 tolerance = d;
                 candidate = item.points[k];
@@ -189,7 +185,7 @@ void pinNearestVertex(MeasureEditorState& state, MeasurePoint point) {
         const MeasureItem& item = document.items[i];
         if (!isVisible(item) || !isPlotOrLine(item)) continue;
         for (std::size_t k = 0; k < item.points.size(); ++k) {
-            const double d = distance(point, item.points[k]);
+            const double d = pointDistance(point, item.points[k]);
             if (d < best) {
                 best = d;
                 pinned = std::make_pair(i, k);
@@ -217,7 +213,7 @@ std::optional<std::size_t> hitItem(const MeasureEditorState& state, MeasurePoint
         const MeasureItem& item = document.items[i];
         if (!isVisible(item) || item.points.empty()) continue;
         if (item.kind == "symbol") {
-            if (distance(point, item.points.front()) < symbolRadius(state, item)) return i;
+            if (pointDistance(point, item.points.front()) < symbolRadius(state, item)) return i;
             continue;
         }
         if (outlineHit(state, item, point)) return i;
@@ -312,7 +308,7 @@ std::string sideBendText(const MeasureItem& item, std::size_t side, double feetP
     if (!std::isfinite(feetPerPixel) || feetPerPixel <= 0) return {};
     const MeasurePoint a = item.points[side];
     const MeasurePoint b = item.points[(side + 1) % n];
-    const double chord = distance(a, b);
+    const double chord = pointDistance(a, b);
     double bulge = 0;
     const std::map<int, double> bulges = edgeBulges(item);
     if (auto it = bulges.find(static_cast<int>(side)); it != bulges.end()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure/measure_symbols.h"
 
 namespace quillmark::cad {
 class CadDrawing;
@@ -31,7 +32,6 @@ inline constexpr double kSymbolMinPx = 14;
 inline constexpr double kSideHitPx = 20;
 inline constexpr double kSideModeHitPx = 34;
 inline constexpr double kBendSidePx = 34;
-inline constexpr double kDefaultSymbolSizeFt = 20;
 
 inline constexpr const char* kBendNoSideToast = "বাহুর আরও কাছে ট্যাপ করুন";
 inline constexpr const char* kBendWholeCurveHint =

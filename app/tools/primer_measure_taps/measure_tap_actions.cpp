@@ -26,10 +26,6 @@ std::map<MeasureEditorTool, MeasureToolTapHandler>& tapHandlers() {
     return handlers;
 }
 
-double distance(MeasurePoint a, MeasurePoint b) {
-    return std::hypot(a.first - b.first, a.second - b.second);
-}
-
 framework::Future<void> done() {
     return framework::readyFuture();
 }
@@ -238,7 +234,7 @@ framework::Future<void> calibrationTap(MeasureEditorState& state, MeasurePoint p
         return done();
     }
     const MeasurePoint p0 = state.pickedPoints[0];
-    const double tapped = distance(p0, state.pickedPoints[1]);
+    const double tapped = pointDistance(p0, state.pickedPoints[1]);
     if (tapped < kSamePointDistance) {
         state.pickedPoints.clear();
         state.update();
@@ -360,12 +356,12 @@ framework::Future<void> addDraftCorner(MeasureEditorState& state, MeasurePoint p
     const bool plot = state.tool == MeasureEditorTool::draw;
     std::vector<MeasurePoint>& draft = plot ? document.currentPoints : document.nativeLineDraft;
     if (plot && draft.size() >= 3) {
-        const bool onFirst = distance(point, draft.front()) < kSamePointDistance;
+        const bool onFirst = pointDistance(point, draft.front()) < kSamePointDistance;
         if (onFirst || (!snapped && draftClosingPoint(state, point))) {
             return finishDraft(state).then([](bool) {});
         }
     }
-    if (!draft.empty() && distance(point, draft.back()) < kSamePointDistance) return done();
+    if (!draft.empty() && pointDistance(point, draft.back()) < kSamePointDistance) return done();
     commitChange(state, kUndoDraftPoint, [&] { draft.push_back(point); });
     if (auto& pulse = measureTapContext(state).surveyHaptic) pulse(kCornerPulseMs);
     return done();
@@ -476,7 +472,7 @@ framework::Future<void> editBoundaryPointAt(MeasureEditorState& state, MeasurePo
     const double z = measureViewScale(state);
     const auto& points = item.points;
     for (std::size_t k = 0; k < points.size(); ++k) {
-        if (distance(raw, points[k]) >= kCornerHitPx / z) continue;
+        if (pointDistance(raw, points[k]) >= kCornerHitPx / z) continue;
         const std::size_t minimum = isAreaItem(item) ? 3 : 2;
         if (points.size() <= minimum) {
             state.toast(QString::fromUtf8(kPointTooFew), true);
@@ -507,7 +503,7 @@ framework::Future<void> editBoundaryPointAt(MeasureEditorState& state, MeasurePo
                        : 0;
         t = std::clamp(t, 0.0, 1.0);
         const MeasurePoint foot{a.first + ex * t, a.second + ey * t};
-        if (distance(raw, foot) >= kCornerSideHitPx / z) continue;
+        if (pointDistance(raw, foot) >= kCornerSideHitPx / z) continue;
         if (lengthSq == 0) return done();
         commitChange(state, kUndoPointInsert, [&] {
             insertItemPoint(state.editor().document.items[index], i + 1, foot, false);
