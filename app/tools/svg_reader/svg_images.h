@@ -1,0 +1,41 @@
+#pragma once
+// Images inside SVG pictures and on Print Desk pages: data URLs, the test for an SVG data URL,
+// and the pixel size of a PNG, GIF, JPEG or WebP read from its first bytes without decoding it.
+// Nothing here fails: short, truncated or foreign bytes give none.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmark {
+
+struct SvgImageSize {
+    double width = 0;
+    double height = 0;
+    bool operator==(const SvgImageSize&) const = default;
+};
+
+struct DecodedDataUrl {
+    std::string mediaType;  // before the first ";" of the header, trimmed, lower case
+    std::string bytes;
+};
+
+// "data:" + header + "," + payload: Base64 when the header holds ";base64" (white space
+// ignored), else percent-encoded. None for any other text or a payload that does not decode.
+std::optional<DecodedDataUrl> decodeDataUrl(std::string_view text);
+
+// The SVG markup of a data URL whose media type names svg (malformed UTF-8 replaced), or none.
+std::optional<std::string> svgTextFromDataUrl(std::string_view dataUrl);
+
+// Whether the text begins with "data:image/svg" (exact case, no trimming).
+bool isSvgDataUrl(std::string_view text);
+
+// The pixel size from the first bytes of a PNG, GIF, JPEG or WebP image, or none.
+std::optional<SvgImageSize> probeImageSize(std::string_view bytes);
+// probeImageSize of a data URL's bytes.
+std::optional<SvgImageSize> rasterSizeOfDataUrl(std::string_view dataUrl);
+
+// The text with every malformed UTF-8 sequence replaced by U+FFFD.
+std::string repairedUtf8(std::string_view bytes);
+
+}  // namespace quillmark

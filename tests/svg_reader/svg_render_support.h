@@ -1,0 +1,61 @@
+#pragma once
+// Shared by the rendering tests: parsing and rendering markup into a display list and reading
+// the list back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "../framework/test_support.h"
+#include "tools/svg_reader/svg_document.h"
+
+namespace quillmark::svg_testing {
+
+using printdesk::ClipOp;
+using printdesk::ImageOp;
+using printdesk::OpacityOp;
+using printdesk::PathOp;
+using printdesk::RestoreOp;
+using printdesk::TextOp;
+using printdesk::TransformOp;
+using printdesk::VectorCanvas;
+using printdesk::VectorOp;
+using printdesk::VectorOpList;
+
+// Texts are measured with real fonts through the GUI application.
+class GuiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { quillmark::testing::ensureApp(); }
+};
+inline const bool kGuiEnvironmentAdded =
+    (::testing::AddGlobalTestEnvironment(new GuiEnvironment), true);
+
+inline VectorOpList rendered(std::string_view markup, SvgRect target = {0, 0, 100, 100}) {
+    const SvgDocumentHandle document = parseSvgDocument(markup);
+    EXPECT_TRUE(document) << markup;
+    VectorCanvas canvas;
+    if (document) document->render(canvas, target);
+    EXPECT_EQ(canvas.depth(), 0) << "groups left open by " << markup;
+    return canvas.ops();
+}
+
+template <class Op>
+std::vector<Op> opsOf(const VectorOpList& ops) {
+    std::vector<Op> out;
+    for (const VectorOp& op : ops) {
+        if (const auto* found = std::get_if<Op>(&op)) out.push_back(*found);
+    }
+    return out;
+}
+
+// The kinds of the ops in order: O opacity, R restore, T transform, C clip, P path, X text,
+// I image.
+inline std::string shapeOf(const VectorOpList& ops) {
+    std::string out;
+    for (const VectorOp& op : ops) out += "ORTCPXI"[op.index()];
+    return out;
+}
+
+}  // namespace quillmark::svg_testing
