@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 #include "../app_kits/kit_fixture.h"
@@ -21,6 +20,7 @@
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/survey/survey_point_drawing.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/kits/settings_section.h"
 
 namespace quillmark::freeform::survey {
 namespace {
@@ -245,9 +245,9 @@ TEST_F(SurveyScreensTest, TheBoundaryPreviewActions) {
     swap->setChecked(true);
     EXPECT_EQ(screen->file().layout, SurveyLayout::penzd);
     EXPECT_EQ(screen->included(), (std::set<int>{0, 1, 3}));
-    EXPECT_EQ(key<QTableWidget>(screen, "survey-point-table")->horizontalHeaderItem(2)->text(),
+    EXPECT_EQ(key<SurveyPointTable>(screen, "survey-point-table")->columnTitles()[2],
               u("E (ইস্টিং)"));
-    key<QPushButton>(screen, "survey-unit-foot")->click();
+    key<QAbstractButton>(screen, u("survey-seg-ফুট"))->click();
     EXPECT_EQ(screen->file().unit, SurveyUnit::foot);
     EXPECT_DOUBLE_EQ(screen->file().points[1].y, 10);
 
@@ -259,12 +259,56 @@ TEST_F(SurveyScreensTest, TheBoundaryPreviewActions) {
 
     screen->tapPoint(2);
     key<QLineEdit>(screen, "survey-name")->setText("  উত্তর প্লট  ");
-    key<QCheckBox>(screen, "survey-keep-refs")->setChecked(false);
+    auto* keep = key<SwitchRow>(screen, "survey-keep-refs");
+    ASSERT_TRUE(keep && keep->usesCheckbox() && keep->value());
+    QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(keep->value());
     key<QPushButton>(screen, "survey-create-boundary")->click();
     ASSERT_EQ(results.size(), 2u);
     ASSERT_TRUE(results[1].import && results[1].import->document);
     EXPECT_EQ(results[1].import->title, "উত্তর প্লট");
     EXPECT_FALSE(results[1].import->document->unknownKeys.contains("surveyPoints"));
+}
+
+TEST_F(SurveyScreensTest, ThePreviewSheetIsBuiltFromThePanels) {
+    auto* screen = place(new SurveyBoundaryPreview(*workspace, squareImport(), false, {}),
+                         QRect(0, 0, 560, 900));
+    quillmark::testing::pumpTurns();
+    EXPECT_EQ(key<QLabel>(screen, "survey-fact-count")->text(), u("৪টি পয়েন্ট"));
+    EXPECT_EQ(key<QLabel>(screen, "survey-summary-name")->text(), "site.csv");
+    EXPECT_EQ(key<SurveySegmentedChoice>(screen, "survey-unit")->selected(), 0);
+    // A 10 m square: 1076.4 square feet.
+    EXPECT_EQ(key<QLabel>(screen, "survey-stat-area-value")->text(), u("২.৪৭১"));
+    EXPECT_EQ(key<QLabel>(screen, "survey-stat-corners-value")->text(), u("৪"));
+    EXPECT_EQ(key<NoticeBanner>(screen, "survey-order-tip")->text(),
+              u("কোনো পয়েন্ট সীমানায় না চাইলে সেটিতে ট্যাপ করে বাদ দিন।"));
+    EXPECT_EQ(key<NoticeBanner>(screen, "survey-newtab-note")->text(), u(kNewTabNote));
+
+    // A tap on the canvas leaves a point out; a second tap takes it back.
+    auto* canvas = key<SurveyPreviewCanvas>(screen, "survey-preview-canvas");
+    auto* table = key<SurveyPointTable>(screen, "survey-point-table");
+    const auto positions = canvas->positions();
+    ASSERT_EQ(positions.size(), 4u);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, positions[1].toPoint());
+    EXPECT_EQ(screen->included(), (std::set<int>{0, 2, 3}));
+    EXPECT_EQ(canvas->painter().order, (IndexList{0, 2, 3}));
+    EXPECT_EQ(key<QLabel>(screen, "survey-stat-corners-value")->text(), u("৩"));
+    EXPECT_FALSE(table->row(1)->property("takesPart").toBool());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, positions[1].toPoint());
+    EXPECT_EQ(screen->included(), (std::set<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(table->row(1)->property("takesPart").toBool());
+
+    // Manual order follows the taps on the canvas.
+    key<QPushButton>(screen, "survey-order-manual")->click();
+    for (int i : {2, 0, 3}) QTest::mouseClick(canvas, Qt::LeftButton, {}, positions[i].toPoint());
+    EXPECT_EQ(screen->picks(), (IndexList{2, 0, 3}));
+    EXPECT_EQ(canvas->painter().order, (IndexList{2, 0, 3}));
+    EXPECT_TRUE(canvas->painter().manualOrder);
+    EXPECT_EQ(table->row(2)->cell(0)->text(), u("১"));
+    EXPECT_EQ(table->row(3)->cell(0)->text(), u("৩"));
+    EXPECT_EQ(key<NoticeBanner>(screen, "survey-order-tip")->text(),
+              u("পয়েন্টে ট্যাপ করে জমির চারপাশ ঘুরে ক্রমে বাছুন। আবার ট্যাপ করলে বাদ যাবে।"));
+    EXPECT_EQ(key<QLabel>(screen, "survey-side-0")->text().left(4), u("3→1 "));
 }
 
 TEST_F(SurveyScreensTest, ManyPointsAndLatitudeFiles) {
@@ -275,7 +319,7 @@ TEST_F(SurveyScreensTest, ManyPointsAndLatitudeFiles) {
     SurveyImportFile many{parseSurveyPointFile(text), "", std::nullopt};
     auto* screen =
         place(new SurveyBoundaryPreview(*workspace, many, false, {}), QRect(0, 0, 560, 900));
-    EXPECT_EQ(key<QTableWidget>(screen, "survey-point-table")->rowCount(), 300);
+    EXPECT_EQ(key<SurveyPointTable>(screen, "survey-point-table")->rowCount(), 300);
     EXPECT_EQ(key<QLabel>(screen, "survey-more-points")->text(),
               u("আরও ১টি পয়েন্ট (প্রিভিউতে দেখানো হয়েছে)"));
     EXPECT_EQ(key<QLineEdit>(screen, "survey-name")->text(), "");
@@ -286,8 +330,7 @@ TEST_F(SurveyScreensTest, ManyPointsAndLatitudeFiles) {
     auto* gps = place(new SurveyBoundaryPreview(*workspace, rtk, true, {}), QRect(0, 0, 560, 900));
     EXPECT_FALSE(key(gps, "survey-swap-ne")->isVisibleTo(gps));
     EXPECT_TRUE(key(gps, "survey-latlon-note")->isVisibleTo(gps));
-    EXPECT_EQ(key<QTableWidget>(gps, "survey-point-table")->horizontalHeaderItem(2)->text(),
-              u("অক্ষাংশ"));
+    EXPECT_EQ(key<SurveyPointTable>(gps, "survey-point-table")->columnTitles()[2], u("অক্ষাংশ"));
 }
 
 TEST_F(SurveyScreensTest, OpenPreviewRunsTheAutoPlotFlowIntoANewProject) {
@@ -325,7 +368,7 @@ TEST_F(SurveyScreensTest, TwoPointsGoStraightToTheFileOrderPreview) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(key(window.get(), "autoplot-ask"), nullptr);
     EXPECT_EQ(sheet->mode(), SurveyOrderMode::file);
-    EXPECT_EQ(key<QLabel>(sheet, "survey-preview-problem")->text(), u(kTooFewPointsProblem));
+    EXPECT_EQ(key<NoticeBanner>(sheet, "survey-preview-problem")->text(), u(kTooFewPointsProblem));
     click("survey-refs-only");
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_EQ(readSurveyReferencePoints(workspace->document()).size(), 2u);
@@ -349,12 +392,15 @@ TEST(SurveyPanelText, StyleDefaults) {
 TEST_F(SurveyScreensTest, ATapOnATableRowTapsItsPoint) {
     auto* screen = place(new SurveyBoundaryPreview(*workspace, squareImport(), true, {}),
                          QRect(0, 0, 560, 900));
-    auto* table = key<QTableWidget>(screen, "survey-point-table");
-    emit table->cellClicked(2, 3);
-    emit table->cellClicked(0, 0);
+    auto* table = key<SurveyPointTable>(screen, "survey-point-table");
+    quillmark::testing::pumpTurns();
+    QTest::mouseClick(table->row(2), Qt::LeftButton, {}, QPoint(200, 10));
+    QTest::mouseClick(table->row(0), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(screen->picks(), (IndexList{2, 0}));
-    EXPECT_EQ(table->item(2, 0)->text(), u("১"));
-    EXPECT_EQ(table->item(1, 0)->text(), u("—"));
+    EXPECT_EQ(table->row(2)->cell(0)->text(), u("১"));
+    EXPECT_EQ(table->row(0)->cell(0)->text(), u("২"));
+    // In manual order a point off the order takes no part.
+    EXPECT_EQ(table->row(1)->cell(0)->property("state").toString(), "excluded");
     EXPECT_TRUE(key(screen, "survey-manual-undo")->isVisibleTo(screen));
     key<QPushButton>(screen, "survey-manual-clear")->click();
     EXPECT_TRUE(screen->picks().empty());

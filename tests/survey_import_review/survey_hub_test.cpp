@@ -148,8 +148,11 @@ TEST_F(SurveyHubTest, RemoveRestoreAndHideTheReferencePoints) {
     EXPECT_EQ(subtitle().toStdString(), referencePointsSummary(3));
     EXPECT_NE(hubKey("survey-hub-ref-visible"), nullptr);
     EXPECT_EQ(hubKey("survey-hub-ref-restore"), nullptr);
-    // Without the export sheet's command the export card is left out.
-    EXPECT_EQ(hubKey("survey-hub-csv"), nullptr);
+    // The export card is always there; its buttons wait for a measured figure.
+    auto* csv = qobject_cast<QAbstractButton*>(hubKey("survey-hub-csv"));
+    ASSERT_NE(csv, nullptr);
+    EXPECT_FALSE(csv->isEnabled());
+    EXPECT_TRUE(workspace->hasCommand(kSurveyExportCommand));
 
     // Hidden: the flag is in the document; shown again: it is gone.
     auto* row = dynamic_cast<SwitchRow*>(hubKey("survey-hub-ref-visible"));

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -17,13 +16,13 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/survey/survey_dialogs.h"
-#include "freeform/survey/survey_point_drawing.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/enums/enum_names.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/settings_section.h"
 
 namespace quillmark::freeform::survey {
 namespace {
@@ -39,16 +38,6 @@ QString bn(long long value) {
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(freeformPanelTextStyle(14).styleSheet());
-    return label;
-}
-
-QLabel* note(const QString& text, bool warning, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setStyleSheet(warning ? QStringLiteral("background: #FEF3C7; color: #92400E; "
-                                                  "border-radius: 10px; padding: 8px;")
-                                 : QStringLiteral("background: #ECFDF5; color: #065F46; "
-                                                  "border-radius: 10px; padding: 8px;"));
     return label;
 }
 
@@ -81,10 +70,6 @@ std::string trimmedText(const std::string& text) {
 
 }  // namespace
 
-std::string formatFixedBengali(double value, int decimals) {
-    return formatBengaliDigits(toStringAsFixed(value, decimals));
-}
-
 std::string surveyNameFromFileName(const std::string& fileName) {
     return fileStem(QString::fromStdString(fileName)).toStdString();
 }
@@ -95,6 +80,7 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
       workspace_(workspace),
       source_(std::move(source)),
       file_(source_.file),
+      shown_(std::make_shared<const ParsedPointFile>(file_)),
       mode_(manualStart ? SurveyOrderMode::manual : SurveyOrderMode::file),
       close_(std::move(close)) {
     framework::setKey(this, QStringLiteral("survey-preview-sheet"));
@@ -124,14 +110,10 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     column->setContentsMargins(0, 0, 4, 0);
     column->setSpacing(10);
 
-    summary_ = new QLabel(body);
-    summary_->setWordWrap(true);
-    framework::setKey(summary_, QStringLiteral("survey-file-summary"));
-    summary_->setStyleSheet(QStringLiteral(
-        "background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px; padding: 10px;"));
+    summary_ = new SurveyFileSummaryCard(QString::fromStdString(source_.name), file_, body);
     column->addWidget(summary_);
 
-    skipped_ = note({}, true, body);
+    skipped_ = new NoticeBanner({}, true, {}, body);
     framework::setKey(skipped_, QStringLiteral("survey-skipped-note"));
     column->addWidget(skipped_);
 
@@ -151,33 +133,23 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     swapRow->addWidget(swap_);
     projected->addLayout(swapRow);
     projected->addWidget(sectionTitle(u("ফাইলের একক"), projectedControls_));
-    auto* unitChoice = new QWidget(projectedControls_);
-    framework::setKey(unitChoice, QStringLiteral("survey-unit"));
-    auto* unitRow = new QHBoxLayout(unitChoice);
-    unitRow->setContentsMargins(0, 0, 0, 0);
-    metre_ = new QPushButton(u("মিটার"), unitChoice);
-    foot_ = new QPushButton(u("ফুট"), unitChoice);
-    framework::setKey(metre_, QStringLiteral("survey-unit-meter"));
-    framework::setKey(foot_, QStringLiteral("survey-unit-foot"));
-    for (QPushButton* b : {metre_, foot_}) {
-        b->setCheckable(true);
-        unitRow->addWidget(b, 1);
-    }
-    connect(metre_, &QPushButton::clicked, this, [this] { setUnit(SurveyUnit::meter); });
-    connect(foot_, &QPushButton::clicked, this, [this] { setUnit(SurveyUnit::foot); });
-    projected->addWidget(unitChoice);
+    unitChoice_ = makeSegmentedChoice<SurveyUnit>(
+        {SurveyUnit::meter, SurveyUnit::foot}, {u("মিটার"), u("ফুট")}, file_.unit,
+        [this](const SurveyUnit& unit) { setUnit(unit); }, QStringLiteral("survey-unit"),
+        projectedControls_);
+    projected->addWidget(unitChoice_);
     column->addWidget(projectedControls_);
 
-    latLonNote_ =
-        note(u("RTK (অক্ষাংশ-দ্রাঘিমাংশ) ফাইল—একক ও দিক স্বয়ংক্রিয়ভাবে ঠিক করা হয়েছে।"), false, body);
+    latLonNote_ = new NoticeBanner(
+        u("RTK (অক্ষাংশ-দ্রাঘিমাংশ) ফাইল—একক ও দিক স্বয়ংক্রিয়ভাবে ঠিক করা হয়েছে।"), false, kIconGps,
+        body);
     framework::setKey(latLonNote_, QStringLiteral("survey-latlon-note"));
     column->addWidget(latLonNote_);
 
-    drawing_ = new SurveyPointDrawing(26, body);
-    drawing_->setFixedHeight(250);
-    framework::setKey(drawing_, QStringLiteral("survey-preview-canvas"));
-    drawing_->setOnTap([this](int index) { tapPoint(index); });
-    column->addWidget(drawing_);
+    canvas_ = new SurveyPreviewCanvas(shown_, order(), included_,
+                                      mode_ == SurveyOrderMode::manual,
+                                      [this](int index) { tapPoint(index); }, body);
+    column->addWidget(canvas_);
 
     column->addWidget(sectionTitle(u("সীমানার ক্রম"), body));
     auto* chips = new QHBoxLayout();
@@ -197,7 +169,7 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     }
     column->addLayout(chips);
 
-    tip_ = note({}, false, body);
+    tip_ = new NoticeBanner({}, false, {}, body);
     framework::setKey(tip_, QStringLiteral("survey-order-tip"));
     column->addWidget(tip_);
 
@@ -215,11 +187,8 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     manualRow->addStretch(1);
     column->addWidget(manualButtons_);
 
-    stats_ = new QLabel(body);
-    stats_->setWordWrap(true);
+    stats_ = new BoundaryStatsPanel({}, {}, {}, body);
     framework::setKey(stats_, QStringLiteral("survey-boundary-stats"));
-    stats_->setStyleSheet(QStringLiteral(
-        "background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px; padding: 10px;"));
     column->addWidget(stats_);
 
     column->addWidget(sectionTitle(u("জমি / প্লটের নাম"), body));
@@ -227,26 +196,21 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     framework::setKey(name_, QStringLiteral("survey-name"));
     column->addWidget(name_);
 
-    auto* keep = new QCheckBox(u("সব পয়েন্ট নকশায় রেফারেন্স হিসেবে রাখুন (+ চিহ্ন ও নম্বর)"), body);
-    keep->setChecked(true);
-    framework::setKey(keep, QStringLiteral("survey-keep-refs"));
-    connect(keep, &QCheckBox::toggled, this, [this](bool on) { keepReferencePoints(on); });
-    column->addWidget(keep);
+    keep_ = new SwitchRow(u("সব পয়েন্ট নকশায় রেফারেন্স হিসেবে রাখুন (+ চিহ্ন ও নম্বর)"),
+                          keepReferencePoints_, [this](bool keep) { keepReferencePoints(keep); },
+                          true, QStringLiteral("survey-keep-refs"), body);
+    column->addWidget(keep_);
 
-    column->addWidget(note(u("নতুন ট্যাবে খুলবে—আগের কাজ আলাদা ট্যাবে নিরাপদ থাকবে।"), false, body));
+    auto* newTab = new NoticeBanner(u(kNewTabNote), false, {}, body);
+    framework::setKey(newTab, QStringLiteral("survey-newtab-note"));
+    column->addWidget(newTab);
 
     column->addWidget(sectionTitle(u("পয়েন্টের তালিকা"), body));
-    table_ = new QTableWidget(body);
+    const auto columns = surveyCoordinateTitles(file_.layout);
+    table_ = new SurveyPointTable(shown_, order(), included_, mode_ == SurveyOrderMode::manual,
+                                  columns.first, columns.second, kPreviewTableRows,
+                                  [this](int index) { tapPoint(index); }, body);
     framework::setKey(table_, QStringLiteral("survey-point-table"));
-    table_->setColumnCount(6);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->verticalHeader()->setVisible(false);
-    table_->setMinimumHeight(220);
-    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (QTableWidgetItem* item = table_->item(row, 1))
-            tapPoint(item->data(Qt::UserRole).toInt());
-    });
     column->addWidget(table_);
     more_ = new QLabel(body);
     framework::setKey(more_, QStringLiteral("survey-more-points"));
@@ -255,7 +219,7 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
-    problem_ = note({}, true, this);
+    problem_ = new NoticeBanner({}, true, {}, this);
     framework::setKey(problem_, QStringLiteral("survey-preview-problem"));
     outer->addWidget(problem_);
     auto* buttons = new QHBoxLayout();
@@ -336,6 +300,7 @@ void SurveyBoundaryPreview::setUnit(SurveyUnit unit) {
 
 void SurveyBoundaryPreview::keepReferencePoints(bool keep) {
     keepReferencePoints_ = keep;
+    if (keep_) keep_->setValue(keep);
 }
 
 void SurveyBoundaryPreview::rereadFile(SurveyLayout layout, SurveyUnit unit) {
@@ -355,6 +320,7 @@ void SurveyBoundaryPreview::rereadFile(SurveyLayout layout, SurveyUnit unit) {
         picks_.clear();
     }
     file_ = std::move(*next);
+    shown_ = std::make_shared<const ParsedPointFile>(file_);
     refresh();
 }
 
@@ -381,18 +347,11 @@ void SurveyBoundaryPreview::createBoundary() {
 
 void SurveyBoundaryPreview::refresh() {
     const bool latLon = file_.layout == SurveyLayout::latLon;
-    const bool heights = std::any_of(file_.points.begin(), file_.points.end(),
-                                     [](const ParsedPoint& p) { return p.z.has_value(); });
-    const std::string_view unitLabel = dataOf(file_.unit).label;
-    summary_->setText(
-        (source_.name.empty() ? u("সার্ভে ফাইল") : QString::fromStdString(source_.name)) +
-        u("\nপয়েন্ট: ") + bn(static_cast<long long>(file_.points.size())) + u(" · একক: ") +
-        (latLon ? u("RTK (GPS)")
-                : QString::fromUtf8(unitLabel.data(), static_cast<qsizetype>(unitLabel.size()))) +
-        u(" · উচ্চতা: ") + (heights ? u("আছে") : u("নেই")));
+    const bool manual = mode_ == SurveyOrderMode::manual;
+    summary_->setValues(QString::fromStdString(source_.name), file_);
 
     skipped_->setVisible(file_.skippedRows > 0);
-    skipped_->setText(bn(file_.skippedRows) + u("টি লাইন পড়া যায়নি—সেগুলো বাদ দেওয়া হয়েছে।"));
+    skipped_->setValues(bn(file_.skippedRows) + u("টি লাইন পড়া যায়নি—সেগুলো বাদ দেওয়া হয়েছে।"), true);
 
     projectedControls_->setVisible(!latLon);
     latLonNote_->setVisible(latLon);
@@ -400,91 +359,35 @@ void SurveyBoundaryPreview::refresh() {
         const QSignalBlocker block(swap_);
         swap_->setChecked(isEastFirst(file_.layout));
     }
-    metre_->setChecked(file_.unit == SurveyUnit::meter);
-    foot_->setChecked(file_.unit == SurveyUnit::foot);
+    unitChoice_->setSelected(file_.unit == SurveyUnit::meter ? 0 : 1);
 
     const IndexList ordered = order();
     const std::string trouble = problem();
-    std::vector<PlanePoint> points = planePointsOf(file_);
-    std::vector<std::string> names;
-    for (const ParsedPoint& p : file_.points) names.push_back(p.name);
-    std::set<int> excluded;
-    if (mode_ != SurveyOrderMode::manual) {
-        for (std::size_t i = 0; i < file_.points.size(); ++i) {
-            if (included_.count(static_cast<int>(i)) == 0) excluded.insert(static_cast<int>(i));
-        }
-    }
-    drawing_->setPoints(points, names);
-    drawing_->setOrder(ordered, excluded, trouble.empty());
+    canvas_->setValues(shown_, ordered, included_, manual);
 
     const auto modes = enumValues<SurveyOrderMode>();
     for (std::size_t i = 0; i < modeChips_.size(); ++i)
         modeChips_[i]->setChecked(modes[i] == mode_);
-    tip_->setText(mode_ == SurveyOrderMode::manual
-                      ? u("পয়েন্টে ট্যাপ করে জমির চারপাশ ঘুরে ক্রমে বাছুন। আবার ট্যাপ করলে বাদ যাবে।")
-                      : u("কোনো পয়েন্ট সীমানায় না চাইলে সেটিতে ট্যাপ করে বাদ দিন।"));
-    manualButtons_->setVisible(mode_ == SurveyOrderMode::manual && !picks_.empty());
+    tip_->setValues(manual ? u("পয়েন্টে ট্যাপ করে জমির চারপাশ ঘুরে ক্রমে বাছুন। আবার ট্যাপ করলে বাদ যাবে।")
+                           : u("কোনো পয়েন্ট সীমানায় না চাইলে সেটিতে ট্যাপ করে বাদ দিন।"),
+                    false);
+    manualButtons_->setVisible(manual && !picks_.empty());
 
-    // The statistics of the boundary as ordered.
-    const BoundaryCheck check = checkBoundary(pointsAt(points, ordered));
-    double perimeter = 0;
-    for (double side : check.sideLengths) perimeter += side;
-    QString stats =
-        u("ক্ষেত্রফল: ") + QString::fromStdString(formatFixedBengali(check.area / 435.6)) +
-        u(" শতক (") + QString::fromStdString(formatFixedBengali(check.area, 1)) +
-        u(" বর্গফুট)\nপরিসীমা: ") + QString::fromStdString(formatFixedBengali(perimeter, 2)) +
-        u(" ফুট\nকোণ: ") + bn(static_cast<long long>(ordered.size()));
-    if (ordered.size() >= 3) {
-        stats += u("\nবাহুর দৈর্ঘ্য:");
-        const std::size_t shown = std::min<std::size_t>(check.sideLengths.size(), 60);
-        for (std::size_t k = 0; k < shown; ++k) {
-            const auto& from = names[static_cast<std::size_t>(ordered[k])];
-            const auto& to = names[static_cast<std::size_t>(ordered[(k + 1) % ordered.size()])];
-            stats += u("\n") + QString::fromStdString(from) + u(" → ") +
-                     QString::fromStdString(to) + u(": ") +
-                     QString::fromStdString(formatFixedBengali(check.sideLengths[k], 2)) + u(" ফুট");
-        }
-    }
-    stats_->setText(stats);
+    // The statistics of the boundary as ordered, its sides named by the ordered points.
+    std::vector<std::string> labels;
+    labels.reserve(ordered.size());
+    for (int index : ordered) labels.push_back(file_.points[static_cast<std::size_t>(index)].name);
+    stats_->setValues(checkBoundary(pointsAt(planePointsOf(file_), ordered)), labels,
+                      [](double value, int digits) { return formatFixedBengali(value, digits); });
 
-    // The point table: file order, at most the row limit.
-    QStringList headings{u("ক্রম"), u("পয়েন্ট")};
-    if (latLon) {
-        headings << u("অক্ষাংশ") << u("দ্রাঘিমাংশ");
-    } else if (isNorthFirst(file_.layout)) {
-        headings << u("N (নর্দিং)") << u("E (ইস্টিং)");
-    } else {
-        headings << u("E (ইস্টিং)") << u("N (নর্দিং)");
-    }
-    headings << u("Z") << u("কোড");
-    table_->setHorizontalHeaderLabels(headings);
-    const int rows =
-        static_cast<int>(std::min<std::size_t>(file_.points.size(), kPreviewTableRows));
-    table_->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        const ParsedPoint& p = file_.points[static_cast<std::size_t>(r)];
-        const auto at = std::find(ordered.begin(), ordered.end(), r);
-        const QString position = at == ordered.end()
-                                     ? QStringLiteral("—")
-                                     : bn(static_cast<long long>(at - ordered.begin() + 1));
-        const QString cells[6] = {position,
-                                  QString::fromStdString(p.name),
-                                  QString::number(p.sourceA, 'f', 3),
-                                  QString::number(p.sourceB, 'f', 3),
-                                  p.z ? QString::number(*p.z, 'f', 2) : QString(),
-                                  QString::fromStdString(p.code)};
-        for (int c = 0; c < 6; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setData(Qt::UserRole, r);
-            table_->setItem(r, c, item);
-        }
-    }
+    const auto titles = surveyCoordinateTitles(file_.layout);
+    table_->setValues(shown_, ordered, included_, manual, titles.first, titles.second);
     const auto beyond = static_cast<long long>(file_.points.size()) - kPreviewTableRows;
     more_->setVisible(beyond > 0);
     more_->setText(u("আরও ") + bn(std::max(beyond, 0LL)) + u("টি পয়েন্ট (প্রিভিউতে দেখানো হয়েছে)"));
 
     problem_->setVisible(!trouble.empty());
-    problem_->setText(QString::fromStdString(trouble));
+    problem_->setValues(QString::fromStdString(trouble), true);
     create_->setEnabled(trouble.empty());
 }
 

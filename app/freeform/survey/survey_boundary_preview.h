@@ -5,12 +5,12 @@
 // points as reference points of the open project. Nothing is written while it is open; the
 // caller installs its answer.
 //
-// Control keys: "survey-preview-sheet", "survey-file-summary", "survey-skipped-note",
-// "survey-swap-ne", "survey-unit" (buttons "survey-unit-meter", "survey-unit-foot"),
+// Control keys: "survey-preview-sheet", "survey-summary", "survey-skipped-note",
+// "survey-swap-ne", "survey-unit" (segments "survey-seg-মিটার", "survey-seg-ফুট"),
 // "survey-latlon-note", "survey-preview-canvas", "survey-order-<mode>", "survey-order-tip",
 // "survey-manual-undo", "survey-manual-clear", "survey-boundary-stats", "survey-name",
-// "survey-keep-refs", "survey-point-table", "survey-more-points", "survey-preview-problem",
-// "survey-refs-only", "survey-create-boundary".
+// "survey-keep-refs", "survey-newtab-note", "survey-point-table" (rows "survey-row-<index>"),
+// "survey-more-points", "survey-preview-problem", "survey-refs-only", "survey-create-boundary".
 
 #include <QWidget>
 #include <functional>
@@ -21,29 +21,26 @@
 #include "framework/future.h"
 #include "freeform/survey/survey_import.h"
 #include "freeform/survey/survey_ordering.h"
+#include "freeform/survey/survey_panels.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace quillmark {
 class FreeformWorkspace;
+class SwitchRow;
 }
 
 namespace quillmark::freeform::survey {
-
-class SurveyPointDrawing;
 
 inline constexpr const char* kTooFewPointsProblem = "সীমানার জন্য অন্তত ৩টি পয়েন্ট লাগবে।";
 inline constexpr const char* kCrossingProblem =
     "বাহুগুলো একে অপরকে কাটছে—“চারপাশ ঘুরে” ক্রম বা নিজে বাছাই করুন।";
 inline constexpr const char* kCollinearProblem = "পয়েন্টগুলো এক লাইনে—ক্ষেত্রফল হয় না।";
-inline constexpr int kPreviewTableRows = 300;
-
-// The value with `decimals` decimals in Bengali digits.
-std::string formatFixedBengali(double value, int decimals = 3);
+inline constexpr int kPreviewTableRows = kSurveyTableRowLimit;
+inline constexpr const char* kNewTabNote = "নতুন ট্যাবে খুলবে—আগের কাজ আলাদা ট্যাবে নিরাপদ থাকবে।";
 // The name the import starts with: the file's stem (fileStem), as UTF-8.
 std::string surveyNameFromFileName(const std::string& fileName);
 
@@ -82,28 +79,30 @@ class SurveyBoundaryPreview : public QWidget {
     FreeformWorkspace& workspace_;
     SurveyImportFile source_;
     ParsedPointFile file_;
+    // The file as the panels see it; a new object whenever the file is read again.
+    std::shared_ptr<const ParsedPointFile> shown_;
     std::set<int> included_;
     IndexList picks_;
     SurveyOrderMode mode_;
     bool keepReferencePoints_ = true;
     Close close_;
 
-    QLabel* summary_ = nullptr;
-    QLabel* skipped_ = nullptr;
+    SurveyFileSummaryCard* summary_ = nullptr;
+    NoticeBanner* skipped_ = nullptr;
     QWidget* projectedControls_ = nullptr;
     QCheckBox* swap_ = nullptr;
-    QPushButton* metre_ = nullptr;
-    QPushButton* foot_ = nullptr;
-    QLabel* latLonNote_ = nullptr;
-    SurveyPointDrawing* drawing_ = nullptr;
+    SurveySegmentedChoice* unitChoice_ = nullptr;
+    NoticeBanner* latLonNote_ = nullptr;
+    SurveyPreviewCanvas* canvas_ = nullptr;
     std::vector<QPushButton*> modeChips_;
-    QLabel* tip_ = nullptr;
+    NoticeBanner* tip_ = nullptr;
     QWidget* manualButtons_ = nullptr;
-    QLabel* stats_ = nullptr;
+    BoundaryStatsPanel* stats_ = nullptr;
     QLineEdit* name_ = nullptr;
-    QTableWidget* table_ = nullptr;
+    SwitchRow* keep_ = nullptr;
+    SurveyPointTable* table_ = nullptr;
     QLabel* more_ = nullptr;
-    QLabel* problem_ = nullptr;
+    NoticeBanner* problem_ = nullptr;
     QPushButton* create_ = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/settings_section.h"
+#include "tools/survey_import/survey_export_sheet.h"
 
 namespace quillmark::survey {
 
@@ -210,8 +211,8 @@ void SurveyHubSheet::rebuild() {
                        "অথবা RTK অক্ষাংশ-দ্রাঘিমাংশ।"),
         QStringLiteral("survey-hub-import-card"), importBody, body_));
 
-    // Export: offered once the export sheet is there to take it.
-    if (workspace_.hasCommand(kSurveyExportCommand)) {
+    // Export: disabled rather than failing while nothing is measured.
+    {
         const bool measured = freeform::survey::hasSolvedBoundary(workspace_);
         auto* exportBody = new QWidget();
         auto* row = new QHBoxLayout(exportBody);
@@ -310,6 +311,8 @@ void installSurveyHubCommands(const freeform::CommandGroupList& groups) {
     const std::shared_ptr<freeform::FeatureGroup> group =
         freeform::featureGroupNamed(groups, "survey");
     if (!group) return;
+    // The hub's export buttons hand over to the export sheet's command.
+    installSurveyExportCommand(groups);
     group->addCommand(kSurveyOpenHubCommand,
                       [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
                           return showSurveyHub(context, workspace);

@@ -20,7 +20,7 @@ class FreeformWorkspace;
 namespace quillmark::survey {
 
 inline constexpr const char* kSurveyOpenHubCommand = "survey.openHub";
-// The export sheet's command; the hub's export buttons are offered only once it is registered.
+// The export sheet's command, which the hub's export buttons run.
 inline constexpr const char* kSurveyExportCommand = "survey.export";
 
 // "ফাইলের " + the count in Bengali digits + "টি পয়েন্ট নকশায় ক্রসচিহ্ন (+) ও নম্বরসহ দেখানো হচ্ছে।"
@@ -57,7 +57,7 @@ class SurveyHubSheet : public QWidget {
 // Opens the hub over `context`; completes when it is closed.
 framework::Future<void> showSurveyHub(QWidget* context, FreeformWorkspace& workspace);
 
-// Adds "survey.openHub" to the "survey" group of `groups`.
+// Adds "survey.openHub" and the export sheet's "survey.export" to the "survey" group of `groups`.
 void installSurveyHubCommands(const freeform::CommandGroupList& groups);
 
 }  // namespace quillmark::survey
