@@ -8,6 +8,7 @@
 #include "shell/home/main_navigation_shell.h"
 #include "shell/storage/qmk_bundle.h"
 #include "shell/storage/storage_errors.h"
+#include "shell/storage/zip_writer.h"
 
 namespace quillmark::testing {
 namespace {
@@ -107,6 +108,41 @@ TEST_F(DrainTest, RefusalsShowTheirOwnTextAndTheDrainGoesOn) {
     // The file after every failure still opened.
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0].slug, "measure-primer");
+}
+
+TEST_F(DrainTest, KmzUnderOtherNamesAndDwgNeverReachTheReadersOrTheSheet) {
+    int readers = 0;
+    ExternalFileServices& s = externalFileServices();
+    s.readQmkBundle = [&](std::vector<std::uint8_t>) {
+        ++readers;
+        return Future<storage::QmkBundle>::failed(
+            std::make_exception_ptr(std::runtime_error("bundle reader reached")));
+    };
+    s.importLegacyQme = [&](std::vector<std::uint8_t>) {
+        ++readers;
+        return Future<nlohmann::ordered_json>::failed(
+            std::make_exception_ptr(std::runtime_error("importer reached")));
+    };
+    s.chooseDxfTarget = [&](QWidget*, const storage::PickedFile&) {
+        ++readers;
+        return readyFuture(std::optional<std::string>());
+    };
+    const std::string kml = "<kml><Document/></kml>";
+    const std::vector<std::uint8_t> kmlBytes(kml.begin(), kml.end());
+    storage::ZipWriteEntry entry;
+    entry.name = "doc.kml";
+    entry.bytes = kmlBytes;
+    const auto archive = storage::packZipArchive({entry});
+    const std::string kmz(archive.begin(), archive.end());
+    handIn("mouza.qmk", kmz);
+    handIn("mouza.dxf", kmz);
+    handIn("mouza.qme", kmz);
+    handIn("plan.dxf", "AC1032" + std::string(64, '\0'));  // a DWG under a DXF name
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(messages_, (std::vector<QString>{kmzRefusalMessage(), kmzRefusalMessage(),
+                                               kmzRefusalMessage(), dwgRefusalMessage()}));
+    EXPECT_EQ(readers, 0);
+    EXPECT_TRUE(opened_.empty());
 }
 
 TEST_F(DrainTest, ThreeDroppedFilesOpenTheirChoosersWithoutWaiting) {

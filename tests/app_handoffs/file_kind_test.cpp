@@ -5,6 +5,8 @@
 
 #include "shell/handoffs/cad_format_sniff.h"
 #include "shell/handoffs/external_file_router.h"
+#include "shell/storage/qmk_bundle.h"
+#include "shell/storage/zip_writer.h"
 
 namespace quillmark {
 namespace {
@@ -71,10 +73,79 @@ TEST(ExternalFileKindTest, KmzNeedsThirtyBytesStartingWithPk) {
     const auto bytes = [](const std::string& s) {
         return std::vector<std::uint8_t>(s.begin(), s.end());
     };
-    EXPECT_FALSE(looksLikeKmz(bytes(short29)));
-    EXPECT_TRUE(looksLikeKmz(bytes(short29 + "x")));
-    EXPECT_FALSE(looksLikeKmz(bytes("XK.kml" + std::string(30, 'x'))));
-    EXPECT_FALSE(looksLikeKmz(bytes("PK" + std::string(40, 'x') + ".kmz")));
+    EXPECT_FALSE(isKmzBytes(bytes(short29)));
+    EXPECT_TRUE(isKmzBytes(bytes(short29 + "x")));
+    EXPECT_FALSE(isKmzBytes(bytes("XK.kml" + std::string(30, 'x'))));
+    EXPECT_FALSE(isKmzBytes(bytes("PK" + std::string(40, 'x') + ".kmz")));
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+storage::ZipWriteEntry zipEntry(const std::string& name, std::span<const std::uint8_t> bytes) {
+    storage::ZipWriteEntry entry;
+    entry.name = name;
+    entry.bytes = bytes;
+    return entry;
+}
+
+// A real KMZ archive: the KML document and an overlay picture.
+std::string kmzArchive() {
+    const auto kml = bytesOf("<kml><Document><GroundOverlay/></Document></kml>");
+    const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0, 1, 2, 3};
+    const auto bytes =
+        storage::packZipArchive({zipEntry("doc.kml", kml), zipEntry("files/overlay.png", png)});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string measureBundle(const storage::QmkSourceFiles& sources) {
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    document["version"] = "qmk-measure-v1";
+    document["plots"] = nlohmann::ordered_json::array();
+    const auto bytes = storage::writeMeasureBundle(document, "p-1", "জমি", sources);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ExternalFileKindTest, AKmzUnderAnotherNameIsStillAKmz) {
+    const std::string kmz = kmzArchive();
+    const auto kml = bytesOf("<kml/>");
+    // A damaged archive that mentions ".kml": its own reader says what is wrong with it.
+    const std::string damaged = "PK\x03\x04" + std::string(30, 'x') + "doc.kml";
+    const std::vector<KindCase> cases = {
+        {"kmz named .qmk", "map.qmk", kmz, ExternalFileKind::kmzOrKml},
+        {"kmz named .dxf", "map.dxf", kmz, ExternalFileKind::kmzOrKml},
+        {"kmz named .DWG", "map.DWG", kmz, ExternalFileKind::kmzOrKml},
+        {"kmz named .qme", "map.qme", kmz, ExternalFileKind::kmzOrKml},
+        {"kmz without extension", "map", kmz, ExternalFileKind::kmzOrKml},
+        {"kmz named .csv", "map.csv", kmz, ExternalFileKind::kmzOrKml},
+        {"project bundle", "plan.qmk", measureBundle({}), ExternalFileKind::qmkBundle},
+        {"project bundle keeping a kml source", "plan.qmk",
+         measureBundle({{"boundary.kml", kml}}), ExternalFileKind::qmkBundle},
+        {"damaged archive named .dxf", "x.dxf", damaged, ExternalFileKind::dxf},
+        {"damaged archive named .qmk", "x.qmk", damaged, ExternalFileKind::qmkBundle},
+    };
+    for (const KindCase& c : cases) {
+        EXPECT_EQ(classifyExternalFile(fileOf(c.name, c.content)), c.kind) << c.label;
+    }
+}
+
+TEST(ExternalFileKindTest, RenamedKmzNeedsAKmlEntryAndNoManifest) {
+    EXPECT_TRUE(isRenamedKmz(bytesOf(kmzArchive())));
+    const auto plain = bytesOf("no kml here");
+    // ".kml" only inside an entry's content, not as an entry's name.
+    const auto mention = bytesOf("see doc.kml");
+    storage::ZipWriteEntry stored = zipEntry("notes.txt", mention);
+    stored.deflate = false;
+    const auto inside = storage::packZipArchive({stored});
+    EXPECT_TRUE(isKmzBytes(inside));
+    EXPECT_FALSE(isRenamedKmz(inside));
+    // A folder named like a KML document holds no KML.
+    const auto folder =
+        storage::packZipArchive({zipEntry("doc.kml/", {}), zipEntry("a.txt", plain)});
+    EXPECT_FALSE(isRenamedKmz(folder));
+    EXPECT_TRUE(isRenamedKmz(storage::packZipArchive({zipEntry("DOC.KML", plain)})));
+    EXPECT_FALSE(isRenamedKmz(bytesOf("PK.kml")));
 }
 
 TEST(ExternalFileKindTest, StemDropsOnlyTheLastExtension) {

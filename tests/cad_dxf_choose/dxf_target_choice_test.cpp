@@ -9,6 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include "../app_handoffs/handoff_test_support.h"
 #include "../cad_dxf/dxf_test_support.h"
@@ -29,6 +33,19 @@ const char* const kUnitless =
 std::string fixtureText(const std::string& name) {
     const auto bytes = test::readFixture(name);
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A fixture of this folder (written with ezdxf by its script beside it).
+std::string ownFixtureText(const std::string& name) {
+    const char* dir = std::getenv("QM_SOURCE_DIR");
+    std::ifstream in(std::string(dir ? dir : ".") + "/tests/cad_dxf_choose/fixtures/" + name,
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A point of the drawing in metres as the tools receive it: feet, y pointing down.
+DxfPoint feet(double x, double y) {
+    return {x * kMetre, -y * kMetre};
 }
 
 class DxfChoice : public testing::HandoffFixture {
@@ -153,6 +170,98 @@ TEST_F(DxfChoice, EachChoiceReachesItsTool) {
         }
         ASSERT_TRUE(pumpUntil([this] { return find("dxf-open-sheet") == nullptr; }));
     }
+}
+
+TEST_F(DxfChoice, ClosedAndOpenShapesReachEachToolAsTheyAreInTheDrawing) {
+    // Two closed plots (one on layer "0"), an open polyline and a line on ROADS, and a circle
+    // that neither tool takes; the drawing is in metres.
+    const std::string drawing = ownFixtureText("closed_and_open.dxf");
+    ASSERT_FALSE(drawing.empty());
+    const std::vector<DxfPolyline> plots = {
+        {{feet(0, 0), feet(10, 0), feet(10, 8), feet(0, 8)}, "PLOTS"},
+        {{feet(20, 0), feet(30, 0), feet(25, 5)}, "0"},
+    };
+    const std::vector<DxfPolyline> lines = {
+        {{feet(0, -5), feet(10, -5), feet(10, -9)}, "ROADS"},
+        {{feet(0, 20), feet(5, 20)}, "ROADS"},
+    };
+    auto expectOutlines = [](const std::vector<DxfPolyline>& got,
+                             const std::vector<DxfPolyline>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].layer, want[i].layer);
+            ASSERT_EQ(got[i].points.size(), want[i].points.size());
+            for (std::size_t k = 0; k < want[i].points.size(); ++k) {
+                EXPECT_NEAR(got[i].points[k].x, want[i].points[k].x, 1e-9);
+                EXPECT_NEAR(got[i].points[k].y, want[i].points[k].y, 1e-9);
+            }
+        }
+    };
+
+    // The simple workspace: the stem and every closed plot and open line.
+    handIn("rampur.v2.dxf", drawing);
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(pumpUntil([this] { return find("dxf-open-sheet") != nullptr; }));
+    ASSERT_TRUE(tap(QStringLiteral("dxf-open-measure-primer-easy")));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(messages_.empty());
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].slug, kEasyMeasureSlug);
+    const auto* easy = std::any_cast<EasyMeasureArguments>(&opened_[0].arguments);
+    ASSERT_NE(easy, nullptr);
+    EXPECT_EQ(easy->name, QStringLiteral("rampur.v2"));
+    EXPECT_FALSE(easy->surveyImport);
+    ASSERT_TRUE(easy->dxfImport);
+    EXPECT_EQ(easy->dxfImport->feetPerUnit, kMetre);
+    expectOutlines(easy->dxfImport->plots, plots);
+    expectOutlines(easy->dxfImport->lines, lines);
+    ASSERT_TRUE(pumpUntil([this] { return find("dxf-open-sheet") == nullptr; }));
+
+    // The divider: the plots offered (none open), both chosen, each its own hand-off map.
+    std::vector<PrintDeskPickItem> offered;
+    externalFileServices().choosePrintDeskItems = [&](QWidget*, std::vector<PrintDeskPickItem> items,
+                                                      PrintDeskPickOptions) {
+        offered = items;
+        return framework::readyFuture(
+            std::optional<std::set<std::string>>(std::set<std::string>{"0", "1"}));
+    };
+    opened_.clear();
+    handIn("rampur.v2.dxf", drawing);
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(pumpUntil([this] { return find("dxf-open-sheet") != nullptr; }));
+    ASSERT_TRUE(tap(QStringLiteral("dxf-open-freeform-divider")));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(messages_.empty());
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0].label, QStringLiteral("প্লট ১ · PLOTS"));
+    EXPECT_EQ(offered[1].label, QStringLiteral("প্লট ২"));
+    EXPECT_TRUE(offered[0].preselected && offered[1].preselected);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].slug, kFreeformSlug);
+    const auto* freeform = std::any_cast<FreeformArguments>(&opened_[0].arguments);
+    ASSERT_NE(freeform, nullptr);
+    ASSERT_TRUE(freeform->plotHandoff);
+    ASSERT_TRUE(freeform->plotHandoff->is_array());
+    ASSERT_EQ(freeform->plotHandoff->size(), 2u);
+    const nlohmann::ordered_json& first = (*freeform->plotHandoff)[0];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : first.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"kind", "source", "title", "dagNo", "points",
+                                              "exactPoints", "areaDec", "sourceFeetPerPixel"}));
+    EXPECT_EQ(first["kind"], "qm_primer_measure_to_freeform");
+    EXPECT_EQ(first["source"], "dxf");
+    EXPECT_EQ(first["title"], "rampur.v2 · প্লট ১");
+    EXPECT_EQ(first["dagNo"], "");
+    ASSERT_EQ(first["points"].size(), 4u);
+    EXPECT_NEAR(first["points"][2]["x"].get<double>(), 10 * kMetre, 1e-9);
+    EXPECT_NEAR(first["points"][2]["y"].get<double>(), -8 * kMetre, 1e-9);
+    EXPECT_EQ(first["exactPoints"], first["points"]);
+    EXPECT_NEAR(first["areaDec"].get<double>(), 80 * kMetre * kMetre / 435.6, 1e-9);
+    EXPECT_EQ(first["sourceFeetPerPixel"], 1.0);
+    const nlohmann::ordered_json& second = (*freeform->plotHandoff)[1];
+    EXPECT_EQ(second["title"], "rampur.v2 · প্লট ২");
+    EXPECT_NEAR(second["areaDec"].get<double>(), 25 * kMetre * kMetre / 435.6, 1e-9);
 }
 
 TEST_F(DxfChoice, DismissingTheSheetOpensNothing) {

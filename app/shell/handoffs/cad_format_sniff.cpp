@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "shell/common/zip_reader.h"
+
 namespace quillmark {
 
 namespace {
@@ -46,11 +48,33 @@ std::optional<std::string> sniffCadFormat(const storage::PickedFile& file) {
     return std::nullopt;
 }
 
-bool looksLikeKmz(std::span<const std::uint8_t> bytes) {
+bool isKmzBytes(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 30 || bytes[0] != 'P' || bytes[1] != 'K') return false;
     constexpr std::string_view needle = ".kml";
     const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return all.find(needle) != std::string_view::npos;
+}
+
+bool isRenamedKmz(std::span<const std::uint8_t> bytes) {
+    // A ZIP archive at all (the same bound as `isKmzBytes`); the entry names decide the rest.
+    if (bytes.size() < 30 || bytes[0] != 'P' || bytes[1] != 'K') return false;
+    // Only the central directory is read; nothing is inflated.
+    constexpr std::size_t kMaxEntries = 65'535;
+    try {
+        const storage::ZipReader archive(bytes, kMaxEntries);
+        bool kml = false;
+        for (const storage::ZipEntry& entry : archive.entries()) {
+            std::string name = entry.name;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+                return static_cast<char>(std::tolower(c));
+            });
+            if (name == "manifest.json") return false;
+            if (!entry.isFolder() && name.ends_with(".kml")) kml = true;
+        }
+        return kml;
+    } catch (const storage::ZipFormatError&) {
+        return false;
+    }
 }
 
 }  // namespace quillmark

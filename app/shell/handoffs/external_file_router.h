@@ -44,8 +44,9 @@ enum class ExternalFileKind {
     unsupported,    // refused
 };
 
-// First matching rule wins: qmk; kmz/kml; zip holding ".kml"; qme/zip; DWG by content;
-// DXF by content (or a .dxf/.dwg name); csv/txt/pts/xyz/asc or no extension; else unsupported.
+// First matching rule wins: kmz/kml; zip holding ".kml"; any other name on a ZIP that lists a
+// ".kml" entry and no project manifest (a renamed KMZ); qmk; qme/zip; DWG by content; DXF by
+// content (or a .dxf/.dwg name); csv/txt/pts/xyz/asc or no extension; else unsupported.
 ExternalFileKind classifyExternalFile(const storage::PickedFile& file);
 
 // The file name up to its last "." (the whole name without one).

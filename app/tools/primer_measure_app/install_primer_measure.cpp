@@ -6,6 +6,7 @@
 #include "shell/services/tool_session_manager.h"
 #include "shell/tools/tool_registry.h"
 #include "shell/tools/tool_scope.h"
+#include "tools/primer_measure_app/measure_dxf_arguments.h"
 #include "tools/primer_measure_app/measure_editor_wiring.h"
 #include "tools/primer_measure_handoff/pm_plot_merge.h"
 #include "tools/primer_measure_screen/measure_editor_screen.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kMeasurePrimerSlug = "measure-primer";
 
-QWidget* buildMeasureEditorScreen(QWidget* context) {
+QWidget* buildMeasureEditorScreen(QWidget* context, const std::any& launch = {}) {
     MeasureEditorScreenOptions options;
     // The canvas, the commands, the start panel's map actions and the menu's commands.
     options.attach = [](MeasureEditorState& state,
@@ -28,13 +29,15 @@ QWidget* buildMeasureEditorScreen(QWidget* context) {
         options.parts.tabNumber = session->number;
     }
     options.newProject = [](QWidget* next) { return buildMeasureEditorScreen(next); };
+    readMeasureLaunch(launch, options);
     return new MeasureEditorScreen(std::move(options), context);
 }
 
 }  // namespace
 
 void installPrimerMeasure() {
-    registerToolScreen(kMeasurePrimerSlug, buildMeasureEditorScreen);
+    registerToolScreen(kMeasurePrimerSlug, [](QWidget* c) { return buildMeasureEditorScreen(c); });
+    setHandoffScreenFactory(kMeasurePrimerSlug, buildMeasureEditorScreen);
     // Plots handed on together from outside the editor join where they share sides, as the
     // editor's own hand-off to the divider does.
     ExternalFileServices& services = externalFileServices();

@@ -1,0 +1,25 @@
+#pragma once
+// The editor opened with work handed in from outside the program (a DXF drawing chosen for the
+// advanced editor, a stored project, a point file): the launcher hands the screen a
+// `PrimerMeasureArguments`, which becomes what the editor's start-up applies. A file becomes the
+// project through the editor's own map opening, which gives CAD files to the CAD opening.
+
+#include <any>
+
+#include "shell/handoffs/handoff_arguments.h"
+#include "shell/primer_store/measure_restore.h"
+#include "tools/primer_measure_screen/measure_editor_screen.h"
+
+namespace quillmark::primer {
+
+// What the start-up takes from the hand-off: the file (its own name and bytes), the project map
+// with the URI it was read from and whether that place may be written, the point file's bytes
+// and name. A project map's place is writable only when the hand-off says so.
+MeasureOpenArguments measureOpenArgumentsFrom(const PrimerMeasureArguments& arguments);
+
+// Fills `options.open` from `launch` (a `PrimerMeasureArguments`; anything else leaves the options
+// as they are) and lets the start-up open a handed file in the map session of the editor that
+// `options.attach` wires. Call it once `options.attach` is set.
+void readMeasureLaunch(const std::any& launch, MeasureEditorScreenOptions& options);
+
+}  // namespace quillmark::primer
