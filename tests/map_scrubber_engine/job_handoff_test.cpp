@@ -90,6 +90,26 @@ TEST(ScrHandoff, CleanMapNameAndScale) {
     EXPECT_EQ(dataUrl("image/png", {0x89, 'P', 'N'}), "data:image/png;base64,iVBO");
 }
 
+TEST(ScrHandoff, ScaleSheetTexts) {
+    const struct {
+        int width, height;
+        double dpi, inchPerMile;
+        const char* summary;
+    } cases[] = {
+        {6000, 4500, 300, 16, "৬০০০ × ৪৫০০ px · ৩০০ DPI · ১ পিক্সেল = ১.১০০০ ফুট"},
+        {6000, 4500, 300, 64, "৬০০০ × ৪৫০০ px · ৩০০ DPI · ১ পিক্সেল = ০.২৭৫০ ফুট"},
+        {850, 1100, 299.5, 4, "৮৫০ × ১১০০ px · ৩০০ DPI · ১ পিক্সেল = ৪.৪০৭৩ ফুট"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(primerScaleSummary(c.width, c.height, c.dpi, c.inchPerMile), c.summary)
+            << c.inchPerMile;
+    }
+    EXPECT_EQ(primerScaleLabel(16), "১৬ ইঞ্চি = ১ মাইল");
+    EXPECT_EQ(primerScaleLabel(4), "৪ ইঞ্চি = ১ মাইল");
+    EXPECT_EQ(std::vector<int>(std::begin(kScrPrimerScales), std::end(kScrPrimerScales)),
+              (std::vector<int>{16, 32, 64, 8, 4}));
+}
+
 TEST(ScrHandoff, DocumentForAPdfAndAnImageSource) {
     ScrHandoffInput input;
     input.cleanedPng = {1, 2, 3};

@@ -540,6 +540,7 @@ TEST_F(ScrubberScreenTest, ADownloadIsSavedAndABusyScreenTakesNoSecondAction) {
     EXPECT_TRUE(shown(QStringLiteral("scr-progress-layer")));
     EXPECT_EQ(text(QStringLiteral("scr-progress-percent")), u("৫০%"));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-compare"))));
+    EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-primer"))));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-download-main"))));
     EXPECT_FALSE(tappable(find(QStringLiteral("scr-quality-80"))));
     EXPECT_TRUE(tappable(find(QStringLiteral("scr-bar-controls"))));

@@ -41,6 +41,7 @@ TEST_F(SheetToolHeaderTest, TheMenuHoldsTheProjectEntriesInOrder) {
         {QString::fromUtf8("প্রজেক্ট সেভ (ZIP)"), false},
         {QString::fromUtf8("প্রজেক্ট খুলুন (ZIP)"), false},
         {QString::fromUtf8("প্রিন্ট / সেভ"), false},
+        {QString::fromUtf8("পরিমাপ করুন"), false},
         {QString::fromUtf8("সব রিসেট করুন"), true},
     };
     ASSERT_EQ(entries.size(), expected.size());

@@ -141,7 +141,8 @@ TEST_F(SpliceZipTest, TheHeaderNamesMapSpliceAndItsResetAsksFirst) {
     EXPECT_EQ(
         labels,
         (QStringList{QString::fromUtf8("প্রজেক্ট সেভ (ZIP)"), QString::fromUtf8("প্রজেক্ট খুলুন (ZIP)"),
-                     QString::fromUtf8("প্রিন্ট / সেভ"), QString::fromUtf8("সিম যাচাই"),
+                     QString::fromUtf8("প্রিন্ট / সেভ"), QString::fromUtf8("পরিমাপ করুন"),
+                     QString::fromUtf8("সিম যাচাই"),
                      QString::fromUtf8("সিট তালিকা ও ক্রম"), QString::fromUtf8("সব রিসেট করুন")}));
     for (const ToolbarMenuEntry& e : entries) {
         EXPECT_EQ(e.destructive, e.key == QStringLiteral("splice-menu-reset"))
@@ -178,7 +179,7 @@ TEST_F(SpliceZipTest, PrintOrSaveRefusesWithoutAMapAndOffersTheWholeMapFlows) {
     const int base = nav->routeCount();
     // The header's action and the menu's entry open the same choice.
     const std::vector<ToolbarMenuEntry> entries = sheetToolMenuEntries(*state);
-    ASSERT_EQ(entries.size(), 6u);
+    ASSERT_EQ(entries.size(), 7u);
     EXPECT_EQ(entries[2].label, QString::fromUtf8("প্রিন্ট / সেভ"));
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way);

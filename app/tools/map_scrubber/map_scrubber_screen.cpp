@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
@@ -20,6 +21,7 @@
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
 #include "tools/map_scrubber/scr_cards.h"
+#include "tools/map_scrubber/scr_measure_handoff.h"
 #include "tools/map_scrubber/scr_preview_panel.h"
 
 namespace quillmark::mapscrubber {
@@ -104,15 +106,29 @@ class BarTile : public PressableCard {
   public:
     BarTile(KitGlyph glyph, const QString& label, const QString& key, QWidget* parent)
         : PressableCard(nullptr, nullptr, 12, parent), glyph_(glyph), label_(label) {
-        framework::setKey(this, key);
-        setFixedHeight(54);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setProperty("selected", false);
+        setUp(key);
+    }
+    // A tile whose icon is drawn by `paintIcon` in the tile's ink.
+    BarTile(std::function<QIcon(const QColor&)> paintIcon, const QString& label,
+            const QString& key, QWidget* parent)
+        : PressableCard(nullptr, nullptr, 12, parent),
+          glyph_(KitGlyph::more),
+          paintIcon_(std::move(paintIcon)),
+          label_(label) {
+        setUp(key);
     }
     void setState(Callback onTap, bool selected) {
         setProperty("selected", selected);
         setOnTap(std::move(onTap));
         update();
+    }
+
+  private:
+    void setUp(const QString& key) {
+        framework::setKey(this, key);
+        setFixedHeight(54);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setProperty("selected", false);
     }
 
   protected:
@@ -129,14 +145,19 @@ class BarTile : public PressableCard {
             p.setBrush(withOpacity(kitColor(kScrAccent), 0.1));
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
         }
-        paintGlyph(p, glyph_, QRectF((width() - 22) / 2.0, 7, 22, 22), ink);
+        const QRectF iconBox((width() - 22) / 2.0, 7, 22, 22);
+        if (paintIcon_) {
+            paintIcon_(ink).paint(&p, iconBox.toRect());
+        } else {
+            paintGlyph(p, glyph_, iconBox, ink);
+        }
         p.setPen(ink);
         p.setFont(kitFont(this, 11, kitweight::semibold));
         p.drawText(QRectF(0, 32, width(), 18), Qt::AlignCenter, label_);
     }
 
-  private:
     KitGlyph glyph_;
+    std::function<QIcon(const QColor&)> paintIcon_;
     QString label_;
 };
 
@@ -253,7 +274,7 @@ ScrScreenView::ScrScreenView(ScrScreen& state, QWidget* screen)
                      });
     root->addWidget(body_, 1);
 
-    // Bottom bar. The hand-off to Primer Measure has no tile until that tool exists.
+    // Bottom bar.
     auto* bar = new QWidget(screen);
     bar->setObjectName(QStringLiteral("scrBottomBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
@@ -266,6 +287,8 @@ ScrScreenView::ScrScreenView(ScrScreen& state, QWidget* screen)
                                 QStringLiteral("scr-bar-controls"), bar);
     compareTile_ = new BarTile(KitGlyph::copy, QStringLiteral("আগে/পরে"),
                                QStringLiteral("scr-bar-compare"), bar);
+    primerTile_ = new BarTile([](const QColor& ink) { return scrRulerIcon(ink); },
+                              QStringLiteral("Primer"), QStringLiteral("scr-bar-primer"), bar);
     downloadButton_ =
         new ToolPrimaryButton(QStringLiteral("ডাউনলোড"), glyphIcon(KitGlyph::box, Qt::white),
                               nullptr, kitColor(kScrAccent), bar);
@@ -273,6 +296,7 @@ ScrScreenView::ScrScreenView(ScrScreen& state, QWidget* screen)
     framework::setKey(downloadButton_, QStringLiteral("scr-bar-download"));
     barRow->addWidget(controlsTile_, 1);
     barRow->addWidget(compareTile_, 1);
+    barRow->addWidget(primerTile_, 1);
     barRow->addWidget(downloadButton_, 2);
     root->addWidget(bar);
 }
@@ -360,6 +384,12 @@ void ScrScreenView::refresh() {
         ->setState(idle ? PressableCard::Callback([this] { state_.toggleCompare(); })
                         : PressableCard::Callback(),
                    state_.view().compare);
+    static_cast<BarTile*>(primerTile_)
+        ->setState(idle && state_.plan() ? PressableCard::Callback([this] {
+            state_.sendToPrimerMeasure();
+        })
+                                         : PressableCard::Callback(),
+                   false);
     downloadButton_->setAction(
         idle ? PressableCard::Callback([this] { state_.exportCurrentPage(1.0); })
              : PressableCard::Callback());

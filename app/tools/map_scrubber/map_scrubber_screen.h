@@ -66,6 +66,7 @@ class ScrScreenView : public QObject {
     ScrPreviewPanel* preview_ = nullptr;
     PressableCard* controlsTile_ = nullptr;
     PressableCard* compareTile_ = nullptr;
+    PressableCard* primerTile_ = nullptr;
     ToolPrimaryButton* downloadButton_ = nullptr;
     std::optional<bool> arrangedWithJob_;
     bool restoringScroll_ = false;

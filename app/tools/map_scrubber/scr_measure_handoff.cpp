@@ -1,16 +1,34 @@
 #include "tools/map_scrubber/scr_measure_handoff.h"
 
 #include <QByteArray>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QString>
+#include <QVBoxLayout>
+#include <any>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 #include "shell/drawing_export/streaming_image_writer.h"
+#include "shell/handoffs/external_file_router.h"
+#include "shell/handoffs/handoff_arguments.h"
+#include "shell/kits/wrap_layout.h"
+#include "shell/launcher/tool_launcher.h"
 #include "shell/map_sources/map_source.h"
 #include "shell/primer_store/measure_document.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/panels/tool_cards.h"
 #include "shell/storage/qmk_bundle.h"
+#include "tools/map_scrubber/scr_cards.h"
+#include "tools/map_scrubber/scr_tool_sheet.h"
 
 namespace quillmark::mapscrubber {
 
@@ -178,6 +196,148 @@ ScrHandoffInput scrHandoffInputFor(const mapfolders::MapSource& source,
     input.inchPerMile = inchPerMile;
     input.recipe = recipe;
     return input;
+}
+
+// ---- the scale sheet ----
+
+std::string primerScaleLabel(int inchPerMile) {
+    return formatBengaliDigits(std::to_string(inchPerMile)) + " ইঞ্চি = ১ মাইল";
+}
+
+std::string primerScaleSummary(int width, int height, double dpi, double inchPerMile) {
+    const std::string text = std::to_string(width) + " × " + std::to_string(height) + " px · " +
+                             std::to_string(static_cast<long long>(std::round(dpi))) +
+                             " DPI · ১ পিক্সেল = " +
+                             toStringAsFixed(scrFeetPerPixel(inchPerMile, dpi), 4) + " ফুট";
+    return formatBengaliDigits(text);
+}
+
+QIcon scrRulerIcon(const QColor& colour, int size) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size * 2 / 24.0, size * 2 / 24.0);
+    p.translate(12, 12);
+    p.rotate(-45);
+    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(-10, -4, 20, 8), 1.5, 1.5);
+    for (int i = 0; i < 5; ++i) {
+        const double x = -6 + i * 3.0;
+        p.drawLine(QPointF(x, -4), QPointF(x, i % 2 == 0 ? -0.5 : -2));
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+namespace {
+
+// A light bulb for the sheet's notice.
+QIcon bulbIcon(const QColor& colour) {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath bulb;
+    bulb.moveTo(9, 16);
+    bulb.cubicTo(9, 13.5, 5.5, 12, 5.5, 8.5);
+    bulb.cubicTo(5.5, 4.9, 8.4, 2.5, 12, 2.5);
+    bulb.cubicTo(15.6, 2.5, 18.5, 4.9, 18.5, 8.5);
+    bulb.cubicTo(18.5, 12, 15, 13.5, 15, 16);
+    bulb.closeSubpath();
+    p.drawPath(bulb);
+    p.drawLine(QPointF(9.5, 19), QPointF(14.5, 19));
+    p.drawLine(QPointF(10.5, 21.5), QPointF(13.5, 21.5));
+    p.end();
+    return QIcon(pixmap);
+}
+
+// The sheet's content: rebuilt (chips and summary refreshed) whenever the choice changes.
+class PrimerScaleContent : public QWidget {
+  public:
+    PrimerScaleContent(int width, int height, double dpi, QWidget* parent)
+        : QWidget(parent), width_(width), height_(height), dpi_(dpi) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        const QColor amber(0xD9, 0x77, 0x06);
+        auto* notice = new NoticeBox(
+            QStringLiteral("পরিষ্কার ম্যাপ ও মূল ম্যাপ একই জায়গায়, একই মাপে যাবে। মূল ম্যাপটি "
+                           "Primer-এর লেয়ার তালিকায় লুকানো থাকবে।"),
+            bulbIcon(amber), amber, QColor(0xFF, 0xFB, 0xEB), this);
+        framework::setKey(notice, QStringLiteral("scr-primer-notice"));
+        column->addWidget(notice);
+        column->addWidget(scrText(this, QStringLiteral("ম্যাপের স্কেল"), 12, kitweight::semibold,
+                                  kitColor(kScrGrey)));
+        column->addSpacing(8);
+        auto* chipHolder = new QWidget(this);
+        auto* wrap = new kit::WrapLayout(chipHolder, 8, 8, Qt::AlignLeft);
+        for (int scale : kScrPrimerScales) {
+            auto* chip = new OptionChip(QString::fromStdString(primerScaleLabel(scale)), nullptr,
+                                        scale == chosen_, false, chipHolder);
+            chip->setOnTap([this, scale] { choose(scale); });
+            framework::setKey(chip, QStringLiteral("scr-primer-scale-%1").arg(scale));
+            wrap->addWidget(chip);
+            chips_.emplace_back(scale, chip);
+        }
+        column->addWidget(chipHolder);
+        column->addSpacing(12);
+        summary_ = scrText(this, QString(), 13, kitweight::semibold, kitColor(kScrSlate),
+                           QStringLiteral("scr-primer-summary"));
+        column->addWidget(summary_);
+        column->addSpacing(14);
+        const QColor indigo(0x4F, 0x46, 0xE5);
+        auto* send = new ToolPrimaryButton(
+            QStringLiteral("Primer-এ পাঠান"), scrRulerIcon(Qt::white),
+            [this] { framework::closeModal(this, std::any(static_cast<double>(chosen_))); },
+            indigo, this);
+        framework::setKey(send, QStringLiteral("scr-primer-send"));
+        column->addWidget(send);
+        refresh();
+    }
+
+  private:
+    void choose(int scale) {
+        chosen_ = scale;
+        refresh();
+    }
+    void refresh() {
+        for (const auto& [scale, chip] : chips_) chip->setSelected(scale == chosen_);
+        summary_->setText(
+            QString::fromStdString(primerScaleSummary(width_, height_, dpi_, chosen_)));
+    }
+
+    int width_;
+    int height_;
+    double dpi_;
+    int chosen_ = kScrPrimerScales[0];
+    std::vector<std::pair<int, OptionChip*>> chips_;
+    KitText* summary_ = nullptr;
+};
+
+}  // namespace
+
+framework::Future<std::optional<double>> showPrimerScaleSheet(QWidget* context, int width,
+                                                              int height, double dpi) {
+    framework::ContentBuilder builder = [=](QWidget* parent) {
+        auto* content = new PrimerScaleContent(width, height, dpi, parent);
+        return makeToolSheetBody(parent, QStringLiteral("Primer Measure-এ পাঠান"), {content});
+    };
+    return showToolSheetFor<double>(context, std::move(builder),
+                                    QStringLiteral("scr-primer-sheet"));
+}
+
+framework::Future<void> openPrimerMeasureWith(QWidget* context, nlohmann::ordered_json document) {
+    PrimerMeasureArguments arguments;
+    arguments.projectMap = std::move(document);
+    arguments.writable = false;
+    return openToolWithPayload(context, kScrPrimerSlug,
+                               handoffScreenBuilder(kScrPrimerSlug, std::any(std::move(arguments))))
+        .then([](const std::any&) {});
 }
 
 }  // namespace quillmark::mapscrubber

@@ -5,6 +5,8 @@
 // untouched original, hidden) and a block that records how the raster was made. Nothing is
 // written to disk.
 
+#include <QColor>
+#include <QIcon>
 #include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -16,6 +18,8 @@
 #include "framework/future.h"
 #include "shell/map_folders/map_source.h"
 #include "tools/map_scrubber/scr_conversion.h"
+
+class QWidget;
 
 namespace quillmark::mapscrubber {
 
@@ -71,5 +75,28 @@ ScrHandoffInput scrHandoffInputFor(const mapfolders::MapSource& source,
                                    double inchPerMile, const ScrRecipe& recipe);
 
 inline constexpr const char* kScrPrimerSlug = "measure-primer";
+
+inline constexpr const char* kScrPrimerBusyTitle = "Primer Measure প্রস্তুত হচ্ছে…";
+inline constexpr const char* kScrPrimerBusyDetail = "পরিষ্কার লেয়ার তৈরি হচ্ছে…";
+
+// The summary line of the scale sheet: "৬০০০ × ৪৫০০ px · ৩০০ DPI · ১ পিক্সেল = ১.১০০০ ফুট" (all
+// digits Bengali, feet per pixel with exactly four decimals).
+std::string primerScaleSummary(int width, int height, double dpi, double inchPerMile);
+
+// The chip label of a scale: "১৬ ইঞ্চি = ১ মাইল".
+std::string primerScaleLabel(int inchPerMile);
+
+// A ruler drawn at `size` in `colour` (the Primer button's and the sheet button's icon).
+QIcon scrRulerIcon(const QColor& colour, int size = 24);
+
+// "Primer Measure-এ পাঠান": the notice, the five scales (16 chosen first), the summary of the
+// chosen one and "Primer-এ পাঠান". Answers the chosen inches per mile, or none when dismissed.
+// Keys: "scr-primer-sheet", "scr-primer-scale-<n>", "scr-primer-summary", "scr-primer-send".
+framework::Future<std::optional<double>> showPrimerScaleSheet(QWidget* context, int width,
+                                                              int height, double dpi);
+
+// Opens the advanced measuring editor on the document (its project map, not writable) through
+// the launcher; completes when the editor's route ends (at once when nothing opened).
+framework::Future<void> openPrimerMeasureWith(QWidget* context, nlohmann::ordered_json document);
 
 }  // namespace quillmark::mapscrubber

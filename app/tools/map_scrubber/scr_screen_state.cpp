@@ -205,6 +205,7 @@ ScrScreen::ScrScreen(ScrScreenOptions options) : options_(std::move(options)) {
     if (!options_.convertPage) options_.convertPage = convertOpenPage;
     if (!options_.convertPages) options_.convertPages = convertChosenPages;
     if (!options_.tileRenderers) options_.tileRenderers = defaultTileRenderers();
+    if (!options_.openPrimer) options_.openPrimer = openPrimerMeasureWith;
 }
 
 ScrScreen::~ScrScreen() {
@@ -569,6 +570,51 @@ framework::Future<void> ScrScreen::exportChosenPages(std::vector<int> pages) {
         conversion = framework::Future<ScrConversionResult>::failed(std::current_exception());
     }
     return saveAndFinish(*this, conversion);
+}
+
+framework::Future<void> ScrScreen::sendToPrimerMeasure() {
+    const std::optional<ScrOutputPlan> shownPlan = plan();
+    if (!idleWithJob() || !pickedFileName() || !shownPlan) return framework::readyFuture();
+    const std::weak_ptr<bool> alive = alive_;
+    return showPrimerScaleSheet(screen(), shownPlan->width, shownPlan->height, shownPlan->dpi)
+        .then([this, alive](const std::optional<double>& inchPerMile) -> framework::Future<void> {
+            // The job may have changed or work started while the sheet was open.
+            if (!inchPerMile || !isAlive(alive) || !idleWithJob() || !pickedFileName()) {
+                return framework::readyFuture();
+            }
+            setScrubProgress(kScrPrimerBusyTitle, kScrPrimerBusyDetail, 0.1);
+            const mapfolders::MapSourcePtr source = job()->source();
+            const std::string fileName = *pickedFileName();
+            const mapfolders::SourceBytes held = pickedFileBytes();
+            const ScrRecipe chosenRecipe = recipe();
+            const double scale = *inchPerMile;
+            framework::Future<std::pair<std::vector<std::uint8_t>, ScrOutputPlan>> rendering;
+            try {
+                rendering = renderCleanedPng(source, chosenRecipe, options_.tileRenderers);
+            } catch (...) {
+                rendering = framework::Future<std::pair<std::vector<std::uint8_t>, ScrOutputPlan>>::
+                    failed(std::current_exception());
+            }
+            return rendering
+                .then([source, fileName, held, chosenRecipe, scale](
+                          const std::pair<std::vector<std::uint8_t>, ScrOutputPlan>& rendered) {
+                    const std::vector<std::uint8_t> bytes =
+                        held ? std::vector<std::uint8_t>(held->begin(), held->end())
+                             : std::vector<std::uint8_t>();
+                    return buildScrubHandoffDocument(scrHandoffInputFor(
+                        *source, fileName, bytes, rendered.first, rendered.second, scale,
+                        chosenRecipe));
+                })
+                .then([this, alive](const nlohmann::ordered_json& document) -> framework::Future<void> {
+                    if (!isAlive(alive)) return framework::readyFuture();
+                    session_->setProgress(std::nullopt);
+                    return options_.openPrimer ? options_.openPrimer(screen(), document)
+                                               : framework::readyFuture();
+                })
+                .catchError([this, alive](std::exception_ptr error) {
+                    if (isAlive(alive)) failWith(error);
+                });
+        });
 }
 
 void ScrScreen::retry() {

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,8 +123,12 @@ struct ScrScreenOptions {
     std::function<framework::Future<ScrConversionResult>(const ScrScreen&, std::vector<int>,
                                                          ScrProgressCallback)>
         convertPages;
-    // Renders the regions of the preview's sharp cleaned tiles.
+    // Renders the regions of the preview's sharp cleaned tiles (and of the page handed to
+    // Primer Measure).
     ScrRendererFactory tileRenderers;
+    // Opens Primer Measure on a hand-off document (the launcher's "measure-primer" unless given);
+    // completes when that tool's route ends.
+    std::function<framework::Future<void>(QWidget*, nlohmann::ordered_json)> openPrimer;
 };
 
 // The preview's sharp tiles are rendered through this (the page's native renderer unless given).
@@ -210,6 +215,10 @@ class ScrScreen : public framework::ScreenState {
     framework::Future<void> chooseScrInput();
     framework::Future<void> chooseScrOutput();
     framework::Future<void> chooseScrubPage();
+    // The bottom bar's "Primer": the scale sheet, then the page rendered cleaned at the export
+    // DPI and handed to Primer Measure as a measuring document. Nothing unless a job is open, a
+    // file picked, a plan made and nothing runs; a dismissed sheet changes nothing.
+    framework::Future<void> sendToPrimerMeasure();
     // The header's help: the how-to sheet.
     void showHowTo();
     // The error card's retry.

@@ -505,6 +505,8 @@ void MapSpliceState::buildRail() {
         [this] { toggleOverlapPreview(); });
     add(QString::fromUtf8("সিট তালিকা"), "splice-rail-sheet-list", false, true, false,
         [this] { showSheetList(); });
+    add(QString::fromUtf8("পরিমাপ করুন"), "splice-rail-measure", false, true, false,
+        [this] { sendToPrimer(); });
     add(QString::fromUtf8("সাংকেতিক"), "splice-rail-legend", tool_ == SplTool::legend, true, false,
         [this] { openLegendMenu(); });
     add(QStringLiteral("Text"), "splice-rail-text", false, true, false,

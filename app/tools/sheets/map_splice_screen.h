@@ -52,6 +52,7 @@ class SheetSliderRow;
 struct SheetExportRun;
 struct SheetProjectFlowHost;
 struct SheetControlPanelHost;
+struct PrimerSendChoice;
 
 // Starts the periodic autosave tick; releasing the handle stops it.
 using AutosaveTimerStarter = std::function<std::shared_ptr<void>(std::chrono::milliseconds period,
@@ -80,6 +81,11 @@ struct MapSpliceOptions {
     std::function<framework::Future<void>(QWidget* context, nlohmann::ordered_json handoff,
                                           std::string senderSlug)>
         openPrintDesk;
+    // Opens Primer Measure (the simple workspace when `easy`) on a hand-off document (the
+    // launcher unless given).
+    std::function<framework::Future<void>(QWidget* context, nlohmann::ordered_json document,
+                                          bool easy)>
+        openPrimer;
 };
 
 // A point taken back by the wizard's point undo: side 1 holds a reference pick, side 2 a target
@@ -384,6 +390,15 @@ class MapSpliceState : public framework::ScreenState {
     void toggleSheetLockInList(std::int64_t sheetId);
     // Selects a sheet that has an image and frames the view on it alone.
     void focusSheet(std::int64_t sheetId);
+
+    // ---- the hand-off to Primer Measure ----
+    // "পরিমাপ করুন": the sheets that go are checked (a message for none, no scale or more than
+    // eight), the dialog asks how, the document is built behind the busy text and the chosen
+    // workspace opens.
+    framework::Future<void> sendToPrimer();
+    // The busy task: cropped copies (when asked) and PDF previews from the open sources, then the
+    // document.
+    framework::Future<nlohmann::ordered_json> primerTransferTask(PrimerSendChoice choice);
 
     // ---- the symbol legend card ----
     framework::Future<void> openLegendMenu();

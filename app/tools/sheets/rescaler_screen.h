@@ -48,6 +48,7 @@ class RescalerCanvas;
 class SheetSliderRow;
 struct SheetExportRun;
 struct SheetProjectFlowHost;
+struct PrimerSendChoice;
 
 inline constexpr int kRescalerUndoLimit = 30;
 
@@ -67,6 +68,11 @@ struct RescalerOptions {
     std::function<framework::Future<void>(QWidget* context, nlohmann::ordered_json handoff,
                                           std::string senderSlug)>
         openPrintDesk;
+    // Opens Primer Measure (the simple workspace when `easy`) on a hand-off document (the
+    // launcher unless given).
+    std::function<framework::Future<void>(QWidget* context, nlohmann::ordered_json document,
+                                          bool easy)>
+        openPrimer;
 };
 
 class RescalerState : public framework::ScreenState {
@@ -184,6 +190,14 @@ class RescalerState : public framework::ScreenState {
     // After a map's file has loaded: the scale dialog as the map's first step (its answer taken
     // without an undo step), the view fitted over all maps, then the map's setup panel.
     framework::Future<void> askFirstScale(std::int64_t mapId);
+
+    // ---- the hand-off to Primer Measure ----
+    // "পরিমাপ করুন": the maps that go are checked (a message for none, no scale or more than
+    // eight), the dialog asks how, the document is built behind the busy text and the chosen
+    // workspace opens.
+    framework::Future<void> sendToPrimer();
+    // The busy task: the PDF previews of the open sources, then the document.
+    framework::Future<nlohmann::ordered_json> primerTransferTask(PrimerSendChoice choice);
 
     // ---- whole-project history ----
     const std::vector<std::string>& undoStack() const { return undoStack_; }

@@ -122,6 +122,8 @@ void RescalerState::buildRescalerToolbar() {
     add(toolRailButton(
         u("তুলনা"), QStringLiteral("◫"), QStringLiteral("resc-rail-compare"),
         [this] { toggleComparePanel(); }, comparePanelOpen_ || project_.split));
+    add(toolRailButton(u("পরিমাপ করুন"), QString::fromUtf8("📏"),
+                       QStringLiteral("resc-rail-measure"), [this] { sendToPrimer(); }));
     add(toolRailButton(
         u("সাংকেতিক"), QStringLiteral("☰"), QStringLiteral("resc-rail-legend"),
         [this] { openLegendMenu(); }, tool_ == RescTool::legend));

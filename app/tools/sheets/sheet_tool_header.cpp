@@ -38,7 +38,8 @@ const char* kPrintSaveLabel = "প্রিন্ট / সেভ";
 std::vector<ToolbarMenuEntry> projectMenu(const QString& keyPrefix,
                                           std::function<SheetProjectFlowHost()> flows,
                                           std::function<void()> startOver,
-                                          std::function<void()> printOrSave = nullptr) {
+                                          std::function<void()> printOrSave = nullptr,
+                                          std::function<void()> measure = nullptr) {
     std::vector<ToolbarMenuEntry> entries;
     entries.push_back({QStringLiteral("save"), QString::fromUtf8("প্রজেক্ট সেভ (ZIP)"),
                        keyPrefix + QStringLiteral("-menu-save"),
@@ -49,6 +50,10 @@ std::vector<ToolbarMenuEntry> projectMenu(const QString& keyPrefix,
     if (printOrSave) {
         entries.push_back({QStringLiteral("printer"), QString::fromUtf8(kPrintSaveLabel),
                            keyPrefix + QStringLiteral("-menu-print"), std::move(printOrSave)});
+    }
+    if (measure) {
+        entries.push_back({QStringLiteral("ruler"), QString::fromUtf8("পরিমাপ করুন"),
+                           keyPrefix + QStringLiteral("-menu-measure"), std::move(measure)});
     }
     ToolbarMenuEntry reset{QStringLiteral("restart"), QString::fromUtf8("সব রিসেট করুন"),
                            keyPrefix + QStringLiteral("-menu-reset"), std::move(startOver)};
@@ -197,13 +202,15 @@ framework::Future<void> startFullImageExport(MapSpliceState& state) {
 std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state) {
     return projectMenu(
         QStringLiteral("resc"), [&state] { return state.projectFlowHost(); },
-        [&state] { state.resetSheetTool(); }, [&state] { state.saveImage(); });
+        [&state] { state.resetSheetTool(); }, [&state] { state.saveImage(); },
+        [&state] { state.sendToPrimer(); });
 }
 
 std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
     std::vector<ToolbarMenuEntry> entries = projectMenu(
         QStringLiteral("splice"), [&state] { return state.projectFlowHost(); },
-        [&state] { state.resetSpliceProject(); }, [&state] { startFullImageExport(state); });
+        [&state] { state.resetSpliceProject(); }, [&state] { startFullImageExport(state); },
+        [&state] { state.sendToPrimer(); });
     // The seam check and the sheet list stand before the start-over entry, which stays last.
     entries.insert(
         entries.end() - 1,

@@ -28,7 +28,8 @@ struct ToolbarMenuEntry {
     bool disabled = false;
 };
 
-// The project menus, in their order: save ZIP, open ZIP, start over.
+// The project menus, in their order: save ZIP, open ZIP, print or save, measure in Primer Measure,
+// (Map Splice: seam check, sheet list,) start over.
 std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state);
 std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state);
 

@@ -1,0 +1,133 @@
+#pragma once
+// The maps of both sheet tools handed to Primer Measure as a new measuring document
+// ("qmk-measure-v1"), built in memory and given to the measuring screen as its argument. Each
+// visible map with an image becomes one map-image layer at its world position, rotation and drawn
+// size, carrying its untouched source file as a data URL; blocks record where the maps came from.
+// Map Splice may send "cropped copies" instead: the kept part of a cropped sheet rendered at
+// source resolution with its masks applied. Nothing is written to disk.
+
+#include <QImage>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/future.h"
+#include "shell/map_sources/map_native_call.h"
+#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheets/sheet_project.h"
+
+class QWidget;
+
+namespace quillmark::mapsources {
+class MapSource;
+}
+
+namespace quillmark::sheets {
+
+inline constexpr std::size_t kMaxPrimerMaps = 8;
+inline constexpr const char* kPrimerBusyText = "Primer Measure প্রস্তুত হচ্ছে…";
+inline constexpr const char* kPrimerAdvancedSlug = "measure-primer";
+inline constexpr const char* kPrimerEasySlug = "measure-primer-easy";
+// Shown when the maps are sent to the simple workspace, which cannot take handed maps yet.
+inline constexpr const char* kEasyHandoffUnavailableText =
+    "সহজ মাপে ম্যাপ পাঠানো এখনও যায় না — Primer Measure (উন্নত) বেছে নিন";
+
+// The answer of a measure-mode dialog.
+struct PrimerSendChoice {
+    // Maps placed by a fitted affine may go as their nearest similarity.
+    bool allowApproximation = false;
+    // Map Splice only: cropped sheets go as their crop rectangle.
+    bool croppedCopies = false;
+    // The simple workspace (true) or the advanced editor (false).
+    bool easy = false;
+    friend bool operator==(const PrimerSendChoice&, const PrimerSendChoice&) = default;
+};
+
+// One rendered cropped copy of a Map Splice sheet.
+struct CroppedSheetCopy {
+    SheetRect rect;  // the kept part, in whole source-image pixels
+    std::vector<std::uint8_t> png;
+    int width = 1;
+    int height = 1;
+};
+
+// Preview PNG bytes of the open PDF sources, by sheet id.
+using PrimerPreviews = std::map<std::int64_t, std::vector<std::uint8_t>>;
+
+// The maps that go: visible and with an image; the Rescaler's base maps first, then the others,
+// Map Splice's in project order (the first is drawn lowest).
+std::vector<const SheetLayer*> sheetsForPrimer(const SheetProject& project);
+std::vector<const SpliceSheetLayer*> sheetsForPrimer(const SpliceProject& project);
+
+// The problem that stops a send before any dialog (no maps, no scale, more than eight), or none.
+std::optional<RescTransferProblem> primerSendProblem(const SheetProject& project);
+std::optional<RescTransferProblem> primerSendProblem(const SpliceProject& project);
+
+// The source's file name when its ending suits its media type, else the name ("map" when empty)
+// with "." and the media type's extension.
+std::string handoffFileName(const SheetSourceFile& source);
+bool isTiffSource(const SheetSourceFile& source);
+
+// The kept part of a sheet's image: its image rectangle (1 × 1 without a size) cut down to the
+// bounding box of every "keep" mask that has points; none once nothing is left.
+std::optional<SheetRect> sheetCropRect(const SheetLayer& sheet);
+
+// The hand-off document. Throws RescTransferError (noMaps, noScale, tooMany, then affine when an
+// affine-placed map is to go without `allowApproximation`). `now` is the time stamp's moment.
+nlohmann::ordered_json buildPrimerHandoff(
+    const SheetProject& project, bool allowApproximation, const PrimerPreviews& pdfPreviews,
+    std::optional<std::chrono::system_clock::time_point> now = std::nullopt);
+nlohmann::ordered_json buildPrimerHandoff(
+    const SpliceProject& project, bool allowApproximation, const PrimerPreviews& pdfPreviews,
+    std::optional<std::chrono::system_clock::time_point> now = std::nullopt);
+
+// Map Splice's document: the common one with a "mapSplice" block per layer, the cropped copies
+// shown in place of their sources, and the "mapSpliceTransfer" block with the live joints.
+nlohmann::ordered_json buildSplicePrimerHandoff(
+    const SpliceProject& project, bool allowApproximation,
+    const std::map<std::int64_t, CroppedSheetCopy>& croppedCopies,
+    const PrimerPreviews& pdfPreviews,
+    std::optional<std::chrono::system_clock::time_point> now = std::nullopt);
+
+// √(Σ r² ÷ n), 0 for an empty list.
+double liveRmse(const std::vector<double>& residuals);
+
+// What the tiles and the cropped copy need of an open map source.
+struct PrimerTileSource {
+    std::string id;
+    bool isPdf = false;
+};
+PrimerTileSource primerTileSourceOf(const mapsources::MapSource& source);
+
+// The tiles of `rect` (source-image pixels) at `scale` output pixels per source pixel (0.001 … 4
+// for a PDF, 0.001 … 1 for an image), each at most 2048 pixels a side, asked one at a time with
+// "renderMapTile". A tile without a reply fails with "ম্যাপের মূল অংশ তৈরি হয়নি".
+framework::Future<std::vector<std::pair<SheetRect, QImage>>> renderSheetRegionTiles(
+    const mapsources::MapNativeCall& call, const PrimerTileSource& source, const SheetLayer& sheet,
+    const SheetRect& rect, double scale);
+
+// The output size of a cropped copy of `width` × `height` source pixels: never enlarged, at most
+// 36,000,000 pixels, each side at least 1. Answers (width, height, scale).
+struct CroppedCopySize {
+    int width = 1;
+    int height = 1;
+    double scale = 1;
+};
+CroppedCopySize croppedCopySize(double width, double height);
+
+// The sheet's crop rendered at source resolution with its keep and erase masks applied; none
+// when the crop is empty.
+framework::Future<std::optional<CroppedSheetCopy>> renderCroppedSheetCopy(
+    const mapsources::MapNativeCall& call, const PrimerTileSource& source, const SheetLayer& sheet);
+
+// Opens the simple workspace (easy) or the advanced editor with the document through the
+// launcher; completes when that tool's route ends (at once when nothing opened).
+framework::Future<void> openPrimerWithHandoff(QWidget* context, nlohmann::ordered_json document,
+                                              bool easy);
+
+}  // namespace quillmark::sheets

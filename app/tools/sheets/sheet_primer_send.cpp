@@ -1,0 +1,149 @@
+// The "পরিমাপ করুন" actions of Map Splice and the Rescaler: the checks before any dialog, the
+// measure-mode dialog, the document built behind the busy text, and the opening of the chosen
+// measuring workspace.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "shell/map_sources/map_source.h"
+#include "tools/sheets/map_splice_model.h"
+#include "tools/sheets/map_splice_screen.h"
+#include "tools/sheets/rescaler_project_ops.h"
+#include "tools/sheets/rescaler_screen.h"
+#include "tools/sheets/sheet_primer_dialogs.h"
+#include "tools/sheets/sheet_primer_handoff.h"
+#include "tools/sheets/sheet_tool_action.h"
+
+namespace quillmark::sheets {
+
+using Json = nlohmann::ordered_json;
+using framework::Future;
+using framework::readyFuture;
+
+namespace {
+
+constexpr const char* kPdfMime = "application/pdf";
+
+// Renders the cropped copies one after another; a sheet whose crop is empty gets none.
+struct CopyRun {
+    mapsources::MapNativeCall call;
+    std::vector<std::pair<SpliceSheetLayer, mapsources::MapSourcePtr>> sheets;
+    std::size_t next = 0;
+    std::map<std::int64_t, CroppedSheetCopy> copies;
+    framework::Promise<std::map<std::int64_t, CroppedSheetCopy>> done;
+};
+
+void renderNextCopy(const std::shared_ptr<CopyRun>& run) {
+    if (run->next >= run->sheets.size()) {
+        run->done.complete(std::move(run->copies));
+        return;
+    }
+    const auto& [sheet, source] = run->sheets[run->next];
+    Future<std::optional<CroppedSheetCopy>> rendering;
+    try {
+        rendering = renderCroppedSheetCopy(run->call, primerTileSourceOf(*source), sheet);
+    } catch (...) {
+        rendering = Future<std::optional<CroppedSheetCopy>>::failed(std::current_exception());
+    }
+    rendering.onComplete([run](const Future<std::optional<CroppedSheetCopy>>& done) {
+        if (done.hasError()) {
+            run->copies.clear();
+            run->done.completeError(done.error());
+            return;
+        }
+        if (const auto& copy = done.value()) {
+            run->copies[run->sheets[run->next].first.id] = *copy;
+        }
+        ++run->next;
+        renderNextCopy(run);
+    });
+}
+
+Future<void> openChosenPrimer(
+    const std::function<Future<void>(QWidget*, Json, bool)>& opener, QWidget* context,
+    Json document, bool easy) {
+    if (opener) return opener(context, std::move(document), easy);
+    return openPrimerWithHandoff(context, std::move(document), easy);
+}
+
+}  // namespace
+
+// ---- Map Splice ----
+
+Future<void> MapSpliceState::sendToPrimer() {
+    if (!mounted()) return readyFuture();
+    if (const auto problem = primerSendProblem(project_)) {
+        return showMessage(transferProblemText(*problem));
+    }
+    const auto alive = aliveCheck();
+    return showPrimerSendDialog(screen(), project_, sheetsForPrimer(project_))
+        .then([this, alive](const std::optional<PrimerSendChoice>& choice) -> Future<void> {
+            if (!choice || !alive()) return readyFuture();
+            const PrimerSendChoice chosen = *choice;
+            return runSheetToolAction<Json>(actionHost(), kPrimerBusyText,
+                                            [this, chosen] { return primerTransferTask(chosen); })
+                .then([this, alive, easy = chosen.easy](
+                          const std::optional<Json>& document) -> Future<void> {
+                    if (!document || !alive()) return readyFuture();
+                    return openChosenPrimer(options_.openPrimer, screen(), *document, easy);
+                });
+        });
+}
+
+Future<Json> MapSpliceState::primerTransferTask(PrimerSendChoice choice) {
+    // The busy overlay holds the project still; the task works on its own copy all the same.
+    auto project = std::make_shared<const SpliceProject>(project_);
+    auto run = std::make_shared<CopyRun>();
+    run->call = options_.mapOptions.call;
+    PrimerPreviews previews;
+    for (const SpliceSheetLayer* sheet : sheetsForPrimer(*project)) {
+        const mapsources::MapSourcePtr source = sourceOf(*sheet);
+        if (!source) continue;
+        if (choice.croppedCopies && !sheet->masks.empty()) run->sheets.emplace_back(*sheet, source);
+        if (sheet->source->mime == kPdfMime) previews[sheet->id] = source->previewBytes();
+    }
+    auto copies = run->done.future();
+    renderNextCopy(run);
+    return copies.then([project, choice, previews](
+                           const std::map<std::int64_t, CroppedSheetCopy>& rendered) {
+        return buildSplicePrimerHandoff(*project, choice.allowApproximation, rendered, previews);
+    });
+}
+
+// ---- the Rescaler ----
+
+Future<void> RescalerState::sendToPrimer() {
+    if (!mounted()) return readyFuture();
+    if (const auto problem = primerSendProblem(project_)) {
+        return showMessage(rescalerFailureMessage(std::make_exception_ptr(RescTransferError(*problem))));
+    }
+    const auto alive = guardedFlag();
+    return showMeasureModeDialog(screen(), project_, sheetsForPrimer(project_))
+        .then([this, alive](const std::optional<PrimerSendChoice>& choice) -> Future<void> {
+            if (!choice || !alive()) return readyFuture();
+            const PrimerSendChoice chosen = *choice;
+            return runSheetToolAction<Json>(actionHost(), kPrimerBusyText,
+                                            [this, chosen] { return primerTransferTask(chosen); })
+                .then([this, alive, easy = chosen.easy](
+                          const std::optional<Json>& document) -> Future<void> {
+                    if (!document || !alive()) return readyFuture();
+                    return openChosenPrimer(options_.openPrimer, screen(), *document, easy);
+                });
+        });
+}
+
+Future<Json> RescalerState::primerTransferTask(PrimerSendChoice choice) {
+    PrimerPreviews previews;
+    for (const SheetLayer* map : sheetsForPrimer(project_)) {
+        if (map->source->mime != kPdfMime) continue;
+        const auto found = mapSources_.find(map->id);
+        if (found != mapSources_.end() && found->second) {
+            previews[map->id] = found->second->previewBytes();
+        }
+    }
+    // The Rescaler sends no cropped copies.
+    return readyFuture(buildPrimerHandoff(project_, choice.allowApproximation, previews));
+}
+
+}  // namespace quillmark::sheets

@@ -1,0 +1,370 @@
+// "পরিমাপ করুন" of Map Splice and the Rescaler driven by their controls: the refusals before any
+// dialog, the measure-mode dialogs with their lists, notes and crop switch, cancelling, and the
+// document handed to the chosen workspace (with a cropped copy rendered from native tiles).
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <algorithm>
+
+#include "../map_splice_rest/map_splice_rest_fixture.h"
+#include "../rescaler_screen/rescaler_fixture.h"
+#include "framework/keys.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_label.h"
+#include "tools/sheets/map_splice_model.h"
+#include "tools/sheets/sheet_primer_handoff.h"
+#include "tools/sheets/sheet_tool_header.h"
+
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
+using Json = nlohmann::ordered_json;
+
+struct Opened {
+    Json document;
+    bool easy = false;
+};
+
+QImage decodedPng(const Json& url) {
+    const std::string text = url.get<std::string>();
+    const std::string prefix = "data:image/png;base64,";
+    QImage image;
+    if (text.rfind(prefix, 0) != 0) return image;
+    image.loadFromData(
+        QByteArray::fromBase64(QByteArray::fromStdString(text.substr(prefix.size()))), "PNG");
+    return image;
+}
+
+class SplicePrimerTest : public MapSpliceRestFixture {
+  protected:
+    // Two loaded sheets of 200 × 100 on each other, sheet 1 at 16 inches to the mile and 300 DPI;
+    // tiles are rendered from a half red, half blue picture.
+    MapSpliceState& ready() {
+        files.autoAnswer = [this](const FakeNativeFiles::Call& call) {
+            if (call.method == "openMapSource") {
+                call.answer(openReply());
+            } else if (call.method == "closeMapSource") {
+                call.answer(embedding::EncodableValue());
+            } else if (call.method == "renderMapTile") {
+                tileRequests.push_back(call.arguments);
+                QImage picture(200, 100, QImage::Format_ARGB32);
+                picture.fill(Qt::red);
+                const auto number = [&](const char* key) {
+                    return *mapsources::numberValue(&call.arg(key));
+                };
+                const QImage part = picture
+                                        .copy(QRectF(number("left"), number("top"),
+                                                     number("right") - number("left"),
+                                                     number("bottom") - number("top"))
+                                                  .toAlignedRect())
+                                        .scaled(static_cast<int>(number("width")),
+                                                static_cast<int>(number("height")));
+                call.answer(embedding::EncodableValue(testing::pngOf(part)));
+            }
+        };
+        MapSpliceOptions o = options();
+        o.openPrimer = [this](QWidget*, Json document, bool easy) {
+            opened.push_back({std::move(document), easy});
+            return framework::readyFuture();
+        };
+        screen = place(new MapSpliceScreen(o), QRect(0, 0, width, height));
+        pumpTurns();
+        state = screen->spliceState();
+        EXPECT_TRUE(pumpUntil([&] { return state->autosaveReady().isCompleted(); }));
+        state->openSpliceProject(newSpliceProject());
+        pumpTurns();
+        load(1, "one.png", 1);
+        load(2, "two.png", 2);
+        state->updateProject([](SpliceProject& p) {
+            for (SpliceSheetLayer& sheet : p.maps) {
+                sheet.center = {100, 50};
+                sheet.scale = 1;
+                sheet.rotation = 0;
+                sheet.affine.reset();
+                sheet.dpi = 300;
+            }
+            p.findSheet(1)->inchPerMile = 16;
+        });
+        pumpTurns();
+        return *state;
+    }
+    QWidget* measureDialog() { return waitForDialogControl<QWidget>("primer-send-dialog"); }
+    QString stateOf(std::int64_t sheetId) {
+        auto* label = framework::findByKey<QLabel>(
+            dialogPage(), QStringLiteral("primer-send-sheet-%1-state").arg(sheetId));
+        return label ? label->text() : QStringLiteral("(none)");
+    }
+    bool shown(const char* key) {
+        QWidget* w = framework::findByKey<QWidget>(dialogPage(), QString::fromUtf8(key));
+        return w && !w->isHidden();
+    }
+
+    std::vector<Opened> opened;
+    std::vector<embedding::EncodableValue> tileRequests;
+};
+
+TEST_F(SplicePrimerTest, ProblemsAreToldBeforeAnyDialog) {
+    struct Case {
+        const char* what;
+        std::function<void(SpliceProject&)> change;
+        RescTransferProblem problem;
+    };
+    const Case cases[] = {
+        {"every sheet hidden",
+         [](SpliceProject& p) {
+             for (SpliceSheetLayer& s : p.maps) s.visible = false;
+         },
+         RescTransferProblem::noMaps},
+        {"no scale on the reference", [](SpliceProject& p) { p.findSheet(1)->inchPerMile.reset(); },
+         RescTransferProblem::noScale},
+        {"nine sheets",
+         [](SpliceProject& p) {
+             for (int i = 0; i < 7; ++i) {
+                 SpliceSheetLayer extra = p.maps[1];
+                 extra.id = 10 + i;
+                 p.maps.push_back(extra);
+             }
+         },
+         RescTransferProblem::tooMany},
+    };
+    ready();
+    const SpliceProject original = state->project();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->updateProject([&](SpliceProject& p) {
+            p = original;
+            c.change(p);
+        });
+        pumpTurns();
+        click("splice-rail-measure");
+        EXPECT_EQ(dialogText("sheet-message-text"), u(transferProblemText(c.problem).c_str()));
+        EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "primer-send-dialog"), nullptr);
+        press("sheet-message-ok");
+    }
+    EXPECT_TRUE(opened.empty());
+    // Eight sheets are allowed.
+    state->updateProject([&](SpliceProject& p) {
+        p = original;
+        for (int i = 0; i < 6; ++i) {
+            SpliceSheetLayer extra = p.maps[1];
+            extra.id = 10 + i;
+            p.maps.push_back(extra);
+        }
+    });
+    click("splice-rail-measure");
+    ASSERT_NE(measureDialog(), nullptr);
+    press("primer-send-cancel");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(state->busyMessage());
+}
+
+TEST_F(SplicePrimerTest, TheDialogListsTheSheetsAndTheSwitchDecidesTheCrops) {
+    ready();
+    state->updateProject([](SpliceProject& p) {
+        SpliceSheetLayer* two = p.findSheet(2);
+        two->joined = true;
+        two->center = {300, 50};
+        two->masks.push_back({"keep", {{20, 10}, {120, 10}, {120, 60}, {20, 60}}, 0});
+        two->masks.push_back({"polygon", {{40, 20}, {60, 20}, {60, 40}}, 0});
+    });
+    pumpTurns();
+    click("splice-rail-measure");
+    ASSERT_NE(measureDialog(), nullptr);
+    EXPECT_EQ(stateOf(1), u("রেফারেন্স"));
+    EXPECT_EQ(stateOf(2), u("জয়েন্ট হয়েছে"));
+    auto* scale = framework::findByKey<ValueRow>(dialogPage(), "primer-send-scale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->labelText()->text(), u("স্কেল (সিট ১)"));
+    EXPECT_EQ(scale->valueText()->text(), u("১৬ ইঞ্চি = ১ মাইল"));
+    EXPECT_FALSE(shown("primer-send-note-unjoined"));
+    EXPECT_FALSE(shown("primer-send-note-affine"));
+    auto* crop = framework::findByKey<QCheckBox>(dialogPage(), "primer-send-crop");
+    ASSERT_NE(crop, nullptr);
+    EXPECT_TRUE(crop->isChecked());
+    EXPECT_FALSE(shown("primer-send-mask-note"));
+    crop->setChecked(false);
+    EXPECT_TRUE(shown("primer-send-mask-note"));
+    crop->setChecked(true);
+    EXPECT_FALSE(shown("primer-send-mask-note"));
+
+    press("primer-handoff-easy");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    pumpTurns();
+    EXPECT_FALSE(state->busyMessage());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].easy);
+    const Json& layer = opened[0].document["mapLayersData"][1];
+    EXPECT_EQ(layer["mapSplice"]["croppedCopy"], true);
+    EXPECT_EQ(layer["mapSplice"]["cropLocalRect"], (Json{20.0, 10.0, 120.0, 60.0}));
+    // The copy is the crop at source resolution: 100 × 50 pixels, its erased corner empty.
+    const QImage copy = decodedPng(layer["imageDataUrl"]);
+    EXPECT_EQ(copy.size(), QSize(100, 50));
+    EXPECT_EQ(copy.pixelColor(5, 40), QColor(Qt::red));
+    EXPECT_EQ(copy.pixelColor(35, 12).alpha(), 0);  // image (55, 22), inside the erased triangle
+    EXPECT_EQ(tileRequests.size(), 1u);
+    EXPECT_DOUBLE_EQ(layer["x"].get<double>(), 220);
+    EXPECT_EQ(opened[0].document["mapSpliceTransfer"]["sheetOrder"], (Json{1, 2}));
+}
+
+TEST_F(SplicePrimerTest, WithTheSwitchOffTheSheetsGoWholeToTheAdvancedEditor) {
+    ready();
+    state->updateProject([](SpliceProject& p) {
+        p.findSheet(2)->masks.push_back({"keep", {{20, 10}, {120, 60}}, 0});
+        p.findSheet(2)->affine = RescAffine{1, 0.1, -0.1, 1, 5, 5};
+    });
+    pumpTurns();
+    // The page menu's entry opens the same dialog.
+    const std::vector<ToolbarMenuEntry> entries = sheetToolMenuEntries(*state);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const ToolbarMenuEntry& e) {
+        return e.key == QStringLiteral("splice-menu-measure");
+    });
+    ASSERT_NE(entry, entries.end());
+    EXPECT_EQ(entry->label, u("পরিমাপ করুন"));
+    entry->action();
+    ASSERT_NE(measureDialog(), nullptr);
+    EXPECT_EQ(stateOf(2), u("জয়েন্ট বাকি"));
+    EXPECT_TRUE(shown("primer-send-note-unjoined"));
+    EXPECT_TRUE(shown("primer-send-note-affine"));
+    framework::findByKey<QCheckBox>(dialogPage(), "primer-send-crop")->setChecked(false);
+    press("primer-handoff-advance");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    EXPECT_FALSE(opened[0].easy);
+    const Json& layer = opened[0].document["mapLayersData"][1];
+    EXPECT_EQ(layer["mapSplice"]["croppedCopy"], false);
+    EXPECT_EQ(layer["mapSplice"]["masksNotTransferred"], 1);
+    EXPECT_EQ(layer["rescaler"]["affineApproximated"], true);
+    EXPECT_TRUE(tileRequests.empty());
+}
+
+TEST_F(SplicePrimerTest, EraseMasksAloneShowTheNoteWithoutASwitch) {
+    ready();
+    state->updateProject([](SpliceProject& p) {
+        p.findSheet(2)->masks.push_back({"polygon", {{40, 20}, {60, 20}, {60, 40}}, 0});
+    });
+    click("splice-rail-measure");
+    ASSERT_NE(measureDialog(), nullptr);
+    EXPECT_EQ(framework::findByKey<QCheckBox>(dialogPage(), "primer-send-crop"), nullptr);
+    EXPECT_TRUE(shown("primer-send-mask-note"));
+    press("primer-handoff-advance");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0].document["mapLayersData"][1]["mapSplice"]["croppedCopy"], false);
+}
+
+class RescalerPrimerTest : public RescalerFixture {
+  protected:
+    // Base map 1 and comparable map 2 loaded, the comparable listed first in the project.
+    RescalerState& ready() {
+        RescalerOptions o = options();
+        o.openPrimer = [this](QWidget*, Json document, bool easy) {
+            opened.push_back({std::move(document), easy});
+            return framework::readyFuture();
+        };
+        screen = place(new RescalerScreen(o), QRect(0, 0, width, height));
+        pumpTurns();
+        state = screen->rescalerState();
+        EXPECT_TRUE(pumpUntil([&] { return state->autosaveReady().isCompleted(); }));
+        pumpTurns();
+        load(1, "base.png", 1);
+        load(2, "overlay.png", 2);
+        state->updateProject([](SheetProject& p) {
+            std::reverse(p.maps.begin(), p.maps.end());
+            for (SheetLayer& map : p.maps) {
+                map.center = {100, 50};
+                map.scale = 1;
+                map.dpi = 300;
+                map.recolor = false;
+                map.masks.clear();
+            }
+        });
+        pumpTurns();
+        return *state;
+    }
+    void closeMessage() { press("sheet-message-ok"); }
+    void click(const char* key) {
+        auto* button = framework::findByKey<QPushButton>(screen, QString::fromUtf8(key));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+        pumpTurns();
+    }
+    std::vector<Opened> opened;
+};
+
+TEST_F(RescalerPrimerTest, WithoutAScaleTheRescalerSaysSoBeforeAnyDialog) {
+    ready();
+    click("resc-rail-measure");
+    EXPECT_EQ(dialogText("sheet-message-text"),
+              QString::fromUtf8("আগে ভিত্তি (সাবেক) ম্যাপের স্কেল নির্ধারণ করুন — তবেই Primer-এ "
+                                "সঠিক মাপ হবে।"));
+    EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "primer-mode-dialog"), nullptr);
+    closeMessage();
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(RescalerPrimerTest, TheBaseMapGoesFirstAfterTheModeIsChosen) {
+    ready();
+    state->updateProject([](SheetProject& p) {
+        p.findSheet(1)->inchPerMile = 16;
+        p.findSheet(2)->scale = 0.5;  // drawn at twice the base map's scale
+    });
+    pumpTurns();
+    click("resc-rail-measure");
+    ASSERT_NE(waitForDialogControl<QWidget>("primer-mode-dialog"), nullptr);
+    auto* scale = framework::findByKey<ValueRow>(dialogPage(), "primer-mode-scale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->valueText()->text(), QString::fromUtf8("১৬ ইঞ্চি = ১ মাইল"));
+    auto own = [&](std::int64_t id) {
+        auto* label = framework::findByKey<QLabel>(
+            dialogPage(), QStringLiteral("primer-mode-map-%1-state").arg(id));
+        return label ? label->text() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(own(1), QString::fromUtf8("১৬ ইঞ্চি = ১ মাইল"));
+    EXPECT_EQ(own(2), QString::fromUtf8("৩২ ইঞ্চি = ১ মাইল"));
+    EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "primer-mode-note-masks"), nullptr);
+    EXPECT_EQ(framework::findByKey<QWidget>(dialogPage(), "primer-mode-note-affine"), nullptr);
+    press("primer-handoff-easy");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    EXPECT_TRUE(opened[0].easy);
+    const Json& doc = opened[0].document;
+    ASSERT_EQ(doc["mapLayersData"].size(), 2u);
+    EXPECT_EQ(doc["mapLayersData"][0]["rescaler"]["mapId"], 1);
+    EXPECT_EQ(doc["mapLayersData"][1]["rescaler"]["mapId"], 2);
+    EXPECT_DOUBLE_EQ(doc["feetPerPixel"].get<double>(), 1.1);
+    EXPECT_EQ(doc["rescalerTransfer"]["originatingTool"], "comparative-rescaler");
+    EXPECT_FALSE(doc.contains("mapSpliceTransfer"));
+    EXPECT_FALSE(state->busyMessage());
+
+    // The header menu's entry asks the same; cancelling opens nothing more.
+    const std::vector<ToolbarMenuEntry> entries = sheetToolMenuEntries(*state);
+    ASSERT_EQ(entries.at(3).key, QStringLiteral("resc-menu-measure"));
+    entries.at(3).action();
+    ASSERT_NE(waitForDialogControl<QWidget>("primer-mode-dialog"), nullptr);
+    press("primer-mode-cancel");
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillmark::sheets
+
+namespace quillmark::sheets {
+namespace {
+
+// The simple workspace cannot take handed maps yet: choosing it must say so instead of opening
+// an empty workspace as if the maps had gone.
+TEST(PrimerHandoffOpening, TheSimpleWorkspaceRefusesHandedMapsWithAMessage) {
+    Json document = Json::object();
+    document["format"] = "qmk-measure-v1";
+    const framework::Future<void> opened = openPrimerWithHandoff(nullptr, document, true);
+    ASSERT_TRUE(opened.isCompleted());
+    ASSERT_TRUE(opened.hasError());
+    try {
+        std::rethrow_exception(opened.error());
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), kEasyHandoffUnavailableText);
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::sheets
