@@ -1,17 +1,20 @@
 // The written files opened by programs nobody here wrote: the AutoCAD and R12 DXF files by GDAL's
-// ogrinfo and by ezdxf's audit, the preview PNG by pngcheck.
+// ogrinfo and by ezdxf's audit, the preview PNG by pngcheck, the picture PDF of the print page by
+// qpdf and pdfimages.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "../framework/test_support.h"
 #include "export_fixture.h"
 #include "freeform/export/autocad_export_drawing.h"
 #include "freeform/export/export_file.h"
+#include "freeform/export/page_capture.h"
 #include "freeform/export/print_preview.h"
 
 namespace quillmark::testing {
@@ -142,6 +145,32 @@ TEST(ExportInterop, PreviewPngPassesPngcheck) {
     const ToolRun check = run("pngcheck", {"-v", path});
     EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     EXPECT_TRUE(check.output.contains("679 x 960")) << check.output.toStdString();
+}
+
+TEST(ExportInterop, PicturePdfOfThePrintPagePassesQpdfAndHoldsOneA4Jpeg) {
+    ensureCoreApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto pdf = freeform::printPageAsImagePdf([](QPainter& p) {
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRect(60, 60, freeform::kPageWidth - 120, freeform::kPageHeight - 120);
+        p.fillRect(QRectF(200, 200, 400, 300), Qt::darkGreen);
+    });
+    ASSERT_TRUE(pumpUntil([&] { return pdf.isCompleted(); }));
+    ASSERT_FALSE(pdf.hasError());
+    const QString path = writeFile(dir, "page.pdf", pdf.value());
+    const ToolRun check = run("qpdf", {"--check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+    EXPECT_TRUE(check.output.contains("No syntax or stream encoding errors"))
+        << check.output.toStdString();
+    const ToolRun info = run("pdfinfo", {path});
+    EXPECT_EQ(info.exitCode, 0) << info.output.toStdString();
+    EXPECT_TRUE(info.output.contains("595.28 x 841.89 pts (A4)")) << info.output.toStdString();
+    const ToolRun images = run("pdfimages", {"-list", path});
+    EXPECT_EQ(images.exitCode, 0) << images.output.toStdString();
+    // One image of the captured size at ratio 1.5, stored as JPEG.
+    EXPECT_TRUE(images.output.contains(QRegularExpression("1697\\s+2400\\s+rgb\\s+3\\s+8\\s+jpeg")))
+        << images.output.toStdString();
 }
 
 }  // namespace

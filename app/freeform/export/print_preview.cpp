@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QPainter>
 #include <QTimer>
 #include <cmath>
 #include <stdexcept>
@@ -26,30 +25,6 @@ std::vector<std::uint8_t> encodePng(const QImage& image) {
 }
 
 }  // namespace
-
-framework::Future<QImage> renderPageImage(PagePainter painter, double pixelRatio) {
-    framework::Promise<QImage> promise;
-    QTimer::singleShot(0, [promise, painter = std::move(painter), pixelRatio]() mutable {
-        try {
-            const int width = static_cast<int>(std::lround(kPageWidth * pixelRatio));
-            const int height = static_cast<int>(std::lround(kPageHeight * pixelRatio));
-            if (width <= 0 || height <= 0) throw std::invalid_argument("empty page image");
-            QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-            if (image.isNull()) throw std::runtime_error("page image could not be allocated");
-            image.fill(Qt::white);
-            {
-                QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.scale(pixelRatio, pixelRatio);
-                if (painter) painter(p);
-            }
-            promise.complete(std::move(image));
-        } catch (...) {
-            promise.completeError(std::current_exception());
-        }
-    });
-    return promise.future();
-}
 
 PrintSheetPreview::PrintSheetPreview(PagePainter painter,
                                      std::function<void(const std::string&)> showError,
@@ -91,7 +66,7 @@ framework::Future<void> renderPrintPreviewImage(const std::shared_ptr<PrintSheet
     preview->status_ = kPreparing;
     if (preview->redraw_) preview->redraw_();
     const double ratio = kPreviewPixelRatio;
-    return renderPageImage(preview->painter_, ratio)
+    return capturePageImage(preview->painter_, ratio)
         .then([](const QImage& image) {
             // The intermediate image goes with this continuation; only the PNG is kept.
             return encodePng(image);

@@ -12,23 +12,11 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "freeform/export/page_capture.h"
 
-class QPainter;
 class QTimer;
 
 namespace quillmark::freeform {
-
-// The logical size of the A4 page the print painter draws.
-inline constexpr int kPageWidth = 1131;
-inline constexpr int kPageHeight = 1600;
-inline constexpr double kPreviewPixelRatio = 0.6;
-
-// Paints the page in logical units (1131 x 1600) with the painter it is given.
-using PagePainter = std::function<void(QPainter&)>;
-
-// Paints the page into an image of round(1131 x ratio) by round(1600 x ratio) pixels on the next
-// turn of the UI thread; an exception of the painter fails the future.
-framework::Future<QImage> renderPageImage(PagePainter painter, double pixelRatio = 1.5);
 
 // The preview state of the print sheet.
 class PrintSheetPreview {

@@ -4,6 +4,7 @@
 #include "tools/easy_measure/easy_canvas_widget.h"
 #include "tools/easy_measure/easy_dxf_import.h"
 #include "tools/easy_measure/easy_finish_plot.h"
+#include "tools/easy_measure/easy_first_use.h"
 #include "tools/easy_measure/easy_geo_controls.h"
 #include "tools/easy_measure/easy_geo_mode.h"
 #include "tools/easy_measure/easy_map_kmz_panel.h"
@@ -309,6 +310,8 @@ void EasyWorkspace::dispose() {
     periodicTimer_.reset();
     calibrationDelayTimer_.reset();
     calibrationHintTimer_.reset();
+    // The rail's pulsing ring owns a running controller.
+    if (toolSide_) toolSide_->releasePulse();
     modelListener_.reset();
     model_->onHint = nullptr;
     model_->onChanged = nullptr;
@@ -775,6 +778,8 @@ void EasyWorkspace::createFrame() {
         "QLabel{background: rgba(15,23,42,230); color: #E2E8F0; border-radius: 20px; "
         "padding: 10px 16px;}"));
     hint_->hide();
+    // Once per user: the steps of a first measurement.
+    firstUseHint_ = installFirstUseHint(*this, root);
 
     busy_ = new QWidget(root);
     framework::setKey(busy_, QStringLiteral("easy-busy"));
@@ -853,6 +858,7 @@ void EasyWorkspace::placeOverlays() {
     placeEasySidePanels(*this, area, std::max(0, header_->height() - 96) + 104);
     placeSideMarkPanel(*this, area, std::max(0, header_->height() - 96) + 104);
     placeEasyGeoLayers(*this, area, header_->height());
+    firstUseHint_->place(area.width(), header_->height() + 12);
     busy_->setGeometry(area);
     if (busy_->isVisible()) busy_->raise();
 }

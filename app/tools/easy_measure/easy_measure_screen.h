@@ -37,6 +37,7 @@ class QVBoxLayout;
 namespace quillmark::easy {
 
 class EasyCanvasWidget;
+class EasyFirstUseHint;
 class EasyStartCard;
 class EasyToolSide;
 
@@ -97,6 +98,9 @@ class EasyWorkspace : public framework::ScreenState {
     // The tool rail, finish button, mode bar and bottom column (null before the first build).
     EasyToolSide* toolSide() const { return toolSide_.get(); }
     EasyStartCard* startCard() const { return startCard_; }
+    // The card shown to a user who opens the workspace for the first time (null before the
+    // first build).
+    EasyFirstUseHint* firstUseHint() const { return firstUseHint_; }
     // Completes once the start-up steps (settings file, autosave folder, periodic check) ran.
     framework::Future<void> startedUp() const { return startedUp_; }
 
@@ -221,6 +225,7 @@ class EasyWorkspace : public framework::ScreenState {
     std::vector<QWidget*> manageChips_;
     QHBoxLayout* toolbarRow_ = nullptr;
     QLabel* hint_ = nullptr;
+    EasyFirstUseHint* firstUseHint_ = nullptr;
     QWidget* busy_ = nullptr;
     QLabel* busyLabel_ = nullptr;
     bool subtitleGeo_ = false;

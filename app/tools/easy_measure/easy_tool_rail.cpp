@@ -27,6 +27,7 @@
 #include "tools/easy_measure/easy_selection_actions.h"
 #include "tools/easy_measure/easy_style_sheet.h"
 #include "tools/easy_measure/easy_survey_sheet.h"
+#include "tools/easy_measure/easy_tool_pulse.h"
 #include "tools/easy_measure/easy_undo_column.h"
 
 namespace quillmark::easy {
@@ -488,9 +489,27 @@ void EasyToolSide::rebuildModeBar() {
     }
 }
 
+void EasyToolSide::releasePulse() {
+    delete pulse_.data();
+    pulse_.clear();
+    pulseFor_.clear();
+}
+
+void EasyToolSide::refreshPulse() {
+    const QString wanted = waitingToolKey(workspace_.plotPickAction()).value_or(QString());
+    if (wanted == pulseFor_ && (wanted.isEmpty() || pulse_)) return;
+    releasePulse();
+    if (wanted.isEmpty()) return;
+    if (auto* button = framework::findByKey<QWidget>(rail_, wanted)) {
+        pulse_ = new EasyToolPulse(button);
+        pulseFor_ = wanted;
+    }
+}
+
 void EasyToolSide::refresh(bool content) {
     content_ = content;
     for (const auto& r : refreshers_) r();
+    refreshPulse();
     const bool action = actionMode();
     const bool railShown = content && !action && !workspace_.rotatePanelOpen();
     rail_->setVisible(railShown && !railHidden_);

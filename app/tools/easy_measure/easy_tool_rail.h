@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "tools/easy_measure/easy_tool_pulse.h"
 
 class QVariantAnimation;
 class QVBoxLayout;
@@ -105,8 +106,13 @@ class EasyToolSide {
     EasyToolRailScroll* railScroll() const { return scroll_; }
     EasyBottomColumn* bottomColumn() const { return bottom_; }
     QWidget* modeBar() const { return modeBar_; }
+    // The pulsing ring on the rail button that waits for the user (null while none waits).
+    EasyToolPulse* pulse() const { return pulse_; }
+    // Removes the ring and its pulse controller.
+    void releasePulse();
 
   private:
+    void refreshPulse();
     void buildRail();
     void rebuildModeBar();
     bool actionMode() const;
@@ -126,6 +132,8 @@ class EasyToolSide {
     std::string modeBarFor_;
     int modeBarPoints_ = -1;
     EasyBottomColumn* bottom_ = nullptr;
+    QPointer<EasyToolPulse> pulse_;
+    QString pulseFor_;
     std::vector<std::function<void()>> refreshers_;
     bool content_ = false;
 };

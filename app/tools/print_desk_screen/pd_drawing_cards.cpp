@@ -14,6 +14,7 @@
 #include "tools/print_desk/pd_intake.h"
 #include "tools/print_desk/pd_json.h"
 #include "tools/print_desk_screen/pd_colour_picker.h"
+#include "tools/print_desk_screen/pd_drawing_preview.h"
 #include "tools/print_desk_screen/pd_editor_panels.h"
 #include "tools/print_desk_screen/pd_element_geometry.h"
 #include "tools/print_desk_screen/pd_step_panel.h"
@@ -493,6 +494,12 @@ PdPlotStyleCard::PdPlotStyleCard(PdController& controller, QWidget* parent)
     if (!found) return;
     const PdElement e = *found;
     PdController& c = controller;
+    // The drawing as it prints with the colours and sizes chosen below; the card is rebuilt
+    // after every change, so the preview follows each one.
+    auto* preview = new PdDrawingPreviewCanvas();
+    preview->setFixedHeight(140);
+    preview->setElement(std::make_shared<const PdElement>(e));
+    addChild(preview);
     const auto colourOf = [&e](const char* key) {
         const std::string v = e.text(key);
         return q(v.empty() ? jsonText(printReadyStyle(), key) : v);

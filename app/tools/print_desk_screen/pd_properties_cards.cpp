@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "framework/keys.h"
@@ -12,6 +13,7 @@
 #include "tools/print_desk/pd_layout.h"
 #include "tools/print_desk/pd_scale.h"
 #include "tools/print_desk_screen/pd_colour_picker.h"
+#include "tools/print_desk_screen/pd_drawing_preview.h"
 #include "tools/print_desk_screen/pd_hit_test.h"
 #include "tools/print_desk_screen/pd_panel_controls.h"
 #include "tools/print_desk_screen/pd_properties_sheet.h"
@@ -356,6 +358,12 @@ QWidget* buildDrawingColourCard(PdController& controller, const PdElement& eleme
     spec.title = QStringLiteral("রং");
     spec.key = QStringLiteral("pd-props-colour-card");
     auto* card = new PdSectionCard(spec);
+    // The drawing as it prints with these colours; the sheet is rebuilt after every change, so
+    // the preview follows each one.
+    auto* preview = new PdDrawingPreviewCanvas();
+    preview->setFixedHeight(140);
+    preview->setElement(std::make_shared<const PdElement>(element));
+    card->addChild(preview);
     PdController& c = controller;
     const std::string id = element.id();
     struct Entry {
