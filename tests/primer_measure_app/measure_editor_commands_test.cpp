@@ -162,10 +162,10 @@ TEST_F(WiredCommandsTest, ControlsOfTheBarsRunTheCommandsOfTheirLibraries) {
          selectFirstPlot,
          {"tool-header-more", "measure-menu-model", "print-area-all"},
          shows("model-output-paper")},
-        {"export sheet",
+        {"print and export menu",
          selectFirstPlot,
          {"tool-header-more", "measure-menu-export"},
-         shows("measure-export-model")},
+         shows("measure-output-model")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -594,5 +594,126 @@ TEST_F(CanvasPointer, PointToolTapOnACornerOffersItsDeletion) {
     EXPECT_EQ(items()[0].points[1], (MeasurePoint{130, 120}));
 }
 
+
+// A held press opens the context press after 500 ms in every tool but the draw tools; its
+// release then taps nothing.
+TEST_F(CanvasPointer, LongPressOpensTheContextPressExceptWhileDrawing) {
+    std::vector<QPointF> presses;
+    view->pointer().onContextPress = [&presses](QPointF p) { presses.push_back(p); };
+    QTimer& timer = view->pointer().longPressTimer();
+    struct Case {
+        MeasureEditorTool tool;
+        bool opens;
+    };
+    for (const Case c : {Case{MeasureEditorTool::pan, true}, Case{MeasureEditorTool::select, true},
+                         Case{MeasureEditorTool::mapAlign, true},
+                         Case{MeasureEditorTool::modelWindow, true},
+                         Case{MeasureEditorTool::draw, false}, Case{MeasureEditorTool::line, false}}) {
+        SCOPED_TRACE(primer::measureToolName(c.tool));
+        presses.clear();
+        taps.clear();
+        if (c.tool == MeasureEditorTool::mapAlign) {
+            recordTaps();
+        } else {
+            state->tool = c.tool;
+        }
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
+        EXPECT_EQ(timer.isActive(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(timer.interval(), 500);
+            ASSERT_TRUE(pumpUntil([&] { return !presses.empty(); }));
+            EXPECT_EQ(presses, (std::vector<QPointF>{QPointF(300, 200)}));
+        } else {
+            QTest::qWait(600);
+            EXPECT_TRUE(presses.empty()) << "the draw tools hold for the loupe";
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(300, 200));
+        EXPECT_TRUE(taps.empty()) << "the release of a long press is no tap";
+        EXPECT_FALSE(view->gesture().longPressed);
+        editor->document.currentPoints.clear();
+        editor->document.nativeLineDraft.clear();
+    }
+    EXPECT_FALSE(view->gesture().modelWindowRect.has_value());
+}
+
+TEST_F(CanvasPointer, LongPressNeedsAStillSinglePrimaryPress) {
+    std::vector<QPointF> presses;
+    view->pointer().onContextPress = [&presses](QPointF p) { presses.push_back(p); };
+    auto& pointer = view->pointer();
+    QTimer& timer = pointer.longPressTimer();
+    state->tool = MeasureEditorTool::select;
+    // Within the 8-pixel slop the timer keeps running; beyond it the press is a drag.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(view, QPoint(306, 205));
+    EXPECT_TRUE(timer.isActive());
+    QTest::mouseMove(view, QPoint(309, 200));
+    EXPECT_FALSE(timer.isActive());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(309, 200));
+    // A second finger makes it a pinch.
+    pointer.pointerDown(pointerAt(1, QPoint(300, 200)));
+    EXPECT_TRUE(timer.isActive());
+    pointer.pointerDown(pointerAt(2, QPoint(400, 300)));
+    EXPECT_FALSE(timer.isActive());
+    pointer.pointerUp(pointerAt(2, QPoint(400, 300)));
+    pointer.pointerUp(pointerAt(1, QPoint(300, 200)));
+    // A right click opens at once and starts no timer; an early release stops it.
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(300, 200));
+    EXPECT_FALSE(timer.isActive());
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(300, 200));
+    EXPECT_EQ(presses.size(), 1u);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_FALSE(timer.isActive());
+    // Esc while held ends it too.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(timer.isActive());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_EQ(presses.size(), 1u);
+}
+
+TEST_F(CanvasPointer, LongPressOnACornerPutsItBackAndRecordsNothing) {
+    items().push_back(plot({{0, 0}, {100, 0}, {100, 100}}));
+    state->tool = MeasureEditorTool::select;
+    state->itemSelection() = {0};
+    int presses = 0;
+    view->pointer().onContextPress = [&presses](QPointF) { ++presses; };
+    // The corner follows a small move at once, but a long press means the menu.
+    QTest::mousePress(view, Qt::LeftButton, {}, at(100, 0));
+    QTest::mouseMove(view, at(100, 0) + QPoint(4, 4));
+    EXPECT_EQ(items()[0].points[1], (MeasurePoint{102, 2}));
+    ASSERT_TRUE(pumpUntil([&] { return presses == 1; }));
+    EXPECT_EQ(items()[0].points[1], (MeasurePoint{100, 0}));
+    // Moves after it and the release change nothing.
+    QTest::mouseMove(view, at(140, 40));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(140, 40));
+    EXPECT_EQ(items()[0].points[1], (MeasurePoint{100, 0}));
+    EXPECT_EQ(undoCount(), 0u);
+    EXPECT_EQ(state->viewTransform(), kView);
+    // The next press is an ordinary drag again.
+    QTest::mousePress(view, Qt::LeftButton, {}, at(100, 0));
+    QTest::mouseMove(view, at(120, 10));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(120, 10));
+    EXPECT_EQ(items()[0].points[1], (MeasurePoint{120, 10}));
+    EXPECT_EQ(undoCount(), 1u);
+}
+
+TEST_F(CanvasPointer, LongPressEndsARubberBandUnselected) {
+    items().push_back(plot({{0, 0}, {10, 0}, {10, 10}}));
+    state->tool = MeasureEditorTool::select;
+    std::vector<QRectF> boxes;
+    view->pointer().onSelectInRect = [&boxes](const QRectF& r, bool) { boxes.push_back(r); };
+    int presses = 0;
+    view->pointer().onContextPress = [&presses](QPointF) { ++presses; };
+    QTest::mousePress(view, Qt::LeftButton, {}, at(-20, -20));
+    EXPECT_TRUE(view->gesture().selectionRect.has_value());
+    ASSERT_TRUE(pumpUntil([&] { return presses == 1; }));
+    EXPECT_FALSE(view->gesture().selectionRect.has_value());
+    QTest::mouseMove(view, at(60, 60));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(60, 60));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(state->itemSelection().empty());
+}
+
 }  // namespace
 }  // namespace quillmark::testing

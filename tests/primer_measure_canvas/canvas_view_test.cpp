@@ -13,6 +13,7 @@
 #include "tools/primer_measure/measure_settings.h"
 #include "tools/primer_measure/measure_tools.h"
 #include "tools/primer_measure_canvas/measure_corner_pin.h"
+#include "tools/primer_measure_canvas/measure_print_window.h"
 #include "tools/primer_measure_canvas/measure_view_math.h"
 
 namespace quillmark::testing {
@@ -319,6 +320,33 @@ TEST_F(CanvasView, ACanvasThatGoesLateKeepsTheNewerCanvasSize) {
 
     delete newer;  // the canvas that reports the size takes its reader with it
     EXPECT_FALSE(static_cast<bool>(state->canvasSize));
+}
+
+
+// A print window kept by the model print stays marked on the canvas (tinted blue under its
+// label) until it is dropped.
+TEST_F(CanvasView, HeldPrintWindowIsDrawnUntilDropped) {
+    // The window covers drawing (50, 50)-(150, 120): canvas (200, 150)-(400, 290).
+    const QPoint inside(300, 240);
+    const QPoint outside(600, 500);
+    const auto pixel = [this](QPoint p) { return view->grab().toImage().pixelColor(p); };
+    const QColor plain = pixel(inside);
+    primer::setHeldPrintWindow(*state, QRectF(QPointF(50, 50), QPointF(150, 120)));
+    ASSERT_EQ(primer::heldPrintWindow(*state), QRectF(QPointF(50, 50), QPointF(150, 120)));
+    state->update();
+    const QColor marked = pixel(inside);
+    EXPECT_NE(marked, plain);
+    EXPECT_GT(marked.blue(), plain.blue());
+    EXPECT_EQ(pixel(outside), plain);
+    // The window is the editor's own: another editor holds none.
+    auto other = primer::MeasureEditor::create(host.get());
+    primer::MeasureEditorState otherState(other);
+    EXPECT_FALSE(primer::heldPrintWindow(otherState).has_value());
+
+    primer::setHeldPrintWindow(*state, std::nullopt);
+    state->update();
+    EXPECT_FALSE(primer::heldPrintWindow(*state).has_value());
+    EXPECT_EQ(pixel(inside), plain);
 }
 
 }  // namespace

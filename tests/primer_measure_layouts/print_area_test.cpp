@@ -350,6 +350,111 @@ TEST_F(ExportMenuEditor, EditorMenuRowsAndClosingWithoutChoice) {
     EXPECT_EQ(dialogPage(), nullptr);
 }
 
+// Every command row in menu order; the source map row only while a layer qualifies.
+TEST(ExportMenu, SourceMapRowSitsBetweenTheModelPrintAndTheKinds) {
+    std::vector<std::string> ran;
+    const auto runs = [&ran](const char* what) { return [&ran, what] { ran.push_back(what); }; };
+    ExportMenuActions actions;
+    actions.saveProject = runs("project");
+    actions.sendToPrintDesk = runs("desk");
+    actions.plotDxf = runs("plot-dxf");
+    actions.coordinateReport = runs("coordinates");
+    actions.modelPrint = runs("model");
+    actions.saveSourceMap = runs("tiff");
+    for (const DrawingExportKind& kind : drawingExportKinds()) actions.drawingKinds.push_back(kind.id);
+    actions.exportDrawing = [&ran](const std::string& kind) { ran.push_back(kind); };
+
+    const std::vector<ExportMenuRow> rows = exportMenuRows(actions);
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows[5].key, "measure-output-source-map");
+    EXPECT_EQ(rows[5].title, kMenuSourceMapTitle);
+    EXPECT_EQ(rows[5].subtitle, kMenuSourceMapSubtitle);
+    EXPECT_EQ(rows[6].key, "measure-output-export-pdf");
+    EXPECT_EQ(rows[15].key, "measure-output-export-csv");
+    for (const ExportMenuRow& row : rows) row.run();
+    EXPECT_EQ(ran, (std::vector<std::string>{"project", "desk", "plot-dxf", "coordinates", "model",
+                                             "tiff", "pdf", "png-transparent", "png-white",
+                                             "png-map", "jpg", "svg", "dxf", "dxf-map",
+                                             "survey-csv", "csv"}));
+    actions.saveSourceMap = {};
+    EXPECT_EQ(exportMenuRows(actions).size(), 15u);
+}
+
+TEST(ExportMenu, SourceMapSizeDropsTheFraction) {
+    struct Case {
+        double width;
+        double height;
+        const char* text;
+    };
+    for (const Case& c : {Case{7016, 4961, "7016 × 4961 px"}, Case{7016.9, 4961.5, "7016 × 4961 px"},
+                          Case{0.4, 12, "0 × 12 px"}, Case{NAN, INFINITY, "0 × 0 px"}}) {
+        EXPECT_EQ(sourceMapSizeText(c.width, c.height), c.text) << c.width << " " << c.height;
+    }
+}
+
+TEST_F(ExportMenuEditor, MenuIsTitledAndOffersTheSourceMapOnlyWhenALayerQualifies) {
+    std::vector<std::size_t> saved;
+    std::vector<SourceMapChoice> qualifying;
+    ExportMenuServices services;
+    services.sourceMaps = [&qualifying](const MeasureEditorState&) { return qualifying; };
+    services.saveSourceMapTiff = [&saved](MeasureEditorState&, std::size_t layer) {
+        saved.push_back(layer);
+        return framework::readyFuture();
+    };
+    // No layer keeps its source: no row, the fifteen others stay.
+    EXPECT_EQ(exportMenuRows(editorExportMenuActions(*state, services)).size(),
+              5 + availableDrawingExportKinds({}).size());
+
+    qualifying = {{2, "mouza.tif", 7016, 4961}};
+    auto shown = showExportMenu(*state, services);
+    ASSERT_TRUE(testing::pumpUntil([&] { return dialogPage() != nullptr; }));
+    bool titled = false;
+    for (const QLabel* label : dialogPage()->findChildren<QLabel*>()) {
+        titled = titled || label->text() == QString::fromUtf8("প্রিন্ট ও এক্সপোর্ট");
+    }
+    EXPECT_TRUE(titled);
+    auto* row = framework::findByKey<QPushButton>(dialogPage(), "measure-output-source-map");
+    ASSERT_NE(row, nullptr);
+    // One qualifying layer is saved without a choice.
+    row->click();
+    ASSERT_TRUE(testing::pumpUntil([&] { return shown.isCompleted(); }));
+    ASSERT_TRUE(testing::pumpUntil([&] { return !saved.empty(); }));
+    EXPECT_EQ(saved, std::vector<std::size_t>{2});
+    EXPECT_EQ(dialogPage(), nullptr);
+}
+
+TEST_F(ExportMenuEditor, TwoSourceMapsAreChosenFromASheet) {
+    const std::vector<SourceMapChoice> choices = {{0, "sheet-1.pdf", 7016, 4961},
+                                                  {3, "mouza.tif", 5000.7, 3000.2}};
+    std::vector<std::size_t> saved;
+    const auto save = [&saved](MeasureEditorState&, std::size_t layer) {
+        saved.push_back(layer);
+        return framework::readyFuture();
+    };
+    // Dismissed: nothing is saved.
+    auto done = saveSourceMapOf(*state, choices, save);
+    ASSERT_TRUE(testing::pumpUntil([&] { return dialogPage() != nullptr; }));
+    framework::closeModal(framework::findByKey<QWidget>(dialogPage(), "measure-source-map-0"));
+    ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_TRUE(saved.empty());
+
+    done = saveSourceMapOf(*state, choices, save);
+    ASSERT_TRUE(testing::pumpUntil([&] { return dialogPage() != nullptr; }));
+    auto* second = framework::findByKey<QPushButton>(dialogPage(), "measure-source-map-3");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), QStringLiteral("mouza.tif\n5000 × 3000 px"));
+    EXPECT_EQ(framework::findByKey<QPushButton>(dialogPage(), "measure-source-map-0")->text(),
+              QStringLiteral("sheet-1.pdf\n7016 × 4961 px"));
+    second->click();
+    ASSERT_TRUE(testing::pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(saved, std::vector<std::size_t>{3});
+
+    // None qualifies: nothing opens.
+    done = saveSourceMapOf(*state, {}, save);
+    EXPECT_TRUE(done.isCompleted());
+    EXPECT_EQ(dialogPage(), nullptr);
+}
+
 TEST(MeasurementReport, RowsAndTotal) {
     MeasureDocument document;
     document.drawingStyle = normalizeDrawingSettings(std::nullopt);

@@ -2,6 +2,10 @@
 // the selected symbols together; and the side command row.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +16,7 @@
 #include "tools/primer_measure_style/measure_item_styles.h"
 #include "tools/primer_measure_style/measure_side_commands.h"
 #include "tools/primer_measure_style/measure_symbol_settings.h"
+#include "tools/primer_measure_style/symbol_tile.h"
 
 namespace quillmark::testing {
 namespace {
@@ -28,7 +33,7 @@ class SymbolSettings : public StyleFixture {
         return framework::findByKey<QLineEdit>(symbolDialog(), key);
     }
     void click(const QString& key) {
-        auto* button = framework::findByKey<QPushButton>(symbolDialog(), key);
+        auto* button = framework::findByKey<QAbstractButton>(symbolDialog(), key);
         ASSERT_NE(button, nullptr) << key.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -94,7 +99,7 @@ TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
     EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
               QString::fromUtf8("বসান"));
     click("symbol-choice-star");
-    click("symbol-colour-#9333ea");
+    click("symbol-colour-preset-6");  // বেগুনি #9333ea
     field("symbol-size")->setText("0");
     click("symbol-confirm");
     pumpTurns();
@@ -112,6 +117,61 @@ TEST_F(SymbolSettings, PlacingArmsTheToolWithTheChosenLook) {
                                            {"label", "ক"}}));
     EXPECT_EQ(state->statusHint(), QString::fromUtf8(primer::kSymbolPlaceHint));
     EXPECT_TRUE(undoLabels().empty());
+}
+
+// The catalogue's tiles draw their symbols in the chosen colour; choosing a tile moves the
+// selection at once, and a colour from the row redraws every tile.
+TEST_F(SymbolSettings, TilesFollowTheChosenSymbolAndColour) {
+    auto done = primer::placeSymbol(*state);
+    ASSERT_TRUE(pumpUntil([&] { return symbolDialog() != nullptr; }));
+    // The tile class carries no meta-object of its own: found as buttons, then cast.
+    std::vector<primer::SymbolTile*> tiles;
+    for (QAbstractButton* button : symbolDialog()->findChildren<QAbstractButton*>()) {
+        if (auto* t = dynamic_cast<primer::SymbolTile*>(button)) tiles.push_back(t);
+    }
+    ASSERT_EQ(tiles.size(), primer::symbolCatalog().size());
+    const auto tile = [this](const char* id) {
+        return dynamic_cast<primer::SymbolTile*>(framework::findByKey<QAbstractButton>(
+            symbolDialog(), QStringLiteral("symbol-choice-") + QString::fromLatin1(id)));
+    };
+    ASSERT_NE(tile("tree"), nullptr);
+    const auto selectedIds = [&tiles] {
+        std::vector<std::string> ids;
+        for (const primer::SymbolTile* t : tiles) {
+            if (t->selected()) ids.push_back(t->definition().id);
+        }
+        return ids;
+    };
+    EXPECT_EQ(selectedIds(), std::vector<std::string>{"arrow"});
+    EXPECT_EQ(tile("tree")->toolTip(),
+              QString::fromUtf8("চিহ্ন: ") +
+                  QString::fromStdString(primer::findSymbol("tree").label));
+    for (const primer::SymbolTile* t : tiles) EXPECT_EQ(t->colour(), QColor(0xdc, 0x26, 0x26));
+
+    click("symbol-choice-tree");
+    EXPECT_EQ(selectedIds(), std::vector<std::string>{"tree"});
+    click("symbol-colour-preset-1");  // নীল #2563eb
+    for (const primer::SymbolTile* t : tiles) EXPECT_EQ(t->colour(), QColor(0x25, 0x63, 0xeb));
+    EXPECT_EQ(framework::findByKey<QLabel>(symbolDialog(), "symbol-colour-value")->text(),
+              QStringLiteral("#2563EB"));
+    // The painted tile shows its symbol in that colour.
+    const QImage image = tile("tree")->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - 0x25) < 24 && std::abs(c.green() - 0x63) < 24 &&
+                std::abs(c.blue() - 0xeb) < 24) {
+                ++blue;
+            }
+        }
+    }
+    EXPECT_GT(blue, 20);
+
+    click("symbol-confirm");
+    ASSERT_TRUE(pumpUntil([&] { return state->tool == primer::MeasureEditorTool::symbol; }));
+    EXPECT_EQ(state->symbolSettings["symbol"], "tree");
+    EXPECT_EQ(state->symbolSettings["color"], "#2563eb");
 }
 
 TEST_F(SymbolSettings, CancellingKeepsTheToolAndSettings) {
@@ -147,7 +207,7 @@ TEST_F(SymbolSettings, ChangingSelectedSymbolsKeepsPlacesAndReachesTheTool) {
     EXPECT_EQ(framework::findByKey<QPushButton>(symbolDialog(), "symbol-confirm")->text(),
               QString::fromUtf8("প্রয়োগ"));
     click("symbol-choice-tree");
-    click("symbol-colour-#16a34a");
+    click("symbol-colour-preset-2");  // সবুজ #16a34a
     field("symbol-label")->setText("   ");
     click("symbol-confirm");
     ASSERT_TRUE(pumpUntil([&] { return !undoLabels().empty(); }));

@@ -33,7 +33,8 @@ QWidget* startCard(const char* key, const QString& title, const QString& subtitl
     return card;
 }
 
-// The editor's own list of stored documents; deleting the open one makes the editor forget it.
+}  // namespace
+
 std::shared_ptr<SavedProjectSource> measureProjectsOf(const MeasureEditorPtr& editor) {
     WeakEditor weak = editor;
     return std::make_shared<MeasureProjectDocumentSource>([weak](const std::string& uri) {
@@ -43,8 +44,6 @@ std::shared_ptr<SavedProjectSource> measureProjectsOf(const MeasureEditorPtr& ed
         e->nameAtLastDocumentSave.reset();
     });
 }
-
-}  // namespace
 
 QWidget* buildMeasureStartPanel(const MeasureEditorPtr& editor,
                                 const MeasureStartPanelActions& actions, int windowHeight,

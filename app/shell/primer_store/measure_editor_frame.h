@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "framework/listenable.h"
@@ -33,6 +34,10 @@ struct MeasureStartPanelActions {
     std::shared_ptr<SavedProjectSource> projects;
     MeasureStartServices services;
 };
+
+// The editor's own stored documents ("PrimerMeasure-" … ".qmk"); deleting the document that is
+// open makes the editor forget it, so that a later save writes a new one.
+std::shared_ptr<SavedProjectSource> measureProjectsOf(const MeasureEditorPtr& editor);
 
 // The start panel of `editor` for a window `windowHeight` high ("measure-start-panel"): the saved
 // projects (with the restore card while a restore candidate waits), the map tiles

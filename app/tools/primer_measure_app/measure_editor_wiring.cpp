@@ -7,7 +7,10 @@
 #include "framework/modal_route.h"
 #include "shell/primer_store/measure_saving.h"
 #include "tools/cad/cad_painting.h"
+#include "tools/primer_measure/let_run.h"
 #include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_app/measure_maptiff_wiring.h"
+#include "tools/primer_measure_app/measure_projects_wiring.h"
 #include "tools/primer_measure_cadedit/measure_cad_properties.h"
 #include "tools/primer_measure_cadopen/legacy_qme_import.h"
 #include "tools/primer_measure_cadopen/measure_cad_opening.h"
@@ -21,6 +24,7 @@
 #include "tools/primer_measure_handoff/pm_freeform_handoff.h"
 #include "tools/primer_measure_handoff/pm_handoff_services.h"
 #include "tools/primer_measure_handoff/pm_send_print_desk.h"
+#include "tools/primer_measure_layouts/export_menu.h"
 #include "tools/primer_measure_layouts/model_print_area.h"
 #include "tools/primer_measure_maps/measure_map_layers.h"
 #include "tools/primer_measure_maps/measure_map_panel.h"
@@ -51,10 +55,10 @@
 #include "tools/primer_measure_style/measure_side_annotation_panel.h"
 #include "tools/primer_measure_style/measure_style_scope.h"
 #include "tools/primer_measure_style/measure_symbol_settings.h"
-#include "tools/primer_measure_survey/measure_side_curves.h"
 #include "tools/primer_measure_survey/measure_licences.h"
 #include "tools/primer_measure_survey/measure_new_plot_hatch.h"
 #include "tools/primer_measure_survey/measure_selection_commands.h"
+#include "tools/primer_measure_survey/measure_side_curves.h"
 #include "tools/primer_measure_survey/survey_boundary_picker.h"
 #include "tools/primer_measure_survey/survey_points_panel.h"
 #include "tools/primer_measure_taps/measure_finish_draft.h"
@@ -122,17 +126,6 @@ class CanvasPanelPlacer : public QObject {
     MeasureEditorWiring* wiring_;
 };
 
-// Runs a command of an editor future and lets its failure go (the flows tell the user
-// themselves).
-template <class T>
-void detach(const framework::Future<T>& future) {
-    if constexpr (std::is_void_v<T>) {
-        future.catchError([](std::exception_ptr) {});
-    } else {
-        future.catchError([](std::exception_ptr) { return T{}; });
-    }
-}
-
 DrawingRenderServices renderServices(MeasureEditorWiring& wiring);
 
 QWidget* buildCanvas(MeasureEditorWiring& wiring, MeasureEditorState& state, QWidget* parent) {
@@ -162,7 +155,7 @@ QWidget* buildCanvas(MeasureEditorWiring& wiring, MeasureEditorState& state, QWi
     connectClipCanvas(pointer, state);
     // A rectangle kept by the print-window tool is held for later prints and printed now.
     pointer.onModelWindow = [w](const QRectF& rect) {
-        detach(useModelWindow(w->state, rect, renderServices(*w)));
+        letRun(useModelWindow(w->state, rect, renderServices(*w)));
     };
     auto* panel = new CutPanel(state, wiring.cut, view);
     wiring.cutPanel = panel;
@@ -196,13 +189,36 @@ DrawingRenderServices renderServices(MeasureEditorWiring& wiring) {
 
 // The export writers built beside the export library: the drawing's SVG and DXF, the survey
 // points CSV and the DXF with its map files.
-DrawingExportWriters exportWriters() { return primerMeasureDrawingExportWriters(); }
+DrawingExportWriters exportWriters() {
+    return primerMeasureDrawingExportWriters();
+}
+
+// The survey points panel, whose command imports a point file while the project has none.
+framework::Future<void> openSurveyPanel(MeasureEditorState& state, MeasureEditorWiring& wiring) {
+    SurveyPointServices services;
+    std::weak_ptr<bool> alive = wiring.alive;
+    MeasureEditorWiring* w = &wiring;
+    services.importSurvey = [alive, w](MeasureEditorState& s) {
+        auto flag = alive.lock();
+        if (flag && *flag) letRun(importMeasureSurveyPoints(s, measureSurveyImportServices(*w)));
+    };
+    return openSurveyPointsPanel(state, services);
+}
+
+// The combined print and export menu's services: the drawing's writers, rendering, the Print Desk
+// hand-off and the map TIFF row.
+ExportMenuServices exportMenuServices(MeasureEditorWiring& wiring) {
+    ExportMenuServices services{
+        exportWriters(), renderServices(wiring), handoffServices(wiring), {}, {}};
+    fillMapTiffServices(wiring, services);
+    return services;
+}
 
 // The properties menu with the map scale of the active layer besides the standard entries.
 PropertiesMenuCommands propertiesCommands(MeasureEditorWiring& wiring) {
     PropertiesMenuCommands commands = standardPropertiesCommands(wiring.state);
     MeasureMapSessionPtr session = wiring.maps;
-    if (session) commands.editMapScale = [session] { detach(editMapScale(session)); };
+    if (session) commands.editMapScale = [session] { letRun(editMapScale(session)); };
     return commands;
 }
 
@@ -210,10 +226,10 @@ LayerSheetCommands layerSheetCommands(MeasureEditorWiring& wiring) {
     LayerSheetCommands commands;
     MeasureEditorState* state = &wiring.state;
     commands.editItemProperties = [state](std::size_t item) {
-        detach(editElementProperties(*state, static_cast<int>(item)));
+        letRun(editElementProperties(*state, static_cast<int>(item)));
     };
     MeasureMapSessionPtr session = wiring.maps;
-    if (session) commands.editMapScale = [session] { detach(editMapScale(session)); };
+    if (session) commands.editMapScale = [session] { letRun(editMapScale(session)); };
     return commands;
 }
 
@@ -247,7 +263,7 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     fill(c.startBend,
          [](MeasureEditorState& s, std::optional<MeasureSideRef> side) { startSideBend(s, side); });
     // Selection.
-    fill(c.quickSelect, [](MeasureEditorState& s) { detach(quickSelect(s)); });
+    fill(c.quickSelect, [](MeasureEditorState& s) { letRun(quickSelect(s)); });
     fill(c.selectAll, [](MeasureEditorState& s) { selectAllVisible(s); });
     fill(c.clearSelection, [](MeasureEditorState& s) { clearMeasureSelection(s); });
     fill(c.invertSelection, [](MeasureEditorState& s) { invertMeasureSelection(s); });
@@ -260,56 +276,55 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     fill(c.startBasePointMove,
          [](MeasureEditorState& s, bool copy) { startBasePointMove(s, copy); });
     // Editing the selection.
-    fill(c.editSelectedItem, [](MeasureEditorState& s) { detach(editTableOrItem(s)); });
+    fill(c.editSelectedItem, [](MeasureEditorState& s) { letRun(editTableOrItem(s)); });
     fill(c.showSelectionProperties,
-         [w](MeasureEditorState& s) { detach(openPropertiesSheet(s, propertiesCommands(*w))); });
-    fill(c.selectionStyleSheet, [](MeasureEditorState& s) { detach(openStyleSheet(s)); });
-    fill(c.editHatchOfSelection, [](MeasureEditorState& s) { detach(editHatchOfSelection(s)); });
-    fill(c.editSelectionHatch, [](MeasureEditorState& s) { detach(editHatchOfSelection(s)); });
-    fill(c.placeSymbols, [](MeasureEditorState& s) { detach(placeSymbol(s)); });
-    fill(c.editSelectedSymbols, [](MeasureEditorState& s) { detach(changeSymbols(s)); });
+         [w](MeasureEditorState& s) { letRun(openPropertiesSheet(s, propertiesCommands(*w))); });
+    fill(c.selectionStyleSheet, [](MeasureEditorState& s) { letRun(openStyleSheet(s)); });
+    fill(c.editHatchOfSelection, [](MeasureEditorState& s) { letRun(editHatchOfSelection(s)); });
+    fill(c.editSelectionHatch, [](MeasureEditorState& s) { letRun(editHatchOfSelection(s)); });
+    fill(c.placeSymbols, [](MeasureEditorState& s) { letRun(placeSymbol(s)); });
+    fill(c.editSelectedSymbols, [](MeasureEditorState& s) { letRun(changeSymbols(s)); });
     fill(c.cycleLineArrows, [](MeasureEditorState& s) { cycleLineArrows(s); });
     fill(c.setSelectedSideStyle, [](MeasureEditorState& s, std::optional<std::string> style) {
         setSideLineStyle(s, style);
     });
     fill(c.straightenSelectedSide, [](MeasureEditorState& s) { straightenSide(s); });
-    fill(c.createTable, [](MeasureEditorState& s) { detach(createTable(s)); });
+    fill(c.createTable, [](MeasureEditorState& s) { letRun(createTable(s)); });
     fill(c.showLayerSheet,
-         [w](MeasureEditorState& s) { detach(showLayerSheet(s, layerSheetCommands(*w))); });
-    fill(c.checkBoundary, [](MeasureEditorState& s) { detach(checkBoundary(s)); });
-    fill(c.editTextProperties, [](MeasureEditorState& s) { detach(editCadTextProperties(s)); });
+         [w](MeasureEditorState& s) { letRun(showLayerSheet(s, layerSheetCommands(*w))); });
+    fill(c.checkBoundary, [](MeasureEditorState& s) { letRun(checkBoundary(s)); });
+    fill(c.editTextProperties, [](MeasureEditorState& s) { letRun(editCadTextProperties(s)); });
     // Side bending of the bend target, and the hatch of new plots.
-    fill(c.askSideRadius, [](MeasureEditorState& s) { detach(bendSideByRadius(s)); });
+    fill(c.askSideRadius, [](MeasureEditorState& s) { letRun(bendSideByRadius(s)); });
     fill(c.flipBend, [](MeasureEditorState& s) { flipSideBend(s); });
     fill(c.straightenBendTarget, [](MeasureEditorState& s) { straightenBendSide(s); });
     fill(c.removeBendTargetCurve, [](MeasureEditorState& s) { removeWholeCurve(s); });
-    fill(c.editNewPlotHatch, [](MeasureEditorState& s) { detach(editNewPlotHatch(s)); });
-    fill(c.showLicences, [](MeasureEditorState& s) { detach(showMeasureLicences(s)); });
+    fill(c.editNewPlotHatch, [](MeasureEditorState& s) { letRun(editNewPlotHatch(s)); });
+    fill(c.showLicences, [](MeasureEditorState& s) { letRun(showMeasureLicences(s)); });
     // Plots.
-    fill(c.editPlotNumber, [](MeasureEditorState& s) { detach(editPlotNumber(s)); });
-    fill(c.editPlotDisplay, [](MeasureEditorState& s) { detach(editPlotDisplay(s)); });
+    fill(c.editPlotNumber, [](MeasureEditorState& s) { letRun(editPlotNumber(s)); });
+    fill(c.editPlotDisplay, [](MeasureEditorState& s) { letRun(editPlotDisplay(s)); });
     fill(c.toggleRoadMarking, [](MeasureEditorState& s) { toggleRoadRole(s); });
     fill(c.setAreaHidden, [](MeasureEditorState& s, bool hide) { setAreaHidden(s, hide); });
     fill(c.removeAllBends, [](MeasureEditorState& s) { removeCurves(s); });
     // Styles and dimensions.
-    fill(c.styleSheet, [](MeasureEditorState& s) { detach(openStyleSheet(s)); });
-    fill(c.showDimStyleSheet, [](MeasureEditorState& s) { detach(openDimensionStyles(s)); });
+    fill(c.styleSheet, [](MeasureEditorState& s) { letRun(openStyleSheet(s)); });
+    fill(c.showDimStyleSheet, [](MeasureEditorState& s) { letRun(openDimensionStyles(s)); });
     // Outputs: the measurement report is the export kind "pdf"; the CAD selection's print is the
     // model print of the selection (the print area dialog decides the rest).
-    fill(c.showExportMenu, [w](MeasureEditorState& s) {
-        detach(showDrawingExportSheet(s, exportWriters(), renderServices(*w)));
-    });
+    fill(c.showExportMenu,
+         [w](MeasureEditorState& s) { letRun(showExportMenu(s, exportMenuServices(*w))); });
     fill(c.exportReport, [w](MeasureEditorState& s) {
-        detach(exportDrawingAs(s, "pdf", exportWriters(), renderServices(*w)));
+        letRun(exportDrawingAs(s, "pdf", exportWriters(), renderServices(*w)));
     });
     fill(c.openCadPrint, [w](MeasureEditorState& s) {
-        detach(openCadPrint(s, std::nullopt, true, renderServices(*w)));
+        letRun(openCadPrint(s, std::nullopt, true, renderServices(*w)));
     });
     // Maps.
     MeasureMapSessionPtr session = wiring.maps;
-    fill(c.alignMap, [](MeasureEditorState& s) { detach(startMapAlign(s)); });
+    fill(c.alignMap, [](MeasureEditorState& s) { letRun(startMapAlign(s)); });
     if (session) {
-        fill(c.editMapScale, [session](MeasureEditorState&) { detach(editMapScale(session)); });
+        fill(c.editMapScale, [session](MeasureEditorState&) { letRun(editMapScale(session)); });
         fill(c.mapScalePanel, [session](MeasureEditorState&, QWidget* parent) -> QWidget* {
             return new MapScalePanel(session, {}, parent);
         });
@@ -317,8 +332,8 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     fill(c.stylePanel, [](MeasureEditorState& s, QWidget* parent) -> QWidget* {
         DrawingStyleServices services;
         MeasureEditorState* state = &s;
-        services.openStyleSheet = [state] { detach(openStyleSheet(*state)); };
-        services.quickSelect = [state] { detach(quickSelect(*state)); };
+        services.openStyleSheet = [state] { letRun(openStyleSheet(*state)); };
+        services.quickSelect = [state] { letRun(quickSelect(*state)); };
         return new DrawingStylePanel(s, std::move(services), parent);
     });
     return c;
@@ -385,7 +400,7 @@ void showMapAdjustSheet(MeasureEditorState& state) {
     if (wiring == nullptr || !wiring->maps || wiring->mapPanel) return;
     MeasureMapSessionPtr session = wiring->maps;
     std::weak_ptr<bool> alive = wiring->alive;
-    detach(showToolSheet(state, QString::fromUtf8(kMapAdjustSheetTitle),
+    letRun(showToolSheet(state, QString::fromUtf8(kMapAdjustSheetTitle),
                          [wiring, session, alive](QWidget* context, const std::function<void()>&) {
                              auto* panel = new MeasureMapPanel(session, context);
                              panel->onClose = [panel] { framework::closeModal(panel); };
@@ -434,48 +449,48 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
     MeasureEditorCommands& commands = parts.commands;
     if (!commands.escape) commands.escape = [](MeasureEditorState& s) { escapeMeasure(s); };
     if (!commands.finishDrawing) {
-        commands.finishDrawing = [](MeasureEditorState& s) { detach(finishDraft(s)); };
+        commands.finishDrawing = [](MeasureEditorState& s) { letRun(finishDraft(s)); };
     }
     if (!commands.startBend) commands.startBend = [](MeasureEditorState& s) { startSideBend(s); };
     if (!commands.addMapFromFile) {
         commands.addMapFromFile = [w](MeasureEditorState&, bool add) {
-            detach(addMapFromFile(w->maps, add));
+            letRun(addMapFromFile(w->maps, add));
         };
     }
     if (!commands.addMapFromCloud) {
         commands.addMapFromCloud = [w](MeasureEditorState&, bool add) {
-            detach(addMapFromCloud(w->maps, add));
+            letRun(addMapFromCloud(w->maps, add));
         };
     }
     if (!commands.editTemplateUnit) {
-        commands.editTemplateUnit = [](MeasureEditorState& s) { detach(editDrawingUnit(s)); };
+        commands.editTemplateUnit = [](MeasureEditorState& s) { letRun(editDrawingUnit(s)); };
     }
     if (!commands.showMapAdjustSheet) {
         commands.showMapAdjustSheet = [](MeasureEditorState& s) { showMapAdjustSheet(s); };
     }
     if (!commands.chooseSymbol) {
-        commands.chooseSymbol = [](MeasureEditorState& s) { detach(placeSymbol(s)); };
+        commands.chooseSymbol = [](MeasureEditorState& s) { letRun(placeSymbol(s)); };
     }
     if (!commands.showLayerSheet) {
         commands.showLayerSheet = [w](MeasureEditorState& s) {
-            detach(showLayerSheet(s, layerSheetCommands(*w)));
+            letRun(showLayerSheet(s, layerSheetCommands(*w)));
         };
     }
     if (!commands.openCadPrint) {
         commands.openCadPrint = [w](MeasureEditorState& s) {
-            detach(openCadPrint(s, std::nullopt, false, renderServices(*w)));
+            letRun(openCadPrint(s, std::nullopt, false, renderServices(*w)));
         };
     }
     if (!commands.showSurveyPoints) {
-        commands.showSurveyPoints = [](MeasureEditorState& s) { detach(openSurveyPointsPanel(s)); };
+        commands.showSurveyPoints = [w](MeasureEditorState& s) { letRun(openSurveyPanel(s, *w)); };
     }
     if (!commands.boundaryFromSurveyPoints) {
         commands.boundaryFromSurveyPoints = [](MeasureEditorState& s) {
-            detach(pickSurveyBoundary(s));
+            letRun(pickSurveyBoundary(s));
         };
     }
     if (!commands.styleSheet) {
-        commands.styleSheet = [](MeasureEditorState& s) { detach(openStyleSheet(s)); };
+        commands.styleSheet = [](MeasureEditorState& s) { letRun(openStyleSheet(s)); };
     }
 
     fillMeasureStartMapActions(parts.start, wiring->maps);
@@ -486,45 +501,48 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
     auto add = [&menu](const char* key, MeasureCommand command) {
         if (!menu.count(key)) menu[key] = std::move(command);
     };
-    add("partRatio", [](MeasureEditorState& s) { detach(openPartitionDialog(s, false)); });
-    add("partArea", [](MeasureEditorState& s) { detach(openPartitionDialog(s, true)); });
+    add("partRatio", [](MeasureEditorState& s) { letRun(openPartitionDialog(s, false)); });
+    add("partArea", [](MeasureEditorState& s) { letRun(openPartitionDialog(s, true)); });
     add("partCut", [](MeasureEditorState& s) { startManualCut(s); });
     add("freeform", [w](MeasureEditorState& s) {
-        detach(sendPlotsToFreeform(s.editorPtr(), std::nullopt, handoffServices(*w)));
+        letRun(sendPlotsToFreeform(s.editorPtr(), std::nullopt, handoffServices(*w)));
     });
     add("desk", [w](MeasureEditorState& s) {
-        detach(sendToPrintDesk(s.editorPtr(), true, handoffServices(*w)));
+        letRun(sendToPrintDesk(s.editorPtr(), true, handoffServices(*w)));
     });
     add("coords", [](MeasureEditorState& s) {
-        detach(plotreport::exportPlotCoordinates(s.editorPtr(),
+        letRun(plotreport::exportPlotCoordinates(s.editorPtr(),
                                                  plotreport::CoordinateExportKind::coordinates));
     });
     add("plotDxf", [](MeasureEditorState& s) {
-        detach(plotreport::exportPlotCoordinates(s.editorPtr(),
+        letRun(plotreport::exportPlotCoordinates(s.editorPtr(),
                                                  plotreport::CoordinateExportKind::dxf));
     });
-    add("save", [](MeasureEditorState& s) { detach(saveMeasureProject(s.editorPtr(), false)); });
-    add("saveAs", [](MeasureEditorState& s) { detach(saveMeasureProject(s.editorPtr(), true)); });
+    add("save", [](MeasureEditorState& s) { letRun(saveMeasureProject(s.editorPtr(), false)); });
+    add("saveAs", [](MeasureEditorState& s) { letRun(saveMeasureProject(s.editorPtr(), true)); });
     add("model", [w](MeasureEditorState& s) {
-        detach(openCadPrint(s, std::nullopt, false, renderServices(*w)));
+        letRun(openCadPrint(s, std::nullopt, false, renderServices(*w)));
     });
-    add("export", [w](MeasureEditorState& s) {
-        detach(showDrawingExportSheet(s, exportWriters(), renderServices(*w)));
-    });
+    add("export",
+        [w](MeasureEditorState& s) { letRun(showExportMenu(s, exportMenuServices(*w))); });
     add("partReport", [w](MeasureEditorState& s) {
-        detach(exportDrawingAs(s, "pdf", exportWriters(), renderServices(*w)));
+        letRun(exportDrawingAs(s, "pdf", exportWriters(), renderServices(*w)));
     });
     add("properties",
-        [w](MeasureEditorState& s) { detach(openPropertiesSheet(s, propertiesCommands(*w))); });
-    add("dimstyle", [](MeasureEditorState& s) { detach(openDimensionStyles(s)); });
-    add("quickSelect", [](MeasureEditorState& s) { detach(quickSelect(s)); });
-    add("surveyPoints", [](MeasureEditorState& s) { detach(openSurveyPointsPanel(s)); });
-    add("surveyBoundary", [](MeasureEditorState& s) { detach(pickSurveyBoundary(s)); });
+        [w](MeasureEditorState& s) { letRun(openPropertiesSheet(s, propertiesCommands(*w))); });
+    add("dimstyle", [](MeasureEditorState& s) { letRun(openDimensionStyles(s)); });
+    add("quickSelect", [](MeasureEditorState& s) { letRun(quickSelect(s)); });
+    add("surveyPoints", [w](MeasureEditorState& s) { letRun(openSurveyPanel(s, *w)); });
+    add("surveyBoundary", [](MeasureEditorState& s) { letRun(pickSurveyBoundary(s)); });
     add("surveyLabels", [](MeasureEditorState& s) { toggleSurveyLabels(s); });
     add("surveyCsv", [w](MeasureEditorState& s) {
-        detach(exportDrawingAs(s, "survey-csv", exportWriters(), renderServices(*w)));
+        letRun(exportDrawingAs(s, "survey-csv", exportWriters(), renderServices(*w)));
+    });
+    add("surveyDxf", [w](MeasureEditorState& s) {
+        letRun(exportDrawingAs(s, "dxf", exportWriters(), renderServices(*w)));
     });
 
+    wireMeasureProjects(*w, parts);
     // The ribbon's group panels and the selection command bar, over every command above.
     useMeasureRibbon(parts,
                      std::make_shared<const MeasureRibbonCommands>(ribbonCommands(*w, parts)));

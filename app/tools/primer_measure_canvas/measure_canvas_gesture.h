@@ -36,6 +36,9 @@ inline std::size_t unsignedItemIndex(int item) {
 // Screen-pixel thresholds of the gesture.
 inline constexpr double kTapSlopPx = 8;
 inline constexpr int kMagnifierHoldMs = 350;
+// A press held this long without moving more than kTapSlopPx opens the context press (every
+// tool but the draw tools, which hold for the loupe instead).
+inline constexpr int kLongPressMs = 500;
 
 struct MeasureCanvasGesture {
     std::set<int> activePointers;
@@ -74,6 +77,10 @@ struct MeasureCanvasGesture {
     std::optional<MeasurePoint> baseTarget;
 
     bool labelDragMode = false;
+
+    // The press became a long press: its context press has opened, and the rest of the gesture
+    // (moves and the release) does nothing.
+    bool longPressed = false;
 
     // Forgets where the press was.
     void forgetDown() {

@@ -118,6 +118,9 @@ MeasureCanvasPointer::MeasureCanvasPointer(MeasureEditorState& state) : state_(s
     magnifierTimer_.setSingleShot(true);
     magnifierTimer_.setInterval(kMagnifierHoldMs);
     QObject::connect(&magnifierTimer_, &QTimer::timeout, [this] { onMagnifierTimeout(); });
+    longPressTimer_.setSingleShot(true);
+    longPressTimer_.setInterval(kLongPressMs);
+    QObject::connect(&longPressTimer_, &QTimer::timeout, [this] { onLongPressTimeout(); });
 }
 
 std::optional<MeasurePoint> MeasureCanvasPointer::toDrawing(QPointF canvas) const {
@@ -193,6 +196,7 @@ void MeasureCanvasPointer::pointerDown(const CanvasPointerEvent& event) {
         // A second finger: the drag in progress is put back and nothing edits until all are up.
         g.multiTouch = true;
         magnifierTimer_.stop();
+        longPressTimer_.stop();
         g.hoverPoint.reset();
         g.magnifierPoint.reset();
         restoreDragSnapshot();
@@ -208,10 +212,17 @@ void MeasureCanvasPointer::pointerDown(const CanvasPointerEvent& event) {
     }
     if ((g.claimedPointer && *g.claimedPointer == event.pointer) || g.pinDragging) return;
     g.multiTouch = false;
+    g.longPressed = false;
     g.pointerMoved = false;
     g.pointerDownScreen = event.position;
     g.pointerDownModel = toDrawing(event.position);
     g.lastDragPoint = g.pointerDownModel;
+    // A secondary button opens the context press at once; the draw tools hold for the loupe.
+    if (!event.secondaryMouseButton && !isDrawTool(state_.tool) && g.pointerDownModel) {
+        longPressTimer_.start();
+    } else {
+        longPressTimer_.stop();
+    }
     if (!g.pointerDownModel) {
         contextPress();
         return;
@@ -388,6 +399,29 @@ void MeasureCanvasPointer::onMagnifierTimeout() {
     state_.repaint();
 }
 
+void MeasureCanvasPointer::onLongPressTimeout() {
+    auto& g = gesture_;
+    if (state_.disposed() || isDrawTool(state_.tool) || g.activePointers.size() != 1 ||
+        g.multiTouch || g.pointerMoved || g.pinDragging || !g.pointerDownScreen) {
+        return;
+    }
+    const QPointF position = *g.pointerDownScreen;
+    // The press means the menu, not an edit: whatever it started is put back before the sheet
+    // opens, so that neither a later move nor the release changes the drawing.
+    restoreDragSnapshot();
+    clearDragState();
+    state_.bendDragging = false;
+    endCutLineDrag();
+    g.selectionRect.reset();
+    state_.selectionPath.clear();
+    g.modelWindowRect.reset();
+    g.baseTarget.reset();
+    g.longPressed = true;
+    g.forgetDown();
+    state_.update();
+    if (onContextPress) onContextPress(position);
+}
+
 void MeasureCanvasPointer::pinPointerDown(const CanvasPointerEvent& event) {
     auto& g = gesture_;
     if (!state_.activeVertex) return;
@@ -420,8 +454,10 @@ void MeasureCanvasPointer::pinPointerDown(const CanvasPointerEvent& event) {
 void MeasureCanvasPointer::pointerMove(const CanvasPointerEvent& event) {
     auto& g = gesture_;
     if (g.claimedPointer && *g.claimedPointer == event.pointer) return;
+    if (g.longPressed) return;
     if (g.pointerDownScreen && QLineF(*g.pointerDownScreen, event.position).length() > kTapSlopPx) {
         g.pointerMoved = true;
+        longPressTimer_.stop();
         if (isDrawTool(state_.tool) && !g.draggedVertex && !g.magnifierPoint) {
             // The finger pans the view; no point is placed.
             magnifierTimer_.stop();
@@ -581,7 +617,15 @@ void MeasureCanvasPointer::pointerUp(const CanvasPointerEvent& event) {
     if (g.activePointers.count(event.pointer) == 0) return;
     const bool wasMulti = g.multiTouch;
     g.activePointers.erase(event.pointer);
+    longPressTimer_.stop();
     if (!g.activePointers.empty()) return;
+    if (g.longPressed) {
+        // The long press opened its context press; its release ends nothing more.
+        g.longPressed = false;
+        g.multiTouch = false;
+        g.forgetDown();
+        return;
+    }
     g.multiTouch = false;
     const bool up = !event.cancel;
     const Tool tool = state_.tool;
@@ -775,6 +819,7 @@ void MeasureCanvasPointer::cancelOnEscape() {
         return;
     }
     magnifierTimer_.stop();
+    longPressTimer_.stop();
     endCutLineDrag();
     if (state_.pendingMapPlacement) {
         PendingMapPlacement placement = std::move(*state_.pendingMapPlacement);

@@ -1,8 +1,9 @@
 #pragma once
 // The pointer handling of the measuring editor's canvas. A press and its drag start what the
 // current tool does (vertex, item, label or map drag, box, lasso or fence, model window, map
-// placement, the draw tools' hover point with the 350 ms press-and-hold loupe); the release
-// decides what the gesture meant: a drag is committed as one undo step, a rubber band selects, a
+// placement, the draw tools' hover point with the 350 ms press-and-hold loupe); a press held for
+// 500 ms without moving opens the context press in the other tools, as a right click does; the
+// release decides what the gesture meant: a drag is committed as one undo step, a rubber band selects, a
 // release within 8 screen pixels of the press is a tap for the tool's tap dispatcher. A second
 // pointer turns the gesture into a pinch and puts back whatever was dragged. Esc ends whatever
 // is in progress and returns to the pan tool.
@@ -58,6 +59,8 @@ class MeasureCanvasPointer {
     const MeasureCanvasGesture& gesture() const { return gesture_; }
     // The 350 ms press-and-hold timer of the draw and line tools.
     QTimer& magnifierTimer() { return magnifierTimer_; }
+    // The 500 ms long-press timer of every other tool.
+    QTimer& longPressTimer() { return longPressTimer_; }
 
     void pointerDown(const CanvasPointerEvent& event);
     void pointerMove(const CanvasPointerEvent& event);
@@ -95,6 +98,7 @@ class MeasureCanvasPointer {
     double toDrawingDistance(double screenPx) const;
     void haptic();
     void onMagnifierTimeout();
+    void onLongPressTimeout();
     void restoreDragSnapshot();
     void clearDragState();
     std::vector<MeasurePoint>* draggedPoints();
@@ -109,6 +113,7 @@ class MeasureCanvasPointer {
     MeasureEditorState& state_;
     MeasureCanvasGesture gesture_;
     QTimer magnifierTimer_;
+    QTimer longPressTimer_;
 };
 
 }  // namespace quillmark::primer

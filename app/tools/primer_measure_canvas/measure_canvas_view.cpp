@@ -25,6 +25,7 @@
 #include "tools/primer_measure/measure_symbols.h"
 #include "tools/primer_measure/measure_tools.h"
 #include "tools/primer_measure_canvas/measure_corner_pin.h"
+#include "tools/primer_measure_canvas/measure_print_window.h"
 #include "tools/primer_measure_canvas/measure_step_guide.h"
 #include "tools/primer_measure_canvas/measure_view_math.h"
 #include "tools/primer_measure_overlays/cut_preview_painter.h"
@@ -312,11 +313,15 @@ MeasurePainterInputs MeasureCanvasView::painterInputs(
         in.marqueeCaption = "ম্যাপের জায়গা · ট্যাপ করে বসান";
     } else if (g.modelWindowRect) {
         in.marqueeRect = g.modelWindowRect;
-        in.marqueeCaption = "মডেল · নির্বাচিত অংশ";
+        in.marqueeCaption = kHeldPrintWindowLabel;
     } else if (g.selectionRect) {
         in.marqueeRect = g.selectionRect;
         in.marqueeCaption = g.crossingSelection ? "ছুঁয়ে যাওয়া সব" : "ভিতরের সব";
         in.marqueeMode = g.crossingSelection ? "crossing" : "window";
+    } else if (const std::optional<QRectF> held = heldPrintWindow(state_)) {
+        // The part a model print keeps stays marked until another part is chosen.
+        in.marqueeRect = held;
+        in.marqueeCaption = kHeldPrintWindowLabel;
     }
     in.selectToolActive = tool == Tool::select;
     if (state_.selectionPath.size() >= 2) in.lassoPoints = state_.selectionPath;

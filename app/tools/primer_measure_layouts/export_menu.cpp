@@ -3,10 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <any>
+#include <cmath>
+#include <exception>
 #include <memory>
+#include <type_traits>
 
 #include "framework/modal_route.h"
 #include "shell/primer_store/measure_saving.h"
+#include "tools/primer_measure/let_run.h"
 #include "tools/primer_measure/measure_editor_state.h"
 #include "tools/primer_measure_export/drawing_export.h"
 #include "tools/primer_measure_export/export_texts.h"
@@ -23,7 +27,28 @@ QString u(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Sizes beyond what a long long holds (or not numbers at all) read as 0 rather than overflowing.
+long long wholePixels(double value) {
+    if (!std::isfinite(value) || std::abs(value) >= 9.0e15) return 0;
+    return static_cast<long long>(std::trunc(value));
+}
+
+// One tappable list row: the title over the subtitle; a tap closes the sheet with `answer`.
+QPushButton* listRow(QWidget* context, const std::string& key, const std::string& title,
+                     const std::string& subtitle, std::any answer) {
+    auto* row = new QPushButton(u(title + "\n" + subtitle), context);
+    row->setObjectName(u(key));
+    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 12px; }"));
+    QObject::connect(row, &QPushButton::clicked, row,
+                     [row, answer] { framework::closeModal(row, answer); });
+    return row;
+}
+
 }  // namespace
+
+std::string sourceMapSizeText(double width, double height) {
+    return std::to_string(wholePixels(width)) + " × " + std::to_string(wholePixels(height)) + " px";
+}
 
 std::vector<ExportMenuRow> exportMenuRows(const ExportMenuActions& actions) {
     std::vector<ExportMenuRow> rows;
@@ -37,6 +62,8 @@ std::vector<ExportMenuRow> exportMenuRows(const ExportMenuActions& actions) {
     add("measure-output-coordinates", kMenuCoordinatesTitle, kMenuCoordinatesSubtitle,
         actions.coordinateReport);
     add("measure-output-model", kMenuModelTitle, kMenuModelSubtitle, actions.modelPrint);
+    add("measure-output-source-map", kMenuSourceMapTitle, kMenuSourceMapSubtitle,
+        actions.saveSourceMap);
     if (actions.exportDrawing) {
         for (const std::string& id : actions.drawingKinds) {
             const std::optional<DrawingExportKind> kind = drawingExportKind(id);
@@ -49,24 +76,75 @@ std::vector<ExportMenuRow> exportMenuRows(const ExportMenuActions& actions) {
     return rows;
 }
 
-ExportMenuActions editorExportMenuActions(MeasureEditorState& state) {
+ExportMenuActions editorExportMenuActions(MeasureEditorState& state,
+                                          const ExportMenuServices& services) {
     ExportMenuActions actions;
     const MeasureEditorPtr editor = state.editorPtr();
     MeasureEditorState* at = &state;
-    actions.saveProject = [editor] { saveMeasureProject(editor, true); };
-    actions.sendToPrintDesk = [editor] { sendToPrintDesk(editor); };
+    actions.saveProject = [editor] { letRun(saveMeasureProject(editor, true)); };
+    const HandoffCommandServices handoff =
+        services.handoff.value_or(defaultHandoffCommandServices());
+    actions.sendToPrintDesk = [editor, handoff] { letRun(sendToPrintDesk(editor, true, handoff)); };
     actions.plotDxf = [editor] {
-        plotreport::exportPlotCoordinates(editor, plotreport::CoordinateExportKind::dxf);
+        letRun(plotreport::exportPlotCoordinates(editor, plotreport::CoordinateExportKind::dxf));
     };
     actions.coordinateReport = [editor] {
-        plotreport::exportPlotCoordinates(editor, plotreport::CoordinateExportKind::coordinates);
+        letRun(plotreport::exportPlotCoordinates(editor,
+                                                 plotreport::CoordinateExportKind::coordinates));
     };
-    actions.modelPrint = [at] { openCadPrint(*at); };
-    for (const DrawingExportKind& kind : availableDrawingExportKinds({})) {
+    const DrawingRenderServices render = services.render;
+    actions.modelPrint = [at, render] { letRun(openCadPrint(*at, std::nullopt, false, render)); };
+    if (services.sourceMaps && services.saveSourceMapTiff) {
+        const std::vector<SourceMapChoice> choices = services.sourceMaps(state);
+        const auto save = services.saveSourceMapTiff;
+        if (!choices.empty()) {
+            actions.saveSourceMap = [at, choices, save] {
+                letRun(saveSourceMapOf(*at, choices, save));
+            };
+        }
+    }
+    for (const DrawingExportKind& kind : availableDrawingExportKinds(services.writers)) {
         actions.drawingKinds.push_back(kind.id);
     }
-    actions.exportDrawing = [at](const std::string& kind) { exportDrawingAs(*at, kind); };
+    const DrawingExportWriters writers = services.writers;
+    actions.exportDrawing = [at, writers, render](const std::string& kind) {
+        letRun(exportDrawingAs(*at, kind, writers, render));
+    };
     return actions;
+}
+
+framework::Future<std::optional<std::size_t>> chooseSourceMapLayer(
+    MeasureEditorState& state, const std::vector<SourceMapChoice>& choices) {
+    return showToolSheet(state, u(kMenuSourceMapTitle),
+                         [choices](QWidget* context, const std::function<void()>&) {
+                             std::vector<QWidget*> rows;
+                             for (const SourceMapChoice& choice : choices) {
+                                 rows.push_back(listRow(
+                                     context, "measure-source-map-" + std::to_string(choice.layer),
+                                     choice.name, sourceMapSizeText(choice.width, choice.height),
+                                     std::any(choice.layer)));
+                             }
+                             return rows;
+                         })
+        .then([](const std::any& answer) -> std::optional<std::size_t> {
+            if (const auto* layer = std::any_cast<std::size_t>(&answer)) return *layer;
+            return std::nullopt;
+        });
+}
+
+framework::Future<void> saveSourceMapOf(
+    MeasureEditorState& state, const std::vector<SourceMapChoice>& choices,
+    const std::function<framework::Future<void>(MeasureEditorState&, std::size_t)>& save) {
+    if (choices.empty() || !save) return framework::readyFuture();
+    if (choices.size() == 1) return save(state, choices.front().layer);
+    const MeasureEditorPtr editor = state.editorPtr();
+    MeasureEditorState* at = &state;
+    return chooseSourceMapLayer(state, choices)
+        .then(
+            [editor, at, save](const std::optional<std::size_t>& layer) -> framework::Future<void> {
+                if (!layer || !editor->mounted() || at->disposed()) return framework::readyFuture();
+                return save(*at, *layer);
+            });
 }
 
 framework::Future<void> showExportMenu(MeasureEditorState& state, ExportMenuActions actions) {
@@ -85,14 +163,8 @@ framework::Future<void> showExportMenu(MeasureEditorState& state, ExportMenuActi
                                       "padding: 8px;"));
                    elements.push_back(hint);
                    for (std::size_t i = 0; i < rows.size(); ++i) {
-                       auto* row =
-                           new QPushButton(u(rows[i].title + "\n" + rows[i].subtitle), context);
-                       row->setObjectName(u(rows[i].key));
-                       row->setStyleSheet(
-                           QStringLiteral("QPushButton { text-align: left; padding: 10px 12px; }"));
-                       QObject::connect(row, &QPushButton::clicked, row,
-                                        [row, i] { framework::closeModal(row, std::any(i)); });
-                       elements.push_back(row);
+                       elements.push_back(listRow(context, rows[i].key, rows[i].title,
+                                                  rows[i].subtitle, std::any(i)));
                    }
                    return elements;
                })
@@ -103,8 +175,9 @@ framework::Future<void> showExportMenu(MeasureEditorState& state, ExportMenuActi
         });
 }
 
-framework::Future<void> showExportMenu(MeasureEditorState& state) {
-    return showExportMenu(state, editorExportMenuActions(state));
+framework::Future<void> showExportMenu(MeasureEditorState& state,
+                                       const ExportMenuServices& services) {
+    return showExportMenu(state, editorExportMenuActions(state, services));
 }
 
 }  // namespace quillmark::primer

@@ -25,18 +25,6 @@ QString u(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The held rectangles, one per editor record; an editor that is gone drops its entry.
-struct HeldWindow {
-    std::weak_ptr<MeasureEditor> editor;
-    const MeasureEditor* key = nullptr;
-    std::optional<QRectF> rect;
-};
-std::vector<HeldWindow>& heldWindows() {
-    static std::vector<HeldWindow> windows;
-    std::erase_if(windows, [](const HeldWindow& w) { return w.editor.expired(); });
-    return windows;
-}
-
 }  // namespace
 
 std::vector<PrintAreaOption> printAreaOptions(const PrintAreaOffer& offer) {
@@ -134,24 +122,6 @@ std::string layoutPaperLine(const CadLayout& layout) {
     char text[96];
     std::snprintf(text, sizeof text, "%.1f × %.1f mm", paper.width(), paper.height());
     return layout.name + "\n" + text;
-}
-
-std::optional<QRectF> heldPrintWindow(const MeasureEditorState& state) {
-    for (const HeldWindow& w : heldWindows()) {
-        if (w.key == &state.editor()) return w.rect;
-    }
-    return std::nullopt;
-}
-
-void setHeldPrintWindow(const MeasureEditorState& state, std::optional<QRectF> rect) {
-    auto& windows = heldWindows();
-    for (HeldWindow& w : windows) {
-        if (w.key == &state.editor()) {
-            w.rect = rect;
-            return;
-        }
-    }
-    windows.push_back({state.editorPtr(), &state.editor(), rect});
 }
 
 framework::Future<std::optional<std::string>> showPrintAreaDialog(

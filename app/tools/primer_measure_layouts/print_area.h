@@ -14,6 +14,7 @@
 
 #include "framework/future.h"
 #include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure_canvas/measure_print_window.h"
 #include "tools/primer_measure_layouts/cad_layouts.h"
 
 namespace quillmark::primer {
@@ -29,7 +30,7 @@ inline constexpr const char* kPrintAreaLayoutPrefix = "Layout · ";
 inline constexpr const char* kPrintAreaLayoutKey = "layout:";
 inline constexpr const char* kPrintWindowHint =
     "প্রিন্টের অংশ বাছতে এক আঙুলে আয়তক্ষেত্র টানুন · দুই আঙুলে জুম";
-inline constexpr const char* kPrintWindowLabel = "মডেল · নির্বাচিত অংশ";
+inline constexpr const char* kPrintWindowLabel = kHeldPrintWindowLabel;
 inline constexpr const char* kLayoutScaleNote =
     "DWG-এর Layout ও Viewport-এর স্কেল বজায় থাকবে। প্রিন্টারে Actual size / 100% বাছুন।";
 
@@ -91,9 +92,8 @@ const char* printScaleNote(bool withLayout);
 // The layout's name, a line break and its paper: "210.0 × 297.0 mm".
 std::string layoutPaperLine(const CadLayout& layout);
 
-// The rectangle the print-window tool keeps for an editor, which stays after a print.
-std::optional<QRectF> heldPrintWindow(const MeasureEditorState& state);
-void setHeldPrintWindow(const MeasureEditorState& state, std::optional<QRectF> rect);
+// The rectangle the print-window tool keeps for an editor (heldPrintWindow, setHeldPrintWindow)
+// lives with the canvas that draws it.
 
 // The print area dialog over the editor; the key of the tapped line ("print-area-" + key is
 // each line's object name), or none when it is dismissed.

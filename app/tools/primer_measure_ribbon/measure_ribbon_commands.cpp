@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/primer_store/measure_saving.h"
+#include "tools/primer_measure/let_run.h"
 #include "tools/primer_measure_cadedit/measure_cad_edits.h"
 #include "tools/primer_measure_cadedit/measure_selection_scale.h"
 #include "tools/primer_measure_handoff/pm_freeform_handoff.h"
@@ -18,16 +19,6 @@
 namespace quillmark::primer {
 
 namespace {
-
-// The commands answer by themselves (toasts, sheets); the buttons do not wait for them.
-template <class T>
-void letRun(const framework::Future<T>& future) {
-    if constexpr (std::is_void_v<T>) {
-        future.catchError([](std::exception_ptr) {});
-    } else {
-        future.catchError([](std::exception_ptr) { return T{}; });
-    }
-}
 
 void fillFrom(MeasureCommand& slot, const MeasureCommand& given) {
     if (!slot && given) slot = given;

@@ -1,7 +1,12 @@
 #include "tools/primer_measure_screen/measure_workspace_menu.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "framework/dialogs.h"
@@ -9,6 +14,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_style.h"
@@ -112,25 +118,70 @@ bool hasSurveyPoints(const MeasureEditorState& state) {
            project.at("surveyPoints").is_array();
 }
 
-// The sheet's content: a title, then each section's title over its entries.
-QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSection>& sections) {
+// A section's icon as a small picture for its heading.
+QLabel* sectionIcon(const ToolIcon& icon, QWidget* parent) {
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFontIcon(painter, icon, QRectF(0, 0, 18, 18), kit::kIndigo);
+    }
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setFixedSize(18, 18);
+    return label;
+}
+
+// The sheet's content: the title with the close button "বন্ধ করুন", then each section's icon and
+// title over its entries, `columns` to a row, scrolling within `maxHeight` (none when 0).
+QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSection>& sections,
+                     int columns, int maxHeight) {
     auto* page = new QWidget;
     framework::setKey(page, "measure-menu-sheet");
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(6);
-    column->addWidget(kit::plainLabel(title, 16, 700, kit::kInk, page));
+    auto* header = new QHBoxLayout();
+    header->addWidget(kit::plainLabel(title, 16, 700, kit::kInk, page), 1);
+    auto* close = new QPushButton(u8("বন্ধ করুন"), page);
+    close->setFont(kit::kitFont(13, 600));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setFlat(true);
+    framework::setKey(close, "measure-menu-close");
+    // Closing gives no entry: nothing runs.
+    QObject::connect(close, &QPushButton::clicked, close, [close] { framework::closeModal(close); });
+    header->addWidget(close);
+    column->addLayout(header);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    auto* list = new QVBoxLayout(body);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(6);
     for (const WorkspaceMenuSection& section : sections) {
-        auto* heading = kit::plainLabel(section.title, 12, 600, kit::kMuted, page);
-        framework::setKey(heading, QStringLiteral("measure-menu-section-") + section.title);
-        column->addWidget(heading);
+        auto* heading = new QHBoxLayout();
+        heading->setSpacing(6);
+        heading->addWidget(sectionIcon(section.icon, body));
+        auto* name = kit::plainLabel(section.title, 12, 600, kit::kMuted, body);
+        framework::setKey(name, QStringLiteral("measure-menu-section-") + section.title);
+        heading->addWidget(name, 1);
+        list->addLayout(heading);
+        auto* grid = new QGridLayout();
+        grid->setSpacing(6);
+        for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+        int index = 0;
         for (const WorkspaceMenuEntry& entry : section.entries) {
             QString text = entry.title;
             if (!entry.badge.isEmpty()) text += QStringLiteral("  [") + entry.badge + "]";
             if (!entry.subtitle.isEmpty()) text += "\n" + entry.subtitle;
-            auto* row = new QPushButton(text, page);
+            auto* row = new QPushButton(text, body);
             row->setFont(kit::kitFont(13, 500));
             row->setCursor(Qt::PointingHandCursor);
+            row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
                                               "border: 1px solid #E0E3DE; border-radius: 10px; "
                                               "background: white; color: #0F1B2D; }"));
@@ -138,10 +189,15 @@ QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSectio
             const std::string key = entry.key;
             QObject::connect(row, &QPushButton::clicked, row,
                              [row, key] { framework::closeModal(row, std::any(key)); });
-            column->addWidget(row);
+            grid->addWidget(row, index / columns, index % columns);
+            ++index;
         }
+        list->addLayout(grid);
     }
-    column->addStretch(1);
+    list->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    if (maxHeight > 0) page->setMaximumHeight(maxHeight);
     return page;
 }
 
@@ -157,6 +213,8 @@ std::function<bool()> liveCheck(MeasureEditorState& state) {
 
 }  // namespace
 
+int measureMenuColumns(int windowWidth) { return windowWidth >= 600 ? 3 : 2; }
+
 MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
     MeasureMenuHandlers handlers;
     auto run = [](std::function<void(MeasureEditorState&)> fn) { return fn; };
@@ -165,11 +223,14 @@ MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
     handlers["storage"] = run([](MeasureEditorState& s) {
         auto live = liveCheck(s);
         MeasureEditorState* target = &s;
+        // The folder may have changed either way: the saved-project list loads again.
         workfolders::ensureStorageSetup(s.editor().view(), true)
+            .catchError([](std::exception_ptr) {})
             .then([live, target] {
-                if (live()) target->update();
-            })
-            .catchError([](std::exception_ptr) {});
+                if (!live()) return;
+                ++target->editor().projectsRevision;
+                target->update();
+            });
     });
     if (commands.addMapFromFile || commands.addMapFromCloud) {
         handlers["insert"] = [commands](MeasureEditorState& s) { showMeasureInsertSheet(s, commands); };
@@ -230,8 +291,12 @@ void openMeasureWorkspaceMenu(MeasureEditorState& state, MeasureMenuHandlers han
     if (!editor.mounted()) return;
     const std::vector<WorkspaceMenuSection> sections =
         measureWorkspaceMenuSections(state, handlers, surveyLabelsVisible);
-    auto builder = [sections](QWidget*) -> QWidget* {
-        return menuContent(u8(kWorkspaceMenuTitle), sections);
+    // Three entries to a row on a window at least 600 wide, else two; at most 0.9 of its height.
+    const QWidget* window = editor.view()->window();
+    const int columns = measureMenuColumns(window->width());
+    const int maxHeight = static_cast<int>(window->height() * 0.9);
+    auto builder = [sections, columns, maxHeight](QWidget*) -> QWidget* {
+        return menuContent(u8(kWorkspaceMenuTitle), sections, columns, maxHeight);
     };
     framework::AdaptiveSheetOptions options;
     options.maxWidth = 720;

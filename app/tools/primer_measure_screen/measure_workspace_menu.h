@@ -37,9 +37,10 @@ struct WorkspaceMenuSection {
 // The command of each menu key.
 using MeasureMenuHandlers = std::map<std::string, MeasureCommand>;
 
-// The handlers this screen carries out itself: save and save as, the storage folder, the panels
-// and tools of the map section, the view reset, the history and the help; from `commands`, the
-// insert sheet (with a map command) and the style sheet.
+// The handlers this screen carries out itself: save and save as, the storage folder (after which
+// the saved-project list loads again), the panels and tools of the map section, the view reset,
+// the history and the help; from `commands`, the insert sheet (with a map command) and the style
+// sheet.
 MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands);
 
 // The menu's sections in order: project; survey points here when the project holds a survey
@@ -50,8 +51,12 @@ std::vector<WorkspaceMenuSection> measureWorkspaceMenuSections(const MeasureEdit
                                                                const MeasureMenuHandlers& handlers,
                                                                bool surveyLabelsVisible = false);
 
-// Shows the menu (sheet "measure-menu-sheet", entries "measure-menu-" + key) and runs the chosen
-// entry's handler, the help for a key without one. Nothing when dismissed or the screen is gone.
+// The menu's entries to a row: three on a window at least 600 wide, else two.
+int measureMenuColumns(int windowWidth);
+
+// Shows the menu (sheet "measure-menu-sheet", entries "measure-menu-" + key, close button
+// "measure-menu-close") and runs the chosen entry's handler, the help for a key without one.
+// Nothing when dismissed, closed or the screen is gone.
 void openMeasureWorkspaceMenu(MeasureEditorState& state, MeasureMenuHandlers handlers,
                               bool surveyLabelsVisible = false);
 

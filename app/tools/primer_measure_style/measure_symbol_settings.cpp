@@ -1,8 +1,10 @@
 #include "tools/primer_measure_style/measure_symbol_settings.h"
 
-#include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,16 +16,21 @@
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
+#include "shell/kits/wrap_layout.h"
+#include "tools/primer_measure/measure_colour_picker.h"
 #include "tools/primer_measure/measure_history.h"
+#include "tools/primer_measure/measure_item_labels.h"
 #include "tools/primer_measure/measure_settings.h"
 #include "tools/primer_measure/measure_symbols.h"
 #include "tools/primer_measure/measure_tools.h"
 #include "tools/primer_measure_cadedit/cad_edit_fields.h"
 #include "tools/primer_measure_partition/editor_sheets.h"
 #include "tools/primer_measure_style/measure_item_styles.h"
+#include "tools/primer_measure_style/symbol_tile.h"
 
 namespace quillmark::primer {
 
@@ -48,12 +55,19 @@ double numberOr(const Json& map, const char* key, double fallback) {
                                                                               : fallback;
 }
 
-QPushButton* chip(const QString& text, const QString& key, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setCheckable(true);
-    framework::setKey(button, key);
-    return button;
+// The dialog's "interests" glyph, indigo on the header's pale square.
+QIcon symbolDialogIcon() {
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFontIcon(painter, ToolIcon{0xE7C8, "interests", false}, QRectF(2, 2, 36, 36),
+                  QColor(0x4F, 0x46, 0xE5));
+    painter.end();
+    return QIcon(pixmap);
 }
+
+const QColor kDefaultRed(0xDC, 0x26, 0x26);
 
 }  // namespace
 
@@ -106,26 +120,33 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
     const auto refresh = [refreshers] {
         for (const auto& one : *refreshers) one();
     };
+    const auto colourOf = [dialog] { return parseHexColor(Json(dialog->colour), kDefaultRed); };
 
-    // The catalogue under its group names, the chosen symbol marked.
+    // The catalogue under its group names, each symbol drawn in the chosen colour; the chosen
+    // symbol's tile marked.
     for (const auto& [group, entries] : symbolGroups()) {
-        content.push_back(new QLabel(QString::fromStdString(group)));
+        auto* heading = new QLabel(QString::fromStdString(group));
+        QFont headingFont = heading->font();
+        headingFont.setPointSizeF(12);
+        headingFont.setWeight(QFont::DemiBold);
+        heading->setFont(headingFont);
+        heading->setStyleSheet(QStringLiteral("color: #8B98AC;"));
+        content.push_back(heading);
         auto* box = new QWidget;
-        auto* grid = new QGridLayout(box);
-        grid->setContentsMargins(0, 0, 0, 0);
-        int n = 0;
+        auto* wrap = new kit::WrapLayout(box, 8, 8, Qt::AlignLeft);
+        wrap->setContentsMargins(0, 0, 0, 8);
         for (const SymbolDefinition* entry : entries) {
-            auto* button =
-                chip(QString::fromStdString(entry->label),
-                     QStringLiteral("symbol-choice-") + QString::fromStdString(entry->id), box);
-            grid->addWidget(button, n / 4, n % 4);
-            ++n;
             const std::string id = entry->id;
-            QPointer<QPushButton> guard = button;
-            refreshers->push_back([dialog, guard, id] {
-                if (guard) guard->setChecked(dialog->symbol == id);
+            auto* tile = new SymbolTile(*entry, colourOf(), dialog->symbol == id, {}, box);
+            framework::setKey(tile, QStringLiteral("symbol-choice-") + QString::fromStdString(id));
+            wrap->addWidget(tile);
+            QPointer<SymbolTile> guard = tile;
+            refreshers->push_back([dialog, guard, id, colourOf] {
+                if (!guard) return;
+                guard->setSelected(dialog->symbol == id);
+                guard->setColour(colourOf());
             });
-            QObject::connect(button, &QPushButton::clicked, button, [dialog, id, refresh] {
+            QObject::connect(tile, &QAbstractButton::clicked, tile, [dialog, id, refresh] {
                 dialog->symbol = id;
                 refresh();
             });
@@ -133,29 +154,24 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
         content.push_back(box);
     }
 
-    content.push_back(new QLabel(QString::fromUtf8("চিহ্নের রং")));
-    auto* colours = new QWidget;
-    auto* colourGrid = new QGridLayout(colours);
-    colourGrid->setContentsMargins(0, 0, 0, 0);
-    int n = 0;
+    // The colour row: the default presets and the own colour from the picker.
+    ColourPresets presets;
     for (const auto& [name, hex] : symbolColours()) {
-        auto* button = chip(QString::fromUtf8(name),
-                            QStringLiteral("symbol-colour-") + QString::fromLatin1(hex), colours);
-        button->setStyleSheet(QStringLiteral("QPushButton{border-left:10px solid %1;}")
-                                  .arg(QString::fromLatin1(hex)));
-        colourGrid->addWidget(button, n / 5, n % 5);
-        ++n;
-        const std::string colour = hex;
-        QPointer<QPushButton> guard = button;
-        refreshers->push_back([dialog, guard, colour] {
-            if (guard) guard->setChecked(dialog->colour == colour);
-        });
-        QObject::connect(button, &QPushButton::clicked, button, [dialog, colour, refresh] {
-            dialog->colour = colour;
+        presets.emplace_back(QString::fromUtf8(name), QString::fromLatin1(hex));
+    }
+    // Its choice redraws every tile in the new colour.
+    auto* colourRow = new ColorChip(
+        QStringLiteral("symbol-colour"), QString::fromUtf8("চিহ্নের রং"),
+        QString::fromStdString(dialog->colour), std::move(presets),
+        [dialog, refresh](const QString& value) {
+            dialog->colour = value.toStdString();
             refresh();
         });
-    }
-    content.push_back(colours);
+    content.push_back(colourRow);
+    QPointer<ColorChip> colourGuard = colourRow;
+    refreshers->push_back([dialog, colourGuard] {
+        if (colourGuard) colourGuard->setValue(QString::fromStdString(dialog->colour));
+    });
 
     framework::TextField* size = nullptr;
     framework::TextField* turn = nullptr;
@@ -165,6 +181,9 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
                                      QStringLiteral("symbol-size"), dialog->sizeText, &size),
                        labelledField(QString::fromUtf8("ঘূর্ণন"), {}, QStringLiteral("°"),
                                      QStringLiteral("symbol-turn"), dialog->rotationText, &turn)}));
+    auto* gap = new QWidget;
+    gap->setFixedHeight(8);
+    content.push_back(gap);
     content.push_back(labelledField(QString::fromUtf8("নিচে লেখা (ঐচ্ছিক)"), {}, {},
                                     QStringLiteral("symbol-label"), dialog->labelText, &label));
     size->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -201,10 +220,10 @@ QWidget* symbolDialogContent(const std::shared_ptr<SymbolDialogState>& dialog,
 
     auto* frame = new DialogFrame({QString::fromUtf8(kSymbolDialogTitle),
                                    QString::fromUtf8(kSymbolDialogSubtitle),
-                                   QIcon(),
+                                   symbolDialogIcon(),
                                    content,
                                    {cancel, confirm},
-                                   420});
+                                   380});
     framework::setKey(frame, "measure-symbol-dialog");
     refresh();
     return frame;

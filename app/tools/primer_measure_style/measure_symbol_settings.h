@@ -3,8 +3,9 @@
 // the catalogue, its colour, size, rotation and an optional label; placing symbols with the
 // chosen look; and changing the look of the selected symbols together.
 //
-// Keys: "measure-symbol-dialog", "symbol-choice-<id>", "symbol-colour-<#rrggbb>",
-// "symbol-size", "symbol-turn", "symbol-label", "symbol-error", "symbol-cancel", "symbol-confirm".
+// Keys: "measure-symbol-dialog", "symbol-choice-<id>" (the catalogue's tiles), "symbol-colour"
+// (the colour row, with "symbol-colour-preset-<n>" and "symbol-colour-own"), "symbol-size",
+// "symbol-turn", "symbol-label", "symbol-error", "symbol-cancel", "symbol-confirm".
 
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -29,7 +30,7 @@ inline constexpr const char* kSymbolApplyButton = "প্রয়োগ";
 inline constexpr const char* kSymbolPlaceHint = "যেখানে চিহ্ন বসাবেন সেখানে ট্যাপ করুন · শেষ হলে ESC";
 inline constexpr double kMaxSymbolSizeFt = 100000;
 
-// The colour row's ten named colours, in order.
+// The colour row's ten named presets, in order (the drawing style's default presets).
 const std::vector<std::pair<const char*, const char*>>& symbolColours();
 
 // The dialog's values while it is open.

@@ -21,6 +21,7 @@
 #include "shell/primer_store/survey_boundary.h"
 #include "shell/storage/storage_errors.h"
 #include "tools/primer_measure/cad_view_edits.h"
+#include "tools/primer_measure/let_run.h"
 #include "tools/primer_measure/measure_history.h"
 #include "tools/primer_measure_cadedit/measure_cad_edits.h"
 #include "tools/primer_measure_export/drawing_export.h"
@@ -32,15 +33,6 @@ namespace quillmark::primer {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-template <class T>
-void letRun(const framework::Future<T>& future) {
-    if constexpr (std::is_void_v<T>) {
-        future.catchError([](std::exception_ptr) {});
-    } else {
-        future.catchError([](std::exception_ptr) { return T{}; });
-    }
-}
 
 std::vector<std::string> idsOf(const std::vector<SurveyPoint>& points) {
     std::vector<std::string> ids;

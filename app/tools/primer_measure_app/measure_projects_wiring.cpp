@@ -1,0 +1,78 @@
+#include "tools/primer_measure_app/measure_projects_wiring.h"
+
+#include <map>
+#include <memory>
+#include <type_traits>
+
+#include "framework/frame_scheduler.h"
+#include "tools/primer_measure/let_run.h"
+#include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure_app/measure_editor_wiring.h"
+#include "tools/primer_measure_maps/measure_map_layers.h"
+#include "tools/primer_measure_projects/measure_project_list.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+// The wiring while it still runs (its editor state has not ended).
+MeasureEditorWiring* running(const std::weak_ptr<bool>& alive, MeasureEditorWiring* wiring) {
+    auto flag = alive.lock();
+    return flag && *flag ? wiring : nullptr;
+}
+
+MeasureProjectListServices projectListServices(MeasureEditorState& state) {
+    MeasureProjectListServices services;
+    std::weak_ptr<MeasureEditor> weak = state.editorPtr();
+    MeasureEditorState* target = &state;
+    // An opened project is shown whole once it has been laid out.
+    services.start.zoomToFit = [weak, target] {
+        framework::afterThisFrame([weak, target] {
+            auto e = weak.lock();
+            if (e && e->mounted() && !target->disposed()) target->zoomToFit();
+        });
+    };
+    return services;
+}
+
+}  // namespace
+
+MeasureSurveyImportServices measureSurveyImportServices(MeasureEditorWiring& wiring) {
+    MeasureSurveyImportServices services;
+    std::weak_ptr<bool> alive = wiring.alive;
+    MeasureEditorWiring* w = &wiring;
+    services.releaseMaps = [alive, w](MeasureEditorState& state) {
+        MeasureEditorWiring* live = running(alive, w);
+        if (live != nullptr && live->maps) {
+            live->maps->sources.releaseAll(state.editor());
+        } else {
+            state.editor().mapLayers.clear();
+        }
+    };
+    return services;
+}
+
+void wireMeasureProjects(MeasureEditorWiring& wiring, MeasureEditorScreenParts& parts) {
+    std::weak_ptr<bool> alive = wiring.alive;
+    MeasureEditorWiring* w = &wiring;
+    std::map<std::string, MeasureCommand>& menu = parts.menuCommands;
+    auto add = [&menu](const char* key, MeasureCommand command) {
+        if (!menu.count(key)) menu[key] = std::move(command);
+    };
+    add("projects",
+        [](MeasureEditorState& s) { letRun(openMeasureProjectList(s, projectListServices(s))); });
+    add("surveyImport", [alive, w](MeasureEditorState& s) {
+        if (MeasureEditorWiring* live = running(alive, w)) {
+            letRun(importMeasureSurveyPoints(s, measureSurveyImportServices(*live)));
+        }
+    });
+    if (!parts.start.importSurvey) {
+        parts.start.importSurvey = [alive, w] {
+            if (MeasureEditorWiring* live = running(alive, w)) {
+                letRun(importMeasureSurveyPoints(live->state, measureSurveyImportServices(*live)));
+            }
+        };
+    }
+}
+
+}  // namespace quillmark::primer

@@ -1,0 +1,21 @@
+#pragma once
+// The advanced editor's saved projects and survey import as its workspace menu, ribbon and start
+// panel reach them: "projects" opens the project list page, "surveyImport" and the start panel's
+// survey card import a point file (releasing the editor's live map sources), and "surveyDxf"
+// writes the drawing with its points as DXF.
+
+#include "tools/primer_measure_projects/measure_survey_import.h"
+#include "tools/primer_measure_screen/measure_editor_parts.h"
+
+namespace quillmark::primer {
+
+class MeasureEditorWiring;
+
+// The survey import's services for an editor wired by `wiring`.
+MeasureSurveyImportServices measureSurveyImportServices(MeasureEditorWiring& wiring);
+
+// Adds the menu commands above to `parts` (a key that already has a command keeps it) and fills
+// the start panel's survey card when it is empty.
+void wireMeasureProjects(MeasureEditorWiring& wiring, MeasureEditorScreenParts& parts);
+
+}  // namespace quillmark::primer

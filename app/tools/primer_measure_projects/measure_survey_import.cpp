@@ -1,0 +1,347 @@
+#include "tools/primer_measure_projects/measure_survey_import.h"
+
+#include <QByteArray>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <regex>
+#include <utility>
+
+#include "framework/frame_scheduler.h"
+#include "framework/keys.h"
+#include "framework/navigator.h"
+#include "freeform/survey/survey_commands.h"
+#include "shell/common/bengali_text.h"
+#include "shell/enums/map_enums.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/primer_store/measure_restore.h"
+#include "shell/primer_store/measure_saving.h"
+#include "shell/primer_store/survey_boundary.h"
+#include "tools/cad/cad_drawing_model.h"
+#include "tools/primer_measure/measure_editor_state.h"
+#include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_survey/survey_boundary_picker.h"
+#include "tools/primer_measure_survey/survey_points_panel.h"
+#include "tools/survey_import/point_column_dialog.h"
+
+namespace quillmark::primer {
+
+namespace {
+
+using framework::Future;
+using framework::readyFuture;
+using Json = nlohmann::ordered_json;
+using SurveyFile = freeform::survey::ParsedPointFile;
+using SurveyTable = freeform::survey::ParsedPointTable;
+using PickedAnswer = std::optional<storage::PickedFile>;
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// The red error mark of the dialog (the material "error" glyph, else a plain red disc).
+QIcon errorMark() {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor red(0xDC, 0x26, 0x26);
+    if (!paintFontIcon(painter, ToolIcon{0xE000, "error", false}, QRectF(4, 4, 40, 40), red)) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(pixmap.rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(red);
+        painter.drawEllipse(QRectF(6, 6, 36, 36));
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+double labelHeightOf(const MeasureDocument& document) {
+    const Json& style = document.drawingStyle;
+    const auto it = style.is_object() ? style.find("fontHeightFt") : style.end();
+    return it != style.end() && it->is_number() ? it->get<double>() : 2.5;
+}
+
+std::string base64Of(const std::vector<std::uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()))
+        .toBase64()
+        .toStdString();
+}
+
+// The import's services with every empty entry filled by the editor's own.
+MeasureSurveyImportServices resolved(MeasureSurveyImportServices services,
+                                     const MeasureEditorPtr& editor) {
+    std::weak_ptr<MeasureEditor> weak = editor;
+    if (!services.pickFile) {
+        services.pickFile = [] {
+            return storage::pickSingleFile({"text/*", "application/octet-stream"});
+        };
+    }
+    if (!services.importDialog) services.importDialog = survey::showPointColumnImportDialog;
+    if (!services.askName) {
+        services.askName = [weak](const QString& initial) {
+            auto e = weak.lock();
+            if (!e) return readyFuture(std::optional<std::string>());
+            return askNewMeasureProjectName(e, initial);
+        };
+    }
+    if (!services.saveNamed) {
+        services.saveNamed = [weak](const std::string& name) {
+            auto e = weak.lock();
+            if (!e) return readyFuture(false);
+            return saveMeasureProjectNamed(e, name);
+        };
+    }
+    if (!services.pickBoundary) services.pickBoundary = pickSurveyBoundary;
+    return services;
+}
+
+// True while the state's editor is on screen.
+std::function<bool()> liveCheck(MeasureEditorState& state) {
+    std::weak_ptr<MeasureEditor> weak = state.editorPtr();
+    MeasureEditorState* target = &state;
+    return [weak, target] {
+        auto e = weak.lock();
+        return e && e->mounted() && !target->disposed();
+    };
+}
+
+}  // namespace
+
+Future<void> showMeasureNotSurveyFileDialog(QWidget* context) {
+    if (context == nullptr || framework::Navigator::maybeOf(context) == nullptr) {
+        return readyFuture();
+    }
+    auto builder = [](QWidget*) -> QWidget* {
+        auto* ok = dialogAnswerButton(u8("ঠিক আছে"), std::any(true), DialogButtonKind::filled);
+        framework::setKey(ok, "survey-not-survey-file-ok");
+        auto* message = dialogText(u8(freeform::survey::kNotSurveyFileMessage));
+        framework::setKey(message, "survey-not-survey-file-message");
+        auto* frame = new DialogFrame(
+            {u8(kNotSurveyFileTitle), QString(), errorMark(), {message}, {ok}, 400});
+        framework::setKey(frame, "survey-not-survey-file");
+        return frame;
+    };
+    return showLightThemedDialog(context, builder).then([](const std::any&) {});
+}
+
+std::string surveyProjectNameFor(const std::optional<storage::PickedFile>& file,
+                                 const std::optional<std::string>& givenName) {
+    std::string name;
+    if (file) {
+        name = nameWithoutExtension(file->name);
+    } else if (givenName) {
+        name = std::regex_replace(*givenName, std::regex(R"(\.[^.]*$)"), "");
+    }
+    return name.empty() ? std::string(kDefaultSurveyProjectName) : name;
+}
+
+QString surveyImportedStatus(const std::string& summary, std::size_t pointCount) {
+    const QString head =
+        summary.empty()
+            ? QString::fromStdString(formatBengaliDigits(pointCount)) + u8("টি পয়েন্ট")
+            : QString::fromStdString(summary);
+    return head + u8(" · \"সীমানা\" দিয়ে ক্রমে প্লট বানান");
+}
+
+void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInstall& install) {
+    MeasureEditor& editor = state.editor();
+    // The drawing is built first: nothing changes when it cannot be.
+    cad::CadDrawing drawing = cad::buildCadDrawing(
+        surveyPointsAsCad(install.points, install.feetPerUnit, install.labelHeightFt));
+
+    editor.mapLayers.clear();
+    state.pdfPage = 1;
+    state.pdfPageCount = 1;
+    state.selectedMapLayer.reset();
+
+    editor.cadDrawing = drawing.toJson();
+    // Boundaries through the points are placed on the drawing's own reference extents.
+    const cad::CadRect& reference = drawing.referenceBounds();
+    editor.cadReferenceBounds =
+        DrawingBounds{reference.left, reference.top, reference.right, reference.bottom};
+    ++state.cadRevision;
+
+    MeasureDocument& document = editor.document;
+    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
+    document.drawingStyle["showGrid"] = false;
+    editor.gridVisible = false;
+    editor.documentOpen = true;
+    editor.restoreCandidate.reset();
+
+    document.items.clear();
+    document.currentPoints.clear();
+    document.nativeLineDraft.clear();
+    document.nativeDraftBulge = Json::object();
+    document.nativeLineDraftBulge = Json::object();
+
+    Json map = Json::object();
+    map["cadDrawing"] = *editor.cadDrawing;
+    map["surveyPoints"] = surveyPointsJson(install.points);
+    map["surveyCrs"] = install.crs;
+    std::string sourceName = "survey";
+    if (install.file) {
+        sourceName = install.file->name;
+    } else if (install.givenName && !install.givenName->empty()) {
+        sourceName = *install.givenName;
+    }
+    map["surveySourceName"] = sourceName;
+    if (install.layoutName) map["surveyLayout"] = *install.layoutName;
+    if (install.file) {
+        map["surveySourceDataUrl"] = "data:text/plain;base64," + base64Of(install.file->bytes);
+    }
+    document.projectMap = std::move(map);
+    document.feetPerPixel = install.feetPerUnit;
+    document.name = install.name;
+
+    state.tool = MeasureEditorTool::pan;
+    state.history.clear();
+    editor.selection.clear();
+    state.pickedPoints.clear();
+    editor.documentUri.reset();
+    editor.nameAtLastDocumentSave.reset();
+    editor.sourceFileUris.clear();
+    state.openPanel.reset();
+    state.cadSelection.clear();
+    state.previousCadSelection.clear();
+    state.previousItemSelection.clear();
+    state.selectedCadText.reset();
+    state.selectedSide.reset();
+    state.activeVertex.reset();
+    state.selectionPath.clear();
+    state.basePointMove = BasePointMove();
+    state.mapAlignment.reset();
+    state.bendTarget.reset();
+    state.bendReturnTool.reset();
+    state.bendDragging = false;
+    state.cut = CutToolState();
+    state.moveDragStarted = false;
+    state.dimensionAwaitsPosition = false;
+    state.drawingRoad = false;
+
+    state.setStatusHint(surveyImportedStatus(install.summary, install.points.size()));
+    state.update();
+}
+
+Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
+                                        const MeasureSurveyImportServices& given) {
+    auto live = liveCheck(state);
+    if (!live()) return readyFuture();
+    const MeasureEditor& editor = state.editor();
+    if (!editor.cadDrawing || measureSurveyPoints(editor).size() < 3) return readyFuture();
+    const MeasureSurveyImportServices services = resolved(given, state.editorPtr());
+    MeasureEditorState* target = &state;
+    const std::size_t itemsBefore = editor.document.items.size();
+    return services.pickBoundary(state)
+        .catchError([](std::exception_ptr) { return false; })
+        .then([live, target, itemsBefore](bool made) {
+            if (made || !live()) return;
+            if (target->editor().document.items.size() > itemsBefore) return;
+            // No boundary came of the pick: the user draws it through the points by hand.
+            selectMeasureTool(*target, MeasureEditorTool::draw);
+            if (target->tool == MeasureEditorTool::draw) {
+                target->setStatusHint(u8(kDrawSurveyBoundaryHint));
+            }
+            target->update();
+        });
+}
+
+Future<bool> importMeasureSurveyPoints(MeasureEditorState& state,
+                                       MeasureSurveyImportServices given,
+                                       std::optional<SurveyFile> parsed,
+                                       std::optional<std::string> name,
+                                       std::optional<storage::PickedFile> file) {
+    auto live = liveCheck(state);
+    if (!live()) return readyFuture(false);
+    const MeasureSurveyImportServices services = resolved(std::move(given), state.editorPtr());
+    MeasureEditorState* target = &state;
+
+    // 1. The file, unless the call brought the points or the file.
+    Future<PickedAnswer> picked = readyFuture(PickedAnswer(file));
+    if (!parsed && !file) {
+        picked = services.pickFile().catchError([live, target](std::exception_ptr) {
+            if (live()) target->toast(u8(freeform::survey::kFileOpenFailedMessage), true);
+            return PickedAnswer();
+        });
+    }
+    return picked.then([=](const PickedAnswer& chosen) -> Future<bool> {
+        if (!live() || (!parsed && !chosen)) return readyFuture(false);
+
+        // 2. The points of the file; anything unreadable is not a point file.
+        std::optional<SurveyFile> survey = parsed;
+        if (!survey) {
+            try {
+                survey = freeform::survey::readSurveyPointBytes(chosen->bytes);
+            } catch (...) {
+                survey.reset();
+            }
+            if (!survey) {
+                return showMeasureNotSurveyFileDialog(target->editor().view()).then([] {
+                    return false;
+                });
+            }
+        }
+
+        // 3. New work replaces an open drawing only when the user says so.
+        Future<bool> go = target->editor().documentOpen ? confirmInMeasureEditor(target->editorPtr())
+                                                        : readyFuture(true);
+        return go.then([=](bool yes) -> Future<bool> {
+            if (!yes || !live()) return readyFuture(false);
+            // 4. The project's name (the folder is secured with it).
+            const QString initial = QString::fromStdString(surveyProjectNameFor(chosen, name));
+            return services.askName(initial).then(
+                [=](const std::optional<std::string>& projectName) -> Future<bool> {
+                    if (!projectName || !live()) return readyFuture(false);
+                    // 5. The columns confirmed in the import dialog, with the plain table of
+                    // the file when it reads as one.
+                    std::optional<SurveyTable> table;
+                    std::optional<std::vector<std::uint8_t>> bytes;
+                    if (chosen) {
+                        bytes = chosen->bytes;
+                        try {
+                            table = freeform::survey::parsePointTable(chosen->bytes);
+                        } catch (...) {
+                            table.reset();
+                        }
+                    }
+                    return services.importDialog(target->editor().view(), table, *survey, bytes)
+                        .then([=](const std::optional<survey::PointImportResult>& result)
+                                  -> Future<bool> {
+                            if (!result || !live()) return readyFuture(false);
+                            // 6. The points become the project.
+                            MeasureSurveyInstall install;
+                            install.points = result->points;
+                            install.feetPerUnit = result->feetPerUnit > 0 ? result->feetPerUnit : 1;
+                            install.name = *projectName;
+                            install.crs = result->crsName;
+                            install.summary = result->summary;
+                            install.givenName = name;
+                            install.file = chosen;
+                            install.layoutName = std::string(enumName(survey->layout));
+                            install.labelHeightFt = labelHeightOf(target->editor().document);
+                            if (services.releaseMaps) services.releaseMaps(*target);
+                            applyMeasureSurveyImport(*target, install);
+                            framework::afterThisFrame([live, target] {
+                                if (live()) target->zoomToFit();
+                            });
+                            target->scheduleAutosave();
+                            // 7. Saved under its name, then the boundary is offered.
+                            return services.saveNamed(*projectName)
+                                .catchError([](std::exception_ptr) { return false; })
+                                .then([live, target, services](bool) -> Future<bool> {
+                                    if (!live()) return readyFuture(true);
+                                    return offerMeasureSurveyBoundary(*target, services).then([] {
+                                        return true;
+                                    });
+                                });
+                        });
+                });
+        });
+    });
+}
+
+}  // namespace quillmark::primer

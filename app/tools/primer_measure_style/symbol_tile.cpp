@@ -1,0 +1,102 @@
+#include "tools/primer_measure_style/symbol_tile.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <utility>
+
+namespace quillmark::primer {
+
+namespace {
+
+const QColor kSelectedBorder(0x4F, 0x46, 0xE5);
+const QColor kSelectedFill(0xEE, 0xF0, 0xFF);
+const QColor kTileBorder(0xE2, 0xE8, 0xF0);
+constexpr int kPad = 6;
+constexpr int kNameGap = 4;
+
+}  // namespace
+
+void paintSymbolShape(QPainter& painter, const SymbolDefinition& definition, const QRectF& box,
+                      const QColor& colour) {
+    // The unit square spans −1..1; half the smaller side maps to 1.
+    const double half = std::min(box.width(), box.height()) / 2;
+    if (half <= 0) return;
+    const MeasurePoint centre{box.center().x(), box.center().y()};
+    QPen pen(colour);
+    pen.setWidthF(std::max(0.07 * half, 1.2));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    for (const SymbolPart& part : definition.parts) {
+        const std::vector<MeasurePoint> points = placeSymbolShape(part, centre, half, 0);
+        if (points.empty()) continue;
+        QPainterPath path(QPointF(points.front().first, points.front().second));
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            path.lineTo(points[i].first, points[i].second);
+        }
+        if (part.closed || part.filled) path.closeSubpath();
+        if (part.filled) {
+            path.setFillRule(Qt::WindingFill);
+            painter.fillPath(path, colour);
+        } else {
+            painter.strokePath(path, pen);
+        }
+    }
+}
+
+SymbolTile::SymbolTile(const SymbolDefinition& definition, const QColor& colour, bool selected,
+                       std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent), definition_(definition), colour_(colour), selected_(selected) {
+    setText(QString::fromStdString(definition.label));
+    setToolTip(QString::fromUtf8("চিহ্ন: ") + text());
+    setCursor(Qt::PointingHandCursor);
+    setFixedWidth(kSymbolTileWidth);
+    setFixedHeight(sizeHint().height());
+    if (onTap) QObject::connect(this, &QAbstractButton::clicked, this, std::move(onTap));
+}
+
+void SymbolTile::setColour(const QColor& colour) {
+    if (colour_ == colour) return;
+    colour_ = colour;
+    update();
+}
+
+void SymbolTile::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    update();
+}
+
+QSize SymbolTile::sizeHint() const {
+    QFont bold = font();
+    bold.setBold(true);
+    return {kSymbolTileWidth,
+            kPad + kSymbolTileSymbolHeight + kNameGap + QFontMetrics(bold).height() + kPad};
+}
+
+void SymbolTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.9, 0.9, -0.9, -0.9);
+    QPen border(selected_ ? kSelectedBorder : kTileBorder);
+    border.setWidthF(selected_ ? 1.8 : 1.0);
+    painter.setPen(border);
+    painter.setBrush(selected_ ? kSelectedFill : QColor(Qt::white));
+    painter.drawRoundedRect(frame, 10, 10);
+
+    const QRectF symbolBox(kPad, kPad, width() - 2 * kPad, kSymbolTileSymbolHeight);
+    paintSymbolShape(painter, definition_, symbolBox, colour_);
+
+    QFont nameFont = font();
+    nameFont.setBold(selected_);
+    painter.setFont(nameFont);
+    painter.setPen(QColor(0x1F, 0x29, 0x37));
+    const QFontMetrics metrics(nameFont);
+    const QRect nameBox(kPad / 2, kPad + kSymbolTileSymbolHeight + kNameGap, width() - kPad,
+                        metrics.height());
+    painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignVCenter,
+                     metrics.elidedText(text(), Qt::ElideRight, nameBox.width()));
+}
+
+}  // namespace quillmark::primer
