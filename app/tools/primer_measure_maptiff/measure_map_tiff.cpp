@@ -9,6 +9,7 @@
 #include "embedding/encodable_value.h"
 #include "shell/kits/sheet_labels.h"
 #include "shell/map_sources/map_source.h"
+#include "shell/primer_store/measure_document.h"
 #include "shell/primer_store/measure_saving.h"
 #include "shell/storage/storage_errors.h"
 #include "shell/workfolders/storage_setup.h"
@@ -21,24 +22,6 @@ using embedding::EncodableValue;
 using framework::Future;
 
 namespace {
-
-// The characters that Windows and most file systems refuse in a file name.
-bool unfitForFileName(QChar c) {
-    switch (c.unicode()) {
-        case '\\':
-        case '/':
-        case ':':
-        case '*':
-        case '?':
-        case '"':
-        case '<':
-        case '>':
-        case '|':
-            return true;
-        default:
-            return false;
-    }
-}
 
 template <class T>
 Future<T> failedWith(const std::string& message) {
@@ -81,12 +64,8 @@ Future<bool> askFolder(const std::weak_ptr<MeasureMapSession>& weak) {
 }  // namespace
 
 std::string mapTiffFileName(const std::string& sourceName) {
-    QString stem = fileNameStem(QString::fromStdString(sourceName));
-    for (QChar& c : stem) {
-        if (unfitForFileName(c)) c = QLatin1Char('_');
-    }
-    if (stem.isEmpty()) stem = QStringLiteral("map");
-    return stem.toStdString() + ".tif";
+    const std::string stem = fileNameStem(QString::fromStdString(sourceName)).toStdString();
+    return (stem.empty() ? std::string("map") : safeFileName(stem)) + ".tif";
 }
 
 Future<std::string> saveTiff(const mapsources::MapSource& source, const std::string& fileName,
