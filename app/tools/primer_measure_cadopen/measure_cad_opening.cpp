@@ -67,26 +67,8 @@ void applyOpenedCad(MeasureMapSession& session, const cad::CadDrawing& drawing,
     state.pdfPage = 1;
     state.pdfPageCount = 1;
 
-    editor.cadDrawing = drawing.toJson();
-    // The drawing's extent, for whoever asks before the CAD workspace has measured it.
-    const cad::CadRect& reference = drawing.referenceBounds();
-    editor.cadReferenceBounds =
-        DrawingBounds{reference.left, reference.top, reference.right, reference.bottom};
-    ++state.cadRevision;
-
+    takeCadDrawingAsDocument(state, drawing);
     MeasureDocument& document = editor.document;
-    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
-    document.drawingStyle["showGrid"] = false;
-    editor.gridVisible = false;
-
-    editor.documentOpen = true;
-    editor.restoreCandidate.reset();
-
-    document.items.clear();
-    document.currentPoints.clear();
-    document.nativeLineDraft.clear();
-    document.nativeDraftBulge = Json::object();
-    document.nativeLineDraftBulge = Json::object();
 
     document.projectMap = Json::object();
     document.projectMap["cadDrawing"] = *editor.cadDrawing;
@@ -146,6 +128,31 @@ void startWhenIdle(const WeakSession& weak, std::function<void()> step, int trie
 }
 
 }  // namespace
+
+void takeCadDrawingAsDocument(MeasureEditorState& state, const cad::CadDrawing& drawing) {
+    MeasureEditor& editor = state.editor();
+    editor.cadDrawing = drawing.toJson();
+    // The drawing's extent, for whoever asks before the CAD workspace has measured it (boundaries
+    // through survey points are placed on it too).
+    const cad::CadRect& reference = drawing.referenceBounds();
+    editor.cadReferenceBounds =
+        DrawingBounds{reference.left, reference.top, reference.right, reference.bottom};
+    ++state.cadRevision;
+
+    MeasureDocument& document = editor.document;
+    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
+    document.drawingStyle["showGrid"] = false;
+    editor.gridVisible = false;
+
+    editor.documentOpen = true;
+    editor.restoreCandidate.reset();
+
+    document.items.clear();
+    document.currentPoints.clear();
+    document.nativeLineDraft.clear();
+    document.nativeDraftBulge = Json::object();
+    document.nativeLineDraftBulge = Json::object();
+}
 
 const std::vector<cad::CadUnitChoice>& measureCadUnitChoices() {
     static const std::vector<cad::CadUnitChoice> choices = {

@@ -43,6 +43,11 @@ framework::Future<bool> showDwgPolicyDialog(QWidget* context, const QString& fil
 // when every kind is drawn.
 std::optional<QString> undrawnKindsMessage(const cad::CadDrawing& drawing);
 
+// Makes `drawing` the editor's CAD drawing of a new document: its reference extent, the grid off,
+// the document open with no items, drafts or waiting restore. Maps and the project map are the
+// caller's.
+void takeCadDrawingAsDocument(MeasureEditorState& state, const cad::CadDrawing& drawing);
+
 // What the opening takes from the rest of the app; every unset entry is the app's own.
 struct MeasureCadOpenServices {
     // Decodes a picked file (the DXF reader in a worker, legacy Bengali texts converted).

@@ -23,6 +23,7 @@
 #include "tools/cad/cad_drawing_model.h"
 #include "tools/primer_measure/measure_editor_state.h"
 #include "tools/primer_measure/measure_tools.h"
+#include "tools/primer_measure_cadopen/measure_cad_opening.h"
 #include "tools/primer_measure_survey/survey_boundary_picker.h"
 #include "tools/primer_measure_survey/survey_points_panel.h"
 #include "tools/survey_import/point_column_dialog.h"
@@ -38,7 +39,9 @@ using SurveyFile = freeform::survey::ParsedPointFile;
 using SurveyTable = freeform::survey::ParsedPointTable;
 using PickedAnswer = std::optional<storage::PickedFile>;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The red error mark of the dialog (the material "error" glyph, else a plain red disc).
 QIcon errorMark() {
@@ -142,9 +145,8 @@ std::string surveyProjectNameFor(const std::optional<storage::PickedFile>& file,
 
 QString surveyImportedStatus(const std::string& summary, std::size_t pointCount) {
     const QString head =
-        summary.empty()
-            ? QString::fromStdString(formatBengaliDigits(pointCount)) + u8("টি পয়েন্ট")
-            : QString::fromStdString(summary);
+        summary.empty() ? QString::fromStdString(formatBengaliDigits(pointCount)) + u8("টি পয়েন্ট")
+                        : QString::fromStdString(summary);
     return head + u8(" · \"সীমানা\" দিয়ে ক্রমে প্লট বানান");
 }
 
@@ -159,25 +161,8 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     state.pdfPageCount = 1;
     state.selectedMapLayer.reset();
 
-    editor.cadDrawing = drawing.toJson();
-    // Boundaries through the points are placed on the drawing's own reference extents.
-    const cad::CadRect& reference = drawing.referenceBounds();
-    editor.cadReferenceBounds =
-        DrawingBounds{reference.left, reference.top, reference.right, reference.bottom};
-    ++state.cadRevision;
-
+    takeCadDrawingAsDocument(state, drawing);
     MeasureDocument& document = editor.document;
-    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
-    document.drawingStyle["showGrid"] = false;
-    editor.gridVisible = false;
-    editor.documentOpen = true;
-    editor.restoreCandidate.reset();
-
-    document.items.clear();
-    document.currentPoints.clear();
-    document.nativeLineDraft.clear();
-    document.nativeDraftBulge = Json::object();
-    document.nativeLineDraftBulge = Json::object();
 
     Json map = Json::object();
     map["cadDrawing"] = *editor.cadDrawing;
@@ -250,8 +235,7 @@ Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
         });
 }
 
-Future<bool> importMeasureSurveyPoints(MeasureEditorState& state,
-                                       MeasureSurveyImportServices given,
+Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyImportServices given,
                                        std::optional<SurveyFile> parsed,
                                        std::optional<std::string> name,
                                        std::optional<storage::PickedFile> file) {
@@ -287,8 +271,9 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state,
         }
 
         // 3. New work replaces an open drawing only when the user says so.
-        Future<bool> go = target->editor().documentOpen ? confirmInMeasureEditor(target->editorPtr())
-                                                        : readyFuture(true);
+        Future<bool> go = target->editor().documentOpen
+                              ? confirmInMeasureEditor(target->editorPtr())
+                              : readyFuture(true);
         return go.then([=](bool yes) -> Future<bool> {
             if (!yes || !live()) return readyFuture(false);
             // 4. The project's name (the folder is secured with it).
