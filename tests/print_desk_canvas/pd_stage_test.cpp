@@ -4,6 +4,8 @@
 // the repaint rule of its painters.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
 #include <numbers>
@@ -485,6 +487,55 @@ TEST(PdLayoutStage, TheRotationKnobTurnsAboutTheCentreWithoutSnapping) {
     EXPECT_EQ(f.controller->undoDepth(), depth);
     knob.endTurn();
     EXPECT_EQ(f.controller->undoDepth(), depth + 1);
+}
+
+TEST(PdLayoutStage, TheRotationKnobRepaintsOnlyWhenItsTurnOrColourChanges) {
+    const QColor blue(0x25, 0x63, 0xEB);
+    const PdRotationKnobPainter base(false, blue);
+    struct Case {
+        PdRotationKnobPainter painter;
+        bool repaint;
+    };
+    const Case cases[] = {
+        {PdRotationKnobPainter(false, blue), false},
+        {PdRotationKnobPainter(true, blue), true},
+        {PdRotationKnobPainter(false, QColor(0xDC, 0x26, 0x26)), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.painter.shouldRepaint(base), c.repaint);
+
+    // The box is white at rest and light blue while turning; the mark is in the accent colour.
+    const auto paintKnob = [](const PdRotationKnobPainter& painter) {
+        QImage image(36, 36, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        painter.paint(p, QSizeF(36, 36));
+        p.end();
+        return image;
+    };
+    EXPECT_EQ(paintKnob(base).pixelColor(5, 18), QColor(Qt::white));
+    EXPECT_EQ(paintKnob(PdRotationKnobPainter(true, blue)).pixelColor(5, 18),
+              QColor(0xDB, 0xEA, 0xFE));
+    const QImage rest = paintKnob(base);
+    int accentPixels = 0;
+    for (int y = 0; y < 36; ++y) {
+        for (int x = 0; x < 36; ++x) accentPixels += rest.pixelColor(x, y) == blue ? 1 : 0;
+    }
+    EXPECT_GT(accentPixels, 10);
+
+    // A turn asks for one repaint when it starts and one when it ends, none while it goes on.
+    StageFixture f;
+    f.plainView();
+    f.add(kText);
+    PdRotationKnob knob(*f.stage, *f.controller, "t");
+    EXPECT_FALSE(knob.painter().turning());
+    knob.beginTurn(QPointF(300, 425));
+    EXPECT_TRUE(knob.painter().turning());
+    knob.updateTurn(QPointF(200, 525));
+    knob.updateTurn(QPointF(210, 525));
+    EXPECT_EQ(knob.repaintRequests(), 1);
+    knob.endTurn();
+    EXPECT_FALSE(knob.painter().turning());
+    EXPECT_EQ(knob.repaintRequests(), 2);
 }
 
 TEST(PdLayoutStage, PagePainterRepaintsOnlyWhenItsInputsChange) {

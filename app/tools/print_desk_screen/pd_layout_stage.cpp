@@ -886,7 +886,11 @@ bool PdLayoutStage::event(QEvent* event) {
 
 PdRotationKnob::PdRotationKnob(PdLayoutStage& stage, PdController& controller,
                                std::string elementId, QWidget* parent)
-    : QWidget(parent), stage_(stage), controller_(controller), elementId_(std::move(elementId)) {
+    : QWidget(parent),
+      stage_(stage),
+      controller_(controller),
+      elementId_(std::move(elementId)),
+      painter_(false, kSelectionBlue) {
     setObjectName(QStringLiteral("pd-rotation-knob"));
     setToolTip(QStringLiteral("ধরে ঘোরান"));
     setCursor(Qt::OpenHandCursor);
@@ -909,6 +913,7 @@ void PdRotationKnob::beginTurn(QPointF stagePoint) {
     startAngle_ = std::atan2(stagePoint.y() - c.y(), stagePoint.x() - c.x());
     startDegrees_ = element->rotation();
     turning_ = true;
+    refreshPainter();
 }
 
 void PdRotationKnob::updateTurn(QPointF stagePoint) {
@@ -924,6 +929,7 @@ void PdRotationKnob::updateTurn(QPointF stagePoint) {
 void PdRotationKnob::endTurn() {
     if (!turning_) return;
     turning_ = false;
+    refreshPainter();
     if (PdElement* element = controller_.document.elementById(elementId_)) {
         finishElementEdit(controller_, *element);
     }
@@ -931,8 +937,30 @@ void PdRotationKnob::endTurn() {
 
 void PdRotationKnob::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter_.paint(painter, QSizeF(size()));
+}
+
+void PdRotationKnob::refreshPainter() {
+    PdRotationKnobPainter next(turning_, kSelectionBlue);
+    const bool repaint = next.shouldRepaint(painter_);
+    painter_ = next;
+    if (repaint) {
+        ++repaints_;
+        update();
+    }
+}
+
+PdRotationKnobPainter::PdRotationKnobPainter(bool turning, QColor accent)
+    : turning_(turning), accent_(accent) {}
+
+bool PdRotationKnobPainter::shouldRepaint(const PdRotationKnobPainter& old) const {
+    return turning_ != old.turning_ || accent_ != old.accent_;
+}
+
+void PdRotationKnobPainter::paint(QPainter& painter, QSizeF size) const {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF box = QRectF(QPointF(0, 0), size).adjusted(1, 1, -1, -1);
     painter.setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 1));
     painter.setBrush(turning_ ? QColor(0xDB, 0xEA, 0xFE) : QColor(Qt::white));
     painter.drawRoundedRect(box, 8, 8);
@@ -944,21 +972,21 @@ void PdRotationKnob::paintEvent(QPaintEvent*) {
     arc.arcMoveTo(circle, 120);
     arc.arcTo(circle, 120, -270);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kSelectionBlue, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(accent_, 2, Qt::SolidLine, Qt::RoundCap));
     painter.drawPath(arc);
     const QPointF end = arc.currentPosition();
     QPolygonF head;
     head << end + QPointF(-r * 0.55, -r * 0.1) << end + QPointF(r * 0.1, r * 0.55)
          << end + QPointF(r * 0.35, -r * 0.35);
-    painter.setBrush(kSelectionBlue);
+    painter.setBrush(accent_);
     painter.setPen(Qt::NoPen);
     painter.drawPolygon(head);
+    painter.restore();
 }
 
 void PdRotationKnob::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return event->ignore();
     beginTurn(stage_.mapFromGlobal(event->globalPosition()));
-    update();
     event->accept();
 }
 
@@ -970,7 +998,6 @@ void PdRotationKnob::mouseMoveEvent(QMouseEvent* event) {
 void PdRotationKnob::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return event->ignore();
     endTurn();
-    update();
     event->accept();
 }
 

@@ -231,6 +231,22 @@ class PdLayoutStage : public QWidget {
 
 // The press-and-turn button of the element inspector's rotation bar: dragging on it turns the
 // element about its centre as seen on the stage; the release makes one undo step.
+// Paints the rotation knob: a rounded box with a rotate-right mark in the accent colour, filled
+// light blue while a turn is in progress.
+class PdRotationKnobPainter {
+  public:
+    PdRotationKnobPainter(bool turning, QColor accent);
+    void paint(QPainter& painter, QSizeF size) const;
+    // True when `old` shows the other turning state or another accent colour.
+    bool shouldRepaint(const PdRotationKnobPainter& old) const;
+
+    bool turning() const { return turning_; }
+
+  private:
+    bool turning_ = false;
+    QColor accent_;
+};
+
 class PdRotationKnob : public QWidget {
     Q_OBJECT
 
@@ -244,6 +260,10 @@ class PdRotationKnob : public QWidget {
     void updateTurn(QPointF stagePoint);
     void endTurn();
 
+    const PdRotationKnobPainter& painter() const { return painter_; }
+    // How many repaints the knob asked for.
+    int repaintRequests() const { return repaints_; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -252,6 +272,8 @@ class PdRotationKnob : public QWidget {
 
   private:
     QPointF centreOnStage() const;
+    // Takes a painter for the current state and repaints only when it differs from the last.
+    void refreshPainter();
 
     PdLayoutStage& stage_;
     PdController& controller_;
@@ -259,6 +281,8 @@ class PdRotationKnob : public QWidget {
     bool turning_ = false;
     double startAngle_ = 0;
     double startDegrees_ = 0;
+    PdRotationKnobPainter painter_;
+    int repaints_ = 0;
 };
 
 }  // namespace quillmark::printdesk
