@@ -28,10 +28,14 @@ void registerInspectPolygon(ChannelRegistry& registry);
 void registerUpdaterMethods(embedding::PluginRegistrar* registrar, ChannelRegistry& registry,
                             const ExecutorPools& pools);
 void registerShareMethods(ShareChannel& channel, ChannelRegistry& registry);
-void registerMapSourceMethods(ChannelRegistry& registry, const ExecutorPools& pools);
 void registerPdfRegionMethods(ChannelRegistry& registry, const ExecutorPools& pools);
 void registerPdfRender(ChannelRegistry& registry);
-void registerPrintPdf(ChannelRegistry& registry, const ExecutorPools& pools,
-                      const PlatformThreadQueue& queue);
+void registerPrintPdf(embedding::PluginRegistrar* registrar, ChannelRegistry& registry,
+                      const ExecutorPools& pools, const PlatformThreadQueue& queue);
+
+// Methods of the test channel that drive the imaging, PDF and print layers from outside.
+void registerTiffTools(ChannelRegistry& registry);
+void registerPdfRasterDiff(ChannelRegistry& registry);
+void registerPrintTestHooks(ChannelRegistry& registry);
 
 }  // namespace quillmark

@@ -87,6 +87,8 @@ EncodableValue ChannelRegistry::describeChannels() const {
 Outcome runValueHandler(const ValueHandler& handler, const EncodableValue& arguments) {
     try {
         return handler(arguments);
+    } catch (const std::bad_alloc&) {
+        return Outcome::failure(kBadAllocationMessage);
     } catch (const std::exception& e) {
         return Outcome::failure(e.what());
     } catch (...) {
@@ -106,6 +108,8 @@ void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const Encodable
     if (spec->replyHandler) {
         try {
             spec->replyHandler(arguments, reply);
+        } catch (const std::bad_alloc&) {
+            reply.send(Outcome::failure(kBadAllocationMessage));
         } catch (const std::exception& e) {
             reply.send(Outcome::failure(e.what()));
         } catch (...) {

@@ -66,8 +66,12 @@ class ChannelRegistry {
     std::shared_ptr<std::atomic<bool>> alive_;
 };
 
-// Runs a value handler, turning exceptions into failures: a standard exception's text, or
-// "native error" for anything else.
+// What a call that ran out of memory answers (the standard library's own text differs between
+// platforms, and callers match this one).
+inline constexpr const char* kBadAllocationMessage = "bad allocation";
+
+// Runs a value handler, turning exceptions into failures: "bad allocation" when memory ran out,
+// a standard exception's text, or "native error" for anything else.
 Outcome runValueHandler(const ValueHandler& handler, const embedding::EncodableValue& arguments);
 
 }  // namespace quillmark

@@ -12,6 +12,7 @@
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/desktop/updater_channel.h"
 #include "plugin/files/file_chooser.h"
+#include "plugin/imaging/map_sources.h"
 
 namespace quillmark {
 
@@ -25,6 +26,7 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     mainWindow_ = std::make_unique<MainWindowState>(registrar);
     share_ = std::make_unique<ShareChannel>(&registrar);
     externalFiles_ = std::make_unique<ExternalFilesState>(registrar);
+    mapSources_ = std::make_unique<MapSources>();
     channels_ = std::make_unique<ChannelRegistry>(registrar.messenger(), queue_, pools_);
 
     for (ChannelSpec& spec : buildMethodTable()) channels_->registerChannel(std::move(spec));
@@ -42,10 +44,10 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     registerUpdaterMethods(updaterRegistrar_, registry, pools_);
     registerShareMethods(*share_, registry);
     registerTakePending(*externalFiles_, registry);
-    registerMapSourceMethods(registry, pools_);
+    registerMapSourceMethods(registry, pools_, mapSources_->state());
     registerPdfRegionMethods(registry, pools_);
     registerPdfRender(registry);
-    registerPrintPdf(registry, pools_, queue_);
+    registerPrintPdf(&registrar, registry, pools_, queue_);
 
     registry.registerChannel(diagnosticsChannelSpec());
     registerUpdaterTestHook(registry);
@@ -54,12 +56,18 @@ QuillmarkWindowsPlugin::QuillmarkWindowsPlugin(embedding::PluginRegistrar& regis
     registerNotificationSettingsTestHooks(registry);
     registerFolderDialogTestMethods(registry);
     registerShareTestHooks(*share_, registry);
+    registerTiffTools(registry);
+    registerPdfRasterDiff(registry);
+    registerPrintTestHooks(registry);
     registerExternalFilesTestHooks(*externalFiles_, registry, kDiagnosticsChannel);
     bindPing(registry);
     bindSurveyHaptic(registry);
 }
 
 QuillmarkWindowsPlugin::~QuillmarkWindowsPlugin() {
+    // Open map sources go first; tile jobs still queued or running keep theirs until the pools
+    // stop below.
+    mapSources_->closeAll();
     // From here on calls are dropped unanswered (the embedder warns for each).
     channels_.reset();
     externalFiles_.reset();
@@ -67,6 +75,7 @@ QuillmarkWindowsPlugin::~QuillmarkWindowsPlugin() {
     mainWindow_.reset();
     // Running tasks finish, queued ones are discarded; their calls stay unanswered.
     pools_.stopAll();
+    mapSources_.reset();
     // The queue goes last (it is the first member), discarding answers still queued.
 }
 

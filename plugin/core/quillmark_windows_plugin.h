@@ -14,6 +14,7 @@ namespace quillmark {
 class ChannelRegistry;
 class ExternalFilesState;
 class MainWindowState;
+class MapSources;
 class ShareChannel;
 
 class QuillmarkWindowsPlugin : public embedding::Plugin {
@@ -38,6 +39,8 @@ class QuillmarkWindowsPlugin : public embedding::Plugin {
     std::unique_ptr<MainWindowState> mainWindow_;
     std::unique_ptr<ShareChannel> share_;
     std::unique_ptr<ExternalFilesState> externalFiles_;
+    // The map-source registry; its handlers and tile jobs share its state.
+    std::unique_ptr<MapSources> mapSources_;
     std::unique_ptr<ChannelRegistry> channels_;
 };
 

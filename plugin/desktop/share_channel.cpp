@@ -120,19 +120,8 @@ int64_t currentSystemTimeUnits() {
 std::optional<std::u16string> shareTempRoot() {
     const std::u16string temp = fullPath(QDir::tempPath().toStdU16String());
     if (temp.empty() || !ensureDirectoryTree(temp)) return std::nullopt;
-    // The temporary folder is shared by every user of the machine: the user's id keeps each
-    // user's copies apart, and a folder someone else made (or a link) is never used.
-    const uid_t user = ::geteuid();
-    const std::u16string root =
-        joinPath(temp, u"Quillmark-share-" + utf8ToWide(std::to_string(user)));
-    const std::string native = nativePathBytes(root);
-    if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    struct stat info {};
-    if (::lstat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user) {
-        return std::nullopt;
-    }
-    if ((info.st_mode & 077) != 0 && ::chmod(native.c_str(), 0700) != 0) return std::nullopt;
-    return root;
+    // Each user's copies stay apart in the shared temporary folder.
+    return userPrivateFolder(temp, u"Quillmark-share");
 }
 
 void pruneStaleShareEntries(const std::u16string& root, int64_t nowUnits) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/files/file_paths.h"
 #include "plugin/files/file_writing.h"
 
 namespace quillmark {
@@ -127,6 +128,20 @@ bool writeFileThroughTemp(const std::u16string& path, const std::vector<uint8_t>
     }
     ::unlink(nativePathBytes(temporary).c_str());
     return false;
+}
+
+std::optional<std::u16string> userPrivateFolder(const std::u16string& parent,
+                                                const std::u16string& name) {
+    const uid_t user = ::geteuid();
+    const std::u16string folder = joinPath(parent, name + u"-" + utf8ToWide(std::to_string(user)));
+    const std::string native = nativePathBytes(folder);
+    if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    struct stat info {};
+    if (::lstat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user) {
+        return std::nullopt;
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(native.c_str(), 0700) != 0) return std::nullopt;
+    return folder;
 }
 
 }  // namespace quillmark

@@ -5,6 +5,7 @@
 // Stateless; callable from the UI thread and from pool threads alike.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ bool ensureDirectoryTree(const std::u16string& path, unsigned mode = 0777);
 bool deleteFileIfExists(const std::u16string& path);
 // open(2) with close-on-exec, retrying transient failures; -1 with errno set when it fails.
 int openFileRetrying(const std::u16string& path, int flags, unsigned mode = 0666);
+// A folder only this user may use inside a folder that every user of the machine shares (the
+// temporary folder): `parent`/`name`-<user id>, made with mode 0700 when missing and narrowed to
+// 0700 when wider. None when it cannot be made, or when what stands there is a link, not a
+// folder, or belongs to someone else: nobody else can then swap a file in it.
+std::optional<std::u16string> userPrivateFolder(const std::u16string& parent,
+                                                const std::u16string& name);
 // Reads a regular file whole when it is at most `maximumSize` bytes. Every result other than
 // `read` leaves `buffer` empty. Anything but a regular file (folder, pipe, device) is `failed`,
 // so that a reader can never block on a pipe or read an endless device.

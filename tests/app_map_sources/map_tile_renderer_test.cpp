@@ -335,6 +335,18 @@ TEST(MapTileRenderer, DecodesRawAndPngTiles) {
     EXPECT_EQ(raw.size(), QSize(3, 2));
     EXPECT_EQ(qRed(raw.pixel(2, 1)), 40);
 
+    // Raw pixels are straight alpha: a half-transparent red stays that red when drawn.
+    const testing::EncodableMap halfRed{
+        {testing::EncodableValue("width"), testing::EncodableValue(1)},
+        {testing::EncodableValue("height"), testing::EncodableValue(1)},
+        {testing::EncodableValue("pixels"),
+         testing::EncodableValue(std::vector<std::uint8_t>{200, 0, 0, 128})}};
+    const QImage translucent = decodeTileReply(testing::EncodableValue(halfRed));
+    ASSERT_FALSE(translucent.isNull());
+    const QColor seen = translucent.pixelColor(0, 0);
+    EXPECT_EQ(seen.red(), 200);
+    EXPECT_EQ(seen.alpha(), 128);
+
     auto shortPixels = testing::rgbaTile(3, 2);
     shortPixels.as<testing::EncodableMap>()[testing::EncodableValue("height")] =
         testing::EncodableValue(3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -104,6 +105,7 @@ TEST_F(ChannelRegistryTest, HandlersRunOnTheirExecutor) {
 TEST_F(ChannelRegistryTest, ThrowingHandlersAnswerWithTheFailureCode) {
     registry_->bindValueHandler(kChannel, "worker", [](const EncodableValue& args) -> Outcome {
         if (args.isNull()) throw std::runtime_error("disk on fire");
+        if (args == EncodableValue("memory")) throw std::bad_alloc();
         throw 42;
     });
     Answer standard = call("worker");
@@ -113,6 +115,13 @@ TEST_F(ChannelRegistryTest, ThrowingHandlersAnswerWithTheFailureCode) {
     Answer other = call("worker", EncodableValue(true));
     EXPECT_EQ(other.code, "fail-code");
     EXPECT_EQ(other.message, "native error");
+    // Running out of memory reads the same on every platform.
+    Answer memory = call("worker", EncodableValue("memory"));
+    EXPECT_EQ(memory.code, "fail-code");
+    EXPECT_EQ(memory.message, "bad allocation");
+    registry_->bindReplyHandler(kChannel, "reply",
+                                [](const EncodableValue&, Reply) { throw std::bad_alloc(); });
+    EXPECT_EQ(call("reply").message, "bad allocation");
 }
 
 TEST_F(ChannelRegistryTest, ReplyHandlerThatAnswersThenThrowsSendsOnlyItsFirstAnswer) {

@@ -60,7 +60,26 @@ TEST(PluginRegistration, CreatesEveryChannel) {
     EXPECT_EQ(boundOf(ping, "quillmark/external_files", "takePending"), EncodableValue(true));
     EXPECT_EQ(boundOf(ping, kWindows, "ping"), EncodableValue(true));
     EXPECT_EQ(boundOf(ping, kWindows, "externalFilesState"), EncodableValue(true));
-    EXPECT_EQ(boundOf(ping, kWindows, "tiffInspect"), EncodableValue(false));
+    // The imaging, PDF and print services and their test hooks are all bound.
+    const struct {
+        const char* channel;
+        const char* method;
+    } imaging[] = {
+        {"quillmark/native_files", "openMapSource"},
+        {"quillmark/native_files", "renderMapTiles"},
+        {"quillmark/native_files", "saveMapTiff"},
+        {"quillmark/native_files", "inspectPolygon"},
+        {"quillmark/pdf_region", "renderRegion"},
+        {"quillmark/pdf_region", "close"},
+        {"quillmark/print", "printPdf"},
+        {kWindows, "tiffInspect"},
+        {kWindows, "pdfRasterDiff"},
+        {kWindows, "pdfInkDiff"},
+    };
+    for (const auto& m : imaging) {
+        EXPECT_EQ(boundOf(ping, m.channel, m.method), EncodableValue(true))
+            << m.channel << " " << m.method;
+    }
 }
 
 TEST(PluginRegistration, UnboundAndUnknownMethodsAnswerNotImplemented) {

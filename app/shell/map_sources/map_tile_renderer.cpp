@@ -152,7 +152,9 @@ QImage decodeTileReply(const EncodableValue& entry) {
     const int h = static_cast<int>(*height);
     const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
     if (data->size() < rowBytes * static_cast<std::size_t>(h)) return {};
-    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    // Raw tiles carry straight alpha; read as premultiplied, half-transparent pixels would draw
+    // brighter than their colour.
+    QImage image(w, h, QImage::Format_RGBA8888);
     if (image.isNull()) return {};
     for (int y = 0; y < h; ++y) {
         std::memcpy(image.scanLine(y), data->data() + rowBytes * y, rowBytes);

@@ -1,0 +1,229 @@
+// Operations on decoded pieces: orientation, bilinear resizing in 4-bit fixed-point weights, and
+// PNG encoding with libpng.
+#include "plugin/imaging/image_ops.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace quillmark {
+
+RgbaImage applyOrientation(const RgbaImage& src, int32_t orientation) {
+    const int64_t w = src.width;
+    const int64_t h = src.height;
+    const bool swaps = orientation >= 5 && orientation <= 8;
+    RgbaImage out =
+        swaps ? makeRgbaImage(src.height, src.width) : makeRgbaImage(src.width, src.height);
+    if (w <= 0 || h <= 0 || src.pixels.size() < size_t(w * h * 4)) return out;
+    const int64_t outW = out.width;
+    const int64_t outH = out.height;
+    const uint8_t* from = src.pixels.data();
+    uint8_t* to = out.pixels.data();
+    for (int64_t y = 0; y < outH; ++y) {
+        for (int64_t x = 0; x < outW; ++x) {
+            int64_t sx = x, sy = y;
+            switch (orientation) {
+                case 2:
+                    sx = w - 1 - x;
+                    break;
+                case 3:
+                    sx = w - 1 - x;
+                    sy = h - 1 - y;
+                    break;
+                case 4:
+                    sy = h - 1 - y;
+                    break;
+                case 5:
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:
+                    sx = y;
+                    sy = h - 1 - x;
+                    break;
+                case 7:
+                    sx = w - 1 - y;
+                    sy = h - 1 - x;
+                    break;
+                case 8:
+                    sx = w - 1 - y;
+                    sy = x;
+                    break;
+                default:
+                    break;
+            }
+            std::memcpy(to + size_t(y * outW + x) * 4, from + size_t(sy * w + sx) * 4, 4);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// (value * 2^32), truncated, in 32.32 fixed point; saturated rather than overflowing.
+int64_t toFixed32(float value) {
+    const double scaled = double(value) * 4294967296.0;
+    if (scaled >= 9.2e18) return INT64_C(9200000000000000000);
+    if (scaled <= -9.2e18) return -INT64_C(9200000000000000000);
+    return int64_t(scaled);
+}
+
+// Source position of the centre of output pixel i, minus half a pixel, in 32.32 fixed point.
+int64_t centreFixed32(int64_t i, float scale) {
+    return toFixed32((float(i) + 0.5f) * scale) - (INT64_C(1) << 31);
+}
+
+}  // namespace
+
+RgbaImage resizeBilinear(const RgbaImage& src, int32_t outWidth, int32_t outHeight) {
+    RgbaImage out = makeRgbaImage(std::max(outWidth, 0), std::max(outHeight, 0));
+    const int64_t w = src.width;
+    const int64_t h = src.height;
+    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0 ||
+        src.pixels.size() < size_t(w * h * 4)) {
+        return out;
+    }
+    const float sx = 1.0f / (float(outWidth) / float(w));
+    const float sy = 1.0f / (float(outHeight) / float(h));
+    const int64_t stepX = toFixed32(sx);
+    constexpr int64_t kRun = 127;
+    const uint8_t* pixels = src.pixels.data();
+    for (int64_t y = 0; y < outHeight; ++y) {
+        const int64_t py = centreFixed32(y, sy) >> 16;  // 16.16
+        const int64_t y0 = std::clamp<int64_t>(py >> 16, 0, h - 1);
+        const int64_t y1 = std::clamp<int64_t>((py >> 16) + 1, 0, h - 1);
+        const int wy = int((py >> 12) & 15);
+        const uint8_t* row0 = pixels + size_t(y0 * w) * 4;
+        const uint8_t* row1 = pixels + size_t(y1 * w) * 4;
+        uint8_t* target = out.pixels.data() + size_t(y * outWidth) * 4;
+        for (int64_t j0 = 0; j0 < outWidth; j0 += kRun) {
+            int64_t px = centreFixed32(j0, sx);
+            const int64_t runEnd = std::min<int64_t>(j0 + kRun, outWidth);
+            for (int64_t j = j0; j < runEnd; ++j, px += stepX) {
+                const int64_t x0 = std::clamp<int64_t>(px >> 32, 0, w - 1);
+                const int64_t x1 = std::clamp<int64_t>((px >> 32) + 1, 0, w - 1);
+                const int wx = int((px >> 28) & 15);
+                const int w00 = (16 - wx) * (16 - wy);
+                const int w10 = wx * (16 - wy);
+                const int w01 = (16 - wx) * wy;
+                const int w11 = wx * wy;
+                const uint8_t* p00 = row0 + x0 * 4;
+                const uint8_t* p10 = row0 + x1 * 4;
+                const uint8_t* p01 = row1 + x0 * 4;
+                const uint8_t* p11 = row1 + x1 * 4;
+                for (int c = 0; c < 4; ++c) {
+                    target[j * 4 + c] = static_cast<uint8_t>(
+                        (p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11) >> 8);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// --- PNG encoding ---
+
+namespace {
+
+constexpr char kEncodeFailed[] = "PNG encode failed";
+
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<uint8_t>* out = nullptr;
+
+    PngWriter() = default;
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+    ~PngWriter() {
+        if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    }
+};
+
+[[noreturn]] void pngWriteError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void pngWriteWarning(png_structp, png_const_charp) {}
+
+void pngWrite(png_structp png, png_bytep data, size_t count) {
+    auto* writer = static_cast<PngWriter*>(png_get_io_ptr(png));
+    bool grown = true;
+    try {
+        writer->out->insert(writer->out->end(), data, data + count);
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    if (!grown) png_error(png, "out of memory");
+}
+
+void pngFlush(png_structp) {}
+
+// Premultiplied R, G, B, A to straight R, G, B (and A when not opaque), as the file stores them.
+void straightRow(const uint8_t* from, uint8_t* to, int64_t count, bool opaque) {
+    for (int64_t i = 0; i < count; ++i, from += 4) {
+        const unsigned a = from[3];
+        for (int c = 0; c < 3; ++c) {
+            unsigned value = from[c];
+            if (a == 0) {
+                value = 0;
+            } else if (a < 255) {
+                value = std::min(255u, (value * 255 + a / 2) / a);
+            }
+            *to++ = static_cast<uint8_t>(value);
+        }
+        if (!opaque) *to++ = static_cast<uint8_t>(a);
+    }
+}
+
+// Runs all libpng calls; its frame holds nothing with a destructor, so the jump back from an
+// error skips no clean-up.
+bool writeAll(PngWriter& writer, const RgbaImage& image, bool opaque, uint8_t* row) {
+    png_structp png = writer.png;
+    png_infop info = writer.info;
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t stride = size_t(image.width) * 4;
+    for (int32_t y = 0; y < image.height; ++y) {
+        straightRow(image.pixels.data() + size_t(y) * stride, row, image.width, opaque);
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const RgbaImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
+        throw std::runtime_error(kEncodeFailed);
+    }
+    bool opaque = true;
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+        if (image.pixels[i] != 255) {
+            opaque = false;
+            break;
+        }
+    }
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> row(size_t(image.width) * (opaque ? 3 : 4));
+    PngWriter writer;
+    writer.out = &out;
+    writer.png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, pngWriteError, pngWriteWarning);
+    if (writer.png == nullptr) throw std::runtime_error(kEncodeFailed);
+    writer.info = png_create_info_struct(writer.png);
+    if (writer.info == nullptr) throw std::runtime_error(kEncodeFailed);
+    png_set_write_fn(writer.png, &writer, pngWrite, pngFlush);
+    if (!writeAll(writer, image, opaque, row.data())) throw std::runtime_error(kEncodeFailed);
+    return out;
+}
+
+}  // namespace quillmark

@@ -1,0 +1,307 @@
+#include "plugin/imaging/jpeg_readers.h"
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+namespace quillmark {
+
+namespace {
+
+struct JpegErrors {
+    jpeg_error_mgr base;  // first, so that libjpeg's pointer to it is a pointer to the whole
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegErrorExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+// Warnings (corrupt data that libjpeg works around, such as a file cut short) are not errors
+// here: the decoder's best picture is answered.
+void jpegEmitMessage(j_common_ptr, int) {}
+void jpegOutputMessage(j_common_ptr) {}
+
+}  // namespace
+
+struct JpegSession {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    bool created = false;
+
+    JpegSession() = default;
+    JpegSession(const JpegSession&) = delete;
+    JpegSession& operator=(const JpegSession&) = delete;
+    ~JpegSession() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
+};
+
+namespace {
+
+// Every libjpeg call that can fail runs inside `body`, whose frame (like this one) holds nothing
+// with a destructor, so that the jump back from an error skips no clean-up.
+template <typename Body>
+bool guarded(JpegSession& session, Body&& body) {
+    if (setjmp(session.errors.jump) != 0) return false;
+    body();
+    return true;
+}
+
+bool openSession(JpegSession& session, const uint8_t* bytes, size_t length) {
+    session.info.err = jpeg_std_error(&session.errors.base);
+    session.errors.base.error_exit = jpegErrorExit;
+    session.errors.base.emit_message = jpegEmitMessage;
+    session.errors.base.output_message = jpegOutputMessage;
+    session.created = true;
+    return guarded(session, [&] {
+        jpeg_create_decompress(&session.info);
+        jpeg_mem_src(&session.info, bytes, static_cast<unsigned long>(length));
+        jpeg_read_header(&session.info, TRUE);
+    });
+}
+
+J_COLOR_SPACE outputSpace(WicPixelFormat format) {
+    switch (format) {
+        case WicPixelFormat::Gray8:
+            return JCS_GRAYSCALE;
+        case WicPixelFormat::Cmyk32:
+            return JCS_CMYK;
+        default:
+            return JCS_EXT_BGR;
+    }
+}
+
+}  // namespace
+
+bool readJpegHeader(const uint8_t* bytes, size_t length, JpegHeader& header) {
+    JpegSession session;
+    if (!openSession(session, bytes, length)) return false;
+    const jpeg_decompress_struct& info = session.info;
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > 0x7FFFFFFFu ||
+        info.image_height > 0x7FFFFFFFu) {
+        return false;
+    }
+    header = JpegHeader{};
+    header.width = static_cast<int32_t>(info.image_width);
+    header.height = static_cast<int32_t>(info.image_height);
+    header.components = info.num_components;
+    header.ycbcr = info.jpeg_color_space == JCS_YCbCr;
+    header.adobe = info.saw_Adobe_marker != 0;
+    header.maxHSamp = std::max(1, info.max_h_samp_factor);
+    header.maxVSamp = std::max(1, info.max_v_samp_factor);
+    for (int c = 0; c < info.num_components && c < 4; ++c) {
+        header.hSamp[c] = info.comp_info[c].h_samp_factor;
+        header.vSamp[c] = info.comp_info[c].v_samp_factor;
+    }
+    if (info.num_components == 1 && info.jpeg_color_space == JCS_GRAYSCALE) {
+        header.format = WicPixelFormat::Gray8;
+    } else if (info.num_components == 3 &&
+               (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB)) {
+        header.format = WicPixelFormat::Bgr24;
+    } else if (info.num_components == 4 &&
+               (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)) {
+        header.format = WicPixelFormat::Cmyk32;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// --- RGBA rows of a level ---
+
+JpegLevelReader::JpegLevelReader(const uint8_t* bytes, size_t length, const JpegHeader& header)
+    : bytes_(bytes), length_(length), header_(header) {}
+
+JpegLevelReader::~JpegLevelReader() = default;
+
+bool JpegLevelReader::restart(int scale, int64_t levelWidth, int64_t levelHeight, int64_t x,
+                              int64_t w) {
+    session_.reset();
+    auto session = std::make_unique<JpegSession>();
+    if (!openSession(*session, bytes_, length_)) return false;
+    jpeg_decompress_struct& info = session->info;
+    info.out_color_space = outputSpace(header_.format);
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(scale);
+    if (!guarded(*session, [&] { jpeg_start_decompress(&info); })) return false;
+    if (int64_t(info.output_width) != levelWidth || int64_t(info.output_height) != levelHeight) {
+        return false;
+    }
+    // The crop starts on a block column boundary, and the smoothing of halved chroma treats the
+    // crop's edges as image edges: one block column more on either side keeps the requested
+    // pixels identical to those of a whole decode.
+    const int64_t margin = int64_t(info.min_DCT_scaled_size) * std::max(1, info.max_h_samp_factor);
+    const int64_t left = std::max<int64_t>(0, x - margin);
+    const int64_t right = std::min<int64_t>(levelWidth, x + w + margin);
+    JDIMENSION cropX = 0;
+    JDIMENSION cropWidth = static_cast<JDIMENSION>(levelWidth);
+    if (right - left < levelWidth) {
+        cropX = static_cast<JDIMENSION>(left);
+        cropWidth = static_cast<JDIMENSION>(right - left);
+        if (!guarded(*session, [&] { jpeg_crop_scanline(&info, &cropX, &cropWidth); })) {
+            return false;
+        }
+    }
+    row_.assign(size_t(info.output_width) * size_t(info.output_components), 0);
+    session_ = std::move(session);
+    scale_ = scale;
+    cropX_ = cropX;
+    cropWidth_ = info.output_width;
+    nextRow_ = 0;
+    return true;
+}
+
+bool JpegLevelReader::read(int scale, int64_t levelWidth, int64_t levelHeight, int64_t x, int64_t y,
+                           int64_t w, int64_t h, uint8_t* out, size_t stride) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > levelWidth || y + h > levelHeight) {
+        return false;
+    }
+    if (!session_ || scale_ != scale || x < cropX_ || x + w > cropX_ + cropWidth_ || nextRow_ > y) {
+        if (!restart(scale, levelWidth, levelHeight, x, w)) return false;
+    }
+    JpegSession& session = *session_;
+    jpeg_decompress_struct& info = session.info;
+    const int components = info.output_components;
+    const WicPixelFormat format = header_.format;
+    const bool invert = format == WicPixelFormat::Cmyk32 && header_.adobe;
+    uint8_t* row = row_.data();
+    const size_t rowBytes = row_.size();
+    const size_t offset = size_t(x - cropX_) * size_t(components);
+    const JDIMENSION skip = static_cast<JDIMENSION>(y - nextRow_);
+    // libjpeg-turbo 2.1 skips rows wrongly in some cases of halved or quartered decoding with
+    // vertically halved chroma; there the rows are decoded and dropped instead.
+    const bool skipByReading = info.max_v_samp_factor > 1 && (scale == 2 || scale == 4);
+    const bool ok = guarded(session, [&] {
+        if (skip > 0 && !skipByReading) jpeg_skip_scanlines(&info, skip);
+        for (JDIMENSION i = 0; skipByReading && i < skip; ++i) {
+            JSAMPROW rows[1] = {row};
+            if (jpeg_read_scanlines(&info, rows, 1) != 1) std::longjmp(session.errors.jump, 1);
+        }
+        for (int64_t i = 0; i < h; ++i) {
+            JSAMPROW rows[1] = {row};
+            if (jpeg_read_scanlines(&info, rows, 1) != 1) {
+                std::longjmp(session.errors.jump, 1);
+            }
+            if (invert) {
+                // Adobe's CMYK files store ink inverted.
+                for (size_t b = 0; b < rowBytes; ++b) row[b] = static_cast<uint8_t>(255 - row[b]);
+            }
+            convertToRgba(format, row + offset, out + size_t(i) * stride, size_t(w));
+        }
+    });
+    if (!ok) {
+        session_.reset();
+        return false;
+    }
+    nextRow_ = y + h;
+    // Nothing can continue from the bottom: free the decoder (a progressive file's coefficients
+    // can be large) instead of keeping it for the next request.
+    if (nextRow_ >= levelHeight) session_.reset();
+    return true;
+}
+
+// --- raw planes ---
+
+JpegPlaneReader::JpegPlaneReader(const uint8_t* bytes, size_t length, const JpegHeader& header)
+    : bytes_(bytes), length_(length), header_(header) {}
+
+JpegPlaneReader::~JpegPlaneReader() = default;
+
+bool JpegPlaneReader::restart() {
+    session_.reset();
+    if (header_.components != 3) return false;
+    auto session = std::make_unique<JpegSession>();
+    if (!openSession(*session, bytes_, length_)) return false;
+    jpeg_decompress_struct& info = session->info;
+    info.raw_data_out = TRUE;
+    info.out_color_space = info.jpeg_color_space;
+    if (!guarded(*session, [&] { jpeg_start_decompress(&info); })) return false;
+    if (info.num_components != 3) return false;
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const int64_t blockSize = component.DCT_scaled_size;
+        // Room for the padding blocks of the last MCU as well.
+        planeStride_[c] = (int64_t(component.width_in_blocks) + info.max_h_samp_factor) * blockSize;
+        planeRows_[c] = int64_t(component.v_samp_factor) * blockSize;
+        planes_[c].assign(size_t(planeStride_[c] * planeRows_[c]), 0);
+        rowPointers_[c].resize(size_t(planeRows_[c]));
+        for (int64_t r = 0; r < planeRows_[c]; ++r) {
+            rowPointers_[c][size_t(r)] = planes_[c].data() + r * planeStride_[c];
+        }
+    }
+    session_ = std::move(session);
+    nextMcuRow_ = 0;
+    return true;
+}
+
+bool JpegPlaneReader::read(const Window& luma, const Window& cb, const Window& cr) {
+    const Window* windows[3] = {&luma, &cb, &cr};
+    // Valid size of each plane: the stored component, without the block padding.
+    int64_t planeWidth[3], planeHeight[3];
+    for (int c = 0; c < 3; ++c) {
+        const int64_t h = std::max(1, header_.hSamp[c]);
+        const int64_t v = std::max(1, header_.vSamp[c]);
+        planeWidth[c] = (int64_t(header_.width) * h + header_.maxHSamp - 1) / header_.maxHSamp;
+        planeHeight[c] = (int64_t(header_.height) * v + header_.maxVSamp - 1) / header_.maxVSamp;
+        const Window& win = *windows[c];
+        if (win.row < 0 || win.column < 0 || win.rows <= 0 || win.columns <= 0 ||
+            win.row + win.rows > planeHeight[c] || win.column + win.columns > planeWidth[c]) {
+            return false;
+        }
+    }
+    if (!session_) {
+        if (!restart()) return false;
+    }
+    // MCU rows that the three windows touch.
+    int64_t firstMcu = INT64_MAX, lastMcu = 0;
+    for (int c = 0; c < 3; ++c) {
+        const Window& win = *windows[c];
+        firstMcu = std::min(firstMcu, win.row / planeRows_[c]);
+        lastMcu = std::max(lastMcu, (win.row + win.rows - 1) / planeRows_[c]);
+    }
+    if (nextMcuRow_ > firstMcu) {
+        if (!restart()) return false;
+    }
+    JpegSession& session = *session_;
+    jpeg_decompress_struct& info = session.info;
+    const JDIMENSION linesPerMcu = JDIMENSION(info.max_v_samp_factor) * DCTSIZE;
+    const int64_t totalMcuRows = info.total_iMCU_rows;
+    JSAMPARRAY arrays[3] = {rowPointers_[0].data(), rowPointers_[1].data(), rowPointers_[2].data()};
+    for (int64_t m = nextMcuRow_; m <= lastMcu; ++m) {
+        const bool ok = guarded(session, [&] {
+            if (jpeg_read_raw_data(&info, arrays, linesPerMcu) == 0) {
+                std::longjmp(session.errors.jump, 1);
+            }
+        });
+        if (!ok) {
+            session_.reset();
+            return false;
+        }
+        nextMcuRow_ = m + 1;
+        if (m >= firstMcu) copyRows(m, windows);
+    }
+    // Nothing can continue from the bottom: free the decoder instead of keeping it.
+    if (nextMcuRow_ >= totalMcuRows) session_.reset();
+    return true;
+}
+
+void JpegPlaneReader::copyRows(int64_t mcuRow, const Window* const windows[3]) {
+    for (int c = 0; c < 3; ++c) {
+        const Window& win = *windows[c];
+        const int64_t first = std::max(win.row, mcuRow * planeRows_[c]);
+        const int64_t end = std::min(win.row + win.rows, (mcuRow + 1) * planeRows_[c]);
+        for (int64_t r = first; r < end; ++r) {
+            std::memcpy(win.out + size_t(r - win.row) * win.stride,
+                        rowPointers_[c][size_t(r - mcuRow * planeRows_[c])] + win.column,
+                        size_t(win.columns));
+        }
+    }
+}
+
+}  // namespace quillmark

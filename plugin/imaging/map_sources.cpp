@@ -1,0 +1,379 @@
+#include "plugin/imaging/map_sources.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "plugin/core/channel_arguments.h"
+#include "plugin/files/file_paths.h"
+#include "plugin/files/file_primitives.h"
+#include "plugin/imaging/image_ops.h"
+#include "plugin/imaging/map_tile_rendering.h"
+#include "plugin/imaging/tiff_io.h"
+#include "plugin/pdf/pdf_document.h"
+
+namespace quillmark {
+
+using embedding::EncodableList;
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+
+namespace {
+
+constexpr const char* kTempFolderUnavailable = "temporary folder unavailable";
+constexpr const char* kCannotWriteMapSource = "Cannot write map source";
+// Largest single write of a temporary file.
+constexpr size_t kTempWriteChunk = 1073741824;
+constexpr int32_t kDefaultPreviewMax = 2048;
+constexpr int32_t kMinPreviewMax = 512;
+constexpr int32_t kMaxPreviewMax = 4096;
+
+int32_t clampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+bool swapsSides(int32_t orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
+
+}  // namespace
+
+// --- Source -------------------------------------------------------------------------------
+
+Source::Source() = default;
+
+Source::~Source() {
+    // Both engines keep the temporary file open; they go first so the file can really go.
+    document.reset();
+    tiffSource.reset();
+    if (!tempPath.empty()) deleteFileIfExists(tempPath);
+    freeDecoders_.clear();
+    decoders.clear();
+}
+
+void Source::addDecoder(std::unique_ptr<RegionImage> decoder) {
+    RegionImage* raw = decoder.get();
+    decoders.push_back(std::move(decoder));
+    std::lock_guard lock(decoderLock_);
+    freeDecoders_.push_back(raw);
+}
+
+RegionImage* Source::borrowDecoder() {
+    std::unique_lock lock(decoderLock_);
+    decoderAvailable_.wait(lock, [this] { return !freeDecoders_.empty(); });
+    RegionImage* decoder = freeDecoders_.back();
+    freeDecoders_.pop_back();
+    return decoder;
+}
+
+void Source::returnDecoder(RegionImage* decoder) {
+    {
+        std::lock_guard lock(decoderLock_);
+        freeDecoders_.push_back(decoder);
+    }
+    decoderAvailable_.notify_one();
+}
+
+size_t Source::freeDecoderCount() {
+    std::lock_guard lock(decoderLock_);
+    return freeDecoders_.size();
+}
+
+// --- Registry -----------------------------------------------------------------------------
+
+std::shared_ptr<MapSources::State> createMapSourcesState() {
+    return std::make_shared<MapSources::State>();
+}
+
+void closeAllMapSources(std::shared_ptr<MapSources::State>& state) {
+    if (!state) return;
+    std::map<std::string, SourcePtr> removed;
+    {
+        std::lock_guard lock(state->sourcesLock);
+        removed.swap(state->sources);
+    }
+    // Files close and temporary files go outside the lock (sources still rendering stay).
+    removed.clear();
+    state.reset();
+}
+
+MapSources::MapSources() : state_(createMapSourcesState()) {}
+
+MapSources::~MapSources() {
+    closeAll();
+}
+
+void MapSources::closeAll() {
+    closeAllMapSources(state_);
+}
+
+SourcePtr findSource(MapSources::State& state, const EncodableMap* arguments) {
+    const std::optional<std::string> id = optionalStringArgument(arguments, "id");
+    if (!id) return nullptr;
+    std::lock_guard lock(state.sourcesLock);
+    const auto found = state.sources.find(*id);
+    return found == state.sources.end() ? nullptr : found->second;
+}
+
+SourcePtr requireSource(MapSources::State& state, const EncodableMap* arguments) {
+    SourcePtr source = findSource(state, arguments);
+    if (!source) throw std::runtime_error(kMapSourceClosedMessage);
+    return source;
+}
+
+// --- Ids and temporary files ----------------------------------------------------------------
+
+std::string newGuidText() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof(bytes)) != 1) throw std::runtime_error("id unavailable");
+    // Version 4 (random), variant 1, as a system GUID generator would make it.
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    const unsigned long data1 = (static_cast<unsigned long>(bytes[0]) << 24) |
+                                (static_cast<unsigned long>(bytes[1]) << 16) |
+                                (static_cast<unsigned long>(bytes[2]) << 8) | bytes[3];
+    const unsigned data2 = (static_cast<unsigned>(bytes[4]) << 8) | bytes[5];
+    const unsigned data3 = (static_cast<unsigned>(bytes[6]) << 8) | bytes[7];
+    char text[40];
+    std::snprintf(text, sizeof(text), "%08lx-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", data1,
+                  data2, data3, bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13],
+                  bytes[14], bytes[15]);
+    return text;
+}
+
+int sweepStaleMapTempFiles(const std::u16string& folder, int64_t cutoffSeconds) {
+    const std::string native = nativePathBytes(folder);
+    DIR* dir = ::opendir(native.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> stale;
+    const std::string prefix = kMapTempFilePrefix;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        struct stat info {};
+        if (::lstat((native + "/" + name).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+        if (static_cast<int64_t>(info.st_mtime) < cutoffSeconds) stale.push_back(name);
+    }
+    ::closedir(dir);
+    int deleted = 0;
+    for (const std::string& name : stale) {
+        if (deleteFileIfExists(joinPath(folder, utf8ToWide(name)))) ++deleted;
+    }
+    return deleted;
+}
+
+std::u16string mapTempFolder() {
+    const std::u16string temp = fullPath(QDir::tempPath().toStdU16String());
+    if (temp.empty() || !isDirectoryPath(temp)) throw std::runtime_error(kTempFolderUnavailable);
+    // The temporary folder is shared by every user of the machine: each user's map copies live
+    // in a folder of their own that nobody else can swap a file in.
+    const std::optional<std::u16string> privateFolder =
+        userPrivateFolder(temp, utf8ToWide(kMapTempFolderName));
+    if (!privateFolder) throw std::runtime_error(kTempFolderUnavailable);
+    const std::u16string folder = *privateFolder;
+    // Files left by processes that ended without cleaning up.
+    static std::once_flag swept;
+    std::call_once(swept, [&folder] {
+        const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        sweepStaleMapTempFiles(folder, now - kStaleMapTempFileSeconds);
+    });
+    return folder;
+}
+
+std::u16string mapTempFilePath(const std::string& id, const std::u16string& extension) {
+    return joinPath(mapTempFolder(), utf8ToWide(kMapTempFilePrefix) + utf8ToWide(id) + extension);
+}
+
+void writeNewTempFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
+    const int fd =
+        openFileRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
+    // A file already there is not ours to delete.
+    if (fd < 0) throw std::runtime_error(kCannotWriteMapSource);
+    size_t written = 0;
+    bool ok = true;
+    while (ok && written < bytes.size()) {
+        const size_t piece = std::min(kTempWriteChunk, bytes.size() - written);
+        const ssize_t result = ::write(fd, bytes.data() + written, piece);
+        if (result < 0 && errno == EINTR) continue;
+        if (result <= 0) {
+            ok = false;
+        } else {
+            written += static_cast<size_t>(result);
+        }
+    }
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        deleteFileIfExists(path);
+        throw std::runtime_error(kCannotWriteMapSource);
+    }
+}
+
+// --- Methods ------------------------------------------------------------------------------
+
+std::vector<uint8_t> makePreview(Source& source, int32_t previewMax) {
+    const double longer = source.height > source.width ? source.height : source.width;
+    const double scale = std::min(1.0, previewMax / longer);
+    const int32_t outWidth = std::max(1, roundToInt(scale * source.width));
+    const int32_t outHeight = std::max(1, roundToInt(scale * source.height));
+    const PixelRect whole{0, 0, roundToInt(source.width), roundToInt(source.height)};
+    return encodePng(renderMapTileRegion(source, whole, outWidth, outHeight, previewMax));
+}
+
+namespace {
+
+void openPdfPage(Source& source, const std::string& id, const std::vector<uint8_t>& bytes,
+                 int32_t& pages) {
+    const std::u16string path = mapTempFilePath(id, u".pdf");
+    writeNewTempFile(path, bytes);
+    source.tempPath = path;
+    source.document = PdfDocument::openFile(path);
+    source.document->loadPage(source.pageIndex);
+    source.width = static_cast<double>(source.document->pageWidth()) * 3;
+    source.height = static_cast<double>(source.document->pageHeight()) * 3;
+    source.dpi = 216.0;
+    source.orientation = 1;
+    pages = source.document->pageCount();
+}
+
+void openTiffPage(Source& source, const std::string& id, const std::vector<uint8_t>& bytes,
+                  int32_t& pages) {
+    if (static_cast<int64_t>(bytes.size()) > kMapTiffSourceLimit) {
+        throw std::runtime_error("TIFF source exceeds 128 MB");
+    }
+    source.tiff = true;
+    const std::u16string path = mapTempFilePath(id, u".tif");
+    writeNewTempFile(path, bytes);
+    source.tempPath = path;
+    const TiffInfo info = inspectTiff(path, source.pageIndex);
+    if (info.xDpi > 0 && 0.001 * info.xDpi >= std::abs(info.xDpi - info.yDpi)) {
+        source.dpi = info.xDpi;
+    }
+    source.orientation = truncToInt(info.orientation);
+    source.width = swapsSides(source.orientation) ? info.height : info.width;
+    source.height = swapsSides(source.orientation) ? info.width : info.height;
+    source.rawWidth = truncToInt(info.width);
+    source.rawHeight = truncToInt(info.height);
+    pages = truncToInt(info.pageCount);
+    source.tiffSource = std::make_unique<TiffSource>(path, source.pageIndex, kMapTiffSourceLimit);
+}
+
+void openDecodedImage(Source& source, const std::vector<uint8_t>& bytes, int32_t& pages) {
+    source.bytes = std::make_shared<const std::vector<uint8_t>>(bytes);
+    source.addDecoder(createRegionImage(source.bytes, nullptr));
+    const ImageProbe probe = probeImage(source.bytes->data(), source.bytes->size());
+    source.orientation = probe.orientation;
+    if (probe.hasDpi) source.dpi = probe.dpi;
+    const RegionImage& first = *source.decoders.front();
+    source.rawWidth = first.width();
+    source.rawHeight = first.height();
+    source.width = swapsSides(source.orientation) ? source.rawHeight : source.rawWidth;
+    source.height = swapsSides(source.orientation) ? source.rawWidth : source.rawHeight;
+    pages = 1;
+    // A second decoder lets two renders of one sheet decode at once; each holds its own
+    // decoding state, so only smaller files on machines with threads to spare get one.
+    if (static_cast<int64_t>(bytes.size()) <= kSecondDecoderLimit &&
+        std::thread::hardware_concurrency() >= 4) {
+        try {
+            source.addDecoder(createRegionImage(source.bytes, &first));
+        } catch (...) {
+            // One decoder serves as well, only slower.
+        }
+    }
+}
+
+}  // namespace
+
+Outcome openMapSource(MapSources::State& state, const EncodableValue& arguments) {
+    const EncodableMap* map = asArgumentMap(arguments);
+    const std::vector<uint8_t>* bytes = bytesArgument(map, "bytes");
+    if (bytes == nullptr) return Outcome::failure("Source bytes required");
+    const int64_t page = clampToInt32(optionalIntArgument(map, "page").value_or(1));
+
+    auto source = std::make_shared<Source>();
+    source->pageIndex = clampToInt32(page - 1);
+    const std::string id = newGuidText();
+    int32_t pages = 1;
+    if (optionalBoolArgument(map, "pdf").value_or(false)) {
+        openPdfPage(*source, id, *bytes, pages);
+    } else if (isTiff(bytes->data(), bytes->size())) {
+        openTiffPage(*source, id, *bytes, pages);
+    } else {
+        openDecodedImage(*source, *bytes, pages);
+    }
+    // "hq" is the application library's own quality switch; tiles are rendered alike.
+
+    const int32_t previewMax = static_cast<int32_t>(
+        std::clamp<int64_t>(optionalIntArgument(map, "previewMax").value_or(kDefaultPreviewMax),
+                            kMinPreviewMax, kMaxPreviewMax));
+    std::vector<uint8_t> preview;
+    try {
+        preview = makePreview(*source, previewMax);
+    } catch (const std::bad_alloc&) {
+        if (previewMax <= kDefaultPreviewMax) throw;
+        preview = makePreview(*source, kDefaultPreviewMax);
+    }
+
+    EncodableValue info = buildResultMap({
+        {"id", EncodableValue(id)},
+        {"width", EncodableValue(source->width)},
+        {"height", EncodableValue(source->height)},
+        {"dpi", source->dpi ? EncodableValue(*source->dpi) : EncodableValue()},
+        {"pages", EncodableValue(pages)},
+        {"preview", EncodableValue(std::move(preview))},
+        {"tiff", EncodableValue(source->tiff)},
+        {"orientation", EncodableValue(source->orientation)},
+    });
+    {
+        std::lock_guard lock(state.sourcesLock);
+        state.sources.insert_or_assign(id, std::move(source));
+    }
+    return Outcome::success(std::move(info));
+}
+
+Outcome closeMapSource(MapSources::State& state, const EncodableValue& arguments) {
+    const std::optional<std::string> id = optionalStringArgument(asArgumentMap(arguments), "id");
+    if (id) {
+        SourcePtr removed;
+        {
+            std::lock_guard lock(state.sourcesLock);
+            const auto found = state.sources.find(*id);
+            if (found != state.sources.end()) {
+                removed = std::move(found->second);
+                state.sources.erase(found);
+            }
+        }
+        // The last reference, when this is it, closes the files here, outside the lock.
+        removed.reset();
+    }
+    return Outcome::success();
+}
+
+Outcome cancelMapTiles(MapSources::State& state, const EncodableValue& arguments) {
+    const EncodableList* requests = listArgument(asArgumentMap(arguments), "requests");
+    if (requests == nullptr) return Outcome::success();
+    std::lock_guard lock(state.cancelLock);
+    for (const EncodableValue& item : *requests) {
+        if (const auto* id = item.getIf<std::string>()) state.cancelledRequests.insert(*id);
+    }
+    // Ids of requests that never came would pile up; the set is dropped whole instead.
+    if (state.cancelledRequests.size() > 4096) state.cancelledRequests.clear();
+    return Outcome::success();
+}
+
+}  // namespace quillmark

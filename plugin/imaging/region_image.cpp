@@ -1,0 +1,27 @@
+#include "plugin/imaging/region_image.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "plugin/imaging/webp_image.h"
+#include "plugin/imaging/wic_image.h"
+
+namespace quillmark {
+
+std::unique_ptr<RegionImage> createRegionImage(SharedBytes bytes, const RegionImage* sibling) {
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!bytes) throw std::runtime_error("Image format not supported");
+    const uint8_t* data = bytes->data();
+    const size_t length = bytes->size();
+    if (length >= 12 && std::memcmp(data, "RIFF", 4) == 0 &&
+        std::memcmp(data + 8, "WEBP", 4) == 0) {
+        return std::make_unique<WebpImage>(std::move(bytes));
+    }
+    const bool jpeg = length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    const bool png = !jpeg && length >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
+    if (!jpeg && !png) throw std::runtime_error("Image format not supported");
+    std::shared_ptr<LevelCache> cache = sibling != nullptr ? sibling->levelCache() : nullptr;
+    return std::make_unique<WicImage>(std::move(bytes), jpeg, std::move(cache));
+}
+
+}  // namespace quillmark

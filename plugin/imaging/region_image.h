@@ -1,0 +1,64 @@
+#pragma once
+// Map images (JPEG, PNG, WebP) opened over their file bytes and decoded by rectangle at a
+// reduced level. JPEG and PNG decoders keep whole decoded levels in a LevelCache shared by the
+// decoders of one map, so most tiles are cut from memory instead of being decoded again.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "plugin/imaging/rgba_image.h"
+
+namespace quillmark {
+
+// File bytes shared, read-only, by a map source and all its decoders.
+using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// Whole decoded levels of one image. Keys 1, 2, 4 and 8 are RGBA levels (straight alpha) at
+// 1/key of the size; key 0 is the Y, Cb and Cr planes of a JPEG. Thread-safe.
+class LevelCache {
+  public:
+    using Pixels = std::shared_ptr<const std::vector<uint8_t>>;
+    static constexpr int64_t kBudget = 268435456;  // 256 MiB
+
+    // The cached level, or the result of `decode` inserted (evicting least recently used
+    // levels); none when the level is larger than the budget, failed before, failed now (its
+    // byte count differs from `byteCount`) or memory ran out. `decode` runs without the lock.
+    Pixels getOrDecode(int32_t key, int64_t byteCount,
+                       const std::function<std::vector<uint8_t>()>& decode);
+    void markFailed(int32_t key);
+
+    int64_t bytesHeld() const;
+    int32_t entryCount() const;
+
+  private:
+    struct Entry;
+    struct Impl;
+    std::shared_ptr<Impl> impl_ = makeImpl();
+    static std::shared_ptr<Impl> makeImpl();
+};
+
+class RegionImage {
+  public:
+    virtual ~RegionImage() = default;
+    // A rectangle of the stored image (inside it) reduced by `reduction` (>= 1), premultiplied.
+    // Throws std::runtime_error("Image tile decode failed") when it cannot be decoded.
+    virtual RgbaImage decodeRegion(const PixelRect& rect, int32_t reduction) = 0;
+    // The shared level cache; none for decoders that keep no levels (WebP).
+    virtual std::shared_ptr<LevelCache> levelCache() const = 0;
+
+    // Size of the stored image, before any orientation.
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+
+  protected:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+};
+
+// Picks the decoder by the leading bytes. A sibling's level cache is shared when it has one.
+// Throws std::runtime_error("Image format not supported") for bytes it cannot open.
+std::unique_ptr<RegionImage> createRegionImage(SharedBytes bytes, const RegionImage* sibling);
+
+}  // namespace quillmark

@@ -1,0 +1,43 @@
+#include "plugin/imaging/rgba_image.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace quillmark {
+
+RgbaImage makeRgbaImage(int32_t width, int32_t height) {
+    if (width < 0 || height < 0) throw std::bad_alloc();
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    const uint64_t count = uint64_t(uint32_t(width)) * uint64_t(uint32_t(height)) * 4u;
+    if (count > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
+    image.pixels.assign(static_cast<size_t>(count), 0);
+    return image;
+}
+
+namespace {
+
+int32_t saturate(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= double(std::numeric_limits<int32_t>::max())) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value <= double(std::numeric_limits<int32_t>::min())) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+int32_t roundToInt(double value) {
+    return saturate(std::floor(value + 0.5));
+}
+
+int32_t truncToInt(double value) {
+    return saturate(std::trunc(value));
+}
+
+}  // namespace quillmark

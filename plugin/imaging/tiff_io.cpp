@@ -1,0 +1,514 @@
+#include "plugin/imaging/tiff_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "plugin/core/channel_arguments.h"
+#include "plugin/files/file_paths.h"
+#include "plugin/imaging/tiff_reading.h"
+
+namespace quillmark {
+
+namespace {
+
+// libtiff refuses any single allocation above this while reading, and no decoded block may be
+// larger: a hostile or oversized file fails instead of exhausting memory.
+constexpr tmsize_t kMaxSingleAllocation = 33554432;
+constexpr uint64_t kMaxBlockBytes = 33554432;
+constexpr uint32_t kMaxPages = 256;
+constexpr int64_t kMaxSide = 65536;
+constexpr int64_t kMaxPixels = 256000000;
+constexpr int64_t kMaxOutputSide = 2048;
+constexpr int32_t kMaxBandRows = 32;
+
+[[noreturn]] void fail(const char* message) {
+    throw std::runtime_error(message);
+}
+
+// Warnings (unknown tags, odd but readable layouts) are of no use to anyone here.
+int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+// The path libtiff is given: absolute, UTF-8. None for a path with a NUL character, which would
+// otherwise name a different file once cut at the NUL.
+bool libtiffPath(const std::u16string& path, std::string& out) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
+    out = wideToUtf8(fullPath(path));
+    return true;
+}
+
+bool sizeWithinLimits(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
+
+// ImageWidth and ImageLength of the current directory, when both are present and within the
+// limits above.
+bool pageSize(TIFF* page, int64_t& width, int64_t& height) {
+    uint32_t w = 0;
+    uint32_t h = 0;
+    if (TIFFGetField(page, TIFFTAG_IMAGEWIDTH, &w) != 1) return false;
+    if (TIFFGetField(page, TIFFTAG_IMAGELENGTH, &h) != 1) return false;
+    width = w;
+    height = h;
+    return sizeWithinLimits(width, height);
+}
+
+int64_t ceilDiv(int64_t numerator, int64_t denominator) {
+    // Both positive wherever it is used.
+    return (numerator + denominator - 1) / denominator;
+}
+
+bool readBlock(TIFF* page, bool tiled, int32_t column, int32_t row, uint32_t* raster) {
+    const auto x = static_cast<uint32_t>(column);
+    const auto y = static_cast<uint32_t>(row);
+    return tiled ? TIFFReadRGBATile(page, x, y, raster) != 0
+                 : TIFFReadRGBAStrip(page, y, raster) != 0;
+}
+
+// A raster word A << 24 | B << 16 | G << 8 | R with premultiplied colour as 0xAARRGGBB with
+// straight alpha.
+uint32_t straightArgb(uint32_t word) {
+    uint32_t r = TIFFGetR(word);
+    uint32_t g = TIFFGetG(word);
+    uint32_t b = TIFFGetB(word);
+    const uint32_t a = TIFFGetA(word);
+    if (a > 0 && a < 255) {
+        r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+        g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+        b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+    }
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+}  // namespace
+
+// --- Recognising and opening -------------------------------------------------------------------
+
+bool isTiff(const uint8_t* bytes, size_t length) {
+    if (bytes == nullptr || length < 8) return false;
+    if (bytes[0] != bytes[1] || (bytes[0] != 'I' && bytes[0] != 'M')) return false;
+    const uint32_t version = bytes[0] == 'I' ? (bytes[2] | uint32_t{bytes[3]} << 8)
+                                             : (uint32_t{bytes[2]} << 8 | bytes[3]);
+    return version == 42 || version == 43;
+}
+
+void TiffPageCloser::operator()(TIFF* page) const {
+    if (page != nullptr) TIFFClose(page);
+}
+
+TiffPage openTiffPage(const std::u16string& path, int32_t page) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr) fail("TIFF allocation failed");
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
+    std::string name;
+    TIFF* opened = nullptr;
+    if (libtiffPath(path, name)) opened = TIFFOpenExt(name.c_str(), "r", options);
+    TIFFOpenOptionsFree(options);
+    if (opened == nullptr) fail("TIFF file is damaged or unsupported");
+    TiffPage handle(opened);
+    if (static_cast<uint32_t>(page) >= kMaxPages ||
+        TIFFSetDirectory(handle.get(), static_cast<tdir_t>(page)) != 1) {
+        fail("TIFF page is unavailable");
+    }
+    return handle;
+}
+
+TiffInfo inspectTiff(const std::u16string& path, int32_t page) {
+    TiffPage handle = openTiffPage(path, page);
+    TIFF* tif = handle.get();
+    int64_t width = 0;
+    int64_t height = 0;
+    if (!pageSize(tif, width, height)) fail("TIFF dimensions exceed supported limits");
+
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    uint16_t unit = RESUNIT_INCH;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (TIFFIsCODECConfigured(compression) != 1) {
+        fail("This TIFF compression codec is not available");
+    }
+
+    float xResolution = 0;
+    float yResolution = 0;
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xResolution) != 1) xResolution = 0;
+    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yResolution) != 1) yResolution = 0;
+    double xDpi = xResolution;
+    double yDpi = yResolution;
+    if (unit == RESUNIT_CENTIMETER) {
+        xDpi *= 2.54;
+        yDpi *= 2.54;
+    } else if (unit == RESUNIT_NONE) {
+        xDpi = 0;
+        yDpi = 0;
+    }
+
+    TiffInfo info;
+    info.width = static_cast<double>(width);
+    info.height = static_cast<double>(height);
+    info.xDpi = xDpi;
+    info.yDpi = yDpi;
+    info.orientation = orientation;
+    info.pageCount = TIFFNumberOfDirectories(tif);
+    info.compression = compression;
+    info.tiled = TIFFIsTiled(tif) ? 1 : 0;
+    return info;
+}
+
+// --- Block cache -------------------------------------------------------------------------------
+
+TiffBlockCache::~TiffBlockCache() {
+    entries_.clear();
+    page_.reset();
+}
+
+const uint32_t* TiffBlockCache::fetch(bool tiled, int32_t column, int32_t row, size_t size) {
+    for (Entry& entry : entries_) {
+        if (entry.column == column && entry.row == row) {
+            entry.lastUse = ++useCounter_;
+            return entry.pixels.get();
+        }
+    }
+    if (entries_.size() == entries_.capacity()) {
+        try {
+            entries_.reserve(entries_.capacity() == 0 ? 64 : entries_.capacity() * 2);
+        } catch (const std::exception&) {
+            fail("TIFF tile memory unavailable");
+        }
+    }
+    std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[size / sizeof(uint32_t)]);
+    if (!pixels) fail("TIFF tile memory unavailable");
+    if (!readBlock(page_.get(), tiled, column, row, pixels.get())) {
+        fail("TIFF block decoding failed");
+    }
+    ++blocksRead_;
+
+    const auto bytes = static_cast<int64_t>(size);
+    while (!entries_.empty() && bytesHeld_ + bytes > budget_) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < entries_.size(); ++i) {
+            if (entries_[i].lastUse < entries_[oldest].lastUse) oldest = i;
+        }
+        bytesHeld_ -= static_cast<int64_t>(entries_[oldest].size);
+        if (oldest + 1 != entries_.size()) entries_[oldest] = std::move(entries_.back());
+        entries_.pop_back();
+    }
+
+    Entry entry;
+    entry.column = column;
+    entry.row = row;
+    entry.pixels = std::move(pixels);
+    entry.size = size;
+    entry.lastUse = ++useCounter_;
+    entries_.push_back(std::move(entry));  // capacity was made above: cannot throw
+    bytesHeld_ += bytes;
+    return entries_.back().pixels.get();
+}
+
+// --- Region reading ----------------------------------------------------------------------------
+
+std::vector<uint32_t> readTiffRegion(TIFF* page, TiffBlockCache* cache, int32_t left, int32_t top,
+                                     int32_t right, int32_t bottom, int32_t outW, int32_t outH) {
+    int64_t width = 0;
+    int64_t height = 0;
+    if (page == nullptr || !pageSize(page, width, height) || left < 0 || left >= right ||
+        right > width || top < 0 || top >= bottom || bottom > height || outW < 1 ||
+        outW > kMaxOutputSide || outH < 1 || outH > kMaxOutputSide) {
+        fail("Invalid TIFF tile bounds");
+    }
+
+    const bool tiled = TIFFIsTiled(page) != 0;
+    int64_t blockWidth = 0;
+    int64_t blockHeight = 0;
+    if (tiled) {
+        uint32_t tileWidth = 0;
+        uint32_t tileLength = 0;
+        TIFFGetField(page, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(page, TIFFTAG_TILELENGTH, &tileLength);
+        blockWidth = tileWidth;
+        blockHeight = tileLength;
+    } else {
+        uint32_t rowsPerStrip = 0;
+        TIFFGetFieldDefaulted(page, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        blockWidth = width;
+        blockHeight = std::min<int64_t>(rowsPerStrip, height);
+    }
+    // Tile sides are at most 2^32 - 1, so the product fits in 64 bits.
+    if (blockWidth == 0 || blockHeight == 0 ||
+        static_cast<uint64_t>(blockWidth) * static_cast<uint64_t>(blockHeight) * 4 >
+            kMaxBlockBytes) {
+        fail("TIFF block exceeds safe decoding memory; resave using smaller strips or tiles");
+    }
+    const auto blockBytes = static_cast<size_t>(blockWidth * blockHeight * 4);
+
+    std::vector<uint32_t> output;
+    std::unique_ptr<uint32_t[]> buffer;
+    try {
+        output.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH));
+        if (cache == nullptr) buffer.reset(new uint32_t[blockBytes / sizeof(uint32_t)]);
+    } catch (const std::bad_alloc&) {
+        fail("TIFF tile memory unavailable");
+    }
+
+    // Blocks then come as bottom-up rasters with columns left to right whatever the file's own
+    // orientation, which the caller gets separately from inspectTiff.
+    TIFFSetField(page, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+
+    const int64_t spanX = int64_t{right} - left;
+    const int64_t spanY = int64_t{bottom} - top;
+    for (int64_t bt = blockHeight * (top / blockHeight); bt < bottom; bt += blockHeight) {
+        const int64_t rows = tiled ? blockHeight : std::min(blockHeight, height - bt);
+        const int64_t v = top < bt ? ceilDiv((bt - top) * outH, spanY) : 0;
+        const int64_t w = bt + rows < bottom ? ceilDiv((bt + rows - top) * outH, spanY) : outH;
+        if (v >= w) continue;
+        for (int64_t bl = tiled ? blockWidth * (left / blockWidth) : 0; bl < right;
+             bl += blockWidth) {
+            const int64_t c0 = left < bl ? ceilDiv((bl - left) * outW, spanX) : 0;
+            const int64_t c1 =
+                bl + blockWidth < right ? ceilDiv((bl + blockWidth - left) * outW, spanX) : outW;
+            if (c0 >= c1) continue;
+
+            const uint32_t* block = nullptr;
+            if (cache != nullptr) {
+                block = cache->fetch(tiled, static_cast<int32_t>(bl), static_cast<int32_t>(bt),
+                                     blockBytes);
+            } else {
+                if (!readBlock(page, tiled, static_cast<int32_t>(bl), static_cast<int32_t>(bt),
+                               buffer.get())) {
+                    fail("TIFF block decoding failed");
+                }
+                block = buffer.get();
+            }
+
+            for (int64_t i = v; i < w; ++i) {
+                const int64_t sy = top + spanY * i / outH;
+                const uint32_t* rasterRow = block + (rows - 1 - (sy - bt)) * blockWidth;
+                uint32_t* out = output.data() + i * outW;
+                for (int64_t j = c0; j < c1; ++j) {
+                    const int64_t sx = left + spanX * j / outW;
+                    out[j] = straightArgb(rasterRow[sx - bl]);
+                }
+            }
+        }
+    }
+    return output;
+}
+
+std::vector<uint32_t> readTiffRegionOnce(const std::u16string& path, int32_t page, int32_t left,
+                                         int32_t top, int32_t right, int32_t bottom, int32_t outW,
+                                         int32_t outH) {
+    TiffPage handle = openTiffPage(path, page);
+    return readTiffRegion(handle.get(), nullptr, left, top, right, bottom, outW, outH);
+}
+
+// --- Map source side ---------------------------------------------------------------------------
+
+struct TiffSource::Impl {
+    Impl(std::u16string path, int32_t page, int64_t budget)
+        : path(std::move(path)), page(page), cache(budget) {}
+    std::u16string path;
+    int32_t page;
+    TiffBlockCache cache;
+};
+
+TiffSource::TiffSource(std::u16string path, int32_t page, int64_t budget)
+    : impl_(std::make_unique<Impl>(std::move(path), page, budget)) {}
+
+TiffSource::~TiffSource() = default;
+
+std::vector<uint32_t> TiffSource::readRegion(int32_t left, int32_t top, int32_t right,
+                                             int32_t bottom, int32_t outW, int32_t outH) {
+    std::lock_guard<std::mutex> guard(lock_);
+    // A failed open leaves the source unopened; the next read tries again.
+    if (impl_->cache.page() == nullptr) {
+        impl_->cache.setPage(openTiffPage(impl_->path, impl_->page));
+    }
+    return readTiffRegion(impl_->cache.page(), &impl_->cache, left, top, right, bottom, outW, outH);
+}
+
+// --- Writing -----------------------------------------------------------------------------------
+
+// The writer keeps its own file descriptor under libtiff so that an unfinished file can be
+// closed without libtiff writing a directory for it on the way out: an incomplete file then
+// has no image directory and no reader mistakes it for a finished picture.
+class TiffWriter {
+  public:
+    TiffWriter(int32_t width, int32_t height) : width(width), height(height) {}
+    ~TiffWriter() { close(); }
+    TiffWriter(const TiffWriter&) = delete;
+    TiffWriter& operator=(const TiffWriter&) = delete;
+
+    // From now on nothing more reaches the file.
+    void seal() { sealed = true; }
+    // Closes the libtiff handle (and with it the descriptor); false when closing failed.
+    bool close() {
+        if (file != nullptr) {
+            TIFFClose(file);
+            file = nullptr;
+        } else if (fd >= 0) {
+            if (::close(fd) != 0) closeFailed = true;
+        }
+        fd = -1;
+        return !closeFailed;
+    }
+
+    static tmsize_t readProc(thandle_t handle, void* data, tmsize_t size) {
+        auto* self = static_cast<TiffWriter*>(handle);
+        auto* bytes = static_cast<char*>(data);
+        tmsize_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(self->fd, bytes + done, static_cast<size_t>(size - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        return done;
+    }
+    static tmsize_t writeProc(thandle_t handle, void* data, tmsize_t size) {
+        auto* self = static_cast<TiffWriter*>(handle);
+        if (self->sealed) return 0;
+        const auto* bytes = static_cast<const char*>(data);
+        tmsize_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(self->fd, bytes + done, static_cast<size_t>(size - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        return done;
+    }
+    static toff_t seekProc(thandle_t handle, toff_t offset, int whence) {
+        auto* self = static_cast<TiffWriter*>(handle);
+        const off_t at = ::lseek(self->fd, static_cast<off_t>(offset), whence);
+        return at < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(at);
+    }
+    static int closeProc(thandle_t handle) {
+        auto* self = static_cast<TiffWriter*>(handle);
+        const int result = ::close(self->fd);
+        if (result != 0) self->closeFailed = true;
+        self->fd = -1;
+        return result;
+    }
+    static toff_t sizeProc(thandle_t handle) {
+        auto* self = static_cast<TiffWriter*>(handle);
+        struct stat status {};
+        if (::fstat(self->fd, &status) != 0) return 0;
+        return static_cast<toff_t>(status.st_size);
+    }
+    static int mapProc(thandle_t, void**, toff_t*) { return 0; }
+    static void unmapProc(thandle_t, void*, toff_t) {}
+    // Once sealed, the refused writes of libtiff's closing flush are expected, not news.
+    static int errorProc(TIFF*, void* handle, const char*, const char*, va_list) {
+        return static_cast<TiffWriter*>(handle)->sealed ? 1 : 0;
+    }
+
+    TIFF* file = nullptr;
+    int fd = -1;
+    bool sealed = false;
+    bool closeFailed = false;
+    int32_t width;
+    int32_t height;
+    int32_t rowsWritten = 0;
+};
+
+void TiffWriterDeleter::operator()(TiffWriter* writer) const {
+    if (writer == nullptr) return;
+    writer->seal();
+    delete writer;
+}
+
+TiffWriterPtr beginTiffWriter(const std::u16string& path, int32_t width, int32_t height,
+                              double dpi) {
+    if (!sizeWithinLimits(width, height)) fail("TIFF output dimensions exceed limits");
+    TiffWriterPtr writer(new (std::nothrow) TiffWriter(width, height));
+    if (!writer) fail("TIFF writer allocation failed");
+
+    std::string name;
+    if (!libtiffPath(path, name)) fail("Cannot create TIFF output");
+    writer->fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (writer->fd < 0) fail("Cannot create TIFF output");
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr) fail("TIFF writer allocation failed");
+    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffWriter::errorProc, writer.get());
+    TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
+    writer->file = TIFFClientOpenExt(name.c_str(), "w", writer.get(), TiffWriter::readProc,
+                                     TiffWriter::writeProc, TiffWriter::seekProc,
+                                     TiffWriter::closeProc, TiffWriter::sizeProc,
+                                     TiffWriter::mapProc, TiffWriter::unmapProc, options);
+    TIFFOpenOptionsFree(options);
+    if (writer->file == nullptr) fail("Cannot create TIFF output");
+
+    TIFF* tif = writer->file;
+    const uint16_t extraSamples[1] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extraSamples);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(kMaxBandRows));
+    if (std::isfinite(dpi) && dpi > 0) {
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, dpi);
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, dpi);
+    }
+    return writer;
+}
+
+void writeTiffRows(TiffWriter& writer, const uint32_t* words, size_t wordCount, int32_t rows) {
+    if (writer.file == nullptr || rows < 1 || rows > kMaxBandRows ||
+        int64_t{writer.rowsWritten} + rows > writer.height ||
+        wordCount != static_cast<size_t>(writer.width) * static_cast<size_t>(rows)) {
+        fail("Invalid TIFF output band");
+    }
+    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[size_t(writer.width) * 4]);
+    if (words == nullptr || !row) fail("TIFF band allocation failed");
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint32_t* source = words + size_t(r) * size_t(writer.width);
+        uint8_t* out = row.get();
+        for (int32_t x = 0; x < writer.width; ++x) {
+            const uint32_t word = source[x];
+            out[0] = static_cast<uint8_t>(word >> 16);
+            out[1] = static_cast<uint8_t>(word >> 8);
+            out[2] = static_cast<uint8_t>(word);
+            out[3] = static_cast<uint8_t>(word >> 24);
+            out += 4;
+        }
+        if (TIFFWriteScanline(writer.file, row.get(), static_cast<uint32_t>(writer.rowsWritten),
+                              0) < 0) {
+            fail("TIFF write failed");
+        }
+        writer.rowsWritten += 1;
+    }
+}
+
+void finishTiffWriter(TiffWriterPtr writer) {
+    if (!writer) return;
+    // The directory is written only when every row is there.
+    bool complete = writer->file != nullptr && writer->rowsWritten == writer->height &&
+                    TIFFWriteDirectory(writer->file) == 1;
+    if (!complete) writer->seal();
+    complete = writer->close() && complete;
+    writer.reset();
+    if (!complete) fail("TIFF output is incomplete");
+}
+
+}  // namespace quillmark

@@ -1,0 +1,62 @@
+#pragma once
+// The only way the plug-in uses the PDF engine: the library qmrk_pdf_raster, loaded from the
+// plug-in's own folder on first use and never unloaded, and one open document with at most one
+// current page. Every call into the engine holds engineMutex(), so the whole process makes one
+// engine call at a time. A document has no lock of its own: one thread uses it at a time.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plugin/imaging/rgba_image.h"
+
+class QPainter;
+
+namespace quillmark {
+
+inline constexpr const char* kPdfRasterLibraryFile = "libqmrk_pdf_raster.so";
+
+// Process-wide, non-recursive.
+std::mutex& engineMutex();
+
+class PdfDocument {
+  public:
+    // Throw std::runtime_error "PDF engine unavailable", "Unable to load the document!" or
+    // "Password required to access document".
+    static std::unique_ptr<PdfDocument> openFile(const std::u16string& path);
+    static std::unique_ptr<PdfDocument> openBytes(std::vector<uint8_t> bytes);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    int32_t pageCount() const { return pageCount_; }
+    // The current page in whole points, truncated toward zero; 0 before the first loadPage.
+    int32_t pageWidth() const { return pageWidth_; }
+    int32_t pageHeight() const { return pageHeight_; }
+
+    // Makes the page (0-based) current, with annotations removed and form fields flattened.
+    // Throws std::invalid_argument("Invalid page index") or "Unable to load the document!".
+    void loadPage(int32_t index);
+    // Width and height in points, unrounded, without touching the current page.
+    std::pair<float, float> pageSize(int32_t index);
+    // Draws the current page over what the buffer holds: page point (u, v) lands at pixel
+    // (sx * u + dx, sy * v + dy). Throws "PDF page closed" without a current page.
+    void renderCurrentPage(RgbaImage& buffer, float sx, float sy, float dx, float dy);
+    // Draws the page, annotations included, into that rectangle of the painter's device (in
+    // device units). Throws "Unable to load the document!".
+    void printPage(int32_t index, QPainter* painter, int32_t x, int32_t y, int32_t width,
+                   int32_t height);
+
+  private:
+    PdfDocument();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int32_t pageCount_ = 0;
+    int32_t pageWidth_ = 0;
+    int32_t pageHeight_ = 0;
+};
+
+}  // namespace quillmark

@@ -1,0 +1,27 @@
+# The PDF engine library (qmrk_pdf_raster), its binding and PdfDocument, PDF page regions and the
+# raster comparison of the test channel.
+target_sources(qm_plugin_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_engine_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_region_channel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_raster_diff.cpp)
+
+# The engine itself: Qt's PDF module renders, qpdf edits annotations. The plug-in never links it;
+# it loads the file from its own folder at run time, so a missing file only disables PDFs.
+find_package(Qt6 REQUIRED COMPONENTS Pdf)
+pkg_check_modules(QM_PDF_QPDF REQUIRED IMPORTED_TARGET libqpdf)
+add_library(qmrk_pdf_raster SHARED
+  ${CMAKE_CURRENT_LIST_DIR}/raster/qmrk_pdf_raster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raster/annotation_editor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raster/raster_source.cpp)
+set_target_properties(qmrk_pdf_raster PROPERTIES
+  AUTOMOC OFF
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON)
+# qpdf without its deprecated PointerHolder.
+target_compile_definitions(qmrk_pdf_raster PRIVATE QMRK_PDF_RASTER_BUILD POINTERHOLDER_TRANSITION=4)
+target_include_directories(qmrk_pdf_raster PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(qmrk_pdf_raster PRIVATE Qt6::Pdf Qt6::Gui Qt6::Core PkgConfig::QM_PDF_QPDF)
+target_link_options(qmrk_pdf_raster PRIVATE "LINKER:--no-undefined")
+qm_warnings(qmrk_pdf_raster)
+add_dependencies(quillmark_windows_plugin qmrk_pdf_raster)

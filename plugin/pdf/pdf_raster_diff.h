@@ -1,0 +1,14 @@
+#pragma once
+// The raster comparison of two PDF files on the test channel ("pdfRasterDiff").
+
+#include "embedding/encodable_value.h"
+#include "plugin/core/outcome.h"
+
+namespace quillmark {
+
+// {"a", "b", optional "dpi" (300), "channel" (8, integers only), "diff" (prefix of the pictures)}
+// -> {"pagesA", "pagesB", "pages": [{"width", "height", "sameSize", "differing", "ink",
+// "bandDiffering", "bandPixels", "maxDelta"}]}. Open and render failures throw.
+Outcome pdfRasterDiff(const embedding::EncodableValue& arguments);
+
+}  // namespace quillmark

@@ -1,0 +1,64 @@
+#pragma once
+// "quillmark/pdf_region": any rectangle of the first page of one PDF, rendered to a PNG of the
+// requested size. The app sends the bytes once with a token of its choice and then asks for
+// regions by token alone; one document stays open, from a temporary copy of the bytes, until
+// `close` or another document replaces it.
+//
+// The state is touched only on the one thread of the "quillmark pdf" pool (renders and the reset
+// task of `close`, in arrival order) and by its destruction, which deletes the temporary file.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "embedding/encodable_value.h"
+#include "plugin/core/outcome.h"
+#include "plugin/pdf/pdf_document.h"
+
+namespace quillmark {
+
+class ChannelRegistry;
+struct ExecutorPools;
+
+namespace PdfRegion {
+
+class State {
+  public:
+    State() = default;
+    ~State() { reset(); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // Keeps the cached document when the token matches it (bytes sent along are then ignored);
+    // otherwise drops it and opens `bytes` from a new temporary file, page 0 current. Throws
+    // "no-pdf-bytes", the temporary-file failures and those of PdfDocument; any failure leaves
+    // the state empty.
+    void ensureDocument(const std::optional<std::string>& token, const std::vector<uint8_t>* bytes);
+    // Closes the document, deletes its temporary file and forgets the token.
+    void reset();
+
+    PdfDocument* document() const { return document_.get(); }
+    const std::u16string& tempPath() const { return tempPath_; }
+    const std::optional<std::string>& token() const { return token_; }
+
+  private:
+    std::unique_ptr<PdfDocument> document_;
+    std::u16string tempPath_;
+    std::optional<std::string> token_;
+};
+
+}  // namespace PdfRegion
+
+std::shared_ptr<PdfRegion::State> createPdfRegionState();
+
+// The body of renderRegion: the PNG bytes of the region.
+Outcome renderPdfRegion(PdfRegion::State& state, const embedding::EncodableValue& arguments);
+
+// Binds renderRegion and close on "quillmark/pdf_region" with a state of their own, which lives
+// as long as the handlers and the tasks that hold it.
+void registerPdfRegionMethods(ChannelRegistry& registry, const ExecutorPools& pools,
+                              std::shared_ptr<PdfRegion::State> state);
+
+}  // namespace quillmark

@@ -1,0 +1,52 @@
+#pragma once
+// The annotation side of the engine, over libqpdf: reads a document's page annotations, removes
+// and flattens them in memory, and writes the changed document to bytes for the renderer. Every
+// method answers a neutral value instead of throwing when qpdf fails on the document.
+
+#include <QByteArray>
+#include <memory>
+
+#include "plugin/pdf/raster/raster_source.h"
+
+class QPDF;
+
+namespace qmrk_raster {
+
+class AnnotationEditor {
+  public:
+    // Null when qpdf cannot read the document.
+    static std::unique_ptr<AnnotationEditor> open(std::shared_ptr<ByteSource> source,
+                                                  const QByteArray& password);
+    ~AnnotationEditor();
+    AnnotationEditor(const AnnotationEditor&) = delete;
+    AnnotationEditor& operator=(const AnnotationEditor&) = delete;
+
+    // Entries of the page's annotation list (0 for a page qpdf does not know).
+    int annotationCount(int page);
+    // QMRK_RASTER_ANNOT_... of one entry.
+    int subtype(int page, int index);
+    bool remove(int page, int index);
+    // QMRK_RASTER_FLATTEN_...; usage 0 for display, 1 for printing.
+    int flatten(int page, int usage);
+    // True when some page still has annotations.
+    bool hasAnnotations();
+    // Bumped by every change.
+    unsigned revision() const { return revision_; }
+
+    // The document as it now is, unencrypted; empty on failure.
+    QByteArray write();
+    // A copy of the document as it now is in which every page's annotations that ask to be
+    // printed are drawn into the page content and the others are gone; empty on failure.
+    QByteArray writeForPrinting();
+
+  private:
+    AnnotationEditor();
+    struct State;
+    std::unique_ptr<State> state_;
+    unsigned revision_ = 0;
+};
+
+// The annotation subtype number of a /Subtype name ("/Widget" and so on).
+int annotationSubtypeCode(const char* name);
+
+}  // namespace qmrk_raster

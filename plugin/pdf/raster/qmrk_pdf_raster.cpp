@@ -1,0 +1,530 @@
+// The engine's entry points. Qt's PDF module reads and renders; libqpdf (AnnotationEditor) reads
+// and edits annotations. A document whose annotations were edited is written to memory and that
+// copy is rendered, but only where the edit shows: removing annotations changes nothing on
+// screen (annotations are drawn only on request), flattening does.
+
+#include "plugin/pdf/raster/qmrk_pdf_raster.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QSize>
+#include <QtPdf/QPdfDocument>
+#include <QtPdf/QPdfDocumentRenderOptions>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "plugin/pdf/raster/annotation_editor.h"
+#include "plugin/pdf/raster/raster_source.h"
+
+using qmrk_raster::AnnotationEditor;
+using qmrk_raster::ByteSource;
+using qmrk_raster::SourceDevice;
+
+namespace {
+
+unsigned long lastError = QMRK_RASTER_ERR_SUCCESS;
+qmrk_raster_font_info* fontInfo = nullptr;
+// Qt's PDF module starts its engine with the first document and shuts it down with the last;
+// this one is never closed, so the engine stays up between documents.
+QPdfDocument* keepAlive = nullptr;
+
+// Memory kept for one piece of a printed page.
+constexpr int64_t kPrintBandBytes = 32 * 1024 * 1024;
+
+// A document loaded by Qt from bytes held here.
+struct LoadedCopy {
+    QByteArray bytes;
+    QBuffer buffer;
+    std::unique_ptr<QPdfDocument> pdf;
+};
+
+unsigned long errorCode(QPdfDocument::Error error) {
+    switch (error) {
+        case QPdfDocument::Error::None:
+            return QMRK_RASTER_ERR_SUCCESS;
+        case QPdfDocument::Error::FileNotFound:
+        case QPdfDocument::Error::DataNotYetAvailable:
+            return QMRK_RASTER_ERR_FILE;
+        case QPdfDocument::Error::InvalidFileFormat:
+            return QMRK_RASTER_ERR_FORMAT;
+        case QPdfDocument::Error::IncorrectPassword:
+            return QMRK_RASTER_ERR_PASSWORD;
+        case QPdfDocument::Error::UnsupportedSecurityScheme:
+            return QMRK_RASTER_ERR_SECURITY;
+        default:
+            return QMRK_RASTER_ERR_UNKNOWN;
+    }
+}
+
+// Loads synchronously: the device is random access and holds the whole document. A document
+// without pages loads with the status Error but no error, and counts as open.
+std::unique_ptr<QPdfDocument> loadPdf(QIODevice* device, const QByteArray& password,
+                                      unsigned long& error) {
+    auto pdf = std::make_unique<QPdfDocument>();
+    if (!password.isEmpty()) pdf->setPassword(QString::fromUtf8(password));
+    pdf->load(device);
+    error = errorCode(pdf->error());
+    if (error != QMRK_RASTER_ERR_SUCCESS) return nullptr;
+    const QPdfDocument::Status status = pdf->status();
+    if (status != QPdfDocument::Status::Ready && status != QPdfDocument::Status::Error) {
+        error = QMRK_RASTER_ERR_UNKNOWN;
+        return nullptr;
+    }
+    return pdf;
+}
+
+std::unique_ptr<LoadedCopy> loadCopy(QByteArray bytes, int expectedPages) {
+    if (bytes.isEmpty()) return nullptr;
+    auto copy = std::make_unique<LoadedCopy>();
+    copy->bytes = std::move(bytes);
+    copy->buffer.setBuffer(&copy->bytes);
+    if (!copy->buffer.open(QIODevice::ReadOnly)) return nullptr;
+    unsigned long error = 0;
+    copy->pdf = loadPdf(&copy->buffer, QByteArray(), error);
+    if (!copy->pdf || copy->pdf->pageCount() != expectedPages) return nullptr;
+    return copy;
+}
+
+// x * y / 255, rounded, for bytes.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    const uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+}  // namespace
+
+struct qmrk_raster_document {
+    std::shared_ptr<ByteSource> source;
+    QByteArray password;
+    std::unique_ptr<SourceDevice> device;
+    std::unique_ptr<QPdfDocument> original;
+    int pageCount = 0;
+
+    bool editorTried = false;
+    std::unique_ptr<AnnotationEditor> editor;
+    bool contentEdited = false;  // a page was flattened: its content differs from the file
+
+    // The edited document and its printing copy, each with the editor revision it was made at.
+    std::unique_ptr<LoadedCopy> edited;
+    unsigned editedRevision = 0;
+    bool editedMade = false;
+    std::unique_ptr<LoadedCopy> printable;
+    unsigned printableRevision = 0;
+    bool printableMade = false;
+
+    ~qmrk_raster_document() {
+        // Qt's documents read from the devices and buffers above them.
+        printable.reset();
+        edited.reset();
+        original.reset();
+    }
+
+    AnnotationEditor* annotations() {
+        if (!editorTried) {
+            editorTried = true;
+            editor = AnnotationEditor::open(source, password);
+        }
+        return editor.get();
+    }
+
+    // What the screen shows: the edited copy once a flattening changed a page's content, or,
+    // with annotations drawn, once anything was edited.
+    QPdfDocument* forRendering(bool withAnnotations) {
+        if (!editor || editor->revision() == 0 || !(contentEdited || withAnnotations)) {
+            return original.get();
+        }
+        if (!editedMade || editedRevision != editor->revision()) {
+            edited = loadCopy(editor->write(), pageCount);
+            editedRevision = editor->revision();
+            editedMade = true;
+        }
+        return edited ? edited->pdf.get() : original.get();
+    }
+
+    // What paper shows: a copy with every annotation that asks to be printed drawn into the
+    // page content (form fields included, which the renderer does not draw by itself).
+    QPdfDocument* forPrinting() {
+        AnnotationEditor* reader = annotations();
+        if (reader == nullptr) return original.get();
+        if (!printableMade || printableRevision != reader->revision()) {
+            printable.reset();
+            if (reader->hasAnnotations())
+                printable = loadCopy(reader->writeForPrinting(), pageCount);
+            printableRevision = reader->revision();
+            printableMade = true;
+        }
+        return printable ? printable->pdf.get() : forRendering(false);
+    }
+};
+
+struct qmrk_raster_page {
+    qmrk_raster_document* document = nullptr;
+    int index = 0;
+    float width = 0;
+    float height = 0;
+};
+
+struct qmrk_raster_annot {
+    int subtype = QMRK_RASTER_ANNOT_UNKNOWN;
+};
+
+struct qmrk_raster_bitmap {
+    int width = 0;
+    int height = 0;
+    int64_t stride = 0;
+    uint8_t* pixels = nullptr;
+};
+
+namespace {
+
+qmrk_raster_document* openDocument(std::shared_ptr<ByteSource> source, const char* password) {
+    auto document = std::make_unique<qmrk_raster_document>();
+    document->source = std::move(source);
+    if (password != nullptr) document->password = QByteArray(password);
+    document->device = std::make_unique<SourceDevice>(document->source);
+    unsigned long error = 0;
+    document->original = loadPdf(document->device.get(), document->password, error);
+    lastError = error;
+    if (!document->original) return nullptr;
+    document->pageCount = std::max(0, document->original->pageCount());
+    return document.release();
+}
+
+// Renders the part of the page that covers image pixels [left, left + width) x [top, top +
+// height) when the page, spread over its size in whole points, is scaled by (sx, sy).
+//
+// Qt's renderer scales by (clip width - 1) / image width x scaled width / page width, with the
+// clip's top-left as the offset; a clip of 2 x 2 pixels and a scaled width of sx x image width
+// x page width therefore give the scale sx (to float precision). Wide images at large scales
+// take a wider clip so that the scaled size stays within an int.
+QImage renderPart(QPdfDocument& pdf, int page, double sx, double sy, int left, int top, int width,
+                  int height, bool withAnnotations) {
+    const QSizeF points = pdf.pagePointSize(page);
+    if (!(points.width() > 0) || !(points.height() > 0)) return {};
+    struct Factors {
+        int clipSteps = 1;
+        int scaled = 0;
+    };
+    auto factorsFor = [](double scale, int extent, double pageExtent, Factors& out) {
+        const double target = scale * extent * static_cast<float>(pageExtent);
+        if (!std::isfinite(target) || !(target >= 0.5)) return false;
+        constexpr double kLimit = 1 << 30;
+        const double steps = std::ceil(target / kLimit);
+        if (steps > kLimit) return false;
+        out.clipSteps = static_cast<int>(steps);
+        out.scaled = static_cast<int>(std::llround(target / steps));
+        return out.scaled >= 1;
+    };
+    Factors fx;
+    Factors fy;
+    if (!factorsFor(sx, width, points.width(), fx) ||
+        !factorsFor(sy, height, points.height(), fy)) {
+        return {};
+    }
+    QPdfDocumentRenderOptions options;
+    options.setScaledClipRect(QRect(left, top, fx.clipSteps + 1, fy.clipSteps + 1));
+    options.setScaledSize(QSize(fx.scaled, fy.scaled));
+    if (withAnnotations) {
+        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    }
+    QImage image = pdf.render(page, QSize(width, height), options);
+    if (image.isNull() || image.width() != width || image.height() != height) return {};
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    return image;
+}
+
+// Draws a straight-alpha rendering over premultiplied pixels.
+void composite(const QImage& image, qmrk_raster_bitmap& bitmap, int left, int top, bool rgbOrder) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* source = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        uint8_t* target =
+            bitmap.pixels + (static_cast<int64_t>(top) + y) * bitmap.stride + int64_t{left} * 4;
+        for (int x = 0; x < image.width(); ++x, target += 4) {
+            const uint32_t pixel = source[x];
+            const uint32_t alpha = pixel >> 24;
+            if (alpha == 0) continue;
+            uint32_t red = (pixel >> 16) & 0xFF;
+            uint32_t green = (pixel >> 8) & 0xFF;
+            uint32_t blue = pixel & 0xFF;
+            uint32_t outAlpha = alpha;
+            uint8_t* r = rgbOrder ? target : target + 2;
+            uint8_t* b = rgbOrder ? target + 2 : target;
+            if (alpha != 255) {
+                const uint32_t rest = 255 - alpha;
+                red = mul255(red, alpha) + mul255(*r, rest);
+                green = mul255(green, alpha) + mul255(target[1], rest);
+                blue = mul255(blue, alpha) + mul255(*b, rest);
+                outAlpha = alpha + mul255(target[3], rest);
+            }
+            *r = static_cast<uint8_t>(std::min<uint32_t>(red, 255));
+            target[1] = static_cast<uint8_t>(std::min<uint32_t>(green, 255));
+            *b = static_cast<uint8_t>(std::min<uint32_t>(blue, 255));
+            target[3] = static_cast<uint8_t>(std::min<uint32_t>(outAlpha, 255));
+        }
+    }
+}
+
+bool fitsInt(double value) {
+    return std::isfinite(value) && value >= -1073741824.0 && value <= 1073741824.0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void FPDF_InitLibrary(void) {
+    try {
+        if (keepAlive == nullptr) keepAlive = new QPdfDocument();
+    } catch (...) {
+    }
+}
+
+qmrk_raster_document* FPDF_LoadCustomDocument(const qmrk_raster_file_access* access,
+                                              const char* password) {
+    try {
+        if (access == nullptr || access->read_block == nullptr) {
+            lastError = QMRK_RASTER_ERR_FILE;
+            return nullptr;
+        }
+        return openDocument(qmrk_raster::callbackSource(*access), password);
+    } catch (...) {
+        lastError = QMRK_RASTER_ERR_UNKNOWN;
+        return nullptr;
+    }
+}
+
+qmrk_raster_document* FPDF_LoadMemDocument64(const void* data, size_t size, const char* password) {
+    try {
+        if (data == nullptr && size > 0) {
+            lastError = QMRK_RASTER_ERR_FILE;
+            return nullptr;
+        }
+        if (size > static_cast<size_t>(std::numeric_limits<qint64>::max())) {
+            lastError = QMRK_RASTER_ERR_FILE;
+            return nullptr;
+        }
+        return openDocument(qmrk_raster::memorySource(data, size), password);
+    } catch (...) {
+        lastError = QMRK_RASTER_ERR_UNKNOWN;
+        return nullptr;
+    }
+}
+
+unsigned long FPDF_GetLastError(void) {
+    return lastError;
+}
+
+int FPDF_GetPageCount(qmrk_raster_document* document) {
+    return document == nullptr ? 0 : document->pageCount;
+}
+
+void FPDF_CloseDocument(qmrk_raster_document* document) {
+    delete document;
+}
+
+qmrk_raster_page* FPDF_LoadPage(qmrk_raster_document* document, int index) {
+    try {
+        if (document == nullptr || index < 0 || index >= document->pageCount) return nullptr;
+        const QSizeF size = document->original->pagePointSize(index);
+        if (!(size.width() > 0) || !(size.height() > 0)) return nullptr;
+        auto* page = new qmrk_raster_page;
+        page->document = document;
+        page->index = index;
+        page->width = static_cast<float>(size.width());
+        page->height = static_cast<float>(size.height());
+        return page;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void FPDF_ClosePage(qmrk_raster_page* page) {
+    delete page;
+}
+
+float FPDF_GetPageWidthF(qmrk_raster_page* page) {
+    return page == nullptr ? 0.0f : page->width;
+}
+
+float FPDF_GetPageHeightF(qmrk_raster_page* page) {
+    return page == nullptr ? 0.0f : page->height;
+}
+
+qmrk_raster_bitmap* FPDFBitmap_CreateEx(int width, int height, int format, void* first_scan,
+                                        int stride) {
+    try {
+        if (width < 1 || height < 1 || format != QMRK_RASTER_BITMAP_BGRA || first_scan == nullptr ||
+            int64_t{stride} < int64_t{width} * 4) {
+            return nullptr;
+        }
+        auto* bitmap = new qmrk_raster_bitmap;
+        bitmap->width = width;
+        bitmap->height = height;
+        bitmap->stride = stride;
+        bitmap->pixels = static_cast<uint8_t*>(first_scan);
+        return bitmap;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void FPDFBitmap_Destroy(qmrk_raster_bitmap* bitmap) {
+    delete bitmap;
+}
+
+void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_page* page,
+                                     const qmrk_raster_matrix* matrix,
+                                     const qmrk_raster_rect* clipping, int flags) {
+    try {
+        if (bitmap == nullptr || page == nullptr || page->document == nullptr) return;
+        const qmrk_raster_matrix m = matrix ? *matrix : qmrk_raster_matrix{1, 0, 0, 1, 0, 0};
+        if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return;
+        if (!fitsInt(m.e) || !fitsInt(m.f)) return;
+        double left = 0;
+        double top = 0;
+        double right = bitmap->width;
+        double bottom = bitmap->height;
+        if (clipping != nullptr) {
+            if (!std::isfinite(clipping->left) || !std::isfinite(clipping->top) ||
+                !std::isfinite(clipping->right) || !std::isfinite(clipping->bottom)) {
+                return;
+            }
+            left = std::max(left, std::floor(double{clipping->left}));
+            top = std::max(top, std::floor(double{clipping->top}));
+            right = std::min(right, std::ceil(double{clipping->right}));
+            bottom = std::min(bottom, std::ceil(double{clipping->bottom}));
+        }
+        if (right <= left || bottom <= top) return;
+        const int x0 = static_cast<int>(left);
+        const int y0 = static_cast<int>(top);
+        const int width = static_cast<int>(right) - x0;
+        const int height = static_cast<int>(bottom) - y0;
+        // The renderer places the page at whole pixels.
+        const long pageLeft = x0 - std::lround(m.e);
+        const long pageTop = y0 - std::lround(m.f);
+        if (!fitsInt(static_cast<double>(pageLeft)) || !fitsInt(static_cast<double>(pageTop))) {
+            return;
+        }
+        const bool withAnnotations = (flags & QMRK_RASTER_RENDER_ANNOTATIONS) != 0;
+        QPdfDocument* pdf = page->document->forRendering(withAnnotations);
+        const QImage image = renderPart(*pdf, page->index, m.a, m.d, static_cast<int>(pageLeft),
+                                        static_cast<int>(pageTop), width, height, withAnnotations);
+        if (image.isNull()) return;
+        composite(image, *bitmap, x0, y0, (flags & QMRK_RASTER_RENDER_REVERSE_BYTES) != 0);
+    } catch (...) {
+    }
+}
+
+void FPDF_RenderPage(void* device, qmrk_raster_page* page, int x, int y, int width, int height,
+                     int rotate, int flags) {
+    try {
+        auto* painter = static_cast<QPainter*>(device);
+        if (painter == nullptr || !painter->isActive() || page == nullptr ||
+            page->document == nullptr || width < 1 || height < 1) {
+            return;
+        }
+        const bool withAnnotations = (flags & QMRK_RASTER_RENDER_ANNOTATIONS) != 0;
+        QPdfDocument* pdf =
+            withAnnotations ? page->document->forPrinting() : page->document->forRendering(false);
+        const int turns = ((rotate % 4) + 4) % 4;
+        if (turns != 0) {
+            QPdfDocumentRenderOptions options;
+            options.setRotation(static_cast<QPdfDocumentRenderOptions::Rotation>(turns));
+            if (withAnnotations) {
+                options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+            }
+            const QImage image = pdf->render(page->index, QSize(width, height), options);
+            if (!image.isNull()) painter->drawImage(QRect(x, y, width, height), image);
+            return;
+        }
+        // The page spans its size in whole points before it is scaled, so that scale fills the
+        // rectangle exactly. Large rectangles are drawn in bands to bound the memory.
+        const double unitsWide = std::max(1.0, std::trunc(double{page->width}));
+        const double unitsHigh = std::max(1.0, std::trunc(double{page->height}));
+        const double sx = width / unitsWide;
+        const double sy = height / unitsHigh;
+        const int rows = static_cast<int>(
+            std::clamp<int64_t>(kPrintBandBytes / (int64_t{width} * 4), 1, height));
+        for (int top = 0; top < height; top += rows) {
+            const int band = std::min(rows, height - top);
+            const QImage image =
+                renderPart(*pdf, page->index, sx, sy, 0, top, width, band, withAnnotations);
+            if (!image.isNull()) painter->drawImage(QRect(x, y + top, width, band), image);
+        }
+    } catch (...) {
+    }
+}
+
+int FPDF_SetPrintMode(int) {
+    return 1;
+}
+
+int FPDFPage_GetAnnotCount(qmrk_raster_page* page) {
+    try {
+        if (page == nullptr || page->document == nullptr) return -1;
+        AnnotationEditor* editor = page->document->annotations();
+        return editor == nullptr ? 0 : editor->annotationCount(page->index);
+    } catch (...) {
+        return 0;
+    }
+}
+
+qmrk_raster_annot* FPDFPage_GetAnnot(qmrk_raster_page* page, int index) {
+    try {
+        if (page == nullptr || page->document == nullptr) return nullptr;
+        AnnotationEditor* editor = page->document->annotations();
+        if (editor == nullptr || index < 0 || index >= editor->annotationCount(page->index)) {
+            return nullptr;
+        }
+        auto* annot = new qmrk_raster_annot;
+        annot->subtype = editor->subtype(page->index, index);
+        return annot;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int FPDFAnnot_GetSubtype(qmrk_raster_annot* annot) {
+    return annot == nullptr ? QMRK_RASTER_ANNOT_UNKNOWN : annot->subtype;
+}
+
+void FPDFPage_CloseAnnot(qmrk_raster_annot* annot) {
+    delete annot;
+}
+
+int FPDFPage_RemoveAnnot(qmrk_raster_page* page, int index) {
+    try {
+        if (page == nullptr || page->document == nullptr) return 0;
+        AnnotationEditor* editor = page->document->annotations();
+        return editor != nullptr && editor->remove(page->index, index) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int FPDFPage_Flatten(qmrk_raster_page* page, int usage) {
+    try {
+        if (page == nullptr || page->document == nullptr) return QMRK_RASTER_FLATTEN_FAIL;
+        AnnotationEditor* editor = page->document->annotations();
+        if (editor == nullptr) return QMRK_RASTER_FLATTEN_FAIL;
+        const int result = editor->flatten(page->index, usage);
+        if (result != QMRK_RASTER_FLATTEN_NOTHINGTODO) page->document->contentEdited = true;
+        return result;
+    } catch (...) {
+        return QMRK_RASTER_FLATTEN_FAIL;
+    }
+}
+
+void FPDF_SetSystemFontInfo(qmrk_raster_font_info* font_info) {
+    fontInfo = font_info;
+}
+
+}  // extern "C"

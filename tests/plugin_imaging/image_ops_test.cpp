@@ -1,0 +1,200 @@
+// Orientation, bilinear resizing and PNG encoding; PNG output is decoded back and judged by
+// pngcheck.
+#include "plugin/imaging/image_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "tests/plugin_imaging/region_test_support.h"
+
+namespace quillmark {
+namespace {
+
+using test::Bytes;
+
+// An image whose pixel (x, y) holds the letter 'a' + y * width + x in every byte.
+RgbaImage lettered(int width, int height) {
+    RgbaImage image = makeRgbaImage(width, height);
+    for (int i = 0; i < width * height; ++i) {
+        std::fill_n(image.pixels.data() + i * 4, 4, uint8_t('a' + i));
+    }
+    return image;
+}
+
+std::string rowsOf(const RgbaImage& image) {
+    std::string out;
+    for (int y = 0; y < image.height; ++y) {
+        if (y > 0) out += '/';
+        for (int x = 0; x < image.width; ++x) out += char(test::pixelAt(image, x, y)[0]);
+    }
+    return out;
+}
+
+TEST(ApplyOrientation, EachExifOrientationOnThreeByTwo) {
+    // The source is "abc/def".
+    const RgbaImage source = lettered(3, 2);
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "abc/def"},  {1, "abc/def"},  {2, "cba/fed"},  {3, "fed/cba"},  {4, "def/abc"},
+        {5, "ad/be/cf"}, {6, "da/eb/fc"}, {7, "fc/eb/da"}, {8, "cf/be/ad"}, {9, "abc/def"},
+    };
+    for (const auto& [orientation, expected] : cases) {
+        EXPECT_EQ(rowsOf(applyOrientation(source, orientation)), expected) << orientation;
+    }
+    // 6 turns clockwise: the top-left pixel is the source's bottom-left one.
+    const RgbaImage turned = applyOrientation(source, 6);
+    EXPECT_EQ(turned.width, 2);
+    EXPECT_EQ(turned.height, 3);
+    EXPECT_EQ(test::pixelAt(turned, 0, 0)[0], test::pixelAt(source, 0, 1)[0]);
+}
+
+RgbaImage fromBytes(int width, int height, const std::vector<uint8_t>& firstChannel) {
+    RgbaImage image = makeRgbaImage(width, height);
+    for (size_t i = 0; i < firstChannel.size(); ++i) {
+        image.pixels[i * 4] = firstChannel[i];
+        image.pixels[i * 4 + 3] = 255;
+    }
+    return image;
+}
+
+std::vector<int> firstChannel(const RgbaImage& image) {
+    std::vector<int> out;
+    for (size_t i = 0; i < image.pixels.size(); i += 4) out.push_back(image.pixels[i]);
+    return out;
+}
+
+TEST(ResizeBilinear, SameSizeAndSinglePixel) {
+    RgbaImage source = lettered(7, 5);
+    source.pixels[5] = 17;
+    EXPECT_TRUE(test::samePixels(resizeBilinear(source, 7, 5), source));
+    RgbaImage one = makeRgbaImage(1, 1);
+    one.pixels = {10, 20, 30, 40};
+    const RgbaImage repeated = resizeBilinear(one, 2, 2);
+    EXPECT_EQ(repeated.pixels, std::vector<uint8_t>({10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30, 40,
+                                                     10, 20, 30, 40}));
+}
+
+TEST(ResizeBilinear, WeightsInSixteenthsWithoutRounding) {
+    // Halving: each output pixel lies between two sources, weights 8/16 each, floored.
+    EXPECT_EQ(firstChannel(resizeBilinear(fromBytes(4, 1, {0, 100, 200, 255}), 2, 1)),
+              (std::vector<int>{50, 227}));
+    // Doubling: positions -0.25 (clamped), 0.25, 0.75, 1.25 (clamped).
+    EXPECT_EQ(firstChannel(resizeBilinear(fromBytes(2, 1, {0, 160}), 4, 1)),
+              (std::vector<int>{0, 40, 120, 160}));
+    // Both directions at once: the centre of 2 x 2 -> 4 x 4 mixes with weights 4 and 12.
+    const RgbaImage mixed = resizeBilinear(fromBytes(2, 2, {0, 160, 80, 240}), 4, 4);
+    // Pixel (1, 1): x 0.25, y 0.25 -> (0*12*12 + 160*4*12 + 80*12*4 + 240*4*4) / 256 = 60.
+    EXPECT_EQ(test::pixelAt(mixed, 1, 1)[0], 60);
+    // Alpha is treated like the colours.
+    EXPECT_EQ(test::pixelAt(mixed, 1, 1)[3], 255);
+}
+
+TEST(ResizeBilinear, ConstantImagesStayConstantAtAnySize) {
+    RgbaImage flat = makeRgbaImage(1000, 3);
+    for (size_t i = 0; i < flat.pixels.size(); i += 4) {
+        flat.pixels[i] = 77;
+        flat.pixels[i + 1] = 1;
+        flat.pixels[i + 2] = 254;
+        flat.pixels[i + 3] = 128;
+    }
+    for (const auto& [w, h] :
+         std::vector<std::pair<int, int>>{{333, 7}, {1, 1}, {2999, 2}, {128, 3}}) {
+        const RgbaImage out = resizeBilinear(flat, w, h);
+        ASSERT_EQ(out.width, w);
+        ASSERT_EQ(out.height, h);
+        for (size_t i = 0; i < out.pixels.size(); i += 4) {
+            ASSERT_EQ(out.pixels[i], 77);
+            ASSERT_EQ(out.pixels[i + 1], 1);
+            ASSERT_EQ(out.pixels[i + 2], 254);
+            ASSERT_EQ(out.pixels[i + 3], 128);
+        }
+    }
+    // A gradient wider than one run of columns stays monotonic across the runs.
+    RgbaImage ramp = makeRgbaImage(256, 1);
+    for (int x = 0; x < 256; ++x) ramp.pixels[size_t(x) * 4] = uint8_t(x);
+    const std::vector<int> wide = firstChannel(resizeBilinear(ramp, 700, 1));
+    EXPECT_TRUE(std::is_sorted(wide.begin(), wide.end()));
+    EXPECT_EQ(wide.front(), 0);
+    EXPECT_EQ(wide.back(), 255);
+}
+
+std::string pngcheck(const Bytes& png) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.png");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return "cannot write";
+    file.write(reinterpret_cast<const char*>(png.data()), qint64(png.size()));
+    file.close();
+    std::string output;
+    const int code = test::runProgram("pngcheck -v '" + path.toStdString() + "'", &output);
+    return code == 0 ? "OK" : output;
+}
+
+TEST(EncodePng, OpaqueImagesAreRgbAndOthersRgbaWithStraightAlpha) {
+    RgbaImage opaque = makeRgbaImage(5, 3);
+    for (size_t i = 0; i < opaque.pixels.size(); i += 4) {
+        opaque.pixels[i] = uint8_t(i);
+        opaque.pixels[i + 1] = 7;
+        opaque.pixels[i + 2] = 200;
+        opaque.pixels[i + 3] = 255;
+    }
+    const test::DecodedPng rgb = test::decodePng(encodePng(opaque));
+    EXPECT_EQ(rgb.colorType, 2);
+    EXPECT_EQ(rgb.bitDepth, 8);
+    EXPECT_EQ(rgb.rgba, opaque.pixels);
+    // Only IHDR, image data and IEND: no resolution, gamma or text.
+    EXPECT_EQ(rgb.chunks.front(), "IHDR");
+    EXPECT_EQ(rgb.chunks.back(), "IEND");
+    for (const std::string& chunk : rgb.chunks) {
+        EXPECT_TRUE(chunk == "IHDR" || chunk == "IDAT" || chunk == "IEND") << chunk;
+    }
+
+    // One pixel with alpha 254 makes the whole file RGBA.
+    RgbaImage almost = opaque;
+    almost.pixels[7] = 254;
+    EXPECT_EQ(test::decodePng(encodePng(almost)).colorType, 6);
+
+    RgbaImage mixed = makeRgbaImage(3, 1);
+    mixed.pixels = {100, 50, 25, 128, 9, 9, 9, 0, 200, 250, 255, 200};
+    const test::DecodedPng rgba = test::decodePng(encodePng(mixed));
+    EXPECT_EQ(rgba.colorType, 6);
+    // (c * 255 + a / 2) / a, at most 255; colours of transparent pixels are 0.
+    EXPECT_EQ(rgba.rgba, std::vector<uint8_t>({199, 100, 50, 128, 0, 0, 0, 0, 255, 255, 255, 200}));
+}
+
+TEST(EncodePng, PngcheckAcceptsWhatIsWritten) {
+    if (!test::programExists("pngcheck")) GTEST_SKIP() << "pngcheck is not installed";
+    RgbaImage big = makeRgbaImage(301, 77);
+    for (size_t i = 0; i < big.pixels.size(); ++i) big.pixels[i] = uint8_t(i * 31 / 7);
+    RgbaImage opaque = big;
+    for (size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 255;
+    EXPECT_EQ(pngcheck(encodePng(big)), "OK");
+    EXPECT_EQ(pngcheck(encodePng(opaque)), "OK");
+    EXPECT_EQ(pngcheck(encodePng(lettered(1, 1))), "OK");
+}
+
+TEST(EncodePng, AnImageWithoutPixelsCannotBeEncoded) {
+    EXPECT_EQ(test::errorOf([] { encodePng(RgbaImage{}); }), "PNG encode failed");
+    RgbaImage inconsistent = makeRgbaImage(4, 4);
+    inconsistent.pixels.resize(10);
+    EXPECT_EQ(test::errorOf([&] { encodePng(inconsistent); }), "PNG encode failed");
+}
+
+TEST(EncodePng, ADecodedRegionRoundTrips) {
+    // A premultiplied region from the PNG decoder, encoded and decoded again, gives the
+    // straight pixels back (within the rounding of premultiplication).
+    test::PngSpec spec;
+    spec.width = 3;
+    spec.height = 1;
+    spec.colorType = 6;
+    const std::vector<uint16_t> straight = {200, 100, 50, 128, 10, 250, 90, 255, 255, 0, 0, 64};
+    auto image = createRegionImage(test::share(test::makePng(spec, straight)), nullptr);
+    const test::DecodedPng back = test::decodePng(encodePng(image->decodeRegion({0, 0, 3, 1}, 1)));
+    ASSERT_EQ(back.rgba.size(), straight.size());
+    for (size_t i = 0; i < straight.size(); ++i) EXPECT_NEAR(back.rgba[i], straight[i], 2) << i;
+}
+
+}  // namespace
+}  // namespace quillmark

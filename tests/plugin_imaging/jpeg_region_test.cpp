@@ -1,0 +1,246 @@
+// JPEG region decoding: reduced levels from the decoder's own scaling, sampling beyond it, the
+// sizes of whole-image and rectangle requests, direct decoding when a level is not cached, and
+// the colour layouts (grey, CMYK).
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "plugin/imaging/wic_image.h"
+#include "tests/plugin_imaging/region_test_support.h"
+
+namespace quillmark {
+namespace {
+
+using test::Bytes;
+
+const PixelRect kWhole1001 = {0, 0, 1001, 203};
+
+const Bytes& wideJpeg() {
+    static const Bytes bytes = [] {
+        test::JpegSpec spec;
+        spec.width = 1001;
+        spec.height = 203;
+        return test::makeJpeg(spec);
+    }();
+    return bytes;
+}
+
+TEST(JpegRegion, ReducedLevelsComeFromTheDecodersOwnScaling) {
+    auto image = createRegionImage(test::share(wideJpeg()), nullptr);
+    ASSERT_EQ(image->width(), 1001);
+    ASSERT_EQ(image->height(), 203);
+    for (int s : {1, 2, 4, 8}) {
+        SCOPED_TRACE(s);
+        const RgbaImage level = image->decodeRegion(kWhole1001, s);
+        EXPECT_EQ(level.width, (1001 + s - 1) / s);
+        EXPECT_EQ(level.height, (203 + s - 1) / s);
+        EXPECT_TRUE(test::samePixels(level, test::libjpegDecode(wideJpeg(), s)));
+    }
+}
+
+TEST(JpegRegion, Reduction16DecodesAnEighthAndSamplesEverySecondPixel) {
+    auto image = createRegionImage(test::share(wideJpeg()), nullptr);
+    const RgbaImage eighth = test::libjpegDecode(wideJpeg(), 8);  // 126 x 26
+    // The whole image: ceil(1001 / 8) = 126 columns, halved.
+    const RgbaImage whole = image->decodeRegion(kWhole1001, 16);
+    EXPECT_EQ(whole.width, 63);
+    EXPECT_EQ(whole.height, 13);
+    EXPECT_TRUE(test::samePixels(whole, test::sampled(eighth, 1, 1, 2, 2, 63, 13)));
+    // A rectangle just as wide that is not the whole image: 1001 / 16 = 62.
+    const RgbaImage rect = image->decodeRegion({0, 0, 1001, 200}, 16);
+    EXPECT_EQ(rect.width, 62);
+    EXPECT_EQ(rect.height, 12);
+    EXPECT_TRUE(test::samePixels(rect, test::sampled(eighth, 1, 1, 2, 2, 62, 12)));
+}
+
+TEST(JpegRegion, ReductionsWithoutADecoderFactorAreSampled) {
+    auto image = createRegionImage(test::share(wideJpeg()), nullptr);
+    // 3: full size, every third pixel from the centre of its cell.
+    const RgbaImage full = test::libjpegDecode(wideJpeg(), 1);
+    const RgbaImage third = image->decodeRegion({30, 12, 330, 102}, 3);
+    EXPECT_TRUE(test::samePixels(third, test::sampled(full, 31, 13, 3, 3, 100, 30)));
+    // 6: the decoder halves, the rest (3) is sampled.
+    const RgbaImage half = test::libjpegDecode(wideJpeg(), 2);
+    const RgbaImage sixth = image->decodeRegion({40, 20, 400, 140}, 6);
+    EXPECT_TRUE(test::samePixels(sixth, test::sampled(half, 21, 11, 3, 3, 60, 20)));
+}
+
+TEST(JpegRegion, ARectangleNarrowerThanTheReductionGivesOnePixel) {
+    auto image = createRegionImage(test::share(wideJpeg()), nullptr);
+    const RgbaImage eighth = test::libjpegDecode(wideJpeg(), 8);
+    const RgbaImage tiny = image->decodeRegion({10, 10, 13, 12}, 8);
+    EXPECT_TRUE(test::samePixels(tiny, test::sampled(eighth, 1, 1, 1, 1, 1, 1)));
+    const RgbaImage small = image->decodeRegion({100, 50, 110, 60}, 16);
+    EXPECT_TRUE(test::samePixels(small, test::sampled(eighth, 12, 6, 1, 1, 1, 1)));
+}
+
+// Requests in an order that moves down, jumps back up and crosses the right edge.
+const std::vector<std::pair<PixelRect, int>> kRequests = {
+    {{0, 0, 256, 64}, 1},     {{300, 40, 700, 120}, 1},   {{300, 120, 700, 203}, 1},
+    {{5, 7, 300, 90}, 1},     {{900, 100, 1001, 203}, 1}, {{37, 3, 101, 19}, 1},
+    {{0, 0, 512, 128}, 2},    {{512, 128, 1001, 203}, 2}, {{64, 32, 800, 96}, 2},
+    {{256, 0, 1001, 203}, 4}, {{8, 8, 1000, 200}, 8},     {{0, 64, 1001, 203}, 16},
+    {{11, 13, 500, 150}, 3},  {{11, 13, 500, 150}, 12},
+};
+
+TEST(JpegRegion, RectanglesDecodedDirectlyEqualThoseCutFromCachedLevels) {
+    for (const auto& [name, spec] :
+         std::vector<std::pair<const char*, test::JpegSpec>>{{"4:2:0",
+                                                              [] {
+                                                                  test::JpegSpec s;
+                                                                  s.width = 1001;
+                                                                  s.height = 203;
+                                                                  return s;
+                                                              }()},
+                                                             {"4:2:2",
+                                                              [] {
+                                                                  test::JpegSpec s;
+                                                                  s.width = 1001;
+                                                                  s.height = 203;
+                                                                  s.lumaV = 1;
+                                                                  return s;
+                                                              }()},
+                                                             {"4:4:4",
+                                                              [] {
+                                                                  test::JpegSpec s;
+                                                                  s.width = 1001;
+                                                                  s.height = 203;
+                                                                  s.lumaH = 1;
+                                                                  s.lumaV = 1;
+                                                                  return s;
+                                                              }()},
+                                                             {"progressive", [] {
+                                                                  test::JpegSpec s;
+                                                                  s.width = 1001;
+                                                                  s.height = 203;
+                                                                  s.progressive = true;
+                                                                  return s;
+                                                              }()}}) {
+        SCOPED_TRACE(name);
+        const Bytes jpeg = test::makeJpeg(spec);
+        auto cached = createRegionImage(test::share(jpeg), nullptr);
+        auto direct = createRegionImage(test::share(jpeg), nullptr);
+        // Every whole level of the second image counts as failed: it decodes each rectangle
+        // straight from the file.
+        for (int key : {0, 1, 2, 4, 8}) direct->levelCache()->markFailed(key);
+        for (const auto& [rect, reduction] : kRequests) {
+            SCOPED_TRACE(testing::Message() << rect.left << "," << rect.top << "," << rect.right
+                                            << "," << rect.bottom << " /" << reduction);
+            EXPECT_TRUE(test::samePixels(direct->decodeRegion(rect, reduction),
+                                         cached->decodeRegion(rect, reduction)));
+        }
+        EXPECT_EQ(direct->levelCache()->entryCount(), 0);
+        // The RGBA way at full size is libjpeg's own picture.
+        const RgbaImage full = test::libjpegDecode(jpeg, 1);
+        for (const PixelRect rect : {PixelRect{16, 3, 17, 9}, PixelRect{0, 0, 3, 203}}) {
+            EXPECT_TRUE(test::samePixels(direct->decodeRegion(rect, 1), test::cropped(full, rect)));
+        }
+    }
+}
+
+TEST(JpegRegion, GreyJpegsAreReadAsGreyAndNeverPlanar) {
+    test::JpegSpec spec;
+    spec.width = 90;
+    spec.height = 70;
+    spec.components = 1;
+    const Bytes jpeg = test::makeJpeg(spec);
+    auto image = createRegionImage(test::share(jpeg), nullptr);
+    auto* wic = dynamic_cast<WicImage*>(image.get());
+    ASSERT_NE(wic, nullptr);
+    EXPECT_EQ(wic->pixelFormat(), WicPixelFormat::Gray8);
+    EXPECT_FALSE(wic->planarAvailable());
+    const PixelRect rect{17, 9, 80, 61};
+    const RgbaImage region = image->decodeRegion(rect, 1);
+    EXPECT_TRUE(test::samePixels(region, test::cropped(test::libjpegDecode(jpeg, 1), rect)));
+    const uint8_t* p = test::pixelAt(region, 5, 5);
+    EXPECT_EQ(p[0], p[1]);
+    EXPECT_EQ(p[1], p[2]);
+}
+
+TEST(JpegRegion, AdobeCmykIsConvertedFromInk) {
+    test::JpegSpec spec;
+    spec.width = 32;
+    spec.height = 16;
+    spec.components = 4;
+    spec.quality = 100;
+    // Ink C 0, M 128, Y 255, K 64: R = 255 * 191 / 255 = 191, G = 127 * 191 / 255 = 95, B = 0.
+    const Bytes jpeg = test::makeJpeg(spec, [](int, int, uint8_t* ink) {
+        ink[0] = 0;
+        ink[1] = 128;
+        ink[2] = 255;
+        ink[3] = 64;
+    });
+    auto image = createRegionImage(test::share(jpeg), nullptr);
+    auto* wic = dynamic_cast<WicImage*>(image.get());
+    ASSERT_NE(wic, nullptr);
+    EXPECT_EQ(wic->pixelFormat(), WicPixelFormat::Cmyk32);
+    for (int reduction : {1, 2}) {
+        const RgbaImage region = image->decodeRegion({0, 0, 32, 16}, reduction);
+        const uint8_t* p = test::pixelAt(region, 3, 3);
+        EXPECT_NEAR(p[0], 191, 2);
+        EXPECT_NEAR(p[1], 95, 2);
+        EXPECT_NEAR(p[2], 0, 2);
+        EXPECT_EQ(p[3], 255);
+    }
+}
+
+TEST(JpegRegion, SiblingsShareOneLevelCache) {
+    const SharedBytes bytes = test::share(wideJpeg());
+    auto first = createRegionImage(bytes, nullptr);
+    auto second = createRegionImage(bytes, first.get());
+    ASSERT_TRUE(first->levelCache());
+    EXPECT_EQ(first->levelCache(), second->levelCache());
+    first->decodeRegion({0, 0, 100, 100}, 2);
+    const int64_t held = first->levelCache()->bytesHeld();
+    EXPECT_EQ(held, 501 * 102 * 4);
+    second->decodeRegion({100, 0, 300, 100}, 2);
+    EXPECT_EQ(second->levelCache()->bytesHeld(), held) << "the second decoder cut from the level";
+    auto unrelated = createRegionImage(bytes, nullptr);
+    EXPECT_NE(unrelated->levelCache(), first->levelCache());
+}
+
+TEST(JpegRegion, SiblingsDecodingAtOnceShareTheirLevels) {
+    const SharedBytes bytes = test::share(wideJpeg());
+    auto first = createRegionImage(bytes, nullptr);
+    auto second = createRegionImage(bytes, first.get());
+    const RgbaImage half = test::libjpegDecode(wideJpeg(), 2);
+    std::vector<RgbaImage> results(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            RegionImage& image = t % 2 == 0 ? *first : *second;
+            results[size_t(t)] = image.decodeRegion({t * 100, 0, t * 100 + 200, 200}, 2);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_TRUE(test::samePixels(results[size_t(t)],
+                                     test::cropped(half, {t * 50, 0, t * 50 + 100, 100})));
+    }
+    EXPECT_EQ(first->levelCache()->entryCount(), 1);
+    EXPECT_EQ(first->levelCache()->bytesHeld(), 501 * 102 * 4);
+}
+
+TEST(JpegRegion, BadRequestsAndBadFilesFailWithTheirMessages) {
+    const Bytes junk = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 2, 3};
+    EXPECT_EQ(test::errorOf([&] { createRegionImage(test::share(junk), nullptr); }),
+              "Image format not supported");
+    auto image = createRegionImage(test::share(wideJpeg()), nullptr);
+    EXPECT_EQ(test::errorOf([&] {
+                  image->decodeRegion({-8, 0, 100, 100}, 1);
+              }),
+              "Image tile decode failed");
+    EXPECT_EQ(test::errorOf([&] {
+                  image->decodeRegion({0, 0, 1200, 100}, 2);
+              }),
+              "Image tile decode failed");
+    EXPECT_EQ(test::errorOf([&] {
+                  image->decodeRegion({0, 0, 100, 100}, 0);
+              }),
+              "Image tile decode failed");
+    // The image still answers after failed requests.
+    EXPECT_EQ(image->decodeRegion({0, 0, 100, 100}, 4).width, 25);
+}
+
+}  // namespace
+}  // namespace quillmark

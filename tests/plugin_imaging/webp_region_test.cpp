@@ -1,0 +1,129 @@
+// WebP region decoding: crops from even pixels, scaled output sizes, premultiplied alpha, and
+// files cut short.
+#include <gtest/gtest.h>
+#include <webp/decode.h>
+
+#include "tests/plugin_imaging/region_test_support.h"
+
+namespace quillmark {
+namespace {
+
+using test::Bytes;
+
+Bytes patternRgba(int width, int height, uint8_t alpha) {
+    Bytes rgba(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = rgba.data() + (size_t(y) * width + x) * 4;
+            test::smoothPixel(x, y, width, height, p);
+            p[3] = alpha;
+        }
+    }
+    return rgba;
+}
+
+RgbaImage asImage(int width, int height, const Bytes& rgba) {
+    RgbaImage image = makeRgbaImage(width, height);
+    image.pixels = rgba;
+    return image;
+}
+
+TEST(WebpRegion, LosslessRegionsAreTheStoredPixels) {
+    const Bytes rgba = patternRgba(61, 41, 255);
+    const RgbaImage truth = asImage(61, 41, rgba);
+    auto image = createRegionImage(test::share(test::makeWebp(61, 41, rgba, true)), nullptr);
+    EXPECT_EQ(image->width(), 61);
+    EXPECT_EQ(image->height(), 41);
+    EXPECT_EQ(image->levelCache(), nullptr);
+    EXPECT_TRUE(test::samePixels(image->decodeRegion({0, 0, 61, 41}, 1), truth));
+    // A rectangle from an odd column and row is decoded from the even ones before them.
+    const RgbaImage odd = image->decodeRegion({5, 3, 25, 20}, 1);
+    EXPECT_TRUE(test::samePixels(odd, test::cropped(truth, {4, 2, 25, 20})));
+}
+
+TEST(WebpRegion, ReducedSizesFollowTheCrop) {
+    const Bytes rgba = patternRgba(61, 41, 255);
+    auto image = createRegionImage(test::share(test::makeWebp(61, 41, rgba, true)), nullptr);
+    struct Case {
+        PixelRect rect;
+        int reduction, width, height;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{0, 0, 61, 41}, 2, 31, 21},    // whole: rounded, 30.5 -> 31
+             {{0, 0, 61, 41}, 4, 15, 10},    // 15.25 -> 15, 10.25 -> 10
+             {{10, 10, 41, 31}, 2, 15, 10},  // 31 / 2, 21 / 2
+             {{11, 11, 41, 31}, 2, 15, 10},  // widened to 10: the same
+             {{13, 13, 41, 31}, 2, 14, 9},   // widened to 12: 29 / 2, 19 / 2
+             {{20, 20, 23, 22}, 8, 1, 1},    // narrower than the reduction
+             {{0, 0, 61, 41}, 128, 1, 1},    // the whole image still gives one pixel
+         }) {
+        SCOPED_TRACE(testing::Message() << c.rect.left << " /" << c.reduction);
+        const RgbaImage out = image->decodeRegion(c.rect, c.reduction);
+        EXPECT_EQ(out.width, c.width);
+        EXPECT_EQ(out.height, c.height);
+    }
+}
+
+TEST(WebpRegion, AlphaComesBackPremultiplied) {
+    Bytes rgba(16 * 16 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 200;
+        rgba[i + 1] = 100;
+        rgba[i + 2] = 50;
+        rgba[i + 3] = 128;
+    }
+    auto image = createRegionImage(test::share(test::makeWebp(16, 16, rgba, true)), nullptr);
+    const RgbaImage out = image->decodeRegion({0, 0, 16, 16}, 1);
+    const uint8_t* p = test::pixelAt(out, 7, 7);
+    EXPECT_NEAR(p[0], 100, 1);
+    EXPECT_NEAR(p[1], 50, 1);
+    EXPECT_NEAR(p[2], 25, 1);
+    EXPECT_EQ(p[3], 128);
+}
+
+TEST(WebpRegion, AFileCutShortGivesItsTopAndTransparentRowsBelow) {
+    const Bytes rgba = patternRgba(64, 256, 255);
+    const Bytes webp = test::makeWebp(64, 256, rgba, false, 95);
+    auto whole = createRegionImage(test::share(webp), nullptr);
+    const RgbaImage full = whole->decodeRegion({0, 0, 64, 256}, 1);
+
+    const Bytes cut(webp.begin(), webp.begin() + long(webp.size() * 6 / 10));
+    auto image = createRegionImage(test::share(cut), nullptr);
+    const RgbaImage part = image->decodeRegion({0, 0, 64, 256}, 1);
+    ASSERT_EQ(part.height, 256);
+    int decodedRows = 0;
+    while (decodedRows < 256 && test::pixelAt(part, 0, decodedRows)[3] == 255) ++decodedRows;
+    EXPECT_GT(decodedRows, 0);
+    EXPECT_LT(decodedRows, 256);
+    EXPECT_TRUE(test::samePixels(test::cropped(part, {0, 0, 64, decodedRows}),
+                                 test::cropped(full, {0, 0, 64, decodedRows})));
+    for (int y = decodedRows; y < 256; ++y) {
+        const uint8_t* row = test::pixelAt(part, 0, y);
+        ASSERT_TRUE(std::all_of(row, row + 64 * 4, [](uint8_t b) { return b == 0; })) << y;
+    }
+    // Cut before the first row: nothing to show.
+    const Bytes header(webp.begin(), webp.begin() + 40);
+    auto empty = createRegionImage(test::share(header), nullptr);
+    EXPECT_EQ(test::errorOf([&] {
+                  empty->decodeRegion({0, 0, 64, 256}, 1);
+              }),
+              "Image tile decode failed");
+}
+
+TEST(WebpRegion, ExtendedFilesDecodeAndBadOnesAreRefused) {
+    const Bytes rgba = patternRgba(20, 10, 255);
+    const Bytes simple = test::makeWebp(20, 10, rgba, true);
+    const Bytes extended = test::webpWithExif(simple, 20, 10, {'I', 'I', 42, 0, 8, 0, 0, 0});
+    auto image = createRegionImage(test::share(extended), nullptr);
+    EXPECT_TRUE(test::samePixels(image->decodeRegion({0, 0, 20, 10}, 1), asImage(20, 10, rgba)));
+    EXPECT_EQ(test::errorOf([&] {
+                  image->decodeRegion({0, 0, 30, 10}, 1);
+              }),
+              "Image tile decode failed");
+    const Bytes junk = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P', 'j', 'u', 'n', 'k'};
+    EXPECT_EQ(test::errorOf([&] { createRegionImage(test::share(junk), nullptr); }),
+              "Image format not supported");
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,759 @@
+// The map-source methods of "quillmark/native_files" through the real plug-in and channels:
+// opening images, TIFF and PDF pages, previews, single tiles and batches (formats, rows,
+// generations, cancellation), closing, temporary files, and the TIFF export judged by tiffinfo.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <string>
+
+#include "embedding/method_channel.h"
+#include "plugin/desktop/storage_setup.h"
+#include "plugin/pdf/pdf_document.h"
+#include "plugin/pdf/pdf_engine_api.h"
+#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin_map_sources/map_fixtures.h"
+
+namespace quillmark::test {
+namespace {
+
+using embedding::EncodableList;
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+
+constexpr const char* kChannel = "quillmark/native_files";
+
+// The map folder lives in the temporary folder; each run gets a private one.
+class PrivateTempEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        setenv("TMPDIR", QFile::encodeName(dir_.path()).constData(), 1);
+    }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+[[maybe_unused]] ::testing::Environment* const tempEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PrivateTempEnvironment);
+
+QString mapFolder() {
+    return QDir::tempPath() + "/Quillmark-map-" + QString::number(::geteuid());
+}
+
+QStringList mapTempFiles() {
+    return QDir(mapFolder()).entryList({"quillmark-map-*"}, QDir::Files, QDir::Name);
+}
+
+EncodableValue bytesValue(const Bytes& bytes) {
+    return EncodableValue(bytes);
+}
+
+const Bytes& bytesOf(const EncodableValue& value) {
+    static const Bytes none;
+    const auto* bytes = value.getIf<Bytes>();
+    return bytes ? *bytes : none;
+}
+
+QImage imageOf(const EncodableValue& value) {
+    const Bytes& bytes = bytesOf(value);
+    return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// A gradient that tells every pixel of a small image apart: (x, y, x / 256 * 40).
+QImage gradient(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) * 40));
+    }
+    return image;
+}
+
+EncodableValue tileList(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h) {
+    return EncodableValue(EncodableList{EncodableValue(l), EncodableValue(t), EncodableValue(r),
+                                        EncodableValue(b), EncodableValue(w), EncodableValue(h)});
+}
+
+std::string idOf(const Answer& answer) {
+    const EncodableValue id = answer.at("id");
+    const auto* text = id.getIf<std::string>();
+    return text ? *text : std::string();
+}
+
+bool near(int a, int b, int tolerance) {
+    return std::abs(a - b) <= tolerance;
+}
+
+// The built engine library of this build tree; the test binary is not in the plug-in's folder.
+bool usePdfEngineOfTheBuild() {
+    QString folder = qEnvironmentVariable("QM_BIN_DIR");
+    if (folder.isEmpty()) {
+        folder = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().absoluteFilePath("../bin");
+    }
+    if (!QFile::exists(folder + "/" + kPdfRasterLibraryFile)) return false;
+    setPdfEngineFolderForTesting(QFile::encodeName(folder).toStdString());
+    return true;
+}
+
+bool tiffInfoAvailable() {
+    return !QStandardPaths::findExecutable("tiffinfo").isEmpty();
+}
+
+QString runTiffInfo(const QString& path) {
+    QProcess process;
+    process.start("tiffinfo", {path});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+class MapSourceChannel : public ::testing::Test {
+  protected:
+    Answer call(const std::string& method, const EncodableValue& arguments) {
+        return host_.call(kChannel, method, arguments);
+    }
+
+    // Opens and expects success; answers the reply map.
+    Answer open(const Bytes& bytes,
+                std::initializer_list<std::pair<const char*, EncodableValue>> extra = {}) {
+        EncodableMap arguments{{EncodableValue("bytes"), bytesValue(bytes)}};
+        for (const auto& [key, value] : extra) arguments[EncodableValue(key)] = value;
+        Answer answer = call("openMapSource", EncodableValue(arguments));
+        EXPECT_TRUE(answer.ok()) << answer.message;
+        return answer;
+    }
+
+    std::string openId(const Bytes& bytes,
+                       std::initializer_list<std::pair<const char*, EncodableValue>> extra = {}) {
+        return idOf(open(bytes, extra));
+    }
+
+    Answer tiles(const std::string& id, EncodableList list,
+                 std::initializer_list<std::pair<const char*, EncodableValue>> extra = {}) {
+        EncodableMap arguments{{EncodableValue("id"), EncodableValue(id)},
+                               {EncodableValue("tiles"), EncodableValue(std::move(list))}};
+        for (const auto& [key, value] : extra) arguments[EncodableValue(key)] = value;
+        return call("renderMapTiles", EncodableValue(arguments));
+    }
+
+    void close(const std::string& id) {
+        EXPECT_TRUE(call("closeMapSource", map({{"id", EncodableValue(id)}})).ok());
+    }
+
+    PluginHost host_{false};
+};
+
+bool isCancelled(const Answer& answer) {
+    return answer.ok() && answer.at("cancelled") == EncodableValue(true);
+}
+
+// --- Opening --------------------------------------------------------------------------------
+
+TEST_F(MapSourceChannel, PngOpensWithItsSizePreviewAndNoOrientation) {
+    QImage image = gradient(300, 200);
+    image.setDotsPerMeterX(11811);
+    image.setDotsPerMeterY(11811);
+    const Answer answer = open(pngBytes(image));
+    ASSERT_TRUE(answer.ok());
+    EXPECT_EQ(idOf(answer).size(), 36u);
+    EXPECT_EQ(answer.at("width"), EncodableValue(300.0));
+    EXPECT_EQ(answer.at("height"), EncodableValue(200.0));
+    ASSERT_TRUE(answer.at("dpi").is<double>());
+    EXPECT_NEAR(answer.at("dpi").as<double>(), 300.0, 0.01);
+    EXPECT_EQ(answer.at("pages"), EncodableValue(int32_t{1}));
+    EXPECT_EQ(answer.at("tiff"), EncodableValue(false));
+    EXPECT_EQ(answer.at("orientation"), EncodableValue(int32_t{0}));
+    const QImage preview = imageOf(answer.at("preview"));
+    ASSERT_EQ(preview.size(), QSize(300, 200));
+    EXPECT_EQ(preview.pixel(123, 45), image.pixel(123, 45));
+    // Image sources keep their bytes in memory: no temporary file.
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+
+    if (!QStandardPaths::findExecutable("pngcheck").isEmpty()) {
+        QTemporaryDir dir;
+        writeFileBytes(QFile::encodeName(dir.filePath("p.png")).toStdString(),
+                       bytesOf(answer.at("preview")));
+        QProcess check;
+        check.start("pngcheck", {dir.filePath("p.png")});
+        check.waitForFinished(30000);
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    }
+}
+
+TEST_F(MapSourceChannel, PreviewMaxIsClampedAndADoubleCountsAsAbsent) {
+    const Bytes wide = pngBytes(gradient(5000, 40));
+    const struct {
+        const char* name;
+        EncodableValue previewMax;
+        int width;
+    } cases[] = {
+        {"100", EncodableValue(int32_t{100}), 512},
+        {"10000 as int64", EncodableValue(int64_t{10000}), 4096},
+        {"3000.0 as double", EncodableValue(3000.0), 2048},
+        {"absent", EncodableValue(), 2048},
+        {"3000", EncodableValue(int32_t{3000}), 3000},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = open(wide, {{"previewMax", c.previewMax}});
+        EXPECT_EQ(imageOf(answer.at("preview")).width(), c.width) << c.name;
+        close(idOf(answer));
+    }
+}
+
+TEST_F(MapSourceChannel, JpegWithOrientationSixIsShownTurned) {
+    // Stored 400 x 300: top left quarter blue, bottom left quarter red, the rest green.
+    QImage stored(400, 300, QImage::Format_RGB32);
+    stored.fill(Qt::green);
+    QPainter painter(&stored);
+    painter.fillRect(0, 0, 200, 150, Qt::blue);
+    painter.fillRect(0, 150, 200, 150, Qt::red);
+    painter.end();
+    const Answer answer = open(jpegWithOrientation(stored, 6));
+    EXPECT_EQ(answer.at("width"), EncodableValue(300.0));
+    EXPECT_EQ(answer.at("height"), EncodableValue(400.0));
+    EXPECT_EQ(answer.at("orientation"), EncodableValue(int32_t{6}));
+    EXPECT_EQ(imageOf(answer.at("preview")).size(), QSize(300, 400));
+    const std::string id = idOf(answer);
+
+    // Shown (x, y) is stored (y, 299 - x): the shown top left is the stored bottom left.
+    const struct {
+        int32_t left, top, right, bottom;
+        QColor colour;
+    } cases[] = {
+        {0, 0, 100, 50, Qt::red},
+        {250, 0, 300, 50, Qt::blue},
+        {0, 350, 100, 400, Qt::green},
+    };
+    for (const auto& c : cases) {
+        const Answer tile = call("renderMapTile", map({{"id", EncodableValue(id)},
+                                                       {"left", EncodableValue(c.left)},
+                                                       {"top", EncodableValue(c.top)},
+                                                       {"right", EncodableValue(c.right)},
+                                                       {"bottom", EncodableValue(c.bottom)},
+                                                       {"width", EncodableValue(int32_t{40})},
+                                                       {"height", EncodableValue(int32_t{20})}}));
+        ASSERT_TRUE(tile.ok()) << tile.message;
+        const QImage image = imageOf(tile.value);
+        ASSERT_EQ(image.size(), QSize(40, 20));
+        const QColor got = image.pixelColor(20, 10);
+        EXPECT_TRUE(near(got.red(), c.colour.red(), 24) &&
+                    near(got.green(), c.colour.green(), 24) &&
+                    near(got.blue(), c.colour.blue(), 24))
+            << c.left << "," << c.top << ": " << got.name().toStdString();
+    }
+}
+
+TEST_F(MapSourceChannel, TiffReportsItsResolutionPagesAndOrientation) {
+    const struct {
+        TiffFixture fixture;
+        EncodableValue dpi;
+        double width, height;
+    } cases[] = {
+        {{64, 48, 300, 300.2f, 1, 1}, EncodableValue(300.0), 64, 48},
+        {{64, 48, 300, 301, 1, 1}, EncodableValue(), 64, 48},
+        {{64, 48, 0, 0, 3, 6}, EncodableValue(), 48, 64},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = open(tiffBytes(c.fixture));
+        EXPECT_EQ(answer.at("tiff"), EncodableValue(true));
+        EXPECT_EQ(answer.at("dpi"), c.dpi) << c.fixture.yDpi;
+        EXPECT_EQ(answer.at("pages"), EncodableValue(int32_t{c.fixture.pages}));
+        EXPECT_EQ(answer.at("orientation"), EncodableValue(int32_t{c.fixture.orientation}));
+        EXPECT_EQ(answer.at("width"), EncodableValue(c.width));
+        EXPECT_EQ(answer.at("height"), EncodableValue(c.height));
+        const QImage preview = imageOf(answer.at("preview"));
+        EXPECT_EQ(preview.size(), QSize(static_cast<int>(c.width), static_cast<int>(c.height)));
+        if (c.fixture.orientation == 1) {
+            EXPECT_EQ(preview.pixel(10, 20), qRgb(10, 20, 77));
+        }
+        close(idOf(answer));
+    }
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+}
+
+TEST_F(MapSourceChannel, TiffWiderThanTheReaderSamplesIsScaledUpNotRefused) {
+    const Answer answer = open(tiffBytes({3000, 16, 300, 300, 1, 1}),
+                               {{"previewMax", EncodableValue(int32_t{4096})}});
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    const QImage preview = imageOf(answer.at("preview"));
+    ASSERT_EQ(preview.size(), QSize(3000, 16));
+    // Read at 2048 columns and scaled up: red follows the column only roughly.
+    EXPECT_TRUE(near(qRed(preview.pixel(200, 3)), 200, 2)) << qRed(preview.pixel(200, 3));
+    EXPECT_EQ(qGreen(preview.pixel(2, 3)), 3);
+    const Answer tile = call("renderMapTile", map({{"id", EncodableValue(idOf(answer))},
+                                                   {"width", EncodableValue(int32_t{3000})},
+                                                   {"height", EncodableValue(int32_t{16})},
+                                                   {"limit", EncodableValue(int32_t{4096})}}));
+    ASSERT_TRUE(tile.ok()) << tile.message;
+    EXPECT_EQ(imageOf(tile.value).size(), QSize(3000, 16));
+}
+
+TEST_F(MapSourceChannel, TiffOfExactly128MiBOpensOneByteMoreFails) {
+    Bytes bytes = tiffBytes({});
+    bytes.resize(134217728, 0);
+    const std::string id = openId(bytes);
+    EXPECT_FALSE(id.empty());
+    close(id);
+    bytes.push_back(0);
+    const Answer refused = call("openMapSource", map({{"bytes", bytesValue(bytes)}}));
+    EXPECT_EQ(refused.kind, Answer::Kind::error);
+    EXPECT_EQ(refused.code, "native-file-error");
+    EXPECT_EQ(refused.message, "TIFF source exceeds 128 MB");
+}
+
+TEST_F(MapSourceChannel, FailedOpensLeaveNoTemporaryFile) {
+    Bytes damaged = {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
+    const struct {
+        const char* name;
+        EncodableValue arguments;
+        std::string message;
+    } cases[] = {
+        {"no bytes", map({{"pdf", EncodableValue(true)}}), "Source bytes required"},
+        {"damaged TIFF", map({{"bytes", bytesValue(damaged)}}),
+         "TIFF file is damaged or unsupported"},
+        {"TIFF page 0", map({{"bytes", bytesValue(tiffBytes({}))}, {"page", EncodableValue(0)}}),
+         "TIFF page is unavailable"},
+        {"TIFF page 2 of 1",
+         map({{"bytes", bytesValue(tiffBytes({}))}, {"page", EncodableValue(int64_t{2})}}),
+         "TIFF page is unavailable"},
+        {"not an image", map({{"bytes", bytesValue({1, 2, 3, 4, 5, 6, 7, 8, 9})}}),
+         "Image format not supported"},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = call("openMapSource", c.arguments);
+        EXPECT_EQ(answer.kind, Answer::Kind::error) << c.name;
+        EXPECT_EQ(answer.code, "native-file-error") << c.name;
+        EXPECT_EQ(answer.message, c.message) << c.name;
+        EXPECT_TRUE(mapTempFiles().isEmpty()) << c.name;
+    }
+    // "page" means nothing to other images.
+    EXPECT_FALSE(openId(pngBytes(gradient(10, 10)), {{"page", EncodableValue(0)}}).empty());
+}
+
+TEST_F(MapSourceChannel, TwoOpensOfOneFileAreTwoSourcesWithTheirOwnFiles) {
+    const Bytes bytes = tiffBytes({});
+    const std::string first = openId(bytes);
+    const std::string second = openId(bytes);
+    EXPECT_NE(first, second);
+    QStringList expected{QString::fromStdString("quillmark-map-" + first + ".tif"),
+                         QString::fromStdString("quillmark-map-" + second + ".tif")};
+    expected.sort();
+    EXPECT_EQ(mapTempFiles(), expected);
+    EXPECT_EQ(mapTempFiles().size(), 2);
+    EXPECT_TRUE(
+        QFile::exists(mapFolder() + "/quillmark-map-" + QString::fromStdString(first) + ".tif"));
+    EXPECT_EQ(QFile::permissions(mapFolder()) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    close(first);
+    EXPECT_EQ(mapTempFiles(),
+              QStringList{QString::fromStdString("quillmark-map-" + second + ".tif")});
+    close(second);
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+}
+
+TEST_F(MapSourceChannel, ClosedIdsAnswerMapSourceClosed) {
+    const std::string id = openId(pngBytes(gradient(64, 64)));
+    EXPECT_TRUE(call("closeMapSource", map({{"id", EncodableValue(id)}})).value.isNull());
+    const Answer unknown = call("closeMapSource", map({{"id", EncodableValue("nobody")}}));
+    EXPECT_TRUE(unknown.ok());
+    EXPECT_TRUE(unknown.value.isNull());
+    EXPECT_TRUE(call("closeMapSource", EncodableValue()).ok());
+    for (const char* method : {"renderMapTile", "exportMapTiff", "saveMapTiff"}) {
+        const Answer answer = call(method, map({{"id", EncodableValue(id)}}));
+        EXPECT_EQ(answer.kind, Answer::Kind::error) << method;
+        EXPECT_EQ(answer.code, "native-file-error") << method;
+        EXPECT_EQ(answer.message, "Map source closed") << method;
+    }
+    const Answer batch = tiles(id, {tileList(0, 0, 64, 64, 64, 64)});
+    EXPECT_EQ(batch.message, "Map source closed");
+}
+
+// --- Tiles ----------------------------------------------------------------------------------
+
+TEST_F(MapSourceChannel, RenderMapTileLimitIsClamped) {
+    const std::string id = openId(pngBytes(gradient(1200, 1200)));
+    const struct {
+        int32_t width;
+        EncodableValue limit;
+        bool ok;
+    } cases[] = {
+        {600, EncodableValue(int32_t{500}), false},  {600, EncodableValue(int32_t{100}), false},
+        {512, EncodableValue(int32_t{100}), true},   {600, EncodableValue(500.0), true},
+        {4096, EncodableValue(int64_t{9000}), true}, {4097, EncodableValue(int32_t{9000}), false},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = call("renderMapTile", map({{"id", EncodableValue(id)},
+                                                         {"width", EncodableValue(c.width)},
+                                                         {"height", EncodableValue(int32_t{16})},
+                                                         {"limit", c.limit}}));
+        EXPECT_EQ(answer.ok(), c.ok) << c.width;
+        if (c.ok) {
+            EXPECT_EQ(imageOf(answer.value).size(), QSize(c.width, 16));
+        } else {
+            EXPECT_EQ(answer.message, "Failed requirement.") << c.width;
+        }
+    }
+    // Defaults: the whole sheet at 512 x 512.
+    EXPECT_EQ(imageOf(call("renderMapTile", map({{"id", EncodableValue(id)}})).value).size(),
+              QSize(512, 512));
+}
+
+TEST_F(MapSourceChannel, BatchFormatsAndStraightAlpha) {
+    QImage image(64, 32, QImage::Format_ARGB32);
+    image.fill(QColor(200, 100, 50, 128));
+    for (int x = 0; x < 32; ++x) {
+        for (int y = 0; y < 32; ++y) image.setPixelColor(x, y, QColor(10, 20, 30, 255));
+    }
+    image.setPixelColor(40, 5, QColor(90, 90, 90, 0));
+    const std::string id = openId(pngBytes(image));
+
+    const Answer raw =
+        tiles(id, {tileList(0, 0, 64, 32, 64, 32)}, {{"format", EncodableValue("rgba")}});
+    ASSERT_TRUE(raw.ok()) << raw.message;
+    const auto& entry = raw.value.as<EncodableList>().at(0);
+    EXPECT_EQ(*embedding::findStringKey(entry, "width"), EncodableValue(int32_t{64}));
+    EXPECT_EQ(*embedding::findStringKey(entry, "height"), EncodableValue(int32_t{32}));
+    const Bytes& pixels = bytesOf(*embedding::findStringKey(entry, "pixels"));
+    ASSERT_EQ(pixels.size(), 64u * 32u * 4u);
+    const auto at = [&](int x, int y) { return pixels.data() + (y * 64 + x) * 4; };
+    EXPECT_EQ(Bytes(at(3, 3), at(3, 3) + 4), (Bytes{10, 20, 30, 255}));
+    const uint8_t* translucent = at(50, 20);
+    EXPECT_TRUE(near(translucent[0], 200, 2) && near(translucent[1], 100, 2) &&
+                near(translucent[2], 50, 2) && translucent[3] == 128)
+        << int(translucent[0]) << " " << int(translucent[1]) << " " << int(translucent[2]);
+    EXPECT_EQ(Bytes(at(40, 5), at(40, 5) + 4), (Bytes{0, 0, 0, 0}));
+
+    for (const EncodableValue& format :
+         {EncodableValue("RGBA"), EncodableValue("png"), EncodableValue()}) {
+        const Answer png = tiles(id, {tileList(0, 0, 64, 32, 64, 32)}, {{"format", format}});
+        ASSERT_TRUE(png.ok()) << png.message;
+        const QImage decoded = imageOf(png.value.as<EncodableList>().at(0));
+        EXPECT_EQ(decoded.size(), QSize(64, 32));
+        EXPECT_EQ(decoded.pixelColor(3, 3), QColor(10, 20, 30, 255));
+    }
+}
+
+TEST_F(MapSourceChannel, RowsAreCutFromOneRenderAndTilesOutsideAreNull) {
+    const QImage image = gradient(3000, 600);
+    const std::string id = openId(pngBytes(image));
+    const auto checkTiles = [&](const Answer& answer, const std::vector<int>& lefts) {
+        ASSERT_TRUE(answer.ok()) << answer.message;
+        const auto& list = answer.value.as<EncodableList>();
+        ASSERT_EQ(list.size(), lefts.size());
+        for (size_t i = 0; i < lefts.size(); ++i) {
+            if (lefts[i] < 0) {
+                EXPECT_TRUE(list[i].isNull()) << i;
+                continue;
+            }
+            const Bytes& pixels = bytesOf(*embedding::findStringKey(list[i], "pixels"));
+            ASSERT_EQ(pixels.size(), 512u * 512u * 4u) << i;
+            for (const auto& [x, y] : {std::pair{0, 0}, {511, 7}, {300, 511}}) {
+                const QRgb want = image.pixel(lefts[i] + x, 50 + y);
+                const uint8_t* got = pixels.data() + (y * 512 + x) * 4;
+                EXPECT_EQ(qRgb(got[0], got[1], got[2]), want) << i << " at " << x << "," << y;
+            }
+        }
+    };
+    const auto row = [](int count, int gapAfterFirst) {
+        EncodableList list;
+        for (int i = 0; i < count; ++i) {
+            const int32_t left = i * 512 + (i > 0 ? gapAfterFirst : 0);
+            list.push_back(tileList(left, 50, left + 512, 562, 512, 512));
+        }
+        return list;
+    };
+    const EncodableValue rgba("rgba");
+    checkTiles(tiles(id, row(4, 0), {{"format", rgba}}), {0, 512, 1024, 1536});
+    checkTiles(tiles(id, row(5, 0), {{"format", rgba}}), {0, 512, 1024, 1536, 2048});
+    checkTiles(tiles(id, row(2, 100), {{"format", rgba}}), {0, 612});
+    checkTiles(tiles(id, row(2, -100), {{"format", rgba}}), {0, 412});
+    checkTiles(
+        tiles(id, {tileList(0, 50, 512, 562, 512, 512), tileList(9000, 50, 9512, 562, 512, 512)},
+              {{"format", rgba}}),
+        {0, -1});
+    const Answer outside = tiles(
+        id, {tileList(9000, 50, 9512, 562, 512, 512), tileList(9512, 50, 10024, 562, 512, 512)});
+    EXPECT_EQ(outside.kind, Answer::Kind::error);
+    EXPECT_EQ(outside.message, "rectangle is outside the image");
+
+    EncodableList nine;
+    for (int i = 0; i < 9; ++i) nine.push_back(tileList(i * 10, 0, i * 10 + 10, 10, 10, 10));
+    EXPECT_EQ(tiles(id, nine).message, "Invalid tile strip");
+    EXPECT_EQ(tiles(id, {}).message, "Invalid tile strip");
+}
+
+TEST_F(MapSourceChannel, OlderGenerationsAndCancelledRequestsAnswerCancelled) {
+    const std::string id = openId(pngBytes(gradient(256, 256)));
+    const EncodableList one{tileList(0, 0, 256, 256, 64, 64)};
+    const auto batch = [&](int32_t generation, const char* request) {
+        return tiles(
+            id, one,
+            {{"generation", EncodableValue(generation)}, {"request", EncodableValue(request)}});
+    };
+    EXPECT_TRUE(batch(5, "g5").value.is<EncodableList>());
+    EXPECT_TRUE(isCancelled(batch(4, "g4")));
+    EXPECT_TRUE(batch(5, "g5b").value.is<EncodableList>());
+    // The generation is kept per source: another source starts at 0.
+    const std::string other = openId(pngBytes(gradient(64, 64)));
+    EXPECT_TRUE(tiles(other, one).value.is<EncodableList>());
+
+    // A cancelled request id is answered cancelled once, then forgotten.
+    EXPECT_TRUE(call("cancelMapTiles",
+                     map({{"requests", EncodableValue(EncodableList{EncodableValue("r1"),
+                                                                    EncodableValue(int32_t{3})})}}))
+                    .value.isNull());
+    EXPECT_TRUE(isCancelled(batch(6, "r1")));
+    EXPECT_TRUE(batch(6, "r1").value.is<EncodableList>());
+    // Even an empty batch is answered cancelled before it is looked at.
+    call("cancelMapTiles",
+         map({{"requests", EncodableValue(EncodableList{EncodableValue("r2")})}}));
+    EXPECT_TRUE(isCancelled(
+        tiles(id, {}, {{"generation", EncodableValue(6)}, {"request", EncodableValue("r2")}})));
+
+    // Beyond 4096 ids the list is dropped whole: none of them counts as cancelled.
+    EncodableList many{EncodableValue("r3")};
+    for (int i = 0; i < 4096; ++i) many.push_back(EncodableValue("x" + std::to_string(i)));
+    call("cancelMapTiles", map({{"requests", EncodableValue(many)}}));
+    EXPECT_TRUE(batch(6, "r3").value.is<EncodableList>());
+}
+
+TEST_F(MapSourceChannel, PluginShutdownClosesSourcesWhileBatchesAreQueued) {
+    const std::string id = openId(tiffBytes({600, 600, 300, 300, 1, 1}));
+    ASSERT_EQ(mapTempFiles().size(), 1);
+    auto answered = std::make_shared<int>(0);
+    for (int i = 0; i < 40; ++i) {
+        EncodableList strip;
+        for (int t = 0; t < 8; ++t)
+            strip.push_back(tileList(t * 70, i * 10, t * 70 + 70, i * 10 + 70, 64, 64));
+        embedding::MethodChannel(host_.appSide(), kChannel)
+            .invokeMethod("renderMapTiles",
+                          map({{"id", EncodableValue(id)},
+                               {"tiles", EncodableValue(strip)},
+                               {"generation", EncodableValue(int32_t{1})}}),
+                          std::make_unique<embedding::MethodResultFunctions>(
+                              [answered](const EncodableValue&) { ++*answered; },
+                              [answered](const std::string&, const std::string&,
+                                         const EncodableValue*) { ++*answered; },
+                              nullptr));
+    }
+    host_.releasePlugin();
+    // Running batches finished, queued ones were dropped; the source and its file are gone.
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+    EXPECT_LE(*answered, 40);
+}
+
+// --- TIFF export ----------------------------------------------------------------------------
+
+struct ReadBack {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> abgr;  // libtiff's RGBA raster, top row first
+};
+
+ReadBack readTiff(const std::string& path) {
+    ReadBack out;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (tif == nullptr) return out;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &out.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &out.height);
+    out.abgr.resize(static_cast<size_t>(out.width) * out.height);
+    TIFFReadRGBAImageOriented(tif, out.width, out.height, out.abgr.data(), ORIENTATION_TOPLEFT, 0);
+    TIFFClose(tif);
+    return out;
+}
+
+TEST_F(MapSourceChannel, ExportedTiffHoldsTheWholeSheet) {
+    const QImage image = gradient(513, 33);
+    QImage withDpi = image;
+    withDpi.setDotsPerMeterX(11811);
+    withDpi.setDotsPerMeterY(11811);
+    const std::string id = openId(pngBytes(withDpi));
+    const Answer answer = call("exportMapTiff", map({{"id", EncodableValue(id)}}));
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.tif");
+    writeFileBytes(QFile::encodeName(path).toStdString(), bytesOf(answer.value));
+
+    if (tiffInfoAvailable()) {
+        const QString info = runTiffInfo(path);
+        EXPECT_TRUE(info.contains("Image Width: 513 Image Length: 33")) << info.toStdString();
+        EXPECT_TRUE(info.contains("Bits/Sample: 8")) << info.toStdString();
+        EXPECT_TRUE(info.contains("Samples/Pixel: 4")) << info.toStdString();
+        EXPECT_TRUE(info.contains("unassoc-alpha")) << info.toStdString();
+        EXPECT_TRUE(info.contains("Rows/Strip: 32")) << info.toStdString();
+        // 11811 pixels per metre in the PNG.
+        EXPECT_TRUE(info.contains("Resolution: 299.99")) << info.toStdString();
+        EXPECT_FALSE(info.contains("Error")) << info.toStdString();
+    }
+    const ReadBack back = readTiff(QFile::encodeName(path).toStdString());
+    ASSERT_EQ(back.width, 513u);
+    ASSERT_EQ(back.height, 33u);
+    int wrong = 0;
+    for (int y = 0; y < 33; ++y) {
+        for (int x = 0; x < 513; ++x) {
+            const uint32_t word = back.abgr[static_cast<size_t>(y) * 513 + x];
+            const QRgb got = qRgba(TIFFGetR(word), TIFFGetG(word), TIFFGetB(word), TIFFGetA(word));
+            if (got != image.pixel(x, y)) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The rendered copy is gone; only the saved bytes remain.
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+}
+
+TEST_F(MapSourceChannel, TiffSourceIsHandedOutAsOpenedUnlessOnlyThePageIsWanted) {
+    const Bytes bytes = tiffBytes({40, 30, 200, 200, 2, 1});
+    const std::string id = openId(bytes);
+    const Answer whole = call("exportMapTiff", map({{"id", EncodableValue(id)}}));
+    ASSERT_TRUE(whole.ok()) << whole.message;
+    EXPECT_EQ(bytesOf(whole.value), bytes);
+
+    const Answer page = call("exportMapTiff",
+                             map({{"id", EncodableValue(id)}, {"pageOnly", EncodableValue(true)}}));
+    ASSERT_TRUE(page.ok()) << page.message;
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("page.tif")).toStdString();
+    writeFileBytes(path, bytesOf(page.value));
+    const ReadBack back = readTiff(path);
+    ASSERT_EQ(back.width, 40u);
+    ASSERT_EQ(back.height, 30u);
+    const uint32_t word = back.abgr[5 * 40 + 7];
+    EXPECT_EQ(qRgba(TIFFGetR(word), TIFFGetG(word), TIFFGetB(word), TIFFGetA(word)),
+              qRgba(7, 5, 77, 255));
+    if (tiffInfoAvailable()) {
+        const QString info = runTiffInfo(QString::fromStdString(path));
+        EXPECT_TRUE(info.contains("Resolution: 200, 200 pixels/inch")) << info.toStdString();
+    }
+    // The source's own file stays, the rendered one is gone.
+    EXPECT_EQ(mapTempFiles().size(), 1);
+}
+
+TEST_F(MapSourceChannel, SaveMapTiffCopiesIntoExportsOfTheStorageFolder) {
+    const std::string id = openId(pngBytes(gradient(40, 20)));
+    ASSERT_TRUE(storeProjectFolderSetting(u""));
+    const auto save = [&](EncodableValue name) {
+        return call("saveMapTiff", map({{"id", EncodableValue(id)}, {"filename", name}}));
+    };
+    EXPECT_EQ(save(EncodableValue("map.png")).message, "Select a local Quillmark folder first");
+
+    QTemporaryDir storage;
+    ASSERT_TRUE(storeProjectFolderSetting(storage.path().toStdU16String()));
+    const QDir exports(storage.filePath("Exports"));
+    const Answer first = save(EncodableValue("Map.TIF"));
+    ASSERT_TRUE(first.ok()) << first.message;
+    const Answer second = save(EncodableValue("Map.TIF"));
+    ASSERT_TRUE(second.ok()) << second.message;
+    EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Map (1).TIF", "Map.TIF"}));
+    EXPECT_EQ(
+        first.at("uri"),
+        EncodableValue(QUrl::fromLocalFile(exports.filePath("Map.TIF")).toString().toStdString()));
+    EXPECT_TRUE(first.at("path").is<std::string>());
+
+    EXPECT_TRUE(save(EncodableValue(" a:b.tiff  ")).ok());
+    EXPECT_TRUE(exports.exists("a_b.tiff"));
+    EXPECT_TRUE(save(EncodableValue(42)).ok());  // not a text: "map.tif"
+    EXPECT_TRUE(exports.exists("map.tif"));
+    for (const char* bad : {"map.png", "   ", ""}) {
+        const Answer refused = save(EncodableValue(bad));
+        EXPECT_EQ(refused.message, "Failed requirement.") << bad;
+    }
+    EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden).size(), 4);
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+
+    const ReadBack back = readTiff(QFile::encodeName(exports.filePath("Map.TIF")).toStdString());
+    EXPECT_EQ(back.width, 40u);
+    EXPECT_EQ(back.height, 20u);
+    ASSERT_TRUE(storeProjectFolderSetting(u""));
+}
+
+// --- PDF pages ------------------------------------------------------------------------------
+
+TEST_F(MapSourceChannel, PdfPageIsThreePixelsPerWholePoint) {
+    if (!usePdfEngineOfTheBuild()) GTEST_SKIP() << "the PDF engine library is not built";
+    const Bytes pdf = pdfBytes({{595.3, 841.9}, {595.0, 842.0}});
+    const Answer answer = call("openMapSource", map({{"bytes", bytesValue(pdf)},
+                                                     {"pdf", EncodableValue(true)},
+                                                     {"previewMax", EncodableValue(512)}}));
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    EXPECT_EQ(answer.at("width"), EncodableValue(1785.0));
+    EXPECT_EQ(answer.at("height"), EncodableValue(2523.0));
+    EXPECT_EQ(answer.at("dpi"), EncodableValue(216.0));
+    EXPECT_EQ(answer.at("pages"), EncodableValue(int32_t{2}));
+    EXPECT_EQ(answer.at("orientation"), EncodableValue(int32_t{1}));
+    EXPECT_EQ(answer.at("tiff"), EncodableValue(false));
+    EXPECT_EQ(imageOf(answer.at("preview")).height(), 512);
+    const std::string id = idOf(answer);
+    EXPECT_EQ(mapTempFiles(), QStringList{QString::fromStdString("quillmark-map-" + id + ".pdf")});
+
+    // The red square of 100 pt at the lower left, and white beyond the page.
+    const auto colourAt = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+        const Answer tile = call("renderMapTile", map({{"id", EncodableValue(id)},
+                                                       {"left", EncodableValue(l)},
+                                                       {"top", EncodableValue(t)},
+                                                       {"right", EncodableValue(r)},
+                                                       {"bottom", EncodableValue(b)},
+                                                       {"width", EncodableValue(int32_t{32})},
+                                                       {"height", EncodableValue(int32_t{32})}}));
+        EXPECT_TRUE(tile.ok()) << tile.message;
+        return imageOf(tile.value).pixelColor(16, 16);
+    };
+    EXPECT_EQ(colourAt(0, 2523 - 300, 300, 2523), QColor(255, 0, 0));
+    EXPECT_EQ(colourAt(600, 600, 900, 900), QColor(255, 255, 255));
+    EXPECT_EQ(colourAt(5000, 5000, 5300, 5300), QColor(255, 255, 255));
+
+    const Answer pageZero = call("openMapSource", map({{"bytes", bytesValue(pdf)},
+                                                       {"pdf", EncodableValue(true)},
+                                                       {"page", EncodableValue(0)}}));
+    EXPECT_EQ(pageZero.kind, Answer::Kind::error);
+    EXPECT_EQ(pageZero.message, "Invalid page index");
+    const Answer garbage = call(
+        "openMapSource", map({{"bytes", bytesValue({1, 2, 3})}, {"pdf", EncodableValue(true)}}));
+    EXPECT_EQ(garbage.message, "Unable to load the document!");
+    EXPECT_EQ(mapTempFiles().size(), 1);
+    close(id);
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+}
+
+TEST_F(MapSourceChannel, PdfPageExportsAtItsSheetSizeAnd216Dpi) {
+    if (!usePdfEngineOfTheBuild()) GTEST_SKIP() << "the PDF engine library is not built";
+    const Answer answer = call("openMapSource", map({{"bytes", bytesValue(pdfBytes({{595, 842}}))},
+                                                     {"pdf", EncodableValue(true)},
+                                                     {"page", EncodableValue(1)}}));
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    const std::string id = idOf(answer);
+    const Answer tiff = call("exportMapTiff", map({{"id", EncodableValue(id)}}));
+    ASSERT_TRUE(tiff.ok()) << tiff.message;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pdf.tif");
+    writeFileBytes(QFile::encodeName(path).toStdString(), bytesOf(tiff.value));
+    if (tiffInfoAvailable()) {
+        const QString info = runTiffInfo(path);
+        EXPECT_TRUE(info.contains("Image Width: 1785 Image Length: 2526")) << info.toStdString();
+        EXPECT_TRUE(info.contains("Resolution: 216, 216 pixels/inch")) << info.toStdString();
+    }
+    const ReadBack back = readTiff(QFile::encodeName(path).toStdString());
+    ASSERT_EQ(back.width, 1785u);
+    ASSERT_EQ(back.height, 2526u);
+    const uint32_t red = back.abgr[static_cast<size_t>(2526 - 150) * 1785 + 150];
+    const uint32_t white = back.abgr[static_cast<size_t>(100) * 1785 + 1000];
+    EXPECT_EQ(qRgba(TIFFGetR(red), TIFFGetG(red), TIFFGetB(red), TIFFGetA(red)),
+              qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qRgba(TIFFGetR(white), TIFFGetG(white), TIFFGetB(white), TIFFGetA(white)),
+              qRgba(255, 255, 255, 255));
+}
+
+}  // namespace
+}  // namespace quillmark::test

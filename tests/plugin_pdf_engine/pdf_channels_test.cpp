@@ -1,0 +1,447 @@
+// "quillmark/pdf_region" and the test channel's pdfRasterDiff through the embedding layer, with
+// the engine library of the build.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/pdf/pdf_region.h"
+#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin_pdf_engine/pdf_fixtures.h"
+
+namespace quillmark {
+namespace {
+
+using embedding::EncodableList;
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+using namespace pdftest;
+using test::Answer;
+using test::PluginHost;
+
+constexpr const char* kRegion = "quillmark/pdf_region";
+constexpr const char* kTestChannel = "quillmark/windows";
+
+EncodableValue bytesValue(const std::vector<uint8_t>& bytes) {
+    return EncodableValue(bytes);
+}
+
+QImage pngOf(const Answer& answer) {
+    const auto* bytes = answer.value.getIf<std::vector<uint8_t>>();
+    if (bytes == nullptr) return {};
+    return QImage::fromData(bytes->data(), static_cast<int>(bytes->size()), "PNG");
+}
+
+QRgb rgbAt(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
+
+// 400 x 200 points: red on the left half, blue on the right half.
+std::vector<uint8_t> halvesPdf() {
+    PageSpec page{400, 200, ""};
+    page.content =
+        fillRect(page, 0, 0, 200, 200, 1, 0, 0) + fillRect(page, 200, 0, 400, 200, 0, 0, 1);
+    return pagesPdf({page});
+}
+
+// 595 x 842 points with a black box at points 100..200 x 50..150.
+std::vector<uint8_t> sheetPdf() {
+    PageSpec page{595, 842, ""};
+    page.content = fillRect(page, 100, 50, 200, 150, 0, 0, 0);
+    return pagesPdf({page});
+}
+
+class PdfChannelsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // Temporary map files go to a folder of this test run only.
+        tempRoot_ = new QTemporaryDir();
+        setenv("TMPDIR", QFile::encodeName(tempRoot_->path()).constData(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete tempRoot_;
+        tempRoot_ = nullptr;
+    }
+    void SetUp() override {
+        if (!useBuiltEngine()) GTEST_SKIP() << "the PDF engine library is not built";
+        ASSERT_TRUE(files_.isValid());
+        host_ = std::make_unique<PluginHost>(false);
+    }
+    void TearDown() override { host_.reset(); }
+
+    Answer region(std::initializer_list<std::pair<const char*, EncodableValue>> pairs) {
+        return host_->call(kRegion, "renderRegion", test::map(pairs));
+    }
+    Answer diff(std::initializer_list<std::pair<const char*, EncodableValue>> pairs) {
+        return host_->call(kTestChannel, "pdfRasterDiff", test::map(pairs));
+    }
+    std::string file(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path =
+            QDir(files_.path()).filePath(QString::fromStdString(name)).toStdString();
+        writeBytes(path, bytes);
+        return path;
+    }
+    static QStringList regionFiles() {
+        return QDir(tempRoot_->path() + "/Quillmark-map-" + QString::number(::geteuid()))
+            .entryList({"quillmark-map-*.pdf"}, QDir::Files, QDir::Name);
+    }
+
+    static QTemporaryDir* tempRoot_;
+    QTemporaryDir files_;
+    std::unique_ptr<PluginHost> host_;
+};
+
+QTemporaryDir* PdfChannelsTest::tempRoot_ = nullptr;
+
+TEST_F(PdfChannelsTest, TokenKeepsTheDocumentUntilAnotherTokenComes) {
+    const Answer first =
+        region({{"token", "A"}, {"bytes", bytesValue(sheetPdf())}, {"outW", 100}, {"outH", 100}});
+    ASSERT_TRUE(first.ok()) << first.message;
+    EXPECT_EQ(regionFiles().size(), 1);
+    const Answer second = region({{"token", "A"}, {"outW", 100}, {"outH", 100}});
+    ASSERT_TRUE(second.ok()) << second.message;
+    EXPECT_EQ(second.value, first.value);
+    // Another token without bytes: nothing to render, and nothing stays cached.
+    const Answer third = region({{"token", "B"}});
+    EXPECT_EQ(third.code, "pdf-region");
+    EXPECT_EQ(third.message, "no-pdf-bytes");
+    EXPECT_TRUE(regionFiles().isEmpty());
+    const Answer fourth = region({{"token", "A"}});
+    EXPECT_EQ(fourth.message, "no-pdf-bytes");
+}
+
+TEST_F(PdfChannelsTest, WithoutTokenEveryCallOpensANewTemporaryCopy) {
+    ASSERT_TRUE(region({{"bytes", bytesValue(sheetPdf())}, {"outW", 10}, {"outH", 10}}).ok());
+    const QStringList before = regionFiles();
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_TRUE(region({{"bytes", bytesValue(sheetPdf())}, {"outW", 10}, {"outH", 10}}).ok());
+    const QStringList after = regionFiles();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after.front(), before.front());
+    EXPECT_EQ(region({{"outW", 10}}).message, "no-pdf-bytes");
+}
+
+TEST_F(PdfChannelsTest, WholePageAtTwoPixelsAPoint) {
+    const Answer answer = region({{"token", "sheet"},
+                                  {"bytes", bytesValue(sheetPdf())},
+                                  {"nx", 0},
+                                  {"ny", 0},
+                                  {"nw", 1},
+                                  {"nh", 1},
+                                  {"outW", 1190},
+                                  {"outH", 1684}});
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    const QImage image = pngOf(answer);
+    ASSERT_EQ(image.size(), QSize(1190, 1684));
+    // Opaque: the PNG has no alpha channel.
+    EXPECT_FALSE(image.hasAlphaChannel());
+    EXPECT_EQ(rgbAt(image, 202, 102), 0u);
+    EXPECT_EQ(rgbAt(image, 398, 298), 0u);
+    EXPECT_EQ(rgbAt(image, 197, 97), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(image, 1189, 1683), 0xFFFFFFu);
+}
+
+TEST_F(PdfChannelsTest, RegionsAreFractionsOfThePageAndOutsideStaysWhite) {
+    ASSERT_TRUE(
+        region({{"token", "halves"}, {"bytes", bytesValue(halvesPdf())}, {"outW", 8}, {"outH", 8}})
+            .ok());
+    struct Case {
+        const char* name;
+        double nx, nw;
+        int outW;
+        QRgb left, right;  // the colours at a quarter and three quarters of the width
+    };
+    const std::vector<Case> cases = {
+        {"right half", 0.5, 0.5, 200, 0x0000FF, 0x0000FF},
+        {"left half", 0, 0.5, 200, 0xFF0000, 0xFF0000},
+        {"shifted left by half a page", -0.5, 1, 400, 0xFFFFFF, 0xFF0000},
+        {"whole page", 0, 1, 400, 0xFF0000, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = region({{"token", "halves"},
+                                      {"nx", c.nx},
+                                      {"nw", c.nw},
+                                      {"ny", 0},
+                                      {"nh", 1},
+                                      {"outW", c.outW},
+                                      {"outH", 100}});
+        ASSERT_TRUE(answer.ok()) << c.name << ": " << answer.message;
+        const QImage image = pngOf(answer);
+        ASSERT_EQ(image.size(), QSize(c.outW, 100)) << c.name;
+        EXPECT_EQ(rgbAt(image, c.outW / 4, 50), c.left) << c.name;
+        EXPECT_EQ(rgbAt(image, c.outW * 3 / 4, 50), c.right) << c.name;
+    }
+}
+
+TEST_F(PdfChannelsTest, SizesAreCheckedAfterTheDocumentAndDoublesAreTruncated) {
+    const Answer zero = region({{"token", "A"}, {"bytes", bytesValue(sheetPdf())}, {"outW", 0}});
+    EXPECT_EQ(zero.code, "pdf-region");
+    EXPECT_EQ(zero.message, "width and height must be > 0");
+    const Answer negative = region({{"token", "A"}, {"outH", -3}});
+    EXPECT_EQ(negative.message, "width and height must be > 0");
+    // The document stayed cached through both failures.
+    const Answer fractional = region({{"token", "A"}, {"outW", 512.9}, {"outH", int64_t{64}}});
+    ASSERT_TRUE(fractional.ok()) << fractional.message;
+    EXPECT_EQ(pngOf(fractional).size(), QSize(512, 64));
+    // Wrong kinds count as absent: a text size is the default, a text for bytes is no bytes.
+    const Answer defaults = region({{"token", "A"}, {"outW", "12"}, {"outH", 32}});
+    ASSERT_TRUE(defaults.ok());
+    EXPECT_EQ(pngOf(defaults).size(), QSize(1024, 32));
+    EXPECT_EQ(region({{"token", "C"}, {"bytes", "not bytes"}}).message, "no-pdf-bytes");
+}
+
+TEST_F(PdfChannelsTest, CloseDropsTheDocumentAfterTheRendersBeforeIt) {
+    ASSERT_TRUE(
+        region({{"token", "A"}, {"bytes", bytesValue(sheetPdf())}, {"outW", 10}, {"outH", 10}})
+            .ok());
+    const Answer closed = host_->call(kRegion, "close", test::map({{"token", "A"}}));
+    ASSERT_TRUE(closed.ok());
+    EXPECT_TRUE(closed.value.isNull());
+    EXPECT_EQ(region({{"token", "A"}}).message, "no-pdf-bytes");
+    EXPECT_TRUE(regionFiles().isEmpty());
+}
+
+TEST_F(PdfChannelsTest, CommentsAreNotRenderedButFormFieldsAre) {
+    const Answer answer = region(
+        {{"token", "form"}, {"bytes", bytesValue(annotatedPdf())}, {"outW", 200}, {"outH", 200}});
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    const QImage image = pngOf(answer);
+    EXPECT_EQ(rgbAt(image, 150, 60), 0x0000FFu);
+    EXPECT_EQ(rgbAt(image, 50, 160), 0xFFFFFFu);
+}
+
+TEST_F(PdfChannelsTest, OpenFailuresLeaveNothingBehind) {
+    const Answer garbage = region({{"token", "G"}, {"bytes", bytesValue({'x', 'y', 'z'})}});
+    EXPECT_EQ(garbage.code, "pdf-region");
+    EXPECT_EQ(garbage.message, "Unable to load the document!");
+    EXPECT_TRUE(regionFiles().isEmpty());
+    const Answer empty = region({{"token", "E"}, {"bytes", bytesValue(pagesPdf({}))}});
+    EXPECT_EQ(empty.message, "Invalid page index");
+    EXPECT_TRUE(regionFiles().isEmpty());
+    EXPECT_EQ(region({{"token", "E"}}).message, "no-pdf-bytes");
+}
+
+TEST_F(PdfChannelsTest, ShuttingDownDeletesTheTemporaryCopy) {
+    ASSERT_TRUE(
+        region({{"token", "A"}, {"bytes", bytesValue(sheetPdf())}, {"outW", 10}, {"outH", 10}})
+            .ok());
+    EXPECT_EQ(regionFiles().size(), 1);
+    host_.reset();
+    EXPECT_TRUE(regionFiles().isEmpty());
+}
+
+TEST_F(PdfChannelsTest, RegionStateResetForgetsEverything) {
+    PdfRegion::State state;
+    const std::vector<uint8_t> bytes = sheetPdf();
+    state.ensureDocument(std::string("T"), &bytes);
+    ASSERT_NE(state.document(), nullptr);
+    EXPECT_EQ(state.document()->pageWidth(), 595);
+    const std::u16string path = state.tempPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(QFile::exists(QString::fromStdU16String(path)));
+    // A matching token ignores the bytes sent along.
+    const std::vector<uint8_t> other = halvesPdf();
+    state.ensureDocument(std::string("T"), &other);
+    EXPECT_EQ(state.document()->pageWidth(), 595);
+    EXPECT_EQ(state.tempPath(), path);
+    state.reset();
+    EXPECT_EQ(state.document(), nullptr);
+    EXPECT_TRUE(state.tempPath().empty());
+    EXPECT_FALSE(state.token().has_value());
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(path)));
+}
+
+// --- pdfRasterDiff
+
+// Pages of 200 x 100 points, white, with a 20-point box of the given grey at (left, 10).
+std::vector<uint8_t> greyBoxPdf(const std::vector<std::pair<double, double>>& boxes) {
+    std::vector<PageSpec> pages;
+    for (const auto& [left, grey] : boxes) {
+        PageSpec page{200, 100, ""};
+        page.content = fillRect(page, 0, 0, 200, 100, 1, 1, 1) +
+                       fillRect(page, left, 10, left + 20, 30, grey, grey, grey);
+        pages.push_back(page);
+    }
+    return pagesPdf(pages);
+}
+
+int64_t intAt(const EncodableValue& map, const char* key) {
+    const EncodableValue* value = embedding::findStringKey(map, key);
+    return value != nullptr && (value->is<int32_t>() || value->is<int64_t>()) ? value->longValue()
+                                                                              : -1;
+}
+
+EncodableList pagesOf(const Answer& answer) {
+    const EncodableValue pages = answer.at("pages");
+    const auto* list = pages.getIf<EncodableList>();
+    return list ? *list : EncodableList();
+}
+
+TEST_F(PdfChannelsTest, IdenticalFilesDoNotDiffer) {
+    const std::string a = file("a.pdf", greyBoxPdf({{10, 0}, {50, 0}}));
+    const std::string b = file("b.pdf", greyBoxPdf({{10, 0}, {50, 0}}));
+    const Answer answer = diff({{"a", a}, {"b", b}, {"dpi", 72}});
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    EXPECT_EQ(answer.at("pagesA"), EncodableValue(int32_t{2}));
+    EXPECT_EQ(answer.at("pagesB"), EncodableValue(int32_t{2}));
+    const EncodableList pages = pagesOf(answer);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const EncodableValue& page : pages) {
+        EXPECT_EQ(*embedding::findStringKey(page, "width"), EncodableValue(int32_t{200}));
+        EXPECT_EQ(*embedding::findStringKey(page, "height"), EncodableValue(int32_t{100}));
+        EXPECT_EQ(*embedding::findStringKey(page, "sameSize"), EncodableValue(true));
+        EXPECT_EQ(*embedding::findStringKey(page, "differing"), EncodableValue(int64_t{0}));
+        EXPECT_EQ(*embedding::findStringKey(page, "maxDelta"), EncodableValue(int32_t{0}));
+        EXPECT_EQ(intAt(page, "bandDiffering"), 0);
+        EXPECT_EQ(intAt(page, "bandPixels"), 200 * 100);
+        // The page is painted white, so the ink is the box alone.
+        EXPECT_EQ(intAt(page, "ink"), 400);
+    }
+}
+
+TEST_F(PdfChannelsTest, UnpaintedPixelsCountAsInk) {
+    PageSpec page{100, 50, ""};
+    page.content = fillRect(page, 0, 0, 50, 50, 1, 1, 1);
+    const std::string a = file("half.pdf", pagesPdf({page}));
+    const Answer answer = diff({{"a", a}, {"b", a}, {"dpi", 72.0}});
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    const EncodableList pages = pagesOf(answer);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(intAt(pages[0], "ink"), 50 * 50);
+    EXPECT_EQ(intAt(pages[0], "differing"), 0);
+}
+
+TEST_F(PdfChannelsTest, DifferencesAreCountedAboveTheChannelThreshold) {
+    const std::string a = file("a.pdf", greyBoxPdf({{10, 0}}));
+    const std::string moved = file("moved.pdf", greyBoxPdf({{100, 0}}));
+    const Answer answer = diff({{"a", a}, {"b", moved}, {"dpi", 72}});
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    const EncodableList pages = pagesOf(answer);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(intAt(pages[0], "differing"), 800);
+    EXPECT_EQ(intAt(pages[0], "ink"), 800);
+    EXPECT_EQ(intAt(pages[0], "maxDelta"), 255);
+    EXPECT_EQ(intAt(pages[0], "bandDiffering"), 800);
+    EXPECT_EQ(intAt(pages[0], "bandPixels"), 20000);
+
+    // Greys about ten steps apart.
+    const std::string dark = file("dark.pdf", greyBoxPdf({{10, 0.50}}));
+    const std::string light = file("light.pdf", greyBoxPdf({{10, 0.54}}));
+    struct Case {
+        const char* name;
+        EncodableValue channel;
+        int64_t differing;
+    };
+    const std::vector<Case> cases = {
+        {"default 8", EncodableValue(), 400},
+        {"0 counts any difference", EncodableValue(int32_t{0}), 400},
+        {"20 ignores up to 20", EncodableValue(int64_t{20}), 0},
+        {"20.0 as a double is ignored", EncodableValue(20.0), 400},
+    };
+    for (const Case& c : cases) {
+        const Answer grey =
+            c.channel.isNull()
+                ? diff({{"a", dark}, {"b", light}, {"dpi", 72}})
+                : diff({{"a", dark}, {"b", light}, {"dpi", 72}, {"channel", c.channel}});
+        ASSERT_TRUE(grey.ok()) << c.name;
+        const EncodableList greyPages = pagesOf(grey);
+        ASSERT_EQ(greyPages.size(), 1u);
+        EXPECT_EQ(intAt(greyPages[0], "differing"), c.differing) << c.name;
+        EXPECT_GE(intAt(greyPages[0], "maxDelta"), 9) << c.name;
+        EXPECT_LE(intAt(greyPages[0], "maxDelta"), 11) << c.name;
+    }
+}
+
+TEST_F(PdfChannelsTest, PageCountsAndSizesMayDiffer) {
+    const std::string three = file("three.pdf", numberedPdf(3, 200, 100));
+    const std::string five = file("five.pdf", numberedPdf(5, 200, 100));
+    const Answer counts = diff({{"a", three}, {"b", five}, {"dpi", 72}});
+    ASSERT_TRUE(counts.ok()) << counts.message;
+    EXPECT_EQ(counts.at("pagesA"), EncodableValue(int32_t{3}));
+    EXPECT_EQ(counts.at("pagesB"), EncodableValue(int32_t{5}));
+    EXPECT_EQ(pagesOf(counts).size(), 3u);
+
+    const std::string letter = file("letter.pdf", numberedPdf(1, 612, 792));
+    const std::string a4 = file("a4.pdf", numberedPdf(1, 595, 842));
+    const Answer sizes =
+        diff({{"a", letter}, {"b", a4}, {"diff", files_.path().toStdString() + "/x"}});
+    ASSERT_TRUE(sizes.ok()) << sizes.message;
+    const EncodableList pages = pagesOf(sizes);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(intAt(pages[0], "width"), 2550);
+    EXPECT_EQ(intAt(pages[0], "height"), 3300);
+    EXPECT_EQ(*embedding::findStringKey(pages[0], "sameSize"), EncodableValue(false));
+    for (const char* key : {"differing", "ink", "bandDiffering", "bandPixels", "maxDelta"}) {
+        EXPECT_EQ(intAt(pages[0], key), 0) << key;
+    }
+    EXPECT_FALSE(QFile::exists(files_.path() + "/x-p1.png"));
+}
+
+TEST_F(PdfChannelsTest, A4At300DpiGoesInSevenBandsAndTheLastWinsATie) {
+    PageSpec page{595, 842, ""};
+    page.content = fillRect(page, 0, 0, 595, 842, 1, 1, 1);
+    PageSpec changed = page;
+    // A difference in the sixth band only (rows 2560 .. 3071 at 300 dpi: points 614 .. 737).
+    changed.content += fillRect(page, 100, 650, 110, 660, 0, 0, 0);
+    const std::string a = file("a4a.pdf", pagesPdf({page, page}));
+    const std::string b = file("a4b.pdf", pagesPdf({page, changed}));
+    const Answer answer = diff({{"a", a}, {"b", b}});
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    const EncodableList pages = pagesOf(answer);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(intAt(pages[0], "width"), 2479);
+    EXPECT_EQ(intAt(pages[0], "height"), 3508);
+    // Nothing differs: every band ties and the last one (436 rows) wins.
+    EXPECT_EQ(intAt(pages[0], "bandDiffering"), 0);
+    EXPECT_EQ(intAt(pages[0], "bandPixels"), 436 * 2479);
+    const int64_t differing = intAt(pages[1], "differing");
+    EXPECT_GT(differing, 1600);
+    EXPECT_EQ(intAt(pages[1], "bandDiffering"), differing);
+    EXPECT_EQ(intAt(pages[1], "bandPixels"), 512 * 2479);
+}
+
+TEST_F(PdfChannelsTest, DifferencePicturesMarkDifferingPixels) {
+    const std::string a = file("a.pdf", greyBoxPdf({{10, 0}, {10, 0}}));
+    const std::string b = file("b.pdf", greyBoxPdf({{100, 0}, {10, 0}}));
+    const std::string prefix = files_.path().toStdString() + "/pictures";
+    const Answer answer = diff({{"a", a}, {"b", b}, {"dpi", 72}, {"diff", prefix}});
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    for (int page : {1, 2}) {
+        const QImage picture(QString::fromStdString(prefix + "-p" + std::to_string(page) + ".png"));
+        ASSERT_EQ(picture.size(), QSize(200, 100)) << page;
+        // A lightened copy of page a where nothing differs: white stays white, black becomes
+        // 255 - 255 / 4 = 192.
+        EXPECT_EQ(rgbAt(picture, 150, 80), 0xFFFFFFu);
+        EXPECT_EQ(rgbAt(picture, 20, 20), page == 1 ? 0xFF0000u : 0xC0C0C0u);
+        EXPECT_EQ(rgbAt(picture, 110, 20), page == 1 ? 0xFF0000u : 0xFFFFFFu);
+    }
+    // A folder that does not exist: no pictures, the same counts.
+    const Answer missing =
+        diff({{"a", a}, {"b", b}, {"dpi", 72}, {"diff", files_.path().toStdString() + "/no/such"}});
+    ASSERT_TRUE(missing.ok());
+    EXPECT_EQ(missing.value, answer.value);
+}
+
+TEST_F(PdfChannelsTest, DiffArgumentsAndOpenFailures) {
+    const std::string a = file("a.pdf", greyBoxPdf({{10, 0}}));
+    const Answer noB = diff({{"a", a}});
+    EXPECT_EQ(noB.code, "bad-args");
+    EXPECT_EQ(noB.message, "a and b are required");
+    EXPECT_EQ(diff({{"a", a}, {"b", 5}}).message, "a and b are required");
+    const std::string garbage = file("garbage.pdf", {'n', 'o'});
+    const Answer broken = diff({{"a", a}, {"b", garbage}});
+    EXPECT_EQ(broken.code, "native-file-error");
+    EXPECT_EQ(broken.message, "Unable to load the document!");
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,328 @@
+// PdfDocument over the engine library of the build: opening, page sizes, rendering into caller
+// buffers, annotations on screen and on paper, and use from several threads.
+
+#include "plugin/pdf/pdf_document.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/core/channel_arguments.h"
+#include "tests/plugin_pdf_engine/pdf_fixtures.h"
+
+namespace quillmark {
+namespace {
+
+using namespace pdftest;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0x000000FF;
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kGreen = 0x00FF00FF;
+constexpr uint32_t kBlue = 0x0000FFFF;
+
+// An A4-like page (595.3 x 841.9 points): a red square in the top-left corner (0..10), a black
+// box at points 100..200 x 50..150 from the top-left and a black strip along the bottom edge at
+// 300..400.
+std::vector<uint8_t> boxPdf() {
+    PageSpec page;
+    page.content = fillRect(page, 0, 0, 10, 10, 1, 0, 0) +
+                   fillRect(page, 100, 50, 200, 150, 0, 0, 0) +
+                   fillRect(page, 300, 800, 400, 841.9, 0, 0, 0);
+    return pagesPdf({page});
+}
+
+template <typename Call>
+std::string failureOf(Call call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+QRgb at(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
+
+class PdfDocumentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!useBuiltEngine()) GTEST_SKIP() << "the PDF engine library is not built";
+        ASSERT_TRUE(folder_.isValid());
+    }
+    std::string path(const std::string& name) const {
+        return QDir(folder_.path()).filePath(QString::fromStdString(name)).toStdString();
+    }
+    std::string writeFixture(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        writeBytes(path(name), bytes);
+        return path(name);
+    }
+    QTemporaryDir folder_;
+};
+
+TEST_F(PdfDocumentTest, PageSizesAreTruncatedWhileThePageSizeStaysExact) {
+    auto document = PdfDocument::openBytes(boxPdf());
+    EXPECT_EQ(document->pageCount(), 1);
+    EXPECT_EQ(document->pageWidth(), 0);
+    EXPECT_EQ(document->pageHeight(), 0);
+    document->loadPage(0);
+    EXPECT_EQ(document->pageWidth(), 595);
+    EXPECT_EQ(document->pageHeight(), 841);
+    const auto [width, height] = document->pageSize(0);
+    EXPECT_FLOAT_EQ(width, 595.3f);
+    EXPECT_FLOAT_EQ(height, 841.9f);
+}
+
+TEST_F(PdfDocumentTest, RendersAtThreePixelsAPointFromTheTopLeftCorner) {
+    const std::string file = writeFixture("box.pdf", boxPdf());
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "bytes");
+        auto document =
+            fromFile ? PdfDocument::openFile(utf8ToWide(file)) : PdfDocument::openBytes(boxPdf());
+        document->loadPage(0);
+        RgbaImage image = whiteImage(700, 500);
+        document->renderCurrentPage(image, 3, 3, 0, 0);
+        // The corner square covers pixels 0 .. 29 (the page spans its 595 x 841 whole points).
+        EXPECT_EQ(pixelAt(image, 0, 0), kRed);
+        EXPECT_EQ(pixelAt(image, 28, 28), kRed);
+        EXPECT_EQ(pixelAt(image, 31, 31), kWhite);
+        // The box: points 100 .. 200 x 50 .. 150 at three pixels a point.
+        EXPECT_EQ(pixelAt(image, 302, 152), kBlack);
+        EXPECT_EQ(pixelAt(image, 597, 447), kBlack);
+        EXPECT_EQ(pixelAt(image, 297, 147), kWhite);
+        EXPECT_EQ(pixelAt(image, 602, 452), kWhite);
+    }
+}
+
+TEST_F(PdfDocumentTest, OffsetsMoveThePageAndAnUntouchedBufferStaysTransparent) {
+    auto document = PdfDocument::openBytes(boxPdf());
+    document->loadPage(0);
+    RgbaImage image = makeRgbaImage(60, 60);
+    // Point (100, 50) lands at pixel (0, 0): the box fills the top-left part.
+    document->renderCurrentPage(image, 1, 1, -100, -50);
+    EXPECT_EQ(pixelAt(image, 1, 1), kBlack);
+    EXPECT_EQ(pixelAt(image, 58, 58), kBlack);
+    RgbaImage clear = makeRgbaImage(60, 60);
+    document->renderCurrentPage(clear, 1, 1, -300, -300);
+    for (uint8_t byte : clear.pixels) ASSERT_EQ(byte, 0);
+    // Rendering again over the same buffer keeps what it drew.
+    document->renderCurrentPage(image, 1, 1, -100, -50);
+    EXPECT_EQ(pixelAt(image, 30, 30), kBlack);
+}
+
+TEST_F(PdfDocumentTest, DisplayedSizeOfARotatedPage) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    // 200 x 100 points turned a quarter: displayed 100 wide, 200 high. The box sits at the
+    // bottom-left of the unrotated page, which the turn brings to the top-left.
+    const int content = pdf.addStream("", "0 0 0 rg 0 0 20 20 re f");
+    const int page = pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate 90 "
+        "/Contents " +
+        std::to_string(content) + " 0 R >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    auto document = PdfDocument::openBytes(pdf.build(catalog));
+    document->loadPage(0);
+    EXPECT_EQ(document->pageWidth(), 100);
+    EXPECT_EQ(document->pageHeight(), 200);
+    RgbaImage image = whiteImage(100, 200);
+    document->renderCurrentPage(image, 1, 1, 0, 0);
+    EXPECT_EQ(pixelAt(image, 5, 5), kBlack);
+    EXPECT_EQ(pixelAt(image, 95, 195), kWhite);
+}
+
+TEST_F(PdfDocumentTest, DocumentWithoutPagesOpensButHasNoPageZero) {
+    auto document = PdfDocument::openBytes(pagesPdf({}));
+    EXPECT_EQ(document->pageCount(), 0);
+    try {
+        document->loadPage(0);
+        FAIL() << "page 0 loaded";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Invalid page index");
+    }
+}
+
+TEST_F(PdfDocumentTest, FailuresCarryTheEngineMessages) {
+    const std::string folder = folder_.path().toStdString();
+    const std::string garbage = writeFixture("garbage.pdf", {'n', 'o', 't', ' ', 'a', ' ', 'p'});
+    const std::string empty = writeFixture("empty.pdf", {});
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"bytes that are no PDF",
+         [] {
+             PdfDocument::openBytes({'%', 'P', 'D', 'F', '-', '1'});
+         },
+         "Unable to load the document!"},
+        {"no bytes", [] { PdfDocument::openBytes({}); }, "Unable to load the document!"},
+        {"garbage file", [&] { PdfDocument::openFile(utf8ToWide(garbage)); },
+         "Unable to load the document!"},
+        {"empty file", [&] { PdfDocument::openFile(utf8ToWide(empty)); },
+         "Unable to load the document!"},
+        {"missing file", [&] { PdfDocument::openFile(utf8ToWide(folder + "/none.pdf")); },
+         "Unable to load the document!"},
+        {"a folder", [&] { PdfDocument::openFile(utf8ToWide(folder)); },
+         "Unable to load the document!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(failureOf(c.call), c.message) << c.name;
+
+    auto document = PdfDocument::openBytes(boxPdf());
+    RgbaImage image = whiteImage(10, 10);
+    EXPECT_EQ(failureOf([&] { document->renderCurrentPage(image, 1, 1, 0, 0); }),
+              "PDF page closed");
+    EXPECT_EQ(failureOf([&] { document->loadPage(1); }), "Invalid page index");
+    EXPECT_EQ(failureOf([&] { document->loadPage(-1); }), "Invalid page index");
+    EXPECT_EQ(failureOf([&] { document->pageSize(1); }), "Unable to load the document!");
+    QImage paper(10, 10, QImage::Format_ARGB32);
+    QPainter painter(&paper);
+    EXPECT_EQ(failureOf([&] { document->printPage(3, &painter, 0, 0, 10, 10); }),
+              "Unable to load the document!");
+    painter.end();
+    // A failed loadPage leaves no current page behind.
+    document->loadPage(0);
+    EXPECT_EQ(failureOf([&] { document->loadPage(7); }), "Invalid page index");
+    EXPECT_EQ(failureOf([&] { document->renderCurrentPage(image, 1, 1, 0, 0); }),
+              "PDF page closed");
+    RgbaImage none;
+    document->loadPage(0);
+    EXPECT_EQ(failureOf([&] { document->renderCurrentPage(none, 1, 1, 0, 0); }),
+              std::string(std::bad_alloc().what()));
+}
+
+TEST_F(PdfDocumentTest, ScreenDropsCommentsAndKeepsFilledFieldsWhilePaperKeepsBoth) {
+    // Screen: the comment goes, the field is drawn into the page.
+    auto screen = PdfDocument::openBytes(annotatedPdf());
+    screen->loadPage(0);
+    RgbaImage image = whiteImage(200, 200);
+    screen->renderCurrentPage(image, 1, 1, 0, 0);
+    EXPECT_EQ(pixelAt(image, 150, 60), kBlue);
+    EXPECT_EQ(pixelAt(image, 122, 42), kBlue);
+    EXPECT_EQ(pixelAt(image, 178, 78), kBlue);
+    EXPECT_EQ(pixelAt(image, 117, 37), kWhite);
+    EXPECT_EQ(pixelAt(image, 50, 160), kWhite);
+    // Loading the page again keeps it that way (the field is now page content).
+    screen->loadPage(0);
+    RgbaImage again = whiteImage(200, 200);
+    screen->renderCurrentPage(again, 1, 1, 0, 0);
+    EXPECT_EQ(again.pixels, image.pixels);
+
+    // Paper, from a fresh document: both annotations, in the device rectangle.
+    auto paperDocument = PdfDocument::openBytes(annotatedPdf());
+    QImage paper(300, 300, QImage::Format_ARGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        paperDocument->printPage(0, &painter, 50, 100, 100, 100);
+    }
+    // Half size, moved by (50, 100): the field at 110..140 x 120..140, the comment at
+    // 60..90 x 170..190.
+    EXPECT_EQ(at(paper, 125, 130), 0x0000FFu);
+    EXPECT_EQ(at(paper, 75, 180), 0x00FF00u);
+    EXPECT_EQ(at(paper, 100, 150), 0xFFFFFFu);
+    EXPECT_EQ(at(paper, 40, 90), 0xFFFFFFu);
+
+    // Paper after the page was shown on screen: the comment is gone from this document.
+    QImage shown(200, 200, QImage::Format_ARGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        screen->printPage(0, &painter, 0, 0, 200, 200);
+    }
+    EXPECT_EQ(at(shown, 150, 60), 0x0000FFu);
+    EXPECT_EQ(at(shown, 50, 160), 0xFFFFFFu);
+}
+
+TEST_F(PdfDocumentTest, PrintingFillsTheDeviceRectangleInBands) {
+    auto document = PdfDocument::openBytes(boxPdf());
+    // About four device pixels a point, more than one band of 32 MiB: the black box covers
+    // 400 .. 800 x 214 .. 641 and the bottom strip 1200 .. 1600 x 3421 .. 3600, across the
+    // boundary of the bands at row 3524.
+    QImage paper(2380, 3600, QImage::Format_ARGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        document->printPage(0, &painter, 0, 0, 2380, 3600);
+    }
+    EXPECT_EQ(at(paper, 405, 220), 0u);
+    EXPECT_EQ(at(paper, 795, 635), 0u);
+    EXPECT_EQ(at(paper, 395, 208), 0xFFFFFFu);
+    EXPECT_EQ(at(paper, 805, 648), 0xFFFFFFu);
+    EXPECT_EQ(at(paper, 2, 2), 0xFF0000u);
+    for (int row : {3425, 3522, 3523, 3524, 3525, 3599}) {
+        EXPECT_EQ(at(paper, 1400, row), 0u) << row;
+    }
+    EXPECT_EQ(at(paper, 1400, 3415), 0xFFFFFFu);
+    EXPECT_EQ(at(paper, 2379, 3599), 0xFFFFFFu);
+}
+
+TEST_F(PdfDocumentTest, LargeFileIsReadBlockByBlock) {
+    // A content stream of about 300 KB (comments) in front of the box: the reader has to cross
+    // many blocks to find it.
+    PageSpec page;
+    std::string padding;
+    while (padding.size() < 300000) padding += "% padding line of a large content stream\n";
+    page.content = padding + fillRect(page, 100, 50, 200, 150, 0, 0, 0);
+    const std::string file = writeFixture("large.pdf", pagesPdf({page, page}));
+    auto document = PdfDocument::openFile(utf8ToWide(file));
+    EXPECT_EQ(document->pageCount(), 2);
+    for (int index : {1, 0}) {
+        document->loadPage(index);
+        RgbaImage image = whiteImage(300, 200);
+        document->renderCurrentPage(image, 1, 1, 0, 0);
+        EXPECT_EQ(pixelAt(image, 150, 100), kBlack);
+        EXPECT_EQ(pixelAt(image, 50, 100), kWhite);
+    }
+}
+
+TEST_F(PdfDocumentTest, ThreadsTakeTurnsOnTheEngine) {
+    const std::vector<uint8_t> bytes = boxPdf();
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                auto document = PdfDocument::openBytes(bytes);
+                document->loadPage(0);
+                for (int round = 0; round < 5; ++round) {
+                    RgbaImage image = whiteImage(120, 120);
+                    document->renderCurrentPage(image, 1, 1, -90, -40);
+                    if (pixelAt(image, 60, 60) != kBlack || pixelAt(image, 5, 5) != kWhite) {
+                        ++failures[size_t(t)];
+                    }
+                }
+            } catch (const std::exception&) {
+                failures[size_t(t)] += 100;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+
+    // Opened on one thread, used here and destroyed on a third.
+    std::unique_ptr<PdfDocument> document;
+    std::thread([&] { document = PdfDocument::openBytes(bytes); }).join();
+    document->loadPage(0);
+    RgbaImage image = whiteImage(120, 120);
+    document->renderCurrentPage(image, 1, 1, -90, -40);
+    EXPECT_EQ(pixelAt(image, 60, 60), kBlack);
+    std::thread([&] { document.reset(); }).join();
+    EXPECT_EQ(document, nullptr);
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,68 @@
+#pragma once
+// Small PDF files made by the tests themselves, object by object with an exact cross-reference
+// table, and the pieces the engine tests share: the engine library of the build, the outside
+// programs, pixel readers.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plugin/imaging/rgba_image.h"
+
+namespace quillmark::pdftest {
+
+// Objects numbered from 1 in the order they are added.
+class PdfBuilder {
+  public:
+    int reserve();
+    void set(int object, std::string body);
+    int add(std::string body);
+    // A stream object: `entries` go into its dictionary next to /Length.
+    int addStream(const std::string& entries, const std::string& data);
+    std::vector<uint8_t> build(int catalog) const;
+
+  private:
+    std::vector<std::string> bodies_;
+};
+
+// One page: `content` is drawn in PDF coordinates (origin bottom-left, y up).
+struct PageSpec {
+    double width = 595.3;
+    double height = 841.9;
+    std::string content;
+};
+
+std::vector<uint8_t> pagesPdf(const std::vector<PageSpec>& pages);
+// The rectangle (left, top, right, bottom), in points from the page's top-left corner, filled
+// with an RGB colour (components 0 to 1).
+std::string fillRect(const PageSpec& page, double left, double top, double right, double bottom,
+                     double red, double green, double blue);
+
+// A 200 x 200 point page with nothing in its content but three annotations, each shown by its
+// own appearance: a comment (FreeText, green box at points 20..80 x 140..180 from the top-left),
+// a filled form field (text field, blue box at 120..180 x 40..80) and a link without appearance.
+// The comment and the field ask to be printed.
+std::vector<uint8_t> annotatedPdf();
+
+// `pages` pages of the given size, page i with a black box at (10 + 10 i, 10) .. (+20, +20).
+std::vector<uint8_t> numberedPdf(int pages, double width = 595.3, double height = 841.9);
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> readBytes(const std::string& path);
+
+// The folder of the built program and libraries (with a trailing "/").
+std::string binFolder();
+// Points the engine binding at the library of the build; false when it was not built.
+bool useBuiltEngine();
+
+bool toolAvailable(const std::string& program);
+// Exit code (-1 when it did not run) and standard output plus error.
+std::pair<int, std::string> runTool(const std::string& program,
+                                    const std::vector<std::string>& arguments);
+
+// Pixel (x, y) of an RGBA buffer as 0xRRGGBBAA.
+uint32_t pixelAt(const RgbaImage& image, int x, int y);
+RgbaImage whiteImage(int width, int height);
+
+}  // namespace quillmark::pdftest
