@@ -41,11 +41,6 @@ constexpr int32_t kDefaultPreviewMax = 2048;
 constexpr int32_t kMinPreviewMax = 512;
 constexpr int32_t kMaxPreviewMax = 4096;
 
-int32_t clampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 bool swapsSides(int32_t orientation) {
     return orientation >= 5 && orientation <= 8;
 }

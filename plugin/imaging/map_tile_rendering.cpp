@@ -29,11 +29,6 @@ constexpr int32_t kMinTileLimit = 512;
 constexpr int32_t kMaxTileLimit = 4096;
 constexpr int32_t kDefaultTileSide = 512;
 
-int32_t saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 [[noreturn]] void failRequirement() {
     throw std::runtime_error(kFailedRequirementMessage);
 }
@@ -85,7 +80,8 @@ PixelRect storedRectangle(const PixelRect& displayed, int32_t orientation, int32
     const int64_t w = storedWidth;
     const int64_t h = storedHeight;
     const auto rect = [](int64_t left, int64_t top, int64_t right, int64_t bottom) {
-        return PixelRect{saturate(left), saturate(top), saturate(right), saturate(bottom)};
+        return PixelRect{clampToInt32(left), clampToInt32(top), clampToInt32(right),
+                         clampToInt32(bottom)};
     };
     switch (orientation) {
         case 2:
@@ -117,7 +113,7 @@ int32_t chooseReduction(int64_t width, int64_t height, int32_t outWidth, int32_t
             if (width / d < outWidth) break;
         }
     }
-    return saturate(reduction);
+    return clampToInt32(reduction);
 }
 
 RgbaImage renderMapTileRegion(Source& source, const PixelRect& rect, int32_t outWidth,
@@ -378,8 +374,10 @@ Outcome renderMapTile(MapSources::State& state, const EncodableValue& arguments)
     const int32_t limit = static_cast<int32_t>(
         std::clamp<int64_t>(optionalIntArgument(map, "limit").value_or(kDefaultTileLimit),
                             kMinTileLimit, kMaxTileLimit));
-    const int32_t width = saturate(optionalIntArgument(map, "width").value_or(kDefaultTileSide));
-    const int32_t height = saturate(optionalIntArgument(map, "height").value_or(kDefaultTileSide));
+    const int32_t width =
+        clampToInt32(optionalIntArgument(map, "width").value_or(kDefaultTileSide));
+    const int32_t height =
+        clampToInt32(optionalIntArgument(map, "height").value_or(kDefaultTileSide));
     return Outcome::success(
         EncodableValue(encodePng(renderMapTileRegion(*source, rect, width, height, limit))));
 }
@@ -430,7 +428,7 @@ void renderMapTiles(const std::shared_ptr<MapSources::State>& state, ExecutorPoo
                     const EncodableValue& arguments, const Reply& reply) {
     const EncodableMap* map = asArgumentMap(arguments);
     SourcePtr source = findSource(*state, map);
-    const int32_t generation = saturate(optionalIntArgument(map, "generation").value_or(0));
+    const int32_t generation = clampToInt32(optionalIntArgument(map, "generation").value_or(0));
     std::string request = optionalStringArgument(map, "request").value_or("");
     const bool rgba = optionalStringArgument(map, "format") == std::optional<std::string>("rgba");
     const EncodableList* tiles = listArgument(map, "tiles");

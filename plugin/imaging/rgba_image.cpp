@@ -1,5 +1,6 @@
 #include "plugin/imaging/rgba_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -38,6 +39,11 @@ int32_t roundToInt(double value) {
 
 int32_t truncToInt(double value) {
     return saturate(std::trunc(value));
+}
+
+int32_t clampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace quillmark

@@ -30,5 +30,7 @@ RgbaImage makeRgbaImage(int32_t width, int32_t height);
 int32_t roundToInt(double value);
 // Toward zero; 0 for NaN; saturated at the int32 bounds.
 int32_t truncToInt(double value);
+// Saturated at the int32 bounds (integer arguments arrive as 64-bit values).
+int32_t clampToInt32(int64_t value);
 
 }  // namespace quillmark

@@ -20,6 +20,7 @@
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
+#include "private_temp_folder.h"
 #include "tests/plugin_map_sources/fake_region_image.h"
 
 namespace quillmark::test {
@@ -28,21 +29,6 @@ namespace {
 using embedding::EncodableList;
 using embedding::EncodableMap;
 using embedding::EncodableValue;
-
-// Every test process gets a private temporary folder, so the map folder starts empty.
-class PrivateTempEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        setenv("TMPDIR", QFile::encodeName(dir_.path()).constData(), 1);
-    }
-
-  private:
-    QTemporaryDir dir_;
-};
-
-[[maybe_unused]] ::testing::Environment* const tempEnvironment =
-    ::testing::AddGlobalTestEnvironment(new PrivateTempEnvironment);
 
 std::string errorOf(const std::function<void()>& action) {
     try {

@@ -22,6 +22,7 @@
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
+#include "private_temp_folder.h"
 #include "tests/plugin/plugin_test_support.h"
 #include "tests/plugin_map_sources/map_fixtures.h"
 
@@ -33,21 +34,6 @@ using embedding::EncodableMap;
 using embedding::EncodableValue;
 
 constexpr const char* kChannel = "quillmark/native_files";
-
-// The map folder lives in the temporary folder; each run gets a private one.
-class PrivateTempEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        setenv("TMPDIR", QFile::encodeName(dir_.path()).constData(), 1);
-    }
-
-  private:
-    QTemporaryDir dir_;
-};
-
-[[maybe_unused]] ::testing::Environment* const tempEnvironment =
-    ::testing::AddGlobalTestEnvironment(new PrivateTempEnvironment);
 
 QString mapFolder() {
     return QDir::tempPath() + "/Quillmark-map-" + QString::number(::geteuid());
