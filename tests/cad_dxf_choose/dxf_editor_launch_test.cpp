@@ -165,17 +165,5 @@ TEST_F(DxfEditorLaunch, WithoutANameNothingIsOpenedOrSaved) {
     EXPECT_TRUE(callsOf("saveProjectDocument").empty());
 }
 
-TEST_F(DxfEditorLaunch, APointFileHandedInIsNotTakenForDone) {
-    PrimerMeasureArguments arguments;
-    arguments.surveySourceBytes = std::vector<std::uint8_t>{'1', ',', '2', ',', '3'};
-    arguments.surveyImport = SurveyImport{std::any(1), QStringLiteral("s")};
-    arguments.name = QStringLiteral("points");
-    MeasureEditorState& state = launch(std::move(arguments));
-    ASSERT_TRUE(pumpUntil([&] { return !messageText().isEmpty(); }));
-    EXPECT_EQ(messageText(), handoffUnavailableMessage());
-    EXPECT_FALSE(state.editor().documentOpen);
-    EXPECT_EQ(dialogPage(), nullptr);  // no project name asked for
-}
-
 }  // namespace
 }  // namespace quillmark::testing

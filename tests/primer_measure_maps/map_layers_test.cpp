@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <cstring>
 
 #include "maps_test_support.h"
+#include "shell/map_sources/map_source.h"
+#include "shell/map_sources/raster_cache.h"
 #include "shell/primer_store/measure_saving.h"
 
 namespace quillmark::testing {
@@ -75,6 +78,64 @@ TEST_F(MapLayers, ReleasingClosesTheSourceOrFreesThePicture) {
     session->sources.release(pictured);
     EXPECT_TRUE(pictured.image.isNull());
     EXPECT_EQ(source->closed, 1);
+}
+
+TEST_F(MapLayers, OnlyAnOpenNativeSourceIsPaintedFromItsTiles) {
+    // A native side that opens a 2000 × 1000 sheet with a green 20 × 10 preview and records the
+    // tiles it is asked for.
+    // The calls may be answered after the test body: the record outlives it.
+    auto methods = std::make_shared<std::vector<std::string>>();
+    mapsources::MapSourceOpenOptions options;
+    options.quality = MapQuality::full;
+    mapsources::RasterCache cache(16LL << 20);
+    options.cache = &cache;
+    options.call = [methods](const std::string& method, const embedding::EncodableValue&) {
+        using embedding::EncodableMap;
+        using embedding::EncodableValue;
+        methods->push_back(method);
+        if (method == "openMapSource") {
+            return framework::readyFuture(EncodableValue(EncodableMap{
+                {EncodableValue("id"), EncodableValue("sheet")},
+                {EncodableValue("width"), EncodableValue(2000.0)},
+                {EncodableValue("height"), EncodableValue(1000.0)},
+                {EncodableValue("preview"), EncodableValue(pictureBytes(20, 10, "PNG"))}}));
+        }
+        // Tile batches end as cancelled: no tile arrives.
+        return framework::readyFuture(
+            EncodableValue(EncodableMap{{EncodableValue("cancelled"), EncodableValue(true)}}));
+    };
+    auto count = [methods](const char* method) {
+        return std::count(methods->begin(), methods->end(), method);
+    };
+    auto opening = mapsources::openMapFolderSource("sheet.png", {1, 2, 3}, 1, {}, options);
+    ASSERT_TRUE(pumpUntil([&] { return opening.isCompleted(); }));
+    ASSERT_FALSE(opening.hasError());
+    primer::MeasureMapLayer tiled;
+    session->sources.attach(tiled, opening.value());
+    primer::MeasureMapLayer pictured;
+    session->sources.attach(
+        pictured, std::make_shared<PictureMapSource>(pickedPicture("a.png", 4, 4), 1, 300));
+    const primer::MeasureMapLayer bare;
+
+    QImage canvas(200, 100, QImage::Format_ARGB32_Premultiplied);
+    auto paint = [&](const primer::MeasureMapLayer& layer) {
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.translate(100, 50);
+        const QRectF destination(-100, -50, 200, 100);
+        const bool painted =
+            session->sources.paintLayer(painter, layer, destination, destination, 1.0, 1.0);
+        painter.end();
+        return painted;
+    };
+    EXPECT_FALSE(paint(bare));
+    EXPECT_FALSE(paint(pictured));  // a source without tiles: its picture is drawn instead
+    ASSERT_TRUE(paint(tiled));
+    EXPECT_EQ(canvas.pixelColor(100, 50), QColor(30, 120, 60));  // the preview under the tiles
+    EXPECT_TRUE(pumpUntil([&] { return count("renderMapTiles") > 0; }));
+    session->sources.release(tiled);
+    EXPECT_FALSE(paint(tiled));
+    EXPECT_EQ(count("closeMapSource"), 1);
 }
 
 TEST_F(MapLayers, CadDisplayBoundsStartAt40AndAreNeverEmpty) {

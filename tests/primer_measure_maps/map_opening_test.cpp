@@ -7,6 +7,7 @@
 #include "shell/primer_store/measure_restore.h"
 #include "shell/primer_store/measure_saving.h"
 #include "shell/storage/qmk_bundle.h"
+#include "tools/primer_measure/measure_settings.h"
 
 namespace quillmark::testing {
 namespace {
@@ -287,6 +288,32 @@ TEST_F(MapOpening, UnreadableStoredLayerFailsAndLeavesTheEditorAlone) {
     // The first layer's source of each try was closed again; the drawing's own is still open.
     EXPECT_EQ(opened.front()->closed, 0);
     EXPECT_EQ(closedCount(), 5);
+}
+
+TEST_F(MapOpening, ProjectSettingsAreTakenNormalisedAndMustRead) {
+    drawingWithOneMap();
+    const auto png = pictureBytes(4, 4, "PNG");
+    // Maps handed over by another tool come with an empty set of settings: still shown.
+    Json handed = {
+        {"projectName", "হাতবদল"},
+        {"settings", Json::object()},
+        {"mapLayersData", Json::array({Json{{"imageDataUrl", dataUrlOf("image/png", png)}}})}};
+    ASSERT_EQ(load(handed), "");
+    EXPECT_TRUE(primer::settingsIsOn(editor->document.drawingStyle, "showMap"));
+    EXPECT_EQ(editor->document.drawingStyle, primer::normalizeDrawingSettings(Json::object()));
+    EXPECT_EQ(editor->document.name, "হাতবদল");
+
+    // Settings that do not read fail the load before the drawing or its maps change.
+    const std::size_t openedBefore = opened.size();
+    handed["projectName"] = "ভাঙা";
+    handed["settings"] = {{"segLabelUnits", Json::array({1})}};
+    EXPECT_FALSE(load(handed).empty());
+    EXPECT_EQ(editor->document.name, "হাতবদল");
+    ASSERT_EQ(editor->mapLayers.size(), 1u);
+    EXPECT_EQ(session->sources.sourceOf(editor->mapLayers.front()), opened[openedBefore - 1]);
+    ASSERT_EQ(opened.size(), openedBefore + 1);
+    EXPECT_EQ(opened.back()->closed, 1);
+    EXPECT_EQ(opened[openedBefore - 1]->closed, 0);
 }
 
 TEST_F(MapOpening, SavedProjectOpensAsItWasSaved) {

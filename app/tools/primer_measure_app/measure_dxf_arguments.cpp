@@ -1,13 +1,52 @@
 #include "tools/primer_measure_app/measure_dxf_arguments.h"
 
 #include <memory>
+#include <optional>
 
-#include "framework/message_host.h"
-#include "shell/handoffs/external_file_router.h"
+#include "freeform/survey/survey_point_file.h"
 #include "tools/primer_measure_app/measure_editor_wiring.h"
+#include "tools/primer_measure_app/measure_projects_wiring.h"
 #include "tools/primer_measure_maps/measure_map_opening.h"
 
 namespace quillmark::primer {
+
+namespace {
+
+using framework::Future;
+using framework::readyFuture;
+using SessionSlot = std::shared_ptr<std::weak_ptr<MeasureMapSession>>;
+
+// The points the router already read from a handed point file; none when the hand-off carries
+// something else (the file's bytes are read again then).
+std::optional<freeform::survey::ParsedPointFile> parsedPointsOf(
+    const PrimerMeasureArguments& arguments) {
+    if (!arguments.surveyImport) return std::nullopt;
+    const auto* parsed =
+        std::any_cast<freeform::survey::ParsedPointFile>(&arguments.surveyImport->parsedFile);
+    if (!parsed) return std::nullopt;
+    return *parsed;
+}
+
+// The start-up of a launched editor. A project map (no point file with it) brings back only the
+// drawing style, never an autosave over the handed work, and then opens with every map layer
+// reopened natively; everything else is the store's own start-up.
+Future<void> startLaunchedEditor(const SessionSlot& session, const MeasureEditorPtr& editor,
+                                 MeasureOpenArguments open, MeasureOpenHooks hooks) {
+    const bool survey = open.surveyBytes.has_value() || open.surveyImport;
+    if (survey || !open.projectMap || !session->lock()) {
+        return openMeasureEditorArguments(editor, std::move(open), std::move(hooks));
+    }
+    std::weak_ptr<MeasureEditor> weak = editor;
+    return restoreMeasureEditorState(editor, false)
+        .then([weak, session, map = *open.projectMap, place = open.file]() -> Future<void> {
+            auto e = weak.lock();
+            const MeasureMapSessionPtr maps = session->lock();
+            if (!e || !e->mounted() || !maps) return readyFuture();
+            return openLaunchProjectMap(maps, map, place);
+        });
+}
+
+}  // namespace
 
 MeasureOpenArguments measureOpenArgumentsFrom(const PrimerMeasureArguments& arguments) {
     MeasureOpenArguments open;
@@ -41,24 +80,33 @@ void readMeasureLaunch(const std::any& launch, MeasureEditorScreenOptions& optio
         if (MeasureEditorWiring* wiring = measureEditorWiring(state)) *session = wiring->maps;
         return kept;
     };
+    if (!options.startUp) {
+        options.startUp = [session](const MeasureEditorPtr& editor, MeasureOpenArguments open,
+                                    MeasureOpenHooks hooks) {
+            return startLaunchedEditor(session, editor, std::move(open), std::move(hooks));
+        };
+    }
     if (!options.openHooks.openFile) {
         options.openHooks.openFile = [session](const storage::PickedFile& file) {
             const MeasureMapSessionPtr maps = session->lock();
             // The editor went away meanwhile: nothing to open the file in.
-            if (!maps) return framework::readyFuture();
+            if (!maps) return readyFuture();
             return openMapFile(maps, file, false);
         };
     }
     if (!options.openHooks.importSurvey) {
-        // Until the editor takes point files handed in, say so rather than open an empty editor
-        // as if the points had been placed.
-        options.openHooks.importSurvey = [session](const std::optional<std::string>&,
-                                                   const std::optional<storage::PickedFile>&) {
-            if (const MeasureMapSessionPtr maps = session->lock(); maps && maps->editorOpen()) {
-                framework::showToast(maps->state().editor().view(), handoffUnavailableMessage(),
-                                     true);
-            }
-            return framework::readyFuture();
+        options.openHooks.importSurvey =
+            [session, parsed = parsedPointsOf(*arguments)](
+                const std::optional<std::string>& name,
+                const std::optional<storage::PickedFile>& file) -> Future<void> {
+            const MeasureMapSessionPtr maps = session->lock();
+            if (!maps || !maps->editorOpen()) return readyFuture();
+            MeasureEditorState& state = maps->state();
+            MeasureEditorWiring* wiring = measureEditorWiring(state);
+            MeasureSurveyImportServices services =
+                wiring ? measureSurveyImportServices(*wiring) : MeasureSurveyImportServices{};
+            return importMeasureSurveyPoints(state, std::move(services), parsed, name, file)
+                .then([](bool) {});
         };
     }
 }

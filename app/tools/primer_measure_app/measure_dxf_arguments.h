@@ -1,8 +1,11 @@
 #pragma once
-// The editor opened with work handed in from outside the program (a DXF drawing chosen for the
-// advanced editor, a stored project, a point file): the launcher hands the screen a
+// The editor opened with work handed in from outside the program or by another tool (a DXF
+// drawing chosen for the advanced editor, a stored or older project, maps sent by Map Splice, the
+// Rescaler or the Map Scrubber, a point file): the launcher hands the screen a
 // `PrimerMeasureArguments`, which becomes what the editor's start-up applies. A file becomes the
-// project through the editor's own map opening, which gives CAD files to the CAD opening.
+// project through the editor's own map opening, which gives CAD files to the CAD opening; a
+// project map is loaded with every map layer reopened as a native map source; a point file goes
+// through the editor's survey point import.
 
 #include <any>
 
@@ -18,8 +21,8 @@ namespace quillmark::primer {
 MeasureOpenArguments measureOpenArgumentsFrom(const PrimerMeasureArguments& arguments);
 
 // Fills `options.open` from `launch` (a `PrimerMeasureArguments`; anything else leaves the options
-// as they are) and lets the start-up open a handed file in the map session of the editor that
-// `options.attach` wires. Call it once `options.attach` is set.
+// as they are) and lets the start-up open a handed file, a project map or a point file in the
+// editor that `options.attach` wires. Call it once `options.attach` is set.
 void readMeasureLaunch(const std::any& launch, MeasureEditorScreenOptions& options);
 
 }  // namespace quillmark::primer

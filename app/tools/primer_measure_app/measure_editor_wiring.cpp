@@ -133,6 +133,13 @@ QWidget* buildCanvas(MeasureEditorWiring& wiring, MeasureEditorState& state, QWi
     wiring.canvas = view;
     MeasureEditorWiring* w = &wiring;
     view->cadUnderlay = [w] { return w->cad.underlay(); };
+    // Map layers opened natively are drawn from their tiles at the zoom in view.
+    view->mapSourcePainter = [w](QPainter& canvas, const MeasureMapLayer& layer,
+                                 const QRectF& destination, const QRectF& visible,
+                                 double deviceScale, double opacity) {
+        return w->maps && w->maps->sources.paintLayer(canvas, layer, destination, visible,
+                                                      deviceScale, opacity);
+    };
     MeasureCanvasPointer& pointer = view->pointer();
     pointer.onCutHandlePress = [w](MeasurePoint press) {
         return pressCutHandle(w->state, w->cut, press);

@@ -4,11 +4,11 @@
 #include <memory>
 #include <type_traits>
 
-#include "framework/frame_scheduler.h"
 #include "tools/primer_measure/let_run.h"
 #include "tools/primer_measure/measure_editor_state.h"
 #include "tools/primer_measure_app/measure_editor_wiring.h"
 #include "tools/primer_measure_maps/measure_map_layers.h"
+#include "tools/primer_measure_maps/measure_map_opening.h"
 #include "tools/primer_measure_projects/measure_project_list.h"
 
 namespace quillmark::primer {
@@ -21,16 +21,15 @@ MeasureEditorWiring* running(const std::weak_ptr<bool>& alive, MeasureEditorWiri
     return flag && *flag ? wiring : nullptr;
 }
 
-MeasureProjectListServices projectListServices(MeasureEditorState& state) {
+// A project chosen in the list opens with its map layers reopened as native map sources (the
+// opening fits the view itself).
+MeasureProjectListServices projectListServices(MeasureEditorWiring& wiring) {
     MeasureProjectListServices services;
-    std::weak_ptr<MeasureEditor> weak = state.editorPtr();
-    MeasureEditorState* target = &state;
-    // An opened project is shown whole once it has been laid out.
-    services.start.zoomToFit = [weak, target] {
-        framework::afterThisFrame([weak, target] {
-            auto e = weak.lock();
-            if (e && e->mounted() && !target->disposed()) target->zoomToFit();
-        });
+    std::weak_ptr<MeasureMapSession> maps = wiring.maps;
+    services.openProject = [maps](const SavedProjectItem& item) {
+        const MeasureMapSessionPtr session = maps.lock();
+        if (!session) return framework::readyFuture(false);
+        return openSavedProject(session, item.identifier.toStdString());
     };
     return services;
 }
@@ -59,8 +58,11 @@ void wireMeasureProjects(MeasureEditorWiring& wiring, MeasureEditorScreenParts& 
     auto add = [&menu](const char* key, MeasureCommand command) {
         if (!menu.count(key)) menu[key] = std::move(command);
     };
-    add("projects",
-        [](MeasureEditorState& s) { letRun(openMeasureProjectList(s, projectListServices(s))); });
+    add("projects", [alive, w](MeasureEditorState& s) {
+        if (MeasureEditorWiring* live = running(alive, w)) {
+            letRun(openMeasureProjectList(s, projectListServices(*live)));
+        }
+    });
     add("surveyImport", [alive, w](MeasureEditorState& s) {
         if (MeasureEditorWiring* live = running(alive, w)) {
             letRun(importMeasureSurveyPoints(s, measureSurveyImportServices(*live)));

@@ -1,6 +1,7 @@
 #pragma once
 // The advanced editor's saved projects and survey import as its workspace menu, ribbon and start
-// panel reach them: "projects" opens the project list page, "surveyImport" and the start panel's
+// panel reach them: "projects" opens the project list page (a chosen project opens with its map
+// layers reopened as native map sources), "surveyImport" and the start panel's
 // survey card import a point file (releasing the editor's live map sources), and "surveyDxf"
 // writes the drawing with its points as DXF.
 

@@ -287,6 +287,7 @@ MeasurePainterInputs MeasureCanvasView::painterInputs(
     }
     in.cadDrawing = cad;
     if (background) {
+        in.mapSourcePainter = mapSourcePainter;
         const auto grid = editor.document.drawingStyle.find("showGrid");
         in.showGrid =
             grid != editor.document.drawingStyle.end() && grid->is_boolean() && grid->get<bool>();

@@ -59,6 +59,9 @@ class MeasureCanvasView : public QWidget {
 
     // The CAD drawing under the map layers (given by the CAD workspace); none without one.
     std::function<std::optional<MeasureCadUnderlay>()> cadUnderlay;
+    // Paints a map layer from its open native source (tiles of the zoom in view); unset, or
+    // answering false, leaves the layer to its decoded image.
+    MapSourcePainter mapSourcePainter;
     // The DWG banner's "DXF খুলুন"; the button is shown only when this is set.
     std::function<void()> onOpenDxf;
 

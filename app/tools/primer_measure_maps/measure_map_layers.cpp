@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/frame_scheduler.h"
+#include "shell/map_sources/map_source.h"
 #include "tools/easy_measure/easy_map_loading.h"
 
 namespace quillmark::primer {
@@ -96,6 +97,16 @@ void MeasureMapSources::releaseAll(MeasureEditor& editor) {
     for (MeasureMapLayer& layer : editor.mapLayers) release(layer);
     editor.mapLayers.clear();
     activeSource.reset();
+}
+
+bool MeasureMapSources::paintLayer(QPainter& canvas, const MeasureMapLayer& layer,
+                                   const QRectF& destination, const QRectF& visible,
+                                   double deviceScale, double opacity, bool requestTiles) const {
+    const mapfolders::MapSourcePtr source = sourceOf(layer);
+    auto* tiled = dynamic_cast<mapsources::MapSource*>(source.get());
+    if (tiled == nullptr || tiled->closed() || !tiled->renderer()) return false;
+    tiled->paint(canvas, destination, visible, deviceScale, requestTiles, opacity);
+    return true;
 }
 
 QImage mapSourceImage(const mapfolders::MapSource& source) {

@@ -6,6 +6,7 @@
 // that size a new layer, and the placement mode in which the user taps where a new layer goes.
 
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <map>
@@ -51,6 +52,15 @@ class MeasureMapSources {
     void release(MeasureMapLayer& layer);
     // Releases every layer of the editor, empties the list and forgets the main source.
     void releaseAll(MeasureEditor& editor);
+
+    // Draws `layer` from its open native source: the source's preview under the cached detail
+    // tiles of the level `deviceScale` needs (device pixels per canvas unit), asking the native
+    // side for the missing tiles of `visible` when `requestTiles`. `destination` and `visible`
+    // are in the layer's own centred frame. False when the layer has no open tiled source (its
+    // decoded image is drawn instead).
+    bool paintLayer(QPainter& canvas, const MeasureMapLayer& layer, const QRectF& destination,
+                    const QRectF& visible, double deviceScale, double opacity,
+                    bool requestTiles = true) const;
 
   private:
     std::map<const MapSourceFile*, mapfolders::MapSourcePtr> sources_;

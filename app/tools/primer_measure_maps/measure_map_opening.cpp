@@ -17,6 +17,7 @@
 #include "shell/primer_store/survey_boundary.h"
 #include "shell/storage/storage_errors.h"
 #include "tools/easy_measure/easy_map_loading.h"
+#include "tools/primer_measure/measure_settings.h"
 
 namespace quillmark::primer {
 
@@ -462,13 +463,26 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, const Json& proj
             }
             MeasureEditorState& state = s->state();
             MeasureEditor& editor = state.editor();
-            s->sources.releaseAll(editor);
             // The layers are the reopened ones: the store's reader need not decode the stored
             // pictures again, and the project map is kept whole.
             Json withoutLayers = projectMap.is_object() ? projectMap : Json::object();
             withoutLayers.erase("mapLayersData");
             withoutLayers.erase("imageDataUrl");
+            // The drawing is read before anything changes, so that one that does not read
+            // leaves the editor as it was (and closes what was reopened). Its settings are
+            // taken in their normalised form: a map handed over by another tool brings an empty
+            // set, which would otherwise not even show the maps.
+            Json style;
+            try {
+                style =
+                    normalizeDrawingSettings(measureDocumentFromMap(withoutLayers).drawingStyle);
+            } catch (...) {
+                loading->closeAll();
+                throw;
+            }
+            s->sources.releaseAll(editor);
             loadMeasureProjectMap(editor, withoutLayers);
+            editor.document.drawingStyle = std::move(style);
             if (projectMap.is_object()) editor.document.projectMap = projectMap;
             editor.mapLayers.clear();
             for (std::size_t i = 0; i < loading->layers.size(); ++i) {
@@ -587,46 +601,72 @@ Future<void> addMapFromCloud(const MeasureMapSessionPtr& session, bool add) {
         .catchError([](std::exception_ptr) {});
 }
 
-Future<void> openSavedProject(const MeasureMapSessionPtr& session, const std::string& uri,
+Future<bool> openSavedProject(const MeasureMapSessionPtr& session, const std::string& uri,
                               std::function<Future<PickedFile>(const std::string&)> readFile) {
     if (!session || !session->editorOpen() || session->state().editor().busy) {
-        return readyFuture();
+        return readyFuture(false);
     }
     if (!readFile) readFile = storage::readPickedFile;
     const MeasureEditorPtr editor = session->state().editorPtr();
     Future<bool> confirmed =
         editor->documentOpen ? session->services.confirm(editor) : readyFuture(true);
     std::weak_ptr<MeasureMapSession> weak = session;
+    auto loaded = std::make_shared<bool>(false);
     return confirmed
-        .then([weak, uri, readFile](bool yes) -> Future<void> {
+        .then([weak, uri, readFile, loaded](bool yes) -> Future<bool> {
             auto s = weak.lock();
-            if (!yes || !s || !s->editorOpen()) return readyFuture();
-            auto step = [weak, uri, readFile]() -> Future<void> {
+            if (!yes || !s || !s->editorOpen()) return readyFuture(false);
+            auto step = [weak, uri, readFile, loaded]() -> Future<void> {
                 return readFile(uri)
                     .then([](const PickedFile& file) {
                         return readMeasureAutosaveBundle(file.bytes).then([file](const Json& map) {
                             return std::make_pair(file, map);
                         });
                     })
-                    .then([weak, uri](const std::pair<PickedFile, Json>& read) -> Future<void> {
+                    .then([weak, uri,
+                           loaded](const std::pair<PickedFile, Json>& read) -> Future<void> {
                         auto inner = weak.lock();
                         if (!inner || !inner->editorOpen()) return readyFuture();
-                        return loadMapLayers(inner, read.second).then([weak, uri, read] {
+                        return loadMapLayers(inner, read.second).then([weak, uri, read, loaded] {
                             auto done = weak.lock();
                             if (!done || !done->editorOpen()) return;
                             MeasureEditor& e = done->state().editor();
                             e.sourceFileUris.clear();
                             e.documentUri = read.first.uri.value_or(uri);
                             e.nameAtLastDocumentSave = e.document.name;
+                            *loaded = true;
                         });
                     });
             };
             return runMeasureSaveTask(s->state().editorPtr(),
                                       QString::fromUtf8(kOpeningProjectBusy),
                                       [step] { return withShownMessage(step()); })
-                .then([](bool) {});
+                .then([loaded](bool) { return *loaded; });
         })
-        .catchError([](std::exception_ptr) {});
+        .catchError([](std::exception_ptr) { return false; });
+}
+
+Future<void> openLaunchProjectMap(const MeasureMapSessionPtr& session, const Json& projectMap,
+                                  const std::optional<PickedFile>& place) {
+    if (!session || !session->editorOpen()) return readyFuture();
+    std::weak_ptr<MeasureMapSession> weak = session;
+    auto step = [weak, projectMap, place]() -> Future<void> {
+        auto s = weak.lock();
+        if (!s) return readyFuture();
+        return loadMapLayers(s, projectMap).then([weak, place] {
+            auto done = weak.lock();
+            if (!done || !done->editorOpen()) return;
+            MeasureEditor& e = done->state().editor();
+            const bool writable = place && place->writable == true && place->uri.has_value();
+            e.sourceFileUris.clear();
+            e.documentUri = writable ? place->uri : std::nullopt;
+            e.nameAtLastDocumentSave =
+                e.documentUri ? std::optional<std::string>(e.document.name) : std::nullopt;
+        });
+    };
+    return runMeasureSaveTask(session->state().editorPtr(), QString::fromUtf8(kLaunchProjectBusy),
+                              [step] { return withShownMessage(step()); })
+        .then([](bool) {});
 }
 
 Future<void> switchMapPage(const MeasureMapSessionPtr& session, int page) {

@@ -113,9 +113,21 @@ framework::Future<void> addMapFromCloud(const MeasureMapSessionPtr& session, boo
 // Opens a listed project: confirms over open work, then behind "প্রজেক্ট খোলা হচ্ছে…" reads the
 // document at `uri` (`readFile`; the stored file reader when empty), loads it with every map layer
 // reopened and keeps the document as the current one. Nothing while the editor is busy.
-framework::Future<void> openSavedProject(
+// Completes with true when the project was loaded.
+framework::Future<bool> openSavedProject(
     const MeasureMapSessionPtr& session, const std::string& uri,
     std::function<framework::Future<storage::PickedFile>(const std::string&)> readFile = {});
+
+inline constexpr const char* kLaunchProjectBusy = "QMK প্রজেক্ট খোলা হচ্ছে…";
+
+// Opens the project map the editor was started with (a stored project, an older project turned
+// into one, or maps handed over by another tool) behind "QMK প্রজেক্ট খোলা হচ্ছে…", every map
+// layer reopened from its saved source. Later saves go back to `place` only when it says it may
+// be written and names its URI; otherwise the next save asks for a place. A failure is shown by
+// the busy runner and leaves the editor as it was. Nothing while the editor is busy.
+framework::Future<void> openLaunchProjectMap(const MeasureMapSessionPtr& session,
+                                             const nlohmann::ordered_json& projectMap,
+                                             const std::optional<storage::PickedFile>& place);
 
 inline constexpr const char* kMapPageBusy = "ম্যাপের পাতা তৈরি হচ্ছে…";
 

@@ -133,7 +133,9 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
     onStateUpdate();
 
     state.init();
-    openMeasureEditorArguments(state.editorPtr(), options_.open, options_.openHooks)
+    decltype(options_.startUp) startUp = options_.startUp;
+    if (!startUp) startUp = openMeasureEditorArguments;
+    startUp(state.editorPtr(), options_.open, options_.openHooks)
         .catchError([](std::exception_ptr) {});
 }
 

@@ -35,6 +35,11 @@ struct MeasureEditorScreenOptions {
     // What the screen was opened with, and the opening steps of the rest of the editor.
     MeasureOpenArguments open;
     MeasureOpenHooks openHooks;
+    // Applies `open` with `openHooks` once the editor is wired (openMeasureEditorArguments when
+    // unset).
+    std::function<framework::Future<void>(const MeasureEditorPtr&, MeasureOpenArguments,
+                                          MeasureOpenHooks)>
+        startUp;
     // Builds a fresh editor for the new-project tab (none: no such button).
     ScreenBuilder newProject;
     // Connects the rest of the editor to a new state: fills in `parts` and gives what must live

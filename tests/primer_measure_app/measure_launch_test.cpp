@@ -1,0 +1,288 @@
+// The advanced editor opened with work handed to it: maps sent by another tool and stored
+// projects open with every map layer reopened as a native map source (drawn from its tiles on the
+// canvas), a layer whose map is missing leaves nothing open behind, and a point file opened from
+// outside the program runs the editor's survey point import.
+
+#include <QBuffer>
+
+#include "freeform/survey/survey_point_file.h"
+#include "shell/handoffs/external_file_router.h"
+#include "shell/map_sources/map_source.h"
+#include "tools/primer_measure_app/measure_dxf_arguments.h"
+#include "tools/primer_measure_app/measure_editor_wiring.h"
+#include "tools/primer_measure_canvas/measure_canvas_view.h"
+#include "wired_screen_support.h"
+
+namespace quillmark::testing {
+namespace {
+
+const char* kFieldCsv =
+    "1,2500000.000,600000.000,10.5,BM\r\n"
+    "2,2500000.000,600030.000,10.6,C\r\n"
+    "3,2500020.000,600030.000,10.4,C\r\n"
+    "4,2500020.000,600000.000,10.2,C\r\n";
+
+std::vector<std::uint8_t> imageBytes(int w, int h, const char* format) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::string dataUrl(const std::string& mediaType, const std::vector<std::uint8_t>& bytes) {
+    const QByteArray raw(reinterpret_cast<const char*>(bytes.data()),
+                         static_cast<qsizetype>(bytes.size()));
+    return "data:" + mediaType + ";base64," + raw.toBase64().toStdString();
+}
+
+bool boolArg(const EncodableValue& arguments, const char* key) {
+    const EncodableValue* value = embedding::findStringKey(arguments, key);
+    return value != nullptr && *value == EncodableValue(true);
+}
+
+int intArg(const EncodableValue& arguments, const char* key) {
+    const EncodableValue* value = embedding::findStringKey(arguments, key);
+    const auto* number = value ? value->getIf<std::int32_t>() : nullptr;
+    return number ? *number : -1;
+}
+
+class MeasureLaunch : public WiredScreenTest {
+  protected:
+    void SetUp() override {
+        WiredScreenTest::SetUp();
+        // The native side opens every map as a 4000 × 3000 sheet with a small preview.
+        native.on(kFiles, "openMapSource",
+                  [this](const EncodableValue&, embedding::MethodResult& result) {
+                      ++opened;
+                      result.success(EncodableValue(EncodableMap{
+                          {EncodableValue("id"), EncodableValue("src-" + std::to_string(opened))},
+                          {EncodableValue("width"), EncodableValue(4000.0)},
+                          {EncodableValue("height"), EncodableValue(3000.0)},
+                          {EncodableValue("dpi"), EncodableValue(300.0)},
+                          {EncodableValue("pages"), EncodableValue(5)},
+                          {EncodableValue("preview"), EncodableValue(imageBytes(40, 30, "PNG"))},
+                          {EncodableValue("tiff"), EncodableValue(false)},
+                          {EncodableValue("orientation"), EncodableValue(1)}}));
+                  });
+    }
+    void TearDown() override {
+        setHandoffScreenFactory(kPrimerMeasureSlug, {});
+        WiredScreenTest::TearDown();
+    }
+
+    // The editor as another tool or the routing of files opens it.
+    MeasureEditorState& launch(PrimerMeasureArguments arguments) {
+        primer::installPrimerMeasure();
+        ScreenBuilder builder = handoffScreenBuilder(kPrimerMeasureSlug, std::move(arguments));
+        EXPECT_TRUE(static_cast<bool>(builder));
+        screen = qobject_cast<MeasureEditorScreen*>(builder(anchor));
+        EXPECT_NE(screen, nullptr);
+        screen->setGeometry(0, 0, 420, 760);
+        screen->show();
+        pumpTurns();
+        return screen->state();
+    }
+
+    // The hand-off document of Map Splice with a scanned sheet and a PDF page.
+    Json spliceDocument() const {
+        Json document = {{"version", "qmk-measure-v1"},
+                         {"projectName", "রামপুর"},
+                         {"feetPerPixel", 0.5},
+                         {"settings", Json::object()},
+                         {"plots", Json::array()}};
+        Json sheet = {{"name", "শিট ১"},
+                      {"x", -50},
+                      {"y", -40},
+                      {"drawWidth", 2000},
+                      {"drawHeight", 1500},
+                      {"rotationDisplayDeg", 12},
+                      {"nativeRotation", 12},
+                      {"visible", true},
+                      {"fpp", 0.5},
+                      {"imageDataUrl", dataUrl("image/jpeg", jpeg)},
+                      {"nativeSourceFilename", "sheet1.jpg"},
+                      {"nativePage", 1},
+                      {"nativeSourceDpi", 300},
+                      {"nativeOpacity", 0.8},
+                      {"rescaler", {{"mapId", "a"}, {"reference", true}}}};
+        Json page = {{"name", "শিট ২"},
+                     {"x", 1990},
+                     {"y", -40},
+                     {"drawWidth", 1800},
+                     {"drawHeight", 1350},
+                     {"visible", false},
+                     {"imageDataUrl", dataUrl("image/png", imageBytes(30, 20, "PNG"))},
+                     {"nativeSourceDataUrl", dataUrl("application/pdf", pdf)},
+                     {"nativeSourceFilename", "sheet2.pdf"},
+                     {"nativePage", 3}};
+        document["mapLayersData"] = Json::array({sheet, page});
+        document["imageDataUrl"] = sheet["imageDataUrl"];
+        document["mapSpliceTransfer"] = {{"referenceSheetId", "a"}};
+        return document;
+    }
+
+    primer::MeasureEditorWiring& wiring() {
+        primer::MeasureEditorWiring* found = primer::measureEditorWiring(screen->state());
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+
+    const std::vector<std::uint8_t> jpeg = imageBytes(64, 48, "JPEG");
+    const std::vector<std::uint8_t> pdf = {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
+    int opened = 0;
+};
+
+TEST_F(MeasureLaunch, HandedMapsOpenAsNativeSourcesAndAreDrawnFromTheirTiles) {
+    PrimerMeasureArguments arguments;
+    arguments.projectMap = spliceDocument();
+    MeasureEditorState& state = launch(std::move(arguments));
+    primer::MeasureEditor& e = state.editor();
+    ASSERT_TRUE(pumpUntil([&] { return e.documentOpen && !e.busy; }));
+    EXPECT_EQ(dialogPage(), nullptr);  // no name is asked for handed work
+    EXPECT_FALSE(e.restoreCandidate.has_value());
+
+    // Each layer's own file went to the native side once, on its own page.
+    const auto opens = callsOf("openMapSource");
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(argBytes(opens[0].arguments, "bytes"), jpeg);
+    EXPECT_FALSE(boolArg(opens[0].arguments, "pdf"));
+    EXPECT_EQ(intArg(opens[0].arguments, "page"), 1);
+    EXPECT_EQ(argBytes(opens[1].arguments, "bytes"), pdf);
+    EXPECT_TRUE(boolArg(opens[1].arguments, "pdf"));
+    EXPECT_EQ(intArg(opens[1].arguments, "page"), 3);
+
+    ASSERT_EQ(e.mapLayers.size(), 2u);
+    const primer::MeasureMapLayer& sheet = e.mapLayers[0];
+    EXPECT_EQ(sheet.name, "শিট ১");
+    EXPECT_EQ(sheet.x, -50);
+    EXPECT_EQ(sheet.drawWidth, 2000);
+    EXPECT_EQ(sheet.drawHeight, 1500);
+    EXPECT_EQ(sheet.rotationDeg, 12);
+    EXPECT_TRUE(sheet.visible);
+    EXPECT_EQ(sheet.extra.at("nativeOpacity"), 0.8);
+    EXPECT_EQ(sheet.extra.at("rescaler").at("mapId"), "a");
+    EXPECT_EQ(sheet.cachedDataUrl, dataUrl("image/jpeg", jpeg));
+    EXPECT_FALSE(e.mapLayers[1].visible);
+    EXPECT_EQ(e.mapLayers[1].extra.at("nativePage"), 3);
+
+    primer::MeasureEditorWiring& w = wiring();
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto* source =
+            dynamic_cast<mapsources::MapSource*>(w.maps->sources.sourceOf(e.mapLayers[i]).get());
+        ASSERT_NE(source, nullptr) << i;
+        EXPECT_EQ(source->id(), "src-" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(w.maps->sources.activeSource, w.maps->sources.sourceOf(sheet));
+    EXPECT_EQ(state.pdfPageCount, 5);
+    EXPECT_EQ(state.sourceDpi, 300);
+    EXPECT_EQ(e.document.feetPerPixel, 0.5);
+    EXPECT_TRUE(e.document.projectMap.contains("mapSpliceTransfer"));
+    // Handed work has no place of its own: the first save asks for one.
+    EXPECT_FALSE(e.documentUri.has_value());
+
+    // The canvas asks the native side for the visible sheet's tiles, never for the hidden one's.
+    ASSERT_NE(w.canvas.data(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        w.canvas->grab();
+        return !callsOf("renderMapTiles").empty();
+    }));
+    for (const RecordedCall& call : callsOf("renderMapTiles")) {
+        EXPECT_EQ(argText(call.arguments, "id"), "src-1");
+    }
+}
+
+TEST_F(MeasureLaunch, AStoredProjectIsSavedBackOnlyWhereTheHandOffAllows) {
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        PrimerMeasureArguments arguments;
+        arguments.projectMap = spliceDocument();
+        arguments.openedFileUri = "file:///in/plan.qmk";
+        arguments.writable = writable;
+        MeasureEditorState& state = launch(std::move(arguments));
+        primer::MeasureEditor& e = state.editor();
+        ASSERT_TRUE(pumpUntil([&] { return e.documentOpen && !e.busy; }));
+        EXPECT_EQ(e.mapLayers.size(), 2u);
+        if (writable) {
+            EXPECT_EQ(e.documentUri, "file:///in/plan.qmk");
+            EXPECT_EQ(e.nameAtLastDocumentSave, e.document.name);
+        } else {
+            EXPECT_FALSE(e.documentUri.has_value());
+            EXPECT_FALSE(e.nameAtLastDocumentSave.has_value());
+        }
+        delete screen;
+        screen = nullptr;
+        pumpTurns();
+    }
+}
+
+TEST_F(MeasureLaunch, ALayerWithoutItsMapOpensNothingAndLeavesNoSourceOpen) {
+    Json document = spliceDocument();
+    document["mapLayersData"][1].erase("nativeSourceDataUrl");
+    document["mapLayersData"][1]["imageDataUrl"] = "map.png";  // no data URL
+    PrimerMeasureArguments arguments;
+    arguments.projectMap = document;
+    MeasureEditorState& state = launch(std::move(arguments));
+    primer::MeasureEditor& e = state.editor();
+    ASSERT_TRUE(pumpUntil([&] { return e.lastError.has_value() && !e.busy; }));
+    EXPECT_EQ(*e.lastError, u8(primer::kProjectMapMissing));
+    EXPECT_FALSE(e.documentOpen);
+    EXPECT_TRUE(e.mapLayers.empty());
+    EXPECT_EQ(wiring().maps->sources.openCount(), 0u);
+    // The first sheet had been opened already; it is closed again on the native side.
+    ASSERT_EQ(callsOf("openMapSource").size(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return !callsOf("closeMapSource").empty(); }));
+    EXPECT_EQ(argText(callsOf("closeMapSource").front().arguments, "id"), "src-1");
+    EXPECT_NE(inScreen("measure-start-panel"), nullptr);
+}
+
+TEST_F(MeasureLaunch, APointFileFromOutsideRunsTheSurveyImport) {
+    const std::string csv = kFieldCsv;
+    const std::vector<std::uint8_t> bytes(csv.begin(), csv.end());
+    PrimerMeasureArguments arguments;
+    arguments.surveySourceBytes = bytes;
+    arguments.surveyImport = SurveyImport{std::any(freeform::survey::readSurveyPointBytes(bytes)),
+                                          QStringLiteral("৪টি পয়েন্ট")};
+    arguments.name = QStringLiteral("field");  // the router hands the file's stem
+    arguments.writable = false;
+    MeasureEditorState& state = launch(std::move(arguments));
+
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    EXPECT_EQ(promptTitle(), u8("নতুন প্রজেক্টের নাম"));
+    auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("field"));
+    answerNamePrompt(u8("মাঠ"));
+    press("survey-import-confirm");
+    // The boundary pick is declined: the user draws it by hand.
+    press("survey-boundary-cancel");
+    ASSERT_TRUE(pumpUntil([&] { return state.tool == T::draw; }));
+
+    const primer::MeasureEditor& e = state.editor();
+    EXPECT_TRUE(e.documentOpen);
+    EXPECT_TRUE(e.cadDrawing.has_value());
+    EXPECT_EQ(e.document.name, "মাঠ");
+    ASSERT_TRUE(e.document.projectMap.contains("surveyPoints"));
+    EXPECT_EQ(e.document.projectMap.at("surveyPoints").size(), 4u);
+    EXPECT_EQ(e.document.projectMap.at("surveySourceName"), "field");
+    EXPECT_FALSE(callsOf("saveProjectDocument").empty());
+    EXPECT_NE(messageText(), handoffUnavailableMessage());
+}
+
+TEST_F(MeasureLaunch, AHandedFileThatIsNoPointFileGetsTheEditorsOwnAnswer) {
+    const std::string text = "কোনো জরিপ নেই\n";
+    PrimerMeasureArguments arguments;
+    arguments.surveySourceBytes = std::vector<std::uint8_t>(text.begin(), text.end());
+    arguments.surveyImport = SurveyImport{std::any(1), QStringLiteral("s")};
+    arguments.name = QStringLiteral("notes");
+    MeasureEditorState& state = launch(std::move(arguments));
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("survey-not-survey-file") != nullptr; }));
+    press("survey-not-survey-file-ok");
+    EXPECT_FALSE(state.editor().documentOpen);
+    EXPECT_TRUE(callsOf("saveProjectDocument").empty());
+}
+
+}  // namespace
+}  // namespace quillmark::testing
