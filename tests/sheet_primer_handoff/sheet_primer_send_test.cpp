@@ -1,6 +1,7 @@
 // "পরিমাপ করুন" of Map Splice and the Rescaler driven by their controls: the refusals before any
-// dialog, the measure-mode dialogs with their lists, notes and crop switch, cancelling, and the
-// document handed to the chosen workspace (with a cropped copy rendered from native tiles).
+// dialog, the measure-mode dialogs with their lists, notes and crop switch, cancelling, the
+// document handed to the chosen workspace (with a cropped copy rendered from native tiles), and
+// the simple workspace's limit of two maps.
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include "../map_splice_rest/map_splice_rest_fixture.h"
 #include "../rescaler_screen/rescaler_fixture.h"
 #include "framework/keys.h"
+#include "shell/handoffs/handoff_arguments.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
 #include "tools/sheets/map_splice_model.h"
@@ -345,25 +347,52 @@ TEST_F(RescalerPrimerTest, TheBaseMapGoesFirstAfterTheModeIsChosen) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST_F(RescalerPrimerTest, TheSimpleWorkspaceTakesAtMostTwoMaps) {
+    ready();
+    state->updateProject([](SheetProject& p) {
+        p.findSheet(1)->inchPerMile = 16;
+        SheetLayer third = *p.findSheet(2);
+        third.id = 3;
+        p.maps.push_back(third);
+    });
+    pumpTurns();
+    click("resc-rail-measure");
+    ASSERT_NE(waitForDialogControl<QWidget>("primer-mode-dialog"), nullptr);
+    press("primer-handoff-easy");
+    EXPECT_EQ(dialogText("sheet-message-text"), QString::fromUtf8(kEasyMeasureTooManyMapsText));
+    closeMessage();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(state->busyMessage());
+    // The advanced editor takes all three.
+    click("resc-rail-measure");
+    ASSERT_NE(waitForDialogControl<QWidget>("primer-mode-dialog"), nullptr);
+    press("primer-handoff-advance");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    EXPECT_FALSE(opened[0].easy);
+    EXPECT_EQ(opened[0].document["mapLayersData"].size(), 3u);
+}
+
 }  // namespace
 }  // namespace quillmark::sheets
 
 namespace quillmark::sheets {
 namespace {
 
-// The simple workspace cannot take handed maps yet: choosing it must say so instead of opening
-// an empty workspace as if the maps had gone.
-TEST(PrimerHandoffOpening, TheSimpleWorkspaceRefusesHandedMapsWithAMessage) {
+// A document with more maps than the simple workspace holds opens nothing.
+TEST(PrimerHandoffOpening, TheSimpleWorkspaceIsNotOpenedWithMoreThanTwoMaps) {
     Json document = Json::object();
-    document["format"] = "qmk-measure-v1";
+    document["version"] = "qmk-measure-v1";
+    document["mapLayersData"] = Json::array({Json::object(), Json::object(), Json::object()});
     const framework::Future<void> opened = openPrimerWithHandoff(nullptr, document, true);
     ASSERT_TRUE(opened.isCompleted());
     ASSERT_TRUE(opened.hasError());
     try {
         std::rethrow_exception(opened.error());
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), kEasyHandoffUnavailableText);
+        EXPECT_EQ(std::string(e.what()), kEasyMeasureTooManyMapsText);
     }
+    EXPECT_EQ(primerWorkspaceRefusal(2, true), std::nullopt);
+    EXPECT_EQ(primerWorkspaceRefusal(8, false), std::nullopt);
 }
 
 }  // namespace

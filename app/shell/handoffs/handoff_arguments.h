@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -33,10 +34,20 @@ struct PrimerMeasureArguments {
     std::optional<QString> name;
 };
 
+// The simple measuring workspace holds at most two maps; a measuring document with more is
+// refused before anything opens.
+inline constexpr std::size_t kEasyMeasureMaxMaps = 2;
+inline constexpr const char* kEasyMeasureTooManyMapsText =
+    "সহজ মাপে একসঙ্গে সর্বোচ্চ ২টি ম্যাপ নেওয়া যায়। বাকি ম্যাপ লুকিয়ে আবার চেষ্টা করুন, "
+    "অথবা অ্যাডভান্স মাপ বেছে নিন।";
+
 struct EasyMeasureArguments {
     std::optional<SurveyImport> surveyImport;
     std::optional<QString> name;
     std::optional<DxfPlotsAndLines> dxfImport;
+    // A measuring document ("qmk-measure-v1") handed over by another tool, whose map layers the
+    // workspace opens with their placement and scale.
+    std::optional<nlohmann::ordered_json> measureDocument;
 };
 
 struct FreeformArguments {

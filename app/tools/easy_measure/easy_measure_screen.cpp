@@ -7,6 +7,7 @@
 #include "tools/easy_measure/easy_first_use.h"
 #include "tools/easy_measure/easy_geo_controls.h"
 #include "tools/easy_measure/easy_geo_mode.h"
+#include "tools/easy_measure/easy_map_handin.h"
 #include "tools/easy_measure/easy_map_kmz_panel.h"
 #include "tools/easy_measure/easy_map_loading.h"
 #include "tools/easy_measure/easy_map_manager.h"
@@ -278,6 +279,14 @@ void EasyWorkspace::startUp() {
                 restoreOffered_.setValue(snapshot.has_value());
                 periodicTimer_ = startTimer(
                     primer::kEasyAutosavePeriod, [this] { autosave(false); }, true);
+                // Maps handed over by another tool open after the first frame too; the restore
+                // offer stays until they are in.
+                if (options_.handIn.measureDocument) {
+                    afterThisFrame([this] {
+                        openMeasureDocumentHandIn(*this, *options_.handIn.measureDocument)
+                            .catchError([](std::exception_ptr) {});
+                    });
+                }
                 if (options_.handIn.dxfImport) {
                     afterThisFrame([this] {
                         importDxfTransfer(*this, *options_.handIn.dxfImport,

@@ -58,8 +58,9 @@ struct EasyMeasureOptions {
     std::function<framework::Future<void>(const mapfolders::EasyWorkspaceModel&)> writeAutosave;
     // The file choice, map opening and archive pick of map loading (the app's own unless given).
     EasyMapLoadingOptions maps;
-    // Work handed in when the screen opens (a DXF drawing sorted into plots and lines, with the
-    // name of the opened file), placed after the first frame.
+    // Work handed in when the screen opens (a DXF drawing sorted into plots and lines with the
+    // name of the opened file, a point file, or the maps of a measuring document another tool
+    // handed over), placed after the first frame.
     EasyMeasureArguments handIn;
 };
 

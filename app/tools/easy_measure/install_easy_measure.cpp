@@ -13,7 +13,8 @@ void installEasyMeasure() {
     registerToolScreen(kEasyMeasureSlug, [](QWidget* context) -> QWidget* {
         return new easy::EasyMeasureScreen(easy::EasyMeasureOptions{}, context);
     });
-    // Opened with work handed in from outside (a DXF drawing sorted into plots and lines).
+    // Opened with work handed in from outside or from another tool (a DXF drawing sorted into
+    // plots and lines, a point file, the maps of a measuring document).
     setHandoffScreenFactory(kEasyMeasureSlug, [](QWidget* context, const std::any& arguments) {
         easy::EasyMeasureOptions options;
         if (const auto* handIn = std::any_cast<EasyMeasureArguments>(&arguments)) {

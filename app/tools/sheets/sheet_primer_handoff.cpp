@@ -548,12 +548,26 @@ framework::Future<std::optional<CroppedSheetCopy>> renderCroppedSheetCopy(
 
 // ---- opening the measuring tool ----
 
+std::optional<std::string> primerWorkspaceRefusal(std::size_t mapCount, bool easy) {
+    if (easy && mapCount > kEasyMeasureMaxMaps) return std::string(kEasyMeasureTooManyMapsText);
+    return std::nullopt;
+}
+
 framework::Future<void> openPrimerWithHandoff(QWidget* context, Json document, bool easy) {
     if (easy) {
-        // The simple workspace cannot take handed maps yet: opening it empty would lose the maps
-        // while the flow reports success, so the user is told and can pick the advanced editor.
-        return framework::Future<void>::failed(
-            std::make_exception_ptr(storage::StorageStateError(kEasyHandoffUnavailableText)));
+        const auto layers = document.find("mapLayersData");
+        const std::size_t count =
+            layers != document.end() && layers->is_array() ? layers->size() : 0;
+        if (const auto refusal = primerWorkspaceRefusal(count, true)) {
+            return framework::Future<void>::failed(
+                std::make_exception_ptr(storage::StorageStateError(*refusal)));
+        }
+        EasyMeasureArguments arguments;
+        arguments.measureDocument = std::move(document);
+        return openToolWithPayload(
+                   context, kPrimerEasySlug,
+                   handoffScreenBuilder(kPrimerEasySlug, std::any(std::move(arguments))))
+            .then([](const std::any&) {});
     }
     PrimerMeasureArguments arguments;
     arguments.projectMap = std::move(document);

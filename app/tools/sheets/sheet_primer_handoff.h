@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -33,9 +34,6 @@ inline constexpr std::size_t kMaxPrimerMaps = 8;
 inline constexpr const char* kPrimerBusyText = "Primer Measure প্রস্তুত হচ্ছে…";
 inline constexpr const char* kPrimerAdvancedSlug = "measure-primer";
 inline constexpr const char* kPrimerEasySlug = "measure-primer-easy";
-// Shown when the maps are sent to the simple workspace, which cannot take handed maps yet.
-inline constexpr const char* kEasyHandoffUnavailableText =
-    "সহজ মাপে ম্যাপ পাঠানো এখনও যায় না — Primer Measure (উন্নত) বেছে নিন";
 
 // The answer of a measure-mode dialog.
 struct PrimerSendChoice {
@@ -125,8 +123,14 @@ CroppedCopySize croppedCopySize(double width, double height);
 framework::Future<std::optional<CroppedSheetCopy>> renderCroppedSheetCopy(
     const mapsources::MapNativeCall& call, const PrimerTileSource& source, const SheetLayer& sheet);
 
-// Opens the simple workspace (easy) or the advanced editor with the document through the
-// launcher; completes when that tool's route ends (at once when nothing opened).
+// The simple workspace holds at most two maps: the text that refuses `mapCount` maps for the
+// chosen workspace, or none when they can go.
+std::optional<std::string> primerWorkspaceRefusal(std::size_t mapCount, bool easy);
+
+// Opens the simple workspace (easy, the document as its hand-off map) or the advanced editor (the
+// document as its project map, not writable) through the launcher; completes when that tool's
+// route ends (at once when nothing opened). A document with more maps than the simple workspace
+// holds fails with the refusal text and opens nothing.
 framework::Future<void> openPrimerWithHandoff(QWidget* context, nlohmann::ordered_json document,
                                               bool easy);
 

@@ -81,6 +81,10 @@ Future<void> MapSpliceState::sendToPrimer() {
         .then([this, alive](const std::optional<PrimerSendChoice>& choice) -> Future<void> {
             if (!choice || !alive()) return readyFuture();
             const PrimerSendChoice chosen = *choice;
+            if (const auto refusal =
+                    primerWorkspaceRefusal(sheetsForPrimer(project_).size(), chosen.easy)) {
+                return showMessage(*refusal);
+            }
             return runSheetToolAction<Json>(actionHost(), kPrimerBusyText,
                                             [this, chosen] { return primerTransferTask(chosen); })
                 .then([this, alive, easy = chosen.easy](
@@ -123,6 +127,10 @@ Future<void> RescalerState::sendToPrimer() {
         .then([this, alive](const std::optional<PrimerSendChoice>& choice) -> Future<void> {
             if (!choice || !alive()) return readyFuture();
             const PrimerSendChoice chosen = *choice;
+            if (const auto refusal =
+                    primerWorkspaceRefusal(sheetsForPrimer(project_).size(), chosen.easy)) {
+                return showMessage(*refusal);
+            }
             return runSheetToolAction<Json>(actionHost(), kPrimerBusyText,
                                             [this, chosen] { return primerTransferTask(chosen); })
                 .then([this, alive, easy = chosen.easy](

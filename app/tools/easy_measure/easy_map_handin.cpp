@@ -1,0 +1,222 @@
+#include "tools/easy_measure/easy_map_handin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "shell/handoffs/handoff_arguments.h"
+#include "shell/primer_store/measure_document.h"
+#include "tools/easy_measure/easy_map_loading.h"
+#include "tools/easy_measure/easy_measure_screen.h"
+#include "tools/easy_measure/easy_project_loading.h"
+
+namespace quillmark::easy {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// A long refusal stays up long enough to be read.
+constexpr int kLongHintMs = 5000;
+
+bool positiveFinite(double value) {
+    return std::isfinite(value) && value > 0;
+}
+
+std::optional<double> positiveNumberAt(const Json& map, const char* key) {
+    const auto found = map.find(key);
+    if (found == map.end() || !found->is_number()) return std::nullopt;
+    const double value = found->get<double>();
+    return positiveFinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The reader's rule: a layer is skipped only when "visible" is exactly false.
+bool visibleLayer(const Json& entry) {
+    return entry.is_object() && entry.value("visible", Json(true)) != Json(false);
+}
+
+// The image the reader would open for a layer: the native source when the layer names one,
+// else its shown image.
+std::optional<std::vector<std::uint8_t>> layerBytes(const Json& entry) {
+    if (const auto native = entry.find("nativeSourceDataUrl"); native != entry.end()) {
+        return primer::decodeDataUrl(*native);
+    }
+    if (const auto image = entry.find("imageDataUrl"); image != entry.end()) {
+        return primer::decodeDataUrl(*image);
+    }
+    return std::nullopt;
+}
+
+void closeSources(const std::vector<mapfolders::MapSourcePtr>& sources) {
+    for (const auto& source : sources) {
+        if (source) source->close();
+    }
+}
+
+std::vector<mapfolders::MapSourcePtr> sourcesOf(
+    const std::vector<mapfolders::MapImageLayer>& layers) {
+    std::vector<mapfolders::MapSourcePtr> sources;
+    for (const auto& layer : layers) sources.push_back(layer.source);
+    return sources;
+}
+
+}  // namespace
+
+std::optional<QString> mapHandInProblem(const Json& document) {
+    if (!document.is_object()) return QString::fromUtf8(kMapHandInFailedText);
+    const auto layers = document.find("mapLayersData");
+    // Without a layer list the reader finds nothing and says so itself.
+    if (layers == document.end() || !layers->is_array()) return std::nullopt;
+    std::size_t visible = 0;
+    for (const Json& entry : *layers) {
+        if (visibleLayer(entry)) ++visible;
+    }
+    if (visible > kEasyMeasureMaxMaps) return QString::fromUtf8(kEasyMeasureTooManyMapsText);
+    for (const Json& entry : *layers) {
+        if (!visibleLayer(entry)) continue;
+        const auto bytes = layerBytes(entry);
+        if (!bytes || bytes->empty()) return QString::fromUtf8(kMapHandInFailedText);
+    }
+    return std::nullopt;
+}
+
+void placeHandedMaps(EasyWorkspaceModel& model, primer::TransferredMaps maps) {
+    Json document = std::move(maps.document);
+    std::vector<mapfolders::MapImageLayer> layers = std::move(maps.layers);
+
+    // The sender's feet per world unit.
+    double worldFpp = model.drawing().feetPerPixel;
+    if (const auto given = positiveNumberAt(document, "feetPerPixel")) {
+        worldFpp = *given;
+    } else if (!layers.empty() && positiveFinite(layers.front().fpp)) {
+        worldFpp = layers.front().fpp;
+    }
+
+    // World units to map 1's pixels: map 1's corner goes to the origin and its drawn width to
+    // its image width. A uniform scale and a shift keep every rotation about its own centre.
+    double k = 1.0;
+    double originX = 0.0;
+    double originY = 0.0;
+    if (!layers.empty()) {
+        const auto& first = layers.front();
+        originX = first.x;
+        originY = first.y;
+        const double natural = first.source ? first.source->sourceWidth() : 0.0;
+        if (positiveFinite(natural) && positiveFinite(first.drawWidth)) {
+            k = natural / first.drawWidth;
+        }
+    }
+    for (auto& layer : layers) {
+        const double perWorldUnit = positiveFinite(layer.fpp) ? layer.fpp : worldFpp;
+        const double imageWidth = layer.source ? layer.source->sourceWidth() : 0.0;
+        // Feet per pixel of the layer's own image.
+        layer.fpp = positiveFinite(imageWidth) && positiveFinite(layer.drawWidth)
+                        ? perWorldUnit * layer.drawWidth / imageWidth
+                        : perWorldUnit / k;
+        layer.x = (layer.x - originX) * k;
+        layer.y = (layer.y - originY) * k;
+        layer.drawWidth *= k;
+        layer.drawHeight *= k;
+    }
+    document["feetPerPixel"] = worldFpp / k;
+    const auto mapType = document.find("mapType");
+    if (!layers.empty() && (mapType == document.end() || !mapType->is_string() ||
+                            mapType->get_ref<const std::string&>().empty())) {
+        const auto& first = layers.front();
+        document["mapType"] = first.source && first.source->isPdf() ? "pdf" : "image";
+    }
+
+    const double previousInchPerMile = model.project.inchPerMile;
+    // A document of the wrong shape stops here with the model untouched.
+    loadProjectJson(model, document);
+    model.closeMapSources();
+    model.maps = std::move(layers);
+    if (maps.adaptLabelSize) {
+        model.applyMapScaleToLabels(model.project.inchPerMile, previousInchPerMile);
+    }
+    model.history.clear();
+    model.history.push(model.drawing(), "প্রজেক্ট লোড");
+    model.setToolMode(toolmode::kPan);
+    model.notifyListeners();
+}
+
+framework::Future<std::optional<QString>> importMeasureDocument(EasyWorkspaceModel& model,
+                                                                Json document,
+                                                                EasyMapSourceOpener openMap,
+                                                                std::function<void()> progress,
+                                                                std::function<bool()> wanted) {
+    if (mapHandInProblem(document)) return framework::readyFuture(std::optional<QString>());
+    primer::EasyMapOpener open = [openMap = std::move(openMap), progress = std::move(progress)](
+                                     const std::string& name,
+                                     const std::vector<std::uint8_t>& bytes, int page) {
+        storage::PickedFile file;
+        file.name = name;
+        file.bytes = bytes;
+        return openMap(file, std::max(1, page), progress)
+            .then([](const mapfolders::MapSourcePtr& source) {
+                if (!source) throw std::runtime_error("map source not opened");
+                return source;
+            });
+    };
+    EasyWorkspaceModel* target = &model;
+    return primer::readTransferredMapLayers(std::move(document), std::move(open))
+        .then([target, wanted = std::move(wanted)](
+                  const std::optional<primer::TransferredMaps>& read) -> std::optional<QString> {
+            if (!read) return std::nullopt;
+            const auto sources = sourcesOf(read->layers);
+            // The model is touched only while its screen still wants the maps.
+            if (wanted && !wanted()) {
+                closeSources(sources);
+                return std::nullopt;
+            }
+            const QString message = QString::fromStdString(read->message);
+            try {
+                placeHandedMaps(*target, *read);
+            } catch (...) {
+                closeSources(sources);
+                return std::nullopt;
+            }
+            return message;
+        });
+}
+
+framework::Future<void> openMeasureDocumentHandIn(EasyWorkspace& workspace, Json document) {
+    if (!workspace.mounted()) return framework::readyFuture();
+    if (const auto problem = mapHandInProblem(document)) {
+        const bool tooMany = *problem == QString::fromUtf8(kEasyMeasureTooManyMapsText);
+        workspace.showHint(*problem, tooMany ? kLongHintMs : kDefaultHintMs);
+        return framework::readyFuture();
+    }
+    const auto options = resolvedMapLoadingOptions(workspace.options().maps);
+    auto alive = mountedProbe(workspace);
+    EasyWorkspace* ws = &workspace;
+    // Each newly rendered piece of a map repaints the canvas.
+    auto repaint = workspace.guarded([ws] {
+        ws->repaintCounter().setValue(ws->repaintCounter().value() + 1);
+        ws->model().notifyListeners();
+    });
+
+    using Outcome = std::optional<QString>;
+    std::function<framework::Future<Outcome>()> task = [ws, alive, document,
+                                                        open = options.openMapSource, repaint] {
+        return importMeasureDocument(ws->model(), document, open, repaint, alive);
+    };
+    return ws->runBusy<Outcome>(task, QString::fromUtf8(kMapHandInBusyText))
+        .catchError([](std::exception_ptr) { return Outcome(); })
+        .then([ws, alive](const Outcome& message) {
+            if (!alive()) return;
+            if (!message) {
+                ws->showHint(QString::fromUtf8(kMapHandInFailedText));
+                return;
+            }
+            ws->showHint(*message);
+            fitMapToView(ws->model(), kLoadFitTop);
+            ws->withdrawRestoreOffer();
+            ws->autosave(true);
+        });
+}
+
+}  // namespace quillmark::easy
