@@ -83,7 +83,8 @@ void paintFreeformCanvasForExport(FreeformWorkspace& workspace, QPainter& painte
     const ActivePaintPass active(context);
 
     const PainterStateGuard whole(painter);
-    painter.setClipRect(page);
+    // Within the caller's clip (a print page's drawing area), not instead of it.
+    painter.setClipRect(page, Qt::IntersectClip);
     for (const CanvasLayer& layer : workspace.layers()) {
         if (layer.order >= kExportLayerOrder) continue;
         if (layer.visible && !layer.visible(workspace)) continue;

@@ -1,0 +1,158 @@
+// The recording canvas: painter calls kept as vector paths with their opacity, clip and
+// transform; images and toolkit text kept as keyed pictures that resolve to PNG; the own text
+// operation.
+
+#include <QImage>
+#include <QPainterPath>
+
+#include "print_test_support.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using namespace printtest;
+
+QImage decodedPng(const std::vector<std::uint8_t>& bytes) {
+    QImage image;
+    image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG");
+    return image;
+}
+
+TEST(RecordingCanvas, ShapesKeepTheirPaintOpacityClipAndTransform) {
+    quillmark::testing::ensureApp();
+    printdesk::VectorCanvas target;
+    RecordingCanvas canvas(target);
+    {
+        QPainter painter(&canvas);
+        EXPECT_EQ(RecordingCanvas::of(painter), &canvas);
+        painter.translate(10, 20);
+        painter.setOpacity(0.5);
+        painter.setClipRect(QRectF(0, 0, 50, 50));
+        painter.setPen(QPen(QColor(255, 0, 0), 0));  // a hairline
+        painter.setBrush(QColor(0, 0, 255, 128));
+        painter.drawRect(QRectF(5, 5, 10, 10));
+    }
+    const printdesk::VectorOpList ops = target.finish();
+    const std::vector<DrawnItem> items = drawnItems(ops);
+    // The fill first, then the stroke, each a path of its own.
+    ASSERT_EQ(items.size(), 2u);
+    const printdesk::PathOp* fill = items[0].path();
+    const printdesk::PathOp* stroke = items[1].path();
+    ASSERT_TRUE(fill && stroke);
+    EXPECT_EQ(fill->fill, std::optional<ArgbColour>(0x800000FFu));
+    EXPECT_FALSE(fill->stroke.has_value());
+    EXPECT_EQ(stroke->stroke, std::optional<ArgbColour>(0xFFFF0000u));
+    EXPECT_FALSE(stroke->fill.has_value());
+    EXPECT_EQ(stroke->strokeWidth, 1) << "a zero-width pen is one unit wide";
+    // The rectangle is closed, so its stroke joins at the first corner.
+    EXPECT_EQ(fill->path.numbers.back(), 4);
+    EXPECT_EQ(items[0].transform, QTransform::fromTranslate(10, 20));
+    ASSERT_TRUE(items[0].clip.has_value());
+    EXPECT_EQ(*items[0].clip, QRectF(10, 20, 50, 50));
+    ASSERT_TRUE(std::holds_alternative<printdesk::OpacityOp>(ops.front()));
+    EXPECT_DOUBLE_EQ(std::get<printdesk::OpacityOp>(ops.front()).opacity, 0.5);
+}
+
+TEST(RecordingCanvas, ImagesAndToolkitTextBecomeKeyedPicturesThatResolveToPng) {
+    quillmark::testing::ensureApp();
+    printdesk::VectorCanvas target;
+    RecordingCanvas canvas(target);
+    QImage source(40, 20, QImage::Format_ARGB32);
+    source.fill(QColor(0, 200, 0));
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(QRectF(100, 100, 80, 40), source, QRectF(10, 0, 20.4, 10));
+        painter.setPen(Qt::black);
+        QFont font(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.drawText(QPointF(50, 60), QStringLiteral("Plot 7"));
+        painter.drawText(QPointF(50, 90), QStringLiteral("Plot 8"));
+    }
+    ASSERT_EQ(canvas.pendingImageCrops().size(), 1u);
+    ASSERT_EQ(canvas.pendingPictures().size(), 2u);
+    EXPECT_EQ(canvas.pendingImageCrops().begin()->first, "as-img-0");
+    EXPECT_EQ(canvas.pendingPictures().count("as-par-0"), 1u);
+    EXPECT_EQ(canvas.pendingPictures().count("as-par-1"), 1u);
+    EXPECT_FALSE(canvas.imageBytes("as-img-0").has_value()) << "not resolved yet";
+
+    const RecordingPicture firstText = canvas.pendingPictures().at("as-par-0");
+    canvas.resolveImages();
+    EXPECT_TRUE(canvas.pendingImageCrops().empty());
+    EXPECT_TRUE(canvas.pendingPictures().empty());
+
+    // The image part: its source rectangle rounded to 20 x 10 pixels.
+    const std::optional<std::vector<std::uint8_t>> crop = canvas.imageBytes("as-img-0");
+    ASSERT_TRUE(crop.has_value());
+    const QImage part = decodedPng(*crop);
+    EXPECT_EQ(part.size(), QSize(20, 10));
+    EXPECT_EQ(part.pixelColor(10, 5), QColor(0, 200, 0));
+
+    // The text: a picture at three times the run's size with a margin, drawn over the run.
+    const std::optional<std::vector<std::uint8_t>> text = canvas.imageBytes("as-par-0");
+    ASSERT_TRUE(text.has_value());
+    const QImage picture = decodedPng(*text);
+    EXPECT_EQ(picture.size(), QSize(firstText.width, firstText.height));
+    EXPECT_GT(canvastest::countNear(picture, picture.rect(), QColor(Qt::black), 80), 10);
+
+    const std::vector<DrawnItem> items = drawnItems(target.finish());
+    ASSERT_EQ(items.size(), 3u);
+    ASSERT_TRUE(items[0].image() && items[1].image());
+    EXPECT_EQ(items[0].image()->key, "as-img-0");
+    EXPECT_EQ(items[0].image()->rect, (printdesk::PdVecRect{100, 100, 80, 40}));
+    EXPECT_EQ(items[1].image()->key, "as-par-0");
+    EXPECT_DOUBLE_EQ(items[1].image()->rect.x, 48);
+    EXPECT_LT(items[1].image()->rect.y, 60 - 2);
+    EXPECT_DOUBLE_EQ(items[1].image()->rect.w * 3, std::ceil(items[1].image()->rect.w * 3));
+    EXPECT_EQ(canvas.encodedImages().size(), 3u);
+}
+
+TEST(RecordingCanvas, TheOwnTextOperationWritesRealText) {
+    quillmark::testing::ensureApp();
+    printdesk::VectorCanvas target;
+    RecordingCanvas canvas(target);
+    {
+        QPainter painter(&canvas);
+        painter.scale(2, 2);
+        canvas.drawText(painter, "উত্তর", QPointF(30, 40), true, QColor(0x0F, 0x1B, 0x2D), 10);
+        canvas.drawText(painter, "", QPointF(30, 40), true, Qt::black, 10);
+        canvas.drawText(painter, "zero", QPointF(30, 40), true, Qt::black, 0);
+        canvas.drawText(painter, "Left", QPointF(1, 2), false, Qt::red, 8, 3, QColor(Qt::white),
+                        "left");
+    }
+    const std::vector<DrawnItem> items = drawnItems(target.finish());
+    ASSERT_EQ(items.size(), 2u) << "an empty text and a zero size draw nothing";
+    const printdesk::TextOp* north = items[0].text();
+    ASSERT_NE(north, nullptr);
+    EXPECT_EQ(north->text, "উত্তর");
+    EXPECT_TRUE(north->bold);
+    EXPECT_EQ(north->align, printdesk::PdTextAlign::centre);
+    EXPECT_DOUBLE_EQ(north->x, 30);
+    EXPECT_DOUBLE_EQ(north->y, 40 + 0.2375 * 10) << "the position is the line's middle";
+    EXPECT_EQ(north->colour, 0xFF0F1B2Du);
+    EXPECT_EQ(items[0].transform, QTransform::fromScale(2, 2));
+    const printdesk::TextOp* left = items[1].text();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->align, printdesk::PdTextAlign::left);
+    EXPECT_EQ(left->halo, std::optional<ArgbColour>(0xFFFFFFFFu));
+    EXPECT_EQ(left->haloWidth, 3);
+}
+
+TEST(RecordingCanvas, InvisibleTextAndShapesRecordNothing) {
+    quillmark::testing::ensureApp();
+    printdesk::VectorCanvas target;
+    RecordingCanvas canvas(target);
+    {
+        QPainter painter(&canvas);
+        painter.setPen(Qt::NoPen);
+        painter.drawText(QPointF(10, 10), QStringLiteral("invisible"));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(0, 0, 5, 5));
+        painter.drawPath(QPainterPath());
+    }
+    EXPECT_TRUE(canvas.pendingPictures().empty());
+    EXPECT_TRUE(target.finish().empty());
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
