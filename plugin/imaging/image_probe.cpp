@@ -37,6 +37,9 @@ enum : uint16_t {
 enum Kind { kPrimary = 0, kExif = 1, kGps = 2, kInterop = 3, kNext = 4, kOther = 5 };
 constexpr int kKinds = 6;
 constexpr int kMaxDepth = 8;
+// Directories walked per block. Real EXIF has a handful; without a bound, a crafted block of a
+// few hundred kilobytes whose overlapping directories point at one another is walked for hours.
+constexpr size_t kMaxDirectories = 64;
 
 int typeSize(uint16_t type) {
     static const int sizes[14] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
@@ -107,7 +110,7 @@ class ExifReader {
     }
 
     void walkIfd(uint64_t offset, int kind, int depth) {
-        if (depth > kMaxDepth) return;
+        if (depth > kMaxDepth || visited_.size() >= kMaxDirectories) return;
         visited_.push_back(offset);
         const int16_t count = int16_t(u16(offset));
         if (count <= 0) return;

@@ -85,6 +85,47 @@ TEST(ChannelProbe, BadUsageExitsWithTwo) {
     }
 }
 
+// Numbers beyond a double and nesting deeper than the codec reads are refused with a message
+// and the usage exit, not an abort.
+TEST(ChannelProbe, UnreadableJsonIsBadUsage) {
+    struct Case {
+        QStringList args;
+        std::string expected;
+    };
+    const QString deep = QString("[").repeated(257) + QString("]").repeated(257);
+    for (const Case& c : std::vector<Case>{
+             {{"--method=ping", R"(--args={"x": 1e400})"}, "--args holds a number out of range"},
+             {{"--method=ping", "--args=[-1e999]"}, "--args holds a number out of range"},
+             {{R"(--calls=[{"method": "ping", "args": {"x": 2e308}}])"},
+              "--calls holds a number out of range"},
+             {{"--method=ping", "--args=" + deep}, "nest deeper than 256 levels"},
+             {{"--method=ping", R"(--args={"$map": [[)" + QString("[").repeated(256) +
+                                    QString("]").repeated(256) + ", 1]]}"},
+              "nest deeper than 256 levels"},
+         }) {
+        const ProbeRun run = runProbe(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString() << "\n" << run.error;
+        EXPECT_NE(run.error.find(c.expected), std::string::npos) << run.error;
+        EXPECT_TRUE(run.lines.empty());
+    }
+}
+
+TEST(ChannelProbe, NestingAsDeepAsTheCodecReadsIsSent) {
+    // The arguments map is the outermost level; 255 lists inside it make 256 levels.
+    const QString lists = QString("[").repeated(255) + QString("]").repeated(255);
+    const ProbeRun run = runProbe({"--method=ping", R"(--args={"echo": )" + lists + "}"});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    ASSERT_EQ(run.lines.size(), 1u);
+    const Json* level = &run.lines[0].at("ok").at("echo");
+    int depth = 0;
+    while (level->is_array() && !level->empty()) {
+        level = &(*level)[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, 254);
+    EXPECT_EQ(*level, Json::array());
+}
+
 TEST(PluginLibrary, ExportsOnlyTheRegistrationFunction) {
     QProcess nm;
     nm.start("nm", {"-D", "--defined-only",

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "embedding/standard_codec.h"
+
 namespace quillmark::probe {
 
 using embedding::EncodableList;
@@ -46,12 +48,22 @@ std::vector<T> numberList(const Json& array, const char* what) {
     return out;
 }
 
+EncodableValue toValueAtDepth(const Json& json, int depth);
+
+// A list or map at `depth` (the outermost at 0); the codec refuses containers from this depth on.
+void checkNesting(int depth) {
+    if (depth >= embedding::kMaxCodecDepth) {
+        throw std::invalid_argument("lists and maps nest deeper than " +
+                                    std::to_string(embedding::kMaxCodecDepth) + " levels");
+    }
+}
+
 bool isSpecialKey(const std::string& key) {
     return key == "$bytes" || key == "$int32" || key == "$int64" || key == "$float64list" ||
            key == "$float32list" || key == "$map";
 }
 
-EncodableValue special(const std::string& key, const Json& body) {
+EncodableValue special(const std::string& key, const Json& body, int depth) {
     if (key == "$bytes") {
         if (!body.is_string()) throw std::invalid_argument("$bytes: base64 text expected");
         const std::string text = body.get<std::string>();
@@ -70,12 +82,14 @@ EncodableValue special(const std::string& key, const Json& body) {
     if (key == "$float32list") return EncodableValue(numberList<float>(body, "$float32list"));
     if (key == "$map") {
         if (!body.is_array()) throw std::invalid_argument("$map: array of pairs expected");
+        checkNesting(depth);
         EncodableMap map;
         for (const Json& pair : body) {
             if (!pair.is_array() || pair.size() != 2) {
                 throw std::invalid_argument("$map: [key, value] pairs expected");
             }
-            map.insert_or_assign(jsonToValue(pair[0]), jsonToValue(pair[1]));
+            map.insert_or_assign(toValueAtDepth(pair[0], depth + 1),
+                                 toValueAtDepth(pair[1], depth + 1));
         }
         return EncodableValue(std::move(map));
     }
@@ -89,9 +103,7 @@ Json arrayOf(const std::vector<T>& values) {
     return array;
 }
 
-}  // namespace
-
-EncodableValue jsonToValue(const Json& json) {
+EncodableValue toValueAtDepth(const Json& json, int depth) {
     switch (json.type()) {
         case Json::value_t::null:
             return EncodableValue();
@@ -111,23 +123,32 @@ EncodableValue jsonToValue(const Json& json) {
         case Json::value_t::string:
             return EncodableValue(json.get<std::string>());
         case Json::value_t::array: {
+            checkNesting(depth);
             EncodableList list;
-            for (const Json& item : json) list.push_back(jsonToValue(item));
+            for (const Json& item : json) list.push_back(toValueAtDepth(item, depth + 1));
             return EncodableValue(std::move(list));
         }
         case Json::value_t::object: {
             if (json.size() == 1 && isSpecialKey(json.begin().key())) {
-                return special(json.begin().key(), json.begin().value());
+                return special(json.begin().key(), json.begin().value(), depth);
             }
+            checkNesting(depth);
             EncodableMap map;
             for (auto it = json.begin(); it != json.end(); ++it) {
-                map.insert_or_assign(EncodableValue(it.key()), jsonToValue(it.value()));
+                map.insert_or_assign(EncodableValue(it.key()),
+                                     toValueAtDepth(it.value(), depth + 1));
             }
             return EncodableValue(std::move(map));
         }
         default:
             throw std::invalid_argument("unsupported JSON value");
     }
+}
+
+}  // namespace
+
+EncodableValue jsonToValue(const Json& json) {
+    return toValueAtDepth(json, 0);
 }
 
 Json valueToJson(const EncodableValue& value) {

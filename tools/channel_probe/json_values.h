@@ -7,6 +7,10 @@
 //   {"$int64": [..]}, {"$float64list": [..]}, {"$float32list": [..]}.
 // Codec to JSON is the mirror image; a map whose keys are not all strings becomes
 // {"$map": [[key, value], ...]}.
+//
+// Lists and maps may nest as deep as the codec decodes (embedding::kMaxCodecDepth levels):
+// anything deeper could not reach the plug-in, and refusing it here keeps the conversion's
+// recursion bounded.
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -17,7 +21,7 @@ namespace quillmark::probe {
 
 using Json = nlohmann::ordered_json;
 
-// Throws std::invalid_argument for a malformed special object.
+// Throws std::invalid_argument for a malformed special object or too deep a nesting.
 embedding::EncodableValue jsonToValue(const Json& json);
 Json valueToJson(const embedding::EncodableValue& value);
 

@@ -64,6 +64,11 @@ Json parseJson(const std::string& text, const std::string& flag) {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw Usage{flag + " is not valid JSON: " + e.what()};
+    } catch (const Json::out_of_range& e) {
+        // A number beyond the range of a double (1e400): the parser refuses it this way.
+        throw Usage{flag + " holds a number out of range: " + e.what()};
+    } catch (const Json::exception& e) {
+        throw Usage{flag + " cannot be read: " + e.what()};
     }
 }
 
@@ -167,6 +172,10 @@ int main(int argc, char** argv) {
         calls = parseCalls(argc, argv);
     } catch (const Usage& usage) {
         printUsage(usage.message);
+        return kExitUsage;
+    } catch (const Json::exception& e) {
+        // Any other refusal of the JSON library while reading the calls is still bad input.
+        printUsage(e.what());
         return kExitUsage;
     }
 

@@ -1,0 +1,110 @@
+// Fuzz target for the map image decoders (JPEG, PNG, WebP): opening the bytes and decoding
+// rectangles at reductions taken from the input's trailer, through a first decoder and a second
+// one sharing its level cache. A decode may fail only with the decoders' own error; whatever it
+// gives has the promised size and premultiplied pixels.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "plugin/imaging/region_image.h"
+#include "plugin/imaging/webp_image.h"
+#include "tests/fuzz/fuzz_input.h"
+
+using namespace quillmark;
+
+namespace {
+
+// Larger images are refused before decoding, here only, so that one run stays within memory and
+// time; the decoders themselves take any size.
+constexpr int64_t kMaxPixels = 4 * 1024 * 1024;
+
+int32_t reductionFrom(uint8_t selector) {
+    static const int32_t kReductions[8] = {1, 2, 3, 4, 6, 8, 16, 64};
+    return kReductions[selector % 8];
+}
+
+void checkPixels(const RgbaImage& image) {
+    QM_FUZZ_CHECK(image.width >= 1 && image.height >= 1);
+    QM_FUZZ_CHECK(image.pixels.size() == size_t(image.width) * size_t(image.height) * 4);
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+        const uint8_t a = image.pixels[i + 3];
+        QM_FUZZ_CHECK(image.pixels[i] <= a && image.pixels[i + 1] <= a && image.pixels[i + 2] <= a);
+    }
+}
+
+// Decodes a rectangle: unless it is the whole image, the output is the rectangle divided by the
+// reduction, at least one pixel each way. WebP crops start on even columns and rows, and the
+// output follows the widened crop.
+void decodePart(RegionImage& image, const fuzz::Rect& r, int32_t reduction) {
+    try {
+        const RgbaImage out = image.decodeRegion({r.left, r.top, r.right, r.bottom}, reduction);
+        checkPixels(out);
+        const bool webp = dynamic_cast<WebpImage*>(&image) != nullptr;
+        const int32_t w = r.right - (webp ? r.left & ~1 : r.left);
+        const int32_t h = r.bottom - (webp ? r.top & ~1 : r.top);
+        if (w != image.width() || h != image.height()) {
+            QM_FUZZ_CHECK(out.width == (w < reduction ? 1 : w / reduction));
+            QM_FUZZ_CHECK(out.height == (h < reduction ? 1 : h / reduction));
+        }
+    } catch (const std::runtime_error&) {
+        // A damaged image may fail to decode; the error is the decoder's answer.
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::SplitInput input = fuzz::splitInput(data, size);
+    // The decoders keep the bytes they are given: a copy of exactly the file part, shared.
+    const auto bytes =
+        std::make_shared<const std::vector<uint8_t>>(input.file.begin(), input.file.end());
+    std::unique_ptr<RegionImage> image;
+    try {
+        image = createRegionImage(bytes, nullptr);
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    QM_FUZZ_CHECK(image != nullptr);
+    const int32_t width = image->width();
+    const int32_t height = image->height();
+    QM_FUZZ_CHECK(width >= 1 && height >= 1);
+    if (int64_t(width) * height > kMaxPixels) return 0;
+
+    fuzz::ByteReader& p = input.parameters;
+    try {
+        checkPixels(image->decodeRegion({0, 0, width, height}, reductionFrom(p.u8())));
+    } catch (const std::runtime_error&) {
+    }
+    const fuzz::Rect part = fuzz::rectInside(p, width, height);
+    decodePart(*image, part, reductionFrom(p.u8()));
+    // Full resolution: the planar path of JPEG images.
+    decodePart(*image, part, 1);
+
+    // A second decoder of the same bytes shares the first one's level cache.
+    try {
+        std::unique_ptr<RegionImage> sibling = createRegionImage(bytes, image.get());
+        QM_FUZZ_CHECK(sibling->width() == width && sibling->height() == height);
+        QM_FUZZ_CHECK(sibling->levelCache() == image->levelCache());
+        decodePart(*sibling, fuzz::rectInside(p, width, height), reductionFrom(p.u8()));
+    } catch (const std::runtime_error&) {
+    }
+
+    // Requests reaching past the image or without a reduction are refused. (A rectangle of the
+    // image's own size counts as the whole image wherever it lies, so these are larger.)
+    const uint8_t flags = p.u8();
+    const PixelRect outside =
+        (flags & 1) != 0 ? PixelRect{0, 0, width + 1, height} : PixelRect{0, 0, width, height + 1};
+    for (const auto& [rect, reduction] :
+         {std::pair{outside, 1}, std::pair{PixelRect{0, 0, width, height}, 0}}) {
+        bool refused = false;
+        try {
+            image->decodeRegion(rect, reduction);
+        } catch (const std::runtime_error&) {
+            refused = true;
+        }
+        QM_FUZZ_CHECK(refused);
+    }
+    return 0;
+}
