@@ -1,8 +1,11 @@
 // The editor's start: the style file, the local bundle offered for restoring (only when the screen
-// brought nothing), bundles of other tools refused, and a project map opened with its file.
+// brought nothing) and restored through the editor's loader when it has one, bundles of other
+// tools refused, and a project map opened with its file.
 #include "shell/primer_store/measure_restore.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
@@ -22,6 +25,25 @@ const Json kProject = Json::parse(
 std::string bundleText(const Json& document, const std::string& id) {
     const auto bytes = storage::writeMeasureBundle(document, id, "দাগ ৯");
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A green PNG picture of w × h as a data URL.
+std::string pngDataUrl(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "data:image/png;base64," + bytes.toBase64().toStdString();
+}
+
+// The project with one map layer stored as a picture.
+Json projectWithMap() {
+    Json project = kProject;
+    project["mapLayersData"] =
+        Json::array({{{"name", "মৌজা"}, {"x", 5}, {"imageDataUrl", pngDataUrl(6, 4)}}});
+    return project;
 }
 
 class MeasureRestore : public PrimerFixture {
@@ -50,6 +72,63 @@ TEST_F(MeasureRestore, LocalBundleIsOfferedWithTheManifestsProjectId) {
     EXPECT_EQ(editor->document.name, "দাগ ৯");
     EXPECT_EQ(editor->document.items.size(), 1u);
     EXPECT_EQ(editor->document.projectMap.at("surveyCrs"), "BD");
+}
+
+TEST_F(MeasureRestore, WithoutALoaderTheRestoredLayersAreDecodedPictures) {
+    editor->restoreCandidate = projectWithMap();
+    auto restored = settle(primer::restoreMeasureAutosave(editor));
+    EXPECT_TRUE(restored.value());
+    EXPECT_TRUE(editor->documentOpen);
+    ASSERT_EQ(editor->mapLayers.size(), 1u);
+    EXPECT_EQ(editor->mapLayers[0].name, "মৌজা");
+    EXPECT_EQ(editor->mapLayers[0].x, 5);
+    EXPECT_EQ(editor->mapLayers[0].image.size(), QSize(6, 4));
+}
+
+TEST_F(MeasureRestore, TheLoaderPutsTheCandidateInPlaceAndAFailedLoadKeepsItOnOffer) {
+    const Json candidate = projectWithMap();
+    const std::string saved = bundleText(candidate, "aa11aa11aa11aa11aa11aa11aa11aa11");
+    writeLocalBundle(saved);
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failing load" : "load");
+        editor->restoreCandidate = candidate;
+        const std::string nameBefore = editor->document.name;
+        std::vector<Json> handed;
+        QString busyText;
+        primer::MeasureProjectMapLoader loader = [&](const Json& map) -> framework::Future<void> {
+            handed.push_back(map);
+            busyText = editor->busyText;
+            if (fails) {
+                return framework::Future<void>::failed(
+                    std::make_exception_ptr(storage::StorageFormatError("ম্যাপ খোলা যায়নি")));
+            }
+            // What the editor's own load leaves behind, in short.
+            editor->document.name = map.at("name").get<std::string>();
+            editor->documentOpen = true;
+            editor->restoreCandidate.reset();
+            return framework::readyFuture();
+        };
+        auto restored = settle(primer::restoreMeasureAutosave(editor, loader));
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_EQ(encodeJsonText(handed[0]), encodeJsonText(candidate));
+        EXPECT_EQ(busyText, "কাজ পুনরুদ্ধার হচ্ছে…");
+        EXPECT_TRUE(editor->mapLayers.empty()) << "the store decodes no picture of its own";
+        EXPECT_FALSE(editor->busy);
+        EXPECT_EQ(restored.value(), !fails);
+        if (fails) {
+            EXPECT_EQ(editor->lastError, "ম্যাপ খোলা যায়নি");
+            EXPECT_EQ(messageText(), "ম্যাপ খোলা যায়নি");
+            EXPECT_FALSE(editor->documentOpen);
+            EXPECT_EQ(editor->document.name, nameBefore);
+            EXPECT_TRUE(editor->restoreCandidate.has_value()) << "the work stays on offer";
+        } else {
+            EXPECT_FALSE(editor->lastError.has_value());
+            EXPECT_TRUE(editor->documentOpen);
+            EXPECT_EQ(editor->document.name, "দাগ ৯");
+        }
+        // The autosave on disk is never touched by the restore.
+        EXPECT_EQ(readWhole(bundlePath()), saved);
+    }
 }
 
 TEST_F(MeasureRestore, BundlesThatAreNotPrimerProjectsAreNotOffered) {

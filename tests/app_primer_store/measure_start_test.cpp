@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -74,6 +75,7 @@ class MeasureStart : public PrimerFixture {
         parts.start.openSavedProject = [this](const SavedProjectItem& item) {
             opened.push_back(item.name);
         };
+        parts.start.services.loadProjectMap = loader;
         auto* frame = primer::buildMeasureEditorFrame(editor, std::move(parts));
         // The frame fills the page, as the editor's screen does.
         auto* layout = new QVBoxLayout(anchor);
@@ -100,7 +102,28 @@ class MeasureStart : public PrimerFixture {
         return services;
     }
 
+    // A loader that records the project maps it is given and puts each in place, as the
+    // editor's own loader does (here without map sources), or fails with `loaderFailure`.
+    primer::MeasureProjectMapLoader recordingLoader() {
+        return [this](const Json& map) -> framework::Future<void> {
+            loaded.push_back(map);
+            loadBusyTexts.push_back(editor->busyText);
+            if (loaderFailure) {
+                return framework::Future<void>::failed(
+                    std::make_exception_ptr(storage::StorageFormatError(loaderFailure)));
+            }
+            Json withoutLayers = map;
+            withoutLayers.erase("mapLayersData");
+            primer::loadMeasureProjectMap(*editor, withoutLayers);
+            return framework::readyFuture();
+        };
+    }
+
     std::shared_ptr<ListedProjects> projects;
+    primer::MeasureProjectMapLoader loader;
+    std::vector<Json> loaded;
+    std::vector<QString> loadBusyTexts;
+    const char* loaderFailure = nullptr;
     std::optional<storage::PickedFile> picked;
     std::vector<std::string> pickedTypes;
     std::vector<QString> opened;
@@ -193,6 +216,23 @@ TEST_F(MeasureStart, RestoreCardLoadsTheCandidateAndGivesWayToTheWorkspace) {
     EXPECT_FALSE(editor->restoreCandidate.has_value());
     EXPECT_NE(byKey("measure-workspace"), nullptr);
     EXPECT_EQ(byKey("measure-start-panel"), nullptr);
+}
+
+TEST_F(MeasureStart, RestoreCardLoadsWithTheStartServicesLoader) {
+    Json candidate = kProject;
+    candidate["mapLayersData"] = Json::array({{{"name", "মৌজা"}, {"imageDataUrl", "data:,"}}});
+    editor->restoreCandidate = candidate;
+    loader = recordingLoader();
+    mountFrame();
+    auto* card = byKey<StartPanelRecentItem>("measure-restore-card");
+    ASSERT_NE(card, nullptr);
+    tap(card->openButton());
+    ASSERT_TRUE(pumpUntil([&] { return editor->documentOpen && !editor->busy; }));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(encodeJsonText(loaded[0]), encodeJsonText(candidate));
+    EXPECT_EQ(loadBusyTexts, std::vector<QString>{"কাজ পুনরুদ্ধার হচ্ছে…"});
+    EXPECT_TRUE(editor->mapLayers.empty()) << "the layers are the loader's to open";
+    EXPECT_FALSE(editor->restoreCandidate.has_value());
 }
 
 TEST_F(MeasureStart, BusyVeilShowsTheBusyAndDownloadTexts) {
@@ -370,6 +410,81 @@ TEST_F(MeasureStart, ProjectImportReadsQmkAndRefusesOtherFiles) {
             << c.label;
         EXPECT_EQ(editor->documentUri, c.uri) << c.label;
     }
+}
+
+TEST_F(MeasureStart, ImportedProjectGoesToTheLoaderAndAFailedLoadKeepsTheOpenWork) {
+    Json project = kProject;
+    project["mapLayersData"] = Json::array({{{"name", "শিট"}, {"imageDataUrl", "data:,"}}});
+    const auto bytes =
+        storage::writeMeasureBundle(project, "dd44dd44dd44dd44dd44dd44dd44dd44", "দাগ ১২");
+    const std::string uri = "file:///store/Quillmark/PrimerMeasure-y.qmk";
+    for (const char* failure : {"ম্যাপ খোলা যায়নি", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(failure ? "failing load" : "load");
+        openDocument("পুরনো");
+        editor->documentUri = "file:///store/Quillmark/PrimerMeasure-old.qmk";
+        editor->nameAtLastDocumentSave = "পুরনো";
+        editor->sourceFileUris = {{"mouza.png", "file:///store/Quillmark/mouza.png"}};
+        loaded.clear();
+        loadBusyTexts.clear();
+        loaderFailure = failure;
+        picked = storage::PickedFile{"PrimerMeasure-y.qmk", bytes, uri, true};
+        primer::MeasureStartServices services = pickingServices();
+        services.loadProjectMap = recordingLoader();
+        auto done = primer::importMeasureProject(editor, services);
+        // Open work is confirmed first.
+        ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+        tap(framework::findByKey<QPushButton>(dialogPage(), "new-work-open"));
+        settle(done);
+
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0].at("qmkProjectId"), "dd44dd44dd44dd44dd44dd44dd44dd44");
+        EXPECT_EQ(loaded[0].at("mapLayersData").size(), 1u);
+        EXPECT_EQ(loadBusyTexts, std::vector<QString>{"QMK প্রজেক্ট লোড হচ্ছে…"});
+        EXPECT_FALSE(editor->busy);
+        EXPECT_TRUE(editor->documentOpen);
+        if (failure) {
+            EXPECT_FALSE(done.value());
+            EXPECT_EQ(editor->lastError, QString::fromUtf8(failure));
+            EXPECT_EQ(messageText(), QString::fromUtf8(failure));
+            // The open work and its place are kept whole.
+            EXPECT_EQ(editor->document.name, "পুরনো");
+            ASSERT_EQ(editor->mapLayers.size(), 1u);
+            EXPECT_EQ(editor->mapLayers[0].name, "মৌজা");
+            EXPECT_EQ(editor->documentUri, "file:///store/Quillmark/PrimerMeasure-old.qmk");
+            EXPECT_EQ(editor->nameAtLastDocumentSave, "পুরনো");
+            EXPECT_EQ(editor->sourceFileUris.size(), 1u);
+        } else {
+            EXPECT_TRUE(done.value());
+            EXPECT_FALSE(editor->lastError.has_value());
+            EXPECT_EQ(editor->document.name, "দাগ ১২");
+            EXPECT_EQ(editor->documentUri, uri);
+            EXPECT_EQ(editor->nameAtLastDocumentSave, "দাগ ১২");
+            EXPECT_TRUE(editor->sourceFileUris.empty());
+        }
+        editor->mapLayers.clear();
+    }
+}
+
+TEST_F(MeasureStart, WithoutALoaderTheImportedLayersAreDecodedPictures) {
+    QImage picture(7, 3, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    Json project = kProject;
+    project["mapLayersData"] =
+        Json::array({{{"name", "শিট"},
+                      {"imageDataUrl", "data:image/png;base64," + png.toBase64().toStdString()}}});
+    picked = storage::PickedFile{
+        "PrimerMeasure-z.qmk",
+        storage::writeMeasureBundle(project, "ee55ee55ee55ee55ee55ee55ee55ee55", "দাগ ১২"),
+        std::string("content://z"), false};
+    auto done = settle(primer::importMeasureProject(editor, pickingServices()));
+    ASSERT_TRUE(done.value());
+    ASSERT_EQ(editor->mapLayers.size(), 1u);
+    EXPECT_EQ(editor->mapLayers[0].name, "শিট");
+    EXPECT_EQ(editor->mapLayers[0].image.size(), QSize(7, 3));
 }
 
 TEST_F(MeasureStart, SavedProjectOpensAsTheCurrentDocumentOrSaysWhyNot) {

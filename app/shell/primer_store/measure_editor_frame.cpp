@@ -70,8 +70,8 @@ QWidget* buildMeasureStartPanel(const MeasureEditorPtr& editor,
                              glyphIcon(KitGlyph::document, QColor("#1F5F3A"))),
             QStringLiteral("আগের কাজ পাওয়া গেছে"),
             QStringLiteral("যেখানে রেখেছিলেন সেখান থেকে চালিয়ে যান"), QStringLiteral("পুনরুদ্ধার"),
-            [weak] {
-                if (auto e = weak.lock()) restoreMeasureAutosave(e);
+            [weak, load = actions.services.loadProjectMap] {
+                if (auto e = weak.lock()) restoreMeasureAutosave(e, load);
             });
         framework::setKey(restore, "measure-restore-card");
         saved.leadingRows.push_back(restore);

@@ -67,6 +67,16 @@ void loadMeasureProjectMap(MeasureEditor& editor, const Json& projectMap) {
     editor.restoreCandidate.reset();
 }
 
+Future<void> loadMeasureProjectMapWith(const MeasureEditorPtr& editor,
+                                       const MeasureProjectMapLoader& loader,
+                                       const Json& projectMap) {
+    if (!editor) return readyFuture();
+    if (loader) return loader(projectMap);
+    loadMeasureProjectMap(*editor, projectMap);
+    editor->refresh();
+    return readyFuture();
+}
+
 Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor, bool restoreProject) {
     std::weak_ptr<MeasureEditor> weak = editor;
     const std::string key = editor ? editor->autosaveKey : std::string();
@@ -98,17 +108,18 @@ Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor, bool rest
         .catchError([](std::exception_ptr) {});
 }
 
-Future<bool> restoreMeasureAutosave(const MeasureEditorPtr& editor) {
+Future<bool> restoreMeasureAutosave(const MeasureEditorPtr& editor,
+                                    MeasureProjectMapLoader loadProjectMap) {
     if (!editor || !editor->restoreCandidate) return readyFuture(false);
     std::weak_ptr<MeasureEditor> weak = editor;
-    return runMeasureSaveTask(editor, "কাজ পুনরুদ্ধার হচ্ছে…", [weak]() -> Future<void> {
-        auto e = weak.lock();
-        if (!e || !e->restoreCandidate) return readyFuture();
-        const Json candidate = *e->restoreCandidate;
-        loadMeasureProjectMap(*e, candidate);
-        e->refresh();
-        return readyFuture();
-    });
+    return runMeasureSaveTask(editor, "কাজ পুনরুদ্ধার হচ্ছে…",
+                              [weak, load = std::move(loadProjectMap)]() -> Future<void> {
+                                  auto e = weak.lock();
+                                  if (!e || !e->restoreCandidate) return readyFuture();
+                                  // A copy: a successful load drops the candidate.
+                                  const Json candidate = *e->restoreCandidate;
+                                  return loadMeasureProjectMapWith(e, load, candidate);
+                              });
 }
 
 std::string nameWithoutExtension(const std::string& fileName) {

@@ -34,13 +34,29 @@ framework::Future<nlohmann::ordered_json> readMeasureAutosaveBundle(
 // "mapLayersData"; the document is open and the restore candidate gone.
 void loadMeasureProjectMap(MeasureEditor& editor, const nlohmann::ordered_json& projectMap);
 
+// Puts a project map in place in the editor the way the editor itself does it, every map layer
+// reopened from its saved source (this library cannot open map sources itself). Completes once the
+// project is in place, or at once when the editor went away meanwhile; fails with the message the
+// user should read, before anything in the editor changed and with every source it opened closed
+// again.
+using MeasureProjectMapLoader =
+    std::function<framework::Future<void>(const nlohmann::ordered_json& projectMap)>;
+
+// Loads `projectMap` with `loader`; without one, with loadMeasureProjectMap (the layers' pictures
+// decoded from their data URLs) and a refresh.
+framework::Future<void> loadMeasureProjectMapWith(const MeasureEditorPtr& editor,
+                                                  const MeasureProjectMapLoader& loader,
+                                                  const nlohmann::ordered_json& projectMap);
+
 // The style file, then (with `restoreProject`) the local bundle as the restore candidate while no
 // document is open. Never fails: a step that fails ends the restore.
 framework::Future<void> restoreMeasureEditorState(const MeasureEditorPtr& editor,
                                                   bool restoreProject);
 
-// Loads the restore candidate behind "কাজ পুনরুদ্ধার হচ্ছে…". True when it was loaded.
-framework::Future<bool> restoreMeasureAutosave(const MeasureEditorPtr& editor);
+// Loads the restore candidate behind "কাজ পুনরুদ্ধার হচ্ছে…" with `loadProjectMap` (see
+// loadMeasureProjectMapWith). True when it was loaded; a failed load keeps the candidate on offer.
+framework::Future<bool> restoreMeasureAutosave(const MeasureEditorPtr& editor,
+                                               MeasureProjectMapLoader loadProjectMap = {});
 
 // What the editor's screen was opened with.
 struct MeasureOpenArguments {

@@ -138,20 +138,25 @@ Future<bool> importMeasureProject(const MeasureEditorPtr& editor,
                 } else {
                     throw storage::StorageFormatError(kNotAProjectFile);
                 }
-                return map.then([weak, file, ext, loaded](const Json& projectMap) {
+                return map.then([weak, file, ext, loaded,
+                                 load = services.loadProjectMap](const Json& projectMap) {
                     auto e = weak.lock();
-                    if (!shown(e)) return;
-                    loadMeasureProjectMap(*e, projectMap);
-                    e->sourceFileUris.clear();
-                    if (ext == "qmk" && file.uri && file.writable.value_or(false)) {
-                        // Later saves replace the file it came from.
-                        e->documentUri = *file.uri;
-                        e->nameAtLastDocumentSave = e->document.name;
-                    } else {
-                        e->documentUri.reset();
-                        e->nameAtLastDocumentSave.reset();
-                    }
-                    *loaded = true;
+                    if (!shown(e)) return readyFuture();
+                    return loadMeasureProjectMapWith(e, load, projectMap)
+                        .then([weak, file, ext, loaded] {
+                            auto e = weak.lock();
+                            if (!shown(e)) return;
+                            e->sourceFileUris.clear();
+                            if (ext == "qmk" && file.uri && file.writable.value_or(false)) {
+                                // Later saves replace the file it came from.
+                                e->documentUri = *file.uri;
+                                e->nameAtLastDocumentSave = e->document.name;
+                            } else {
+                                e->documentUri.reset();
+                                e->nameAtLastDocumentSave.reset();
+                            }
+                            *loaded = true;
+                        });
                 });
             };
             return runMeasureSaveTask(e, QString::fromUtf8(kProjectImportBusy), task)

@@ -13,6 +13,7 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "shell/primer_store/measure_restore.h"
 #include "shell/primer_store/measure_saving.h"
 #include "shell/storage/file_picking.h"
 
@@ -53,6 +54,9 @@ struct MeasureStartServices {
         convertLegacy;
     // Reads a stored document by its URI (readPickedFile when empty).
     std::function<framework::Future<storage::PickedFile>(const std::string& uri)> readFile;
+    // Puts an imported or restored project map in place with its map layers reopened as the
+    // editor's map sources (loadMeasureProjectMap, the layers as decoded pictures, when empty).
+    MeasureProjectMapLoader loadProjectMap;
 };
 
 inline constexpr const char* kOpeningProjectBusy = "প্রজেক্ট খোলা হচ্ছে…";
@@ -70,8 +74,8 @@ framework::Future<bool> startNewDxfDrawing(const MeasureEditorPtr& editor,
                                            const MeasureStartServices& services = {});
 
 // The project import: confirm over open work, pick a ".qmk", ".qme" or ".zip" file, read it
-// behind "QMK প্রজেক্ট লোড হচ্ছে…" and load it. A writable ".qmk" becomes the current file.
-// Answers true when a project was loaded.
+// behind "QMK প্রজেক্ট লোড হচ্ছে…" and load it (`loadProjectMap`). A writable ".qmk" becomes the
+// current file. Answers true when a project was loaded; a failed load leaves the editor as it was.
 framework::Future<bool> importMeasureProject(const MeasureEditorPtr& editor,
                                              const MeasureStartServices& services = {});
 

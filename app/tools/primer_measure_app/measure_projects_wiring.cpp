@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "shell/storage/storage_errors.h"
 #include "tools/primer_measure/let_run.h"
 #include "tools/primer_measure/measure_editor_state.h"
 #include "tools/primer_measure_app/measure_editor_wiring.h"
@@ -35,6 +36,26 @@ MeasureProjectListServices projectListServices(MeasureEditorWiring& wiring) {
 }
 
 }  // namespace
+
+MeasureProjectMapLoader measureProjectMapLoader(MeasureEditorWiring& wiring) {
+    std::weak_ptr<MeasureMapSession> maps = wiring.maps;
+    return [maps](const nlohmann::ordered_json& projectMap) -> framework::Future<void> {
+        const MeasureMapSessionPtr session = maps.lock();
+        // The editor's map side ends with its screen: there is nothing left to load into.
+        if (!session) return framework::readyFuture();
+        // The busy runner shows the message of a format failure only; the map source's own
+        // error is the one the user should read.
+        return loadMapLayers(session, projectMap).catchError([](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const storage::StorageFormatError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw storage::StorageFormatError(e.what());
+            }
+        });
+    };
+}
 
 MeasureSurveyImportServices measureSurveyImportServices(MeasureEditorWiring& wiring) {
     MeasureSurveyImportServices services;
@@ -68,6 +89,10 @@ void wireMeasureProjects(MeasureEditorWiring& wiring, MeasureEditorScreenParts& 
             letRun(importMeasureSurveyPoints(s, measureSurveyImportServices(*live)));
         }
     });
+    // The start panel's restore card and project import reopen the project's maps natively.
+    if (!parts.start.services.loadProjectMap) {
+        parts.start.services.loadProjectMap = measureProjectMapLoader(wiring);
+    }
     if (!parts.start.importSurvey) {
         parts.start.importSurvey = [alive, w] {
             if (MeasureEditorWiring* live = running(alive, w)) {

@@ -1,16 +1,22 @@
 #pragma once
 // The advanced editor's saved projects and survey import as its workspace menu, ribbon and start
 // panel reach them: "projects" opens the project list page (a chosen project opens with its map
-// layers reopened as native map sources), "surveyImport" and the start panel's
+// layers reopened as native map sources), the start panel's restore card and project import
+// reopen the layers of the project they load the same way, "surveyImport" and the start panel's
 // survey card import a point file (releasing the editor's live map sources), and "surveyDxf"
 // writes the drawing with its points as DXF.
 
+#include "shell/primer_store/measure_restore.h"
 #include "tools/primer_measure_projects/measure_survey_import.h"
 #include "tools/primer_measure_screen/measure_editor_parts.h"
 
 namespace quillmark::primer {
 
 class MeasureEditorWiring;
+
+// Loads a project map into the editor wired by `wiring` with every map layer reopened as a native
+// map source (loadMapLayers); a failure carries the message the busy runner shows.
+MeasureProjectMapLoader measureProjectMapLoader(MeasureEditorWiring& wiring);
 
 // The survey import's services for an editor wired by `wiring`.
 MeasureSurveyImportServices measureSurveyImportServices(MeasureEditorWiring& wiring);
