@@ -73,12 +73,24 @@ class MapSpliceFixture : public KitFixture {
         };
     }
     void TearDown() override {
-        if (screen) {
-            delete screen;
-            screen = nullptr;
-        }
+        closeScreen();
         KitFixture::TearDown();
         storage::forgetAppDataFolder();
+    }
+
+    // Closes the screen and waits for the autosave its closing queued: those writes go on after
+    // the screen is gone, and must neither outlive the temporary home they write into nor run
+    // into the next screen's work.
+    void closeScreen() {
+        if (!screen) return;
+        screen->unmount();
+        const framework::Future<void> closing = screen->spliceState()->saveChain();
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        EXPECT_TRUE(pumpUntil([&] { return closing.isCompleted(); }))
+            << "the closing autosave did not finish";
+        pumpTurns();
     }
 
     std::string appData() const { return home.path() + "/app"; }

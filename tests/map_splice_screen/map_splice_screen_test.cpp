@@ -261,6 +261,23 @@ TEST_F(MapSpliceScreenTest, TearDownSavesWithForceStopsTheTimerAndClosesEverySou
     EXPECT_EQ(written.at("maps").size(), 2u);
 }
 
+// The closing save is written after the screen has gone; the save chain is what tells when it
+// is over (the tests' tear-down waits on it before their temporary home goes).
+TEST_F(MapSpliceScreenTest, TheSaveChainEndsOnlyOnceTheClosingSaveIsWritten) {
+    MapSpliceState& s = openStarted();
+    load(1, "one.png", 1);
+    screen->unmount();
+    const framework::Future<void> closing = s.saveChain();
+    EXPECT_FALSE(closing.isCompleted());
+    EXPECT_FALSE(fs::exists(autosaveFile()));
+    delete screen;
+    screen = nullptr;
+    state = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return closing.isCompleted(); }));
+    EXPECT_TRUE(fs::exists(autosaveFile()));
+    EXPECT_TRUE(fs::exists(autosaveFolder() + "/sources/map1.png"));
+}
+
 TEST_F(MapSpliceScreenTest, AnUntouchedProjectIsNeverWritten) {
     openStarted();
     delete screen;

@@ -220,9 +220,7 @@ TEST_F(MapSpliceAddingTest, APdfOfSeveralPagesAsksWhichPages) {
         EXPECT_EQ(opens.front(), std::make_pair(7, 1));
         EXPECT_EQ(opens.size(), c.pages.back() == 1 ? 1u : (c.pages.size() == 1 ? 2u : 5u));
         EXPECT_EQ(s.undoStack().size(), 1u);
-        delete screen;
-        screen = nullptr;
-        pumpTurns();
+        closeScreen();
     }
 }
 

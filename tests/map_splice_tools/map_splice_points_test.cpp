@@ -190,9 +190,7 @@ TEST_F(MapSplicePointsTest, TheRailAsksWhichSideMoves) {
               QString::fromUtf8("আগে “জয়েন্ট করুন” থেকে পয়েন্ট বসান।"));
     press("sheet-message-ok");
     EXPECT_EQ(s.tool(), SplTool::move);
-    delete screen;
-    screen = nullptr;
-    pumpTurns();
+    closeScreen();
 
     joinTwoSheets();
     // The joined sheet is selected after its joint: only the side is asked.
