@@ -107,6 +107,8 @@ TEST(MapSpliceOverlapPreview, NeighbouringSheetsOverlapInTheirCommonRectangle) {
 }
 
 TEST(MapSpliceOverlapPreview, TheCanvasFillsTheOverlapRedOnlyWhenSwitchedOn) {
+    // It draws text, which needs the application object whatever order the tests run in.
+    testing::ensureApp();
     SpliceProject project = threeSheets();
     project.maps.pop_back();
     project.zoom = 1;
