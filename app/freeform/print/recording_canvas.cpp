@@ -13,6 +13,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "tools/print_desk_render/path_recording_engine.h"
+
 namespace quillmark::freeform {
 
 namespace {
@@ -103,70 +105,9 @@ int roundedSide(double extent) {
 // Hands every drawing call of the painter to the canvas. Primitives arrive in the painter's own
 // units (the engine transforms them itself), so each one is recorded with the painter's
 // transform in its group and keeps its geometry exactly.
-class RecordingPaintEngine : public QPaintEngine {
+class RecordingPaintEngine : public printdesk::PathRecordingEngine {
   public:
-    explicit RecordingPaintEngine(RecordingCanvas& canvas)
-        : QPaintEngine(AllFeatures), canvas_(canvas) {}
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return User; }
-    void updateState(const QPaintEngineState&) override {}
-
-    void drawPath(const QPainterPath& path) override { recordPath(path, true); }
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-        if (count <= 0) return;
-        QPainterPath path;
-        path.setFillRule(mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
-        path.moveTo(points[0]);
-        for (int i = 1; i < count; ++i) path.lineTo(points[i]);
-        if (mode != PolylineMode) path.closeSubpath();
-        recordPath(path, mode != PolylineMode);
-    }
-    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
-        std::vector<QPointF> converted(points, points + std::max(count, 0));
-        drawPolygon(converted.data(), count, mode);
-    }
-    void drawRects(const QRectF* rects, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) path.addRect(rects[i]);
-        recordPath(path, true);
-    }
-    void drawRects(const QRect* rects, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) path.addRect(QRectF(rects[i]));
-        recordPath(path, true);
-    }
-    void drawLines(const QLineF* lines, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) {
-            path.moveTo(lines[i].p1());
-            path.lineTo(lines[i].p2());
-        }
-        recordPath(path, false);
-    }
-    void drawLines(const QLine* lines, int count) override {
-        std::vector<QLineF> converted(lines, lines + std::max(count, 0));
-        drawLines(converted.data(), count);
-    }
-    void drawEllipse(const QRectF& rect) override {
-        QPainterPath path;
-        path.addEllipse(rect);
-        recordPath(path, true);
-    }
-    void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
-    void drawPoints(const QPointF* points, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) {
-            path.moveTo(points[i]);
-            path.lineTo(points[i]);
-        }
-        recordPath(path, false, true);
-    }
-    void drawPoints(const QPoint* points, int count) override {
-        std::vector<QPointF> converted(points, points + std::max(count, 0));
-        drawPoints(converted.data(), count);
-    }
+    explicit RecordingPaintEngine(RecordingCanvas& canvas) : canvas_(canvas) {}
 
     // Toolkit text is kept as a picture of the run at three times its size with a margin of 2
     // units, as laid-out paragraphs are; only the canvas's own text operation writes real text.
@@ -224,7 +165,7 @@ class RecordingPaintEngine : public QPaintEngine {
     }
 
   private:
-    void recordPath(const QPainterPath& path, bool fillable, bool points = false) {
+    void recordPath(const QPainterPath& path, bool fillable, bool points) override {
         if (path.isEmpty()) return;
         const QPainter& painter = *this->painter();
         const std::optional<QColor> fill = fillable ? brushColour(painter.brush()) : std::nullopt;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "tools/print_desk/pd_data_url.h"
+#include "tools/print_desk_render/path_recording_engine.h"
 
 namespace quillmark::printdesk {
 
@@ -173,72 +174,9 @@ QString pngDataUrl(const QImage& image) {
 // Appends what a painter draws to a display list in the painter's own units: every drawing
 // call becomes a group with its opacity, its clip (in the device's units) and its transform
 // around the op itself, so that strokes, texts and pictures keep their own geometry.
-class RecordingEngine : public QPaintEngine {
+class RecordingEngine : public PathRecordingEngine {
   public:
-    explicit RecordingEngine(VectorCanvas& canvas) : QPaintEngine(AllFeatures), canvas_(canvas) {}
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return User; }
-    void updateState(const QPaintEngineState&) override {}
-
-    void drawPath(const QPainterPath& path) override { emitPath(path, true); }
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-        if (count <= 0) return;
-        QPainterPath path;
-        path.setFillRule(mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
-        path.moveTo(points[0]);
-        for (int i = 1; i < count; ++i) path.lineTo(points[i]);
-        if (mode != PolylineMode) path.closeSubpath();
-        emitPath(path, mode != PolylineMode);
-    }
-    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
-        QList<QPointF> converted;
-        for (int i = 0; i < count; ++i) converted.append(QPointF(points[i]));
-        drawPolygon(converted.constData(), count, mode);
-    }
-    void drawRects(const QRectF* rects, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) path.addRect(rects[i]);
-        emitPath(path, true);
-    }
-    void drawRects(const QRect* rects, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) path.addRect(QRectF(rects[i]));
-        emitPath(path, true);
-    }
-    void drawLines(const QLineF* lines, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) {
-            path.moveTo(lines[i].p1());
-            path.lineTo(lines[i].p2());
-        }
-        emitPath(path, false);
-    }
-    void drawLines(const QLine* lines, int count) override {
-        QList<QLineF> converted;
-        for (int i = 0; i < count; ++i) converted.append(QLineF(lines[i]));
-        drawLines(converted.constData(), count);
-    }
-    void drawEllipse(const QRectF& rect) override {
-        QPainterPath path;
-        path.addEllipse(rect);
-        emitPath(path, true);
-    }
-    void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
-    void drawPoints(const QPointF* points, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) {
-            path.moveTo(points[i]);
-            path.lineTo(points[i]);
-        }
-        emitPath(path, false);
-    }
-    void drawPoints(const QPoint* points, int count) override {
-        QList<QPointF> converted;
-        for (int i = 0; i < count; ++i) converted.append(QPointF(points[i]));
-        drawPoints(converted.constData(), count);
-    }
+    explicit RecordingEngine(VectorCanvas& canvas) : canvas_(canvas) {}
 
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         const QString text = item.text();
@@ -299,7 +237,7 @@ class RecordingEngine : public QPaintEngine {
         if (!t.isIdentity()) canvas_.transform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
     }
 
-    void emitPath(const QPainterPath& path, bool fillable) {
+    void recordPath(const QPainterPath& path, bool fillable, bool) override {
         if (path.isEmpty()) return;
         QPainter* p = painter();
         const std::optional<ArgbColour> fill = fillable ? brushColour(p->brush()) : std::nullopt;

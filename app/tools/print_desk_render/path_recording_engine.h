@@ -1,0 +1,86 @@
+#pragma once
+// A paint engine that turns every geometric drawing call of a painter (paths, polygons,
+// rectangles, lines, ellipses, points) into one painter path in the painter's own units, for
+// engines that record drawings as vectors. Texts and pictures stay the deriving engine's own.
+
+#include <QLineF>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <algorithm>
+#include <vector>
+
+namespace quillmark::printdesk {
+
+class PathRecordingEngine : public QPaintEngine {
+  public:
+    PathRecordingEngine() : QPaintEngine(AllFeatures) {}
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState&) override {}
+
+    void drawPath(const QPainterPath& path) override { recordPath(path, true, false); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (count <= 0) return;
+        QPainterPath path;
+        path.setFillRule(mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+        path.moveTo(points[0]);
+        for (int i = 1; i < count; ++i) path.lineTo(points[i]);
+        if (mode != PolylineMode) path.closeSubpath();
+        recordPath(path, mode != PolylineMode, false);
+    }
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
+        std::vector<QPointF> converted(points, points + std::max(count, 0));
+        drawPolygon(converted.data(), count, mode);
+    }
+    void drawRects(const QRectF* rects, int count) override {
+        QPainterPath path;
+        for (int i = 0; i < count; ++i) path.addRect(rects[i]);
+        recordPath(path, true, false);
+    }
+    void drawRects(const QRect* rects, int count) override {
+        QPainterPath path;
+        for (int i = 0; i < count; ++i) path.addRect(QRectF(rects[i]));
+        recordPath(path, true, false);
+    }
+    void drawLines(const QLineF* lines, int count) override {
+        QPainterPath path;
+        for (int i = 0; i < count; ++i) {
+            path.moveTo(lines[i].p1());
+            path.lineTo(lines[i].p2());
+        }
+        recordPath(path, false, false);
+    }
+    void drawLines(const QLine* lines, int count) override {
+        std::vector<QLineF> converted(lines, lines + std::max(count, 0));
+        drawLines(converted.data(), count);
+    }
+    void drawEllipse(const QRectF& rect) override {
+        QPainterPath path;
+        path.addEllipse(rect);
+        recordPath(path, true, false);
+    }
+    void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
+    void drawPoints(const QPointF* points, int count) override {
+        QPainterPath path;
+        for (int i = 0; i < count; ++i) {
+            path.moveTo(points[i]);
+            path.lineTo(points[i]);
+        }
+        recordPath(path, false, true);
+    }
+    void drawPoints(const QPoint* points, int count) override {
+        std::vector<QPointF> converted(points, points + std::max(count, 0));
+        drawPoints(converted.data(), count);
+    }
+
+  protected:
+    // One drawing call as a path: `closed` when it is an area (filled and stroked), `points`
+    // when it is a set of points (zero-length segments that only a stroke's cap shows).
+    virtual void recordPath(const QPainterPath& path, bool closed, bool points) = 0;
+};
+
+}  // namespace quillmark::printdesk
