@@ -6,24 +6,11 @@
 #include <algorithm>
 
 #include "freeform/canvas/canvas_tool_overlay.h"
+#include "freeform/canvas/painter_state_guard.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
-namespace {
-
-// Saves the painter's state and puts it back when leaving the scope, also by an exception.
-class PainterStateGuard {
-  public:
-    explicit PainterStateGuard(QPainter& painter) : painter_(painter) { painter_.save(); }
-    ~PainterStateGuard() { painter_.restore(); }
-    PainterStateGuard(const PainterStateGuard&) = delete;
-    PainterStateGuard& operator=(const PainterStateGuard&) = delete;
-
-  private:
-    QPainter& painter_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 void paintFreeformCanvas(const FreeformWorkspace& workspace, QPainter& painter,
                          const ViewTransform& view, bool leaveOutTopLayers, ViewportSize size) {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "freeform/canvas/freeform_canvas_painter.h"
+#include "freeform/canvas/painter_state_guard.h"
 #include "freeform/document/project_document.h"
 #include "freeform/print/recording_canvas.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -27,17 +28,6 @@ constexpr double kFitMarginX = 120;
 constexpr double kFitMarginY = 160;
 constexpr double kMinFitSide = 1e-6;
 constexpr double kMinFitZoom = 1e-4;
-
-class PainterStateGuard {
-  public:
-    explicit PainterStateGuard(QPainter& painter) : painter_(painter) { painter_.save(); }
-    ~PainterStateGuard() { painter_.restore(); }
-    PainterStateGuard(const PainterStateGuard&) = delete;
-    PainterStateGuard& operator=(const PainterStateGuard&) = delete;
-
-  private:
-    QPainter& painter_;
-};
 
 QFont printFont(double size, int weight) {
     QFont font(QString::fromLatin1(kPrintFontFamily));
