@@ -57,8 +57,26 @@ class RescalerFixture : public KitFixture {
         };
     }
     void TearDown() override {
+        closeScreen();
         KitFixture::TearDown();
         storage::forgetAppDataFolder();
+    }
+
+    // Closes the screen and waits for the autosave its closing queued: those writes go on after
+    // the screen is gone, and must neither outlive the temporary home they write into nor run
+    // into the next screen's work.
+    void closeScreen() {
+        if (!screen) return;
+        screen->unmount();
+        const std::shared_ptr<mapfolders::SheetToolAutosave> autosave = state->autosave();
+        const framework::Future<void> closing =
+            autosave ? autosave->pending() : framework::readyFuture();
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        EXPECT_TRUE(pumpUntil([&] { return closing.isCompleted(); }))
+            << "the closing autosave did not finish";
+        pumpTurns();
     }
 
     std::string appData() const { return home.path() + "/app"; }
