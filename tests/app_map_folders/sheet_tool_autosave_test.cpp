@@ -150,6 +150,25 @@ TEST_F(SheetToolAutosaveTest, ClosingSavesTheLatestEditAtOnceEvenWhileBusy) {
     EXPECT_EQ(readWhole(folder() + "/project.json"), "after");
 }
 
+TEST_F(SheetToolAutosaveTest, AScreenOpenedAgainWaitsForTheClosingSaveOfTheOneBefore) {
+    auto first = opened();
+    addSheet(1, "PNG-1");
+    addSheet(2, "PNG-2");
+    // The tab closes and the tool is opened again at once, while the closing save still writes.
+    const framework::Future<void> closing = first->close();
+    auto second = SheetToolAutosave::create(
+        workfolders::kMapSpliceFolder,
+        [](ToolWorkFolder& f, const SheetToolProject& p) { return writeSpliceAutosave(f, p); },
+        screen());
+    const framework::Future<void> opening = second->open();
+    settle(opening);
+    EXPECT_TRUE(closing.isCompleted());
+    // The new screen offers the work the closing save wrote.
+    ASSERT_TRUE(second->restoreOffer());
+    EXPECT_EQ(second->restoreOffer()->mapCount, 2);
+    EXPECT_EQ(readWhole(folder() + "/sources/map2.png"), "PNG-2");
+}
+
 TEST_F(SheetToolAutosaveTest, ClosingAnUnchangedProjectWritesNothing) {
     auto autosave = opened();
     addSheet(1, "PNG-1");

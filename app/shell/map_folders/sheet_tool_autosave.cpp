@@ -1,6 +1,9 @@
 #include "shell/map_folders/sheet_tool_autosave.h"
 
 #include <chrono>
+#include <exception>
+#include <map>
+#include <string>
 #include <utility>
 
 #include "shell/common/json_text.h"
@@ -10,7 +13,22 @@ namespace quillmark::mapfolders {
 
 namespace {
 constexpr std::chrono::milliseconds kSavePeriod{2000};
+
+// The closing save of the last screen of each tool, by folder name. A screen opened again while
+// the one before is still writing its closing save reads its restore offer and starts saving
+// only after that save: two saves into one folder never interleave, and the closing one's
+// clean-up of the sheet files cannot remove files the new screen has just written.
+std::map<std::string, framework::Future<void>>& closingSaves() {
+    static std::map<std::string, framework::Future<void>> saves;
+    return saves;
 }
+
+framework::Future<void> closingSaveOf(const std::string& folderName) {
+    const auto found = closingSaves().find(folderName);
+    if (found == closingSaves().end()) return framework::readyFuture();
+    return found->second.catchError([](std::exception_ptr) {});
+}
+}  // namespace
 
 std::shared_ptr<SheetToolAutosave> SheetToolAutosave::create(std::string folderName, Writer writer,
                                                              Screen screen) {
@@ -33,7 +51,8 @@ framework::Future<void> SheetToolAutosave::pending() const {
 
 framework::Future<void> SheetToolAutosave::open() {
     std::weak_ptr<SheetToolAutosave> weak = weak_from_this();
-    return storage::appDataFolder()
+    return closingSaveOf(folderName_)
+        .then([] { return storage::appDataFolder(); })
         .then([weak](const std::string& appData) -> framework::Future<void> {
             auto self = weak.lock();
             if (!self) return framework::readyFuture();
@@ -98,7 +117,9 @@ framework::Future<void> SheetToolAutosave::close() {
     // that the timer stops and nothing writes any more.
     autosave(true);
     closed_ = true;
-    return chain_->stop();
+    framework::Future<void> closing = chain_->stop();
+    closingSaves()[folderName_] = closing;
+    return closing;
 }
 
 framework::Future<void> SheetToolAutosave::refreshRestoreOffer() {
