@@ -1,7 +1,6 @@
 #pragma once
 // Binders of the channels whose handlers live in their own areas, in the order in which the
-// plug-in runs them. A binder that is not part of this build binds nothing: its channel is still
-// declared, so its methods answer not-implemented.
+// plug-in runs them. A declared method that no binder binds answers not-implemented.
 
 namespace quillmark {
 

@@ -1,6 +1,8 @@
 // Orientation and scan resolution read straight from the file bytes: the EXIF block of a JPEG
 // (APP1), PNG (eXIf) or WebP (EXIF chunk), and a PNG's pHYs chunk when EXIF gives no usable
 // resolution. Every read is bounds-checked; damaged data contributes nothing.
+#include <zlib.h>
+
 #include <cstring>
 #include <map>
 #include <vector>
@@ -219,21 +221,6 @@ uint32_t le32(const uint8_t* p) {
     return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
 }
 
-uint32_t crc32Of(const uint8_t* data, size_t length) {
-    static const std::vector<uint32_t> table = [] {
-        std::vector<uint32_t> t(256);
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
 // An EXIF payload that may carry the "Exif\0\0" prefix of a JPEG APP1 segment.
 void readPrefixedBlock(ExifReader& reader, const uint8_t* data, size_t length) {
     if (length > 5 && std::memcmp(data, "Exif\0\0", 6) == 0) {
@@ -271,7 +258,7 @@ void readPngExif(ExifReader& reader, const uint8_t* bytes, size_t length) {
         if (std::memcmp(type, "eXIf", 4) == 0) {
             if (chunkLength + 12 > length - pos) return;
             const uint32_t stored = be32(bytes + pos + 8 + chunkLength);
-            if (crc32Of(type, size_t(chunkLength) + 4) != stored) return;
+            if (::crc32(0, type, static_cast<uInt>(chunkLength + 4)) != stored) return;
             readPrefixedBlock(reader, bytes + pos + 8, size_t(chunkLength));
             return;
         }

@@ -20,6 +20,7 @@
 #include "plugin/core/channel_arguments.h"
 #include "plugin/files/file_paths.h"
 #include "plugin/files/file_primitives.h"
+#include "plugin/files/file_writing.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/map_tile_rendering.h"
 #include "plugin/imaging/tiff_io.h"
@@ -35,8 +36,6 @@ namespace {
 
 constexpr const char* kTempFolderUnavailable = "temporary folder unavailable";
 constexpr const char* kCannotWriteMapSource = "Cannot write map source";
-// Largest single write of a temporary file.
-constexpr size_t kTempWriteChunk = 1073741824;
 constexpr int32_t kDefaultPreviewMax = 2048;
 constexpr int32_t kMinPreviewMax = 512;
 constexpr int32_t kMaxPreviewMax = 4096;
@@ -200,20 +199,9 @@ void writeNewTempFile(const std::u16string& path, const std::vector<uint8_t>& by
         openFileRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
     // A file already there is not ours to delete.
     if (fd < 0) throw std::runtime_error(kCannotWriteMapSource);
-    size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const size_t piece = std::min(kTempWriteChunk, bytes.size() - written);
-        const ssize_t result = ::write(fd, bytes.data() + written, piece);
-        if (result < 0 && errno == EINTR) continue;
-        if (result <= 0) {
-            ok = false;
-        } else {
-            written += static_cast<size_t>(result);
-        }
-    }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
+    FileDescriptor file(fd);
+    const bool written = writeAllBytes(fd, bytes.data(), bytes.size());
+    if (!file.close() || !written) {
         deleteFileIfExists(path);
         throw std::runtime_error(kCannotWriteMapSource);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/desktop/project_documents.h"
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/files/file_paths.h"
 #include "plugin/files/file_primitives.h"
@@ -36,16 +37,6 @@ bool isWideSpace(char16_t c) {
         return true;
     }
     return c >= 0x2000 && c <= 0x200A;
-}
-
-bool endsWithIgnoringCase(const std::u16string& text, const std::u16string& suffix) {
-    if (text.size() < suffix.size()) return false;
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        char16_t c = text[text.size() - suffix.size() + i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
 }
 
 // Deletes the path when the call ends, however it ends.

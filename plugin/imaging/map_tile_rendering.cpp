@@ -14,6 +14,7 @@
 #include "plugin/core/executor_pool.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/tiff_io.h"
+#include "plugin/imaging/wic_pixel_formats.h"
 #include "plugin/pdf/pdf_document.h"
 
 namespace quillmark {
@@ -42,16 +43,12 @@ RgbaImage premultipliedFromWords(const std::vector<uint32_t>& words, int32_t wid
     uint8_t* out = image.pixels.data();
     for (size_t i = 0; i < count; ++i, out += 4) {
         const uint32_t word = words[i];
-        const uint32_t alpha = word >> 24;
-        const auto premultiply = [alpha](uint32_t colour) {
-            const uint32_t t = colour * alpha + 128;
-            return static_cast<uint8_t>((t + (t >> 8)) >> 8);
-        };
-        out[0] = premultiply((word >> 16) & 0xFF);
-        out[1] = premultiply((word >> 8) & 0xFF);
-        out[2] = premultiply(word & 0xFF);
-        out[3] = static_cast<uint8_t>(alpha);
+        out[0] = static_cast<uint8_t>((word >> 16) & 0xFF);
+        out[1] = static_cast<uint8_t>((word >> 8) & 0xFF);
+        out[2] = static_cast<uint8_t>(word & 0xFF);
+        out[3] = static_cast<uint8_t>(word >> 24);
     }
+    premultiplyRgba(image.pixels.data(), count);
     return image;
 }
 

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <iterator>
 #include <mutex>
 #include <stdexcept>
 
@@ -12,12 +11,6 @@
 namespace quillmark {
 
 namespace {
-
-const char* const kEntryNames[] = {
-#define QM_PDF_ENGINE_NAME(name) #name,
-    QM_PDF_ENGINE_ENTRIES(QM_PDF_ENGINE_NAME)
-#undef QM_PDF_ENGINE_NAME
-};
 
 // The engine never falls back on fonts installed on this computer: pages render with their
 // embedded fonts and the engine's standard fonts, the same on every machine.
@@ -76,14 +69,6 @@ std::string& folderOverride() {
 std::mutex& engineMutex() {
     static std::mutex mutex;
     return mutex;
-}
-
-const char* const* pdfEngineEntryNames() {
-    return kEntryNames;
-}
-
-int pdfEngineEntryCount() {
-    return static_cast<int>(std::size(kEntryNames));
 }
 
 void setPdfEngineFolderForTesting(const std::string& folder) {

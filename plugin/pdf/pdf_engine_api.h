@@ -40,10 +40,6 @@ struct PdfEngineApi {
 #undef QM_PDF_ENGINE_FIELD
 };
 
-// Names of the entry points in resolution order, and their number.
-const char* const* pdfEngineEntryNames();
-int pdfEngineEntryCount();
-
 // The process-wide table. Call only while holding engineMutex(). The first successful call
 // loads the library, resolves every entry point, starts the engine and switches off its use of
 // installed fonts. Throws std::runtime_error("PDF engine unavailable") when the folder is

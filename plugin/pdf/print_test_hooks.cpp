@@ -29,11 +29,6 @@ namespace {
 constexpr double kDefaultInkDpi = 300.0;
 constexpr int32_t kDefaultInkRadius = 3;
 
-int32_t clampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 Outcome handlePrintTestMode(PrintState& state, const EncodableValue& arguments) {
     const EncodableMap* map = asArgumentMap(arguments);
     const std::optional<std::string> mode = optionalStringArgument(map, "mode");

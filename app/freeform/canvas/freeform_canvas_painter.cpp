@@ -10,7 +10,6 @@
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
-namespace {}  // namespace
 
 void paintFreeformCanvas(const FreeformWorkspace& workspace, QPainter& painter,
                          const ViewTransform& view, bool leaveOutTopLayers, ViewportSize size) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "freeform/canvas/view_transform.h"
+#include "freeform/export/page_capture.h"
 #include "freeform/workspace/workspace_types.h"
 #include "shell/handoffs/freeform_print_desk.h"
 
@@ -31,8 +32,8 @@ namespace quillmark::freeform {
 struct MouzaPlot;
 
 // Page geometry in page units.
-inline constexpr double kPrintPageWidth = 1131;
-inline constexpr double kPrintPageHeight = 1600;
+inline constexpr double kPrintPageWidth = kPageWidth;
+inline constexpr double kPrintPageHeight = kPageHeight;
 // A twenty-first of the page width.
 inline constexpr double kPrintMargin = kPrintPageWidth / 21;
 inline constexpr double kPrintContentWidth = kPrintPageWidth - 2 * kPrintMargin;

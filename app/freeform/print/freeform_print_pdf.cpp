@@ -64,11 +64,6 @@ DrawingRecording recordFreeformPrintPage(FreeformWorkspace& workspace,
     return recording;
 }
 
-framework::Future<QImage> renderPageImage(FreeformWorkspace& workspace,
-                                          const FreeformPrintPreset& preset, double pixelRatio) {
-    return capturePageImage(freeformPrintPagePainter(workspace, preset), pixelRatio);
-}
-
 framework::Future<Bytes> freeformPrintPdf(FreeformWorkspace& workspace,
                                           const FreeformPrintPreset& preset) {
     framework::Future<Bytes> vector;

@@ -29,12 +29,6 @@ PagePainter freeformPrintPagePainter(FreeformWorkspace& workspace, FreeformPrint
 DrawingRecording recordFreeformPrintPage(FreeformWorkspace& workspace,
                                          const FreeformPrintPreset& preset);
 
-// The page painted at the pixel ratio into an image of round(1131 x ratio) x round(1600 x ratio)
-// pixels.
-framework::Future<QImage> renderPageImage(FreeformWorkspace& workspace,
-                                          const FreeformPrintPreset& preset,
-                                          double pixelRatio = kPrintPixelRatio);
-
 // The PDF bytes of the print page: the vector PDF; when the native writer answers with an error
 // or nobody answers it, the one-page picture PDF of the page at ratio 1.5 instead. Any other
 // failure (the painting, a short answer "PDF তৈরি হয়নি") is passed on. The workspace must

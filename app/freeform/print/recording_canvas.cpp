@@ -325,10 +325,10 @@ void RecordingCanvas::resolveImages() {
     crops_.clear();
     for (auto& [key, picture] : pictures_) {
         if (picture.width < 1 || picture.height < 1) {
-            throw std::invalid_argument(kRecordingInvalidImageDimensions);
+            throw std::invalid_argument(kInvalidImageDimensions);
         }
         QImage raster(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
-        if (raster.isNull()) throw std::invalid_argument(kRecordingInvalidImageDimensions);
+        if (raster.isNull()) throw std::invalid_argument(kInvalidImageDimensions);
         raster.fill(Qt::transparent);
         if (picture.paint) {
             QPainter painter(&raster);

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "freeform/export/page_capture.h"
 #include "tools/print_desk_render/pd_vector_canvas.h"
 
 class QPainter;
@@ -33,9 +34,6 @@ class QPaintEngine;
 namespace quillmark::freeform {
 
 class RecordingPaintEngine;
-
-// Thrown (as std::invalid_argument) when a picture to rasterise has no pixels.
-inline constexpr const char* kRecordingInvalidImageDimensions = "Invalid image dimensions.";
 
 // A picture waiting to be rasterised: it paints itself in its own pixels.
 struct RecordingPicture {
@@ -53,7 +51,8 @@ struct RecordingImageCrop {
 class RecordingCanvas : public QPaintDevice {
   public:
     // The target must outlive the canvas. `size` is the page in painting units.
-    explicit RecordingCanvas(printdesk::VectorCanvas& target, QSizeF size = QSizeF(1131, 1600));
+    explicit RecordingCanvas(printdesk::VectorCanvas& target,
+                             QSizeF size = QSizeF(kPageWidth, kPageHeight));
     ~RecordingCanvas() override;
     RecordingCanvas(const RecordingCanvas&) = delete;
     RecordingCanvas& operator=(const RecordingCanvas&) = delete;

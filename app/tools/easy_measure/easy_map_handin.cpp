@@ -63,6 +63,18 @@ std::vector<mapfolders::MapSourcePtr> sourcesOf(
     return sources;
 }
 
+// More visible maps than the workspace holds; told without reading any map.
+bool tooManyHandedMaps(const Json& document) {
+    if (!document.is_object()) return false;
+    const auto layers = document.find("mapLayersData");
+    if (layers == document.end() || !layers->is_array()) return false;
+    std::size_t visible = 0;
+    for (const Json& entry : *layers) {
+        if (visibleLayer(entry)) ++visible;
+    }
+    return visible > kEasyMeasureMaxMaps;
+}
+
 }  // namespace
 
 std::optional<QString> mapHandInProblem(const Json& document) {
@@ -70,11 +82,7 @@ std::optional<QString> mapHandInProblem(const Json& document) {
     const auto layers = document.find("mapLayersData");
     // Without a layer list the reader finds nothing and says so itself.
     if (layers == document.end() || !layers->is_array()) return std::nullopt;
-    std::size_t visible = 0;
-    for (const Json& entry : *layers) {
-        if (visibleLayer(entry)) ++visible;
-    }
-    if (visible > kEasyMeasureMaxMaps) return QString::fromUtf8(kEasyMeasureTooManyMapsText);
+    if (tooManyHandedMaps(document)) return QString::fromUtf8(kEasyMeasureTooManyMapsText);
     for (const Json& entry : *layers) {
         if (!visibleLayer(entry)) continue;
         const auto bytes = layerBytes(entry);
@@ -185,9 +193,10 @@ framework::Future<std::optional<QString>> importMeasureDocument(EasyWorkspaceMod
 
 framework::Future<void> openMeasureDocumentHandIn(EasyWorkspace& workspace, Json document) {
     if (!workspace.mounted()) return framework::readyFuture();
-    if (const auto problem = mapHandInProblem(document)) {
-        const bool tooMany = *problem == QString::fromUtf8(kEasyMeasureTooManyMapsText);
-        workspace.showHint(*problem, tooMany ? kLongHintMs : kDefaultHintMs);
+    // Too many maps is told at once; a map that cannot be read fails inside the import, which
+    // is the one place that decodes the layers before the reader opens them.
+    if (tooManyHandedMaps(document)) {
+        workspace.showHint(QString::fromUtf8(kEasyMeasureTooManyMapsText), kLongHintMs);
         return framework::readyFuture();
     }
     const auto options = resolvedMapLoadingOptions(workspace.options().maps);

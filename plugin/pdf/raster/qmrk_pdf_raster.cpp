@@ -109,11 +109,15 @@ struct qmrk_raster_document {
 
     bool editorTried = false;
     std::unique_ptr<AnnotationEditor> editor;
-    bool contentEdited = false;  // a page was flattened: its content differs from the file
+    // Counts the flattenings that changed a page's content. Removed annotations never show on
+    // screen, so only these make the screen's copy out of date.
+    unsigned contentRevision = 0;
 
-    // The edited document and its printing copy, each with the editor revision it was made at.
+    // The edited document and its printing copy, each with the revision it was made at (the
+    // content revision for the screen, the editor's for a copy that draws annotations).
     std::unique_ptr<LoadedCopy> edited;
     unsigned editedRevision = 0;
+    bool editedWithAnnotations = false;
     bool editedMade = false;
     std::unique_ptr<LoadedCopy> printable;
     unsigned printableRevision = 0;
@@ -137,12 +141,14 @@ struct qmrk_raster_document {
     // What the screen shows: the edited copy once a flattening changed a page's content, or,
     // with annotations drawn, once anything was edited.
     QPdfDocument* forRendering(bool withAnnotations) {
-        if (!editor || editor->revision() == 0 || !(contentEdited || withAnnotations)) {
+        if (!editor || editor->revision() == 0 || !(contentRevision > 0 || withAnnotations)) {
             return original.get();
         }
-        if (!editedMade || editedRevision != editor->revision()) {
+        const unsigned revision = withAnnotations ? editor->revision() : contentRevision;
+        if (!editedMade || editedWithAnnotations != withAnnotations || editedRevision != revision) {
             edited = loadCopy(editor->write(), pageCount);
-            editedRevision = editor->revision();
+            editedRevision = revision;
+            editedWithAnnotations = withAnnotations;
             editedMade = true;
         }
         return edited ? edited->pdf.get() : original.get();
@@ -516,7 +522,7 @@ int FPDFPage_Flatten(qmrk_raster_page* page, int usage) {
         AnnotationEditor* editor = page->document->annotations();
         if (editor == nullptr) return QMRK_RASTER_FLATTEN_FAIL;
         const int result = editor->flatten(page->index, usage);
-        if (result != QMRK_RASTER_FLATTEN_NOTHINGTODO) page->document->contentEdited = true;
+        if (result != QMRK_RASTER_FLATTEN_NOTHINGTODO) ++page->document->contentRevision;
         return result;
     } catch (...) {
         return QMRK_RASTER_FLATTEN_FAIL;
