@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 
 #include "framework/future.h"
+#include "shell/app_services.h"
 #include "shell/home/main_navigation_shell.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/app_services.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "storage/files/app_folders.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "framework/navigator.h"
 #include "framework/overlay_stack.h"
 #include "shell/app_keys.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/registry/tool_status.h"
 #include "shell/tabs/tool_session_host.h"
-#include "shell/tools/tool_status.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace {
 

@@ -19,6 +19,9 @@ function(qm_test)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Test helpers of other folders are included from the source root ("tests/app/..."), the
+  # application's headers from app/ even where the test links none of their libraries.
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
   qm_warnings(${T_NAME})
   # One CTest test per executable: a process per binary keeps runs fast as suites grow, and
   # GoogleTest's own output names every failing case.
@@ -30,4 +33,22 @@ function(qm_test)
     LABELS ${T_LABEL}
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_BIN_DIR=${QM_OUT};QM_SOURCE_DIR=${CMAKE_SOURCE_DIR};QM_TEST_DIR=${CMAKE_BINARY_DIR}/tests")
+endfunction()
+
+# One folder of the application library as a static library: every .cpp and .h of the folder,
+# includes addressed from app/ ("storage/files/file_writes.h"), all dependencies public since
+# headers include headers. MOC runs Qt's meta-object compiler for the folder.
+# qm_app_library(name [MOC] DEPS ... PUBLIC ... PRIVATE ...)
+function(qm_app_library name)
+  cmake_parse_arguments(L "MOC" "" "DEPS;PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  # The areas call each other through seams both ways, so some libraries depend on each other;
+  # the linker scans such a group of archives up to four times.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ${L_MOC}
+                                           LINK_INTERFACE_MULTIPLICITY 4)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app)
+  target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+  qm_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY QM_APP_LIBRARIES ${name})
 endfunction()

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/cad/cad_ac1018_writer.h"
-#include "tools/cad/dxf_reader.h"
-#include "tools/cad/cad_record_fields.h"
+#include "cad/cad_ac1018_writer.h"
+#include "cad/cad_record_fields.h"
+#include "cad/dxf_reader.h"
 
 namespace quillmark::cad {
 

@@ -1,4 +1,4 @@
-#include "tools/cad/cad_ac1018_map_reference.h"
+#include "cad/cad_ac1018_map_reference.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "cad/cad_ac1018_writer.h"
 #include "framework/future.h"
-#include "tools/cad/cad_ac1018_writer.h"
-#include "tools/primer_measure/cad_view_edits.h"
+#include "primer_measure/document/cad_view_edits.h"
 
 namespace quillmark::cad {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/cad_ac1018_writer.h"
+#include "cad/cad_record_fields.h"
+#include "cad/dxf_reader.h"
 #include "shell/common/number_text.h"
-#include "tools/cad/cad_ac1018_writer.h"
-#include "tools/cad/dxf_reader.h"
-#include "tools/cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 

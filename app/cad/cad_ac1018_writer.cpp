@@ -1,12 +1,12 @@
-#include "tools/cad/cad_ac1018_writer.h"
+#include "cad/cad_ac1018_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "cad/cad_entity_text.h"
+#include "cad/dxf_reader.h"
 #include "shell/common/number_text.h"
-#include "tools/cad/cad_entity_text.h"
-#include "tools/cad/dxf_reader.h"
 
 namespace quillmark::cad {
 

@@ -1,8 +1,8 @@
-#include "tools/cad/cad_block_refs.h"
+#include "cad/cad_block_refs.h"
 
 #include <algorithm>
 
-#include "tools/cad/cad_record_fields.h"
+#include "cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "tools/cad/cad_drawing_model.h"
+#include "cad/cad_drawing_model.h"
 
 namespace quillmark::cad {
 

@@ -1,12 +1,12 @@
-#include "tools/cad/cad_drawing_model.h"
+#include "cad/cad_drawing_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_set>
 
+#include "cad/cad_record_fields.h"
 #include "shell/common/number_text.h"
-#include "tools/cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 

@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tools/cad/cad_object_list.h"
-#include "tools/primer_measure/cad_view_edits.h"
+#include "cad/cad_object_list.h"
+#include "primer_measure/document/cad_view_edits.h"
 
 namespace quillmark::cad {
 

@@ -1,11 +1,11 @@
-#include "tools/cad/cad_entity_text.h"
+#include "cad/cad_entity_text.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "tools/cad/dxf_tokens.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/cad/cad_record_fields.h"
+#include "cad/cad_record_fields.h"
+#include "cad/dxf_tokens.h"
+#include "primer_measure/document/measure_item_labels.h"
 
 namespace quillmark::cad {
 

@@ -1,4 +1,4 @@
-#include "tools/cad/cad_hit_tests.h"
+#include "cad/cad_hit_tests.h"
 
 #include <QString>
 #include <QStringList>
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "tools/cad/cad_record_fields.h"
+#include "cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/cad/cad_drawing_model.h"
+#include "cad/cad_drawing_model.h"
 
 namespace quillmark::cad {
 

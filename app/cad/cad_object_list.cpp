@@ -1,4 +1,4 @@
-#include "tools/cad/cad_object_list.h"
+#include "cad/cad_object_list.h"
 
 #include <bit>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/cad/cad_painting.h"
+#include "cad/cad_painting.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,8 +11,8 @@
 #include <numbers>
 #include <set>
 
-#include "tools/cad/cad_block_refs.h"
-#include "tools/cad/cad_record_fields.h"
+#include "cad/cad_block_refs.h"
+#include "cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 

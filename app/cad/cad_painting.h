@@ -22,8 +22,8 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/measure_painter.h"
+#include "cad/cad_drawing_model.h"
+#include "primer_measure/document/measure_painter.h"
 
 class QPainter;
 

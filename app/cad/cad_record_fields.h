@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tools/cad/cad_drawing_model.h"
+#include "cad/cad_drawing_model.h"
 
 namespace quillmark::cad::fields {
 

@@ -1,4 +1,4 @@
-#include "tools/cad/cad_unit_question.h"
+#include "cad/cad_unit_question.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/cad/dxf_reader.h"
+#include "cad/dxf_reader.h"
 
 namespace quillmark::cad {
 

@@ -1,11 +1,11 @@
-#include "tools/cad/dxf_plots_lines.h"
-
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/cad/cad_record_fields.h"
+#include "cad/dxf_plots_lines.h"
 
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+
+#include "cad/cad_drawing_model.h"
+#include "cad/cad_record_fields.h"
 
 namespace quillmark::cad {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cad/cad_object_list.h"
+#include "cad/cad_object_list.h"
 
 namespace quillmark::cad {
 

@@ -1,4 +1,4 @@
-#include "tools/cad/dxf_reader.h"
+#include "cad/dxf_reader.h"
 
 #include <algorithm>
 #include <charconv>

@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_object_list.h"
-#include "tools/cad/dxf_tokens.h"
+#include "cad/cad_object_list.h"
+#include "cad/dxf_tokens.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::cad {
 

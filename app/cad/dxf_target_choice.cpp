@@ -1,4 +1,4 @@
-#include "tools/cad/dxf_target_choice.h"
+#include "cad/dxf_target_choice.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -11,9 +11,9 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
-#include "shell/handoffs/external_file_router.h"
 #include "shell/kits/hover_tap_area.h"
 #include "shell/kits/kit_label.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::cad {
 

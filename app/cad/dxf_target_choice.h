@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/cad/dxf_tokens.h"
+#include "cad/dxf_tokens.h"
 
 #include <array>
 #include <charconv>

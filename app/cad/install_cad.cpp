@@ -1,16 +1,16 @@
-#include "tools/cad/install_cad.h"
+#include "cad/install_cad.h"
 
 #include <any>
 
+#include "cad/cad_unit_question.h"
+#include "cad/dxf_plots_lines.h"
+#include "cad/dxf_reader.h"
+#include "cad/dxf_target_choice.h"
+#include "cad/legacy_bengali.h"
 #include "framework/background.h"
-#include "shell/handoffs/cad_format_sniff.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_unit_question.h"
-#include "tools/cad/dxf_plots_lines.h"
-#include "tools/cad/dxf_reader.h"
-#include "tools/cad/dxf_target_choice.h"
-#include "tools/cad/legacy_bengali.h"
+#include "storage/files/storage_errors.h"
+#include "storage/handoffs/cad_format_sniff.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::cad {
 

@@ -4,10 +4,10 @@
 
 #include <optional>
 
+#include "cad/cad_object_list.h"
 #include "framework/future.h"
-#include "shell/handoffs/dxf_plots_and_lines.h"
-#include "shell/storage/file_picking.h"
-#include "tools/cad/cad_object_list.h"
+#include "storage/files/file_picking.h"
+#include "storage/handoffs/dxf_plots_and_lines.h"
 
 namespace quillmark::cad {
 

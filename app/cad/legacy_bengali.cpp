@@ -1,4 +1,4 @@
-#include "tools/cad/legacy_bengali.h"
+#include "cad/legacy_bengali.h"
 
 #include <QFile>
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include "framework/background.h"
 #include "shell/frame/app_logo.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::cad {
 

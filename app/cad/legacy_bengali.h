@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "cad/cad_object_list.h"
 #include "framework/future.h"
-#include "tools/cad/cad_object_list.h"
 
 namespace quillmark::cad {
 

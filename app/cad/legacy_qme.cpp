@@ -1,12 +1,12 @@
-#include "shell/storage/legacy_qme.h"
+#include "cad/legacy_qme.h"
 
 #include <optional>
 #include <utility>
 
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/project_id.h"
-#include "shell/storage/storage_errors.h"
 #include "shell/common/zip_reader.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/project_id.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

@@ -5,7 +5,7 @@
 #include "framework/navigator.h"
 #include "memo/memo_list_screen.h"
 #include "shell/kits/how_to_sheet.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 #if __has_include("memo/memo_editor_screen.h")
 #include "memo/memo_editor_screen.h"

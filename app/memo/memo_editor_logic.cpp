@@ -7,9 +7,9 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/timer.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
-#include "shell/panels/grouped_number_text.h"
-#include "shell/storage/native_method.h"
+#include "storage/files/native_method.h"
 
 namespace quillmark {
 

@@ -23,7 +23,7 @@
 #include "memo/memo_store.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_text.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/drawing_recording.h"
 #include "framework/future.h"
 #include "memo/memo_editor_logic.h"
 #include "memo/memo_records.h"
-#include "shell/drawing_export/drawing_recording.h"
 #include "shell/enums/calculator_enums.h"
 
 class QPainter;

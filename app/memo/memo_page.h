@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/drawing_recording.h"
 #include "memo/memo_editor_logic.h"
 #include "memo/memo_records.h"
-#include "shell/drawing_export/drawing_recording.h"
 
 namespace quillmark {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "export/drawing/drawing_recording.h"
 #include "framework/screen.h"
 #include "memo/memo_records.h"
 #include "memo/memo_store.h"
-#include "shell/drawing_export/drawing_recording.h"
 
 namespace quillmark {
 

@@ -4,9 +4,9 @@
 #include <exception>
 #include <optional>
 
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
 #include "shell/common/json_text.h"
-#include "shell/services/app_services.h"
-#include "shell/services/service_files.h"
 
 namespace quillmark::print_desk {
 

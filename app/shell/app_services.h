@@ -10,10 +10,10 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/auth_session.h"
-#include "shell/services/clock.h"
-#include "shell/services/native_call.h"
+#include "services/client/auth_session.h"
+#include "services/client/clock.h"
+#include "services/client/native_call.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "tools/survey_import/freeform_panel_controls.h"
+#include "survey_points/freeform_panel_controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

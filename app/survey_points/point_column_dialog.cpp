@@ -1,4 +1,4 @@
-#include "tools/survey_import/point_column_dialog.h"
+#include "survey_points/point_column_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,11 +11,11 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/kit_style.h"
 #include "shell/panels/choices.h"
-#include "shell/panels/grouped_number_text.h"
 
 namespace quillmark::survey {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/survey_import/point_import.h"
+#include "survey_points/point_import.h"
 
 class QVBoxLayout;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "tools/survey_import/point_import.h"
+#include "survey_points/point_import.h"
 
 #include <cctype>
 #include <cmath>

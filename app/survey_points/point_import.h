@@ -11,7 +11,7 @@
 
 #include "freeform/survey/point_table.h"
 #include "freeform/survey/survey_point_file.h"
-#include "shell/primer_store/survey_points.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::survey {
 

@@ -1,4 +1,4 @@
-#include "tools/survey_import/point_reread.h"
+#include "survey_points/point_reread.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "tools/survey_import/survey_export_sheet.h"
+#include "survey_points/survey_export_sheet.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -22,8 +22,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/settings_section.h"
-#include "tools/survey_import/freeform_panel_controls.h"
-#include "tools/survey_import/survey_hub_sheet.h"
+#include "survey_points/freeform_panel_controls.h"
+#include "survey_points/survey_hub_sheet.h"
 
 namespace quillmark::survey {
 

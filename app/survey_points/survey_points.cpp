@@ -1,4 +1,4 @@
-#include "shell/primer_store/survey_points.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/survey_import/survey_review_sheet.h"
+#include "survey_points/survey_review_sheet.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
@@ -22,7 +22,7 @@
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
-#include "tools/survey_import/point_reread.h"
+#include "survey_points/point_reread.h"
 
 namespace quillmark::survey {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "../framework/test_support.h"
 #include "embedding/engine.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using quillmark::framework::findByKey;
 using quillmark::testing::ensureApp;

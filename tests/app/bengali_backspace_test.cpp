@@ -4,9 +4,9 @@
 #include <QInputMethodEvent>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/text_field.h"
 #include "shell/bengali_backspace_action.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using framework::CallingAction;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "calculators/area/area_formulas.h"
+#include "calculators/common/sample_values.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
-#include "shell/panels/sample_values.h"
 
 class QBoxLayout;
 class QLabel;

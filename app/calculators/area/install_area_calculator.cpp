@@ -1,7 +1,7 @@
 #include "calculators/area/install_area_calculator.h"
 
 #include "calculators/area/area_calculator_screen.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark {
 

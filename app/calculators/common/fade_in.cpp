@@ -1,4 +1,4 @@
-#include "shell/panels/fade_in.h"
+#include "calculators/common/fade_in.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shell/panels/sample_values.h"
+#include "calculators/common/sample_values.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/panels/scroll_motion.h"
+#include "calculators/common/scroll_motion.h"
 
 #include <QEasingCurve>
 #include <QPointer>

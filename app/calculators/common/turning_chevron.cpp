@@ -1,4 +1,4 @@
-#include "shell/panels/turning_chevron.h"
+#include "calculators/common/turning_chevron.h"
 
 #include <QPainter>
 

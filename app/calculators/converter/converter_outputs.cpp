@@ -8,7 +8,7 @@
 #include "calculators/report/calculator_report_pdf.h"
 #include "framework/message_host.h"
 #include "shell/settings/service_links.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "calculators/converter/land_amounts.h"
+#include "export/drawing/drawing_recording.h"
 #include "framework/future.h"
-#include "shell/drawing_export/drawing_recording.h"
 
 namespace quillmark {
 

@@ -1,7 +1,7 @@
 #include "calculators/converter/install_land_unit_converter.h"
 
 #include "calculators/converter/land_unit_converter_screen.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark {
 

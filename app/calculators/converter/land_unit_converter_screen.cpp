@@ -19,6 +19,7 @@
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/text_field.h"
+#include "shell/app_services.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/choices.h"
@@ -30,7 +31,6 @@
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
-#include "shell/services/app_services.h"
 
 namespace quillmark {
 

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "framework/background.h"
-#include "shell/storage/file_writes.h"
+#include "storage/files/file_writes.h"
 
 namespace quillmark {
 

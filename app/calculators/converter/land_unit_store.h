@@ -15,7 +15,7 @@
 
 #include "calculators/converter/land_units.h"
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -1,7 +1,7 @@
 #include "calculators/formula/install_land_formula.h"
 
 #include "calculators/formula/land_formula_screen.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark {
 

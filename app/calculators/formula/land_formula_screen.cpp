@@ -8,9 +8,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "calculators/common/scroll_motion.h"
 #include "calculators/formula/formula_figures.h"
 #include "calculators/formula/formula_icons.h"
-#include "shell/panels/scroll_motion.h"
 #include "framework/curves.h"
 #include "framework/message_host.h"
 #include "framework/text_field.h"
@@ -25,7 +25,7 @@
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark {
 

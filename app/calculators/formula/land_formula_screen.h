@@ -16,7 +16,7 @@
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
 #include "shell/panels/pressable_card.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -6,10 +6,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
-#include "shell/panels/grouped_number_text.h"
 
 namespace quillmark {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/panels/grouped_number_text.h"
+#include "primer_measure/document/grouped_number_text.h"
 
 namespace quillmark {
 

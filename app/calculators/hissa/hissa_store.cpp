@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/service_files.h"
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -14,7 +14,7 @@
 
 #include "calculators/hissa/hissa_calculation.h"
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

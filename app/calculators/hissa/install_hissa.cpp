@@ -2,7 +2,7 @@
 
 #include "calculators/hissa/hissa_calculator_screen.h"
 #include "calculators/hissa/tofsil_division_screen.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark {
 

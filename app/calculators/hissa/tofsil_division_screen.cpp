@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculators/common/scroll_motion.h"
 #include "calculators/hissa/amount_rows.h"
 #include "calculators/hissa/calc_glyphs.h"
 #include "calculators/hissa/tofsil_report.h"
@@ -24,7 +25,6 @@
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
-#include "shell/panels/scroll_motion.h"
 #include "shell/panels/tool_page.h"
 
 namespace quillmark {

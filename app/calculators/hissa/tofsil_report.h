@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calculators/hissa/tofsil_distribution.h"
-#include "shell/drawing_export/drawing_recording.h"
+#include "export/drawing/drawing_recording.h"
 
 namespace quillmark {
 

@@ -12,7 +12,7 @@
 
 #include "calculators/inheritance/estate_computation.h"
 #include "calculators/inheritance/later_phases.h"
-#include "shell/drawing_export/drawing_recording.h"
+#include "export/drawing/drawing_recording.h"
 
 namespace quillmark {
 

@@ -6,8 +6,10 @@
 #include <QTransform>
 #include <QVBoxLayout>
 
+#include "calculators/common/turning_chevron.h"
 #include "calculators/inheritance/estate_assets.h"
 #include "calculators/inheritance/inheritance_screen.h"
+#include "calculators/inheritance/inheritance_widgets.h"
 #include "calculators/inheritance/result_texts.h"
 #include "calculators/inheritance/share_fractions.h"
 #include "calculators/shares/explanation_card.h"
@@ -15,14 +17,12 @@
 #include "shell/common/bengali_text.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
-#include "shell/panels/turning_chevron.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/share_bar.h"
 #include "shell/panels/steppers.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
-#include "calculators/inheritance/inheritance_widgets.h"
 
 namespace quillmark {
 

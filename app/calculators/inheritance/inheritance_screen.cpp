@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "calculators/common/fade_in.h"
 #include "calculators/inheritance/estate_assets.h"
+#include "calculators/inheritance/inheritance_widgets.h"
 #include "calculators/inheritance/report_options_sheet.h"
 #include "calculators/inheritance/result_texts.h"
 #include "calculators/inheritance/rules_page.h"
@@ -23,7 +25,6 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/choices.h"
-#include "shell/panels/fade_in.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
@@ -31,7 +32,6 @@
 #include "shell/panels/steppers.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
-#include "calculators/inheritance/inheritance_widgets.h"
 #include "shell/panels/tool_page.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/service_links.h"

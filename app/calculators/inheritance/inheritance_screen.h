@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/common/sample_values.h"
 #include "calculators/inheritance/estate_computation.h"
 #include "calculators/inheritance/heir_catalogue.h"
 #include "calculators/inheritance/inheritance_report.h"
@@ -21,7 +22,6 @@
 #include "framework/future.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
-#include "shell/panels/sample_values.h"
 
 class QVBoxLayout;
 

@@ -1,7 +1,7 @@
 #include "calculators/inheritance/install_inheritance.h"
 
 #include "calculators/inheritance/inheritance_screen.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/tool_stores/calculator_records.h"
+#include "calculators/khatian/calculator_records.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "calculators/khatian/install_khatian.h"
 
 #include "calculators/khatian/khatian_screen.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/tool_stores/calculator_records.h"
+#include "calculators/khatian/calculator_records.h"
 #include "shell/enums/calculator_enums.h"
 
 namespace quillmark::khatian {

@@ -8,8 +8,8 @@
 
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark::khatian {
 

@@ -12,7 +12,7 @@
 
 #include "calculators/khatian/khatian_draft.h"
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark::khatian {
 

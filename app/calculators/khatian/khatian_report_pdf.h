@@ -18,7 +18,7 @@
 
 #include "calculators/khatian/khatian_analysis.h"
 #include "calculators/khatian/khatian_report_text.h"
-#include "shell/drawing_export/drawing_recording.h"
+#include "export/drawing/drawing_recording.h"
 
 namespace quillmark::khatian {
 

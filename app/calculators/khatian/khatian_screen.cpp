@@ -28,18 +28,18 @@
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/json_text.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/choices.h"
-#include "shell/panels/grouped_number_text.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark::khatian {
 

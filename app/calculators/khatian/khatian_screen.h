@@ -19,7 +19,7 @@
 #include "framework/future.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 class QVBoxLayout;
 

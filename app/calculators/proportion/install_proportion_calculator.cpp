@@ -1,7 +1,7 @@
 #include "calculators/proportion/install_proportion_calculator.h"
 
 #include "calculators/proportion/proportion_calculator.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark {
 

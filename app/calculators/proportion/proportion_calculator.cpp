@@ -8,12 +8,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "calculators/common/scroll_motion.h"
 #include "calculators/proportion/inline_calculator.h"
-#include "shell/panels/scroll_motion.h"
 #include "framework/message_host.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/how_to_sheet.h"
-#include "shell/panels/grouped_number_text.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"

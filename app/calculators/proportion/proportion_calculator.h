@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "calculators/common/sample_values.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
 #include "shell/panels/pressable_card.h"
-#include "shell/panels/sample_values.h"
 
 class QLabel;
 class QScrollArea;

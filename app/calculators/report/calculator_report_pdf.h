@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "export/drawing/drawing_recording.h"
 #include "framework/future.h"
-#include "shell/drawing_export/drawing_recording.h"
 
 class QWidget;
 

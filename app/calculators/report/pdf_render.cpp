@@ -1,6 +1,6 @@
 #include "calculators/report/pdf_render.h"
 
-#include "shell/storage/native_method.h"
+#include "storage/files/native_method.h"
 
 namespace quillmark {
 

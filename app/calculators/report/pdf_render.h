@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "embedding/encodable_value.h"
+#include "export/drawing/drawing_recording.h"
 #include "framework/future.h"
-#include "shell/drawing_export/drawing_recording.h"
 
 namespace quillmark {
 

@@ -17,7 +17,7 @@
 #include "framework/modal_route.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_style.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark {
 

@@ -13,9 +13,9 @@
 
 #include "framework/dialogs.h"
 #include "framework/tween.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
-#include "shell/panels/grouped_number_text.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"

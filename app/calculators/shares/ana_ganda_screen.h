@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "calculators/common/sample_values.h"
 #include "calculators/shares/ana_ganda_elements.h"
 #include "framework/future.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
-#include "shell/panels/sample_values.h"
 
 class QComboBox;
 class QStackedWidget;

@@ -7,10 +7,10 @@
 #include <QString>
 #include <optional>
 
+#include "calculators/common/sample_values.h"
 #include "calculators/shares/dag_share.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
-#include "shell/panels/sample_values.h"
 
 class QVBoxLayout;
 

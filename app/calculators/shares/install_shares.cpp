@@ -2,7 +2,7 @@
 
 #include "calculators/shares/ana_ganda_screen.h"
 #include "calculators/shares/dag_share_screen.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark::calc {
 

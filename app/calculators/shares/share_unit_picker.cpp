@@ -1,4 +1,4 @@
-#include "shell/kits/share_unit_picker.h"
+#include "calculators/shares/share_unit_picker.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/experts/area_names.h"
+#include "community/experts/area_names.h"
 
 namespace quillmark::experts {
 

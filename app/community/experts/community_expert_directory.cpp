@@ -1,10 +1,10 @@
-#include "shell/experts/community_expert_directory.h"
+#include "community/experts/community_expert_directory.h"
 
 #include <map>
 
-#include "shell/community/community_rest_client.h"
-#include "shell/experts/area_names.h"
-#include "shell/experts/expert_directory_data.h"
+#include "community/experts/area_names.h"
+#include "community/experts/expert_directory_data.h"
+#include "community/messages/community_rest_client.h"
 
 namespace quillmark::experts {
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "community/experts/expert_records.h"
+#include "community/reviews/community_records.h"
 #include "shell/catalogue/services_tab_data.h"
-#include "shell/experts/expert_records.h"
-#include "shell/home_panels/community_records.h"
 
 namespace quillmark {
 class CommunityRestClient;

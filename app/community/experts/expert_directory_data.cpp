@@ -1,9 +1,9 @@
-#include "shell/experts/expert_directory_data.h"
+#include "community/experts/expert_directory_data.h"
 
 #include <QString>
 #include <memory>
 
-#include "shell/community/community_rest_client.h"
+#include "community/messages/community_rest_client.h"
 
 namespace quillmark::experts {
 

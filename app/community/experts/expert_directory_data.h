@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "community/experts/expert_records.h"
 #include "framework/future.h"
+#include "services/client/clock.h"
 #include "shell/catalogue/services_tab_data.h"
-#include "shell/experts/expert_records.h"
-#include "shell/services/clock.h"
 
 namespace quillmark {
 class CommunityRestClient;

@@ -1,4 +1,4 @@
-#include "shell/experts/expert_directory_screen.h"
+#include "community/experts/expert_directory_screen.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,19 +13,19 @@
 #include <algorithm>
 #include <set>
 
+#include "community/experts/area_names.h"
+#include "community/experts/expert_directory_data.h"
+#include "community/experts/expert_profile_screen.h"
+#include "community/experts/expert_widgets.h"
+#include "community/experts/page_bar.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_pill.h"
+#include "community/messages/community_rest_client.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/community_pill.h"
-#include "shell/community/community_rest_client.h"
-#include "shell/experts/area_names.h"
-#include "shell/experts/expert_directory_data.h"
-#include "shell/experts/expert_profile_screen.h"
-#include "shell/experts/expert_widgets.h"
-#include "shell/experts/page_bar.h"
 
 namespace quillmark::experts {
 

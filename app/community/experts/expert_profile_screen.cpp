@@ -1,4 +1,4 @@
-#include "shell/experts/expert_profile_screen.h"
+#include "community/experts/expert_profile_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,21 +8,21 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "community/experts/area_names.h"
+#include "community/experts/expert_directory_data.h"
+#include "community/experts/expert_widgets.h"
+#include "community/experts/page_bar.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_pill.h"
+#include "community/messages/community_rest_client.h"
+#include "community/messages/messages_screens.h"
+#include "community/reviews/review_form.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/community_pill.h"
-#include "shell/community/community_rest_client.h"
-#include "shell/community/messages_screens.h"
-#include "shell/experts/area_names.h"
-#include "shell/experts/expert_directory_data.h"
-#include "shell/experts/expert_widgets.h"
-#include "shell/experts/page_bar.h"
-#include "shell/home_panels/review_form.h"
 #include "shell/kits/wrap_layout.h"
 
 namespace quillmark::experts {

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "community/experts/expert_records.h"
+#include "community/messages/message_records.h"
 #include "framework/future.h"
-#include "shell/community/message_records.h"
-#include "shell/experts/expert_records.h"
 
 class QAbstractButton;
 class QScrollArea;

@@ -1,10 +1,10 @@
-#include "shell/experts/expert_records.h"
+#include "community/experts/expert_records.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 
-#include "shell/services/qt_http_client.h"
+#include "services/client/qt_http_client.h"
 
 namespace quillmark::experts {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/community/community_json.h"
-#include "shell/services/clock.h"
+#include "community/messages/community_json.h"
+#include "services/client/clock.h"
 
 namespace quillmark::experts {
 

@@ -1,4 +1,4 @@
-#include "shell/experts/expert_widgets.h"
+#include "community/experts/expert_widgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,16 +13,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "community/experts/area_names.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_icons.h"
+#include "community/messages/community_pill.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/community_icons.h"
-#include "shell/community/community_pill.h"
-#include "shell/experts/area_names.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/settings/context_messages.h"
 

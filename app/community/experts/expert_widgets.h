@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "community/experts/expert_records.h"
 #include "framework/future.h"
-#include "shell/experts/expert_records.h"
 
 class QAbstractButton;
 

@@ -1,4 +1,4 @@
-#include "shell/experts/join_expert_wizard.h"
+#include "community/experts/join_expert_wizard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,19 +14,19 @@
 #include <algorithm>
 #include <any>
 
+#include "community/experts/area_names.h"
+#include "community/experts/expert_directory_data.h"
+#include "community/experts/my_expert_section.h"
+#include "community/experts/page_bar.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_pill.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/community_pill.h"
-#include "shell/experts/area_names.h"
-#include "shell/experts/expert_directory_data.h"
-#include "shell/experts/my_expert_section.h"
-#include "shell/experts/page_bar.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings_page/settings_glyph.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "community/experts/my_expert_records.h"
 #include "framework/future.h"
-#include "shell/experts/my_expert_records.h"
 
 class QLineEdit;
 class QVBoxLayout;

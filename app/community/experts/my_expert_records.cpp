@@ -1,4 +1,4 @@
-#include "shell/experts/my_expert_records.h"
+#include "community/experts/my_expert_records.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -8,10 +8,10 @@
 #include <cmath>
 #include <set>
 
+#include "community/experts/expert_directory_data.h"
+#include "community/messages/community_json.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_json.h"
-#include "shell/experts/expert_directory_data.h"
 
 namespace quillmark::experts {
 

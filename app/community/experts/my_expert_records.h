@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "community/experts/expert_records.h"
+#include "community/messages/community_rest_client.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "shell/catalogue/services_tab_data.h"
-#include "shell/community/community_rest_client.h"
-#include "shell/experts/expert_records.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 namespace quillmark::experts {
 

@@ -1,4 +1,4 @@
-#include "shell/experts/my_expert_section.h"
+#include "community/experts/my_expert_section.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,6 +13,14 @@
 #include <algorithm>
 #include <any>
 
+#include "community/experts/area_names.h"
+#include "community/experts/expert_directory_data.h"
+#include "community/experts/expert_profile_screen.h"
+#include "community/experts/expert_widgets.h"
+#include "community/experts/page_bar.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_pill.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
@@ -20,17 +28,9 @@
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "shell/app_keys.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/community_pill.h"
-#include "shell/experts/area_names.h"
-#include "shell/experts/expert_directory_data.h"
-#include "shell/experts/expert_profile_screen.h"
-#include "shell/experts/expert_widgets.h"
-#include "shell/experts/page_bar.h"
 #include "shell/kits/wrap_layout.h"
-#include "shell/services/app_services.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings_page/settings_glyph.h"

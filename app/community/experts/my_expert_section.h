@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "community/experts/my_expert_records.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/experts/my_expert_records.h"
 
 class QLineEdit;
 class QLabel;

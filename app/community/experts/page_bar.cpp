@@ -1,13 +1,13 @@
-#include "shell/experts/page_bar.h"
+#include "community/experts/page_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
+#include "community/messages/community_pill.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
-#include "shell/community/community_pill.h"
 
 namespace quillmark::experts {
 

@@ -1,4 +1,4 @@
-#include "shell/experts/services_landing.h"
+#include "community/experts/services_landing.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,17 +11,17 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "community/experts/community_expert_directory.h"
+#include "community/experts/expert_directory_screen.h"
+#include "community/experts/expert_profile_screen.h"
+#include "community/experts/expert_widgets.h"
+#include "community/experts/page_bar.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_pill.h"
+#include "community/messages/messages_screens.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/community_pill.h"
-#include "shell/community/messages_screens.h"
-#include "shell/experts/community_expert_directory.h"
-#include "shell/experts/expert_directory_screen.h"
-#include "shell/experts/expert_profile_screen.h"
-#include "shell/experts/expert_widgets.h"
-#include "shell/experts/page_bar.h"
 #include "shell/frame/app_style.h"
 #include "shell/kits/community_inbox_button.h"
 #include "shell/kits/two_pane_layout.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "community/experts/expert_records.h"
 #include "framework/future.h"
 #include "shell/catalogue/services_tab_data.h"
-#include "shell/experts/expert_records.h"
 
 class QVBoxLayout;
 

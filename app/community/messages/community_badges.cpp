@@ -1,19 +1,19 @@
-#include "shell/community/community_badges.h"
+#include "community/messages/community_badges.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
+#include "community/messages/community_icons.h"
+#include "community/messages/community_pill.h"
+#include "community/messages/network_image.h"
 #include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_icons.h"
-#include "shell/community/community_pill.h"
-#include "shell/community/network_image.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark {

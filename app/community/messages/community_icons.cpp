@@ -1,4 +1,4 @@
-#include "shell/community/community_icons.h"
+#include "community/messages/community_icons.h"
 
 #include <QPainter>
 

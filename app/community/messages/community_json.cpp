@@ -1,4 +1,4 @@
-#include "shell/community/community_json.h"
+#include "community/messages/community_json.h"
 
 #include <QTimeZone>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "shell/community/community_pill.h"
+#include "community/messages/community_pill.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

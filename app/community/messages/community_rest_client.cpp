@@ -1,11 +1,11 @@
-#include "shell/community/community_rest_client.h"
+#include "community/messages/community_rest_client.h"
 
 #include <QRandomGenerator>
 #include <utility>
 
-#include "shell/services/app_services.h"
-#include "shell/services/http_client.h"
-#include "shell/services/qt_http_client.h"
+#include "services/client/http_client.h"
+#include "services/client/qt_http_client.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "framework/future.h"
-#include "shell/services/rest_clients.h"
-#include "shell/services/service_errors.h"
-#include "shell/storage/file_picking.h"
+#include "services/client/rest_clients.h"
+#include "services/client/service_errors.h"
+#include "storage/files/file_picking.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/community/helpline_button.h"
+#include "community/messages/helpline_button.h"
 
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "community/messages/community_icons.h"
+#include "community/messages/community_pill.h"
+#include "community/messages/support_contact_card.h"
 #include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/dialogs.h"
@@ -17,13 +20,10 @@
 #include "framework/motion.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
-#include "shell/account_hub/support_contact_card.h"
+#include "services/client/service_timers.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_icons.h"
-#include "shell/community/community_pill.h"
 #include "shell/home/support_badges.h"
 #include "shell/kits/kit_style.h"
-#include "shell/services/service_timers.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"
 

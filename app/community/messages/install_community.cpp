@@ -1,8 +1,8 @@
-#include "shell/community/install_community.h"
+#include "community/messages/install_community.h"
 
-#include "shell/community/community_rest_client.h"
-#include "shell/community/helpline_button.h"
-#include "shell/community/messages_screens.h"
+#include "community/messages/community_rest_client.h"
+#include "community/messages/helpline_button.h"
+#include "community/messages/messages_screens.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/kits/community_inbox_button.h"
 

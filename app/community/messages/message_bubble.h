@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/community/message_records.h"
+#include "community/messages/message_records.h"
 
 class QLabel;
 

@@ -1,10 +1,10 @@
-#include "shell/community/message_labels.h"
+#include "community/messages/message_labels.h"
 
 #include <QUrl>
 
+#include "community/messages/community_badges.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_badges.h"
 
 namespace quillmark::community {
 

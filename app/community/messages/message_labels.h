@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/community/message_records.h"
+#include "community/messages/message_records.h"
 
 namespace quillmark::community {
 

@@ -1,8 +1,8 @@
-#include "shell/community/message_records.h"
+#include "community/messages/message_records.h"
 
 #include <string>
 
-#include "shell/community/community_rest_client.h"
+#include "community/messages/community_rest_client.h"
 
 namespace quillmark::community {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "community/messages/community_json.h"
 #include "framework/future.h"
-#include "shell/community/community_json.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 namespace quillmark {
 class CommunityRestClient;

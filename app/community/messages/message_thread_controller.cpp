@@ -1,10 +1,10 @@
-#include "shell/community/message_thread_controller.h"
+#include "community/messages/message_thread_controller.h"
 
 #include <algorithm>
 #include <set>
 
-#include "shell/community/community_rest_client.h"
-#include "shell/services/service_timers.h"
+#include "community/messages/community_rest_client.h"
+#include "services/client/service_timers.h"
 
 namespace quillmark::community {
 

@@ -1,4 +1,4 @@
-#include "shell/community/messages_screens.h"
+#include "community/messages/messages_screens.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,19 +10,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_icons.h"
+#include "community/messages/community_pill.h"
+#include "community/messages/community_rest_client.h"
+#include "community/messages/message_bubble.h"
+#include "community/messages/message_labels.h"
+#include "community/messages/unread_badge.h"
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/community_icons.h"
-#include "shell/community/community_pill.h"
-#include "shell/community/community_rest_client.h"
-#include "shell/community/message_bubble.h"
-#include "shell/community/message_labels.h"
-#include "shell/community/unread_badge.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/service_links.h"
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "community/messages/message_records.h"
+#include "community/messages/message_thread_controller.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/community/message_records.h"
-#include "shell/community/message_thread_controller.h"
 
 class QAbstractButton;
 class QPlainTextEdit;

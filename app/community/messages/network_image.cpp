@@ -1,10 +1,10 @@
-#include "shell/community/network_image.h"
+#include "community/messages/network_image.h"
 
 #include <limits>
 
-#include "shell/services/app_services.h"
-#include "shell/services/http_client.h"
-#include "shell/services/remote_image_loader.h"
+#include "community/messages/remote_image_loader.h"
+#include "services/client/http_client.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

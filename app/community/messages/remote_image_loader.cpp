@@ -1,4 +1,4 @@
-#include "shell/services/remote_image_loader.h"
+#include "community/messages/remote_image_loader.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "framework/background.h"
-#include "shell/services/http_client.h"
+#include "services/client/http_client.h"
 
 namespace quillmark {
 

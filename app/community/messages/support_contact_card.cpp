@@ -1,4 +1,4 @@
-#include "shell/account_hub/support_contact_card.h"
+#include "community/messages/support_contact_card.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

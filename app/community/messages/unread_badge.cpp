@@ -1,4 +1,4 @@
-#include "shell/community/unread_badge.h"
+#include "community/messages/unread_badge.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "shell/home_panels/community_records.h"
+#include "community/reviews/community_records.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "shell/services/app_services.h"
-#include "shell/services/http_client.h"
-#include "shell/services/rest_clients.h"
-#include "shell/services/service_errors.h"
+#include "services/client/http_client.h"
+#include "services/client/rest_clients.h"
+#include "services/client/service_errors.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

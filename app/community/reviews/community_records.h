@@ -16,8 +16,8 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "services/client/service_errors.h"
 #include "shell/enums/community_enums.h"
-#include "shell/services/service_errors.h"
 
 namespace quillmark {
 

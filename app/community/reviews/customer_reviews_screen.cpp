@@ -1,4 +1,4 @@
-#include "shell/home_panels/customer_reviews_screen.h"
+#include "community/reviews/customer_reviews_screen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -6,16 +6,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "community/reviews/review_form.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "services/client/rest_clients.h"
 #include "shell/app_keys.h"
+#include "shell/app_services.h"
 #include "shell/home_panels/home_panel_slots.h"
-#include "shell/home_panels/review_form.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/services/app_services.h"
-#include "shell/services/rest_clients.h"
 
 namespace quillmark {
 

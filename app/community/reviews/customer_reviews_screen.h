@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "community/reviews/community_records.h"
 #include "framework/future.h"
 #include "framework/screen.h"
 #include "shell/enums/community_enums.h"
-#include "shell/home_panels/community_records.h"
 
 class QAbstractButton;
 class QLabel;

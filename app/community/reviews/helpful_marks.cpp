@@ -1,15 +1,15 @@
-#include "shell/home_panels/helpful_marks.h"
+#include "community/reviews/helpful_marks.h"
 
 #include <QRandomGenerator>
 #include <nlohmann/json.hpp>
 
-#include "shell/home_panels/community_records.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/future_steps.h"
-#include "shell/services/rest_clients.h"
-#include "shell/services/service_files.h"
-#include "shell/workfolders/desk_prefs.h"
+#include "community/reviews/community_records.h"
+#include "services/client/future_steps.h"
+#include "services/client/rest_clients.h"
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
+#include "storage/files/atomic_file.h"
+#include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/home_panels/review_form.h"
+#include "community/reviews/review_form.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -15,13 +15,13 @@
 #include <any>
 #include <stdexcept>
 
+#include "community/reviews/star_picker.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/home_panels/star_picker.h"
 
 namespace quillmark {
 

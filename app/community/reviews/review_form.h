@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include "community/reviews/community_records.h"
 #include "framework/future.h"
 #include "framework/screen.h"
-#include "shell/home_panels/community_records.h"
 
 class QAbstractButton;
 class QCheckBox;

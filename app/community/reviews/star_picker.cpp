@@ -1,4 +1,4 @@
-#include "shell/home_panels/star_picker.h"
+#include "community/reviews/star_picker.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "shell/catalogue/remote_image.h"
+#include "community/tutorials/remote_image.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "shell/services/remote_image_loader.h"
+#include "community/messages/remote_image_loader.h"
 
 class QPainter;
 class QRectF;

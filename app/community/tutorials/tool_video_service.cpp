@@ -1,14 +1,14 @@
-#include "shell/catalogue/tool_video_service.h"
+#include "community/tutorials/tool_video_service.h"
 
 #include <nlohmann/json.hpp>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/future_steps.h"
-#include "shell/services/http_client.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_endpoints.h"
-#include "shell/services/service_files.h"
+#include "services/client/future_steps.h"
+#include "services/client/http_client.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_endpoints.h"
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

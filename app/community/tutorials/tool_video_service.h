@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "community/tutorials/tutorial_records.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/catalogue/tutorial_records.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/clock.h"
+#include "services/client/clock.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

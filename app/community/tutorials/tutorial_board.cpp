@@ -1,4 +1,4 @@
-#include "shell/catalogue/tutorial_board.h"
+#include "community/tutorials/tutorial_board.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,15 +11,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "community/tutorials/remote_image.h"
+#include "community/tutorials/tool_video_service.h"
+#include "community/tutorials/tutorial_links.h"
+#include "community/tutorials/tutorial_service.h"
+#include "community/tutorials/video_links.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
-#include "shell/catalogue/remote_image.h"
-#include "shell/catalogue/tool_video_service.h"
-#include "shell/catalogue/tutorial_links.h"
-#include "shell/catalogue/tutorial_service.h"
-#include "shell/catalogue/video_links.h"
 #include "shell/kits/press_scale_tile.h"
 #include "shell/settings/service_links.h"
 #include "shell/tabs/desktop_tab_strip.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "community/tutorials/tutorial_groups.h"
 #include "framework/listenable.h"
-#include "shell/catalogue/tutorial_groups.h"
 
 class QLineEdit;
 class QToolButton;

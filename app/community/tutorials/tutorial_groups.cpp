@@ -1,4 +1,4 @@
-#include "shell/catalogue/tutorial_groups.h"
+#include "community/tutorials/tutorial_groups.h"
 
 #include <algorithm>
 #include <set>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/catalogue/tutorial_records.h"
+#include "community/tutorials/tutorial_records.h"
 
 namespace quillmark {
 

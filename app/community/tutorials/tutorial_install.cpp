@@ -1,13 +1,13 @@
-#include "shell/catalogue/tutorial_install.h"
+#include "community/tutorials/tutorial_install.h"
 
-#include "shell/catalogue/remote_image.h"
-#include "shell/catalogue/tool_video_service.h"
-#include "shell/catalogue/tutorial_board.h"
-#include "shell/catalogue/tutorial_service.h"
-#include "shell/catalogue/video_links.h"
+#include "community/tutorials/remote_image.h"
+#include "community/tutorials/tool_video_service.h"
+#include "community/tutorials/tutorial_board.h"
+#include "community/tutorials/tutorial_service.h"
+#include "community/tutorials/video_links.h"
+#include "services/client/qt_http_client.h"
+#include "shell/app_services.h"
 #include "shell/home/home_screen.h"
-#include "shell/services/app_services.h"
-#include "shell/services/qt_http_client.h"
 #include "shell/tabs/desktop_tab_strip.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "shell/catalogue/tutorial_links.h"
+#include "community/tutorials/tutorial_links.h"
 
 #include <QPointer>
 #include <QWidget>

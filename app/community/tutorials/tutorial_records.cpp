@@ -1,4 +1,4 @@
-#include "shell/catalogue/tutorial_records.h"
+#include "community/tutorials/tutorial_records.h"
 
 #include <QString>
 #include <QUrl>
@@ -9,8 +9,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "services/client/service_files.h"
 #include "shell/common/number_text.h"
-#include "shell/services/service_files.h"
 
 namespace quillmark {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/services/clock.h"
+#include "services/client/clock.h"
 
 namespace quillmark {
 

@@ -1,13 +1,13 @@
-#include "shell/catalogue/tutorial_service.h"
+#include "community/tutorials/tutorial_service.h"
 
 #include <QString>
 #include <nlohmann/json.hpp>
 
-#include "shell/services/future_steps.h"
-#include "shell/services/http_client.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_endpoints.h"
-#include "shell/services/service_files.h"
+#include "services/client/future_steps.h"
+#include "services/client/http_client.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_endpoints.h"
+#include "services/client/service_files.h"
 
 namespace quillmark {
 

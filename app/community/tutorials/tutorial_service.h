@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "community/tutorials/tool_video_service.h"
+#include "community/tutorials/tutorial_records.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/catalogue/tool_video_service.h"
-#include "shell/catalogue/tutorial_records.h"
 #include "shell/enums/community_enums.h"
 
 namespace quillmark {

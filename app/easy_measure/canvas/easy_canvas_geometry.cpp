@@ -1,10 +1,10 @@
-#include "tools/easy_canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "tools/easy_canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
 
 namespace quillmark::easycanvas {
 

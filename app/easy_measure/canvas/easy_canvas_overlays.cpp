@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_canvas_overlays.h"
+#include "easy_measure/canvas/easy_canvas_overlays.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-#include "tools/easy_canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
 
 namespace quillmark::easycanvas {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
 
 namespace quillmark::easycanvas {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_canvas_view.h"
-#include "tools/easy_canvas/easy_map_layer.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_canvas_view.h"
+#include "easy_measure/canvas/easy_map_layer.h"
 
 namespace quillmark::easycanvas {
 

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 class QPainter;
 

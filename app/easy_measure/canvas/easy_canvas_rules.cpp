@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
 
 #include <QString>
 #include <algorithm>

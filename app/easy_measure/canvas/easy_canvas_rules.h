@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 namespace quillmark::easycanvas {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "tools/easy_canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
 
 namespace quillmark::easycanvas {
 

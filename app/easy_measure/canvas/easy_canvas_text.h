@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/easy_measure/easy_document.h"
+#include "easy_measure/model/easy_document.h"
 
 class QPainter;
 

@@ -6,7 +6,7 @@
 #include <QPointF>
 #include <QTransform>
 
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 namespace quillmark::easycanvas {
 

@@ -1,16 +1,16 @@
-#include "tools/easy_canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
+#include "easy_measure/model/easy_workspace_model.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easycanvas {
 

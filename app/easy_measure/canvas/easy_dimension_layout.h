@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/easy_measure/easy_document.h"
-#include "tools/easy_measure/easy_view_settings.h"
+#include "easy_measure/model/easy_document.h"
+#include "easy_measure/model/easy_view_settings.h"
 
 namespace quillmark::easy {
 class EasyWorkspaceModel;

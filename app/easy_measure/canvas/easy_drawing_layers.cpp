@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_drawing_layers.h"
+#include "easy_measure/canvas/easy_drawing_layers.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/easy_canvas/easy_canvas_overlays.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_canvas/easy_preview_painters.h"
+#include "easy_measure/canvas/easy_canvas_overlays.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_preview_painters.h"
 
 namespace quillmark::easycanvas {
 

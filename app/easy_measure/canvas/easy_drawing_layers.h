@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/easy_canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
 
 namespace quillmark::easycanvas {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_magnifier.h"
+#include "easy_measure/canvas/easy_magnifier.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_canvas_view.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_canvas_view.h"
 
 namespace quillmark::easycanvas {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 class QPainter;
 

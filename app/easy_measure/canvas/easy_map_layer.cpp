@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_map_layer.h"
+#include "easy_measure/canvas/easy_map_layer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/tile_painting.h"
 #include "shell/common/bengali_text.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/tile_painting.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
 
 namespace quillmark::easycanvas {
 

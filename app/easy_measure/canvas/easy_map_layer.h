@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "easy_measure/canvas/easy_canvas_painter.h"
 #include "freeform/layers/hatch_geometry.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_partition_layer.h"
+#include "easy_measure/canvas/easy_partition_layer.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,14 +6,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_overlays.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_drawing_layers.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/tools/cut_line_geometry.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_canvas_overlays.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_canvas/easy_drawing_layers.h"
 
 namespace quillmark::easycanvas {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
 
 namespace quillmark::easycanvas {
 

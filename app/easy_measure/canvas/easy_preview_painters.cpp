@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_preview_painters.h"
+#include "easy_measure/canvas/easy_preview_painters.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
 #include "shell/common/bengali_text.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
 
 namespace quillmark::easycanvas {
 

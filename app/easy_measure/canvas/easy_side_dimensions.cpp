@@ -1,13 +1,13 @@
-#include "tools/easy_canvas/easy_side_dimensions.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_side_labels.h"
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_side_labels.h"
 
 namespace quillmark::easycanvas {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
-#include "tools/print_desk_render/pd_payload_lanes.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
+#include "tools/print_desk/render/pd_payload_lanes.h"
 
 namespace quillmark::easycanvas {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_side_labels.h"
+#include "easy_measure/canvas/easy_side_labels.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,13 +8,13 @@
 #include <numbers>
 #include <set>
 
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_canvas_overlays.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_drawing_layers.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
-#include "tools/easy_canvas/easy_side_dimensions.h"
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_overlays.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_drawing_layers.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
 
 namespace quillmark::easycanvas {
 

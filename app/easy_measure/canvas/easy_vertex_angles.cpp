@@ -1,4 +1,4 @@
-#include "tools/easy_canvas/easy_vertex_angles.h"
+#include "easy_measure/canvas/easy_vertex_angles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,8 +7,8 @@
 #include <numbers>
 #include <optional>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
 #include "shell/common/bengali_text.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
 
 namespace quillmark::easycanvas {
 

@@ -1,6 +1,4 @@
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_measure/easy_division_report.h"
+#include "easy_measure/document/easy_division_report.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -19,12 +17,14 @@
 #include <limits>
 #include <numbers>
 
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/modal_route.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "shell/kits/compact_dialog_opener.h"
-#include "shell/services/app_services.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

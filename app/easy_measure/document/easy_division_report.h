@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/document/easy_report_outputs.h"
+#include "easy_measure/model/easy_document.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_document.h"
-#include "tools/easy_measure/easy_report_outputs.h"
 
 class QLabel;
 class QPainter;

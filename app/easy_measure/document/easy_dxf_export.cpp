@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_dxf_export.h"
+#include "easy_measure/document/easy_dxf_export.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -9,17 +9,17 @@
 #include <cstdio>
 #include <set>
 
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_map_layer.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
+#include "easy_measure/canvas/easy_side_labels.h"
 #include "freeform/layers/hatch_geometry.h"
 #include "freeform/roads/polygon_overlap.h"
 #include "shell/common/number_text.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_canvas/easy_map_layer.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
-#include "tools/easy_canvas/easy_side_dimensions.h"
-#include "tools/easy_canvas/easy_side_labels.h"
-#include "tools/print_desk_render/pd_payload_lanes.h"
+#include "tools/print_desk/render/pd_payload_lanes.h"
 
 namespace quillmark::easy {
 

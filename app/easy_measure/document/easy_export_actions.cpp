@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_export_actions.h"
+#include "easy_measure/document/easy_export_actions.h"
 
 #include <QString>
 #include <algorithm>
@@ -6,15 +6,15 @@
 #include <optional>
 #include <set>
 
+#include "easy_measure/document/easy_dxf_export.h"
+#include "easy_measure/document/easy_image_export.h"
+#include "easy_measure/document/easy_print_desk_payload.h"
+#include "easy_measure/document/easy_report_dialog.h"
+#include "easy_measure/document/easy_svg_export.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/handoffs/freeform_print_desk.h"
-#include "tools/easy_measure/easy_dxf_export.h"
-#include "tools/easy_measure/easy_image_export.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_print_desk_payload.h"
-#include "tools/easy_measure/easy_report_dialog.h"
-#include "tools/easy_measure/easy_svg_export.h"
+#include "storage/handoffs/freeform_print_desk.h"
 
 namespace quillmark::easy {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "easy_measure/document/easy_report_outputs.h"
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
-#include "shell/handoffs/print_desk_pick.h"
-#include "tools/easy_measure/easy_report_outputs.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "storage/handoffs/print_desk_pick.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_geo_kmz.h"
+#include "easy_measure/document/easy_geo_kmz.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,11 +12,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "maps/georef/georef_kmz_writer.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/common/zip_reader.h"
-#include "shell/storage/zip_writer.h"
-#include "tools/georef/georef_kmz_writer.h"
+#include "storage/files/zip_writer.h"
 
 namespace quillmark::easy {
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/maps/geo_records.h"
-#include "shell/maps/kml_geometry.h"
+#include "maps/model/geo_records.h"
+#include "maps/model/kml_geometry.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_image_export.h"
+#include "easy_measure/document/easy_image_export.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/raster_cache.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_map_layer.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_map_layer.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/raster_cache.h"
 
 namespace quillmark::easy {
 

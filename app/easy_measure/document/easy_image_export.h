@@ -10,9 +10,9 @@
 #include <QSize>
 #include <optional>
 
+#include "easy_measure/document/easy_report_outputs.h"
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_report_outputs.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

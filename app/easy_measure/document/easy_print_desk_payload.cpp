@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_print_desk_payload.h"
+#include "easy_measure/document/easy_print_desk_payload.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -6,18 +6,18 @@
 #include <limits>
 #include <numbers>
 
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
+#include "easy_measure/model/easy_workspace_model.h"
 #include "freeform/layers/hatch_geometry.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
-#include "tools/easy_canvas/easy_side_dimensions.h"
-#include "tools/easy_measure/easy_workspace_model.h"
-#include "tools/print_desk/pd_intake.h"
-#include "tools/print_desk/pd_payload_labels.h"
-#include "tools/print_desk/pd_polygon.h"
+#include "tools/print_desk/model/pd_intake.h"
+#include "tools/print_desk/model/pd_payload_labels.h"
+#include "tools/print_desk/model/pd_polygon.h"
 
 namespace quillmark::easy {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/print_desk/pd_json.h"
+#include "tools/print_desk/model/pd_json.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_project_zip.h"
+#include "easy_measure/document/easy_project_zip.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,17 +9,17 @@
 #include <cmath>
 #include <memory>
 
+#include "cad/legacy_qme.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_project_loading.h"
 #include "framework/background.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/zip_reader.h"
-#include "shell/storage/legacy_qme.h"
-#include "shell/storage/project_id.h"
-#include "shell/storage/saved_exports.h"
-#include "shell/storage/zip_writer.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_project_loading.h"
+#include "storage/files/project_id.h"
+#include "storage/files/saved_exports.h"
+#include "storage/files/zip_writer.h"
 
 namespace quillmark::easy {
 

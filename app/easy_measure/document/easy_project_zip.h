@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/storage/file_picking.h"
-#include "shell/workfolders/storage_setup.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_source.h"
+#include "storage/primer_store/measure_saving.h"
+#include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_report_dialog.h"
+#include "easy_measure/document/easy_report_dialog.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/modal_route.h"
-#include "shell/kits/compact_dialog_opener.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

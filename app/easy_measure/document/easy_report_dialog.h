@@ -9,9 +9,9 @@
 #include <array>
 #include <cstddef>
 
+#include "easy_measure/document/easy_report_outputs.h"
+#include "easy_measure/document/easy_report_page.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_report_outputs.h"
-#include "tools/easy_measure/easy_report_page.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_report_outputs.h"
+#include "easy_measure/document/easy_report_outputs.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -13,7 +13,7 @@
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark::easy {
 

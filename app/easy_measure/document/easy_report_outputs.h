@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/model/easy_document.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_document.h"
 
 namespace quillmark::easy {
 

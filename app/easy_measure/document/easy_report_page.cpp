@@ -1,5 +1,4 @@
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_measure/easy_report_page.h"
+#include "easy_measure/document/easy_report_page.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,16 +8,17 @@
 #include <functional>
 #include <numbers>
 
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/document/easy_print_desk_payload.h"
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/easy_measure/easy_print_desk_payload.h"
-#include "tools/easy_measure/easy_workspace_model.h"
-#include "tools/print_desk/pd_intake.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk/pd_layout.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_replay.h"
+#include "tools/print_desk/model/pd_intake.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_layout.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark::easy {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/document/easy_report_outputs.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_report_outputs.h"
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_document.h"
 
 class QPainter;
 

@@ -1,20 +1,20 @@
-#include "tools/easy_measure/easy_svg_export.h"
+#include "easy_measure/document/easy_svg_export.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_map_layer.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
+#include "easy_measure/canvas/easy_side_labels.h"
+#include "easy_measure/document/easy_dxf_export.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_canvas/easy_map_layer.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
-#include "tools/easy_canvas/easy_side_dimensions.h"
-#include "tools/easy_canvas/easy_side_labels.h"
-#include "tools/easy_measure/easy_dxf_export.h"
-#include "tools/print_desk_render/pd_payload_lanes.h"
+#include "tools/print_desk/render/pd_payload_lanes.h"
 
 namespace quillmark::easy {
 

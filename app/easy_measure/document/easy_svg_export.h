@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "freeform/layers/hatch_geometry.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

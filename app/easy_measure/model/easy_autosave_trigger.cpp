@@ -1,6 +1,6 @@
-#include "tools/easy_measure/easy_autosave_trigger.h"
+#include "easy_measure/model/easy_autosave_trigger.h"
 
-#include "shell/map_folders/map_tool_autosave.h"
+#include "storage/map_folders/map_tool_autosave.h"
 
 namespace quillmark::easy {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/model/easy_document.h"
+#include "easy_measure/model/easy_lifecycle.h"
 #include "framework/future.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "shell/primer_store/easy_lifecycle.h"
-#include "shell/workfolders/tool_work_folder.h"
-#include "tools/easy_measure/easy_document.h"
+#include "storage/map_folders/map_tool_records.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::easy {
 

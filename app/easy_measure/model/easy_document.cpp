@@ -1,11 +1,11 @@
-#include "tools/easy_measure/easy_document.h"
+#include "easy_measure/model/easy_document.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/model/easy_json_rules.h"
 #include "shell/common/bengali_text.h"
-#include "tools/easy_measure/easy_json_rules.h"
 
 namespace quillmark::easy {
 

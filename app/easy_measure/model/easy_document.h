@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/easy_measure/easy_view.h"
-#include "tools/easy_measure/easy_view_settings.h"
+#include "easy_measure/model/easy_view.h"
+#include "easy_measure/model/easy_view_settings.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_json_rules.h"
+#include "easy_measure/model/easy_json_rules.h"
 
 #include <cmath>
 #include <limits>

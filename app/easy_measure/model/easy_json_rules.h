@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/easy_measure/easy_view_settings.h"
+#include "easy_measure/model/easy_view_settings.h"
 
 namespace quillmark::easy::rules {
 

@@ -1,10 +1,10 @@
-#include "shell/primer_store/easy_lifecycle.h"
+#include "easy_measure/model/easy_lifecycle.h"
 
 #include <cmath>
 
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
-#include "shell/map_folders/map_tool_autosave.h"
+#include "storage/map_folders/map_tool_autosave.h"
 
 namespace quillmark::primer {
 

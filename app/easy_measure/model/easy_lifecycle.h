@@ -20,9 +20,9 @@
 
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "shell/workfolders/autosave_chain.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/map_folders/map_tool_records.h"
+#include "storage/workfolders/autosave_chain.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::primer {
 

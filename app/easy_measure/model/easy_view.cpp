@@ -1,11 +1,11 @@
-#include "tools/easy_measure/easy_view.h"
+#include "easy_measure/model/easy_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "tools/easy_measure/easy_document.h"
-#include "tools/easy_measure/easy_json_rules.h"
+#include "easy_measure/model/easy_document.h"
+#include "easy_measure/model/easy_json_rules.h"
 
 namespace quillmark::easy {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/map_folders/map_tool_records.h"
+#include "storage/map_folders/map_tool_records.h"
 
 namespace quillmark::easy {
 

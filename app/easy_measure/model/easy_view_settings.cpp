@@ -1,10 +1,10 @@
-#include "tools/easy_measure/easy_view_settings.h"
+#include "easy_measure/model/easy_view_settings.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "shell/services/measure_defaults_service.h"
-#include "tools/easy_measure/easy_json_rules.h"
+#include "easy_measure/model/easy_json_rules.h"
+#include "services/client/measure_defaults_service.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 #include <algorithm>
 #include <cmath>

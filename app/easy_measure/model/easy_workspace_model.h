@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "easy_measure/model/easy_autosave_trigger.h"
+#include "easy_measure/model/easy_document.h"
+#include "easy_measure/model/easy_view.h"
 #include "framework/listenable.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "tools/easy_measure/easy_autosave_trigger.h"
-#include "tools/easy_measure/easy_document.h"
-#include "tools/easy_measure/easy_view.h"
+#include "storage/map_folders/map_tool_records.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_auto_dimension.h"
+#include "easy_measure/tools/easy_auto_dimension.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -8,18 +8,18 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/tools/easy_markers_texts.h"
+#include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_measure/easy_hit_tests.h"
-#include "tools/easy_measure/easy_markers_texts.h"
-#include "tools/easy_measure/easy_panel_kit.h"
-#include "tools/easy_measure/easy_reshape.h"
 
 namespace quillmark::easy {
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_calibration.h"
+#include "easy_measure/tools/easy_calibration.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -6,17 +6,17 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "easy_measure/tools/easy_mode_bar.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_mode_bar.h"
 
 namespace quillmark::easy {
 

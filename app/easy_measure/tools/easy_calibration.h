@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
+#include "easy_measure/model/easy_document.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_document.h"
 
 namespace quillmark::easy {
 

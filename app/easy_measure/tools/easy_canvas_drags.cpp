@@ -1,21 +1,21 @@
-#include "tools/easy_measure/easy_canvas_drags.h"
+#include "easy_measure/tools/easy_canvas_drags.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_canvas/easy_map_layer.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
-#include "tools/easy_canvas/easy_side_dimensions.h"
-#include "tools/easy_canvas/easy_side_labels.h"
-#include "tools/easy_measure/easy_gestures.h"
-#include "tools/easy_measure/easy_hit_tests.h"
-#include "tools/easy_measure/easy_length_panel.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_point_edit.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_map_layer.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
+#include "easy_measure/canvas/easy_side_labels.h"
+#include "easy_measure/tools/easy_gestures.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/tools/easy_length_panel.h"
+#include "easy_measure/tools/easy_point_edit.h"
+#include "easy_measure/workspace/easy_map_manager.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
 
 #include <QEventPoint>
 #include <QMouseEvent>
@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/tools/easy_point_edit.h"
 #include "framework/keys.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_measure/easy_point_edit.h"
 
 namespace quillmark::easy {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_gestures.h"
 #include "framework/listenable.h"
-#include "tools/easy_measure/easy_gestures.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_colour_picker.h"
+#include "easy_measure/tools/easy_colour_picker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,13 +9,13 @@
 #include <any>
 #include <string>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
 
 namespace quillmark::easy {
 

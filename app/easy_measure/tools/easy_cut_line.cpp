@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_cut_line.h"
+#include "easy_measure/tools/easy_cut_line.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "shell/frame/step_drag.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_dimension_tool.h"
+#include "easy_measure/tools/easy_dimension_tool.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,14 +6,14 @@
 #include <cmath>
 #include <limits>
 
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/tools/easy_markers_texts.h"
+#include "easy_measure/tools/easy_mode_bar.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_measure/easy_hit_tests.h"
-#include "tools/easy_measure/easy_markers_texts.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_mode_bar.h"
 
 namespace quillmark::easy {
 

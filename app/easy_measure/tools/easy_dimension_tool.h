@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/listenable.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_geo_controls.h"
+#include "easy_measure/tools/easy_geo_controls.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -7,13 +7,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/document/easy_project_zip.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/workspace/easy_geo_mode.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_geo_mode.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_project_zip.h"
 
 namespace quillmark::easy {
 

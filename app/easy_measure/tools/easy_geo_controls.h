@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "tools/easy_measure/easy_view.h"
+#include "easy_measure/model/easy_view.h"
 
 class QToolButton;
 

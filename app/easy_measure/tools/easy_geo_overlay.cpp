@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_geo_overlay.h"
+#include "easy_measure/tools/easy_geo_overlay.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -9,9 +9,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/model/easy_json_rules.h"
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/keys.h"
-#include "tools/easy_measure/easy_json_rules.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

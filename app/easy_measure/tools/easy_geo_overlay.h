@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/document/easy_geo_kmz.h"
+#include "easy_measure/model/easy_view.h"
 #include "framework/listenable.h"
-#include "shell/map_view/map_surface.h"
-#include "tools/easy_measure/easy_geo_kmz.h"
-#include "tools/easy_measure/easy_view.h"
+#include "maps/view/map_surface.h"
 
 class QGraphicsProxyWidget;
 class QGraphicsScene;

@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "shell/services/service_timers.h"
-#include "tools/easy_measure/easy_canvas_drags.h"
-#include "tools/easy_measure/easy_cut_line.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_canvas_drags.h"
+#include "easy_measure/tools/easy_cut_line.h"
+#include "services/client/service_timers.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_history_sheet.h"
+#include "easy_measure/tools/easy_history_sheet.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_undo_column.h"
 #include "framework/keys.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_measure/easy_undo_column.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

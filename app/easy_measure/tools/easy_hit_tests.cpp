@@ -1,11 +1,11 @@
-#include "tools/easy_measure/easy_hit_tests.h"
+#include "easy_measure/tools/easy_hit_tests.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "tools/easy_measure/easy_point_edit.h"
+#include "easy_measure/tools/easy_point_edit.h"
 
 namespace quillmark::easy {
 

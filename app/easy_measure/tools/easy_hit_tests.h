@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

@@ -1,12 +1,12 @@
-#include "tools/easy_measure/easy_label_units.h"
+#include "easy_measure/tools/easy_label_units.h"
 
 #include <QGraphicsOpacityEffect>
 #include <algorithm>
 
+#include "easy_measure/model/easy_view_settings.h"
 #include "framework/keys.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/wrap_layout.h"
-#include "tools/easy_measure/easy_view_settings.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_layers_panel.h"
+#include "easy_measure/tools/easy_layers_panel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -9,24 +9,24 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_view.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_canvas_drags.h"
+#include "easy_measure/tools/easy_markers_texts.h"
+#include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/tools/easy_selection_bar.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_canvas_view.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_measure/easy_canvas_drags.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_markers_texts.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_panel_kit.h"
-#include "tools/easy_measure/easy_reshape.h"
-#include "tools/easy_measure/easy_selection_bar.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

@@ -1,21 +1,21 @@
-#include "tools/easy_measure/easy_length_panel.h"
+#include "easy_measure/tools/easy_length_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
-#include "shell/panels/grouped_number_text.h"
-#include "tools/easy_measure/easy_panel_kit.h"
 
 namespace quillmark::easy {
 

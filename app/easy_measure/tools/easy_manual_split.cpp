@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_manual_split.h"
+#include "easy_measure/tools/easy_manual_split.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -8,17 +8,17 @@
 #include <atomic>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_canvas_view.h"
+#include "easy_measure/document/easy_division_report.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/tools/easy_prop_division_panel.h"
+#include "easy_measure/tools/easy_sharers_division.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_canvas_view.h"
-#include "tools/easy_measure/easy_division_report.h"
-#include "tools/easy_measure/easy_hit_tests.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_prop_division_panel.h"
-#include "tools/easy_measure/easy_sharers_division.h"
 
 namespace quillmark::easy {
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "easy_measure/canvas/easy_partition_layer.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_cut_line.h"
 #include "framework/listenable.h"
-#include "tools/georef/map_nudge_pad.h"
-#include "tools/easy_canvas/easy_partition_layer.h"
-#include "tools/easy_measure/easy_cut_line.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "maps/georef/map_nudge_pad.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_map_kmz_panel.h"
+#include "easy_measure/tools/easy_map_kmz_panel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -8,15 +8,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "easy_measure/workspace/easy_geo_mode.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/kit_style.h"
-#include "shell/storage/saved_exports.h"
-#include "tools/easy_measure/easy_geo_mode.h"
-#include "tools/easy_measure/easy_measure_screen.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark::easy {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/document/easy_geo_kmz.h"
+#include "easy_measure/model/easy_view.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_geo_kmz.h"
-#include "tools/easy_measure/easy_view.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_mode_bar.h"
+#include "easy_measure/tools/easy_mode_bar.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_plot_sheet.h"
+#include "easy_measure/tools/easy_plot_sheet.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,6 +17,13 @@
 #include <memory>
 #include <numbers>
 
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
+#include "easy_measure/workspace/easy_hatch_pick.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_partition_entry.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
@@ -25,17 +32,10 @@
 #include "shell/frame/step_drag.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 #include "shell/popup_placement.h"
-#include "shell/primer_store/easy_restore.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_hatch_pick.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_partition_entry.h"
-#include "tools/easy_measure/easy_reshape.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::easy {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <set>
 
+#include "easy_measure/tools/easy_plot_toggles.h"
 #include "framework/future.h"
 #include "shell/enums/primer_measure_enums.h"
-#include "tools/easy_measure/easy_plot_toggles.h"
 
 class QVBoxLayout;
 

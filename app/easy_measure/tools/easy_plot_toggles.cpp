@@ -1,13 +1,13 @@
-#include "tools/easy_measure/easy_plot_toggles.h"
+#include "easy_measure/tools/easy_plot_toggles.h"
 
 #include <cmath>
 #include <vector>
 
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/tools/easy_selection.h"
+#include "easy_measure/tools/easy_selection_bar.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/sheet_labels.h"
-#include "tools/easy_measure/easy_reshape.h"
-#include "tools/easy_measure/easy_selection.h"
-#include "tools/easy_measure/easy_selection_bar.h"
 
 namespace quillmark::easy {
 

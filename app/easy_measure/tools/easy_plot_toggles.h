@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "freeform/layers/hatch_geometry.h"
 #include "shell/enums/primer_measure_enums.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

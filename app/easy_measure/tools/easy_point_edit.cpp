@@ -1,10 +1,10 @@
-#include "tools/easy_measure/easy_point_edit.h"
+#include "easy_measure/tools/easy_point_edit.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/tools/easy_hit_tests.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/easy_measure/easy_hit_tests.h"
 
 namespace quillmark::easy {
 

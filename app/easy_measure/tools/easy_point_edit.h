@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

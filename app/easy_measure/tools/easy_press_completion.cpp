@@ -2,14 +2,14 @@
 
 #include <cmath>
 
+#include "easy_measure/canvas/easy_map_layer.h"
+#include "easy_measure/tools/easy_canvas_drags.h"
+#include "easy_measure/tools/easy_gestures.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/tools/easy_point_edit.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/sheet_labels.h"
-#include "tools/easy_canvas/easy_map_layer.h"
-#include "tools/easy_measure/easy_canvas_drags.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_gestures.h"
-#include "tools/easy_measure/easy_hit_tests.h"
-#include "tools/easy_measure/easy_point_edit.h"
 
 namespace quillmark::easy {
 

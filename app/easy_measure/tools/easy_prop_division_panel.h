@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_panel_kit.h"
 #include "framework/future.h"
 #include "shell/enums/land_measurement_enums.h"
-#include "tools/easy_measure/easy_panel_kit.h"
-#include "tools/easy_measure/easy_workspace_model.h"
-#include "tools/land_measure/lm_division.h"
+#include "tools/land_measurement/lm_division.h"
 
 class QVBoxLayout;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_reshape.h"
+#include "easy_measure/tools/easy_reshape.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -7,15 +7,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/tools/easy_markers_texts.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_markers_texts.h"
 
 namespace quillmark::easy {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 class QWidget;
 

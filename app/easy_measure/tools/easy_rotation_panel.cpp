@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_rotation_panel.h"
+#include "easy_measure/tools/easy_rotation_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,17 +10,17 @@
 #include <chrono>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_canvas_drags.h"
+#include "easy_measure/tools/easy_history_sheet.h"
+#include "easy_measure/tools/easy_markers_texts.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_measure/easy_canvas_drags.h"
-#include "tools/easy_measure/easy_history_sheet.h"
-#include "tools/easy_measure/easy_markers_texts.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

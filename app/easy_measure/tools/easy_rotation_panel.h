@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "framework/listenable.h"
-#include "shell/services/service_timers.h"
+#include "services/client/service_timers.h"
 
 class QLabel;
 class QSlider;

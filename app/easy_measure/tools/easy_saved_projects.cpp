@@ -1,15 +1,15 @@
-#include "tools/easy_measure/easy_saved_projects.h"
+#include "easy_measure/tools/easy_saved_projects.h"
 
 #include <algorithm>
 
+#include "easy_measure/document/easy_project_zip.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
-#include "shell/panels/native_project_sources.h"
-#include "shell/panels/start_panel.h"
-#include "shell/primer_store/measure_start.h"
-#include "shell/storage/file_picking.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_project_zip.h"
+#include "storage/files/file_picking.h"
+#include "storage/primer_store/measure_start.h"
+#include "storage/saved_projects/native_project_sources.h"
+#include "storage/saved_projects/start_panel.h"
 
 namespace quillmark::easy {
 

@@ -10,7 +10,7 @@
 
 #include "framework/future.h"
 #include "shell/panels/saved_projects.h"
-#include "shell/panels/start_panel.h"
+#include "storage/saved_projects/start_panel.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_selection.h"
+#include "easy_measure/tools/easy_selection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "easy_measure/tools/easy_mode_bar.h"
+#include "easy_measure/tools/easy_selection_bar.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_mode_bar.h"
-#include "tools/easy_measure/easy_selection_bar.h"
 
 namespace quillmark::easy {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/listenable.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_selection_bar.h"
+#include "easy_measure/tools/easy_selection_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -7,15 +7,15 @@
 #include <functional>
 #include <map>
 
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_gestures.h"
+#include "easy_measure/tools/easy_selection.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_selection_actions.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_gestures.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_selection.h"
-#include "tools/easy_measure/easy_selection_actions.h"
 
 namespace quillmark::easy {
 

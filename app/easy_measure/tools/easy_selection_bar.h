@@ -7,8 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/listenable.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_sharers_division.h"
+#include "easy_measure/tools/easy_sharers_division.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,22 +8,22 @@
 #include <array>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_canvas_view.h"
+#include "easy_measure/canvas/easy_partition_layer.h"
+#include "easy_measure/document/easy_division_report.h"
+#include "easy_measure/tools/easy_colour_picker.h"
+#include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_canvas_view.h"
-#include "tools/easy_canvas/easy_partition_layer.h"
-#include "tools/easy_measure/easy_colour_picker.h"
-#include "tools/easy_measure/easy_division_report.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_panel_kit.h"
 
 namespace quillmark::easy {
 

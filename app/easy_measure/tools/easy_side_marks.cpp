@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_side_marks.h"
+#include "easy_measure/tools/easy_side_marks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,13 +7,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_plot_layer.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
+#include "easy_measure/tools/easy_selection.h"
+#include "easy_measure/tools/easy_view_settings_panel.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
-#include "tools/easy_canvas/easy_side_dimensions.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_selection.h"
-#include "tools/easy_measure/easy_view_settings_panel.h"
 
 namespace quillmark::easy {
 

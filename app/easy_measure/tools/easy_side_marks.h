@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "tools/easy_measure/easy_document.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_document.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 class QHBoxLayout;
 class QVBoxLayout;

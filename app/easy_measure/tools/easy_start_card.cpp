@@ -1,18 +1,18 @@
-#include "tools/easy_measure/easy_start_card.h"
+#include "easy_measure/tools/easy_start_card.h"
 
 #include <QFrame>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "easy_measure/document/easy_project_zip.h"
+#include "easy_measure/tools/easy_saved_projects.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_project_loading.h"
+#include "easy_measure/workspace/easy_survey_points.h"
 #include "framework/keys.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/start_panel_grid.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_project_loading.h"
-#include "tools/easy_measure/easy_project_zip.h"
-#include "tools/easy_measure/easy_saved_projects.h"
-#include "tools/easy_measure/easy_survey_points.h"
 
 namespace quillmark::easy {
 

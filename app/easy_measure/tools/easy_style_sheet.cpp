@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_style_sheet.h"
+#include "easy_measure/tools/easy_style_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,18 +9,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/model/easy_view_settings.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_view_settings_panel.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "services/client/measure_defaults_service.h"
+#include "services/client/service_client.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
-#include "shell/primer_store/easy_restore.h"
-#include "shell/services/measure_defaults_service.h"
-#include "shell/services/service_client.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_view_settings.h"
-#include "tools/easy_measure/easy_view_settings_panel.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::easy {
 

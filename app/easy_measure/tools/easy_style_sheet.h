@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "easy_measure/tools/easy_panel_kit.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_panel_kit.h"
 
 class QLabel;
 class QVBoxLayout;

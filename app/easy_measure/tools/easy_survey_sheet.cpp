@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_survey_sheet.h"
+#include "easy_measure/tools/easy_survey_sheet.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -8,6 +8,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/tools/easy_view_settings_panel.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -15,15 +22,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_panel_kit.h"
-#include "tools/easy_measure/easy_view_settings_panel.h"
 
 namespace quillmark::easy {
 

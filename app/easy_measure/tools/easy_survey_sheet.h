@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/document/easy_report_outputs.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/workspace/easy_survey_points.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_report_outputs.h"
-#include "tools/easy_measure/easy_survey_points.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 class QWidget;
 

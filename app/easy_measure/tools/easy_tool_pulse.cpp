@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_tool_pulse.h"
+#include "easy_measure/tools/easy_tool_pulse.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_tool_rail.h"
+#include "easy_measure/tools/easy_tool_rail.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -12,23 +12,23 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/tools/easy_calibration.h"
+#include "easy_measure/tools/easy_dimension_tool.h"
+#include "easy_measure/tools/easy_selection.h"
+#include "easy_measure/tools/easy_style_sheet.h"
+#include "easy_measure/tools/easy_survey_sheet.h"
+#include "easy_measure/tools/easy_tool_pulse.h"
+#include "easy_measure/tools/easy_undo_column.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_selection_actions.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_measure/easy_calibration.h"
-#include "tools/easy_measure/easy_dimension_tool.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_selection.h"
-#include "tools/easy_measure/easy_selection_actions.h"
-#include "tools/easy_measure/easy_style_sheet.h"
-#include "tools/easy_measure/easy_survey_sheet.h"
-#include "tools/easy_measure/easy_tool_pulse.h"
-#include "tools/easy_measure/easy_undo_column.h"
 
 namespace quillmark::easy {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/tools/easy_tool_pulse.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_tool_pulse.h"
 
 class QVariantAnimation;
 class QVBoxLayout;

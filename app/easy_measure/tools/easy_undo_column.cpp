@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_undo_column.h"
+#include "easy_measure/tools/easy_undo_column.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_selection_actions.h"
 #include "framework/keys.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_selection_actions.h"
 
 namespace quillmark::easy {
 

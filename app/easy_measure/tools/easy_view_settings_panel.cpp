@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_view_settings_panel.h"
+#include "easy_measure/tools/easy_view_settings_panel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -12,20 +12,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/model/easy_view_settings.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_label_units.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
-#include "shell/primer_store/easy_restore.h"
-#include "tools/easy_measure/easy_label_units.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_view_settings.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::easy {
 

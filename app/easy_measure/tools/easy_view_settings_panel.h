@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "easy_measure/tools/easy_panel_kit.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_panel_kit.h"
 
 class QVBoxLayout;
 

@@ -1,4 +1,4 @@
-#include "shell/kits/compact_dialog_opener.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "tools/easy_measure/easy_dxf_import.h"
+#include "easy_measure/workspace/easy_dxf_import.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "easy_measure/model/easy_view.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_view.h"
 
 namespace quillmark::easy {
 

@@ -7,8 +7,8 @@
 #include <QString>
 #include <optional>
 
-#include "shell/handoffs/dxf_plots_and_lines.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "storage/handoffs/dxf_plots_and_lines.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_finish_plot.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -11,12 +11,12 @@
 #include <map>
 #include <memory>
 
+#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_first_use.h"
+#include "easy_measure/workspace/easy_first_use.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,15 +7,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/background.h"
 #include "framework/keys.h"
 #include "shell/common/json_text.h"
 #include "shell/kits/kit_style.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/storage_folders.h"
-#include "shell/workfolders/tool_work_folder.h"
-#include "tools/easy_measure/easy_measure_screen.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/storage_folders.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::easy {
 

@@ -1,12 +1,12 @@
-#include "tools/easy_measure/easy_geo_mode.h"
+#include "easy_measure/workspace/easy_geo_mode.h"
 
 #include <QObject>
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "shell/kits/sheet_labels.h"
-#include "shell/storage/file_picking.h"
-#include "tools/easy_measure/easy_measure_screen.h"
+#include "storage/files/file_picking.h"
 
 namespace quillmark::easy {
 

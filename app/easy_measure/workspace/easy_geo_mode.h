@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "easy_measure/tools/easy_geo_overlay.h"
 #include "framework/future.h"
+#include "maps/georef/georef_landing.h"
 #include "shell/enums/easy_measure_enums.h"
-#include "tools/easy_measure/easy_geo_overlay.h"
-#include "tools/georef/georef_landing.h"
 
 namespace quillmark::easy {
 

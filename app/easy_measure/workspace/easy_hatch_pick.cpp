@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_hatch_pick.h"
+#include "easy_measure/workspace/easy_hatch_pick.h"
 
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/sheet_labels.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
 #include "freeform/partition/hatch_sheet.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 class QWidget;
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "easy_measure/document/easy_export_actions.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_export_actions.h"
 
 namespace quillmark::easy {
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_map_handin.h"
+#include "easy_measure/workspace/easy_map_handin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "shell/handoffs/handoff_arguments.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_project_loading.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_project_loading.h"
+#include "primer_measure/document/measure_document.h"
+#include "storage/handoffs/handoff_arguments.h"
 
 namespace quillmark::easy {
 

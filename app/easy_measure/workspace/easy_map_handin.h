@@ -16,9 +16,9 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "shell/primer_store/easy_restore.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_tool_records.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::easy {
 

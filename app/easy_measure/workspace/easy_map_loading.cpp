@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_map_loading.h"
+#include "easy_measure/workspace/easy_map_loading.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -6,18 +6,18 @@
 #include <cmath>
 #include <memory>
 
+#include "easy_measure/tools/easy_tool_rail.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "shell/archive/archive_map_pick.h"
+#include "maps/archive/archive_map_pick.h"
+#include "maps/sources/map_source.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
-#include "shell/map_sources/map_source.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_tool_rail.h"
 
 namespace quillmark::easy {
 

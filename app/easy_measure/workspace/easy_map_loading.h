@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_tool_records.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_map_manager.h"
+#include "easy_measure/workspace/easy_map_manager.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -13,18 +13,18 @@
 #include <cmath>
 #include <memory>
 
+#include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
-#include "shell/primer_store/easy_restore.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_panel_kit.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::easy {
 

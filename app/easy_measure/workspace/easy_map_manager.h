@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "easy_measure/model/easy_document.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_document.h"
 
 class QWidget;
 

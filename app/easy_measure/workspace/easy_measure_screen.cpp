@@ -1,33 +1,6 @@
-#include "tools/easy_measure/easy_measure_screen.h"
-
-#include "tools/easy_measure/easy_calibration.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_dxf_import.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_first_use.h"
-#include "tools/easy_measure/easy_geo_controls.h"
-#include "tools/easy_measure/easy_geo_mode.h"
-#include "tools/easy_measure/easy_map_handin.h"
-#include "tools/easy_measure/easy_map_kmz_panel.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_rotation_panel.h"
-#include "tools/easy_measure/easy_view_settings_panel.h"
-#include "tools/easy_measure/easy_selection_actions.h"
-#include "tools/easy_measure/easy_side_marks.h"
-#include "tools/easy_measure/easy_main_menu.h"
-#include "tools/easy_measure/easy_selection_bar.h"
-#include "tools/easy_measure/easy_manual_split.h"
-#include "tools/easy_measure/easy_partition_entry.h"
-#include "tools/easy_measure/easy_plot_sheet.h"
-#include "tools/easy_measure/easy_start_card.h"
-#include "tools/easy_measure/easy_survey_points.h"
-#include "tools/easy_measure/easy_survey_sheet.h"
-#include "tools/easy_measure/easy_tools_help.h"
-#include "tools/easy_measure/easy_tool_rail.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <tuple>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,20 +12,46 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
+#include "easy_measure/tools/easy_calibration.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_geo_controls.h"
+#include "easy_measure/tools/easy_manual_split.h"
+#include "easy_measure/tools/easy_map_kmz_panel.h"
+#include "easy_measure/tools/easy_plot_sheet.h"
+#include "easy_measure/tools/easy_rotation_panel.h"
+#include "easy_measure/tools/easy_selection_bar.h"
+#include "easy_measure/tools/easy_side_marks.h"
+#include "easy_measure/tools/easy_start_card.h"
+#include "easy_measure/tools/easy_survey_sheet.h"
+#include "easy_measure/tools/easy_tool_rail.h"
+#include "easy_measure/tools/easy_view_settings_panel.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_dxf_import.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
+#include "easy_measure/workspace/easy_first_use.h"
+#include "easy_measure/workspace/easy_geo_mode.h"
+#include "easy_measure/workspace/easy_main_menu.h"
+#include "easy_measure/workspace/easy_map_handin.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_partition_entry.h"
+#include "easy_measure/workspace/easy_selection_actions.h"
+#include "easy_measure/workspace/easy_survey_points.h"
+#include "easy_measure/workspace/easy_tools_help.h"
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/home_panels/project_tabs.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
-#include "shell/map_folders/map_tool_autosave.h"
 #include "shell/panels/tool_header_bar.h"
-#include "shell/primer_store/easy_workspace_start.h"
-#include "shell/services/app_services.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "storage/map_folders/map_tool_autosave.h"
+#include "storage/primer_store/easy_workspace_start.h"
 
 namespace quillmark::easy {
 

@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/model/easy_autosave_trigger.h"
+#include "easy_measure/model/easy_lifecycle.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/workspace/easy_map_loading.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "framework/screen.h"
-#include "shell/handoffs/handoff_arguments.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "shell/primer_store/easy_lifecycle.h"
-#include "shell/primer_store/easy_restore.h"
-#include "shell/services/service_timers.h"
-#include "tools/easy_measure/easy_autosave_trigger.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "services/client/service_timers.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "storage/map_folders/map_tool_records.h"
+#include "storage/primer_store/easy_restore.h"
 
 class QLabel;
 class QHBoxLayout;

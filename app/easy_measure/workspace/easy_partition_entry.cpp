@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_partition_entry.h"
+#include "easy_measure/workspace/easy_partition_entry.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -9,20 +9,20 @@
 #include <cmath>
 #include <set>
 
-#include "shell/common/text_forms.h"
+#include "easy_measure/canvas/easy_canvas_view.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_gestures.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/layers/hatch_geometry.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/handoffs/handoff_arguments.h"
-#include "shell/handoffs/print_desk_pick.h"
+#include "shell/common/text_forms.h"
 #include "shell/kits/kit_style.h"
-#include "tools/easy_canvas/easy_canvas_view.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_gestures.h"
-#include "tools/easy_measure/easy_measure_screen.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "storage/handoffs/print_desk_pick.h"
 
 namespace quillmark::easy {
 

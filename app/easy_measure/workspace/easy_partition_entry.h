@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
-#include "tools/easy_measure/easy_workspace_model.h"
 
 namespace quillmark::easy {
 

@@ -1,14 +1,14 @@
-#include "tools/easy_measure/easy_project_loading.h"
+#include "easy_measure/workspace/easy_project_loading.h"
 
 #include <QDir>
 #include <memory>
 
+#include "easy_measure/tools/easy_geo_overlay.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/primer_store/easy_restore.h"
-#include "tools/easy_measure/easy_geo_overlay.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_measure_screen.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::easy {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_tool_records.h"
+#include "storage/map_folders/map_tool_records.h"
 
 namespace quillmark::easy {
 

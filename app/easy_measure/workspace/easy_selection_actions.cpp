@@ -1,20 +1,20 @@
-#include "tools/easy_measure/easy_selection_actions.h"
+#include "easy_measure/workspace/easy_selection_actions.h"
 
 #include <algorithm>
 #include <functional>
 
+#include "easy_measure/tools/easy_auto_dimension.h"
+#include "easy_measure/tools/easy_dimension_tool.h"
+#include "easy_measure/tools/easy_markers_texts.h"
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/tools/easy_selection.h"
+#include "easy_measure/tools/easy_selection_bar.h"
+#include "easy_measure/tools/easy_tool_rail.h"
+#include "easy_measure/workspace/easy_hatch_pick.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/sheet_labels.h"
-#include "tools/easy_measure/easy_auto_dimension.h"
-#include "tools/easy_measure/easy_dimension_tool.h"
-#include "tools/easy_measure/easy_hatch_pick.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_markers_texts.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/easy_reshape.h"
-#include "tools/easy_measure/easy_selection.h"
-#include "tools/easy_measure/easy_selection_bar.h"
-#include "tools/easy_measure/easy_tool_rail.h"
 
 namespace quillmark::easy {
 

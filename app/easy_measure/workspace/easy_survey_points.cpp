@@ -1,4 +1,4 @@
-#include "tools/easy_measure/easy_survey_points.h"
+#include "easy_measure/workspace/easy_survey_points.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,22 +12,22 @@
 #include <numbers>
 #include <regex>
 
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/document/easy_export_actions.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/enums/enum_names.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/platform_feedback.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_measure/easy_export_actions.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_hit_tests.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/survey_import/survey_review_sheet.h"
+#include "survey_points/survey_review_sheet.h"
 
 namespace quillmark::easy {
 

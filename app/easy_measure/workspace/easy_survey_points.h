@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/document/easy_report_outputs.h"
+#include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
 #include "freeform/survey/survey_point_file.h"
-#include "shell/storage/file_picking.h"
-#include "tools/easy_measure/easy_report_outputs.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "storage/files/file_picking.h"
 
 class QWidget;
 

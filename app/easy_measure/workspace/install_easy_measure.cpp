@@ -1,11 +1,11 @@
-#include "tools/easy_measure/install_easy_measure.h"
+#include "easy_measure/workspace/install_easy_measure.h"
 
-#include "shell/handoffs/external_file_router.h"
-#include "shell/tools/tool_registry.h"
-#include "shell/base_map/app_base_map.h"
-#include "shell/base_map/base_map_layers.h"
-#include "tools/easy_measure/easy_geo_overlay.h"
-#include "tools/easy_measure/easy_measure_screen.h"
+#include "easy_measure/tools/easy_geo_overlay.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "maps/base_map/app_base_map.h"
+#include "maps/base_map/base_map_layers.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark {
 

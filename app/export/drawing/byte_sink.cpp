@@ -1,4 +1,4 @@
-#include "shell/drawing_export/byte_sink.h"
+#include "export/drawing/byte_sink.h"
 
 #include <algorithm>
 #include <cerrno>

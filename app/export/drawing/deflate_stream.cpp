@@ -1,4 +1,4 @@
-#include "shell/drawing_export/deflate_stream.h"
+#include "export/drawing/deflate_stream.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "shell/drawing_export/drawing_recording.h"
+#include "export/drawing/drawing_recording.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/drawing_export/scr_jpeg_writer.h"
+#include "export/drawing/scr_jpeg_writer.h"
 
 #include <algorithm>
 #include <cmath>

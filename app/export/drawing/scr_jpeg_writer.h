@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "shell/drawing_export/streaming_image_writer.h"
+#include "export/drawing/streaming_image_writer.h"
 
 namespace quillmark::drawing_export {
 

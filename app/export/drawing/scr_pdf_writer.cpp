@@ -1,4 +1,4 @@
-#include "shell/drawing_export/scr_pdf_writer.h"
+#include "export/drawing/scr_pdf_writer.h"
 
 #include <QString>
 #include <cmath>

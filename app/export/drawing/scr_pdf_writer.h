@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/drawing_export/byte_sink.h"
-#include "shell/drawing_export/deflate_stream.h"
-#include "shell/drawing_export/scr_jpeg_writer.h"
-#include "shell/drawing_export/streaming_image_writer.h"
+#include "export/drawing/byte_sink.h"
+#include "export/drawing/deflate_stream.h"
+#include "export/drawing/scr_jpeg_writer.h"
+#include "export/drawing/streaming_image_writer.h"
 
 namespace quillmark::drawing_export {
 

@@ -1,11 +1,11 @@
-#include "shell/drawing_export/streaming_image_writer.h"
+#include "export/drawing/streaming_image_writer.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "shell/drawing_export/scr_jpeg_writer.h"
+#include "export/drawing/scr_jpeg_writer.h"
 
 namespace quillmark::drawing_export {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/drawing_export/byte_sink.h"
-#include "shell/drawing_export/deflate_stream.h"
+#include "export/drawing/byte_sink.h"
+#include "export/drawing/deflate_stream.h"
 #include "shell/enums/sheet_tool_enums.h"
 
 namespace quillmark::drawing_export {

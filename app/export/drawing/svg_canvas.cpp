@@ -1,4 +1,4 @@
-#include "shell/drawing_export/svg_canvas.h"
+#include "export/drawing/svg_canvas.h"
 
 #include <QPainter>
 #include <QTextLayout>

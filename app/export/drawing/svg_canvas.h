@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/drawing_export/svg_canvas_recorder.h"
+#include "export/drawing/svg_canvas_recorder.h"
 
 class QPainter;
 class QTextLayout;

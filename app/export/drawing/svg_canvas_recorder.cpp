@@ -1,8 +1,8 @@
-#include "shell/drawing_export/svg_canvas_recorder.h"
+#include "export/drawing/svg_canvas_recorder.h"
 
 #include <cmath>
 
-#include "shell/drawing_export/svg_text.h"
+#include "export/drawing/svg_text.h"
 
 namespace quillmark::drawing_export {
 

@@ -1,4 +1,4 @@
-#include "shell/drawing_export/svg_text.h"
+#include "export/drawing/svg_text.h"
 
 #include <cmath>
 #include <cstdlib>

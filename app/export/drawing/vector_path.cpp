@@ -1,4 +1,4 @@
-#include "shell/drawing_export/vector_path.h"
+#include "export/drawing/vector_path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/drawing_export/drawing_recording.h"
+#include "export/drawing/drawing_recording.h"
 
 namespace quillmark {
 

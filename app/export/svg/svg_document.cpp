@@ -1,14 +1,14 @@
-#include "tools/svg_reader/svg_document.h"
+#include "export/svg/svg_document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
 
-#include "tools/print_desk/pd_json.h"
-#include "tools/svg_reader/svg_images.h"
-#include "tools/svg_reader/svg_text.h"
-#include "tools/svg_reader/svg_values.h"
+#include "export/svg/svg_images.h"
+#include "export/svg/svg_text.h"
+#include "export/svg/svg_values.h"
+#include "tools/print_desk/model/pd_json.h"
 
 namespace quillmark {
 

@@ -1,8 +1,8 @@
-#include "tools/svg_reader/svg_images.h"
+#include "export/svg/svg_images.h"
 
 #include <cstdint>
 
-#include "tools/print_desk/pd_data_url.h"
+#include "tools/print_desk/model/pd_data_url.h"
 
 namespace quillmark {
 

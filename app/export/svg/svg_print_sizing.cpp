@@ -1,4 +1,4 @@
-#include "tools/svg_reader/svg_print_sizing.h"
+#include "export/svg/svg_print_sizing.h"
 
 #include <algorithm>
 #include <mutex>

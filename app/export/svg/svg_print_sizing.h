@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/svg_reader/svg_document.h"
-#include "tools/svg_reader/svg_images.h"
+#include "export/svg/svg_document.h"
+#include "export/svg/svg_images.h"
 
 namespace quillmark {
 

@@ -1,11 +1,11 @@
-#include "tools/svg_reader/svg_style.h"
+#include "export/svg/svg_style.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/svg_reader/svg_values.h"
+#include "export/svg/svg_values.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/render/pd_page_recording.h"
 
 namespace quillmark {
 

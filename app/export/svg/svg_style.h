@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/drawing_export/drawing_recording.h"
-#include "tools/svg_reader/svg_tree.h"
+#include "export/drawing/drawing_recording.h"
+#include "export/svg/svg_tree.h"
 
 namespace quillmark {
 

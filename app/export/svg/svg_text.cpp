@@ -1,10 +1,10 @@
-#include "tools/svg_reader/svg_text.h"
+#include "export/svg/svg_text.h"
 
 #include <cmath>
 
-#include "tools/print_desk_render/pd_text_wrap.h"
-#include "tools/svg_reader/svg_document.h"
-#include "tools/svg_reader/svg_values.h"
+#include "export/svg/svg_document.h"
+#include "export/svg/svg_values.h"
+#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark {
 

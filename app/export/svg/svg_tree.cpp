@@ -1,4 +1,4 @@
-#include "tools/svg_reader/svg_tree.h"
+#include "export/svg/svg_tree.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/svg_reader/svg_values.h"
+#include "export/svg/svg_values.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
-#include "tools/print_desk_render/pd_vector_canvas.h"
-#include "tools/svg_reader/svg_tree.h"
+#include "export/svg/svg_tree.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark {
 

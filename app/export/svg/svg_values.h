@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/drawing_export/vector_path.h"
+#include "export/drawing/vector_path.h"
 
 namespace quillmark {
 

@@ -27,10 +27,10 @@
 #include "freeform/tools/road_edit_tool.h"
 #include "freeform/tools/road_pen_tool.h"
 #include "freeform/tools/snap_candidates.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/raster_dpi.h"
-#include "tools/survey_import/survey_hub_sheet.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/raster_dpi.h"
+#include "storage/handoffs/external_file_router.h"
+#include "survey_points/survey_hub_sheet.h"
 
 namespace quillmark::freeform {
 

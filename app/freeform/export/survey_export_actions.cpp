@@ -7,7 +7,7 @@
 
 #include "framework/keys.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark::freeform {
 namespace {

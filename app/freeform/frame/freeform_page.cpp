@@ -8,8 +8,8 @@
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_index.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::freeform {
 

@@ -1,4 +1,4 @@
-#include "shell/kits/scroll_strip.h"
+#include "freeform/frame/scroll_strip.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

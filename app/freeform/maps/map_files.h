@@ -11,8 +11,8 @@
 #include "framework/future.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/workspace/workspace_types.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_source.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -13,7 +13,7 @@
 
 #include "framework/future.h"
 #include "freeform/wizard/map_underlay_state.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "freeform/document/json_field_reader.h"
-#include "shell/handoffs/plot_load_notice.h"
+#include "storage/handoffs/plot_load_notice.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -11,7 +11,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/plane_point.h"
-#include "shell/handoffs/plot_load_notice.h"
+#include "storage/handoffs/plot_load_notice.h"
 
 namespace quillmark::freeform {
 

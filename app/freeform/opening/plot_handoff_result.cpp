@@ -11,8 +11,8 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/json_text.h"
-#include "shell/handoffs/external_file_router.h"
 #include "shell/launcher/tool_launcher.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -7,8 +7,8 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "freeform/workspace/workspace_settings_store.h"
 #include "shell/common/bengali_text.h"
-#include "shell/handoffs/handoff_arguments.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
+#include "storage/handoffs/handoff_arguments.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -18,7 +18,7 @@
 #include "freeform/canvas/view_transform.h"
 #include "freeform/export/page_capture.h"
 #include "freeform/workspace/workspace_types.h"
-#include "shell/handoffs/freeform_print_desk.h"
+#include "storage/handoffs/freeform_print_desk.h"
 
 class QPainter;
 class QTextLayout;

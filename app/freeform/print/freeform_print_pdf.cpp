@@ -9,10 +9,10 @@
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/print/recording_canvas.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/print_desk_output/pd_pdf_fold.h"
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_errors.h"
+#include "tools/print_desk/output/pd_pdf_fold.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::freeform {
 

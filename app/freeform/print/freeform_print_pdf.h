@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "export/drawing/drawing_recording.h"
 #include "framework/future.h"
 #include "freeform/export/page_capture.h"
-#include "shell/drawing_export/drawing_recording.h"
-#include "shell/handoffs/freeform_print_desk.h"
+#include "storage/handoffs/freeform_print_desk.h"
 
 namespace quillmark {
 class FreeformWorkspace;

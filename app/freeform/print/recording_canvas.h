@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "freeform/export/page_capture.h"
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 class QPainter;
 class QPaintEngine;

@@ -21,7 +21,7 @@
 #include "freeform/store/project_index.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/text_forms.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -15,10 +15,10 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/text_forms.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/storage/file_picking.h"
-#include "shell/storage/saved_exports.h"
-#include "shell/workfolders/storage_setup.h"
+#include "storage/files/file_picking.h"
+#include "storage/files/saved_exports.h"
+#include "storage/primer_store/measure_saving.h"
+#include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "framework/future.h"
 #include "framework/modal_route.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 class QWidget;
 

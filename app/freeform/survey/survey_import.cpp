@@ -9,7 +9,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/enums/enum_names.h"
-#include "shell/handoffs/plot_load_notice.h"
+#include "storage/handoffs/plot_load_notice.h"
 
 namespace quillmark::freeform::survey {
 namespace {

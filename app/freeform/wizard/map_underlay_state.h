@@ -18,9 +18,9 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "freeform/workspace/workspace_types.h"
+#include "maps/model/geo_records.h"
 #include "shell/enums/freeform_enums.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/maps/geo_records.h"
+#include "storage/map_folders/map_source.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -9,7 +9,7 @@
 #include "freeform/workspace/workflow_phase.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_settings_store.h"
-#include "shell/workfolders/autosave_chain.h"
+#include "storage/workfolders/autosave_chain.h"
 
 namespace quillmark {
 

@@ -1,8 +1,8 @@
-#include "shell/archive/archive_browser_state.h"
+#include "maps/archive/archive_browser_state.h"
 
 #include <QString>
 
-#include "shell/services/mouza_favorites.h"
+#include "maps/archive/mouza_favorites.h"
 
 namespace quillmark {
 

@@ -12,7 +12,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/services/mouza_archive_client.h"
+#include "maps/archive/mouza_archive_client.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/archive/archive_catalogue_readings.h"
+#include "maps/archive/archive_catalogue_readings.h"
 
 #include <QTimeZone>
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/services/mouza_archive_actions.h"
+#include "maps/archive/mouza_archive_actions.h"
 
 namespace quillmark {
 

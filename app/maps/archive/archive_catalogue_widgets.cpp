@@ -1,4 +1,4 @@
-#include "shell/archive/archive_catalogue_widgets.h"
+#include "maps/archive/archive_catalogue_widgets.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -20,8 +20,8 @@
 #include "framework/keys.h"
 #include "framework/motion.h"
 #include "framework/tween.h"
-#include "shell/archive/archive_filter_chip.h"
-#include "shell/services/mouza_saved_maps.h"
+#include "maps/archive/archive_filter_chip.h"
+#include "maps/archive/mouza_saved_maps.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"
 

@@ -13,8 +13,8 @@
 
 #include "framework/animation_controller.h"
 #include "framework/listenable.h"
-#include "shell/archive/archive_catalogue_readings.h"
-#include "shell/services/mouza_archive_client.h"
+#include "maps/archive/archive_catalogue_readings.h"
+#include "maps/archive/mouza_archive_client.h"
 
 class QLabel;
 class QProgressBar;

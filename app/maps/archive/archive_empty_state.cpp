@@ -1,4 +1,4 @@
-#include "shell/archive/archive_empty_state.h"
+#include "maps/archive/archive_empty_state.h"
 
 #include <QAbstractButton>
 #include <QLabel>

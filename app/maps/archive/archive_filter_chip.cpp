@@ -1,4 +1,4 @@
-#include "shell/archive/archive_filter_chip.h"
+#include "maps/archive/archive_filter_chip.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
-#include "shell/archive/archive_filter_row.h"
+#include "maps/archive/archive_filter_row.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
 
 #include "framework/keys.h"
-#include "shell/archive/archive_filter_chip.h"
-#include "shell/services/mouza_favorites.h"
-#include "shell/services/mouza_saved_maps.h"
+#include "maps/archive/archive_filter_chip.h"
+#include "maps/archive/mouza_favorites.h"
+#include "maps/archive/mouza_saved_maps.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/services/archive_map_download.h"
+#include "maps/archive/archive_map_download.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -9,12 +9,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/mouza_archive_client.h"
-#include "shell/services/mouza_saved_maps.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_files.h"
+#include "maps/archive/mouza_archive_client.h"
+#include "maps/archive/mouza_saved_maps.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

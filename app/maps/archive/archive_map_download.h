@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/http_client.h"
-#include "shell/services/mouza_archive_actions.h"
+#include "maps/archive/mouza_archive_actions.h"
+#include "services/client/http_client.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -1,7 +1,7 @@
-#include "shell/archive/archive_map_pick.h"
+#include "maps/archive/archive_map_pick.h"
 
 #include "framework/navigator.h"
-#include "shell/services/archive_map_download.h"
+#include "maps/archive/archive_map_download.h"
 
 namespace quillmark {
 

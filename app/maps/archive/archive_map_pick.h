@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/archive/mouza_archive_browser.h"
+#include "maps/archive/mouza_archive_browser.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "shell/archive/archive_message.h"
+#include "maps/archive/archive_message.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "shell/archive/archive_screen_actions.h"
+#include "maps/archive/archive_screen_actions.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "framework/navigator.h"
-#include "shell/archive/archive_screen_view.h"
-#include "shell/archive/map_preview_page.h"
-#include "shell/services/mouza_favorites.h"
+#include "maps/archive/archive_screen_view.h"
+#include "maps/archive/map_preview_page.h"
+#include "maps/archive/mouza_favorites.h"
 
 namespace quillmark {
 

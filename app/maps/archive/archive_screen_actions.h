@@ -4,8 +4,8 @@
 // dialog, the map preview, and the opening of the selected map.
 
 #include "framework/future.h"
-#include "shell/services/mouza_archive_actions.h"
-#include "shell/services/mouza_saved_maps.h"
+#include "maps/archive/mouza_archive_actions.h"
+#include "maps/archive/mouza_saved_maps.h"
 
 namespace quillmark {
 

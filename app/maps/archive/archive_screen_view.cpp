@@ -1,13 +1,13 @@
-#include "shell/archive/archive_screen_view.h"
+#include "maps/archive/archive_screen_view.h"
 
 #include <QPointer>
 #include <deque>
 #include <functional>
 
-#include "shell/archive/archive_message.h"
-#include "shell/archive/download_progress_dialog.h"
-#include "shell/services/mouza_favorites.h"
-#include "shell/services/mouza_saved_maps.h"
+#include "maps/archive/archive_message.h"
+#include "maps/archive/download_progress_dialog.h"
+#include "maps/archive/mouza_favorites.h"
+#include "maps/archive/mouza_saved_maps.h"
 
 namespace quillmark {
 

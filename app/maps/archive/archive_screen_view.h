@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/mouza_archive_actions.h"
+#include "maps/archive/mouza_archive_actions.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/archive/download_progress_dialog.h"
+#include "maps/archive/download_progress_dialog.h"
 
 #include <QPointer>
 #include <any>
@@ -8,7 +8,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
-#include "shell/archive/archive_catalogue_widgets.h"
+#include "maps/archive/archive_catalogue_widgets.h"
 
 namespace quillmark {
 

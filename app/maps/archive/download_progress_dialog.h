@@ -8,7 +8,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/services/mouza_archive_actions.h"
+#include "maps/archive/mouza_archive_actions.h"
 
 class QWidget;
 

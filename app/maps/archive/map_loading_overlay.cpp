@@ -1,4 +1,4 @@
-#include "shell/archive/map_loading_overlay.h"
+#include "maps/archive/map_loading_overlay.h"
 
 #include <QLabel>
 #include <QPainter>

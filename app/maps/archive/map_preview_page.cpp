@@ -1,4 +1,4 @@
-#include "shell/archive/map_preview_page.h"
+#include "maps/archive/map_preview_page.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -12,7 +12,7 @@
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "shell/archive/map_loading_overlay.h"
+#include "maps/archive/map_loading_overlay.h"
 #include "shell/settings/link_launcher.h"
 
 namespace quillmark {

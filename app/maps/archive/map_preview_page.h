@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "shell/services/mouza_archive_actions.h"
+#include "maps/archive/mouza_archive_actions.h"
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,7 @@
-#include "shell/services/mouza_archive_actions.h"
+#include "maps/archive/mouza_archive_actions.h"
 
-#include "shell/services/mouza_favorites.h"
-#include "shell/services/mouza_saved_maps.h"
+#include "maps/archive/mouza_favorites.h"
+#include "maps/archive/mouza_saved_maps.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/archive/mouza_archive_browser.h"
+#include "maps/archive/mouza_archive_browser.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,19 +26,19 @@
 #include "framework/motion.h"
 #include "framework/navigator.h"
 #include "framework/tween.h"
-#include "shell/archive/archive_catalogue_widgets.h"
-#include "shell/archive/archive_empty_state.h"
-#include "shell/archive/archive_filter_row.h"
-#include "shell/archive/archive_screen_actions.h"
+#include "maps/archive/archive_catalogue_widgets.h"
+#include "maps/archive/archive_empty_state.h"
+#include "maps/archive/archive_filter_row.h"
+#include "maps/archive/archive_map_download.h"
+#include "maps/archive/archive_screen_actions.h"
+#include "maps/archive/mouza_favorites.h"
+#include "maps/archive/mouza_saved_maps.h"
 #include "shell/common/bengali_text.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/window_class.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
-#include "shell/services/archive_map_download.h"
-#include "shell/services/mouza_favorites.h"
-#include "shell/services/mouza_saved_maps.h"
 
 namespace quillmark {
 

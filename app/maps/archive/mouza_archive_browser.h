@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "framework/listenable.h"
-#include "shell/archive/archive_browser_state.h"
-#include "shell/archive/archive_screen_view.h"
+#include "maps/archive/archive_browser_state.h"
+#include "maps/archive/archive_screen_view.h"
 #include "shell/enums/frame_enums.h"
 
 class QLineEdit;

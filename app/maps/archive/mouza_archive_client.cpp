@@ -1,4 +1,4 @@
-#include "shell/services/mouza_archive_client.h"
+#include "maps/archive/mouza_archive_client.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/mouza_favorites.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_files.h"
+#include "maps/archive/mouza_favorites.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/services/mouza_favorites.h"
+#include "maps/archive/mouza_favorites.h"
 
 #include <QByteArray>
 #include <QString>
@@ -6,11 +6,11 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
+#include "services/client/qt_http_client.h"
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
 #include "shell/common/text_forms.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_files.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

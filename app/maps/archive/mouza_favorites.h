@@ -13,9 +13,9 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/auth_session.h"
-#include "shell/services/http_client.h"
+#include "services/client/auth_session.h"
+#include "services/client/http_client.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/services/mouza_saved_maps.h"
+#include "maps/archive/mouza_saved_maps.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,11 +7,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/mouza_archive_actions.h"
-#include "shell/services/mouza_archive_client.h"
-#include "shell/services/service_files.h"
+#include "maps/archive/mouza_archive_actions.h"
+#include "maps/archive/mouza_archive_client.h"
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

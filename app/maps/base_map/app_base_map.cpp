@@ -1,10 +1,10 @@
-#include "shell/base_map/app_base_map.h"
+#include "maps/base_map/app_base_map.h"
 
-#include "shell/map_view/map_surface.h"
-#include "shell/services/app_connections_service.h"
-#include "shell/services/app_services.h"
-#include "shell/services/map_hub_service.h"
-#include "shell/services/tile_cache.h"
+#include "maps/base_map/map_hub_service.h"
+#include "maps/base_map/tile_cache.h"
+#include "maps/view/map_surface.h"
+#include "services/client/app_connections_service.h"
+#include "shell/app_services.h"
 
 namespace quillmark::maps {
 

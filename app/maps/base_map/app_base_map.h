@@ -3,8 +3,8 @@
 // connections record and the tile-layer coordinator over the map hub service, each created on
 // first use and kept to the end of the process.
 
-#include "shell/base_map/google_tiles_client.h"
-#include "shell/base_map/tile_layer_coordinator.h"
+#include "maps/base_map/google_tiles_client.h"
+#include "maps/base_map/tile_layer_coordinator.h"
 
 namespace quillmark::maps {
 

@@ -1,12 +1,12 @@
-#include "shell/base_map/arcgis_tile_fetcher.h"
+#include "maps/base_map/arcgis_tile_fetcher.h"
 
 #include <QUrlQuery>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "shell/base_map/base_map_hub.h"
-#include "shell/base_map/tile_http.h"
-#include "shell/services/tile_cache.h"
+#include "maps/base_map/base_map_hub.h"
+#include "maps/base_map/tile_cache.h"
+#include "maps/base_map/tile_http.h"
 
 namespace quillmark::maps {
 

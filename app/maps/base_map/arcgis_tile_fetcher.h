@@ -14,10 +14,10 @@
 #include <unordered_map>
 
 #include "framework/future.h"
-#include "shell/base_map/tile_http.h"
-#include "shell/maps/tile_sources.h"
-#include "shell/services/clock.h"
-#include "shell/services/http_client.h"
+#include "maps/base_map/tile_http.h"
+#include "maps/model/tile_sources.h"
+#include "services/client/clock.h"
+#include "services/client/http_client.h"
 
 namespace quillmark {
 class TileCache;

@@ -1,9 +1,9 @@
-#include "shell/base_map/base_map_hub.h"
+#include "maps/base_map/base_map_hub.h"
 
 #include <memory>
 #include <vector>
 
-#include "shell/services/map_hub_service.h"
+#include "maps/base_map/map_hub_service.h"
 
 namespace quillmark::maps {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "framework/listenable.h"
+#include "maps/base_map/map_hub_config.h"
+#include "services/client/clock.h"
 #include "shell/enums/map_enums.h"
-#include "shell/services/clock.h"
-#include "shell/services/map_hub_config.h"
 
 namespace quillmark {
 class MapHubService;

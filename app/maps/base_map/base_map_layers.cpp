@@ -1,6 +1,6 @@
-#include "shell/base_map/base_map_layers.h"
+#include "maps/base_map/base_map_layers.h"
 
-#include "shell/base_map/tile_layer_coordinator.h"
+#include "maps/base_map/tile_layer_coordinator.h"
 
 namespace quillmark::maps {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/map_view/map_surface.h"
+#include "maps/view/map_surface.h"
 
 namespace quillmark::maps {
 

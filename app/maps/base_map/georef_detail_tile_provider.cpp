@@ -1,4 +1,4 @@
-#include "shell/base_map/georef_detail_tile_provider.h"
+#include "maps/base_map/georef_detail_tile_provider.h"
 
 namespace quillmark::maps {
 

@@ -8,7 +8,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/maps/tile_sources.h"
+#include "maps/model/tile_sources.h"
 
 namespace quillmark::maps {
 

@@ -1,11 +1,11 @@
-#include "shell/base_map/google_attribution.h"
+#include "maps/base_map/google_attribution.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "shell/base_map/google_tiles_client.h"
-#include "shell/services/service_timers.h"
+#include "maps/base_map/google_tiles_client.h"
+#include "services/client/service_timers.h"
 
 namespace quillmark::maps {
 

@@ -1,4 +1,4 @@
-#include "shell/base_map/google_tiles_client.h"
+#include "maps/base_map/google_tiles_client.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "shell/base_map/tile_http.h"
-#include "shell/services/app_connections.h"
-#include "shell/services/tile_cache.h"
+#include "maps/base_map/tile_cache.h"
+#include "maps/base_map/tile_http.h"
+#include "services/client/app_connections.h"
 
 namespace quillmark::maps {
 

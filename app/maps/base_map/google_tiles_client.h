@@ -22,12 +22,12 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/base_map/tile_http.h"
+#include "maps/base_map/tile_http.h"
+#include "maps/model/google_tiles_status.h"
+#include "maps/model/tile_sources.h"
+#include "services/client/clock.h"
+#include "services/client/http_client.h"
 #include "shell/enums/map_enums.h"
-#include "shell/maps/google_tiles_status.h"
-#include "shell/maps/tile_sources.h"
-#include "shell/services/clock.h"
-#include "shell/services/http_client.h"
 
 namespace quillmark {
 class TileCache;

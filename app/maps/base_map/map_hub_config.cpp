@@ -1,4 +1,4 @@
-#include "shell/services/map_hub_config.h"
+#include "maps/base_map/map_hub_config.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "services/client/service_files.h"
 #include "shell/common/text_forms.h"
-#include "shell/services/service_files.h"
 
 namespace quillmark {
 

@@ -1,11 +1,11 @@
-#include "shell/services/map_hub_http_remote.h"
+#include "maps/base_map/map_hub_http_remote.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "services/client/http_client.h"
 #include "shell/common/json_text.h"
 #include "shell/enums/enum_names.h"
-#include "shell/services/http_client.h"
 
 namespace quillmark {
 

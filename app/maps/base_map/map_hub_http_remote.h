@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/services/map_hub_remote.h"
+#include "maps/base_map/map_hub_remote.h"
 
 namespace quillmark {
 

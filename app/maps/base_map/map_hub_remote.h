@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/auth_session.h"
-#include "shell/services/map_hub_config.h"
+#include "maps/base_map/map_hub_config.h"
+#include "services/client/auth_session.h"
 
 namespace quillmark {
 

@@ -1,13 +1,13 @@
-#include "shell/services/map_hub_service.h"
+#include "maps/base_map/map_hub_service.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/map_hub_state.h"
-#include "shell/services/service_files.h"
-#include "shell/services/service_timers.h"
-#include "shell/services/tile_cache.h"
+#include "maps/base_map/tile_cache.h"
+#include "services/client/map_hub_state.h"
+#include "services/client/service_files.h"
+#include "services/client/service_timers.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -15,12 +15,12 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "maps/base_map/map_hub_config.h"
+#include "maps/base_map/map_hub_remote.h"
+#include "services/client/auth_session.h"
+#include "services/client/clock.h"
 #include "shell/enums/account_enums.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/auth_session.h"
-#include "shell/services/clock.h"
-#include "shell/services/map_hub_config.h"
-#include "shell/services/map_hub_remote.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/settings_page/saved_map_images_card.h"
+#include "maps/base_map/saved_map_images_card.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,10 +12,10 @@
 #include "framework/background.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "maps/base_map/tile_cache.h"
+#include "services/client/saved_maps_clearing.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
-#include "shell/services/app_services.h"
-#include "shell/services/saved_maps_clearing.h"
-#include "shell/services/tile_cache.h"
 #include "shell/settings_page/settings_page.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "shell/services/tile_cache.h"
+#include "maps/base_map/tile_cache.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,9 +9,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/service_files.h"
-#include "shell/services/service_timers.h"
+#include "services/client/service_files.h"
+#include "services/client/service_timers.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

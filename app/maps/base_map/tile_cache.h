@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/clock.h"
+#include "services/client/clock.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

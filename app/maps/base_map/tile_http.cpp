@@ -1,4 +1,4 @@
-#include "shell/base_map/tile_http.h"
+#include "maps/base_map/tile_http.h"
 
 #include <QByteArray>
 #include <QString>
@@ -7,7 +7,7 @@
 #include <charconv>
 #include <regex>
 
-#include "shell/services/qt_http_client.h"
+#include "services/client/qt_http_client.h"
 
 namespace quillmark::maps {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "framework/future.h"
-#include "shell/maps/tile_sources.h"
-#include "shell/services/http_client.h"
+#include "maps/model/tile_sources.h"
+#include "services/client/http_client.h"
 
 namespace quillmark::maps {
 

@@ -1,4 +1,4 @@
-#include "shell/base_map/tile_layer_coordinator.h"
+#include "maps/base_map/tile_layer_coordinator.h"
 
 namespace quillmark::maps {
 

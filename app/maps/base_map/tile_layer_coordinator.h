@@ -10,9 +10,9 @@
 #include <string>
 
 #include "framework/listenable.h"
-#include "shell/base_map/arcgis_tile_fetcher.h"
-#include "shell/base_map/base_map_hub.h"
-#include "shell/base_map/google_tiles_client.h"
+#include "maps/base_map/arcgis_tile_fetcher.h"
+#include "maps/base_map/base_map_hub.h"
+#include "maps/base_map/google_tiles_client.h"
 
 namespace quillmark::maps {
 

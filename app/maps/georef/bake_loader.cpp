@@ -1,4 +1,4 @@
-#include "tools/georef/bake_loader.h"
+#include "maps/georef/bake_loader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

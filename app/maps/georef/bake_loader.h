@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/map_render/map_georeference.h"
+#include "maps/render/map_georeference.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,4 +1,4 @@
-#include "tools/georef/control_point_fit.h"
+#include "maps/georef/control_point_fit.h"
 
 #include <algorithm>
 #include <cmath>

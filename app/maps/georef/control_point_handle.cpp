@@ -1,4 +1,4 @@
-#include "tools/georef/control_point_handle.h"
+#include "maps/georef/control_point_handle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

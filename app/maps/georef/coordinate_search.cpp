@@ -1,10 +1,10 @@
-#include "tools/georef/coordinate_search.h"
+#include "maps/georef/coordinate_search.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
+#include "maps/georef/georef_overlay.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/georef/georef_overlay.h"
 
 namespace quillmark::georef {
 

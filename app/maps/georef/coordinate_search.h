@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "shell/maps/map_camera.h"
+#include "maps/model/map_camera.h"
 
 namespace quillmark::georef {
 

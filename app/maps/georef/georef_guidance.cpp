@@ -1,4 +1,4 @@
-#include "tools/georef/georef_guidance.h"
+#include "maps/georef/georef_guidance.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "tools/georef/georef_kmz_flow.h"
+#include "maps/georef/georef_kmz_flow.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -11,11 +11,11 @@
 #include "framework/background.h"
 #include "framework/dialogs.h"
 #include "framework/navigator.h"
+#include "maps/georef/georef_landing.h"
+#include "maps/georef/georef_screen.h"
+#include "maps/sources/map_source.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/map_sources/map_source.h"
-#include "tools/georef/georef_landing.h"
-#include "tools/georef/georef_screen.h"
 
 namespace quillmark::georef {
 

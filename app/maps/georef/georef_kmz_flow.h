@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/georef/georef_kmz_writer.h"
-#include "tools/georef/kmz_quality.h"
-#include "tools/georef/kmz_quality_dialog.h"
-#include "tools/georef/kmz_result_dialog.h"
+#include "maps/georef/georef_kmz_writer.h"
+#include "maps/georef/kmz_quality.h"
+#include "maps/georef/kmz_quality_dialog.h"
+#include "maps/georef/kmz_result_dialog.h"
 
 class QWidget;
 

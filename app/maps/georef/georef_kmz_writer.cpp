@@ -1,7 +1,7 @@
 // KML text is written by hand (the layout is fixed); the project merge reads each map's KML into
 // a small element tree with Qt's stream reader and writes the joined document with its writer.
 // Archives are written with libzip and read with the program's own checked ZIP reader.
-#include "tools/georef/georef_kmz_writer.h"
+#include "maps/georef/georef_kmz_writer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -21,7 +21,7 @@
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/common/zip_reader.h"
-#include "shell/storage/zip_writer.h"
+#include "storage/files/zip_writer.h"
 
 namespace quillmark::georef {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/map_render/layer_render.h"
-#include "shell/maps/map_camera.h"
+#include "maps/model/map_camera.h"
+#include "maps/render/layer_render.h"
 
 namespace quillmark::georef {
 

@@ -1,4 +1,4 @@
-#include "tools/georef/georef_landing.h"
+#include "maps/georef/georef_landing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

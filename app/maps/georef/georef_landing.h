@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "framework/future.h"
-#include "shell/maps/map_camera.h"
+#include "maps/model/map_camera.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/georef/georef_landing_page.h"
+#include "maps/georef/georef_landing_page.h"
 
 #include <QLabel>
 #include <QPainter>

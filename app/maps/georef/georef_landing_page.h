@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "tools/georef/georef_projects.h"
+#include "maps/georef/georef_projects.h"
 
 class QScrollArea;
 class QVBoxLayout;

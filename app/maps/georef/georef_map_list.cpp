@@ -1,11 +1,11 @@
-#include "tools/georef/georef_map_list.h"
+#include "maps/georef/georef_map_list.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
 
-#include "shell/map_sources/map_source.h"
+#include "maps/sources/map_source.h"
 
 namespace quillmark::georef {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_sources/map_native_call.h"
-#include "shell/map_view/map_surface.h"
-#include "tools/georef/georef_project_zip.h"
+#include "maps/georef/georef_project_zip.h"
+#include "maps/sources/map_native_call.h"
+#include "maps/view/map_surface.h"
 
 namespace quillmark::georef {
 

@@ -1,4 +1,4 @@
-#include "tools/georef/georef_overlay.h"
+#include "maps/georef/georef_overlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "shell/map_render/layer_render.h"
-#include "shell/map_render/map_georeference.h"
+#include "maps/render/layer_render.h"
+#include "maps/render/map_georeference.h"
 
 namespace quillmark::georef {
 

@@ -1,6 +1,6 @@
 // Writing through the storage layer's archive writer; reading with the program's own
 // checked ZIP reader.
-#include "tools/georef/georef_project_zip.h"
+#include "maps/georef/georef_project_zip.h"
 
 #include <map>
 #include <string>
@@ -8,9 +8,9 @@
 
 #include "shell/common/json_text.h"
 #include "shell/common/zip_reader.h"
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/zip_writer.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/zip_writer.h"
 
 namespace quillmark::georef {
 

@@ -1,4 +1,4 @@
-#include "tools/georef/georef_projects.h"
+#include "maps/georef/georef_projects.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,11 +14,11 @@
 #include "framework/background.h"
 #include "shell/common/json_text.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/storage/file_picking.h"
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/saved_exports.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/atomic_file.h"
+#include "storage/files/file_picking.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/saved_exports.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark::georef {
 

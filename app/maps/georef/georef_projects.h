@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/georef/georef_project_zip.h"
+#include "maps/georef/georef_project_zip.h"
 
 class QWidget;
 

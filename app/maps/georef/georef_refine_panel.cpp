@@ -1,4 +1,4 @@
-#include "tools/georef/georef_refine_panel.h"
+#include "maps/georef/georef_refine_panel.h"
 
 #include <QCheckBox>
 #include <QEasingCurve>
@@ -21,7 +21,7 @@
 #include "framework/media_settings.h"
 #include "framework/motion.h"
 #include "shell/common/bengali_text.h"
-#include "shell/workfolders/desk_prefs.h"
+#include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark::georef {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "tools/georef/georef_overlay.h"
+#include "maps/georef/georef_overlay.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "tools/georef/georef_screen.h"
+#include "maps/georef/georef_screen.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -15,14 +15,14 @@
 #include <utility>
 
 #include "framework/message_host.h"
+#include "maps/georef/bake_loader.h"
+#include "maps/georef/control_point_handle.h"
+#include "maps/georef/coordinate_search.h"
+#include "maps/georef/georef_guidance.h"
+#include "maps/georef/georef_refine_panel.h"
+#include "maps/georef/map_image_pane.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/workfolders/desk_prefs.h"
-#include "tools/georef/bake_loader.h"
-#include "tools/georef/control_point_handle.h"
-#include "tools/georef/coordinate_search.h"
-#include "tools/georef/georef_guidance.h"
-#include "tools/georef/georef_refine_panel.h"
-#include "tools/georef/map_image_pane.h"
+#include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark::georef {
 

@@ -16,13 +16,13 @@
 
 #include "framework/future.h"
 #include "framework/screen.h"
+#include "maps/georef/control_point_fit.h"
+#include "maps/georef/georef_kmz_flow.h"
+#include "maps/georef/georef_landing.h"
+#include "maps/georef/georef_overlay.h"
+#include "maps/render/map_layer_render_worker.h"
+#include "maps/view/map_surface.h"
 #include "shell/enums/map_enums.h"
-#include "shell/map_render/map_layer_render_worker.h"
-#include "shell/map_view/map_surface.h"
-#include "tools/georef/control_point_fit.h"
-#include "tools/georef/georef_kmz_flow.h"
-#include "tools/georef/georef_landing.h"
-#include "tools/georef/georef_overlay.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "tools/georef/georef_tool_screen.h"
+#include "maps/georef/georef_tool_screen.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,11 +18,11 @@
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
-#include "shell/archive/archive_map_pick.h"
+#include "maps/archive/archive_map_pick.h"
+#include "maps/archive/mouza_archive_actions.h"
+#include "maps/georef/georef_landing_page.h"
+#include "maps/georef/georef_screen.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/services/mouza_archive_actions.h"
-#include "tools/georef/georef_landing_page.h"
-#include "tools/georef/georef_screen.h"
 
 namespace quillmark::georef {
 

@@ -16,13 +16,13 @@
 
 #include "framework/future.h"
 #include "framework/screen.h"
+#include "maps/archive/mouza_archive_browser.h"
+#include "maps/georef/georef_kmz_flow.h"
+#include "maps/georef/georef_map_list.h"
+#include "maps/georef/georef_projects.h"
+#include "maps/render/layer_render.h"
+#include "maps/view/map_surface.h"
 #include "shell/enums/map_enums.h"
-#include "shell/map_render/layer_render.h"
-#include "shell/map_view/map_surface.h"
-#include "shell/archive/mouza_archive_browser.h"
-#include "tools/georef/georef_kmz_flow.h"
-#include "tools/georef/georef_map_list.h"
-#include "tools/georef/georef_projects.h"
 
 class QStackedWidget;
 

@@ -1,9 +1,9 @@
-#include "tools/georef/install_georef.h"
+#include "maps/georef/install_georef.h"
 
-#include "shell/base_map/app_base_map.h"
-#include "shell/base_map/base_map_layers.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/georef/georef_tool_screen.h"
+#include "maps/base_map/app_base_map.h"
+#include "maps/base_map/base_map_layers.h"
+#include "maps/georef/georef_tool_screen.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark::georef {
 

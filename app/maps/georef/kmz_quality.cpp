@@ -1,12 +1,12 @@
-#include "tools/georef/kmz_quality.h"
+#include "maps/georef/kmz_quality.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+#include "maps/render/map_georeference.h"
 #include "shell/common/bengali_text.h"
-#include "shell/map_render/map_georeference.h"
 
 namespace quillmark::georef {
 

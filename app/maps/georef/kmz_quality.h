@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/maps/map_camera.h"
+#include "maps/model/map_camera.h"
 
 namespace quillmark {
 struct MapGeoreference;

@@ -1,4 +1,4 @@
-#include "tools/georef/kmz_quality_dialog.h"
+#include "maps/georef/kmz_quality_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -16,7 +16,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "tools/georef/kmz_quality.h"
+#include "maps/georef/kmz_quality.h"
 
 class QLabel;
 class QVBoxLayout;

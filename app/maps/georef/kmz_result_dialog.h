@@ -12,7 +12,7 @@
 
 #include "framework/future.h"
 #include "shell/enums/storage_enums.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "tools/georef/map_image_pane.h"
+#include "maps/georef/map_image_pane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,9 +16,9 @@
 
 #include "framework/dialogs.h"
 #include "framework/navigator.h"
+#include "maps/georef/control_point_handle.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/panels/grouped_number_text.h"
-#include "tools/georef/control_point_handle.h"
 
 namespace quillmark::georef {
 

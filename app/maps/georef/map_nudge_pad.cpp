@@ -1,4 +1,4 @@
-#include "tools/georef/map_nudge_pad.h"
+#include "maps/georef/map_nudge_pad.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/maps/geo_records.h"
+#include "maps/model/geo_records.h"
 
 #include "shell/common/number_text.h"
 

@@ -1,4 +1,4 @@
-#include "shell/maps/google_tiles_status.h"
+#include "maps/model/google_tiles_status.h"
 
 #include "shell/enums/enum_names.h"
 

@@ -1,4 +1,4 @@
-#include "shell/maps/kml_geometry.h"
+#include "maps/model/kml_geometry.h"
 
 namespace quillmark {
 

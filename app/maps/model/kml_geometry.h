@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/maps/geo_records.h"
+#include "maps/model/geo_records.h"
 
 namespace quillmark {
 

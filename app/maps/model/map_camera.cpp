@@ -1,4 +1,4 @@
-#include "shell/maps/map_camera.h"
+#include "maps/model/map_camera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/maps/map_tile.h"
+#include "maps/model/map_tile.h"
 
 #include "shell/common/number_text.h"
 

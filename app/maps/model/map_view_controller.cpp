@@ -1,4 +1,4 @@
-#include "shell/maps/map_view_controller.h"
+#include "maps/model/map_view_controller.h"
 
 namespace quillmark::maps {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/maps/map_camera.h"
+#include "maps/model/map_camera.h"
 
 namespace quillmark::maps {
 

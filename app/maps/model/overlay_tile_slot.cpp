@@ -1,4 +1,4 @@
-#include "shell/maps/overlay_tile_slot.h"
+#include "maps/model/overlay_tile_slot.h"
 
 namespace quillmark::maps {
 

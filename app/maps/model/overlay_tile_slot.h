@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "framework/listenable.h"
-#include "shell/maps/tile_image_keys.h"
+#include "maps/model/tile_image_keys.h"
 
 namespace quillmark::maps {
 

@@ -1,4 +1,4 @@
-#include "shell/maps/tile_image_keys.h"
+#include "maps/model/tile_image_keys.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/maps/tile_sources.h"
+#include "maps/model/tile_sources.h"
 
 namespace quillmark::maps {
 

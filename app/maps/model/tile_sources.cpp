@@ -1,4 +1,4 @@
-#include "shell/maps/tile_sources.h"
+#include "maps/model/tile_sources.h"
 
 namespace quillmark::maps {
 

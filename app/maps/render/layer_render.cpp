@@ -1,4 +1,4 @@
-#include "shell/map_render/layer_render.h"
+#include "maps/render/layer_render.h"
 
 #include <png.h>
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/map_render/map_georeference.h"
+#include "maps/render/map_georeference.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/map_render/map_georeference.h"
+#include "maps/render/map_georeference.h"
 
 #include <algorithm>
 #include <cmath>

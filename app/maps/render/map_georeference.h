@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/maps/map_camera.h"
+#include "maps/model/map_camera.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/map_render/map_layer_render_worker.h"
+#include "maps/render/map_layer_render_worker.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -13,8 +13,8 @@
 #include <variant>
 
 #include "framework/future.h"
-#include "shell/map_render/layer_render.h"
-#include "shell/map_render/map_georeference.h"
+#include "maps/render/layer_render.h"
+#include "maps/render/map_georeference.h"
 
 namespace quillmark {
 

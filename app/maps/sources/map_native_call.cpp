@@ -1,9 +1,9 @@
-#include "shell/map_sources/map_native_call.h"
+#include "maps/sources/map_native_call.h"
 
 #include <limits>
 
-#include "shell/storage/native_method.h"
-#include "shell/workfolders/storage_setup.h"
+#include "storage/files/native_method.h"
+#include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::mapsources {
 

@@ -1,4 +1,4 @@
-#include "shell/map_sources/map_source.h"
+#include "maps/sources/map_source.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/map_sources/tile_painting.h"
+#include "maps/sources/tile_painting.h"
 #include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::mapsources {

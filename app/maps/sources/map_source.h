@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "maps/sources/map_native_call.h"
+#include "maps/sources/map_tile_renderer.h"
 #include "shell/enums/map_enums.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/map_sources/map_native_call.h"
-#include "shell/map_sources/map_tile_renderer.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_source.h"
 
 namespace quillmark::mapsources {
 

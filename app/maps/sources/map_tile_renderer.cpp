@@ -1,4 +1,4 @@
-#include "shell/map_sources/map_tile_renderer.h"
+#include "maps/sources/map_tile_renderer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -21,9 +21,9 @@
 #include "embedding/encodable_value.h"
 #include "framework/future.h"
 #include "framework/timer.h"
-#include "shell/map_sources/map_native_call.h"
-#include "shell/map_sources/raster_cache.h"
-#include "shell/maps/map_tile.h"
+#include "maps/model/map_tile.h"
+#include "maps/sources/map_native_call.h"
+#include "maps/sources/raster_cache.h"
 
 namespace quillmark::mapsources {
 

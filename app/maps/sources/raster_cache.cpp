@@ -1,4 +1,4 @@
-#include "shell/map_sources/raster_cache.h"
+#include "maps/sources/raster_cache.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/maps/map_tile.h"
+#include "maps/model/map_tile.h"
 
 namespace quillmark::mapsources {
 

@@ -1,4 +1,4 @@
-#include "shell/map_sources/raster_dpi.h"
+#include "maps/sources/raster_dpi.h"
 
 #include <algorithm>
 

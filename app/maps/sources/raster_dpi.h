@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "shell/maps/geo_records.h"
+#include "maps/model/geo_records.h"
 
 namespace quillmark::mapsources {
 

@@ -1,4 +1,4 @@
-#include "shell/map_sources/tile_painting.h"
+#include "maps/sources/tile_painting.h"
 
 #include <QPainterPath>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <vector>
 
-#include "shell/map_sources/map_tile_renderer.h"
+#include "maps/sources/map_tile_renderer.h"
 
 namespace quillmark::mapsources {
 

@@ -1,4 +1,4 @@
-#include "shell/map_view/map_surface.h"
+#include "maps/view/map_surface.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

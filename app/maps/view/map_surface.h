@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "framework/listenable.h"
+#include "maps/model/map_camera.h"
+#include "maps/model/map_view_controller.h"
+#include "maps/model/overlay_tile_slot.h"
+#include "maps/model/tile_sources.h"
 #include "shell/enums/map_enums.h"
-#include "shell/maps/map_camera.h"
-#include "shell/maps/map_view_controller.h"
-#include "shell/maps/overlay_tile_slot.h"
-#include "shell/maps/tile_sources.h"
 
 class QTimer;
 

@@ -1,15 +1,15 @@
-#include "tools/primer_measure_app/install_primer_measure.h"
+#include "primer_measure/app/install_primer_measure.h"
 
 #include <memory>
 
-#include "shell/handoffs/external_file_router.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_registry.h"
-#include "shell/tools/tool_scope.h"
-#include "tools/primer_measure_app/measure_dxf_arguments.h"
-#include "tools/primer_measure_app/measure_editor_wiring.h"
-#include "tools/primer_measure_handoff/pm_plot_merge.h"
-#include "tools/primer_measure_screen/measure_editor_screen.h"
+#include "primer_measure/app/measure_dxf_arguments.h"
+#include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/handoff/pm_plot_merge.h"
+#include "primer_measure/screen/measure_editor_screen.h"
+#include "shell/registry/tool_registry.h"
+#include "shell/registry/tool_scope.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::primer {
 

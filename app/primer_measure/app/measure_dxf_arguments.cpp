@@ -1,12 +1,12 @@
-#include "tools/primer_measure_app/measure_dxf_arguments.h"
+#include "primer_measure/app/measure_dxf_arguments.h"
 
 #include <memory>
 #include <optional>
 
 #include "freeform/survey/survey_point_file.h"
-#include "tools/primer_measure_app/measure_editor_wiring.h"
-#include "tools/primer_measure_app/measure_projects_wiring.h"
-#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/app/measure_projects_wiring.h"
+#include "primer_measure/maps/measure_map_opening.h"
 
 namespace quillmark::primer {
 

@@ -9,9 +9,9 @@
 
 #include <any>
 
-#include "shell/handoffs/handoff_arguments.h"
-#include "shell/primer_store/measure_restore.h"
-#include "tools/primer_measure_screen/measure_editor_screen.h"
+#include "primer_measure/screen/measure_editor_screen.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "storage/primer_store/measure_restore.h"
 
 namespace quillmark::primer {
 

@@ -15,10 +15,10 @@
 #include <memory>
 #include <optional>
 
-#include "tools/primer_measure_maps/measure_map_opening.h"
-#include "tools/primer_measure_partition/plot_cut.h"
-#include "tools/primer_measure_screen/measure_cad_model.h"
-#include "tools/primer_measure_screen/measure_editor_parts.h"
+#include "primer_measure/maps/measure_map_opening.h"
+#include "primer_measure/partition/plot_cut.h"
+#include "primer_measure/screen/measure_cad_model.h"
+#include "primer_measure/screen/measure_editor_parts.h"
 
 namespace quillmark::primer {
 

@@ -1,10 +1,10 @@
-#include "tools/primer_measure_app/measure_maptiff_wiring.h"
+#include "primer_measure/app/measure_maptiff_wiring.h"
 
 #include <memory>
 
-#include "tools/primer_measure_app/measure_editor_wiring.h"
-#include "tools/primer_measure_layouts/export_menu.h"
-#include "tools/primer_measure_maptiff/measure_map_tiff.h"
+#include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/layouts/export_menu.h"
+#include "primer_measure/maptiff/measure_map_tiff.h"
 
 namespace quillmark::primer {
 

@@ -1,16 +1,16 @@
-#include "tools/primer_measure_app/measure_projects_wiring.h"
+#include "primer_measure/app/measure_projects_wiring.h"
 
 #include <map>
 #include <memory>
 #include <type_traits>
 
-#include "shell/storage/storage_errors.h"
-#include "tools/primer_measure/let_run.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_app/measure_editor_wiring.h"
-#include "tools/primer_measure_maps/measure_map_layers.h"
-#include "tools/primer_measure_maps/measure_map_opening.h"
-#include "tools/primer_measure_projects/measure_project_list.h"
+#include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/document/let_run.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/maps/measure_map_layers.h"
+#include "primer_measure/maps/measure_map_opening.h"
+#include "primer_measure/projects/measure_project_list.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

@@ -6,9 +6,9 @@
 // survey card import a point file (releasing the editor's live map sources), and "surveyDxf"
 // writes the drawing with its points as DXF.
 
-#include "shell/primer_store/measure_restore.h"
-#include "tools/primer_measure_projects/measure_survey_import.h"
-#include "tools/primer_measure_screen/measure_editor_parts.h"
+#include "primer_measure/projects/measure_survey_import.h"
+#include "primer_measure/screen/measure_editor_parts.h"
+#include "storage/primer_store/measure_restore.h"
 
 namespace quillmark::primer {
 

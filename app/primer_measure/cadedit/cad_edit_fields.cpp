@@ -1,4 +1,4 @@
-#include "tools/primer_measure_cadedit/cad_edit_fields.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
 
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/measure_item_scaling.h"
+#include "primer_measure/cadedit/measure_item_scaling.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
 
 namespace quillmark::primer {
 

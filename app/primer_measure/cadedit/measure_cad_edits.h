@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "cad/cad_drawing_model.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_cadedit/measure_cad_properties.h"
+#include "primer_measure/cadedit/measure_cad_properties.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -10,20 +10,20 @@
 #include <cmath>
 #include <memory>
 
+#include "cad/cad_object_list.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/cad/cad_object_list.h"
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/cad_edit_fields.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

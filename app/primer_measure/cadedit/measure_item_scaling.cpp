@@ -1,11 +1,11 @@
-#include "tools/primer_measure_cadedit/measure_item_scaling.h"
+#include "primer_measure/cadedit/measure_item_scaling.h"
 
 #include <cmath>
 
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace quillmark::primer {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "shell/primer_store/measure_document.h"
+#include "primer_measure/document/measure_document.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_cadedit/measure_selection_scale.h"
+#include "primer_measure/cadedit/measure_selection_scale.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -14,16 +14,16 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_item_scaling.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/cad_edit_fields.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_cadedit/measure_item_scaling.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
 
 namespace quillmark::primer {
 

@@ -1,15 +1,15 @@
-#include "tools/primer_measure_cadopen/legacy_qme_import.h"
+#include "primer_measure/cadopen/legacy_qme_import.h"
 
 #include <optional>
 #include <utility>
 
 #include "framework/background.h"
+#include "primer_measure/document/measure_document_format.h"
 #include "shell/common/zip_reader.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/project_id.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/primer_measure/measure_document_format.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/project_id.h"
+#include "storage/files/storage_errors.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_cadopen/measure_cad_opening.h"
+#include "primer_measure/cadopen/measure_cad_opening.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -10,15 +10,15 @@
 #include <cmath>
 #include <memory>
 
+#include "cad/cad_drawing_model.h"
+#include "cad/install_cad.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
-#include "shell/handoffs/cad_format_sniff.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/cad/install_cad.h"
+#include "storage/handoffs/cad_format_sniff.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

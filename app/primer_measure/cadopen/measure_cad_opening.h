@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "cad/cad_drawing_model.h"
+#include "cad/cad_object_list.h"
+#include "cad/cad_unit_question.h"
 #include "framework/future.h"
-#include "shell/storage/file_picking.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/cad/cad_object_list.h"
-#include "tools/cad/cad_unit_question.h"
-#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "primer_measure/maps/measure_map_opening.h"
+#include "storage/files/file_picking.h"
 
 class QWidget;
 

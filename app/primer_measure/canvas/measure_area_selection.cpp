@@ -1,13 +1,13 @@
-#include "tools/primer_measure_canvas/measure_area_selection.h"
+#include "primer_measure/canvas/measure_area_selection.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_canvas/measure_canvas_gesture.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/canvas/measure_canvas_gesture.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 namespace {

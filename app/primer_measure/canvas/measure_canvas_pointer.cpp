@@ -1,17 +1,17 @@
-#include "tools/primer_measure_canvas/measure_canvas_pointer.h"
+#include "primer_measure/canvas/measure_canvas_pointer.h"
 
 #include <QLineF>
 #include <cmath>
 
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_canvas/measure_side_bend.h"
-#include "tools/primer_measure_canvas/measure_view_math.h"
-#include "tools/primer_measure_taps/measure_finish_draft.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
-#include "tools/primer_measure/measure_item_queries.h"
+#include "primer_measure/canvas/measure_side_bend.h"
+#include "primer_measure/canvas/measure_view_math.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/taps/measure_finish_draft.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 namespace {

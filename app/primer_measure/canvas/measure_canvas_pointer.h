@@ -18,9 +18,9 @@
 #include <optional>
 #include <vector>
 
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_canvas/measure_area_selection.h"
-#include "tools/primer_measure_canvas/measure_canvas_gesture.h"
+#include "primer_measure/canvas/measure_area_selection.h"
+#include "primer_measure/canvas/measure_canvas_gesture.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
+#include "primer_measure/canvas/measure_canvas_view.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -17,20 +17,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "primer_measure/canvas/measure_corner_pin.h"
+#include "primer_measure/canvas/measure_print_window.h"
+#include "primer_measure/canvas/measure_step_guide.h"
+#include "primer_measure/canvas/measure_view_math.h"
+#include "primer_measure/document/measure_auto_dimensions.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_symbols.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/overlays/cut_preview_painter.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/primer_measure/measure_auto_dimensions.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_symbols.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_canvas/measure_corner_pin.h"
-#include "tools/primer_measure_canvas/measure_print_window.h"
-#include "tools/primer_measure_canvas/measure_step_guide.h"
-#include "tools/primer_measure_canvas/measure_view_math.h"
-#include "tools/primer_measure_overlays/cut_preview_painter.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
 
 namespace quillmark::primer {
 

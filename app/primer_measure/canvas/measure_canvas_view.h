@@ -14,9 +14,9 @@
 #include <memory>
 #include <optional>
 
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_painter.h"
-#include "tools/primer_measure_canvas/measure_canvas_pointer.h"
+#include "primer_measure/canvas/measure_canvas_pointer.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_painter.h"
 
 class QLabel;
 class QFrame;

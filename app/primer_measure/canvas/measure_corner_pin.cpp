@@ -1,10 +1,10 @@
-#include "tools/primer_measure_canvas/measure_corner_pin.h"
+#include "primer_measure/canvas/measure_corner_pin.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "tools/easy_canvas/easy_magnifier.h"
-#include "tools/primer_measure_overlays/point_move_pin.h"
+#include "easy_measure/canvas/easy_magnifier.h"
+#include "primer_measure/overlays/point_move_pin.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_canvas/measure_print_window.h"
+#include "primer_measure/canvas/measure_print_window.h"
 
 #include <memory>
 #include <vector>

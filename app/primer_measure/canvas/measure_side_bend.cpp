@@ -1,12 +1,12 @@
-#include "tools/primer_measure_canvas/measure_side_bend.h"
+#include "primer_measure/canvas/measure_side_bend.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 namespace {

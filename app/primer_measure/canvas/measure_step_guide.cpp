@@ -1,4 +1,4 @@
-#include "tools/primer_measure_canvas/measure_step_guide.h"
+#include "primer_measure/canvas/measure_step_guide.h"
 
 #include <algorithm>
 

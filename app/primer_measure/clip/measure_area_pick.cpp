@@ -1,15 +1,15 @@
-#include "tools/primer_measure_clip/measure_area_pick.h"
+#include "primer_measure/clip/measure_area_pick.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_canvas/measure_area_selection.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "cad/cad_drawing_model.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/canvas/measure_area_selection.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 
 namespace quillmark::primer {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_clip/measure_clip_commands.h"
+#include "primer_measure/clip/measure_clip_commands.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,15 +6,15 @@
 #include <optional>
 #include <set>
 
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/canvas/measure_canvas_pointer.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_canvas/measure_canvas_pointer.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
 
 namespace quillmark::primer {
 namespace {

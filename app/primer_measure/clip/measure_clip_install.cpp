@@ -1,9 +1,9 @@
-#include "tools/primer_measure_clip/measure_clip_install.h"
+#include "primer_measure/clip/measure_clip_install.h"
 
-#include "tools/primer_measure_canvas/measure_canvas_pointer.h"
-#include "tools/primer_measure_clip/measure_area_pick.h"
-#include "tools/primer_measure_clip/measure_clip_commands.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/canvas/measure_canvas_pointer.h"
+#include "primer_measure/clip/measure_area_pick.h"
+#include "primer_measure/clip/measure_clip_commands.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 
 namespace quillmark::primer {
 

@@ -1,13 +1,13 @@
-#include "tools/primer_measure/cad_view_edits.h"
+#include "primer_measure/document/cad_view_edits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_item_queries.h"
 #include "shell/common/number_text.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure/measure_item_queries.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "shell/panels/grouped_number_text.h"
+#include "primer_measure/document/grouped_number_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_auto_dimensions.h"
+#include "primer_measure/document/measure_auto_dimensions.h"
 
 #include <QString>
 #include <algorithm>
@@ -7,14 +7,14 @@
 #include <set>
 #include <string>
 
-#include "tools/easy_canvas/easy_side_dimensions.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_sizes.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_painter.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_side_geometry.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_sizes.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_painter.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_side_geometry.h"
 
 namespace quillmark::primer {
 

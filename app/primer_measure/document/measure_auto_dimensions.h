@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure/measure_dimension_lanes.h"
+#include "primer_measure/document/measure_dimension_lanes.h"
+#include "primer_measure/document/measure_document.h"
 
 namespace quillmark::primer {
 

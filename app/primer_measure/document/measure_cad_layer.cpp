@@ -1,10 +1,10 @@
-#include "tools/primer_measure/measure_cad_layer.h"
+#include "primer_measure/document/measure_cad_layer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "tools/primer_measure/measure_item_labels.h"
+#include "primer_measure/document/measure_item_labels.h"
 
 namespace quillmark::primer {
 

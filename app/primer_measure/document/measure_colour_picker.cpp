@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_colour_picker.h"
+#include "primer_measure/document/measure_colour_picker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +14,10 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "primer_measure/document/measure_item_labels.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
-#include "tools/primer_measure/measure_item_labels.h"
 
 namespace quillmark::primer {
 

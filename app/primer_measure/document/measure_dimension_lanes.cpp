@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_dimension_lanes.h"
+#include "primer_measure/document/measure_dimension_lanes.h"
 
 namespace quillmark::primer {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/primer_measure/measure_dimensions.h"
+#include "primer_measure/document/measure_dimensions.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_dimensions.h"
+#include "primer_measure/document/measure_dimensions.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <optional>
 
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_painter.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_painter.h"
 
 namespace quillmark::primer {
 

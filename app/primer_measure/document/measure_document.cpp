@@ -1,4 +1,4 @@
-#include "shell/primer_store/measure_document.h"
+#include "primer_measure/document/measure_document.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "shell/common/json_text.h"
-#include "shell/storage/project_id.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/project_id.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

@@ -35,8 +35,8 @@ nlohmann::ordered_json measureItemJson(const MeasureItem& item);
 
 // --- The current stored form of a drawing's points and items ---------------------------------
 // A point is {"x": real, "y": real}; an item is {"kind", "points" (point objects), "data"}. The
-// drawing's full document (drafts, older lists, snapshots) is built on these in
-// tools/primer_measure; they live here so that this store and the editor read one record.
+// drawing's full document (drafts, older lists, snapshots) is built on these, so that the project
+// store and the editor read one record.
 
 // A value of the wrong type where the stored form needs a particular one (a "points" that is not
 // a list, a point without a number). The reader repairs nothing; the caller reports the failure.

@@ -1,11 +1,11 @@
-#include "tools/primer_measure/measure_document_format.h"
+#include "primer_measure/document/measure_document_format.h"
 
 #include <cmath>
 
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_settings.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure/cad_view_edits.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_document.h"
 
 namespace quillmark::primer {
 

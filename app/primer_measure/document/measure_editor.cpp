@@ -1,4 +1,4 @@
-#include "shell/primer_store/measure_editor.h"
+#include "primer_measure/document/measure_editor.h"
 
 #include "framework/timer.h"
 

@@ -1,15 +1,15 @@
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "framework/message_host.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/primer_store/measure_start.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_start.h"
 
 namespace quillmark::primer {
 

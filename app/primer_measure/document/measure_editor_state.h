@@ -21,10 +21,10 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/primer_store/measure_editor.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
+#include "primer_measure/document/measure_editor.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::framework {
 class Timer;

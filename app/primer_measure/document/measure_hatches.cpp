@@ -1,13 +1,13 @@
-#include "tools/primer_measure/measure_hatches.h"
+#include "primer_measure/document/measure_hatches.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace quillmark::primer {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "freeform/layers/hatch_geometry.h"
-#include "shell/primer_store/measure_document.h"
+#include "primer_measure/document/measure_document.h"
 
 class QPainter;
 

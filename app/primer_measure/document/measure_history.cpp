@@ -1,11 +1,11 @@
-#include "tools/primer_measure/measure_history.h"
+#include "primer_measure/document/measure_history.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_document_format.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_document_format.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

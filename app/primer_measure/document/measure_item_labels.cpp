@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_item_labels.h"
+#include "primer_measure/document/measure_item_labels.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <numbers>
 
-#include "shell/panels/grouped_number_text.h"
-#include "tools/primer_measure/measure_label_sizes.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_side_geometry.h"
+#include "primer_measure/document/grouped_number_text.h"
+#include "primer_measure/document/measure_label_sizes.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_side_geometry.h"
 
 namespace quillmark::primer {
 

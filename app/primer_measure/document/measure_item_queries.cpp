@@ -1,11 +1,11 @@
-#include "tools/primer_measure/measure_item_queries.h"
+#include "primer_measure/document/measure_item_queries.h"
 
 #include <cmath>
 #include <numbers>
 
+#include "primer_measure/document/measure_side_geometry.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
-#include "tools/primer_measure/measure_side_geometry.h"
 
 namespace quillmark::primer {
 

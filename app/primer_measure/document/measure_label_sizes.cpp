@@ -1,11 +1,11 @@
-#include "tools/primer_measure/measure_label_sizes.h"
+#include "primer_measure/document/measure_label_sizes.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/primer_measure/measure_item_labels.h"
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "primer_measure/document/measure_item_labels.h"
 
 namespace quillmark::primer {
 

@@ -1,12 +1,12 @@
-#include "tools/primer_measure/measure_label_units.h"
+#include "primer_measure/document/measure_label_units.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "primer_measure/document/grouped_number_text.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
-#include "shell/panels/grouped_number_text.h"
-#include "tools/primer_measure/measure_settings.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_painter.h"
+#include "primer_measure/document/measure_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,10 +10,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/primer_measure/measure_hatches.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_sizes.h"
-#include "tools/primer_measure/measure_side_geometry.h"
+#include "primer_measure/document/measure_hatches.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_sizes.h"
+#include "primer_measure/document/measure_side_geometry.h"
 
 namespace quillmark::primer {
 

@@ -1,11 +1,11 @@
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_settings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
 
 namespace quillmark::primer {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/primer_store/measure_document.h"
-#include "shell/services/measure_defaults_service.h"
+#include "primer_measure/document/measure_document.h"
+#include "services/client/measure_defaults_service.h"
 
 namespace quillmark::primer {
 

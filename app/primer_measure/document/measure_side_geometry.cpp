@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_side_geometry.h"
+#include "primer_measure/document/measure_side_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_size_input.h"
+#include "primer_measure/document/measure_size_input.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_style_sheet.h"
+#include "primer_measure/document/measure_style_sheet.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,12 +17,12 @@
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_colour_picker.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_size_input.h"
+#include "services/client/service_client.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/wrap_layout.h"
-#include "shell/services/service_client.h"
-#include "tools/primer_measure/measure_colour_picker.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_size_input.h"
 
 namespace quillmark::primer {
 

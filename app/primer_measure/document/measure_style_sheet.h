@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/measure_defaults_service.h"
+#include "services/client/measure_defaults_service.h"
 
 class QVBoxLayout;
 

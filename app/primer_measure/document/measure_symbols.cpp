@@ -1,4 +1,4 @@
-#include "tools/primer_measure/measure_symbols.h"
+#include "primer_measure/document/measure_symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/primer_measure/measure_cad_layer.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_painter.h"
+#include "primer_measure/document/measure_cad_layer.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_painter.h"
 
 namespace quillmark::primer {
 

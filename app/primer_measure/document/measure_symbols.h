@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure/measure_item_queries.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_item_queries.h"
 
 class QPainter;
 

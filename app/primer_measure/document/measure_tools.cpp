@@ -1,9 +1,9 @@
-#include "tools/primer_measure/measure_tools.h"
+#include "primer_measure/document/measure_tools.h"
 
 #include <array>
 
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

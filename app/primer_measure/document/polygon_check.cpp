@@ -1,4 +1,4 @@
-#include "shell/primer_store/polygon_check.h"
+#include "primer_measure/document/polygon_check.h"
 
 #include <geos_c.h>
 
@@ -8,8 +8,8 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/background.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

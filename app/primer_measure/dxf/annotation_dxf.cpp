@@ -1,4 +1,4 @@
-#include "tools/primer_measure_dxf/annotation_dxf.h"
+#include "primer_measure/dxf/annotation_dxf.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -10,25 +10,25 @@
 #include <optional>
 #include <utility>
 
+#include "cad/cad_ac1018_map_reference.h"
+#include "cad/cad_ac1018_writer.h"
+#include "cad/cad_drawing_model.h"
 #include "freeform/layers/hatch_geometry.h"
+#include "primer_measure/document/measure_auto_dimensions.h"
+#include "primer_measure/document/measure_dimensions.h"
+#include "primer_measure/document/measure_hatches.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_painter.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/document/measure_symbols.h"
+#include "primer_measure/dxf/polygon_triangulation.h"
+#include "primer_measure/dxf/stored_numbers.h"
+#include "primer_measure/export/drawing_export.h"
 #include "shell/common/number_text.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_ac1018_map_reference.h"
-#include "tools/cad/cad_ac1018_writer.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/measure_auto_dimensions.h"
-#include "tools/primer_measure/measure_dimensions.h"
-#include "tools/primer_measure/measure_hatches.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_painter.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure/measure_symbols.h"
-#include "tools/primer_measure_dxf/polygon_triangulation.h"
-#include "tools/primer_measure_dxf/stored_numbers.h"
-#include "tools/primer_measure_export/drawing_export.h"
-#include "tools/print_desk_render/pd_payload_geometry.h"
+#include "storage/files/storage_errors.h"
+#include "tools/print_desk/render/pd_payload_geometry.h"
 
 namespace quillmark::primer {
 

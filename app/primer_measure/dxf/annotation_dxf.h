@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/primer_store/measure_document.h"
+#include "primer_measure/document/measure_document.h"
 
 namespace quillmark::primer {
 

@@ -1,13 +1,13 @@
-#include "tools/primer_measure_dxf/drawing_export_writers.h"
+#include "primer_measure/dxf/drawing_export_writers.h"
 
 #include <utility>
 
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_ac1018_map_reference.h"
-#include "tools/cad/cad_ac1018_writer.h"
-#include "tools/primer_measure_dxf/annotation_dxf.h"
-#include "tools/primer_measure_dxf/drawing_svg.h"
-#include "tools/primer_measure_survey/survey_points_panel.h"
+#include "cad/cad_ac1018_map_reference.h"
+#include "cad/cad_ac1018_writer.h"
+#include "primer_measure/dxf/annotation_dxf.h"
+#include "primer_measure/dxf/drawing_svg.h"
+#include "primer_measure/survey/survey_points_panel.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

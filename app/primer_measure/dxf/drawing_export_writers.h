@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cad/cad_ac1018_writer.h"
 #include "framework/future.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/cad/cad_ac1018_writer.h"
-#include "tools/primer_measure_dxf/dxf_with_maps.h"
-#include "tools/primer_measure_export/drawing_export.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/dxf/dxf_with_maps.h"
+#include "primer_measure/export/drawing_export.h"
 
 namespace quillmark::primer {
 

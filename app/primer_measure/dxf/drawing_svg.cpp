@@ -1,4 +1,4 @@
-#include "tools/primer_measure_dxf/drawing_svg.h"
+#include "primer_measure/dxf/drawing_svg.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "freeform/layers/hatch_geometry.h"
+#include "primer_measure/document/measure_auto_dimensions.h"
+#include "primer_measure/document/measure_dimensions.h"
+#include "primer_measure/document/measure_hatches.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/document/measure_symbols.h"
+#include "primer_measure/dxf/annotation_dxf.h"
+#include "primer_measure/dxf/stored_numbers.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/primer_measure/measure_auto_dimensions.h"
-#include "tools/primer_measure/measure_dimensions.h"
-#include "tools/primer_measure/measure_hatches.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure/measure_symbols.h"
-#include "tools/primer_measure_dxf/annotation_dxf.h"
-#include "tools/primer_measure_dxf/stored_numbers.h"
-#include "tools/print_desk_render/pd_payload_geometry.h"
+#include "tools/print_desk/render/pd_payload_geometry.h"
 
 namespace quillmark::primer {
 

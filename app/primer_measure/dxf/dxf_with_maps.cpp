@@ -1,4 +1,4 @@
-#include "tools/primer_measure_dxf/dxf_with_maps.h"
+#include "primer_measure/dxf/dxf_with_maps.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,14 +9,14 @@
 #include <stdexcept>
 #include <utility>
 
-#include "shell/storage/project_id.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/workfolders/storage_setup.h"
-#include "tools/cad/cad_ac1018_map_reference.h"
-#include "tools/cad/cad_ac1018_writer.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure_dxf/annotation_dxf.h"
-#include "tools/primer_measure_export/drawing_export.h"
+#include "cad/cad_ac1018_map_reference.h"
+#include "cad/cad_ac1018_writer.h"
+#include "cad/cad_drawing_model.h"
+#include "primer_measure/dxf/annotation_dxf.h"
+#include "primer_measure/export/drawing_export.h"
+#include "storage/files/project_id.h"
+#include "storage/files/storage_errors.h"
+#include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::primer {
 

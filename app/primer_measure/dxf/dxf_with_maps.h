@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/measure_document.h"
-#include "shell/primer_store/measure_saving.h"
+#include "primer_measure/document/measure_document.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_dxf/polygon_triangulation.h"
+#include "primer_measure/dxf/polygon_triangulation.h"
 
 #include <cmath>
 #include <cstddef>

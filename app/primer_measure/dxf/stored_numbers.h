@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/primer_store/measure_document.h"
+#include "primer_measure/document/measure_document.h"
 
 namespace quillmark::primer::stored {
 

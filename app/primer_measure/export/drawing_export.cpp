@@ -1,4 +1,4 @@
-#include "tools/primer_measure_export/drawing_export.h"
+#include "primer_measure/export/drawing_export.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,23 +9,23 @@
 #include <stdexcept>
 #include <utility>
 
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_auto_dimensions.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_painter.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/document/measure_symbols.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/export/export_texts.h"
+#include "primer_measure/export/measurement_report.h"
+#include "primer_measure/report/plot_dxf_writer.h"
+#include "primer_measure/report/plot_report_entries.h"
 #include "shell/common/number_text.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/storage/saved_exports.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_auto_dimensions.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_painter.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure/measure_symbols.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_export/export_texts.h"
-#include "tools/primer_measure_export/measurement_report.h"
-#include "tools/primer_measure_report/plot_dxf_writer.h"
-#include "tools/primer_measure_report/plot_report_entries.h"
+#include "storage/files/saved_exports.h"
+#include "storage/files/storage_errors.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

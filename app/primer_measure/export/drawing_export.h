@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure_export/drawing_render.h"
-#include "tools/primer_measure_export/model_pdf.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/export/drawing_render.h"
+#include "primer_measure/export/model_pdf.h"
 
 namespace quillmark::primer {
 

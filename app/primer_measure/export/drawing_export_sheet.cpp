@@ -1,4 +1,4 @@
-#include "tools/primer_measure_export/drawing_export_sheet.h"
+#include "primer_measure/export/drawing_export_sheet.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "framework/modal_route.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_export/export_texts.h"
-#include "tools/primer_measure_export/model_print.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/export/export_texts.h"
+#include "primer_measure/export/model_print.h"
+#include "primer_measure/partition/editor_sheets.h"
 
 namespace quillmark::primer {
 

@@ -4,9 +4,9 @@
 // the sheet first, then runs its command.
 
 #include "framework/future.h"
-#include "tools/primer_measure_export/drawing_export.h"
-#include "tools/primer_measure_export/drawing_render.h"
-#include "tools/primer_measure_export/model_pdf.h"
+#include "primer_measure/export/drawing_export.h"
+#include "primer_measure/export/drawing_render.h"
+#include "primer_measure/export/model_pdf.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_export/drawing_render.h"
+#include "primer_measure/export/drawing_render.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -9,17 +9,17 @@
 #include <string>
 #include <utility>
 
+#include "cad/cad_drawing_model.h"
 #include "framework/timer.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/tile_painting.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_auto_dimensions.h"
-#include "tools/primer_measure/measure_cad_layer.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_symbols.h"
-#include "tools/primer_measure_maps/measure_map_layers.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/tile_painting.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_auto_dimensions.h"
+#include "primer_measure/document/measure_cad_layer.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_symbols.h"
+#include "primer_measure/maps/measure_map_layers.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_sources/map_tile_renderer.h"
-#include "shell/map_sources/raster_cache.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure/measure_painter.h"
+#include "maps/sources/map_tile_renderer.h"
+#include "maps/sources/raster_cache.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_painter.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_export/measure_painter_signature.h"
+#include "primer_measure/export/measure_painter_signature.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cad/cad_drawing_model.h"
+#include "cad/cad_drawing_model.h"
 
 namespace quillmark::primer {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <span>
 
-#include "shell/map_sources/map_tile_renderer.h"
-#include "shell/primer_store/measure_document.h"
+#include "maps/sources/map_tile_renderer.h"
+#include "primer_measure/document/measure_document.h"
 
 namespace quillmark::cad {
 class CadDrawing;

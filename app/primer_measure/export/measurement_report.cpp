@@ -1,4 +1,4 @@
-#include "tools/primer_measure_export/measurement_report.h"
+#include "primer_measure/export/measurement_report.h"
 
 #include <QFont>
 #include <QPen>
@@ -9,11 +9,11 @@
 #include <memory>
 #include <utility>
 
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/export/export_texts.h"
 #include "shell/common/number_text.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure_export/export_texts.h"
 
 namespace quillmark::primer {
 

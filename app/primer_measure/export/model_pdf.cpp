@@ -1,14 +1,14 @@
-#include "tools/primer_measure_export/model_pdf.h"
+#include "primer_measure/export/model_pdf.h"
 
 #include <stdexcept>
 #include <utility>
 
+#include "cad/cad_drawing_model.h"
 #include "calculators/report/image_page_pdf.h"
 #include "shell/common/number_text.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/saved_exports.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/print_desk_output/pd_image_pdf.h"
+#include "storage/files/native_method.h"
+#include "storage/files/saved_exports.h"
+#include "tools/print_desk/output/pd_image_pdf.h"
 
 namespace quillmark::primer {
 

@@ -19,8 +19,8 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/future.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure_export/drawing_render.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/export/drawing_render.h"
 
 namespace quillmark::primer {
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "tools/primer_measure_export/drawing_render.h"
-#include "tools/primer_measure_export/model_pdf.h"
+#include "primer_measure/export/drawing_render.h"
+#include "primer_measure/export/model_pdf.h"
 
 namespace quillmark::primer {
 

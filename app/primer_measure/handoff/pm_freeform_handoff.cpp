@@ -1,15 +1,15 @@
-#include "tools/primer_measure_handoff/pm_freeform_handoff.h"
+#include "primer_measure/handoff/pm_freeform_handoff.h"
 
 #include <QString>
 #include <cmath>
 
+#include "primer_measure/document/measure_hatches.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/handoff/pm_plot_merge.h"
+#include "primer_measure/handoff/pm_print_handoff.h"
 #include "shell/common/text_forms.h"
-#include "tools/primer_measure/measure_hatches.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure_handoff/pm_plot_merge.h"
-#include "tools/primer_measure_handoff/pm_print_handoff.h"
 
 namespace quillmark::primer {
 namespace {

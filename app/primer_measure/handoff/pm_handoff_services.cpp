@@ -1,18 +1,18 @@
-#include "tools/primer_measure_handoff/pm_handoff_services.h"
+#include "primer_measure/handoff/pm_handoff_services.h"
 
 #include <QString>
 #include <any>
 
 #include "framework/message_host.h"
+#include "primer_measure/handoff/pm_print_handoff.h"
 #include "shell/common/text_forms.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/handoffs/freeform_print_desk.h"
-#include "shell/handoffs/handoff_arguments.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/primer_measure_handoff/pm_print_handoff.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk_screen/pd_pad_library.h"
+#include "storage/files/storage_folders.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::primer {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/handoffs/print_desk_pick.h"
-#include "shell/primer_store/measure_editor.h"
+#include "primer_measure/document/measure_editor.h"
+#include "storage/handoffs/print_desk_pick.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_handoff/pm_plot_merge.h"
+#include "primer_measure/handoff/pm_plot_merge.h"
 
 #include <algorithm>
 #include <cmath>

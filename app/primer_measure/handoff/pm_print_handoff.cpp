@@ -1,22 +1,22 @@
-#include "tools/primer_measure_handoff/pm_print_handoff.h"
+#include "primer_measure/handoff/pm_print_handoff.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 
+#include "primer_measure/document/measure_hatches.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/handoff/pm_handoff_services.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/primer_measure/measure_hatches.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/print_desk/pd_payload_labels.h"
-#include "tools/print_desk/pd_polygon.h"
-#include "tools/print_desk_render/pd_payload_lanes.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_handoff/pm_handoff_services.h"
+#include "tools/print_desk/model/pd_payload_labels.h"
+#include "tools/print_desk/model/pd_polygon.h"
+#include "tools/print_desk/render/pd_payload_lanes.h"
 
 namespace quillmark::primer {
 namespace {

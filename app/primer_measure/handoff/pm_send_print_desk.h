@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/handoffs/print_desk_pick.h"
-#include "shell/primer_store/measure_editor.h"
-#include "tools/primer_measure_handoff/pm_handoff_services.h"
+#include "primer_measure/document/measure_editor.h"
+#include "primer_measure/handoff/pm_handoff_services.h"
+#include "storage/handoffs/print_desk_pick.h"
 
 namespace quillmark::primer {
 

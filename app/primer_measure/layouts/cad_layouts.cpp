@@ -1,4 +1,4 @@
-#include "tools/primer_measure_layouts/cad_layouts.h"
+#include "primer_measure/layouts/cad_layouts.h"
 
 #include <QPointF>
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "shell/storage/storage_errors.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

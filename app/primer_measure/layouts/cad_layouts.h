@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cad/cad_drawing_model.h"
+#include "cad/cad_drawing_model.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_layouts/export_menu.h"
+#include "primer_measure/layouts/export_menu.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,15 +9,15 @@
 #include <type_traits>
 
 #include "framework/modal_route.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/primer_measure/let_run.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_export/drawing_export.h"
-#include "tools/primer_measure_export/export_texts.h"
-#include "tools/primer_measure_handoff/pm_send_print_desk.h"
-#include "tools/primer_measure_layouts/model_print_area.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_report/plot_export_sheet.h"
+#include "primer_measure/document/let_run.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/export/drawing_export.h"
+#include "primer_measure/export/export_texts.h"
+#include "primer_measure/handoff/pm_send_print_desk.h"
+#include "primer_measure/layouts/model_print_area.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/report/plot_export_sheet.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/primer_measure_export/drawing_export.h"
-#include "tools/primer_measure_export/drawing_render.h"
-#include "tools/primer_measure_handoff/pm_handoff_services.h"
+#include "primer_measure/export/drawing_export.h"
+#include "primer_measure/export/drawing_render.h"
+#include "primer_measure/handoff/pm_handoff_services.h"
 
 namespace quillmark::primer {
 

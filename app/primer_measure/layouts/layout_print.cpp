@@ -1,4 +1,4 @@
-#include "tools/primer_measure_layouts/layout_print.h"
+#include "primer_measure/layouts/layout_print.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "framework/modal_route.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_export/export_texts.h"
-#include "tools/primer_measure_layouts/print_area.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/export/export_texts.h"
+#include "primer_measure/layouts/print_area.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_layouts/layout_sheet_render.h"
+#include "primer_measure/layouts/layout_sheet_render.h"
 
 #include <QRectF>
 #include <algorithm>
@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_painting.h"
-#include "tools/primer_measure/measure_auto_dimensions.h"
-#include "tools/primer_measure/measure_symbols.h"
+#include "cad/cad_painting.h"
+#include "primer_measure/document/measure_auto_dimensions.h"
+#include "primer_measure/document/measure_symbols.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

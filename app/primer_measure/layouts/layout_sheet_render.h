@@ -13,10 +13,10 @@
 #include <span>
 #include <string>
 
-#include "shell/primer_store/measure_document.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/measure_painter.h"
-#include "tools/primer_measure_layouts/cad_layouts.h"
+#include "cad/cad_drawing_model.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_painter.h"
+#include "primer_measure/layouts/cad_layouts.h"
 
 namespace quillmark::primer {
 

@@ -1,12 +1,12 @@
-#include "tools/primer_measure_layouts/model_print_area.h"
+#include "primer_measure/layouts/model_print_area.h"
 
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_export/model_print.h"
-#include "tools/primer_measure_layouts/layout_print.h"
-#include "tools/primer_measure_layouts/print_area.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/export/model_print.h"
+#include "primer_measure/layouts/layout_print.h"
+#include "primer_measure/layouts/print_area.h"
+#include "primer_measure/partition/editor_sheets.h"
 
 namespace quillmark::primer {
 

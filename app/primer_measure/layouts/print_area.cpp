@@ -1,4 +1,4 @@
-#include "tools/primer_measure_layouts/print_area.h"
+#include "primer_measure/layouts/print_area.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "framework/modal_route.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_export/export_texts.h"
-#include "tools/primer_measure_export/model_pdf.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/export/export_texts.h"
+#include "primer_measure/export/model_pdf.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_canvas/measure_print_window.h"
-#include "tools/primer_measure_layouts/cad_layouts.h"
+#include "primer_measure/canvas/measure_print_window.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/layouts/cad_layouts.h"
 
 namespace quillmark::primer {
 

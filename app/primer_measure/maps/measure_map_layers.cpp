@@ -1,12 +1,12 @@
-#include "tools/primer_measure_maps/measure_map_layers.h"
+#include "primer_measure/maps/measure_map_layers.h"
 
 #include <QByteArray>
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/workspace/easy_map_loading.h"
 #include "framework/frame_scheduler.h"
-#include "shell/map_sources/map_source.h"
-#include "tools/easy_measure/easy_map_loading.h"
+#include "maps/sources/map_source.h"
 
 namespace quillmark::primer {
 

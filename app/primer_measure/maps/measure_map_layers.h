@@ -15,8 +15,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_source.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "storage/map_folders/map_source.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "primer_measure/maps/measure_map_opening.h"
 
 #include <QByteArray>
 #include <QPushButton>
@@ -7,17 +7,17 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "easy_measure/workspace/easy_map_loading.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
-#include "shell/handoffs/cad_format_sniff.h"
+#include "maps/sources/map_source.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/sheet_labels.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/primer_store/survey_boundary.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "storage/files/storage_errors.h"
+#include "storage/handoffs/cad_format_sniff.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {
 

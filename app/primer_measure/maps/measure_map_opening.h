@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/primer_store/measure_editor_frame.h"
-#include "shell/storage/file_picking.h"
-#include "tools/primer_measure_maps/measure_map_layers.h"
+#include "primer_measure/maps/measure_map_layers.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_source.h"
+#include "storage/primer_store/measure_editor_frame.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maps/measure_map_panel.h"
+#include "primer_measure/maps/measure_map_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maps/measure_survey_editing.h"
+#include "primer_measure/maps/measure_survey_editing.h"
 
 #include "shell/kits/app_dialogs.h"
 

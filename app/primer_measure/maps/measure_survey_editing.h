@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/survey_boundary.h"
-#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "primer_measure/maps/measure_map_opening.h"
+#include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {
 

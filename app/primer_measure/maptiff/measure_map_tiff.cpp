@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maptiff/measure_map_tiff.h"
+#include "primer_measure/maptiff/measure_map_tiff.h"
 
 #include <QString>
 #include <any>
@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "embedding/encodable_value.h"
+#include "maps/sources/map_source.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/kits/sheet_labels.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/primer_store/measure_document.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/workfolders/storage_setup.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "storage/files/storage_errors.h"
+#include "storage/primer_store/measure_saving.h"
+#include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::primer {
 

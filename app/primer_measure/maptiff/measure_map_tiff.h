@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_sources/map_native_call.h"
-#include "tools/primer_measure_layouts/export_menu.h"
-#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "maps/sources/map_native_call.h"
+#include "primer_measure/layouts/export_menu.h"
+#include "primer_measure/maps/measure_map_opening.h"
 
 namespace quillmark::mapsources {
 class MapSource;

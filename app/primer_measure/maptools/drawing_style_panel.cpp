@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maptools/drawing_style_panel.h"
+#include "primer_measure/maptools/drawing_style_panel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,13 +9,13 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_size_input.h"
+#include "primer_measure/maptools/panel_chips.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_size_input.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_maptools/panel_chips.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark::primer {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "primer_measure/document/measure_editor_state.h"
 #include "shell/prefs/measure_preferences.h"
-#include "tools/primer_measure/measure_editor_state.h"
 
 class QVBoxLayout;
 

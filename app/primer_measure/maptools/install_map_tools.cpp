@@ -1,6 +1,6 @@
-#include "tools/primer_measure_maptools/install_map_tools.h"
+#include "primer_measure/maptools/install_map_tools.h"
 
-#include "tools/primer_measure_maptools/map_alignment.h"
+#include "primer_measure/maptools/map_alignment.h"
 
 namespace quillmark::primer {
 

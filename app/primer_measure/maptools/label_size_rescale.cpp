@@ -1,11 +1,11 @@
-#include "tools/primer_measure_maptools/label_size_rescale.h"
+#include "primer_measure/maptools/label_size_rescale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maptools/map_alignment.h"
+#include "primer_measure/maptools/map_alignment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,18 +9,18 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/maptools/map_layer_identity.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/kit_controls.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_maptools/map_layer_identity.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
-#include "tools/primer_measure/measure_item_queries.h"
 
 namespace quillmark::primer {
 

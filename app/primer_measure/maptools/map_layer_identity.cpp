@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maptools/map_layer_identity.h"
+#include "primer_measure/maptools/map_layer_identity.h"
 
 #include <cstdint>
 

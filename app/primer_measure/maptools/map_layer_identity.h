@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

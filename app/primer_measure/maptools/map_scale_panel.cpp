@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maptools/map_scale_panel.h"
+#include "primer_measure/maptools/map_scale_panel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,12 +11,12 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/maptools/label_size_rescale.h"
+#include "primer_measure/maptools/panel_chips.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_maptools/label_size_rescale.h"
-#include "tools/primer_measure_maptools/panel_chips.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maptools/map_scale_properties.h"
+#include "primer_measure/maptools/map_scale_properties.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,12 +11,12 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/maptools/map_layer_identity.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_maptools/map_layer_identity.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
 
 namespace quillmark::primer {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "primer_measure/maps/measure_map_opening.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_maptools/panel_chips.h"
+#include "primer_measure/maptools/panel_chips.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_overlays/cut_preview_painter.h"
+#include "primer_measure/overlays/cut_preview_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,11 +10,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/partition/plot_division.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure_partition/plot_division.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/primer_measure_partition/plot_cut.h"
+#include "primer_measure/partition/plot_cut.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_overlays/point_move_pin.h"
+#include "primer_measure/overlays/point_move_pin.h"
 
 #include <QLinearGradient>
 #include <QPainter>

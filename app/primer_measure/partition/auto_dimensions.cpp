@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/auto_dimensions.h"
+#include "primer_measure/partition/auto_dimensions.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -8,11 +8,11 @@
 #include <set>
 
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/cut_panel.h"
+#include "primer_measure/partition/cut_panel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
 
 namespace quillmark::primer {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/primer_measure_partition/plot_cut.h"
+#include "primer_measure/partition/plot_cut.h"
 
 class QCheckBox;
 class QLabel;

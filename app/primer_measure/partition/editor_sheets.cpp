@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "primer_measure/partition/editor_sheets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,9 +12,9 @@
 
 #include "framework/dialogs.h"
 #include "framework/frame_scheduler.h"
+#include "primer_measure/document/measure_item_queries.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
-#include "tools/primer_measure/measure_item_queries.h"
 
 namespace quillmark::primer {
 namespace {

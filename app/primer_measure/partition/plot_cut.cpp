@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/plot_cut.h"
+#include "primer_measure/partition/plot_cut.h"
 
 #include <QPointer>
 #include <QTransform>
@@ -8,14 +8,14 @@
 
 #include "framework/frame_scheduler.h"
 #include "freeform/tools/cut_line_geometry.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/partition/plot_partition.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/platform_feedback.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_partition/plot_partition.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 namespace {

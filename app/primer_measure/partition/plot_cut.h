@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/partition/plot_division.h"
 #include "shell/frame/step_drag.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_partition/plot_division.h"
 
 namespace quillmark::primer {
 

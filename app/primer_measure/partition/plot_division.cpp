@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/plot_division.h"
+#include "primer_measure/partition/plot_division.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/primer_measure_taps/measure_finish_draft.h"
-#include "tools/primer_measure/measure_item_queries.h"
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/taps/measure_finish_draft.h"
 
 namespace quillmark::primer {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/primer_measure/measure_item_queries.h"
+#include "primer_measure/document/measure_item_queries.h"
 
 namespace quillmark::primer {
 

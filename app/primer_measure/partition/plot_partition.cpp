@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/plot_partition.h"
+#include "primer_measure/partition/plot_partition.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
 
 namespace quillmark::primer {
 namespace {

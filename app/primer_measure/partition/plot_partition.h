@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_partition/plot_division.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/partition/plot_division.h"
 
 namespace quillmark::primer {
 

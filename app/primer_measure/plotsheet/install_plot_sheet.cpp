@@ -1,11 +1,11 @@
-#include "tools/primer_measure_plotsheet/install_plot_sheet.h"
+#include "primer_measure/plotsheet/install_plot_sheet.h"
 
 #include <QPointer>
 #include <map>
 
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
-#include "tools/primer_measure_plotsheet/measure_context_press.h"
-#include "tools/primer_measure_plotsheet/measure_plot_sheet.h"
+#include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/plotsheet/measure_context_press.h"
+#include "primer_measure/plotsheet/measure_plot_sheet.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_plotsheet/measure_context_press.h"
+#include "primer_measure/plotsheet/measure_context_press.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,17 +13,17 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_colour_picker.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/plotsheet/measure_plot_sheet.h"
+#include "primer_measure/plotsheet/plot_display_switches.h"
+#include "primer_measure/plotsheet/plotsheet_support.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
-#include "tools/primer_measure/measure_colour_picker.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_plotsheet/measure_plot_sheet.h"
-#include "tools/primer_measure_plotsheet/plot_display_switches.h"
-#include "tools/primer_measure_plotsheet/plotsheet_support.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 

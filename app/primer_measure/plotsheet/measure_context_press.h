@@ -14,7 +14,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/primer_measure/measure_item_labels.h"
+#include "primer_measure/document/measure_item_labels.h"
 
 namespace quillmark::primer {
 

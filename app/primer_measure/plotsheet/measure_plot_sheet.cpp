@@ -1,4 +1,4 @@
-#include "tools/primer_measure_plotsheet/measure_plot_sheet.h"
+#include "primer_measure/plotsheet/measure_plot_sheet.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,18 +7,18 @@
 #include <cmath>
 #include <memory>
 
+#include "easy_measure/tools/easy_plot_sheet.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_sizes.h"
+#include "primer_measure/handoff/pm_freeform_handoff.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/plotsheet/plot_display_switches.h"
+#include "primer_measure/plotsheet/plotsheet_support.h"
+#include "primer_measure/style/measure_hatch_dialog.h"
 #include "shell/kits/sheet_labels.h"
-#include "tools/easy_measure/easy_plot_sheet.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_sizes.h"
-#include "tools/primer_measure_handoff/pm_freeform_handoff.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_plotsheet/plot_display_switches.h"
-#include "tools/primer_measure_plotsheet/plotsheet_support.h"
-#include "tools/primer_measure_style/measure_hatch_dialog.h"
 
 namespace quillmark::primer {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/tools/easy_plot_toggles.h"
 #include "framework/future.h"
+#include "primer_measure/document/measure_document.h"
 #include "shell/enums/primer_measure_enums.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/easy_measure/easy_plot_toggles.h"
 
 namespace quillmark::primer {
 

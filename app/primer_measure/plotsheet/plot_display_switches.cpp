@@ -1,4 +1,4 @@
-#include "tools/primer_measure_plotsheet/plot_display_switches.h"
+#include "primer_measure/plotsheet/plot_display_switches.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,13 +12,13 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/partition/auto_dimensions.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/plotsheet/plotsheet_support.h"
 #include "shell/kits/sheet_labels.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_partition/auto_dimensions.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_plotsheet/plotsheet_support.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/measure_document.h"
+#include "primer_measure/document/measure_document.h"
 
 namespace quillmark::primer {
 

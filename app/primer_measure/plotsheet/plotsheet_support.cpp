@@ -1,4 +1,4 @@
-#include "tools/primer_measure_plotsheet/plotsheet_support.h"
+#include "primer_measure/plotsheet/plotsheet_support.h"
 
 namespace quillmark::primer {
 

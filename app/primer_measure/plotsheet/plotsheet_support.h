@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "shell/primer_store/measure_editor.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_plotsheet/symbol_chip.h"
+#include "primer_measure/plotsheet/symbol_chip.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_colour_picker.h"
+#include "primer_measure/document/measure_colour_picker.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_projects/measure_project_list.h"
+#include "primer_measure/projects/measure_project_list.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -10,11 +10,11 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
-#include "shell/panels/native_project_sources.h"
-#include "shell/panels/start_panel.h"
+#include "primer_measure/document/measure_editor_state.h"
 #include "shell/panels/tool_header_bar.h"
-#include "shell/primer_store/measure_editor_frame.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "storage/primer_store/measure_editor_frame.h"
+#include "storage/saved_projects/native_project_sources.h"
+#include "storage/saved_projects/start_panel.h"
 
 namespace quillmark::primer {
 

@@ -10,8 +10,8 @@
 
 #include "framework/future.h"
 #include "shell/panels/saved_projects.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/primer_store/measure_start.h"
+#include "storage/primer_store/measure_saving.h"
+#include "storage/primer_store/measure_start.h"
 
 class QWidget;
 

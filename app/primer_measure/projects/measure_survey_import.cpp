@@ -1,4 +1,4 @@
-#include "tools/primer_measure_projects/measure_survey_import.h"
+#include "primer_measure/projects/measure_survey_import.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -8,25 +8,25 @@
 #include <regex>
 #include <utility>
 
+#include "cad/cad_drawing_model.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "freeform/survey/survey_commands.h"
+#include "primer_measure/cadopen/measure_cad_opening.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/survey/survey_boundary_picker.h"
+#include "primer_measure/survey/survey_points_panel.h"
 #include "shell/common/bengali_text.h"
 #include "shell/enums/map_enums.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/primer_store/survey_boundary.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadopen/measure_cad_opening.h"
-#include "tools/primer_measure_survey/survey_boundary_picker.h"
-#include "tools/primer_measure_survey/survey_points_panel.h"
-#include "tools/survey_import/point_column_dialog.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_saving.h"
+#include "storage/primer_store/survey_boundary.h"
+#include "survey_points/point_column_dialog.h"
 
 namespace quillmark::primer {
 

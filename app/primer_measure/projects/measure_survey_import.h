@@ -17,9 +17,9 @@
 #include "framework/future.h"
 #include "freeform/survey/point_table.h"
 #include "freeform/survey/survey_point_file.h"
-#include "shell/primer_store/survey_points.h"
-#include "shell/storage/file_picking.h"
-#include "tools/survey_import/point_import.h"
+#include "storage/files/file_picking.h"
+#include "survey_points/point_import.h"
+#include "survey_points/survey_points.h"
 
 class QWidget;
 

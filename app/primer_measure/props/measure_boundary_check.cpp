@@ -1,18 +1,18 @@
-#include "tools/primer_measure_props/measure_boundary_check.h"
+#include "primer_measure/props/measure_boundary_check.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
 
 #include "framework/keys.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/partition/plot_partition.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_partition/plot_partition.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

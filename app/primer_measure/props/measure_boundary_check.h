@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "framework/future.h"
-#include "shell/primer_store/polygon_check.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/polygon_check.h"
 
 namespace quillmark::primer {
 

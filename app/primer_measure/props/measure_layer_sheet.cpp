@@ -1,4 +1,4 @@
-#include "tools/primer_measure_props/measure_layer_sheet.h"
+#include "primer_measure/props/measure_layer_sheet.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -13,16 +13,16 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_cad_properties.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/props/measure_properties.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_cadedit/measure_cad_properties.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_props/measure_properties.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_props/measure_properties.h"
+#include "primer_measure/props/measure_properties.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -10,24 +10,24 @@
 #include <memory>
 #include <numbers>
 
+#include "cad/cad_drawing_model.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_selection_scale.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/style/measure_dimension_styles.h"
+#include "primer_measure/style/measure_style_scope.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/cad_edit_fields.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_cadedit/measure_selection_scale.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_style/measure_dimension_styles.h"
-#include "tools/primer_measure_style/measure_style_scope.h"
 
 namespace quillmark::primer {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_props/measure_quick_select.h"
+#include "primer_measure/props/measure_quick_select.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,21 +9,21 @@
 #include <algorithm>
 #include <memory>
 
+#include "cad/cad_drawing_model.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/clip/measure_area_pick.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_colour_picker.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_colour_picker.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_clip/measure_area_pick.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_props/measure_tables.h"
+#include "primer_measure/props/measure_tables.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,19 +15,19 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/cad_edit_fields.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_report/coordinate_report_csv.h"
+#include "primer_measure/report/coordinate_report_csv.h"
 
 #include <QString>
 

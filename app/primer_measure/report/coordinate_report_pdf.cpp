@@ -1,12 +1,12 @@
-#include "tools/primer_measure_report/coordinate_report_pdf.h"
+#include "primer_measure/report/coordinate_report_pdf.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 
 #include "calculators/report/pdf_render.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
-#include "shell/panels/grouped_number_text.h"
 
 namespace quillmark::plotreport {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/drawing_export/drawing_recording.h"
-#include "tools/primer_measure_report/plot_report_data.h"
-#include "tools/primer_measure_report/report_export_file.h"
+#include "export/drawing/drawing_recording.h"
+#include "primer_measure/report/plot_report_data.h"
+#include "primer_measure/report/report_export_file.h"
 
 namespace quillmark::plotreport {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_report/plot_dxf_writer.h"
+#include "primer_measure/report/plot_dxf_writer.h"
 
 #include <QString>
 #include <algorithm>

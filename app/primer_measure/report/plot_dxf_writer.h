@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/primer_measure_report/plot_report_data.h"
-#include "tools/primer_measure_report/report_export_file.h"
+#include "primer_measure/report/plot_report_data.h"
+#include "primer_measure/report/report_export_file.h"
 
 namespace quillmark::plotreport {
 

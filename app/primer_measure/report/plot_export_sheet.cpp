@@ -1,4 +1,4 @@
-#include "tools/primer_measure_report/plot_export_sheet.h"
+#include "primer_measure/report/plot_export_sheet.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -12,15 +12,15 @@
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_editor.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/report/coordinate_report_csv.h"
+#include "primer_measure/report/coordinate_report_pdf.h"
+#include "primer_measure/report/plot_report_entries.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
-#include "shell/primer_store/measure_editor.h"
-#include "shell/storage/saved_exports.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_report/coordinate_report_csv.h"
-#include "tools/primer_measure_report/coordinate_report_pdf.h"
-#include "tools/primer_measure_report/plot_report_entries.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark::plotreport {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_report/plot_report_data.h"
+#include "primer_measure/report/plot_report_data.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -9,7 +9,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/pd_polygon.h"
+#include "tools/print_desk/model/pd_polygon.h"
 
 namespace quillmark::plotreport {
 

@@ -1,9 +1,9 @@
-#include "tools/primer_measure_report/plot_report_entries.h"
+#include "primer_measure/report/plot_report_entries.h"
 
 #include <set>
 
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_side_geometry.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_side_geometry.h"
 
 namespace quillmark::plotreport {
 

@@ -1,12 +1,12 @@
-#include "tools/primer_measure_ribbon/measure_ribbon_actions.h"
+#include "primer_measure/ribbon/measure_ribbon_actions.h"
 
 #include <nlohmann/json.hpp>
 
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 
 namespace quillmark::primer {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 // toggleCadBackground is the layer sheet's.
-#include "tools/primer_measure_props/measure_layer_sheet.h"
+#include "primer_measure/props/measure_layer_sheet.h"
 
 namespace quillmark::primer {
 

@@ -1,20 +1,20 @@
-#include "tools/primer_measure_ribbon/measure_ribbon_commands.h"
+#include "primer_measure/ribbon/measure_ribbon_commands.h"
 
 #include <type_traits>
 #include <utility>
 
-#include "shell/primer_store/measure_saving.h"
-#include "tools/primer_measure/let_run.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_cadedit/measure_selection_scale.h"
-#include "tools/primer_measure_handoff/pm_freeform_handoff.h"
-#include "tools/primer_measure_handoff/pm_send_print_desk.h"
-#include "tools/primer_measure_partition/auto_dimensions.h"
-#include "tools/primer_measure_partition/plot_cut.h"
-#include "tools/primer_measure_partition/plot_partition.h"
-#include "tools/primer_measure_report/plot_export_sheet.h"
-#include "tools/primer_measure_screen/measure_cad_text_picker.h"
-#include "tools/primer_measure_taps/measure_finish_draft.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_selection_scale.h"
+#include "primer_measure/document/let_run.h"
+#include "primer_measure/handoff/pm_freeform_handoff.h"
+#include "primer_measure/handoff/pm_send_print_desk.h"
+#include "primer_measure/partition/auto_dimensions.h"
+#include "primer_measure/partition/plot_cut.h"
+#include "primer_measure/partition/plot_partition.h"
+#include "primer_measure/report/plot_export_sheet.h"
+#include "primer_measure/screen/measure_cad_text_picker.h"
+#include "primer_measure/taps/measure_finish_draft.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

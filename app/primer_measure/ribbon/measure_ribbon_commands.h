@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_screen/measure_editor_parts.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/screen/measure_editor_parts.h"
 
 namespace quillmark::primer {
 

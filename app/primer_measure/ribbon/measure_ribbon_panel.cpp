@@ -1,4 +1,4 @@
-#include "tools/primer_measure_ribbon/measure_ribbon_panel.h"
+#include "primer_measure/ribbon/measure_ribbon_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,20 +11,20 @@
 
 #include "framework/keys.h"
 #include "freeform/layers/hatch_geometry.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/maps/measure_map_panel.h"
+#include "primer_measure/ribbon/measure_ribbon_actions.h"
+#include "primer_measure/ribbon/measure_selection_queries.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
+#include "primer_measure/screen/measure_editor_bars.h"
+#include "primer_measure/taps/measure_hit_tests.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_maps/measure_map_panel.h"
-#include "tools/primer_measure_ribbon/measure_ribbon_actions.h"
-#include "tools/primer_measure_ribbon/measure_selection_queries.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
-#include "tools/primer_measure_screen/measure_editor_bars.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
 
 namespace quillmark::primer {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/tools/tool_catalog.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_ribbon/measure_ribbon_commands.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/ribbon/measure_ribbon_commands.h"
+#include "shell/registry/tool_catalog.h"
 
 class QScrollArea;
 

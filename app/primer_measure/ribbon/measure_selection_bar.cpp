@@ -1,4 +1,4 @@
-#include "tools/primer_measure_ribbon/measure_selection_bar.h"
+#include "primer_measure/ribbon/measure_selection_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "framework/keys.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/ribbon/measure_selection_queries.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_ribbon/measure_selection_queries.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
 
 namespace quillmark::primer {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/primer_measure_ribbon/measure_ribbon_commands.h"
-#include "tools/primer_measure_ribbon/measure_ribbon_panel.h"
+#include "primer_measure/ribbon/measure_ribbon_commands.h"
+#include "primer_measure/ribbon/measure_ribbon_panel.h"
 
 namespace quillmark::primer {
 

@@ -1,12 +1,12 @@
-#include "tools/primer_measure_ribbon/measure_selection_queries.h"
+#include "primer_measure/ribbon/measure_selection_queries.h"
 
 #include <set>
 
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_side_geometry.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_side_geometry.h"
 
 namespace quillmark::primer {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/primer_store/measure_document.h"
+#include "primer_measure/document/measure_document.h"
 // selectedLines and selectedSymbols are the style library's.
-#include "tools/primer_measure_style/measure_item_styles.h"
+#include "primer_measure/style/measure_item_styles.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "tools/primer_measure_screen/measure_cad_model.h"
+#include "primer_measure/screen/measure_cad_model.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-#include "tools/cad/cad_hit_tests.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
+#include "cad/cad_hit_tests.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
 
 namespace quillmark::primer {
 

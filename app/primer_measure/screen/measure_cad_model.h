@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/cad/cad_painting.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_painter.h"
+#include "cad/cad_drawing_model.h"
+#include "cad/cad_painting.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_painter.h"
 
 namespace quillmark::primer {
 

@@ -1,21 +1,21 @@
-#include "tools/primer_measure_screen/measure_cad_text_picker.h"
+#include "primer_measure/screen/measure_cad_text_picker.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
 #include <memory>
 
+#include "cad/cad_drawing_model.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/primer_store/project_name_prompt.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
+#include "storage/primer_store/project_name_prompt.h"
 
 namespace quillmark::primer {
 

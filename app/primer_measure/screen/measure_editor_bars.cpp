@@ -1,4 +1,4 @@
-#include "tools/primer_measure_screen/measure_editor_bars.h"
+#include "primer_measure/screen/measure_editor_bars.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,15 +13,15 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/maps/measure_map_layers.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_maps/measure_map_layers.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
 
 namespace quillmark::primer {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <string>
 
-#include "tools/primer_measure_screen/measure_editor_parts.h"
+#include "primer_measure/screen/measure_editor_parts.h"
 
 namespace quillmark::primer {
 

@@ -1,18 +1,18 @@
-#include "tools/primer_measure_screen/measure_editor_body.h"
+#include "primer_measure/screen/measure_editor_body.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/motion.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_screen/measure_editor_bars.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/screen/measure_editor_bars.h"
 
 namespace quillmark::primer {
 

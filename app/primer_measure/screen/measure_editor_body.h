@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/primer_measure_screen/measure_editor_parts.h"
+#include "primer_measure/screen/measure_editor_parts.h"
 
 class QVBoxLayout;
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/primer_store/measure_editor_frame.h"
+#include "storage/primer_store/measure_editor_frame.h"
 
 namespace quillmark::primer {
 

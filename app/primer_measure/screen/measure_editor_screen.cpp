@@ -1,4 +1,4 @@
-#include "tools/primer_measure_screen/measure_editor_screen.h"
+#include "primer_measure/screen/measure_editor_screen.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -7,20 +7,20 @@
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
+#include "primer_measure/screen/measure_cad_text_picker.h"
+#include "primer_measure/screen/measure_editor_body.h"
+#include "primer_measure/screen/measure_workspace_menu.h"
+#include "shell/app_services.h"
 #include "shell/home_panels/project_tabs.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/panels/tool_header_bar.h"
-#include "shell/primer_store/measure_editor_frame.h"
-#include "shell/services/app_services.h"
+#include "shell/registry/tool_scope.h"
 #include "shell/settings/licence_notices.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_scope.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
-#include "tools/primer_measure_screen/measure_cad_text_picker.h"
-#include "tools/primer_measure_screen/measure_editor_body.h"
-#include "tools/primer_measure_screen/measure_workspace_menu.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "storage/primer_store/measure_editor_frame.h"
 
 namespace quillmark::primer {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "shell/primer_store/measure_restore.h"
-#include "shell/services/screen_builder.h"
-#include "tools/primer_measure_screen/measure_editor_parts.h"
+#include "primer_measure/screen/measure_editor_parts.h"
+#include "shell/launcher/screen_builder.h"
+#include "storage/primer_store/measure_restore.h"
 
 namespace quillmark {
 class ToolHeaderBar;

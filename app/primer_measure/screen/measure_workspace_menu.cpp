@@ -1,4 +1,4 @@
-#include "tools/primer_measure_screen/measure_workspace_menu.h"
+#include "primer_measure/screen/measure_workspace_menu.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,16 +14,16 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
+#include "primer_measure/screen/measure_editor_bars.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_style.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/workfolders/storage_setup_dialog.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
-#include "tools/primer_measure_screen/measure_editor_bars.h"
+#include "storage/primer_store/measure_saving.h"
+#include "storage/workfolders/storage_setup_dialog.h"
 
 namespace quillmark::primer {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/tools/tool_catalog.h"
-#include "tools/primer_measure_screen/measure_editor_parts.h"
+#include "primer_measure/screen/measure_editor_parts.h"
+#include "shell/registry/tool_catalog.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_style/measure_dimension_styles.h"
+#include "primer_measure/style/measure_dimension_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,15 +9,15 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/cadedit/measure_item_scaling.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/style/measure_style_scope.h"
 #include "shell/common/bengali_text.h"
 #include "shell/panels/kit_glyphs.h"
-#include "shell/primer_store/project_name_prompt.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_cadedit/measure_item_scaling.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_style/measure_style_scope.h"
+#include "storage/primer_store/project_name_prompt.h"
 
 namespace quillmark::primer {
 

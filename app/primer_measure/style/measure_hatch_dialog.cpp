@@ -1,4 +1,4 @@
-#include "tools/primer_measure_style/measure_hatch_dialog.h"
+#include "primer_measure/style/measure_hatch_dialog.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -11,12 +11,12 @@
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "freeform/partition/hatch_sheet.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "tools/primer_measure_cadedit/cad_edit_fields.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
 
 namespace quillmark::primer {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "framework/future.h"
-#include "tools/primer_measure_style/measure_item_styles.h"
+#include "primer_measure/style/measure_item_styles.h"
 
 namespace quillmark::freeform {
 class HatchSheet;

@@ -1,10 +1,10 @@
-#include "tools/primer_measure_style/measure_item_styles.h"
+#include "primer_measure/style/measure_item_styles.h"
 
 #include <cmath>
 
+#include "primer_measure/document/measure_hatches.h"
+#include "primer_measure/document/measure_item_queries.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_hatches.h"
-#include "tools/primer_measure/measure_item_queries.h"
 
 namespace quillmark::primer {
 

@@ -1,12 +1,12 @@
-#include "tools/primer_measure_style/measure_side_annotation_panel.h"
+#include "primer_measure/style/measure_side_annotation_panel.h"
 
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "easy_measure/tools/easy_side_marks.h"
 #include "framework/keys.h"
-#include "tools/easy_measure/easy_side_marks.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
 
 namespace quillmark::primer {
 

@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace quillmark::easy {
 class SideAnnotationEditor;

@@ -1,11 +1,11 @@
-#include "tools/primer_measure_style/measure_side_commands.h"
+#include "primer_measure/style/measure_side_commands.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_style/measure_item_styles.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/style/measure_item_styles.h"
 
 namespace quillmark::primer {
 

@@ -1,13 +1,13 @@
-#include "tools/primer_measure_style/measure_style_scope.h"
+#include "primer_measure/style/measure_style_scope.h"
 
 #include <set>
 
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_cadedit/measure_item_scaling.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_item_scaling.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/partition/editor_sheets.h"
 
 namespace quillmark::primer {
 

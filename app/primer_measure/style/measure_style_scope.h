@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_style_sheet.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_style_sheet.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_style/measure_symbol_settings.h"
+#include "primer_measure/style/measure_symbol_settings.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -15,22 +15,22 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
+#include "primer_measure/cadedit/cad_edit_fields.h"
+#include "primer_measure/document/measure_colour_picker.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_labels.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_symbols.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/style/measure_item_styles.h"
+#include "primer_measure/style/symbol_tile.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/wrap_layout.h"
-#include "tools/primer_measure/measure_colour_picker.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_labels.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_symbols.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/cad_edit_fields.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_style/measure_item_styles.h"
-#include "tools/primer_measure_style/symbol_tile.h"
 
 namespace quillmark::primer {
 

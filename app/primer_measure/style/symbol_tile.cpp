@@ -1,4 +1,4 @@
-#include "tools/primer_measure_style/symbol_tile.h"
+#include "primer_measure/style/symbol_tile.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <functional>
 
-#include "tools/primer_measure/measure_symbols.h"
+#include "primer_measure/document/measure_symbols.h"
 
 namespace quillmark::primer {
 

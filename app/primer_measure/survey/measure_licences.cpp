@@ -1,4 +1,4 @@
-#include "tools/primer_measure_survey/measure_licences.h"
+#include "primer_measure/survey/measure_licences.h"
 
 #include "shell/settings/licence_page.h"
 

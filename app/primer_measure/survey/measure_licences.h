@@ -3,7 +3,7 @@
 // it carries, pushed over the editor; no application name or version is passed.
 
 #include "framework/future.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

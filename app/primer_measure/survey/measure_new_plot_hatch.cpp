@@ -1,10 +1,10 @@
-#include "tools/primer_measure_survey/measure_new_plot_hatch.h"
+#include "primer_measure/survey/measure_new_plot_hatch.h"
 
 #include <memory>
 
-#include "tools/primer_measure/measure_hatches.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_style/measure_hatch_dialog.h"
+#include "primer_measure/document/measure_hatches.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/style/measure_hatch_dialog.h"
 
 namespace quillmark::primer {
 namespace {

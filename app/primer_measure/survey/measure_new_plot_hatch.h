@@ -8,8 +8,8 @@
 
 #include "framework/future.h"
 #include "freeform/layers/hatch_geometry.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_style/measure_item_styles.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/style/measure_item_styles.h"
 
 namespace quillmark::primer {
 

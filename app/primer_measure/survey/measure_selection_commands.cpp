@@ -1,4 +1,4 @@
-#include "tools/primer_measure_survey/measure_selection_commands.h"
+#include "primer_measure/survey/measure_selection_commands.h"
 
 #include <QRectF>
 #include <algorithm>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_clip/measure_area_pick.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/clip/measure_area_pick.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 
 namespace quillmark::primer {
 namespace {

@@ -4,7 +4,7 @@
 // of the last non-empty selection that was cleared. They change only the selection and the hint
 // line: no undo step, no autosave.
 
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

@@ -1,16 +1,16 @@
-#include "tools/primer_measure_survey/measure_side_curves.h"
+#include "primer_measure/survey/measure_side_curves.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "primer_measure/canvas/measure_side_bend.h"
+#include "primer_measure/document/grouped_number_text.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
-#include "shell/panels/grouped_number_text.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_canvas/measure_side_bend.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_survey/survey_boundary_picker.h"
+#include "primer_measure/survey/survey_boundary_picker.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,17 +10,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_preview_painters.h"
 #include "framework/keys.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/maps/measure_survey_editing.h"
+#include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_style.h"
-#include "shell/primer_store/survey_boundary.h"
-#include "tools/easy_canvas/easy_preview_painters.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_maps/measure_survey_editing.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {
 namespace {

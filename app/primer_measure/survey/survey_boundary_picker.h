@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/survey_points.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "survey_points/survey_points.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_survey/survey_points_panel.h"
+#include "primer_measure/survey/survey_points_panel.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -13,21 +13,21 @@
 #include <memory>
 
 #include "framework/keys.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/grouped_number_text.h"
+#include "primer_measure/document/let_run.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/export/drawing_export.h"
+#include "primer_measure/maps/measure_map_panel.h"
+#include "primer_measure/partition/editor_sheets.h"
+#include "primer_measure/survey/survey_boundary_picker.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/panels/grouped_number_text.h"
 #include "shell/panels/kit_style.h"
-#include "shell/primer_store/survey_boundary.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/let_run.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_export/drawing_export.h"
-#include "tools/primer_measure_maps/measure_map_panel.h"
-#include "tools/primer_measure_partition/editor_sheets.h"
-#include "tools/primer_measure_survey/survey_boundary_picker.h"
+#include "storage/files/storage_errors.h"
+#include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {
 namespace {

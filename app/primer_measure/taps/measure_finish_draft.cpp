@@ -1,13 +1,13 @@
-#include "tools/primer_measure_taps/measure_finish_draft.h"
+#include "primer_measure/taps/measure_finish_draft.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 

@@ -1,17 +1,17 @@
-#include "tools/primer_measure_taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_hit_tests.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "cad/cad_drawing_model.h"
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 

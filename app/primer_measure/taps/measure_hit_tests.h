@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_symbols.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_symbols.h"
 
 namespace quillmark::cad {
 class CadDrawing;

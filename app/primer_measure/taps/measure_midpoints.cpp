@@ -1,14 +1,14 @@
-#include "tools/primer_measure_taps/measure_midpoints.h"
+#include "primer_measure/taps/measure_midpoints.h"
 
 #include <cmath>
 #include <map>
 
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {
 

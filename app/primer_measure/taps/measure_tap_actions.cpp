@@ -1,16 +1,16 @@
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
 
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/taps/measure_finish_draft.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_taps/measure_finish_draft.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/taps/measure_tap_context.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -13,8 +13,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/platform_feedback.h"
-#include "shell/primer_store/project_name_prompt.h"
-#include "shell/storage/native_method.h"
+#include "storage/files/native_method.h"
+#include "storage/primer_store/project_name_prompt.h"
 
 namespace quillmark::primer {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_item_labels.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_item_labels.h"
 
 namespace quillmark::cad {
 class CadDrawing;

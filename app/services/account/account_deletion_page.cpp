@@ -1,4 +1,4 @@
-#include "shell/account/account_deletion_page.h"
+#include "services/account/account_deletion_page.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -13,13 +13,13 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
-#include "shell/account/auth_buttons.h"
+#include "services/account/auth_buttons.h"
+#include "services/client/account_service.h"
+#include "services/client/service_client.h"
+#include "services/client/service_errors.h"
 #include "shell/app_keys.h"
 #include "shell/frame/app_style.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/services/account_service.h"
-#include "shell/services/service_client.h"
-#include "shell/services/service_errors.h"
 #include "shell/settings/service_links.h"
 
 namespace quillmark {

@@ -12,8 +12,8 @@
 #include "framework/future.h"
 #include "framework/screen.h"
 #include "framework/subscription.h"
-#include "shell/account/account_icon.h"
-#include "shell/services/auth_session.h"
+#include "services/account/account_icon.h"
+#include "services/client/auth_session.h"
 
 class QCheckBox;
 class QLabel;

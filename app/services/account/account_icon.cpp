@@ -1,4 +1,4 @@
-#include "shell/account/account_icon.h"
+#include "services/account/account_icon.h"
 
 #include <QPainter>
 

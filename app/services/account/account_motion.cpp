@@ -1,4 +1,4 @@
-#include "shell/account/account_motion.h"
+#include "services/account/account_motion.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPointer>

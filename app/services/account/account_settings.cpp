@@ -1,9 +1,9 @@
-#include "shell/account/account_settings.h"
+#include "services/account/account_settings.h"
 
 #include <QByteArray>
 
-#include "shell/services/app_services.h"
-#include "shell/services/service_endpoints.h"
+#include "services/client/service_endpoints.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

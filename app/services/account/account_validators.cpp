@@ -1,9 +1,9 @@
-#include "shell/account/account_validators.h"
+#include "services/account/account_validators.h"
 
 #include <QRegularExpression>
 
-#include "shell/account/account_settings.h"
-#include "shell/account/auth_error_message.h"
+#include "services/account/account_settings.h"
+#include "services/account/auth_error_message.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/account/auth_buttons.h"
+#include "services/account/auth_buttons.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "framework/theme.h"
-#include "shell/account/account_icon.h"
-#include "shell/account/account_motion.h"
+#include "services/account/account_icon.h"
+#include "services/account/account_motion.h"
 #include "shell/frame/app_style.h"
 
 namespace quillmark {

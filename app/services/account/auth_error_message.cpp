@@ -1,10 +1,10 @@
-#include "shell/account/auth_error_message.h"
+#include "services/account/auth_error_message.h"
 
 #include <array>
 #include <initializer_list>
 
+#include "services/client/service_errors.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/services/service_errors.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/account/auth_notice_banner.h"
+#include "services/account/auth_notice_banner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "framework/theme.h"
-#include "shell/account/account_icon.h"
+#include "services/account/account_icon.h"
 
 namespace quillmark {
 

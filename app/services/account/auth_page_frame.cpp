@@ -1,4 +1,4 @@
-#include "shell/account/auth_page_frame.h"
+#include "services/account/auth_page_frame.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -12,8 +12,8 @@
 
 #include "framework/navigator.h"
 #include "framework/theme.h"
-#include "shell/account/account_icon.h"
-#include "shell/account/brand_lockup.h"
+#include "services/account/account_icon.h"
+#include "services/account/brand_lockup.h"
 #include "shell/frame/app_style.h"
 
 namespace quillmark {

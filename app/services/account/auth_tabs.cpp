@@ -1,4 +1,4 @@
-#include "shell/account/auth_tabs.h"
+#include "services/account/auth_tabs.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/account/auth_text_field.h"
+#include "services/account/auth_text_field.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "framework/theme.h"
-#include "shell/account/account_motion.h"
+#include "services/account/account_motion.h"
 #include "shell/frame/app_style.h"
 
 namespace quillmark {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/text_field.h"
-#include "shell/account/account_icon.h"
+#include "services/account/account_icon.h"
 
 class QLabel;
 class QFrame;

@@ -1,4 +1,4 @@
-#include "shell/account/brand_lockup.h"
+#include "services/account/brand_lockup.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/account/google_sign_in_hook.h"
+#include "services/account/google_sign_in_hook.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/account/launch_external.h"
+#include "services/account/launch_external.h"
 
 #include "shell/settings/link_launcher.h"
 

@@ -1,4 +1,4 @@
-#include "shell/account/password_strength.h"
+#include "services/account/password_strength.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/account/registration_terms_note.h"
+#include "services/account/registration_terms_note.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "shell/account/sign_in_gate.h"
+#include "services/account/sign_in_gate.h"
 
 #include <QVBoxLayout>
 
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

@@ -12,8 +12,8 @@
 
 #include "framework/future.h"
 #include "framework/screen.h"
-#include "shell/account/auth_notice_banner.h"
-#include "shell/account/verify_email_page.h"
+#include "services/account/auth_notice_banner.h"
+#include "services/account/verify_email_page.h"
 
 class QLabel;
 class QPushButton;

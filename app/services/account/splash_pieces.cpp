@@ -1,4 +1,4 @@
-#include "shell/account/splash_pieces.h"
+#include "services/account/splash_pieces.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "framework/theme.h"
-#include "shell/account/brand_lockup.h"
+#include "services/account/brand_lockup.h"
 #include "shell/settings/service_links.h"
 
 namespace quillmark {

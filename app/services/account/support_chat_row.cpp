@@ -1,9 +1,9 @@
-#include "shell/account/support_chat_row.h"
+#include "services/account/support_chat_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "shell/account/account_icon.h"
+#include "services/account/account_icon.h"
 #include "shell/frame/app_style.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "shell/account/verify_email_page.h"
+#include "services/account/verify_email_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,19 +10,19 @@
 #include "framework/navigator.h"
 #include "framework/text_field.h"
 #include "framework/theme.h"
-#include "shell/account/account_icon.h"
-#include "shell/account/account_validators.h"
-#include "shell/account/auth_buttons.h"
-#include "shell/account/auth_error_message.h"
-#include "shell/account/auth_page_frame.h"
-#include "shell/account/auth_text_field.h"
-#include "shell/account/launch_external.h"
-#include "shell/account/support_chat_row.h"
+#include "services/account/account_icon.h"
+#include "services/account/account_validators.h"
+#include "services/account/auth_buttons.h"
+#include "services/account/auth_error_message.h"
+#include "services/account/auth_page_frame.h"
+#include "services/account/auth_text_field.h"
+#include "services/account/launch_external.h"
+#include "services/account/support_chat_row.h"
+#include "services/client/account_service.h"
+#include "services/client/service_client.h"
+#include "services/client/service_errors.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/frame/app_style.h"
-#include "shell/services/account_service.h"
-#include "shell/services/service_client.h"
-#include "shell/services/service_errors.h"
 #include "shell/settings/service_links.h"
 
 namespace quillmark {

@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 #include "framework/screen.h"
-#include "shell/account/auth_notice_banner.h"
+#include "services/account/auth_notice_banner.h"
 
 class QLabel;
 class QPushButton;

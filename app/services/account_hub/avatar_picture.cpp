@@ -1,4 +1,4 @@
-#include "shell/account_hub/avatar_picture.h"
+#include "services/account_hub/avatar_picture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,11 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/background.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_endpoints.h"
+#include "shell/app_services.h"
 #include "shell/common/text_forms.h"
-#include "shell/services/app_services.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_endpoints.h"
-#include "shell/storage/file_writes.h"
+#include "storage/files/file_writes.h"
 
 namespace quillmark {
 

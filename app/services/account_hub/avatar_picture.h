@@ -14,8 +14,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/app_folders.h"
+#include "storage/files/file_picking.h"
 
 namespace quillmark {
 

@@ -1,11 +1,11 @@
-#include "shell/account_hub/google_desktop_config.h"
+#include "services/account_hub/google_desktop_config.h"
 
 #include <QByteArray>
 
+#include "services/client/app_connections.h"
+#include "services/client/app_connections_service.h"
+#include "shell/app_services.h"
 #include "shell/common/text_forms.h"
-#include "shell/services/app_connections.h"
-#include "shell/services/app_connections_service.h"
-#include "shell/services/app_services.h"
 
 namespace quillmark {
 

@@ -1,14 +1,14 @@
-#include "shell/account_hub/google_desktop_sign_in.h"
+#include "services/account_hub/google_desktop_sign_in.h"
 
 #include <QStringDecoder>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "framework/timer.h"
-#include "shell/account_hub/sign_in_result_page.h"
-#include "shell/services/account_service.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_client.h"
+#include "services/account_hub/sign_in_result_page.h"
+#include "services/client/account_service.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_client.h"
 
 namespace quillmark {
 

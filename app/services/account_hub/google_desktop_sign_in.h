@@ -14,12 +14,12 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/account_hub/google_desktop_config.h"
-#include "shell/account_hub/google_failure.h"
-#include "shell/account_hub/loopback_server.h"
-#include "shell/account_hub/oauth_tokens.h"
+#include "services/account_hub/google_desktop_config.h"
+#include "services/account_hub/google_failure.h"
+#include "services/account_hub/loopback_server.h"
+#include "services/account_hub/oauth_tokens.h"
+#include "services/client/auth_session.h"
 #include "shell/enums/account_enums.h"
-#include "shell/services/auth_session.h"
 
 namespace quillmark {
 

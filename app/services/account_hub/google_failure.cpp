@@ -1,4 +1,4 @@
-#include "shell/account_hub/google_failure.h"
+#include "services/account_hub/google_failure.h"
 
 namespace quillmark {
 

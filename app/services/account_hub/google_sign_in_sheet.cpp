@@ -1,4 +1,4 @@
-#include "shell/account_hub/google_sign_in_sheet.h"
+#include "services/account_hub/google_sign_in_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,10 +10,10 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "shell/account/launch_external.h"
+#include "services/account/launch_external.h"
+#include "services/client/service_errors.h"
 #include "shell/frame/window_channel.h"
 #include "shell/panels/kit_glyphs.h"
-#include "shell/services/service_errors.h"
 
 namespace quillmark {
 

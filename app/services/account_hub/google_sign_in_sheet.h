@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/account_hub/google_desktop_sign_in.h"
+#include "services/account_hub/google_desktop_sign_in.h"
 #include "shell/enums/account_enums.h"
 
 class QLabel;

@@ -1,13 +1,13 @@
-#include "shell/account_hub/install_account_hub.h"
+#include "services/account_hub/install_account_hub.h"
 
-#include "shell/account/account_deletion_page.h"
-#include "shell/account/auth_error_message.h"
-#include "shell/account/google_sign_in_hook.h"
-#include "shell/account/launch_external.h"
-#include "shell/account_hub/google_sign_in_sheet.h"
-#include "shell/account_hub/profile_page.h"
+#include "services/account/account_deletion_page.h"
+#include "services/account/auth_error_message.h"
+#include "services/account/google_sign_in_hook.h"
+#include "services/account/launch_external.h"
+#include "services/account_hub/google_sign_in_sheet.h"
+#include "services/account_hub/profile_page.h"
+#include "services/client/service_errors.h"
 #include "shell/home/main_navigation_shell.h"
-#include "shell/services/service_errors.h"
 
 namespace quillmark {
 

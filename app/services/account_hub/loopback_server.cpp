@@ -1,4 +1,4 @@
-#include "shell/account_hub/loopback_server.h"
+#include "services/account_hub/loopback_server.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/http_client.h"
+#include "services/client/http_client.h"
 
 class QTcpServer;
 class QTcpSocket;

@@ -1,4 +1,4 @@
-#include "shell/account_hub/oauth_tokens.h"
+#include "services/account_hub/oauth_tokens.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/services/http_client.h"
+#include "services/client/http_client.h"
 
 namespace quillmark {
 

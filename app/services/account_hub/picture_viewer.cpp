@@ -1,4 +1,4 @@
-#include "shell/account_hub/picture_viewer.h"
+#include "services/account_hub/picture_viewer.h"
 
 #include <QImageReader>
 #include <QMouseEvent>

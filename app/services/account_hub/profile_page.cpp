@@ -1,4 +1,4 @@
-#include "shell/account_hub/profile_page.h"
+#include "services/account_hub/profile_page.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,25 +11,25 @@
 #include <any>
 #include <map>
 
+#include "community/messages/support_contact_card.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
-#include "shell/account/launch_external.h"
-#include "shell/account_hub/avatar_picture.h"
-#include "shell/account_hub/picture_viewer.h"
-#include "shell/account_hub/support_contact_card.h"
+#include "services/account/launch_external.h"
+#include "services/account_hub/avatar_picture.h"
+#include "services/account_hub/picture_viewer.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/rest_clients.h"
+#include "services/client/session_service.h"
+#include "shell/app_services.h"
 #include "shell/catalogue/update_check_card.h"
 #include "shell/common/bengali_text.h"
 #include "shell/home_panels/account_hub.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/two_pane_layout.h"
-#include "shell/services/app_services.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/rest_clients.h"
-#include "shell/services/session_service.h"
 #include "shell/settings/licence_page.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"

@@ -1,7 +1,7 @@
-#include "shell/account_hub/sign_in_result_page.h"
+#include "services/account_hub/sign_in_result_page.h"
 
-#include "shell/account_hub/google_failure.h"
-#include "shell/account_hub/loopback_server.h"
+#include "services/account_hub/google_failure.h"
+#include "services/account_hub/loopback_server.h"
 #include "shell/common/text_forms.h"
 
 namespace quillmark {

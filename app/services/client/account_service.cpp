@@ -1,10 +1,10 @@
-#include "shell/services/account_service.h"
+#include "services/client/account_service.h"
 
 #include <limits>
 
-#include "shell/services/client_headers.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_endpoints.h"
+#include "services/client/client_headers.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_endpoints.h"
 
 namespace quillmark {
 

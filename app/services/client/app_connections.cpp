@@ -1,4 +1,4 @@
-#include "shell/services/app_connections.h"
+#include "services/client/app_connections.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,13 +1,13 @@
-#include "shell/services/app_connections_service.h"
+#include "services/client/app_connections_service.h"
 
 #include <QFile>
 #include <nlohmann/json.hpp>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/future_steps.h"
-#include "shell/services/http_client.h"
-#include "shell/services/service_files.h"
-#include "shell/services/service_timers.h"
+#include "services/client/future_steps.h"
+#include "services/client/http_client.h"
+#include "services/client/service_files.h"
+#include "services/client/service_timers.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

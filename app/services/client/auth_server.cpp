@@ -1,9 +1,9 @@
-#include "shell/services/auth_server.h"
+#include "services/client/auth_server.h"
 
 #include <nlohmann/json.hpp>
 
-#include "shell/services/client_headers.h"
-#include "shell/services/qt_http_client.h"
+#include "services/client/client_headers.h"
+#include "services/client/qt_http_client.h"
 
 namespace quillmark {
 

@@ -1,12 +1,12 @@
-#include "shell/services/client_headers.h"
+#include "services/client/client_headers.h"
 
 #include <QFile>
 #include <QUuid>
 #include <stdexcept>
 
 #include "embedding/encodable_value.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/service_files.h"
+#include "services/client/service_files.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

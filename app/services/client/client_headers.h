@@ -8,8 +8,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/native_call.h"
+#include "services/client/native_call.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

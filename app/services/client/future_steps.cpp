@@ -1,4 +1,4 @@
-#include "shell/services/future_steps.h"
+#include "services/client/future_steps.h"
 
 namespace quillmark {
 

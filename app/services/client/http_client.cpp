@@ -1,4 +1,4 @@
-#include "shell/services/http_client.h"
+#include "services/client/http_client.h"
 
 namespace quillmark {
 

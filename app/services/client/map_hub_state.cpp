@@ -1,4 +1,4 @@
-#include "shell/services/map_hub_state.h"
+#include "services/client/map_hub_state.h"
 
 #include <nlohmann/json.hpp>
 

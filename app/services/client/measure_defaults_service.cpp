@@ -1,15 +1,15 @@
-#include "shell/services/measure_defaults_service.h"
+#include "services/client/measure_defaults_service.h"
 
 #include <cmath>
 #include <filesystem>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/future_steps.h"
-#include "shell/services/http_client.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/record_fetch.h"
-#include "shell/services/service_endpoints.h"
-#include "shell/services/service_files.h"
+#include "services/client/future_steps.h"
+#include "services/client/http_client.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/record_fetch.h"
+#include "services/client/service_endpoints.h"
+#include "services/client/service_files.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -12,9 +12,9 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/clock.h"
-#include "shell/services/future_steps.h"
+#include "services/client/clock.h"
+#include "services/client/future_steps.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/services/native_call.h"
+#include "services/client/native_call.h"
 
 #include <exception>
 #include <memory>

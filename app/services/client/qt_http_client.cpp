@@ -1,4 +1,4 @@
-#include "shell/services/qt_http_client.h"
+#include "services/client/qt_http_client.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

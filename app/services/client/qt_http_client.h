@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "shell/services/http_client.h"
+#include "services/client/http_client.h"
 
 class QNetworkAccessManager;
 

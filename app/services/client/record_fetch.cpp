@@ -1,7 +1,7 @@
-#include "shell/services/record_fetch.h"
+#include "services/client/record_fetch.h"
 
-#include "shell/services/http_client.h"
-#include "shell/services/service_endpoints.h"
+#include "services/client/http_client.h"
+#include "services/client/service_endpoints.h"
 
 namespace quillmark {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/clock.h"
+#include "services/client/clock.h"
 
 namespace quillmark {
 

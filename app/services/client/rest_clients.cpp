@@ -1,13 +1,13 @@
-#include "shell/services/rest_clients.h"
+#include "services/client/rest_clients.h"
 
 #include <QString>
 
+#include "services/client/http_client.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_client.h"
+#include "services/client/session_service.h"
+#include "shell/app_services.h"
 #include "shell/common/text_forms.h"
-#include "shell/services/app_services.h"
-#include "shell/services/http_client.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_client.h"
-#include "shell/services/session_service.h"
 
 namespace quillmark {
 

@@ -17,10 +17,10 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/services/auth_session.h"
-#include "shell/services/client_headers.h"
-#include "shell/services/clock.h"
-#include "shell/services/service_errors.h"
+#include "services/client/auth_session.h"
+#include "services/client/client_headers.h"
+#include "services/client/clock.h"
+#include "services/client/service_errors.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/services/saved_maps_clearing.h"
+#include "services/client/saved_maps_clearing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
-#include "shell/services/map_hub_service.h"
+#include "maps/base_map/map_hub_service.h"
 
 namespace quillmark {
 

@@ -1,13 +1,13 @@
-#include "shell/services/service_client.h"
+#include "services/client/service_client.h"
 
-#include "shell/services/account_service.h"
-#include "shell/services/app_services.h"
-#include "shell/services/auth_server.h"
-#include "shell/services/client_headers.h"
-#include "shell/services/measure_defaults_service.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_endpoints.h"
-#include "shell/services/session_service.h"
+#include "services/client/account_service.h"
+#include "services/client/auth_server.h"
+#include "services/client/client_headers.h"
+#include "services/client/measure_defaults_service.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_endpoints.h"
+#include "services/client/session_service.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/services/tool_status_records.h"
+#include "services/client/tool_status_records.h"
 
 namespace quillmark {
 

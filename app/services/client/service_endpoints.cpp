@@ -1,6 +1,6 @@
-#include "shell/services/service_endpoints.h"
+#include "services/client/service_endpoints.h"
 
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

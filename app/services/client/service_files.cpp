@@ -1,4 +1,4 @@
-#include "shell/services/service_files.h"
+#include "services/client/service_files.h"
 
 #include <QDateTime>
 #include <QString>

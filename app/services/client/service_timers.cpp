@@ -1,4 +1,4 @@
-#include "shell/services/service_timers.h"
+#include "services/client/service_timers.h"
 
 #include "framework/timer.h"
 

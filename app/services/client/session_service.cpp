@@ -1,19 +1,17 @@
-#include "shell/services/session_service.h"
-
-#include "shell/services/rest_clients.h"
+#include "services/client/session_service.h"
 
 #include <filesystem>
 
 #include "embedding/encodable_value.h"
-#include "shell/services/account_service.h"
-#include "shell/services/app_connections_service.h"
-#include "shell/services/auth_server.h"
-#include "shell/services/future_steps.h"
-#include "shell/services/map_hub_service.h"
-#include "shell/services/push_registration.h"
-#include "shell/services/rest_clients.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/services/user_lists_reset.h"
+#include "maps/base_map/map_hub_service.h"
+#include "services/client/account_service.h"
+#include "services/client/app_connections_service.h"
+#include "services/client/auth_server.h"
+#include "services/client/future_steps.h"
+#include "services/client/rest_clients.h"
+#include "services/updates/push_registration.h"
+#include "shell/settings/user_lists_reset.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -1,12 +1,12 @@
-#include "shell/tools/tool_status_feed.h"
+#include "services/client/tool_status_feed.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "shell/services/service_client.h"
-#include "shell/tools/tool_catalog.h"
-#include "shell/tools/tool_status.h"
+#include "services/client/service_client.h"
+#include "shell/registry/tool_catalog.h"
+#include "shell/registry/tool_status.h"
 
 namespace quillmark {
 

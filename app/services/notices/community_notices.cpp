@@ -1,9 +1,9 @@
-#include "shell/notices/community_notices.h"
+#include "services/notices/community_notices.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "shell/community/community_rest_client.h"
+#include "community/messages/community_rest_client.h"
 
 namespace quillmark {
 

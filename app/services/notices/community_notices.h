@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "community/messages/community_json.h"
 #include "framework/future.h"
-#include "shell/community/community_json.h"
 
 namespace quillmark {
 

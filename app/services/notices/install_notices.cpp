@@ -1,23 +1,23 @@
-#include "shell/notices/install_notices.h"
+#include "services/notices/install_notices.h"
 
 #include <memory>
 
+#include "community/messages/community_rest_client.h"
 #include "framework/theme.h"
-#include "shell/community/community_rest_client.h"
+#include "services/client/account_service.h"
+#include "services/client/service_client.h"
+#include "services/client/tool_status_records.h"
+#include "services/notices/notification_bell.h"
+#include "services/notices/notifications_page.h"
+#include "services/notices/page_notice_host.h"
+#include "services/notices/page_notice_inbox.h"
+#include "services/notices/page_notice_service.h"
+#include "services/notices/unread_counts_poller.h"
+#include "services/updates/notification_settings.h"
+#include "shell/app_services.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/kits/community_inbox_button.h"
-#include "shell/notices/notification_bell.h"
-#include "shell/notices/notifications_page.h"
-#include "shell/notices/page_notice_host.h"
-#include "shell/notices/page_notice_inbox.h"
-#include "shell/notices/page_notice_service.h"
-#include "shell/notices/unread_counts_poller.h"
 #include "shell/root_app_services.h"
-#include "shell/services/account_service.h"
-#include "shell/services/app_services.h"
-#include "shell/services/notification_settings.h"
-#include "shell/services/service_client.h"
-#include "shell/services/tool_status_records.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/notices/notice_detail_dialog.h"
+#include "services/notices/notice_detail_dialog.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -8,17 +8,17 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include "community/messages/network_image.h"
 #include "framework/dialogs.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
-#include "shell/community/network_image.h"
+#include "services/client/service_timers.h"
+#include "services/notices/notice_page_frame.h"
+#include "services/notices/page_notice_service.h"
 #include "shell/html/html_text_view.h"
-#include "shell/notices/notice_page_frame.h"
-#include "shell/notices/page_notice_service.h"
-#include "shell/services/service_timers.h"
 #include "shell/settings/support_contact.h"
 
 namespace quillmark {

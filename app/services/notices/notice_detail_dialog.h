@@ -14,7 +14,7 @@
 
 #include "framework/future.h"
 #include "framework/subscription.h"
-#include "shell/notices/page_notice.h"
+#include "services/notices/page_notice.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "shell/notices/notice_icons.h"
+#include "services/notices/notice_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "shell/notices/notice_page_frame.h"
+#include "services/notices/notice_page_frame.h"
 
 #include <QBoxLayout>
 #include <QFont>

@@ -1,15 +1,15 @@
-#include "shell/notices/notification_bell.h"
+#include "services/notices/notification_bell.h"
 
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include "community/messages/community_rest_client.h"
+#include "community/messages/unread_badge.h"
 #include "framework/keys.h"
-#include "shell/community/community_rest_client.h"
-#include "shell/community/unread_badge.h"
+#include "services/notices/notice_icons.h"
+#include "services/notices/page_notice_service.h"
+#include "services/notices/unread_counts_poller.h"
 #include "shell/home/popup_notices_off_marker.h"
-#include "shell/notices/notice_icons.h"
-#include "shell/notices/page_notice_service.h"
-#include "shell/notices/unread_counts_poller.h"
 
 namespace quillmark {
 

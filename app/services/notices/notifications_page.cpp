@@ -1,4 +1,4 @@
-#include "shell/notices/notifications_page.h"
+#include "services/notices/notifications_page.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_rest_client.h"
 #include "framework/app_lifecycle.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -13,11 +16,8 @@
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/community_rest_client.h"
-#include "shell/notices/notice_icons.h"
-#include "shell/notices/notice_page_frame.h"
+#include "services/notices/notice_icons.h"
+#include "services/notices/notice_page_frame.h"
 #include "shell/panels/kit_style.h"
 
 namespace quillmark {

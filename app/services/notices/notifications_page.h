@@ -17,8 +17,8 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "services/notices/community_notices.h"
 #include "shell/home/notices_entry.h"
-#include "shell/notices/community_notices.h"
 
 class QVBoxLayout;
 

@@ -1,4 +1,4 @@
-#include "shell/notices/page_notice.h"
+#include "services/notices/page_notice.h"
 
 #include <QDate>
 #include <QDateTime>

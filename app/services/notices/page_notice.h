@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/clock.h"
+#include "services/client/clock.h"
 
 namespace quillmark {
 

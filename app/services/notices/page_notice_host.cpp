@@ -1,4 +1,4 @@
-#include "shell/notices/page_notice_host.h"
+#include "services/notices/page_notice_host.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -7,16 +7,16 @@
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
+#include "services/client/account_service.h"
+#include "services/client/service_timers.h"
+#include "services/notices/notice_detail_dialog.h"
+#include "services/notices/page_notice_service.h"
 #include "shell/app_keys.h"
 #include "shell/app_observables.h"
+#include "shell/app_services.h"
 #include "shell/home/route_tracker.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/notices/notice_detail_dialog.h"
-#include "shell/notices/page_notice_service.h"
-#include "shell/services/account_service.h"
-#include "shell/services/app_services.h"
-#include "shell/services/service_timers.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -24,7 +24,7 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/notices/page_notice.h"
+#include "services/notices/page_notice.h"
 
 namespace quillmark {
 

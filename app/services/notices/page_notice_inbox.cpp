@@ -1,4 +1,4 @@
-#include "shell/notices/page_notice_inbox.h"
+#include "services/notices/page_notice_inbox.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -8,12 +8,12 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/notices/notice_detail_dialog.h"
+#include "services/notices/notice_icons.h"
+#include "services/notices/notice_page_frame.h"
+#include "services/notices/page_notice_service.h"
 #include "shell/home/notices_entry.h"
 #include "shell/kits/kit_controls.h"
-#include "shell/notices/notice_detail_dialog.h"
-#include "shell/notices/notice_icons.h"
-#include "shell/notices/notice_page_frame.h"
-#include "shell/notices/page_notice_service.h"
 #include "shell/panels/kit_style.h"
 
 namespace quillmark {

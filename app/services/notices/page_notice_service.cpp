@@ -1,15 +1,15 @@
-#include "shell/notices/page_notice_service.h"
+#include "services/notices/page_notice_service.h"
 
 #include <QStringDecoder>
 #include <algorithm>
 #include <stdexcept>
 
 #include "framework/background.h"
+#include "services/client/http_client.h"
+#include "shell/app_services.h"
 #include "shell/common/json_text.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/http_client.h"
-#include "shell/storage/file_writes.h"
+#include "storage/files/atomic_file.h"
+#include "storage/files/file_writes.h"
 
 namespace quillmark {
 

@@ -21,9 +21,9 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/notices/page_notice.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/clock.h"
+#include "services/client/clock.h"
+#include "services/notices/page_notice.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

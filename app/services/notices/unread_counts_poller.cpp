@@ -1,9 +1,9 @@
-#include "shell/notices/unread_counts_poller.h"
+#include "services/notices/unread_counts_poller.h"
 
-#include "shell/community/community_rest_client.h"
-#include "shell/community/message_records.h"
-#include "shell/notices/community_notices.h"
-#include "shell/services/service_timers.h"
+#include "community/messages/community_rest_client.h"
+#include "community/messages/message_records.h"
+#include "services/client/service_timers.h"
+#include "services/notices/community_notices.h"
 
 namespace quillmark {
 

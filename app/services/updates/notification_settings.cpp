@@ -1,4 +1,4 @@
-#include "shell/services/notification_settings.h"
+#include "services/updates/notification_settings.h"
 
 namespace quillmark {
 

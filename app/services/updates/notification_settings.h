@@ -2,7 +2,7 @@
 // Asking the native side to open the desktop's notification settings for the app.
 
 #include "framework/future.h"
-#include "shell/services/native_call.h"
+#include "services/client/native_call.h"
 
 namespace quillmark {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "shell/services/auth_session.h"
+#include "services/client/auth_session.h"
 
 namespace quillmark {
 

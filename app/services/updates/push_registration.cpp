@@ -1,13 +1,13 @@
-#include "shell/services/push_registration.h"
+#include "services/updates/push_registration.h"
 
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/future_steps.h"
-#include "shell/services/push_messaging.h"
-#include "shell/services/service_timers.h"
+#include "services/client/future_steps.h"
+#include "services/client/service_timers.h"
+#include "services/updates/push_messaging.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/settings/release_check.h"
+#include "services/updates/release_check.h"
 
 #include <QDebug>
 #include <QString>
@@ -6,14 +6,14 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "services/client/http_client.h"
+#include "services/client/service_endpoints.h"
+#include "services/updates/platform_wording.h"
+#include "services/updates/update_action_reader.h"
+#include "shell/app_services.h"
 #include "shell/common/json_text.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/http_client.h"
-#include "shell/services/service_endpoints.h"
-#include "shell/settings/platform_wording.h"
 #include "shell/settings/safe_links.h"
-#include "shell/settings/update_action_reader.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/release_status.h"
+#include "services/updates/release_status.h"
 #include "shell/settings/release_control_restore.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

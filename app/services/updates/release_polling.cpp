@@ -1,4 +1,4 @@
-#include "shell/settings/release_polling.h"
+#include "services/updates/release_polling.h"
 
 #include "framework/timer.h"
 #include "shell/settings/release_control_restore.h"

@@ -1,4 +1,4 @@
-#include "shell/services/release_status.h"
+#include "services/updates/release_status.h"
 
 namespace quillmark {
 

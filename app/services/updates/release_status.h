@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/services/clock.h"
+#include "services/client/clock.h"
 
 namespace quillmark {
 

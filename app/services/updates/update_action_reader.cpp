@@ -1,4 +1,4 @@
-#include "shell/settings/update_action_reader.h"
+#include "services/updates/update_action_reader.h"
 
 #include <QString>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-#include "shell/services/release_status.h"
+#include "services/updates/release_status.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/catalogue/update_card_pieces.h"
+#include "services/updates/update_card_pieces.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

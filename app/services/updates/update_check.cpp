@@ -1,4 +1,4 @@
-#include "shell/services/update_check.h"
+#include "services/updates/update_check.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/services/update_check_installer.h"
+#include "services/updates/update_check_installer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

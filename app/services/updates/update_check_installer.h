@@ -10,8 +10,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/update_check.h"
-#include "shell/services/update_checker.h"
+#include "services/updates/update_check.h"
+#include "services/updates/update_checker.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/services/update_checker.h"
+#include "services/updates/update_checker.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "services/client/http_client.h"
+#include "services/client/service_endpoints.h"
+#include "services/client/service_files.h"
 #include "shell/common/json_text.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/http_client.h"
-#include "shell/services/service_endpoints.h"
-#include "shell/services/service_files.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/client_headers.h"
-#include "shell/services/clock.h"
-#include "shell/services/update_check.h"
+#include "services/client/client_headers.h"
+#include "services/client/clock.h"
+#include "services/updates/update_check.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/settings/update_offer_body.h"
+#include "services/updates/update_offer_body.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -13,10 +13,10 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
 #include "shell/settings/link_launcher.h"
-#include "shell/settings/platform_wording.h"
 
 namespace quillmark {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/update_check.h"
+#include "services/updates/update_check.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "shell/services/windows_update_exception.h"
+#include "services/updates/windows_update_exception.h"
 
 #include <utility>
 

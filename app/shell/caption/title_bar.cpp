@@ -16,7 +16,7 @@
 #include "shell/caption/caption_button.h"
 #include "shell/frame/app_logo.h"
 #include "shell/icons/shell_glyphs.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

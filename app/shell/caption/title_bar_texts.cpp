@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "shell/frame/window_channel.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/registry/tool_catalog.h"
 #include "shell/settings/title_bar.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -2,8 +2,8 @@
 
 #include <QEvent>
 
+#include "shell/app_services.h"
 #include "shell/caption/title_bar.h"
-#include "shell/services/app_services.h"
 
 namespace quillmark {
 

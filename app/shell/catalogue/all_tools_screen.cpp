@@ -19,7 +19,7 @@
 #include "shell/kits/drag_scroll_area.h"
 #include "shell/kits/two_pane_layout.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/tools/tool_status.h"
+#include "shell/registry/tool_status.h"
 
 namespace quillmark {
 

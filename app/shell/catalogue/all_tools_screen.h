@@ -10,7 +10,7 @@
 
 #include "framework/listenable.h"
 #include "shell/catalogue/update_check_card.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 class QScrollArea;
 class QVBoxLayout;

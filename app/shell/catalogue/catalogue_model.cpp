@@ -1,6 +1,6 @@
 #include "shell/catalogue/catalogue_model.h"
 
-#include "shell/tools/tool_status.h"
+#include "shell/registry/tool_status.h"
 
 namespace quillmark {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/enums/home_enums.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 namespace quillmark {
 

@@ -11,7 +11,7 @@
 
 #include "shell/enums/home_enums.h"
 #include "shell/home/tool_tile.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 namespace quillmark {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "community/reviews/community_records.h"
 #include "framework/future.h"
-#include "shell/home_panels/community_records.h"
 
 class QWidget;
 

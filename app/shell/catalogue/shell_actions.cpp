@@ -2,8 +2,8 @@
 
 #include "shell/catalogue/help_card.h"
 #include "shell/catalogue/tool_search_panel.h"
-#include "shell/services/tool_session_manager.h"
 #include "shell/settings_page/settings_page.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -20,8 +20,8 @@
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/search_field.h"
 #include "shell/launcher/tool_launcher.h"
+#include "shell/registry/tool_status.h"
 #include "shell/settings/local_lists.h"
-#include "shell/tools/tool_status.h"
 
 namespace quillmark {
 

@@ -10,7 +10,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 class QLabel;
 class QScrollArea;

@@ -14,19 +14,19 @@
 #include <algorithm>
 #include <set>
 
+#include "community/tutorials/remote_image.h"
+#include "community/tutorials/tutorial_links.h"
+#include "community/tutorials/video_links.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
-#include "shell/catalogue/remote_image.h"
-#include "shell/catalogue/tutorial_links.h"
-#include "shell/catalogue/video_links.h"
 #include "shell/panels/tool_header_bar.h"
+#include "shell/registry/tool_catalog.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/support_contact.h"
-#include "shell/tools/tool_catalog.h"
 
 namespace quillmark {
 

@@ -14,11 +14,11 @@
 #include "framework/message_host.h"
 #include "framework/theme.h"
 #include "framework/timer.h"
+#include "services/updates/update_card_pieces.h"
+#include "shell/app_services.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
-#include "shell/catalogue/update_card_pieces.h"
 #include "shell/gate/update_sheet.h"
-#include "shell/services/app_services.h"
 #include "shell/settings/release_control_restore.h"
 
 namespace quillmark {

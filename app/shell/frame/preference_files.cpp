@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "framework/background.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

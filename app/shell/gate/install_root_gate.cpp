@@ -1,9 +1,9 @@
 #include "shell/gate/install_root_gate.h"
 
+#include "services/updates/push_registration.h"
+#include "shell/app_services.h"
 #include "shell/gate/root_gate.h"
 #include "shell/root_app_services.h"
-#include "shell/services/app_services.h"
-#include "shell/services/push_registration.h"
 
 namespace quillmark {
 

@@ -3,17 +3,17 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
+#include "maps/base_map/map_hub_service.h"
+#include "services/client/app_connections_service.h"
+#include "services/client/future_steps.h"
+#include "services/client/service_timers.h"
+#include "services/client/session_service.h"
+#include "services/updates/push_registration.h"
+#include "services/updates/release_status.h"
+#include "services/updates/update_check.h"
 #include "shell/gate/notification_offer.h"
 #include "shell/gate/sign_out_hook.h"
 #include "shell/gate/update_sheet.h"
-#include "shell/services/app_connections_service.h"
-#include "shell/services/future_steps.h"
-#include "shell/services/map_hub_service.h"
-#include "shell/services/push_registration.h"
-#include "shell/services/release_status.h"
-#include "shell/services/service_timers.h"
-#include "shell/services/session_service.h"
-#include "shell/services/update_check.h"
 
 namespace quillmark {
 

@@ -9,7 +9,7 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/services/release_status.h"
+#include "services/updates/release_status.h"
 
 class QWidget;
 

@@ -20,8 +20,8 @@
 #include "shell/home/home_style.h"
 #include "shell/home/home_tool_grid.h"
 #include "shell/launcher/tool_launcher.h"
+#include "shell/registry/tool_status.h"
 #include "shell/settings/local_lists.h"
-#include "shell/tools/tool_status.h"
 
 namespace quillmark {
 

@@ -14,7 +14,7 @@
 #include "framework/media_settings.h"
 #include "shell/enums/home_enums.h"
 #include "shell/home/home_header.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 class QAbstractButton;
 

@@ -14,8 +14,8 @@
 #include "shell/frame/window_class.h"
 #include "shell/home/home_layout.h"
 #include "shell/home/tool_tile.h"
+#include "shell/registry/tool_status.h"
 #include "shell/settings/local_lists.h"
-#include "shell/tools/tool_status.h"
 
 namespace quillmark {
 

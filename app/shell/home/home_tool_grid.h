@@ -14,7 +14,7 @@
 #include "framework/media_settings.h"
 #include "framework/tween.h"
 #include "shell/enums/frame_enums.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 namespace quillmark {
 

@@ -7,18 +7,18 @@
 #include "embedding/method_channel.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
+#include "services/client/session_service.h"
 #include "shell/app_host.h"
 #include "shell/app_observables.h"
+#include "shell/app_services.h"
 #include "shell/frame/app_style.h"
 #include "shell/home/adaptive_navigation_scaffold.h"
 #include "shell/home/home_layout.h"
 #include "shell/home/nav_bars.h"
 #include "shell/kits/platform_feedback.h"
-#include "shell/services/app_services.h"
-#include "shell/services/session_service.h"
-#include "shell/services/tool_session_manager.h"
 #include "shell/settings/local_lists.h"
 #include "shell/tabs/app_shortcut_target.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "shell/enums/home_enums.h"
-#include "shell/tools/tool_catalog.h"
-#include "shell/tools/tool_status.h"
+#include "shell/registry/tool_catalog.h"
+#include "shell/registry/tool_status.h"
 
 class QToolButton;
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "community/reviews/community_records.h"
 #include "framework/listenable.h"
-#include "shell/home_panels/community_records.h"
 
 class QAbstractButton;
 class QHBoxLayout;

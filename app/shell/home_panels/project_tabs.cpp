@@ -14,8 +14,8 @@
 #include "framework/theme.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_scope.h"
+#include "shell/registry/tool_scope.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -14,7 +14,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/services/screen_builder.h"
+#include "shell/launcher/screen_builder.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -10,10 +10,10 @@
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/motion.h"
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
 #include "shell/frame/motion_level.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/service_files.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -12,9 +12,9 @@
 
 #include "framework/animation_controller.h"
 #include "framework/subscription.h"
+#include "services/client/clock.h"
 #include "shell/frame/arm_timer.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/clock.h"
+#include "storage/files/app_folders.h"
 
 class QGraphicsOpacityEffect;
 

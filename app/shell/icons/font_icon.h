@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 class QPainter;
 

@@ -7,7 +7,7 @@
 
 #include "framework/theme.h"
 #include "shell/enums/home_enums.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 class QPainter;
 

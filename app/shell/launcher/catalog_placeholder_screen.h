@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 namespace quillmark {
 

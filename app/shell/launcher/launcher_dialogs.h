@@ -4,7 +4,7 @@
 // that tells the user a handed-in point file is not a survey file.
 
 #include "framework/future.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 class QWidget;
 

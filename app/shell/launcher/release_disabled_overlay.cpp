@@ -8,9 +8,9 @@
 
 #include "framework/keys.h"
 #include "framework/message_host.h"
+#include "services/updates/release_status.h"
 #include "shell/app_keys.h"
 #include "shell/launcher/launcher_glyphs.h"
-#include "shell/services/release_status.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/update_link.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/screen_builder.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/launcher/screen_builder.h"
+#include "shell/registry/tool_catalog.h"
 
 class QWidget;
 

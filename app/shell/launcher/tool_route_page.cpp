@@ -5,7 +5,7 @@
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "shell/tools/tool_status.h"
+#include "shell/registry/tool_status.h"
 
 namespace quillmark {
 

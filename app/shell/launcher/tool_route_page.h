@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/subscription.h"
-#include "shell/services/screen_builder.h"
+#include "shell/launcher/screen_builder.h"
 
 namespace quillmark {
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "framework/navigator.h"
+#include "shell/app_services.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
-#include "shell/services/app_services.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_scope.h"
+#include "shell/registry/tool_scope.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

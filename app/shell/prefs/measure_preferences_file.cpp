@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "shell/prefs/atomic_file.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 #include <algorithm>
 

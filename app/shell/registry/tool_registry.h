@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/services/screen_builder.h"
+#include "shell/launcher/screen_builder.h"
 
 namespace quillmark {
 

@@ -1,10 +1,10 @@
-#include "shell/tools/tool_scope.h"
+#include "shell/registry/tool_scope.h"
 
 #include <QObject>
 #include <QWidget>
 
 #include "framework/scope.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/tools/tool_status.h"
+#include "shell/registry/tool_status.h"
 
 #include <algorithm>
 #include <cmath>

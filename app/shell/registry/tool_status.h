@@ -10,7 +10,7 @@
 
 #include "framework/listenable.h"
 #include "shell/enums/home_enums.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 namespace quillmark {
 

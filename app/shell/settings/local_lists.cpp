@@ -8,10 +8,10 @@
 #include <optional>
 #include <sstream>
 
+#include "services/client/service_files.h"
+#include "shell/app_services.h"
 #include "shell/common/json_text.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/app_services.h"
-#include "shell/services/service_files.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 

@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "embedding/encodable_value.h"
-#include "shell/services/app_services.h"
-#include "shell/services/client_headers.h"
-#include "shell/services/native_call.h"
-#include "shell/services/release_status.h"
-#include "shell/services/service_files.h"
-#include "shell/settings/platform_wording.h"
-#include "shell/settings/update_action_reader.h"
+#include "services/client/client_headers.h"
+#include "services/client/native_call.h"
+#include "services/client/service_files.h"
+#include "services/updates/platform_wording.h"
+#include "services/updates/release_status.h"
+#include "services/updates/update_action_reader.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

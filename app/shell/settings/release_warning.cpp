@@ -13,8 +13,8 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/theme.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
-#include "shell/services/app_services.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/update_link.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/clock.h"
-#include "shell/services/release_status.h"
+#include "services/client/clock.h"
+#include "services/updates/release_status.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
 
 namespace quillmark {
 

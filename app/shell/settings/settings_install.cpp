@@ -1,12 +1,12 @@
 #include "shell/settings/settings_install.h"
 
+#include "services/updates/release_check.h"
+#include "services/updates/release_polling.h"
+#include "services/updates/release_status.h"
+#include "shell/app_services.h"
 #include "shell/root_app_services.h"
-#include "shell/services/app_services.h"
-#include "shell/services/release_status.h"
-#include "shell/services/user_lists_reset.h"
 #include "shell/settings/local_lists.h"
-#include "shell/settings/release_check.h"
-#include "shell/settings/release_polling.h"
+#include "shell/settings/user_lists_reset.h"
 
 namespace quillmark {
 

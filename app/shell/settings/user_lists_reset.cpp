@@ -1,4 +1,4 @@
-#include "shell/services/user_lists_reset.h"
+#include "shell/settings/user_lists_reset.h"
 
 #include <cstdio>
 #include <string>

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 class QVariantAnimation;
 

@@ -10,6 +10,7 @@
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/enums/enum_names.h"
@@ -24,7 +25,6 @@
 #include "shell/prefs/app_measure_preferences.h"
 #include "shell/prefs/measure_preferences_file.h"
 #include "shell/prefs/result_units.h"
-#include "shell/services/app_services.h"
 #include "shell/settings_page/motion_chooser.h"
 #include "shell/settings_page/settings_rows.h"
 

@@ -7,10 +7,10 @@
 
 #include "framework/keys.h"
 #include "framework/shortcuts.h"
-#include "shell/services/app_services.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/app_services.h"
 #include "shell/tabs/desktop_tab_strip.h"
 #include "shell/tabs/tab_commands.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -17,9 +17,9 @@
 #include "framework/theme.h"
 #include "shell/caption/title_bar_texts.h"
 #include "shell/icons/tool_badges.h"
-#include "shell/services/tool_session_manager.h"
 #include "shell/tabs/accessible_nodes.h"
 #include "shell/tabs/tab_commands.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -15,16 +15,16 @@
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/theme.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/appear_transition.h"
 #include "shell/kits/press_scale_tile.h"
-#include "shell/services/app_services.h"
-#include "shell/services/tool_session_manager.h"
 #include "shell/tabs/desktop_tab_strip.h"
 #include "shell/tabs/tab_commands.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

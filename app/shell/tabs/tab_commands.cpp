@@ -6,8 +6,8 @@
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "shell/app_keys.h"
-#include "shell/services/tool_session_manager.h"
 #include "shell/tabs/app_shortcut_target.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

@@ -12,11 +12,11 @@
 #include "framework/keys.h"
 #include "shell/app_keys.h"
 #include "shell/app_route_observer.h"
-#include "shell/services/app_services.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/app_services.h"
+#include "shell/registry/tool_scope.h"
+#include "shell/registry/tool_status.h"
 #include "shell/tabs/accessible_nodes.h"
-#include "shell/tools/tool_scope.h"
-#include "shell/tools/tool_status.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 

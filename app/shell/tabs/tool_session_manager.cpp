@@ -1,4 +1,4 @@
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
 
 #include <algorithm>
 

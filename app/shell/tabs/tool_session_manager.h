@@ -16,8 +16,8 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "framework/navigator.h"
-#include "shell/services/clock.h"
-#include "shell/services/screen_builder.h"
+#include "services/client/clock.h"
+#include "shell/launcher/screen_builder.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/services/app_folders.h"
+#include "storage/files/app_folders.h"
 
 #include <QStorageInfo>
 #include <QString>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/native_call.h"
+#include "services/client/native_call.h"
 
 namespace quillmark {
 

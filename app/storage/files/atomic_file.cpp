@@ -1,4 +1,4 @@
-#include "shell/prefs/atomic_file.h"
+#include "storage/files/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

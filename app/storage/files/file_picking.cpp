@@ -1,4 +1,4 @@
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 #include <QString>
 #include <memory>
@@ -6,8 +6,8 @@
 
 #include "embedding/encodable_value.h"
 #include "shell/common/number_text.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

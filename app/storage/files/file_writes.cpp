@@ -1,4 +1,4 @@
-#include "shell/storage/file_writes.h"
+#include "storage/files/file_writes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "shell/prefs/atomic_file.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark::storage {
 

@@ -1,4 +1,4 @@
-#include "shell/storage/json_bytes.h"
+#include "storage/files/json_bytes.h"
 
 namespace quillmark::storage {
 

@@ -1,11 +1,11 @@
-#include "shell/storage/native_method.h"
+#include "storage/files/native_method.h"
 
 #include <exception>
 #include <memory>
 
 #include "embedding/method_channel.h"
 #include "shell/app_host.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

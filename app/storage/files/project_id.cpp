@@ -1,4 +1,4 @@
-#include "shell/storage/project_id.h"
+#include "storage/files/project_id.h"
 
 #include <sys/random.h>
 

@@ -2,10 +2,10 @@
 #include <set>
 #include <unordered_map>
 
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
 #include "shell/common/zip_reader.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

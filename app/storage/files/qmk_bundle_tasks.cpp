@@ -1,9 +1,9 @@
-#include "shell/storage/qmk_bundle_tasks.h"
+#include "storage/files/qmk_bundle_tasks.h"
 
 #include <utility>
 
+#include "cad/legacy_qme.h"
 #include "framework/background.h"
-#include "shell/storage/legacy_qme.h"
 
 namespace quillmark::storage {
 

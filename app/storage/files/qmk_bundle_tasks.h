@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/storage/qmk_bundle.h"
+#include "storage/files/qmk_bundle.h"
 
 namespace quillmark::storage {
 

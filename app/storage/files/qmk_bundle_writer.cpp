@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "shell/common/json_text.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/storage/zip_writer.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
+#include "storage/files/zip_writer.h"
 
 namespace quillmark::storage {
 

@@ -1,4 +1,4 @@
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -10,8 +10,8 @@
 
 #include "framework/message_host.h"
 #include "shell/common/text_forms.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

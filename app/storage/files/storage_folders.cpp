@@ -1,4 +1,4 @@
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
 
 #include <fstream>
 #include <iterator>
@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "framework/background.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
+#include "storage/files/app_folders.h"
 
 namespace quillmark::storage {
 

@@ -1,7 +1,7 @@
-#include "shell/storage/storage_install.h"
+#include "storage/files/storage_install.h"
 
-#include "shell/services/app_services.h"
-#include "shell/storage/storage_folders.h"
+#include "shell/app_services.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark::storage {
 

@@ -1,4 +1,4 @@
-#include "shell/storage/zip_writer.h"
+#include "storage/files/zip_writer.h"
 
 #include <zip.h>
 

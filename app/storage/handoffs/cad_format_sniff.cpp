@@ -1,4 +1,4 @@
-#include "shell/handoffs/cad_format_sniff.h"
+#include "storage/handoffs/cad_format_sniff.h"
 
 #include <algorithm>
 #include <cctype>

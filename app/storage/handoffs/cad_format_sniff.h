@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 namespace quillmark {
 

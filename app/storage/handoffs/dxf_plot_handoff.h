@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/handoffs/dxf_plots_and_lines.h"
-#include "shell/handoffs/print_desk_pick.h"
+#include "storage/handoffs/dxf_plots_and_lines.h"
+#include "storage/handoffs/print_desk_pick.h"
 
 namespace quillmark {
 

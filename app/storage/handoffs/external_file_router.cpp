@@ -1,4 +1,4 @@
-#include "shell/handoffs/external_file_router.h"
+#include "storage/handoffs/external_file_router.h"
 
 #include <QDebug>
 #include <QWidget>
@@ -8,17 +8,17 @@
 #include "framework/message_host.h"
 #include "shell/app_keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/handoffs/cad_format_sniff.h"
-#include "shell/handoffs/dxf_plot_handoff.h"
+#include "shell/common/zip_reader.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/launcher/launcher_dialogs.h"
 #include "shell/launcher/survey_file_chooser.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/qmk_bundle_tasks.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/common/zip_reader.h"
+#include "storage/files/native_method.h"
+#include "storage/files/qmk_bundle_tasks.h"
+#include "storage/files/storage_errors.h"
+#include "storage/handoffs/cad_format_sniff.h"
+#include "storage/handoffs/dxf_plot_handoff.h"
 
 namespace quillmark {
 

@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/handoffs/dxf_plots_and_lines.h"
-#include "shell/handoffs/handoff_arguments.h"
-#include "shell/handoffs/print_desk_pick.h"
-#include "shell/services/screen_builder.h"
-#include "shell/storage/file_picking.h"
-#include "shell/storage/qmk_bundle.h"
+#include "shell/launcher/screen_builder.h"
+#include "storage/files/file_picking.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/handoffs/dxf_plots_and_lines.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "storage/handoffs/print_desk_pick.h"
 
 class QWidget;
 

@@ -1,11 +1,11 @@
-#include "shell/handoffs/freeform_print_desk.h"
+#include "storage/handoffs/freeform_print_desk.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/handoffs/external_file_router.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/launcher/workspace_actions.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark {
 

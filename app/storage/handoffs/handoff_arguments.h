@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/handoffs/dxf_plots_and_lines.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/handoffs/dxf_plots_and_lines.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/handoffs/plot_load_notice.h"
+#include "storage/handoffs/plot_load_notice.h"
 
 namespace quillmark {
 

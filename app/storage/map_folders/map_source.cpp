@@ -1,4 +1,4 @@
-#include "shell/map_folders/map_source.h"
+#include "storage/map_folders/map_source.h"
 
 #include <algorithm>
 #include <cctype>

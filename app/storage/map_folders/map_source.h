@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::mapfolders {
 

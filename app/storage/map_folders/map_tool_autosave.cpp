@@ -1,4 +1,4 @@
-#include "shell/map_folders/map_tool_autosave.h"
+#include "storage/map_folders/map_tool_autosave.h"
 
 #include <filesystem>
 #include <fstream>

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/map_folders/map_tool_records.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::mapfolders {
 

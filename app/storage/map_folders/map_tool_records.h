@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/map_folders/map_source.h"
+#include "storage/map_folders/map_source.h"
 
 namespace quillmark::mapfolders {
 

@@ -1,4 +1,4 @@
-#include "shell/map_folders/scrubber_session.h"
+#include "storage/map_folders/scrubber_session.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <new>
 #include <utility>
 
-#include "shell/storage/storage_folders.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/files/storage_folders.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::mapfolders {
 

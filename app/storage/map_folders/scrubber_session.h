@@ -12,10 +12,10 @@
 
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
-#include "shell/map_folders/scr_job_folder.h"
-#include "shell/map_folders/scr_preview.h"
-#include "shell/storage/file_picking.h"
-#include "shell/workfolders/autosave_chain.h"
+#include "storage/files/file_picking.h"
+#include "storage/workfolders/autosave_chain.h"
+#include "tools/map_scrubber/scr_job_folder.h"
+#include "tools/map_scrubber/scr_preview.h"
 
 namespace quillmark::mapfolders {
 

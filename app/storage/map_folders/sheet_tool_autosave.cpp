@@ -1,4 +1,4 @@
-#include "shell/map_folders/sheet_tool_autosave.h"
+#include "storage/map_folders/sheet_tool_autosave.h"
 
 #include <chrono>
 #include <exception>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "shell/common/json_text.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark::mapfolders {
 

@@ -11,8 +11,8 @@
 
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
-#include "shell/map_folders/map_tool_autosave.h"
-#include "shell/workfolders/autosave_chain.h"
+#include "storage/map_folders/map_tool_autosave.h"
+#include "storage/workfolders/autosave_chain.h"
 
 namespace quillmark::mapfolders {
 

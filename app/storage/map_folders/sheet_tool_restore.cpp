@@ -1,4 +1,4 @@
-#include "shell/map_folders/sheet_tool_restore.h"
+#include "storage/map_folders/sheet_tool_restore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "framework/background.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::mapfolders {
 

@@ -1,6 +1,6 @@
-#include "shell/primer_store/drive_keys.h"
+#include "storage/primer_store/drive_keys.h"
 
-#include "shell/services/archive_map_download.h"
+#include "maps/archive/archive_map_download.h"
 
 namespace quillmark::primer {
 

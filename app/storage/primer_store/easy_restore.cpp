@@ -1,4 +1,4 @@
-#include "shell/primer_store/easy_restore.h"
+#include "storage/primer_store/easy_restore.h"
 
 #include <QString>
 #include <cmath>
@@ -8,14 +8,14 @@
 #include <memory>
 
 #include "framework/background.h"
+#include "primer_measure/document/measure_document.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_text.h"
-#include "shell/map_folders/map_tool_autosave.h"
-#include "shell/primer_store/measure_document.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_folders.h"
+#include "storage/map_folders/map_tool_autosave.h"
 
 namespace quillmark::primer {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/map_folders/map_tool_records.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::primer {
 

@@ -1,11 +1,11 @@
-#include "shell/primer_store/easy_survey_boundary.h"
+#include "storage/primer_store/easy_survey_boundary.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <exception>
 
 #include "framework/message_host.h"
-#include "shell/primer_store/easy_restore.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::primer {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/polygon_check.h"
-#include "shell/primer_store/survey_boundary.h"
+#include "primer_measure/document/polygon_check.h"
+#include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {
 

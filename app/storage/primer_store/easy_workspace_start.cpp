@@ -1,4 +1,4 @@
-#include "shell/primer_store/easy_workspace_start.h"
+#include "storage/primer_store/easy_workspace_start.h"
 
 namespace quillmark::primer {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/primer_store/easy_restore.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "shell/primer_store/measure_editor_frame.h"
+#include "storage/primer_store/measure_editor_frame.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -13,10 +13,10 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "shell/panels/kit_glyphs.h"
-#include "shell/panels/native_project_sources.h"
-#include "shell/panels/start_panel.h"
 #include "shell/panels/start_panel_grid.h"
-#include "shell/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/saved_projects/native_project_sources.h"
+#include "storage/saved_projects/start_panel.h"
 
 namespace quillmark::primer {
 

@@ -15,7 +15,7 @@
 #include "framework/listenable.h"
 #include "framework/subscription.h"
 #include "shell/panels/saved_projects.h"
-#include "shell/primer_store/measure_start.h"
+#include "storage/primer_store/measure_start.h"
 
 class QLabel;
 class QVBoxLayout;

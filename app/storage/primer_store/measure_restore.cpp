@@ -1,15 +1,15 @@
-#include "shell/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_restore.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "framework/background.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark::primer {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

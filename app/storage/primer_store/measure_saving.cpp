@@ -1,19 +1,19 @@
-#include "shell/primer_store/measure_saving.h"
+#include "storage/primer_store/measure_saving.h"
 
 #include <utility>
 
 #include "embedding/encodable_value.h"
 #include "framework/message_host.h"
 #include "shell/common/json_text.h"
-#include "shell/primer_store/pending_file_write.h"
-#include "shell/primer_store/project_name_prompt.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/project_id.h"
-#include "shell/storage/qmk_bundle_tasks.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/storage/storage_folders.h"
-#include "shell/workfolders/storage_setup.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/native_method.h"
+#include "storage/files/project_id.h"
+#include "storage/files/qmk_bundle_tasks.h"
+#include "storage/files/storage_errors.h"
+#include "storage/files/storage_folders.h"
+#include "storage/primer_store/pending_file_write.h"
+#include "storage/primer_store/project_name_prompt.h"
+#include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::primer {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/measure_editor.h"
+#include "primer_measure/document/measure_editor.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "shell/primer_store/measure_start.h"
+#include "storage/primer_store/measure_start.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -11,10 +11,10 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/primer_store/survey_boundary.h"
-#include "shell/storage/qmk_bundle_tasks.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/qmk_bundle_tasks.h"
+#include "storage/files/storage_errors.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {
 

@@ -13,9 +13,9 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {
 

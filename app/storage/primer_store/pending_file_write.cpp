@@ -1,9 +1,9 @@
-#include "shell/primer_store/pending_file_write.h"
+#include "storage/primer_store/pending_file_write.h"
 
 #include <string_view>
 
 #include "framework/background.h"
-#include "shell/prefs/atomic_file.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark::primer {
 

@@ -1,4 +1,4 @@
-#include "shell/primer_store/project_name_prompt.h"
+#include "storage/primer_store/project_name_prompt.h"
 
 #include <QLineEdit>
 #include <QPushButton>

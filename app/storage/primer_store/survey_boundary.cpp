@@ -1,4 +1,4 @@
-#include "shell/primer_store/survey_boundary.h"
+#include "storage/primer_store/survey_boundary.h"
 
 #include <QByteArray>
 #include <QPushButton>
@@ -11,8 +11,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/storage/native_method.h"
+#include "storage/files/native_method.h"
+#include "storage/primer_store/measure_restore.h"
 
 namespace quillmark::primer {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/primer_store/polygon_check.h"
-#include "shell/primer_store/survey_points.h"
-#include "shell/storage/file_picking.h"
+#include "primer_measure/document/polygon_check.h"
+#include "storage/files/file_picking.h"
+#include "storage/primer_store/measure_saving.h"
+#include "survey_points/survey_points.h"
 
 namespace quillmark::primer {
 

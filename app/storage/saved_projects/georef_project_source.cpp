@@ -1,4 +1,4 @@
-#include "shell/panels/georef_project_source.h"
+#include "storage/saved_projects/georef_project_source.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark {
 namespace {

@@ -1,11 +1,11 @@
-#include "shell/panels/native_project_sources.h"
+#include "storage/saved_projects/native_project_sources.h"
 
 #include <QDateTime>
 #include <cmath>
 
 #include "embedding/encodable_value.h"
+#include "services/client/native_call.h"
 #include "shell/common/number_text.h"
-#include "shell/services/native_call.h"
 #include "shell/settings/project_bulk_delete.h"
 
 namespace quillmark {

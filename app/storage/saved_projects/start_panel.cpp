@@ -1,4 +1,4 @@
-#include "shell/panels/start_panel.h"
+#include "storage/saved_projects/start_panel.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "shell/tool_stores/hand_sketch_autosave.h"
+#include "storage/tool_stores/hand_sketch_autosave.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "shell/workfolders/autosave_chain.h"
+#include "storage/workfolders/autosave_chain.h"
 
 namespace quillmark {
 

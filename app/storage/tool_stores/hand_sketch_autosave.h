@@ -12,8 +12,8 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/tool_stores/hand_sketch_store.h"
-#include "shell/tool_stores/sketch_document.h"
+#include "storage/tool_stores/hand_sketch_store.h"
+#include "storage/tool_stores/sketch_document.h"
 
 namespace quillmark {
 

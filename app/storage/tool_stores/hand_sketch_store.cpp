@@ -1,4 +1,4 @@
-#include "shell/tool_stores/hand_sketch_store.h"
+#include "storage/tool_stores/hand_sketch_store.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,9 +11,9 @@
 
 #include "framework/background.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/storage_folders.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/storage_folders.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/clock.h"
-#include "shell/tool_stores/sketch_document.h"
+#include "services/client/clock.h"
+#include "storage/files/app_folders.h"
+#include "storage/tool_stores/sketch_document.h"
 
 namespace quillmark {
 

@@ -1,11 +1,11 @@
-#include "shell/tool_stores/sketch_document.h"
+#include "storage/tool_stores/sketch_document.h"
 
 #include <QDateTime>
 #include <QString>
 #include <random>
 
+#include "services/client/service_files.h"
 #include "shell/common/bengali_text.h"
-#include "shell/services/service_files.h"
 
 namespace quillmark {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/services/clock.h"
+#include "services/client/clock.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/tool_stores/tool_text_records.h"
+#include "storage/tool_stores/tool_text_records.h"
 
 #include "shell/common/number_text.h"
 #include "shell/settings_page/text_forms.h"

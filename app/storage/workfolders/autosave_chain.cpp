@@ -1,4 +1,4 @@
-#include "shell/workfolders/autosave_chain.h"
+#include "storage/workfolders/autosave_chain.h"
 
 #include "framework/timer.h"
 

@@ -1,4 +1,4 @@
-#include "shell/workfolders/desk_prefs.h"
+#include "storage/workfolders/desk_prefs.h"
 
 #include <QTimer>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "framework/background.h"
-#include "shell/services/app_services.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/storage_folders.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "shell/app_services.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/storage_folders.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::workfolders {
 

@@ -1,9 +1,9 @@
-#include "shell/workfolders/install_workfolders.h"
+#include "storage/workfolders/install_workfolders.h"
 
 #include "shell/catalogue/update_check_card.h"
 #include "shell/settings_page/settings_page.h"
-#include "shell/workfolders/desk_prefs.h"
-#include "shell/workfolders/save_folder_panel.h"
+#include "storage/workfolders/desk_prefs.h"
+#include "storage/workfolders/save_folder_panel.h"
 
 namespace quillmark::workfolders {
 

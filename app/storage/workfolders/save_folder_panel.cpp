@@ -1,4 +1,4 @@
-#include "shell/workfolders/save_folder_panel.h"
+#include "storage/workfolders/save_folder_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +12,8 @@
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/workfolders/workfolder_icons.h"
+#include "storage/files/storage_errors.h"
+#include "storage/workfolders/workfolder_icons.h"
 
 namespace quillmark::workfolders {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "shell/workfolders/storage_setup.h"
+#include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::framework {
 class Timer;

@@ -1,9 +1,9 @@
-#include "shell/workfolders/storage_setup.h"
+#include "storage/workfolders/storage_setup.h"
 
 #include <QString>
 
 #include "shell/enums/enum_names.h"
-#include "shell/storage/native_method.h"
+#include "storage/files/native_method.h"
 
 namespace quillmark::workfolders {
 

@@ -1,4 +1,4 @@
-#include "shell/workfolders/storage_setup_dialog.h"
+#include "storage/workfolders/storage_setup_dialog.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -13,8 +13,8 @@
 #include "shell/app_observables.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/workfolders/workfolder_icons.h"
+#include "storage/files/storage_errors.h"
+#include "storage/workfolders/workfolder_icons.h"
 
 namespace quillmark::workfolders {
 

@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 #include "shell/enums/storage_enums.h"
-#include "shell/workfolders/storage_setup.h"
+#include "storage/workfolders/storage_setup.h"
 
 class QWidget;
 

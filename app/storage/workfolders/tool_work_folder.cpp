@@ -1,4 +1,4 @@
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "framework/background.h"
-#include "shell/storage/file_writes.h"
+#include "storage/files/file_writes.h"
 
 namespace quillmark::workfolders {
 

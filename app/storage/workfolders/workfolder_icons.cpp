@@ -1,4 +1,4 @@
-#include "shell/workfolders/workfolder_icons.h"
+#include "storage/workfolders/workfolder_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
-#include "tools/land_measure/install_land_measure.h"
+#include "tools/land_measurement/install_land_measure.h"
 
-#include "shell/tools/tool_registry.h"
-#include "tools/land_measure/lm_freeform_handoff.h"
-#include "tools/land_measure/lm_screen.h"
+#include "shell/registry/tool_registry.h"
+#include "tools/land_measurement/lm_freeform_handoff.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark {
 

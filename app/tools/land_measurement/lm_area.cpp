@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_area.h"
+#include "tools/land_measurement/lm_area.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "tools/land_measure/lm_keys.h"
+#include "tools/land_measurement/lm_keys.h"
 
 namespace quillmark::landmeasure {
 

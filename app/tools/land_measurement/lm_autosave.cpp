@@ -1,11 +1,11 @@
-#include "tools/land_measure/lm_autosave.h"
+#include "tools/land_measurement/lm_autosave.h"
 
 #include <chrono>
 
 #include "shell/common/json_reader.h"
-#include "shell/storage/file_writes.h"
-#include "shell/workfolders/autosave_chain.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/files/file_writes.h"
+#include "storage/workfolders/autosave_chain.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::landmeasure {
 

@@ -13,7 +13,7 @@
 
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 namespace quillmark::workfolders {
 class AutosaveChain;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "shell/common/json_text.h"
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 namespace quillmark::landmeasure {
 

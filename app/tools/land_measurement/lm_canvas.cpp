@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_canvas.h"
+#include "tools/land_measurement/lm_canvas.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -18,10 +18,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/land_measure/lm_area.h"
-#include "tools/land_measure/lm_figure_painter.h"
-#include "tools/land_measure/lm_result_actions.h"
-#include "tools/land_measure/lm_screen.h"
+#include "tools/land_measurement/lm_area.h"
+#include "tools/land_measurement/lm_figure_painter.h"
+#include "tools/land_measurement/lm_result_actions.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

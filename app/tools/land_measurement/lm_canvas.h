@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 class QLabel;
 class QSlider;

@@ -9,11 +9,11 @@
 #include <map>
 #include <numbers>
 
-#include "tools/land_measure/lm_canvas.h"
-#include "tools/land_measure/lm_figure.h"
-#include "tools/land_measure/lm_keys.h"
-#include "tools/land_measure/lm_parts.h"
-#include "tools/land_measure/lm_screen.h"
+#include "tools/land_measurement/lm_canvas.h"
+#include "tools/land_measurement/lm_figure.h"
+#include "tools/land_measurement/lm_keys.h"
+#include "tools/land_measurement/lm_parts.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_curve_input.h"
+#include "tools/land_measurement/lm_curve_input.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/panels/kit_glyphs.h"
-#include "tools/land_measure/lm_screen.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_division.h"
+#include "tools/land_measurement/lm_division.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/land_measure/lm_keys.h"
+#include "tools/land_measurement/lm_keys.h"
 
 namespace quillmark::landmeasure {
 

@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_division_dialog.h"
+#include "tools/land_measurement/lm_division_dialog.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -23,12 +23,12 @@
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
-#include "shell/storage/saved_exports.h"
-#include "tools/land_measure/lm_division_preview.h"
-#include "tools/land_measure/lm_document.h"
-#include "tools/land_measure/lm_input_step.h"
-#include "tools/land_measure/lm_output_kit.h"
-#include "tools/land_measure/lm_report.h"
+#include "storage/files/saved_exports.h"
+#include "tools/land_measurement/lm_division_preview.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/land_measurement/lm_input_step.h"
+#include "tools/land_measurement/lm_output_kit.h"
+#include "tools/land_measurement/lm_report.h"
 
 namespace quillmark::landmeasure {
 

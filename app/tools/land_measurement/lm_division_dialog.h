@@ -15,7 +15,7 @@
 #include "framework/future.h"
 #include "framework/screen.h"
 #include "shell/enums/land_measurement_enums.h"
-#include "tools/land_measure/lm_division.h"
+#include "tools/land_measurement/lm_division.h"
 
 class QPainter;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_division_preview.h"
+#include "tools/land_measurement/lm_division_preview.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/land_measure/lm_figure.h"
+#include "tools/land_measurement/lm_figure.h"
 
 namespace quillmark::landmeasure {
 

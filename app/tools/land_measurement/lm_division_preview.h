@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "tools/land_measure/lm_division.h"
-#include "tools/land_measure/lm_keys.h"
+#include "tools/land_measurement/lm_division.h"
+#include "tools/land_measurement/lm_keys.h"
 
 class QPainter;
 

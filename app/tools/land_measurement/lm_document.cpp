@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 #include <algorithm>
 #include <charconv>

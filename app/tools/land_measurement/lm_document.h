@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "shell/enums/land_measurement_enums.h"
-#include "tools/land_measure/lm_area.h"
-#include "tools/land_measure/lm_keys.h"
-#include "tools/land_measure/lm_parts.h"
+#include "tools/land_measurement/lm_area.h"
+#include "tools/land_measurement/lm_keys.h"
+#include "tools/land_measurement/lm_parts.h"
 
 namespace quillmark::landmeasure {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tools/land_measure/lm_document.h"
-#include "tools/land_measure/lm_input_step.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/land_measurement/lm_input_step.h"
 
 namespace quillmark::landmeasure {
 

@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_drawing_step.h"
+#include "tools/land_measurement/lm_drawing_step.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -12,7 +12,7 @@
 #include "framework/subscription.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_page.h"
-#include "tools/land_measure/lm_screen.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

@@ -6,7 +6,7 @@
 
 #include "freeform/measure/measure_geometry.h"
 #include "freeform/measure/shape_solver.h"
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 namespace quillmark::landmeasure {
 

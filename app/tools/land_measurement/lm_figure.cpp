@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_figure.h"
+#include "tools/land_measurement/lm_figure.h"
 
 #include <QFontMetricsF>
 #include <QImage>

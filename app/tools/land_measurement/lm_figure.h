@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 class QPainter;
 

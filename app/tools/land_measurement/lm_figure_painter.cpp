@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_figure_painter.h"
+#include "tools/land_measurement/lm_figure_painter.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -6,9 +6,9 @@
 
 #include <QWidget>
 
-#include "tools/land_measure/lm_area.h"
-#include "tools/land_measure/lm_document.h"
-#include "tools/land_measure/lm_figure.h"
+#include "tools/land_measurement/lm_area.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/land_measurement/lm_figure.h"
 
 class QPainter;
 

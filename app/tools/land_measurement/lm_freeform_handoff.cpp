@@ -1,7 +1,7 @@
 // The plot hand-offs with the Freeform divider and the result page's actions that work on the
 // solved plot: sending it on, the proportional division and the two view toggles.
 
-#include "tools/land_measure/lm_freeform_handoff.h"
+#include "tools/land_measurement/lm_freeform_handoff.h"
 
 #include <any>
 #include <charconv>
@@ -11,16 +11,16 @@
 
 #include "framework/navigator.h"
 #include "freeform/opening/plot_handoff_result.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/handoffs/handoff_arguments.h"
+#include "shell/app_services.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/services/app_services.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_scope.h"
-#include "tools/land_measure/lm_autosave.h"
-#include "tools/land_measure/lm_division_dialog.h"
-#include "tools/land_measure/lm_result_actions.h"
-#include "tools/land_measure/lm_screen.h"
+#include "shell/registry/tool_scope.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "tools/land_measurement/lm_autosave.h"
+#include "tools/land_measurement/lm_division_dialog.h"
+#include "tools/land_measurement/lm_result_actions.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

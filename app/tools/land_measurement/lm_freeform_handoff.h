@@ -12,7 +12,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 namespace quillmark::landmeasure {
 

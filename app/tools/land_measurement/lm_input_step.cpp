@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_input_step.h"
+#include "tools/land_measurement/lm_input_step.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "framework/text_field.h"
-#include "tools/land_measure/lm_curve_input.h"
-#include "tools/land_measure/lm_method_step.h"
-#include "tools/land_measure/lm_screen.h"
+#include "tools/land_measurement/lm_curve_input.h"
+#include "tools/land_measurement/lm_method_step.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

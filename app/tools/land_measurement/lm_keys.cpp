@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_keys.h"
+#include "tools/land_measurement/lm_keys.h"
 
 #include <QPainterPath>
 #include <cmath>

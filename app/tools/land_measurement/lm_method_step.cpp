@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_method_step.h"
+#include "tools/land_measurement/lm_method_step.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "shell/kits/wrap_layout.h"
-#include "tools/land_measure/lm_curve_input.h"
-#include "tools/land_measure/lm_screen.h"
+#include "tools/land_measurement/lm_curve_input.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

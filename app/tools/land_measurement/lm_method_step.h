@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_parts.h"
+#include "tools/land_measurement/lm_parts.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/land_measure/lm_area.h"
-#include "tools/land_measure/lm_keys.h"
+#include "tools/land_measurement/lm_area.h"
+#include "tools/land_measurement/lm_keys.h"
 
 namespace quillmark::landmeasure {
 

@@ -1,13 +1,13 @@
-#include "tools/land_measure/lm_print_desk.h"
+#include "tools/land_measurement/lm_print_desk.h"
 
 #include <QPainterPath>
 #include <cmath>
 
-#include "shell/handoffs/freeform_print_desk.h"
-#include "tools/land_measure/lm_area.h"
-#include "tools/land_measure/lm_keys.h"
-#include "tools/land_measure/lm_parts.h"
-#include "tools/land_measure/lm_screen.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "tools/land_measurement/lm_area.h"
+#include "tools/land_measurement/lm_keys.h"
+#include "tools/land_measurement/lm_parts.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/land_measure/lm_document.h"
-#include "tools/print_desk/pd_handoff_builder.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/print_desk/model/pd_handoff_builder.h"
 
 namespace quillmark::landmeasure {
 

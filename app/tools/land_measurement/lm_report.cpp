@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_report.h"
+#include "tools/land_measurement/lm_report.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -15,7 +15,7 @@
 #include "calculators/report/calculator_report_pdf.h"
 #include "calculators/report/image_page_pdf.h"
 #include "framework/ui_thread.h"
-#include "tools/land_measure/lm_figure_painter.h"
+#include "tools/land_measurement/lm_figure_painter.h"
 
 namespace quillmark::landmeasure {
 

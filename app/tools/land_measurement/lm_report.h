@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/land_measure/lm_area.h"
-#include "tools/land_measure/lm_document.h"
-#include "tools/land_measure/lm_figure.h"
+#include "tools/land_measurement/lm_area.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/land_measurement/lm_figure.h"
 
 class QPainter;
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/land_measure/lm_document.h"
-#include "tools/land_measure/lm_figure.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/land_measurement/lm_figure.h"
 
 class QPainter;
 

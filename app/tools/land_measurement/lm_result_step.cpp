@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_result_step.h"
+#include "tools/land_measurement/lm_result_step.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -20,10 +20,10 @@
 #include "framework/navigator.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_glyphs.h"
-#include "tools/land_measure/lm_figure.h"
-#include "tools/land_measure/lm_figure_painter.h"
-#include "tools/land_measure/lm_result_actions.h"
-#include "tools/land_measure/lm_screen.h"
+#include "tools/land_measurement/lm_figure.h"
+#include "tools/land_measurement/lm_figure_painter.h"
+#include "tools/land_measurement/lm_result_actions.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/land_measure/lm_area.h"
+#include "tools/land_measurement/lm_area.h"
 
 class QWidget;
 

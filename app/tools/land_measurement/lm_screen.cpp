@@ -1,4 +1,4 @@
-#include "tools/land_measure/lm_screen.h"
+#include "tools/land_measurement/lm_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,8 +17,8 @@
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_page.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/land_measure/lm_canvas.h"
+#include "storage/files/storage_folders.h"
+#include "tools/land_measurement/lm_canvas.h"
 
 namespace quillmark::landmeasure {
 

@@ -26,9 +26,9 @@
 #include "framework/listenable.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
-#include "tools/land_measure/lm_autosave.h"
-#include "tools/land_measure/lm_document.h"
-#include "tools/land_measure/lm_figure.h"
+#include "tools/land_measurement/lm_autosave.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/land_measurement/lm_figure.h"
 
 class QVBoxLayout;
 class QLabel;

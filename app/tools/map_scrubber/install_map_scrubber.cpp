@@ -1,6 +1,6 @@
 #include "tools/map_scrubber/install_map_scrubber.h"
 
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 #include "tools/map_scrubber/map_scrubber_screen.h"
 
 namespace quillmark {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "export/drawing/scr_pdf_writer.h"
+#include "maps/sources/map_source.h"
 #include "shell/common/bengali_text.h"
-#include "shell/drawing_export/scr_pdf_writer.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/storage/zip_writer.h"
+#include "storage/files/zip_writer.h"
 
 namespace quillmark::mapscrubber {
 

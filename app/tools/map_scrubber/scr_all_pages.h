@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_source.h"
 #include "tools/map_scrubber/scr_conversion.h"
 
 namespace quillmark::mapscrubber {

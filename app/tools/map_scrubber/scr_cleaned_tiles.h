@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_folders/scr_preview.h"
 #include "tools/map_scrubber/scr_conversion.h"
+#include "tools/map_scrubber/scr_preview.h"
 
 namespace quillmark::mapscrubber {
 

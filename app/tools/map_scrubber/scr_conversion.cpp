@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "embedding/encodable_value.h"
-#include "shell/drawing_export/scr_pdf_writer.h"
-#include "shell/map_folders/scrubber_session.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/map_tile_renderer.h"
+#include "export/drawing/scr_pdf_writer.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/map_tile_renderer.h"
+#include "storage/map_folders/scrubber_session.h"
 
 namespace quillmark::mapscrubber {
 

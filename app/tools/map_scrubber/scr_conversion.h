@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/streaming_image_writer.h"
 #include "framework/future.h"
-#include "shell/drawing_export/streaming_image_writer.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/map_folders/scr_recipe.h"
-#include "shell/map_sources/map_native_call.h"
+#include "maps/sources/map_native_call.h"
+#include "storage/map_folders/map_source.h"
 #include "tools/map_scrubber/scr_pipeline.h"
+#include "tools/map_scrubber/scr_recipe.h"
 
 namespace quillmark::mapscrubber {
 

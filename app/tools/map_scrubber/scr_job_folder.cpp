@@ -1,4 +1,4 @@
-#include "shell/map_folders/scr_job_folder.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +11,8 @@
 
 #include "framework/background.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/json_bytes.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/json_bytes.h"
 
 namespace quillmark::mapfolders {
 

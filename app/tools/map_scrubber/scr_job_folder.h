@@ -14,8 +14,8 @@
 
 #include "framework/future.h"
 #include "shell/enums/sheet_tool_enums.h"
-#include "shell/map_folders/scr_recipe.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/workfolders/tool_work_folder.h"
+#include "tools/map_scrubber/scr_recipe.h"
 
 namespace quillmark::mapfolders {
 

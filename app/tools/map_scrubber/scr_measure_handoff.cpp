@@ -13,20 +13,20 @@
 #include <memory>
 #include <stdexcept>
 
+#include "export/drawing/streaming_image_writer.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "maps/sources/map_source.h"
+#include "primer_measure/document/measure_document.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "shell/drawing_export/streaming_image_writer.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/handoffs/handoff_arguments.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/primer_store/measure_document.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
-#include "shell/storage/qmk_bundle.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/handoff_arguments.h"
 #include "tools/map_scrubber/scr_cards.h"
 #include "tools/map_scrubber/scr_tool_sheet.h"
 

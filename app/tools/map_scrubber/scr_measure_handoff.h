@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_source.h"
+#include "storage/map_folders/map_source.h"
 #include "tools/map_scrubber/scr_conversion.h"
 
 class QWidget;

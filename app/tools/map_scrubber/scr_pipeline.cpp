@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/map_folders/scrubber_session.h"
-#include "shell/map_sources/map_source.h"
+#include "maps/sources/map_source.h"
+#include "storage/map_folders/scrubber_session.h"
 
 namespace quillmark::mapscrubber {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/map_folders/scr_preview.h"
-#include "shell/map_folders/scr_recipe.h"
+#include "tools/map_scrubber/scr_preview.h"
+#include "tools/map_scrubber/scr_recipe.h"
 
 namespace quillmark::mapscrubber {
 

@@ -1,4 +1,4 @@
-#include "shell/map_folders/scr_preview.h"
+#include "tools/map_scrubber/scr_preview.h"
 
 #include <stdexcept>
 #include <utility>

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/map_folders/scr_recipe.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_source.h"
+#include "tools/map_scrubber/scr_recipe.h"
 
 namespace quillmark::mapfolders {
 

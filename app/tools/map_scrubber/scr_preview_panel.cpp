@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "framework/keys.h"
+#include "maps/sources/map_source.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/map_sources/map_source.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 

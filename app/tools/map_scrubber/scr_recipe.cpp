@@ -1,4 +1,4 @@
-#include "shell/map_folders/scr_recipe.h"
+#include "tools/map_scrubber/scr_recipe.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,10 +10,10 @@
 #include "framework/app_lifecycle.h"
 #include "framework/message_host.h"
 #include "shell/common/bengali_text.h"
-#include "shell/map_folders/scr_job_folder.h"
-#include "shell/storage/saved_exports.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/saved_exports.h"
+#include "storage/files/storage_folders.h"
 #include "tools/map_scrubber/scr_all_pages.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 #include "tools/map_scrubber/scr_measure_handoff.h"
 
 namespace quillmark::mapscrubber {

@@ -21,10 +21,10 @@
 #include "framework/listenable.h"
 #include "framework/screen.h"
 #include "shell/enums/sheet_tool_enums.h"
-#include "shell/map_folders/scr_recipe.h"
-#include "shell/map_folders/scrubber_session.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/scrubber_session.h"
 #include "tools/map_scrubber/scr_conversion.h"
+#include "tools/map_scrubber/scr_recipe.h"
 
 namespace quillmark::mapscrubber {
 

@@ -1,7 +1,7 @@
-#include "tools/sheets/install_map_splice.h"
+#include "tools/map_splice/install_map_splice.h"
 
-#include "shell/tools/tool_registry.h"
-#include "tools/sheets/map_splice_screen.h"
+#include "shell/registry/tool_registry.h"
+#include "tools/map_splice/map_splice_screen.h"
 
 namespace quillmark {
 

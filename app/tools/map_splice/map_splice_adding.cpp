@@ -1,7 +1,7 @@
 // Adding sheets from files: the choice of files is checked as a whole, then the files are spread
 // over the chosen sheet, the empty overlay sheets and new sheets, a PDF of several pages asking
 // which pages it gives; after the load the first-step scale dialog and the placement follow.
-#include "tools/sheets/map_splice_adding.h"
+#include "tools/map_splice/map_splice_adding.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,9 +15,9 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "storage/files/storage_errors.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

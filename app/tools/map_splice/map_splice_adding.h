@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "shell/storage/file_picking.h"
-#include "tools/sheets/sheet_project.h"
+#include "storage/files/file_picking.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -3,13 +3,13 @@
 // text by a tap, and the text panel's size, turn, colour and removal.
 #include <algorithm>
 
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/resc_affine.h"
-#include "tools/sheets/sheet_annotations.h"
-#include "tools/sheets/sheet_geometry.h"
-#include "tools/sheets/sheet_settings_dialog.h"
-#include "tools/sheets/sheet_text_presets.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/resc_affine.h"
+#include "tools/sheet_common/sheet_annotations.h"
+#include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
+#include "tools/sheet_common/sheet_text_presets.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

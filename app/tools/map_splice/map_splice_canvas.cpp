@@ -1,4 +1,4 @@
-#include "tools/sheets/map_splice_canvas.h"
+#include "tools/map_splice/map_splice_canvas.h"
 
 #include <QLineF>
 #include <QMouseEvent>
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "shell/common/bengali_qstring.h"
-#include "tools/sheets/map_splice_screen.h"
+#include "tools/map_splice/map_splice_screen.h"
 
 namespace quillmark::sheets {
 

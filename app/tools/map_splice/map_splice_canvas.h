@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "tools/sheets/map_splice_magnifier.h"
-#include "tools/sheets/rescaler_canvas_painter.h"
-#include "tools/sheets/sheet_painter.h"
+#include "tools/map_splice/map_splice_magnifier.h"
+#include "tools/rescaler/rescaler_canvas_painter.h"
+#include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets {
 

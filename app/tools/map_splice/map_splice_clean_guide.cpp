@@ -1,5 +1,5 @@
 // The clean and rotate guide of a new sheet: its commands and its panel.
-#include "tools/sheets/map_splice_clean_guide.h"
+#include "tools/map_splice/map_splice_clean_guide.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,10 +11,10 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/map_splice_tool_panels.h"
-#include "tools/sheets/map_splice_widgets.h"
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/map_splice/map_splice_tool_panels.h"
+#include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 namespace quillmark::sheets {
 

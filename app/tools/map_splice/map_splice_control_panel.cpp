@@ -1,12 +1,12 @@
 // Map Splice's control panel: opened from the sheet panel, acting on the screen's project with
 // an undo step for every control.
-#include "tools/sheets/map_splice_control_panel.h"
+#include "tools/map_splice/map_splice_control_panel.h"
 
 #include <algorithm>
 
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/sheet_scale.h"
-#include "tools/sheets/sheet_settings_dialog.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/sheet_scale.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 
 namespace quillmark::sheets {
 

@@ -3,7 +3,7 @@
 // sheet's controls (its status and the notes about an affine placement and an unlocked joined
 // sheet) and the rule that every control of the panel is an undo step.
 
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 namespace quillmark::sheets {
 

@@ -1,10 +1,10 @@
 // Map Splice's erase button: the inputs of the erase method dialog, the dialog itself (shared
 // with the Rescaler) and what its answer does to the workspace.
-#include "tools/sheets/map_splice_erase_target.h"
+#include "tools/map_splice/map_splice_erase_target.h"
 
 #include <algorithm>
 
-#include "tools/sheets/map_splice_screen.h"
+#include "tools/map_splice/map_splice_screen.h"
 
 namespace quillmark::sheets {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_erasing.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_erasing.h"
+#include "tools/sheet_common/sheet_project.h"
 
 class QWidget;
 

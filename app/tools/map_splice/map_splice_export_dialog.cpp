@@ -1,14 +1,14 @@
-#include "tools/sheets/map_splice_export_dialog.h"
+#include "tools/map_splice/map_splice_export_dialog.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/sheet_export_dialog.h"
-#include "tools/sheets/sheet_export_flow.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
-#include "tools/sheets/sheet_tool_header.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/sheet_export_dialog.h"
+#include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tools/sheets/map_splice_screen.h"
+#include "tools/map_splice/map_splice_screen.h"
 
 namespace quillmark::sheets {
 

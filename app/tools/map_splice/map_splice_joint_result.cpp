@@ -1,4 +1,4 @@
-#include "tools/sheets/map_splice_joint_result.h"
+#include "tools/map_splice/map_splice_joint_result.h"
 
 #include <QVBoxLayout>
 #include <any>
@@ -6,10 +6,10 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/kits/app_dialogs.h"
-#include "tools/sheets/fit_result_dialog.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/sheet_seam_check.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/fit_result_dialog.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_seam_check.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -1,10 +1,10 @@
 // The symbol legend card of Map Splice: the card menu, the line editor and its answer, and the
 // legend panel's size steps and confirmation.
-#include "tools/sheets/map_splice_legend.h"
+#include "tools/map_splice/map_splice_legend.h"
 
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/sheet_legend_card.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/sheet_legend_card.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -1,11 +1,11 @@
 // The magnifier and the reference inset of the Map Splice canvas, both in screen pixels.
-#include "tools/sheets/map_splice_magnifier.h"
+#include "tools/map_splice/map_splice_magnifier.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
 
-#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheet_common/sheet_geometry.h"
 
 namespace quillmark::sheets {
 

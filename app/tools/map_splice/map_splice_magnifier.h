@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "tools/sheets/sheet_geometry.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -1,5 +1,5 @@
 // The matching card of Map Splice and the state's steps behind its controls.
-#include "tools/sheets/map_splice_matching_card.h"
+#include "tools/map_splice/map_splice_matching_card.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -12,8 +12,8 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
 #include "shell/panels/choices.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/map_splice_screen.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/map_splice_model.h"
 
 namespace quillmark::sheets {
 

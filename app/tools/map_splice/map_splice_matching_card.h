@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 class QPushButton;
 class QWidget;

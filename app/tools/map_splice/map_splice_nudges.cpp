@@ -10,11 +10,11 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
-#include "tools/sheets/map_splice_canvas.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/map_splice_widgets.h"
-#include "tools/sheets/resc_affine.h"
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/map_splice/map_splice_canvas.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/resc_affine.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 namespace quillmark::sheets {
 

@@ -11,9 +11,9 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/sheet_annotations.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/sheet_annotations.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -1,6 +1,6 @@
 // Map Splice's hand-off of a map area to Print Desk, the select panel's quick saves and the part
 // selection of an export.
-#include "tools/sheets/map_splice_print_handoff.h"
+#include "tools/map_splice/map_splice_print_handoff.h"
 
 #include <QByteArray>
 #include <chrono>
@@ -8,18 +8,18 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "shell/handoffs/freeform_print_desk.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/rescaler_project_ops.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_export_dialog.h"
-#include "tools/sheets/sheet_export_flow.h"
-#include "tools/sheets/sheet_export_plan.h"
-#include "tools/sheets/sheet_export_render.h"
-#include "tools/sheets/sheet_masks.h"
-#include "tools/sheets/sheet_tool_action.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_export_dialog.h"
+#include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_export_plan.h"
+#include "tools/sheet_common/sheet_export_render.h"
+#include "tools/sheet_common/sheet_masks.h"
+#include "tools/sheet_common/sheet_tool_action.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

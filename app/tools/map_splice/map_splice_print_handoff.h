@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheet_common/sheet_geometry.h"
 
 namespace quillmark::sheets {
 

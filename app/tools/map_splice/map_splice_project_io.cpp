@@ -2,13 +2,13 @@
 // opening a project ZIP, and installing an opened project with the map source of every file.
 #include <cmath>
 
-#include "shell/map_folders/sheet_tool_restore.h"
-#include "tools/sheets/map_splice_dialogs.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_project_flows.h"
-#include "tools/sheets/sheet_project_zip.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "storage/map_folders/sheet_tool_restore.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/rescaler/sheet_project_flows.h"
+#include "tools/sheet_common/map_splice_dialogs.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/map_splice_screen.h"
+#include "tools/map_splice/map_splice_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,18 +11,18 @@
 #include "framework/keys.h"
 #include "framework/timer.h"
 #include "shell/common/bengali_text.h"
-#include "shell/storage/storage_folders.h"
-#include "shell/workfolders/autosave_chain.h"
-#include "shell/workfolders/tool_work_folder.h"
-#include "tools/sheets/map_splice_canvas.h"
-#include "tools/sheets/map_splice_dialogs.h"
-#include "tools/sheets/map_splice_matching_card.h"
-#include "tools/sheets/map_splice_widgets.h"
-#include "tools/sheets/rescaler_project_ops.h"
-#include "tools/sheets/sheet_control_panel.h"
-#include "tools/sheets/sheet_scale.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
-#include "tools/sheets/sheet_tool_header.h"
+#include "storage/files/storage_folders.h"
+#include "storage/workfolders/autosave_chain.h"
+#include "storage/workfolders/tool_work_folder.h"
+#include "tools/map_splice/map_splice_canvas.h"
+#include "tools/map_splice/map_splice_matching_card.h"
+#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/map_splice_dialogs.h"
+#include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_scale.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

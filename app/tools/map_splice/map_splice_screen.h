@@ -25,15 +25,15 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "framework/screen.h"
+#include "maps/sources/map_source.h"
 #include "shell/enums/sheet_tool_enums.h"
-#include "shell/map_folders/map_tool_autosave.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/storage/file_picking.h"
-#include "tools/sheets/map_splice_erase_target.h"
-#include "tools/sheets/map_splice_magnifier.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/sheet_open_result.h"
-#include "tools/sheets/sheet_tool_action.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_tool_autosave.h"
+#include "tools/map_splice/map_splice_erase_target.h"
+#include "tools/map_splice/map_splice_magnifier.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_open_result.h"
+#include "tools/sheet_common/sheet_tool_action.h"
 
 class QLabel;
 class QHBoxLayout;

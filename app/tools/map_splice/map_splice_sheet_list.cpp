@@ -1,4 +1,4 @@
-#include "tools/sheets/map_splice_sheet_list.h"
+#include "tools/map_splice/map_splice_sheet_list.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -17,8 +17,8 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/map_splice_widgets.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/map_splice_widgets.h"
 
 namespace quillmark::sheets {
 

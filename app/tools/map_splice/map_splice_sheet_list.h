@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -2,7 +2,7 @@
 // canvas: the eraser (brush strokes), the pen erase (tapped corners), the workspace crop and the
 // selection, the crop of one sheet, the part selection of an export, the arrow and the legend
 // card. Erasing and cropping never touch a sheet's file: they add masks to the sheet.
-#include "tools/sheets/map_splice_tool_panels.h"
+#include "tools/map_splice/map_splice_tool_panels.h"
 
 #include <QButtonGroup>
 #include <QColor>
@@ -15,14 +15,14 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/map_splice_widgets.h"
-#include "tools/sheets/sheet_control_panel.h"
-#include "tools/sheets/sheet_erasing.h"
-#include "tools/sheets/sheet_legend_card.h"
-#include "tools/sheets/sheet_masks.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_erasing.h"
+#include "tools/sheet_common/sheet_legend_card.h"
+#include "tools/sheet_common/sheet_masks.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "shell/map_sources/map_source.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/rescaler_project_ops.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_primer_dialogs.h"
-#include "tools/sheets/sheet_primer_handoff.h"
-#include "tools/sheets/sheet_tool_action.h"
+#include "maps/sources/map_source.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_primer_dialogs.h"
+#include "tools/sheet_common/sheet_primer_handoff.h"
+#include "tools/sheet_common/sheet_tool_action.h"
 
 namespace quillmark::sheets {
 

@@ -1,7 +1,7 @@
-#include "tools/sheets/install_rescaler.h"
+#include "tools/rescaler/install_rescaler.h"
 
-#include "shell/tools/tool_registry.h"
-#include "tools/sheets/rescaler_screen.h"
+#include "shell/registry/tool_registry.h"
+#include "tools/rescaler/rescaler_screen.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/rescaler_canvas_painter.h"
+#include "tools/rescaler/rescaler_canvas_painter.h"
 
 #include <QPainterPath>
 #include <QPolygonF>

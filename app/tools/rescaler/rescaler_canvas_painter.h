@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-#include "tools/sheets/sheet_painter.h"
+#include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets {
 

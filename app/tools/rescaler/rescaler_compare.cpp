@@ -1,5 +1,5 @@
 // The Rescaler's compare panel, its rail button's action and the divider's handle.
-#include "tools/sheets/rescaler_compare.h"
+#include "tools/rescaler/rescaler_compare.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,9 +12,9 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
-#include "tools/sheets/map_splice_widgets.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 namespace quillmark::sheets {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/rescaler_context_bar.h"
+#include "tools/rescaler/rescaler_context_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +9,9 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
-#include "tools/sheets/map_splice_widgets.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 namespace quillmark::sheets {
 

@@ -1,12 +1,12 @@
 // The Rescaler's control panel: opened from the map card bar and the map menu, acting on the
 // screen's project.
-#include "tools/sheets/rescaler_control_panel.h"
+#include "tools/rescaler/rescaler_control_panel.h"
 
 #include <cmath>
 
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_scale.h"
-#include "tools/sheets/sheet_settings_dialog.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/sheet_scale.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 
 namespace quillmark::sheets {
 

@@ -4,7 +4,7 @@
 // layer listed first, and undo steps only for the sheet's sliders, its step buttons and removing
 // a layer.
 
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/rescaler_export.h"
+#include "tools/rescaler/rescaler_export.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -8,16 +8,16 @@
 
 #include "framework/keys.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/handoffs/freeform_print_desk.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/map_splice_print_handoff.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_export_dialog.h"
-#include "tools/sheets/sheet_export_flow.h"
-#include "tools/sheets/sheet_export_render.h"
-#include "tools/sheets/sheet_tool_action.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "tools/map_splice/map_splice_print_handoff.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/sheet_export_dialog.h"
+#include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_export_render.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_tool_action.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 #include "shell/enums/sheet_tool_enums.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

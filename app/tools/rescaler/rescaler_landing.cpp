@@ -4,12 +4,12 @@
 #include <QString>
 #include <filesystem>
 
-#include "shell/map_folders/sheet_tool_restore.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_project_flows.h"
-#include "tools/sheets/sheet_project_zip.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "storage/map_folders/sheet_tool_restore.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/rescaler/sheet_project_flows.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

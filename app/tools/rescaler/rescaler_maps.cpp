@@ -13,10 +13,10 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_scale_dialog.h"
-#include "tools/sheets/sheet_swatch_picker.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/sheet_scale_dialog.h"
+#include "tools/sheet_common/sheet_swatch_picker.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

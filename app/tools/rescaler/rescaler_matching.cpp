@@ -9,9 +9,9 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
-#include "tools/sheets/fit_result_dialog.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/fit_result_dialog.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

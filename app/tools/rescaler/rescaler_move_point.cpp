@@ -13,8 +13,8 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

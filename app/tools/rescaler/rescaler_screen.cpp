@@ -1,4 +1,4 @@
-#include "tools/sheets/rescaler_screen.h"
+#include "tools/rescaler/rescaler_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,16 +17,16 @@
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "shell/map_folders/map_tool_autosave.h"
-#include "shell/panels/native_project_sources.h"
-#include "shell/panels/start_panel.h"
-#include "shell/workfolders/tool_work_folder.h"
-#include "tools/sheets/sheet_control_panel.h"
-#include "tools/sheets/sheet_project_flows.h"
-#include "tools/sheets/sheet_project_zip.h"
-#include "tools/sheets/sheet_scale.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
-#include "tools/sheets/sheet_tool_header.h"
+#include "storage/map_folders/map_tool_autosave.h"
+#include "storage/saved_projects/native_project_sources.h"
+#include "storage/saved_projects/start_panel.h"
+#include "storage/workfolders/tool_work_folder.h"
+#include "tools/rescaler/sheet_project_flows.h"
+#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_scale.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

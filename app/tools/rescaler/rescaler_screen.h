@@ -24,15 +24,15 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "framework/screen.h"
+#include "maps/sources/map_source.h"
 #include "shell/enums/sheet_tool_enums.h"
-#include "shell/map_folders/sheet_tool_autosave.h"
-#include "shell/map_sources/map_source.h"
 #include "shell/panels/saved_projects.h"
-#include "shell/storage/file_picking.h"
-#include "tools/sheets/rescaler_canvas_painter.h"
-#include "tools/sheets/rescaler_project_ops.h"
-#include "tools/sheets/sheet_open_result.h"
-#include "tools/sheets/sheet_tool_action.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/sheet_tool_autosave.h"
+#include "tools/rescaler/rescaler_canvas_painter.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_open_result.h"
+#include "tools/sheet_common/sheet_tool_action.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -1,7 +1,7 @@
 // The Rescaler's canvas tools: the tool rail, tool switching, whole-project erasing with the
 // brush, the pen polygon and the kept crop, the canvas gestures with their per-tool effects, the
 // text and arrow annotations, and the symbol legend card.
-#include "tools/sheets/sheet_canvas_tools.h"
+#include "tools/rescaler/sheet_canvas_tools.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,16 +14,16 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
-#include "tools/sheets/map_splice_widgets.h"
-#include "tools/sheets/rescaler_compare.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_annotations.h"
-#include "tools/sheets/sheet_control_panel.h"
-#include "tools/sheets/sheet_erasing.h"
-#include "tools/sheets/sheet_legend_card.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_scale_dialog.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/rescaler/rescaler_compare.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/sheet_annotations.h"
+#include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_erasing.h"
+#include "tools/sheet_common/sheet_legend_card.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_scale_dialog.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -1,19 +1,19 @@
-#include "tools/sheets/sheet_project_flows.h"
+#include "tools/rescaler/sheet_project_flows.h"
 
 #include <QString>
 #include <memory>
 #include <stdexcept>
 
 #include "embedding/encodable_value.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/saved_exports.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/workfolders/storage_setup.h"
-#include "tools/sheets/map_splice_screen.h"
-#include "tools/sheets/rescaler_project_ops.h"
-#include "tools/sheets/rescaler_screen.h"
-#include "tools/sheets/sheet_project_zip.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "storage/files/native_method.h"
+#include "storage/files/saved_exports.h"
+#include "storage/files/storage_errors.h"
+#include "storage/workfolders/storage_setup.h"
+#include "tools/map_splice/map_splice_screen.h"
+#include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/panels/native_project_sources.h"
-#include "shell/storage/file_picking.h"
-#include "tools/sheets/sheet_tool_action.h"
+#include "storage/files/file_picking.h"
+#include "storage/saved_projects/native_project_sources.h"
+#include "tools/sheet_common/sheet_tool_action.h"
 
 namespace quillmark::sheets {
 

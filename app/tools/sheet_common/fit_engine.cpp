@@ -1,4 +1,4 @@
-#include "tools/sheets/fit_engine.h"
+#include "tools/sheet_common/fit_engine.h"
 
 #include <algorithm>
 #include <cmath>

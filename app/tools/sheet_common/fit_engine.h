@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/enums/sheet_tool_enums.h"
-#include "tools/sheets/resc_affine.h"
+#include "tools/sheet_common/resc_affine.h"
 
 namespace quillmark::sheets {
 

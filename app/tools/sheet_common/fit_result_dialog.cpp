@@ -1,4 +1,4 @@
-#include "tools/sheets/fit_result_dialog.h"
+#include "tools/sheet_common/fit_result_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "tools/sheets/fit_result_texts.h"
+#include "tools/sheet_common/fit_result_texts.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -1,4 +1,4 @@
-#include "tools/sheets/fit_result_texts.h"
+#include "tools/sheet_common/fit_result_texts.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/sheets/fit_engine.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/fit_engine.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

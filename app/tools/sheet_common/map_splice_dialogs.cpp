@@ -1,7 +1,7 @@
-#include "tools/sheets/map_splice_dialogs.h"
+#include "tools/sheet_common/map_splice_dialogs.h"
 
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -1,14 +1,14 @@
-#include "tools/sheets/map_splice_model.h"
+#include "tools/sheet_common/map_splice_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "shell/common/bengali_text.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/sheets/rescaler_project_ops.h"
-#include "tools/sheets/sheet_geometry.h"
-#include "tools/sheets/sheet_scale.h"
+#include "storage/files/storage_errors.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "shell/enums/sheet_tool_enums.h"
-#include "tools/sheets/fit_engine.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/fit_engine.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/map_splice_widgets.h"
+#include "tools/sheet_common/map_splice_widgets.h"
 
 #include "framework/keys.h"
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/resc_affine.h"
+#include "tools/sheet_common/resc_affine.h"
 
 #include <cmath>
 #include <numbers>

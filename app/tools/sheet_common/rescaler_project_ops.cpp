@@ -1,4 +1,4 @@
-#include "tools/sheets/rescaler_project_ops.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -9,10 +9,10 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_geometry.h"
-#include "tools/sheets/sheet_scale.h"
+#include "storage/files/storage_errors.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
 

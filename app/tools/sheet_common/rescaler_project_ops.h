@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "shell/enums/sheet_tool_enums.h"
-#include "shell/map_folders/map_tool_autosave.h"
-#include "tools/sheets/fit_engine.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_project.h"
+#include "storage/map_folders/map_tool_autosave.h"
+#include "tools/sheet_common/fit_engine.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -1,6 +1,4 @@
-#include "tools/sheets/sheet_annotations.h"
-
-#include "tools/sheets/sheet_seam_check.h"
+#include "tools/sheet_common/sheet_annotations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +21,9 @@
 #include "framework/modal_route.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/sheet_swatch_picker.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_seam_check.h"
+#include "tools/sheet_common/sheet_swatch_picker.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

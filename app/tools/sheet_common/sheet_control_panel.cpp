@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -24,10 +24,10 @@
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/choices.h"
-#include "tools/sheets/map_splice_widgets.h"
-#include "tools/sheets/resc_affine.h"
-#include "tools/sheets/sheet_export_options.h"
-#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/resc_affine.h"
+#include "tools/sheet_common/sheet_export_options.h"
+#include "tools/sheet_common/sheet_geometry.h"
 
 namespace quillmark::sheets {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 class QLabel;
 class QPushButton;

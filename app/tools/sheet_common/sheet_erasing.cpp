@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_erasing.h"
+#include "tools/sheet_common/sheet_erasing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_project.h"
-#include "tools/sheets/sheet_text_presets.h"
+#include "tools/sheet_common/sheet_project.h"
+#include "tools/sheet_common/sheet_text_presets.h"
 
 namespace quillmark::sheets {
 

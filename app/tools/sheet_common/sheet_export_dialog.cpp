@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_export_dialog.h"
+#include "tools/sheet_common/sheet_export_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/map_splice_dialogs.h"
+#include "tools/sheet_common/map_splice_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_export_options.h"
+#include "tools/sheet_common/sheet_export_options.h"
 
 namespace quillmark::sheets {
 

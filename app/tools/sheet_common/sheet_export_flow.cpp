@@ -1,13 +1,13 @@
-#include "tools/sheets/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_export_flow.h"
 
 #include <QUrl>
 #include <algorithm>
 
-#include "shell/map_sources/map_source.h"
-#include "shell/services/app_services.h"
-#include "shell/storage/saved_exports.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "maps/sources/map_source.h"
+#include "shell/app_services.h"
+#include "storage/files/saved_exports.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_sources/map_native_call.h"
-#include "tools/sheets/sheet_export_render.h"
-#include "tools/sheets/sheet_tool_action.h"
+#include "maps/sources/map_native_call.h"
+#include "tools/sheet_common/sheet_export_render.h"
+#include "tools/sheet_common/sheet_tool_action.h"
 
 namespace quillmark::mapsources {
 class MapSource;

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_export_options.h"
+#include "tools/sheet_common/sheet_export_options.h"
 
 #include <cmath>
 #include <cstdio>

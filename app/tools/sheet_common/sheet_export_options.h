@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/sheets/sheet_export_flow.h"
-#include "tools/sheets/sheet_export_plan.h"
+#include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_export_plan.h"
 
 namespace quillmark::sheets {
 

@@ -1,10 +1,10 @@
-#include "tools/sheets/sheet_export_plan.h"
+#include "tools/sheet_common/sheet_export_plan.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "tools/sheets/sheet_scale.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
 

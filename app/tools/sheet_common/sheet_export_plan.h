@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "tools/sheets/sheet_geometry.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

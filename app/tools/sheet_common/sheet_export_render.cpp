@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_export_render.h"
+#include "tools/sheet_common/sheet_export_render.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,11 +9,11 @@
 #include <set>
 
 #include "embedding/encodable_value.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/map_tile_renderer.h"
-#include "shell/storage/native_method.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_painter.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/map_tile_renderer.h"
+#include "storage/files/native_method.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets {
 

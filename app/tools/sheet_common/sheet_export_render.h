@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_sources/map_native_call.h"
-#include "tools/sheets/sheet_export_plan.h"
-#include "tools/sheets/sheet_export_worker.h"
+#include "maps/sources/map_native_call.h"
+#include "tools/sheet_common/sheet_export_plan.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 
 namespace quillmark::mapsources {
 class MapSource;

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_export_worker.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 
 #include <unistd.h>
 
@@ -19,9 +19,9 @@
 
 #include "framework/timer.h"
 #include "framework/ui_thread.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_export_plan.h"
+#include "storage/files/storage_folders.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_export_plan.h"
 
 namespace quillmark::sheets {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/sheets/sheet_export_writers.h"
-#include "tools/sheets/sheet_geometry.h"
+#include "storage/files/storage_errors.h"
+#include "tools/sheet_common/sheet_export_writers.h"
+#include "tools/sheet_common/sheet_geometry.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheet_common/sheet_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -1,12 +1,12 @@
-#include "tools/sheets/sheet_json.h"
+#include "tools/sheet_common/sheet_json.h"
 
 #include <cmath>
 #include <limits>
 
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/sheets/resc_affine.h"
+#include "tools/sheet_common/resc_affine.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_legend_card.h"
+#include "tools/sheet_common/sheet_legend_card.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -18,9 +18,9 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/sheet_annotations.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_annotations.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_masks.h"
+#include "tools/sheet_common/sheet_masks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_painter.h"
+#include "tools/sheet_common/sheet_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>

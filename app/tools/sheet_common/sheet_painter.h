@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "tools/sheets/sheet_geometry.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

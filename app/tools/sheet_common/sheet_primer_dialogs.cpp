@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_primer_dialogs.h"
+#include "tools/sheet_common/sheet_primer_dialogs.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -16,8 +16,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/sheet_export_options.h"
-#include "tools/sheets/sheet_scale.h"
+#include "tools/sheet_common/sheet_export_options.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
 

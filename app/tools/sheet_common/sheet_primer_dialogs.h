@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_primer_handoff.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_primer_handoff.h"
+#include "tools/sheet_common/sheet_project.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_primer_handoff.h"
+#include "tools/sheet_common/sheet_primer_handoff.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -8,17 +8,17 @@
 #include <cmath>
 #include <memory>
 
-#include "shell/handoffs/external_file_router.h"
-#include "shell/handoffs/handoff_arguments.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/map_tile_renderer.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/map_tile_renderer.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/rescaler_project_ops.h"
-#include "tools/sheets/sheet_export_render.h"
-#include "tools/sheets/sheet_painter.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_export_render.h"
+#include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets {
 

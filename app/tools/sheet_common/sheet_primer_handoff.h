@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/map_sources/map_native_call.h"
-#include "tools/sheets/sheet_geometry.h"
-#include "tools/sheets/sheet_project.h"
+#include "maps/sources/map_native_call.h"
+#include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_project.h"
 
 class QWidget;
 

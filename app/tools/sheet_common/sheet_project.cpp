@@ -1,11 +1,11 @@
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "shell/common/json_text.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 

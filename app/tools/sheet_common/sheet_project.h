@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "shell/enums/sheet_tool_enums.h"
-#include "shell/map_folders/map_tool_records.h"
-#include "tools/sheets/fit_engine.h"
-#include "tools/sheets/resc_affine.h"
-#include "tools/sheets/sheet_json.h"
-#include "tools/sheets/sheet_source_file.h"
-#include "tools/sheets/sheet_texts.h"
+#include "storage/map_folders/map_tool_records.h"
+#include "tools/sheet_common/fit_engine.h"
+#include "tools/sheet_common/resc_affine.h"
+#include "tools/sheet_common/sheet_json.h"
+#include "tools/sheet_common/sheet_source_file.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 

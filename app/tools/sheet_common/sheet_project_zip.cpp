@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_project_zip.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -10,11 +10,11 @@
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
 #include "shell/common/zip_reader.h"
-#include "shell/storage/json_bytes.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/zip_writer.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_texts.h"
+#include "storage/files/json_bytes.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/zip_writer.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/sheets/sheet_open_result.h"
-#include "tools/sheets/web_project_import.h"
+#include "tools/sheet_common/sheet_open_result.h"
+#include "tools/sheet_common/web_project_import.h"
 
 namespace quillmark::sheets {
 

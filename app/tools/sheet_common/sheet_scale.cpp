@@ -1,9 +1,9 @@
-#include "tools/sheets/sheet_scale.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheet_common/sheet_geometry.h"
 
 namespace quillmark::sheets {
 

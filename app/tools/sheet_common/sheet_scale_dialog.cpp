@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_scale_dialog.h"
+#include "tools/sheet_common/sheet_scale_dialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,9 +20,9 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/sheet_export_options.h"
-#include "tools/sheets/sheet_settings_dialog.h"
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_export_options.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 

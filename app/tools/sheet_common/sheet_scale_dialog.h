@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_project.h"
-#include "tools/sheets/sheet_scale.h"
+#include "tools/sheet_common/sheet_project.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
 

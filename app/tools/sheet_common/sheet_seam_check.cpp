@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_seam_check.h"
+#include "tools/sheet_common/sheet_seam_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,12 +12,12 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "shell/panels/grouped_number_text.h"
-#include "tools/sheets/sheet_scale.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_geometry.h"
 
 namespace quillmark::sheets {
 

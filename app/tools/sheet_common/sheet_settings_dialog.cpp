@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_settings_dialog.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,13 +11,13 @@
 #include <any>
 #include <memory>
 
-#include "shell/common/text_forms.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/text_forms.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/sheet_swatch_picker.h"
+#include "tools/sheet_common/sheet_swatch_picker.h"
 
 namespace quillmark::sheets {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_source_file.h"
+#include "tools/sheet_common/sheet_source_file.h"
 
 #include <zlib.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/workfolders/tool_work_folder.h"
-#include "tools/sheets/sheet_json.h"
+#include "storage/workfolders/tool_work_folder.h"
+#include "tools/sheet_common/sheet_json.h"
 
 namespace quillmark::sheets {
 

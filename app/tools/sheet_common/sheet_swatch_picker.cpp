@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_swatch_picker.h"
+#include "tools/sheet_common/sheet_swatch_picker.h"
 
 #include <QGridLayout>
 #include <QPushButton>

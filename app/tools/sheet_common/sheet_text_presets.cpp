@@ -1,10 +1,10 @@
-#include "tools/sheets/sheet_text_presets.h"
+#include "tools/sheet_common/sheet_text_presets.h"
 
 #include <nlohmann/json.hpp>
 
 #include "shell/common/json_text.h"
-#include "shell/storage/file_writes.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/file_writes.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark::sheets {
 

@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_tool_action.h"
+#include "tools/sheet_common/sheet_tool_action.h"
 
 namespace quillmark::sheets {
 

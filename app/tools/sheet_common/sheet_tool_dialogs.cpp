@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>

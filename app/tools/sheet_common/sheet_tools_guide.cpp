@@ -1,4 +1,4 @@
-#include "tools/sheets/sheet_tools_guide.h"
+#include "tools/sheet_common/sheet_tools_guide.h"
 
 #include <QLabel>
 #include <QPushButton>

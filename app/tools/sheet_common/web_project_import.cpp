@@ -1,12 +1,12 @@
-#include "tools/sheets/web_project_import.h"
+#include "tools/sheet_common/web_project_import.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "shell/common/number_text.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/sheets/sheet_open_result.h"
+#include "tools/sheet_common/sheet_open_result.h"
 
 namespace quillmark::sheets {
 

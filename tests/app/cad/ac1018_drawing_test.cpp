@@ -3,7 +3,7 @@
 #include <map>
 
 #include "ac1018_test_support.h"
-#include "tools/primer_measure/cad_view_edits.h"
+#include "primer_measure/document/cad_view_edits.h"
 
 namespace quillmark::cad {
 namespace {

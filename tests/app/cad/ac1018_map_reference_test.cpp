@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
 #include "ac1018_test_support.h"
-#include "tools/cad/cad_ac1018_map_reference.h"
+#include "cad/cad_ac1018_map_reference.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::cad {
 namespace {

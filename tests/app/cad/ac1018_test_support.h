@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "tools/cad/cad_ac1018_writer.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/cad/dxf_reader.h"
+#include "cad/cad_ac1018_writer.h"
+#include "cad/cad_drawing_model.h"
+#include "cad/dxf_reader.h"
 
 namespace quillmark::cad::test {
 
@@ -90,7 +90,7 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
 
 inline std::string fixturePath(const std::string& name) {
     const char* dir = std::getenv("QM_SOURCE_DIR");
-    return std::string(dir ? dir : ".") + "/tests/cad_writer/fixtures/" + name;
+    return std::string(dir ? dir : ".") + "/tests/app/cad/fixtures/" + name;
 }
 
 // The stored form of a drawing read from DXF bytes, as the measuring editor keeps it.

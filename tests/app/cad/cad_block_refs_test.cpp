@@ -1,15 +1,15 @@
 // Block references expanded with their transforms (nested, rotated, scaled, mirrored, deep),
 // and the page bounds of entities and of sets of handles.
 
-#include "tools/cad/cad_block_refs.h"
+#include "cad/cad_block_refs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "cad/cad_drawing_model.h"
 #include "cad_model_support.h"
-#include "tools/cad/cad_drawing_model.h"
 
 namespace quillmark::cad {
 namespace {

@@ -2,7 +2,7 @@
 // who owns what, the reference rectangle and page placement, skipped kinds, and the stored form
 // with the user's view edits.
 
-#include "tools/cad/cad_drawing_model.h"
+#include "cad/cad_drawing_model.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "../cad_dxf/dxf_test_support.h"
+#include "cad/dxf_reader.h"
 #include "cad_model_support.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/cad/dxf_reader.h"
+#include "primer_measure/document/measure_document.h"
+#include "tests/app/cad/dxf_test_support.h"
 
 namespace quillmark::cad {
 namespace {

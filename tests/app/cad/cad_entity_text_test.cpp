@@ -1,12 +1,12 @@
 // Entity display texts with overrides and clean-up, text properties, and entity colours through
 // overrides, true colours, ByBlock, ByLayer, the colour index and the background default.
 
-#include "tools/cad/cad_entity_text.h"
+#include "cad/cad_entity_text.h"
 
 #include <gtest/gtest.h>
 
+#include "cad/cad_drawing_model.h"
 #include "cad_model_support.h"
-#include "tools/cad/cad_drawing_model.h"
 
 namespace quillmark::cad {
 namespace {

@@ -1,15 +1,15 @@
 // Picking CAD entities: each kind's distance rule, the text box, block references (their texts,
 // a scale of 0), the view edits, and the editor's picks at two zooms.
 
-#include "tools/cad/cad_hit_tests.h"
+#include "cad/cad_hit_tests.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "../cad_model/cad_model_support.h"
-#include "../framework/test_support.h"
+#include "tests/app/cad/cad_model_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::cad {
 namespace {

@@ -2,7 +2,7 @@
 // its colour, what the view edits leave out, culling by the visible rectangle and by text size,
 // the laid-out text cache, and the underlay the measuring canvas and renders take.
 
-#include "tools/cad/cad_painting.h"
+#include "cad/cad_painting.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <numbers>
 #include <set>
 
-#include "../cad_model/cad_model_support.h"
-#include "../framework/test_support.h"
-#include "tools/cad/cad_entity_text.h"
+#include "cad/cad_entity_text.h"
+#include "tests/app/cad/cad_model_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::cad {
 namespace {

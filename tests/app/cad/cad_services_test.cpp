@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "../app_handoffs/handoff_test_support.h"
+#include "cad/dxf_reader.h"
+#include "cad/install_cad.h"
 #include "dxf_test_support.h"
-#include "tools/cad/dxf_reader.h"
-#include "tools/cad/install_cad.h"
+#include "tests/app/storage/handoffs/handoff_test_support.h"
 
 namespace quillmark::cad {
 namespace {

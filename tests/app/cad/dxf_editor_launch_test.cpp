@@ -2,15 +2,14 @@
 // hand-off, and the drawing becoming a new project named by the user (or nothing when the name
 // is not given).
 
-#include "tools/primer_measure_app/measure_dxf_arguments.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
-#include "../primer_measure_app/wired_screen_support.h"
-#include "shell/handoffs/external_file_router.h"
-#include "tools/cad/dxf_target_choice.h"
+#include "cad/dxf_target_choice.h"
+#include "primer_measure/app/measure_dxf_arguments.h"
+#include "storage/handoffs/external_file_router.h"
+#include "tests/app/primer_measure/app/wired_screen_support.h"
 
 namespace quillmark::testing {
 namespace {
@@ -19,7 +18,7 @@ constexpr double kMetre = 3.280839895013123;
 
 std::vector<std::uint8_t> fixtureBytes(const std::string& name) {
     const char* dir = std::getenv("QM_SOURCE_DIR");
-    std::ifstream in(std::string(dir ? dir : ".") + "/tests/cad_dxf_choose/fixtures/" + name,
+    std::ifstream in(std::string(dir ? dir : ".") + "/tests/app/cad/fixtures/" + name,
                      std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/dxf_reader.h"
 #include "dxf_test_support.h"
-#include "tools/cad/dxf_reader.h"
 
 namespace quillmark::cad {
 namespace {

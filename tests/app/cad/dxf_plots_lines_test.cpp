@@ -1,15 +1,15 @@
 // Plots and lines in feet for the measuring tools: closing rules, arcs of bulges, units from the
 // drawing or the caller, the cap on lines, layers, and drawings with nothing to take.
 
-#include "tools/cad/dxf_plots_lines.h"
+#include "cad/dxf_plots_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "cad/dxf_reader.h"
 #include "dxf_test_support.h"
-#include "tools/cad/dxf_reader.h"
 
 namespace quillmark::cad {
 namespace {

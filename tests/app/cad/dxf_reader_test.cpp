@@ -1,7 +1,7 @@
 // The reader's frame: refusals with their messages, header variables, handles and their
 // fix-up, the warnings of damaged files, and the text encoding decided by the header.
 
-#include "tools/cad/dxf_reader.h"
+#include "cad/dxf_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/dxf_reader.h"
 #include "dxf_test_support.h"
-#include "tools/cad/dxf_reader.h"
 
 namespace quillmark::cad {
 namespace {

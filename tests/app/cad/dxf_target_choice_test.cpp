@@ -2,7 +2,7 @@
 // tool through the routing of files handed in, a dismissal opening nothing, and the question for
 // the drawing unit when the drawing names none.
 
-#include "tools/cad/dxf_target_choice.h"
+#include "cad/dxf_target_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <iterator>
 #include <set>
 
-#include "../app_handoffs/handoff_test_support.h"
-#include "../cad_dxf/dxf_test_support.h"
+#include "cad/cad_unit_question.h"
+#include "cad/install_cad.h"
 #include "shell/kits/kit_label.h"
-#include "tools/cad/cad_unit_question.h"
-#include "tools/cad/install_cad.h"
+#include "tests/app/cad/dxf_test_support.h"
+#include "tests/app/storage/handoffs/handoff_test_support.h"
 
 namespace quillmark::cad {
 namespace {
@@ -38,7 +38,7 @@ std::string fixtureText(const std::string& name) {
 // A fixture of this folder (written with ezdxf by its script beside it).
 std::string ownFixtureText(const std::string& name) {
     const char* dir = std::getenv("QM_SOURCE_DIR");
-    std::ifstream in(std::string(dir ? dir : ".") + "/tests/cad_dxf_choose/fixtures/" + name,
+    std::ifstream in(std::string(dir ? dir : ".") + "/tests/app/cad/fixtures/" + name,
                      std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

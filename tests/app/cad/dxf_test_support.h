@@ -37,7 +37,7 @@ inline std::vector<std::uint8_t> entitiesDxf(const Pairs& records) {
 
 inline std::string fixturePath(const std::string& name) {
     const char* dir = std::getenv("QM_SOURCE_DIR");
-    return std::string(dir ? dir : ".") + "/tests/cad_dxf/fixtures/" + name;
+    return std::string(dir ? dir : ".") + "/tests/app/cad/fixtures/" + name;
 }
 
 inline std::vector<std::uint8_t> readFixture(const std::string& name) {

@@ -1,7 +1,7 @@
 // Token streams: code and value lines with every line ending, blanks and comments, damaged code
 // lines, the binary form's code widths and value types, and the text decoder's fallbacks.
 
-#include "tools/cad/dxf_tokens.h"
+#include "cad/dxf_tokens.h"
 
 #include <gtest/gtest.h>
 

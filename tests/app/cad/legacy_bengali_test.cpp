@@ -2,7 +2,7 @@
 // sequences, the reorder pass, which records are converted, when the table is loaded, and a
 // decoded drawing whose legacy text comes back with its Unicode form.
 
-#include "tools/cad/legacy_bengali.h"
+#include "cad/legacy_bengali.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "../framework/test_support.h"
+#include "cad/install_cad.h"
 #include "shell/app_host.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/install_cad.h"
+#include "storage/files/storage_errors.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::cad {
 namespace {
@@ -261,7 +261,7 @@ TEST(DecodeCadFile, AddsTheUnicodeFormOfLegacyTexts) {
     storage::PickedFile file;
     file.name = "mouza.dxf";
     const std::string bytes =
-        readText(sourceDir() + "/tests/cad_dxf_choose/fixtures/legacy_texts.dxf");
+        readText(sourceDir() + "/tests/app/cad/fixtures/legacy_texts.dxf");
     ASSERT_FALSE(bytes.empty());
     file.bytes.assign(bytes.begin(), bytes.end());
     const auto decoded = decodeCadFile(file);

@@ -1,14 +1,14 @@
 // Older measuring projects, as JSON text or zipped, become current project maps; everything else
 // is refused with its message.
-#include "shell/storage/legacy_qme.h"
+#include "cad/legacy_qme.h"
 
 #include <set>
 
 #include "shell/common/json_text.h"
-#include "shell/storage/project_id.h"
-#include "shell/storage/qmk_bundle_tasks.h"
-#include "storage_test_support.h"
-#include "zip_fixture.h"
+#include "storage/files/project_id.h"
+#include "storage/files/qmk_bundle_tasks.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/storage/files/zip_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "../app_map_sources/map_sources_test_support.h"
-#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "easy_measure/workspace/easy_map_loading.h"
 #include "framework/keys.h"
-#include "shell/map_folders/map_tool_autosave.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/raster_cache.h"
-#include "shell/map_sources/raster_dpi.h"
-#include "tools/easy_measure/easy_map_loading.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/raster_cache.h"
+#include "maps/sources/raster_dpi.h"
+#include "storage/map_folders/map_tool_autosave.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
+#include "tests/app/maps/sources/map_sources_test_support.h"
 
 #ifdef QM_TEST_HAVE_QTPDF
 #include <QPdfDocument>

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_services/service_fakes.h"
-#include "../app_storage/storage_test_support.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/easy_measure/easy_measure_screen.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::easy::testing_support {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/map_folders/map_source.h"
+#include "storage/map_folders/map_source.h"
 
 namespace quillmark::easy::testing_support {
 

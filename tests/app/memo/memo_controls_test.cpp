@@ -7,11 +7,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "../app_panels/kit_test_support.h"
 #include "framework/text_field.h"
 #include "memo/memo_sheets.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <regex>
 
-#include "../framework/test_support.h"
 #include "memo_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

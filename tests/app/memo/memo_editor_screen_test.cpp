@@ -16,7 +16,6 @@
 #include <QTextEdit>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
@@ -32,6 +31,7 @@
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/panels/tool_page.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <QTemporaryDir>
 
-#include "../framework/test_support.h"
 #include "memo/memo_editor_actions.h"
 #include "memo/memo_header_picker.h"
 #include "memo/memo_terms_editor.h"
 #include "memo_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

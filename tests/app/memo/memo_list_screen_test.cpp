@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "../app_panels/kit_test_support.h"
 #include "memo/install_memo.h"
 #include "memo/memo_controls.h"
 #include "memo/memo_output.h"
@@ -18,7 +17,8 @@
 #include "shell/panels/kit_text.h"
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_cards.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -7,13 +7,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "../app_panels/kit_test_support.h"
 #include "memo/memo_controls.h"
 #include "memo/memo_page.h"
 #include "memo/memo_store.h"
 #include "memo_test_support.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_text.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../calc_report/op_list_reader.h"
 #include "memo_test_support.h"
+#include "tests/app/calculators/report/op_list_reader.h"
 
 namespace quillmark {
 namespace {

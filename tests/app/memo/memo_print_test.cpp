@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../app_storage/storage_test_support.h"
 #include "memo/memo_editor_logic.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark {
 namespace {

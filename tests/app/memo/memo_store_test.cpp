@@ -11,9 +11,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../framework/test_support.h"
 #include "memo_test_support.h"
 #include "shell/common/json_text.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "embedding/engine.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
@@ -24,6 +23,7 @@
 #include "shell/pop_root_route.h"
 #include "shell/root_app.h"
 #include "shell/root_app_services.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

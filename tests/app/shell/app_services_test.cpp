@@ -1,18 +1,18 @@
 // The app-wide service objects: one per process, with their endpoints and starting values.
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
 
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
-#include "shell/services/app_connections_service.h"
-#include "shell/services/http_client.h"
-#include "shell/services/map_hub_service.h"
-#include "shell/services/push_registration.h"
-#include "shell/services/rest_clients.h"
-#include "shell/services/session_service.h"
-#include "shell/services/tile_cache.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/services/update_check.h"
+#include "maps/base_map/map_hub_service.h"
+#include "maps/base_map/tile_cache.h"
+#include "services/client/app_connections_service.h"
+#include "services/client/http_client.h"
+#include "services/client/rest_clients.h"
+#include "services/client/session_service.h"
+#include "services/updates/push_registration.h"
+#include "services/updates/update_check.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -1,14 +1,14 @@
 // The stateless controls of the Freeform side panels: what each marks as selected and what a tap
 // reports.
-#include "tools/survey_import/freeform_panel_controls.h"
+#include "survey_points/freeform_panel_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform::panels {
 namespace {

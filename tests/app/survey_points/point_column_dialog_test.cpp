@@ -1,5 +1,7 @@
 // The point column import dialog: what it shows for total-station and RTK files, re-reading with
 // another layout or unit, hand mapping and its refusals, and the answer it gives.
+#include "survey_points/point_column_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,9 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
-#include "tools/survey_import/point_column_dialog.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::survey;

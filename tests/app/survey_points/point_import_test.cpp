@@ -1,9 +1,9 @@
 // Survey points from a recognised point file and from a hand-mapped table.
+#include "survey_points/point_import.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tools/survey_import/point_import.h"
 
 using namespace quillmark;
 using namespace quillmark::survey;

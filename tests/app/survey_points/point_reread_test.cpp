@@ -1,6 +1,6 @@
 // A read point file read again with its coordinates exchanged or in another unit, always from
 // the reading it was opened with, and the review state that keeps the choices.
-#include "tools/survey_import/point_reread.h"
+#include "survey_points/point_reread.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "tools/survey_import/survey_review_sheet.h"
+#include "survey_points/survey_review_sheet.h"
 
 namespace quillmark::survey {
 namespace {

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_export/export_fixture.h"
 #include "framework/keys.h"
 #include "freeform/export/survey_export_actions.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "tools/survey_import/survey_export_sheet.h"
-#include "tools/survey_import/survey_hub_sheet.h"
+#include "survey_points/survey_export_sheet.h"
+#include "survey_points/survey_hub_sheet.h"
+#include "tests/app/freeform/export/export_fixture.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::survey {
 

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_storage/storage_test_support.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
@@ -15,7 +13,9 @@
 #include "freeform/survey/survey_import.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/kits/settings_section.h"
-#include "tools/survey_import/survey_hub_sheet.h"
+#include "survey_points/survey_hub_sheet.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::survey {
 namespace {

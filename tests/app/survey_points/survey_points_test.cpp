@@ -1,8 +1,8 @@
 // Survey points in a measuring project: the stored map form, with and without elevation and
 // geographic position.
-#include <gtest/gtest.h>
+#include "survey_points/survey_points.h"
 
-#include "shell/primer_store/survey_points.h"
+#include <gtest/gtest.h>
 
 using quillmark::primer::SurveyPoint;
 using Json = nlohmann::ordered_json;

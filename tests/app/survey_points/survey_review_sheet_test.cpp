@@ -1,16 +1,16 @@
 // The review sheet of a point file: its chips, list and preview texts, the swap and unit choices
 // re-reading the file, its answers, and the easy workspace's import going through it.
-#include "tools/survey_import/survey_review_sheet.h"
+#include "survey_points/survey_review_sheet.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <cstring>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "easy_measure/workspace/easy_main_menu.h"
+#include "easy_measure/workspace/easy_survey_points.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/easy_measure/easy_main_menu.h"
-#include "tools/easy_measure/easy_survey_points.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::survey {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "plugin/core/method_table.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -11,7 +11,7 @@
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/executor_pool.h"
 #include "plugin/core/quillmark_windows_plugin.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

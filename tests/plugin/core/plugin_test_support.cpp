@@ -1,4 +1,4 @@
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

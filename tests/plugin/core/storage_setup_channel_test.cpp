@@ -24,7 +24,7 @@
 #include "plugin/desktop/session_sealing.h"
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/files/file_paths.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_desktop/desktop_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/desktop/desktop_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/plugin_desktop/desktop_test_support.h"
+#include "tests/plugin/desktop/desktop_test_support.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -16,7 +16,7 @@
 #include "platform/single_instance.h"
 #include "plugin/files/chosen_file_list.h"
 #include "plugin/files/file_paths.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

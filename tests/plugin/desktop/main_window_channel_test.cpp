@@ -14,7 +14,7 @@
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/executor_pool.h"
 #include "plugin/core/platform_thread_queue.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -15,7 +15,7 @@
 #include "plugin/core/diagnostics_channel.h"
 #include "plugin/desktop/session_sealing.h"
 #include "plugin/files/file_paths.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "embedding/standard_codec.h"
 #include "plugin/desktop/session_sealing.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_desktop/desktop_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/desktop/desktop_test_support.h"
 
 namespace quillmark {
 namespace {

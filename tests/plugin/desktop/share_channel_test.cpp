@@ -28,7 +28,7 @@
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/diagnostics_channel.h"
 #include "plugin/core/method_table.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -15,8 +15,8 @@
 #include "plugin/core/channel_binders.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/diagnostics_channel.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_updater/updater_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/desktop/updater_test_support.h"
 
 namespace quillmark {
 namespace {

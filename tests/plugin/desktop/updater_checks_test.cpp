@@ -11,8 +11,8 @@
 #include <string>
 
 #include "plugin/desktop/updater_launch.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_updater/updater_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/desktop/updater_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "../plugin/probe_runner.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_updater/updater_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/core/probe_runner.h"
+#include "tests/plugin/desktop/updater_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "plugin/core/channel_arguments.h"
 #include "plugin/desktop/updater_checks.h"
-#include "tests/plugin_updater/updater_test_support.h"
+#include "tests/plugin/desktop/updater_test_support.h"
 
 namespace quillmark {
 namespace {

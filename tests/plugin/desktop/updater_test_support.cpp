@@ -1,4 +1,4 @@
-#include "tests/plugin_updater/updater_test_support.h"
+#include "tests/plugin/desktop/updater_test_support.h"
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>

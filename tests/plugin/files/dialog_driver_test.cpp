@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -19,7 +19,7 @@
 #include "plugin/core/method_table.h"
 #include "plugin/files/chosen_file_list.h"
 #include "plugin/files/file_chooser.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/plugin_imaging/region_test_support.h"
+#include "tests/plugin/imaging/region_test_support.h"
 
 namespace quillmark {
 namespace {

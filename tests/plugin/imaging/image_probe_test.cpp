@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/imaging/image_ops.h"
-#include "tests/plugin_imaging/imaging_fixtures.h"
+#include "tests/plugin/imaging/imaging_fixtures.h"
 
 namespace quillmark {
 namespace {

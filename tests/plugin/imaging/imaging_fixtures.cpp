@@ -1,4 +1,4 @@
-#include "tests/plugin_imaging/imaging_fixtures.h"
+#include "tests/plugin/imaging/imaging_fixtures.h"
 
 // clang-format off
 #include <cstdio>

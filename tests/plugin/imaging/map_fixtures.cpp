@@ -1,4 +1,4 @@
-#include "tests/plugin_map_sources/map_fixtures.h"
+#include "tests/plugin/imaging/map_fixtures.h"
 
 #include <tiffio.h>
 

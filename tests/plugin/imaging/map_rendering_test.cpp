@@ -21,7 +21,7 @@
 #include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
 #include "private_temp_folder.h"
-#include "tests/plugin_map_sources/fake_region_image.h"
+#include "tests/plugin/imaging/fake_region_image.h"
 
 namespace quillmark::test {
 namespace {

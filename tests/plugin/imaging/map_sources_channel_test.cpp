@@ -23,8 +23,8 @@
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "private_temp_folder.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_map_sources/map_fixtures.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/imaging/map_fixtures.h"
 
 namespace quillmark::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/imaging/wic_image.h"
-#include "tests/plugin_imaging/region_test_support.h"
+#include "tests/plugin/imaging/region_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "embedding/encodable_value.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/plugin_imaging/imaging_fixtures.h"
+#include "tests/plugin/imaging/imaging_fixtures.h"
 
 namespace quillmark::test {
 

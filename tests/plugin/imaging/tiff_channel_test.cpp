@@ -10,8 +10,8 @@
 #include "embedding/encodable_value.h"
 #include "plugin/core/channel_arguments.h"
 #include "plugin/imaging/tiff_io.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_tiff/tiff_fixtures.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/imaging/tiff_fixtures.h"
 
 namespace quillmark {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/plugin_tiff/tiff_fixtures.h"
+#include "tests/plugin/imaging/tiff_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

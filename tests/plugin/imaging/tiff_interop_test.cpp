@@ -7,7 +7,7 @@
 
 #include "plugin/core/channel_arguments.h"
 #include "plugin/imaging/tiff_io.h"
-#include "tests/plugin_tiff/tiff_fixtures.h"
+#include "tests/plugin/imaging/tiff_fixtures.h"
 
 namespace quillmark {
 namespace {

@@ -15,7 +15,7 @@
 #include "plugin/core/channel_arguments.h"
 #include "plugin/imaging/tiff_io.h"
 #include "plugin/imaging/tiff_reading.h"
-#include "tests/plugin_tiff/tiff_fixtures.h"
+#include "tests/plugin/imaging/tiff_fixtures.h"
 
 namespace quillmark {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "plugin/pdf/pdf_region.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_pdf_engine/pdf_fixtures.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/pdf/pdf_fixtures.h"
 
 namespace quillmark {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "plugin/core/channel_arguments.h"
-#include "tests/plugin_pdf_engine/pdf_fixtures.h"
+#include "tests/plugin/pdf/pdf_fixtures.h"
 
 namespace quillmark {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "plugin/core/channel_arguments.h"
 #include "plugin/pdf/pdf_document.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tests/plugin_pdf_engine/pdf_fixtures.h"
+#include "tests/plugin/core/plugin_test_support.h"
+#include "tests/plugin/pdf/pdf_fixtures.h"
 
 namespace quillmark {
 namespace {

@@ -13,7 +13,7 @@
 #include "plugin/core/channel_arguments.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
-#include "tests/plugin_pdf_engine/pdf_fixtures.h"
+#include "tests/plugin/pdf/pdf_fixtures.h"
 
 namespace quillmark {
 namespace {

@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "tests/plugin/probe_runner.h"
-#include "tests/plugin_pdf_engine/pdf_fixtures.h"
+#include "tests/plugin/core/probe_runner.h"
+#include "tests/plugin/pdf/pdf_fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/plugin_pdf_engine/pdf_fixtures.h"
+#include "tests/plugin/pdf/pdf_fixtures.h"
 
 #include <QByteArray>
 #include <QDir>

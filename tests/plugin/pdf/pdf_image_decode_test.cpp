@@ -9,7 +9,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "tests/plugin_pdf/pdf_test_support.h"
+#include "tests/plugin/pdf/pdf_test_support.h"
 
 namespace quillmark {
 namespace {

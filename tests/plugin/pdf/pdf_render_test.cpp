@@ -15,7 +15,7 @@
 #include <random>
 #include <regex>
 
-#include "tests/plugin_pdf/pdf_test_support.h"
+#include "tests/plugin/pdf/pdf_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/plugin_pdf/pdf_test_support.h"
+#include "tests/plugin/pdf/pdf_test_support.h"
 
 #include <QBuffer>
 #include <QByteArray>

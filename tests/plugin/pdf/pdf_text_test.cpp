@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "plugin/pdf/pdf_fonts.h"
-#include "tests/plugin_pdf/pdf_test_support.h"
+#include "tests/plugin/pdf/pdf_test_support.h"
 
 namespace quillmark {
 namespace {

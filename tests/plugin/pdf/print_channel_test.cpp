@@ -25,7 +25,7 @@
 #include "embedding/method_channel.h"
 #include "plugin/core/diagnostics_channel.h"
 #include "plugin/pdf/pdf_engine_api.h"
-#include "tests/plugin/plugin_test_support.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
 namespace {

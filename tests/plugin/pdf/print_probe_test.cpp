@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "../plugin/probe_runner.h"
+#include "tests/plugin/core/probe_runner.h"
 
 namespace {
 

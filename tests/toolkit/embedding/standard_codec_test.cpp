@@ -468,7 +468,7 @@ TEST(StandardCodecTest, FuzzSeedsDecode) {
     const char* sourceDir = std::getenv("QM_SOURCE_DIR");
     if (sourceDir == nullptr) GTEST_SKIP() << "QM_SOURCE_DIR is not set";
     const std::filesystem::path folder =
-        std::filesystem::path(sourceDir) / "tests/fuzz/corpus/codec";
+        std::filesystem::path(sourceDir) / "tests/toolkit/embedding/fuzz/corpus/codec";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -1,10 +1,10 @@
-#include "tools/hand_sketch/drawing_check.h"
+#include "tools/hand_sketch/document/drawing_check.h"
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_layout.h"
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
 
 namespace quillmark::sketch {
 

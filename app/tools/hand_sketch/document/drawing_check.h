@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/hand_sketch/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 namespace quillmark::sketch {
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/length_text.h"
+#include "tools/hand_sketch/document/length_text.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_annotations.h"
+#include "tools/hand_sketch/document/sketch_annotations.h"
 
 #include <QString>
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/hand_sketch/sketch_records.h"
+#include "tools/hand_sketch/document/sketch_records.h"
 
 namespace quillmark::sketch {
 

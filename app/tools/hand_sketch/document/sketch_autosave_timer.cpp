@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_autosave_timer.h"
+#include "tools/hand_sketch/document/sketch_autosave_timer.h"
 
 namespace quillmark::sketch {
 

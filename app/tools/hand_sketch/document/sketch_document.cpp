@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 #include <algorithm>
 #include <cmath>

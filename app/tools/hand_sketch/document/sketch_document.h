@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/hand_sketch/sketch_annotations.h"
-#include "tools/hand_sketch/sketch_records.h"
+#include "tools/hand_sketch/document/sketch_annotations.h"
+#include "tools/hand_sketch/document/sketch_records.h"
 
 namespace quillmark::sketch {
 

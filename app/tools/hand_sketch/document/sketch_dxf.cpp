@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_dxf.h"
+#include "tools/hand_sketch/document/sketch_dxf.h"
 
 #include <QString>
 #include <algorithm>
@@ -7,8 +7,8 @@
 
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
 
 namespace quillmark::sketch {
 namespace {

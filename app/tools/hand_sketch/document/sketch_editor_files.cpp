@@ -1,10 +1,10 @@
-#include "tools/hand_sketch/sketch_editor_files.h"
+#include "tools/hand_sketch/document/sketch_editor_files.h"
 
 #include <nlohmann/json.hpp>
 
 #include "shell/common/json_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/hand_sketch/sketch_outputs.h"
+#include "tools/hand_sketch/document/sketch_outputs.h"
 
 namespace quillmark::sketch {
 

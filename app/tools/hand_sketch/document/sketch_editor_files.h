@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/tool_stores/hand_sketch_store.h"
-#include "tools/hand_sketch/sketch_document.h"
+#include "storage/tool_stores/hand_sketch_store.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 namespace quillmark::sketch {
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_editor_report.h"
+#include "tools/hand_sketch/document/sketch_editor_report.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <set>
 
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_layout.h"
-#include "tools/hand_sketch/sketch_painter.h"
-#include "tools/hand_sketch/sketch_svg.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_painter.h"
+#include "tools/hand_sketch/document/sketch_svg.h"
 
 namespace quillmark::sketch {
 

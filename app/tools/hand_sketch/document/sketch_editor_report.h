@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/hand_sketch/sketch_document.h"
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
 
 class QPainter;
 

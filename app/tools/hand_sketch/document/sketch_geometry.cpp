@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
 
 namespace quillmark::sketch {
 namespace {

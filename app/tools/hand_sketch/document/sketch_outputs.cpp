@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_outputs.h"
+#include "tools/hand_sketch/document/sketch_outputs.h"
 
 #include "shell/common/text_forms.h"
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_painter.h"
+#include "tools/hand_sketch/document/sketch_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,8 +12,8 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
 
 namespace quillmark::sketch {
 namespace {

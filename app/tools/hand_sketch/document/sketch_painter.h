@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/hand_sketch/drawing_check.h"
-#include "tools/hand_sketch/sketch_document.h"
+#include "tools/hand_sketch/document/drawing_check.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 class QPainter;
 class QPainterPath;

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_records.h"
+#include "tools/hand_sketch/document/sketch_records.h"
 
 #include <algorithm>
 #include <charconv>

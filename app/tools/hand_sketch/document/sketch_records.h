@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/hand_sketch/sketch_values.h"
+#include "tools/hand_sketch/document/sketch_values.h"
 
 namespace quillmark::sketch {
 

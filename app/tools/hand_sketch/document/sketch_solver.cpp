@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "freeform/measure/measure_geometry.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/hand_sketch/length_text.h"
-#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/document/length_text.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
 
 namespace quillmark::sketch {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/enums/hand_sketch_enums.h"
-#include "tools/hand_sketch/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 namespace quillmark::sketch {
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_values.h"
+#include "tools/hand_sketch/document/sketch_values.h"
 
 #include <QDateTime>
 #include <QString>

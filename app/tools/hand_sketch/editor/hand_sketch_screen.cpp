@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/hand_sketch_screen.h"
+#include "tools/hand_sketch/editor/hand_sketch_screen.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -16,14 +16,14 @@
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
-#include "shell/handoffs/freeform_print_desk.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/kits/how_to_sheet.h"
-#include "shell/panels/grouped_number_text.h"
-#include "shell/storage/saved_exports.h"
-#include "tools/hand_sketch/sketch_canvas_view.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_shapes.h"
-#include "tools/hand_sketch/sketch_tool_bar.h"
+#include "storage/files/saved_exports.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "tools/hand_sketch/editor/sketch_canvas_view.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_shapes.h"
+#include "tools/hand_sketch/editor/sketch_tool_bar.h"
 
 namespace quillmark::sketch {
 

@@ -10,8 +10,8 @@
 
 #include "framework/screen.h"
 #include "framework/subscription.h"
-#include "shell/tool_stores/hand_sketch_store.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "storage/tool_stores/hand_sketch_store.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 class QLabel;
 class QMenu;

@@ -1,7 +1,7 @@
-#include "tools/hand_sketch/install_hand_sketch.h"
+#include "tools/hand_sketch/editor/install_hand_sketch.h"
 
-#include "shell/tools/tool_registry.h"
-#include "tools/hand_sketch/hand_sketch_screen.h"
+#include "shell/registry/tool_registry.h"
+#include "tools/hand_sketch/editor/hand_sketch_screen.h"
 
 namespace quillmark {
 

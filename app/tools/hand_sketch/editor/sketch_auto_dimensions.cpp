@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_auto_dimensions.h"
+#include "tools/hand_sketch/editor/sketch_auto_dimensions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +9,8 @@
 #include <map>
 #include <set>
 
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_canvas_view.h"
+#include "tools/hand_sketch/editor/sketch_canvas_view.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -19,8 +19,8 @@
 #include <functional>
 #include <optional>
 
-#include "tools/hand_sketch/sketch_chip_button.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_chip_button.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_chip_button.h"
+#include "tools/hand_sketch/editor/sketch_chip_button.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Bending a side: starting and ending the edit, the bend number, the typed value and the panel.
-#include "tools/hand_sketch/sketch_curves.h"
+#include "tools/hand_sketch/editor/sketch_curves.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,10 +12,10 @@
 #include <cmath>
 
 #include "shell/common/bengali_text.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

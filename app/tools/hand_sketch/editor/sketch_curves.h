@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "tools/hand_sketch/sketch_values.h"
+#include "tools/hand_sketch/document/sketch_values.h"
 
 class QLabel;
 class QPushButton;

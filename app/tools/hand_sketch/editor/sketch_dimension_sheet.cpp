@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_dimension_sheet.h"
+#include "tools/hand_sketch/editor/sketch_dimension_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_length_input.h"
-#include "tools/hand_sketch/sketch_painter.h"
-#include "tools/hand_sketch/sketch_styles.h"
+#include "tools/hand_sketch/document/sketch_painter.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_length_input.h"
+#include "tools/hand_sketch/editor/sketch_styles.h"
 
 namespace quillmark::sketch {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/hand_sketch/sketch_annotations.h"
+#include "tools/hand_sketch/document/sketch_annotations.h"
 
 namespace quillmark::sketch {
 

@@ -1,8 +1,8 @@
 // Tools, shared nodes, the overlay and hint of the canvas, and the objects and layers list.
 #include <algorithm>
 
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_editor_outputs.h"
+#include "tools/hand_sketch/editor/sketch_editor_outputs.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,20 +14,20 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
-#include "shell/panels/grouped_number_text.h"
-#include "tools/hand_sketch/sketch_dxf.h"
-#include "tools/hand_sketch/sketch_editor_files.h"
-#include "tools/hand_sketch/sketch_editor_report.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_layout.h"
-#include "tools/hand_sketch/sketch_outputs.h"
-#include "tools/hand_sketch/sketch_painter.h"
-#include "tools/hand_sketch/sketch_report_sheet.h"
-#include "tools/hand_sketch/sketch_solver.h"
-#include "tools/hand_sketch/sketch_svg.h"
+#include "tools/hand_sketch/document/sketch_dxf.h"
+#include "tools/hand_sketch/document/sketch_editor_files.h"
+#include "tools/hand_sketch/document/sketch_editor_report.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_outputs.h"
+#include "tools/hand_sketch/document/sketch_painter.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_svg.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_report_sheet.h"
 
 namespace quillmark::sketch {
 

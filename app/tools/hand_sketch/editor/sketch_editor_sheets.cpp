@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "shell/common/bengali_text.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 #include <QFile>
 #include <algorithm>
@@ -7,11 +7,11 @@
 
 #include "framework/app_lifecycle.h"
 #include "shell/common/json_text.h"
-#include "tools/hand_sketch/sketch_editor_files.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_outputs.h"
-#include "tools/hand_sketch/sketch_projects.h"
-#include "tools/hand_sketch/sketch_svg.h"
+#include "tools/hand_sketch/document/sketch_editor_files.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_outputs.h"
+#include "tools/hand_sketch/document/sketch_svg.h"
+#include "tools/hand_sketch/editor/sketch_projects.h"
 
 namespace quillmark::sketch {
 

@@ -23,14 +23,14 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/storage/file_picking.h"
-#include "shell/tool_stores/hand_sketch_autosave.h"
-#include "shell/tool_stores/hand_sketch_store.h"
-#include "tools/hand_sketch/drawing_check.h"
-#include "tools/hand_sketch/sketch_document.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_painter.h"
-#include "tools/hand_sketch/sketch_solver.h"
+#include "storage/files/file_picking.h"
+#include "storage/tool_stores/hand_sketch_autosave.h"
+#include "storage/tool_stores/hand_sketch_store.h"
+#include "tools/hand_sketch/document/drawing_check.h"
+#include "tools/hand_sketch/document/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_painter.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_hatch_sheet.h"
+#include "tools/hand_sketch/editor/sketch_hatch_sheet.h"
 
 #include <QColor>
 #include <QGridLayout>
@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "tools/hand_sketch/sketch_editor_report.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/document/sketch_editor_report.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

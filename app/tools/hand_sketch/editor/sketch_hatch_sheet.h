@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/hand_sketch/sketch_records.h"
+#include "tools/hand_sketch/document/sketch_records.h"
 
 namespace quillmark::sketch {
 

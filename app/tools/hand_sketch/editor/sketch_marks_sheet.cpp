@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_marks_sheet.h"
+#include "tools/hand_sketch/editor/sketch_marks_sheet.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

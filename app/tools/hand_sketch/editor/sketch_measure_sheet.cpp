@@ -1,6 +1,6 @@
 // Drawing by measurement: the measurement sheet, the side length edit, the comparison with its
 // panel and the placing of the solved shape.
-#include "tools/hand_sketch/sketch_measure_sheet.h"
+#include "tools/hand_sketch/editor/sketch_measure_sheet.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,10 +14,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "shell/panels/grouped_number_text.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/panels/result_displays.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
 
 class QSlider;
 

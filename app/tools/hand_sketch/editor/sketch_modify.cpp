@@ -1,6 +1,6 @@
 // The Modify sheet: transform (with copy and mirrors), trim/extend of a line, offset of a plot
 // and the chamfered or rounded corner. Each command that succeeds leaves one undo entry.
-#include "tools/hand_sketch/sketch_modify.h"
+#include "tools/hand_sketch/editor/sketch_modify.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,11 +14,11 @@
 #include <set>
 
 #include "shell/common/bengali_text.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_measure_sheet.h"
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_measure_sheet.h"
 
 namespace quillmark::sketch {
 

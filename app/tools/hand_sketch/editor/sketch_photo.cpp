@@ -1,5 +1,5 @@
 // The photo underlay: picking and placing a photo, the photo sheet and its answers.
-#include "tools/hand_sketch/sketch_photo.h"
+#include "tools/hand_sketch/editor/sketch_photo.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "shell/common/bengali_text.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

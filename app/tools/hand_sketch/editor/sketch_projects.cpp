@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_projects.h"
+#include "tools/hand_sketch/editor/sketch_projects.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,9 +16,9 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/kits/sheet_labels.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_outputs.h"
+#include "tools/hand_sketch/document/sketch_outputs.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/tool_stores/hand_sketch_store.h"
-#include "tools/hand_sketch/drawing_check.h"
-#include "tools/hand_sketch/sketch_document.h"
-#include "tools/hand_sketch/sketch_editor_files.h"
+#include "storage/tool_stores/hand_sketch_store.h"
+#include "tools/hand_sketch/document/drawing_check.h"
+#include "tools/hand_sketch/document/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_editor_files.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_report_sheet.h"
+#include "tools/hand_sketch/editor/sketch_report_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "shell/common/text_forms.h"
-#include "tools/hand_sketch/sketch_editor_outputs.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_outputs.h"
+#include "tools/hand_sketch/document/sketch_outputs.h"
+#include "tools/hand_sketch/editor/sketch_editor_outputs.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 
 namespace quillmark::sketch {
 

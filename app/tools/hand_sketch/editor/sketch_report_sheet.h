@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/hand_sketch/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 // Point-by-point drawing (the entry bar and the read-out), preset shapes, the bottom panel host
 // and the screen commands that the drawing-by-measurement, modify, split and curve parts answer.
-#include "tools/hand_sketch/sketch_shapes.h"
+#include "tools/hand_sketch/editor/sketch_shapes.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "shell/common/bengali_text.h"
-#include "tools/hand_sketch/sketch_curves.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_measure_sheet.h"
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
+#include "tools/hand_sketch/editor/sketch_curves.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_measure_sheet.h"
 
 namespace quillmark::sketch {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/hand_sketch/sketch_values.h"
+#include "tools/hand_sketch/document/sketch_values.h"
 
 namespace quillmark::sketch {
 

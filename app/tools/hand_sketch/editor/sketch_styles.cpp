@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_styles.h"
+#include "tools/hand_sketch/editor/sketch_styles.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/json_text.h"
-#include "shell/panels/grouped_number_text.h"
-#include "shell/storage/file_writes.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_modify.h"
+#include "storage/files/file_writes.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_modify.h"
 
 namespace quillmark::sketch {
 

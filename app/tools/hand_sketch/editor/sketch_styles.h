@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/tool_stores/hand_sketch_store.h"
-#include "tools/hand_sketch/sketch_annotations.h"
-#include "tools/hand_sketch/sketch_document.h"
+#include "storage/tool_stores/hand_sketch_store.h"
+#include "tools/hand_sketch/document/sketch_annotations.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "tools/hand_sketch/sketch_text_sheet.h"
+#include "tools/hand_sketch/editor/sketch_text_sheet.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -15,10 +15,10 @@
 #include <cmath>
 #include <memory>
 
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
-#include "shell/panels/grouped_number_text.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace quillmark::sketch {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/hand_sketch/sketch_annotations.h"
+#include "tools/hand_sketch/document/sketch_annotations.h"
 
 namespace quillmark::sketch {
 

@@ -1,11 +1,11 @@
-#include "tools/print_desk/pd_classic_frame.h"
+#include "tools/print_desk/model/pd_classic_frame.h"
 
 #include <QByteArray>
 #include <algorithm>
 
-#include "tools/print_desk/pd_header_blocks.h"
-#include "tools/print_desk/pd_scale.h"
-#include "tools/print_desk/pd_template_frame.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_scale.h"
+#include "tools/print_desk/model/pd_template_frame.h"
 
 namespace quillmark::printdesk {
 

@@ -1,14 +1,14 @@
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "framework/timer.h"
 #include "shell/common/json_text.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_header_fields.h"
-#include "tools/print_desk/pd_intake.h"
-#include "tools/print_desk/pd_layout.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_header_fields.h"
+#include "tools/print_desk/model/pd_intake.h"
+#include "tools/print_desk/model/pd_layout.h"
 
 namespace quillmark::printdesk {
 

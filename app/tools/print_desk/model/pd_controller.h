@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "framework/listenable.h"
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk/pd_pad_files.h"
-#include "tools/print_desk/pd_presets.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/model/pd_pad_files.h"
+#include "tools/print_desk/model/pd_presets.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_document.h"
 
 #include <algorithm>
 #include <array>

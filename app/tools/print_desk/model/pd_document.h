@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "shell/enums/print_desk_enums.h"
-#include "shell/tool_stores/tool_text_records.h"
-#include "tools/print_desk/pd_json.h"
+#include "storage/tool_stores/tool_text_records.h"
+#include "tools/print_desk/model/pd_json.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_files.h"
+#include "tools/print_desk/model/pd_files.h"
 
 #include <atomic>
 #include <cerrno>

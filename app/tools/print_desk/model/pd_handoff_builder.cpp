@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_handoff_builder.h"
+#include "tools/print_desk/model/pd_handoff_builder.h"
 
 #include <QString>
 #include <algorithm>
@@ -9,7 +9,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/pd_polygon.h"
+#include "tools/print_desk/model/pd_polygon.h"
 
 namespace quillmark::printdesk {
 

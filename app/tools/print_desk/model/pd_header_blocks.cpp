@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
 
 #include <QDate>
 #include <QString>
@@ -7,7 +7,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_scale.h"
+#include "tools/print_desk/model/pd_scale.h"
 
 namespace quillmark::printdesk {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

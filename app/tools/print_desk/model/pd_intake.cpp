@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_intake.h"
+#include "tools/print_desk/model/pd_intake.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include <numbers>
 
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_data_url.h"
-#include "tools/print_desk/pd_scale.h"
+#include "tools/print_desk/model/pd_data_url.h"
+#include "tools/print_desk/model/pd_scale.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_json.h"
+#include "tools/print_desk/model/pd_json.h"
 
 #include <charconv>
 #include <cmath>

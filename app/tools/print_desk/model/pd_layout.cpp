@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_layout.h"
+#include "tools/print_desk/model/pd_layout.h"
 
 #include <algorithm>
 #include <cmath>

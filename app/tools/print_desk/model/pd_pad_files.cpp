@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_pad_files.h"
+#include "tools/print_desk/model/pd_pad_files.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include "shell/common/json_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_files.h"
+#include "tools/print_desk/model/pd_files.h"
 
 namespace quillmark::printdesk {
 

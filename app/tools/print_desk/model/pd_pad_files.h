@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/print_desk/pd_pads.h"
+#include "tools/print_desk/model/pd_pads.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_pads.h"
+#include "tools/print_desk/model/pd_pads.h"
 
 #include <chrono>
 #include <random>

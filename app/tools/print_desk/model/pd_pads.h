@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

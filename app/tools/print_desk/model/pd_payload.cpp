@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_payload.h"
+#include "tools/print_desk/model/pd_payload.h"
 
 #include <algorithm>
 #include <cctype>

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk/pd_polygon.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_polygon.h"
 
 namespace quillmark::printdesk {
 

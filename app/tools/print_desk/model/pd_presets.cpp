@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_presets.h"
+#include "tools/print_desk/model/pd_presets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <set>
 
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_qr.h"
+#include "tools/print_desk/model/pd_qr.h"
 
 #include <regex>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "shell/enums/print_desk_enums.h"
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_scale.h"
+#include "tools/print_desk/model/pd_scale.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "tools/print_desk/pd_template_apply.h"
+#include "tools/print_desk/model/pd_template_apply.h"
 
-#include "tools/print_desk/pd_classic_frame.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_presets.h"
-#include "tools/print_desk/pd_templates.h"
+#include "tools/print_desk/model/pd_classic_frame.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_presets.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 namespace quillmark::printdesk {
 

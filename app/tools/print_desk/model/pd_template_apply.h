@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk/pd_template_frame.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/model/pd_template_frame.h"
 
 namespace quillmark::printdesk {
 

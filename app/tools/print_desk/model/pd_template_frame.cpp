@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_template_frame.h"
+#include "tools/print_desk/model/pd_template_frame.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -8,9 +8,9 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_header_blocks.h"
-#include "tools/print_desk/pd_qr.h"
-#include "tools/print_desk/pd_scale.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_qr.h"
+#include "tools/print_desk/model/pd_scale.h"
 
 namespace quillmark::printdesk {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk/pd_templates.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 namespace quillmark::printdesk {
 

@@ -1,9 +1,9 @@
-#include "tools/print_desk/pd_templates.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "tools/print_desk/pd_classic_frame.h"
+#include "tools/print_desk/model/pd_classic_frame.h"
 
 namespace quillmark::printdesk {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/enums/print_desk_enums.h"
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

@@ -1,14 +1,14 @@
-#include "tools/print_desk_output/pd_data_files.h"
+#include "tools/print_desk/output/pd_data_files.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_pad_files.h"
-#include "tools/print_desk_output/pd_pdf_output.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_pad_files.h"
+#include "tools/print_desk/output/pd_pdf_output.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_page_recording.h"
 
 namespace quillmark::printdesk {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk/pd_pads.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/model/pd_pads.h"
 
 namespace quillmark::printdesk {
 

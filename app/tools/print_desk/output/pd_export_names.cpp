@@ -1,4 +1,4 @@
-#include "tools/print_desk_output/pd_export_names.h"
+#include "tools/print_desk/output/pd_export_names.h"
 
 #include <QString>
 

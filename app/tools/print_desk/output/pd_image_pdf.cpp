@@ -1,4 +1,4 @@
-#include "tools/print_desk_output/pd_image_pdf.h"
+#include "tools/print_desk/output/pd_image_pdf.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,14 +1,14 @@
-#include "tools/print_desk_output/pd_output_actions.h"
+#include "tools/print_desk/output/pd_output_actions.h"
 
 #include <optional>
 #include <string>
 
-#include "shell/storage/saved_exports.h"
-#include "tools/print_desk_output/pd_export_names.h"
-#include "tools/print_desk_output/pd_pdf_check.h"
-#include "tools/print_desk_output/pd_pdf_output.h"
-#include "tools/print_desk_output/pd_plot_svg.h"
-#include "tools/print_desk_output/pd_printing.h"
+#include "storage/files/saved_exports.h"
+#include "tools/print_desk/output/pd_export_names.h"
+#include "tools/print_desk/output/pd_pdf_check.h"
+#include "tools/print_desk/output/pd_pdf_output.h"
+#include "tools/print_desk/output/pd_plot_svg.h"
+#include "tools/print_desk/output/pd_printing.h"
 
 namespace quillmark::printdesk {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_render/pd_image_cache.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/render/pd_image_cache.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_output/pd_pdf_check.h"
+#include "tools/print_desk/output/pd_pdf_check.h"
 
 #include <zlib.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/tool_stores/tool_text_records.h"
+#include "storage/tool_stores/tool_text_records.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_output/pd_pdf_fold.h"
+#include "tools/print_desk/output/pd_pdf_fold.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <type_traits>
 
-#include "shell/drawing_export/vector_path.h"
-#include "tools/print_desk/pd_data_url.h"
+#include "export/drawing/vector_path.h"
+#include "tools/print_desk/model/pd_data_url.h"
 
 namespace quillmark::printdesk {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/drawing_export/drawing_recording.h"
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "export/drawing/drawing_recording.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_output/pd_pdf_output.h"
+#include "tools/print_desk/output/pd_pdf_output.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "calculators/report/pdf_render.h"
-#include "shell/storage/native_method.h"
-#include "tools/print_desk_output/pd_pdf_fold.h"
-#include "tools/print_desk_render/pd_replay.h"
+#include "storage/files/native_method.h"
+#include "tools/print_desk/output/pd_pdf_fold.h"
+#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark::printdesk {
 

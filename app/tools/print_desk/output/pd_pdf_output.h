@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk_output/pd_image_pdf.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/output/pd_image_pdf.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_page_recording.h"
 
 namespace quillmark::printdesk {
 

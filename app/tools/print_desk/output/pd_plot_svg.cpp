@@ -1,14 +1,14 @@
-#include "tools/print_desk_output/pd_plot_svg.h"
+#include "tools/print_desk/output/pd_plot_svg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <variant>
 
+#include "export/drawing/svg_text.h"
+#include "export/drawing/vector_path.h"
 #include "shell/common/number_text.h"
-#include "shell/drawing_export/svg_text.h"
-#include "shell/drawing_export/vector_path.h"
-#include "tools/print_desk_render/pd_payload_painter.h"
+#include "tools/print_desk/render/pd_payload_painter.h"
 
 namespace quillmark::printdesk {
 

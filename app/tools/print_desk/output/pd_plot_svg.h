@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "shell/drawing_export/drawing_recording.h"
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "export/drawing/drawing_recording.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -1,7 +1,7 @@
-#include "tools/print_desk_output/pd_printing.h"
+#include "tools/print_desk/output/pd_printing.h"
 
 #include "embedding/encodable_value.h"
-#include "shell/storage/native_method.h"
+#include "storage/files/native_method.h"
 
 namespace quillmark::printdesk {
 

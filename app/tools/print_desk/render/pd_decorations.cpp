@@ -1,11 +1,11 @@
-#include "tools/print_desk_render/pd_decorations.h"
+#include "tools/print_desk/render/pd_decorations.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 
 #include "shell/common/bengali_text.h"
-#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_page_recording.h"
 
 namespace quillmark::printdesk {
 

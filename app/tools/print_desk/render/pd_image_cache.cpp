@@ -1,11 +1,11 @@
-#include "tools/print_desk_render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_image_cache.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 #include <QTimer>
 
-#include "tools/print_desk/pd_data_url.h"
+#include "tools/print_desk/model/pd_data_url.h"
 
 namespace quillmark::printdesk {
 

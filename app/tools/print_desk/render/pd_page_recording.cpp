@@ -1,4 +1,4 @@
-#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_page_recording.h"
 
 #include <QString>
 #include <algorithm>
@@ -9,14 +9,14 @@
 #include <set>
 #include <unordered_map>
 
-#include "tools/print_desk/pd_data_url.h"
-#include "tools/print_desk/pd_payload.h"
-#include "tools/print_desk/pd_polygon.h"
-#include "tools/print_desk_render/pd_decorations.h"
-#include "tools/print_desk_render/pd_plot_table.h"
-#include "tools/print_desk_render/pd_qr_element.h"
-#include "tools/print_desk_render/pd_svg_vector.h"
-#include "tools/print_desk_render/pd_text_painter.h"
+#include "tools/print_desk/model/pd_data_url.h"
+#include "tools/print_desk/model/pd_payload.h"
+#include "tools/print_desk/model/pd_polygon.h"
+#include "tools/print_desk/render/pd_decorations.h"
+#include "tools/print_desk/render/pd_plot_table.h"
+#include "tools/print_desk/render/pd_qr_element.h"
+#include "tools/print_desk/render/pd_svg_vector.h"
+#include "tools/print_desk/render/pd_text_painter.h"
 
 namespace quillmark::printdesk {
 

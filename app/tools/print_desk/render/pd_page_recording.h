@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk_render/pd_payload_painter.h"
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/render/pd_payload_painter.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

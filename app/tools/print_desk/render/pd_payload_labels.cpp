@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/print_desk_render/pd_payload_geometry.h"
-#include "tools/print_desk_render/pd_payload_pass.h"
+#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "tools/print_desk/render/pd_payload_pass.h"
 
 namespace quillmark::printdesk {
 

@@ -1,10 +1,10 @@
-#include "tools/print_desk_render/pd_payload_painter.h"
+#include "tools/print_desk/render/pd_payload_painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "tools/print_desk_render/pd_payload_pass.h"
+#include "tools/print_desk/render/pd_payload_pass.h"
 
 namespace quillmark::printdesk {
 

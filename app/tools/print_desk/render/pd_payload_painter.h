@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

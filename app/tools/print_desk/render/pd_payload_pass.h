@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/pd_payload.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_payload_geometry.h"
-#include "tools/print_desk_render/pd_payload_lanes.h"
-#include "tools/print_desk_render/pd_payload_painter.h"
+#include "tools/print_desk/model/pd_payload.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "tools/print_desk/render/pd_payload_lanes.h"
+#include "tools/print_desk/render/pd_payload_painter.h"
 
 namespace quillmark::printdesk {
 

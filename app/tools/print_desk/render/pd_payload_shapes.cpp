@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "freeform/layers/hatch_geometry.h"
-#include "tools/print_desk_render/pd_payload_pass.h"
+#include "tools/print_desk/render/pd_payload_pass.h"
 
 namespace quillmark::printdesk {
 

@@ -1,11 +1,11 @@
-#include "tools/print_desk_render/pd_plot_table.h"
+#include "tools/print_desk/render/pd_plot_table.h"
 
 #include <algorithm>
 #include <array>
 #include <numeric>
 
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_text_wrap.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_render/pd_qr_element.h"
+#include "tools/print_desk/render/pd_qr_element.h"
 
 #include <qrencode.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_page_recording.h"
 
 namespace quillmark::printdesk {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_render/pd_replay.h"
+#include "tools/print_desk/render/pd_replay.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_render/pd_svg_vector.h"
+#include "tools/print_desk/render/pd_svg_vector.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,8 +15,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "tools/print_desk/pd_data_url.h"
-#include "tools/print_desk_render/path_recording_engine.h"
+#include "tools/print_desk/model/pd_data_url.h"
+#include "tools/print_desk/render/path_recording_engine.h"
 
 namespace quillmark::printdesk {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/print_desk_render/pd_vector_canvas.h"
+#include "tools/print_desk/render/pd_vector_canvas.h"
 
 class QSvgRenderer;
 

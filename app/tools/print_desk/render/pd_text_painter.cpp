@@ -1,9 +1,9 @@
-#include "tools/print_desk_render/pd_text_painter.h"
+#include "tools/print_desk/render/pd_text_painter.h"
 
 #include <algorithm>
 
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_text_wrap.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 

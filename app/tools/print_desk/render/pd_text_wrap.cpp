@@ -1,10 +1,10 @@
-#include "tools/print_desk_render/pd_text_wrap.h"
+#include "tools/print_desk/render/pd_text_wrap.h"
 
 #include <QFontMetricsF>
 #include <QString>
 #include <unordered_map>
 
-#include "tools/print_desk_render/pd_replay.h"
+#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark::printdesk {
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "shell/drawing_export/drawing_recording.h"
-#include "shell/drawing_export/vector_path.h"
+#include "export/drawing/drawing_recording.h"
+#include "export/drawing/vector_path.h"
 
 namespace quillmark::printdesk {
 

@@ -1,20 +1,20 @@
-#include "tools/print_desk_screen/install_print_desk.h"
+#include "tools/print_desk/screen/install_print_desk.h"
 
 #include <any>
 
-#include "shell/handoffs/external_file_router.h"
-#include "shell/handoffs/freeform_print_desk.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/print_desk/pd_template_apply.h"
-#include "tools/print_desk_render/pd_text_wrap.h"
-#include "tools/print_desk_screen/pd_blank_pad.h"
-#include "tools/print_desk_screen/pd_delete.h"
-#include "tools/print_desk_screen/pd_page_setup.h"
-#include "tools/print_desk_screen/pd_presets_sheet.h"
-#include "tools/print_desk_screen/pd_profile_setup.h"
-#include "tools/print_desk_screen/pd_qr_dialog.h"
-#include "tools/print_desk_screen/pd_recent_work.h"
-#include "tools/print_desk_screen/print_desk_screen.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "tools/print_desk/model/pd_template_apply.h"
+#include "tools/print_desk/render/pd_text_wrap.h"
+#include "tools/print_desk/screen/pd_blank_pad.h"
+#include "tools/print_desk/screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_page_setup.h"
+#include "tools/print_desk/screen/pd_presets_sheet.h"
+#include "tools/print_desk/screen/pd_profile_setup.h"
+#include "tools/print_desk/screen/pd_qr_dialog.h"
+#include "tools/print_desk/screen/pd_recent_work.h"
+#include "tools/print_desk/screen/print_desk_screen.h"
 
 namespace quillmark {
 

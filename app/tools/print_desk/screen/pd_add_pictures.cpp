@@ -1,17 +1,17 @@
-#include "tools/print_desk_screen/pd_add_pictures.h"
+#include "tools/print_desk/screen/pd_add_pictures.h"
 
 #include <QByteArray>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "shell/storage/file_picking.h"
-#include "tools/print_desk/pd_data_url.h"
-#include "tools/print_desk/pd_intake.h"
-#include "tools/print_desk_render/pd_svg_vector.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/print_desk_screen.h"
+#include "storage/files/file_picking.h"
+#include "tools/print_desk/model/pd_data_url.h"
+#include "tools/print_desk/model/pd_intake.h"
+#include "tools/print_desk/render/pd_svg_vector.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/print_desk_screen.h"
 
 namespace quillmark::printdesk {
 

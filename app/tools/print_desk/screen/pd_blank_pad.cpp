@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_blank_pad.h"
+#include "tools/print_desk/screen/pd_blank_pad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <set>
 
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk_output/pd_data_files.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/output/pd_data_files.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,8 +12,8 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

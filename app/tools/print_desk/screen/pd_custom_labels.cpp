@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_custom_labels.h"
+#include "tools/print_desk/screen/pd_custom_labels.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
-#include "tools/print_desk_screen/pd_colour_picker.h"
-#include "tools/print_desk_screen/pd_delete.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_date_picker.h"
+#include "tools/print_desk/screen/pd_date_picker.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "memo/memo_controls.h"
-#include "tools/print_desk/pd_header_fields.h"
+#include "tools/print_desk/model/pd_header_fields.h"
 
 namespace quillmark::printdesk {
 

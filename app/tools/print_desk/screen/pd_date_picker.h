@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 class QWidget;
 

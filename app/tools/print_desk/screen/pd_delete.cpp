@@ -1,10 +1,10 @@
-#include "tools/print_desk_screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_delete.h"
 
 #include <algorithm>
 
-#include "tools/print_desk_screen/pd_custom_labels.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_text_edit.h"
+#include "tools/print_desk/screen/pd_custom_labels.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_text_edit.h"
 
 namespace quillmark::printdesk {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_design_request.h"
+#include "tools/print_desk/screen/pd_design_request.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,15 +11,15 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "shell/common/text_forms.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/common/text_forms.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/service_links.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_document.h"
 
 class QLabel;
 

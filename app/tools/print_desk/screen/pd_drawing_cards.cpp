@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_drawing_cards.h"
+#include "tools/print_desk/screen/pd_drawing_cards.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,13 +11,13 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/pd_intake.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk_screen/pd_colour_picker.h"
-#include "tools/print_desk_screen/pd_drawing_preview.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_step_panel.h"
+#include "tools/print_desk/model/pd_intake.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_drawing_preview.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_step_panel.h"
 
 namespace quillmark::printdesk {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

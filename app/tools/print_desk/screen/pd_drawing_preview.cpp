@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_drawing_preview.h"
+#include "tools/print_desk/screen/pd_drawing_preview.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_replay.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark::printdesk {
 

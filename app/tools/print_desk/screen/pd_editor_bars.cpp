@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_editor_bars.h"
+#include "tools/print_desk/screen/pd_editor_bars.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -7,9 +7,9 @@
 #include "framework/keys.h"
 #include "framework/motion.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/pd_intake.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_intake.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

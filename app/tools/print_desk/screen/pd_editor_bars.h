@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,9 +12,9 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "tools/print_desk_screen/pd_hit_test.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_hit_test.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

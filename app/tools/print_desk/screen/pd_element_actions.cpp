@@ -1,20 +1,20 @@
-#include "tools/print_desk_screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
 
 #include <QTimer>
 
-#include "tools/print_desk/pd_templates.h"
-#include "tools/print_desk_output/pd_data_files.h"
-#include "tools/print_desk_screen/pd_custom_labels.h"
-#include "tools/print_desk_screen/pd_delete.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_label_drag.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
-#include "tools/print_desk_screen/pd_properties_sheet.h"
-#include "tools/print_desk_screen/pd_scale_editor.h"
-#include "tools/print_desk_screen/pd_side_label_inspector.h"
-#include "tools/print_desk_screen/pd_two_point_align.h"
-#include "tools/print_desk_screen/print_desk_screen.h"
+#include "tools/print_desk/model/pd_templates.h"
+#include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/screen/pd_custom_labels.h"
+#include "tools/print_desk/screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
+#include "tools/print_desk/screen/pd_properties_sheet.h"
+#include "tools/print_desk/screen/pd_scale_editor.h"
+#include "tools/print_desk/screen/pd_side_label_inspector.h"
+#include "tools/print_desk/screen/pd_two_point_align.h"
+#include "tools/print_desk/screen/print_desk_screen.h"
 
 namespace quillmark::printdesk {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_qr.h"
-#include "tools/print_desk_screen/pd_text_edit.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_qr.h"
+#include "tools/print_desk/screen/pd_text_edit.h"
 
 class QWidget;
 

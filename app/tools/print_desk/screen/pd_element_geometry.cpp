@@ -1,12 +1,12 @@
-#include "tools/print_desk_screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "shell/storage/file_picking.h"
-#include "tools/print_desk_render/pd_plot_table.h"
+#include "storage/files/file_picking.h"
+#include "tools/print_desk/render/pd_plot_table.h"
 
 namespace quillmark::printdesk {
 

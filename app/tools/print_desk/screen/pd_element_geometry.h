@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::storage {
 struct PickedFile;

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_element_inspector.h"
+#include "tools/print_desk/screen/pd_element_inspector.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,15 +11,15 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/pd_intake.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk/pd_scale.h"
-#include "tools/print_desk_screen/pd_custom_labels.h"
-#include "tools/print_desk_screen/pd_delete.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_hit_test.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_intake.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_scale.h"
+#include "tools/print_desk/screen/pd_custom_labels.h"
+#include "tools/print_desk/screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_hit_test.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

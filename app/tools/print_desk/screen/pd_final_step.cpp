@@ -1,11 +1,11 @@
-#include "tools/print_desk_screen/pd_final_step.h"
+#include "tools/print_desk/screen/pd_final_step.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "framework/keys.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_screen/pd_step_panel.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_step_panel.h"
 
 class QVBoxLayout;
 class QWidget;

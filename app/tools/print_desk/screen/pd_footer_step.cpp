@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_footer_step.h"
+#include "tools/print_desk/screen/pd_footer_step.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
-#include "tools/print_desk/pd_header_blocks.h"
-#include "tools/print_desk/pd_header_fields.h"
-#include "tools/print_desk_screen/pd_colour_picker.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_legend_adder.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_header_fields.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_legend_adder.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

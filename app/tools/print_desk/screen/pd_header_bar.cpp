@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_header_bar.h"
+#include "tools/print_desk/screen/pd_header_bar.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,10 +13,10 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/panels/tool_header_bar.h"
-#include "tools/print_desk_screen/pd_colour_picker.h"
-#include "tools/print_desk_screen/pd_delete.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

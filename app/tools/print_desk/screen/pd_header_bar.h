@@ -12,8 +12,8 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_screen/pd_blank_pad.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_blank_pad.h"
 
 class QLabel;
 class QVBoxLayout;

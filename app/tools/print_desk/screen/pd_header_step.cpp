@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_header_step.h"
+#include "tools/print_desk/screen/pd_header_step.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -10,11 +10,11 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/pd_header_blocks.h"
-#include "tools/print_desk/pd_header_fields.h"
-#include "tools/print_desk/pd_presets.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_header_fields.h"
+#include "tools/print_desk/model/pd_presets.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -1,12 +1,12 @@
-#include "tools/print_desk_screen/pd_hit_test.h"
+#include "tools/print_desk/screen/pd_hit_test.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "tools/print_desk/pd_layout.h"
-#include "tools/print_desk/pd_scale.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
+#include "tools/print_desk/model/pd_layout.h"
+#include "tools/print_desk/model/pd_scale.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_label_drag.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
 
 #include <QString>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "shell/common/json_text.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
 
 namespace quillmark::printdesk {
 

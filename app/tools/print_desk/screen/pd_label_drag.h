@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "tools/print_desk/pd_polygon.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_document.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_payload_painter.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/model/pd_polygon.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_payload_painter.h"
 
 namespace quillmark::printdesk {
 

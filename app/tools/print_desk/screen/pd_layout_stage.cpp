@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_layout_stage.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -14,12 +14,12 @@
 #include <numbers>
 
 #include "framework/frame_scheduler.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_replay.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_hit_test.h"
-#include "tools/print_desk_screen/pd_label_drag.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_replay.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_hit_test.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
 
 namespace quillmark::printdesk {
 

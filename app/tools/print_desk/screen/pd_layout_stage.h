@@ -19,8 +19,8 @@
 
 #include "framework/listenable.h"
 #include "shell/enums/print_desk_enums.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_document.h"
 
 class QPainter;
 class QToolButton;

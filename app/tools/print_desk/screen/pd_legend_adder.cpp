@@ -1,13 +1,13 @@
-#include "tools/print_desk_screen/pd_legend_adder.h"
+#include "tools/print_desk/screen/pd_legend_adder.h"
 
 #include <QHBoxLayout>
 
 #include "framework/keys.h"
-#include "tools/print_desk/pd_header_blocks.h"
-#include "tools/print_desk/pd_header_fields.h"
-#include "tools/print_desk_screen/pd_colour_picker.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_header_fields.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_pad_library.h"
+#include "tools/print_desk/screen/pd_pad_library.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -9,9 +9,9 @@
 
 #include "shell/common/json_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_pad_files.h"
-#include "tools/print_desk_output/pd_data_files.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_pad_files.h"
+#include "tools/print_desk/output/pd_data_files.h"
 
 namespace quillmark::printdesk {
 

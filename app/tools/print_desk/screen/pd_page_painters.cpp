@@ -1,14 +1,14 @@
-#include "tools/print_desk_screen/pd_page_painters.h"
+#include "tools/print_desk/screen/pd_page_painters.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_qr_element.h"
-#include "tools/print_desk_render/pd_replay.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_qr_element.h"
+#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark::printdesk {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <optional>
 
+#include "export/drawing/vector_path.h"
 #include "framework/listenable.h"
-#include "shell/drawing_export/vector_path.h"
 
 class QPainter;
 

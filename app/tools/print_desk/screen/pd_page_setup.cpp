@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_page_setup.h"
+#include "tools/print_desk/screen/pd_page_setup.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -19,14 +19,14 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_templates.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_final_step.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_template_gallery.h"
-#include "tools/print_desk_screen/pd_template_settings.h"
-#include "tools/print_desk_screen/print_desk_screen.h"
+#include "tools/print_desk/model/pd_templates.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_final_step.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_template_gallery.h"
+#include "tools/print_desk/screen/pd_template_settings.h"
+#include "tools/print_desk/screen/print_desk_screen.h"
 
 namespace quillmark::printdesk {
 

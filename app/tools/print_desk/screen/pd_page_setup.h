@@ -12,9 +12,9 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_qr.h"
-#include "tools/print_desk_render/pd_image_cache.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_qr.h"
+#include "tools/print_desk/render/pd_image_cache.h"
 
 class QLabel;
 class QSlider;

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_picture_bar.h"
+#include "tools/print_desk/screen/pd_picture_bar.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_screen/pd_delete.h"
-#include "tools/print_desk_screen/pd_drawing_cards.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_element_inspector.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_drawing_cards.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_element_inspector.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "framework/listenable.h"
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

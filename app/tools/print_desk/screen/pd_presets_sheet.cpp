@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_presets_sheet.h"
+#include "tools/print_desk/screen/pd_presets_sheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,12 +11,12 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_header_fields.h"
-#include "tools/print_desk/pd_presets.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_header_step.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_header_fields.h"
+#include "tools/print_desk/model/pd_presets.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_header_step.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_profile_setup.h"
+#include "tools/print_desk/screen/pd_profile_setup.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,14 +15,14 @@
 #include "framework/navigator.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_header_fields.h"
-#include "tools/print_desk/pd_presets.h"
-#include "tools/print_desk_output/pd_data_files.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_template_gallery.h"
-#include "tools/print_desk_screen/pd_template_settings.h"
-#include "tools/print_desk_screen/pd_wizard_parts.h"
+#include "tools/print_desk/model/pd_header_fields.h"
+#include "tools/print_desk/model/pd_presets.h"
+#include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_template_gallery.h"
+#include "tools/print_desk/screen/pd_template_settings.h"
+#include "tools/print_desk/screen/pd_wizard_parts.h"
 
 namespace quillmark::printdesk {
 

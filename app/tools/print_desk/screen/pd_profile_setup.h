@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_templates.h"
-#include "tools/print_desk_render/pd_image_cache.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_templates.h"
+#include "tools/print_desk/render/pd_image_cache.h"
 
 class QVBoxLayout;
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_properties_cards.h"
+#include "tools/print_desk/screen/pd_properties_cards.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,15 +9,15 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk/pd_layout.h"
-#include "tools/print_desk/pd_scale.h"
-#include "tools/print_desk_screen/pd_colour_picker.h"
-#include "tools/print_desk_screen/pd_drawing_preview.h"
-#include "tools/print_desk_screen/pd_hit_test.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_properties_sheet.h"
-#include "tools/print_desk_screen/pd_step_panel.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_layout.h"
+#include "tools/print_desk/model/pd_scale.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_drawing_preview.h"
+#include "tools/print_desk/screen/pd_hit_test.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_properties_sheet.h"
+#include "tools/print_desk/screen/pd_step_panel.h"
 
 namespace quillmark::printdesk {
 

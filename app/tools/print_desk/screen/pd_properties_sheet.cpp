@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_properties_sheet.h"
+#include "tools/print_desk/screen/pd_properties_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,15 +13,15 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk_screen/pd_custom_labels.h"
-#include "tools/print_desk_screen/pd_delete.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_element_inspector.h"
-#include "tools/print_desk_screen/pd_hit_test.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_properties_cards.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/screen/pd_custom_labels.h"
+#include "tools/print_desk/screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_element_inspector.h"
+#include "tools/print_desk/screen/pd_hit_test.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_properties_cards.h"
 
 namespace quillmark::printdesk {
 

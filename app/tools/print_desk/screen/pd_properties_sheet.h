@@ -13,8 +13,8 @@
 #include <string>
 
 #include "framework/listenable.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
 
 class QVBoxLayout;
 class QLabel;

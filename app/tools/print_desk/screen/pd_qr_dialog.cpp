@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_qr_dialog.h"
+#include "tools/print_desk/screen/pd_qr_dialog.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -14,13 +14,13 @@
 
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/pd_templates.h"
-#include "tools/print_desk_render/pd_qr_element.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_page_painters.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_template_settings.h"
+#include "tools/print_desk/model/pd_templates.h"
+#include "tools/print_desk/render/pd_qr_element.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_page_painters.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_template_settings.h"
 
 namespace quillmark::printdesk {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_qr.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_qr.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_recent_work.h"
+#include "tools/print_desk/screen/pd_recent_work.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,10 +15,10 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk_screen/pd_delete.h"
-#include "tools/print_desk_screen/pd_pad_library.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/print_desk_screen.h"
+#include "tools/print_desk/screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_pad_library.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/print_desk_screen.h"
 
 namespace quillmark::printdesk {
 

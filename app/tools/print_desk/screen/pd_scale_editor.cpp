@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_scale_editor.h"
+#include "tools/print_desk/screen/pd_scale_editor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,16 +10,16 @@
 #include <cmath>
 #include <regex>
 
-#include "shell/common/text_forms.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
-#include "tools/print_desk/pd_header_blocks.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk/pd_scale.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "shell/common/text_forms.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_scale.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_side_label_inspector.h"
+#include "tools/print_desk/screen/pd_side_label_inspector.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +14,10 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_label_drag.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

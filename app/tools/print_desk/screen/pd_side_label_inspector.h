@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 class QVBoxLayout;
 

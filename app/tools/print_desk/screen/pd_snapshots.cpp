@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_snapshots.h"
+#include "tools/print_desk/screen/pd_snapshots.h"
 
 namespace quillmark::printdesk {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/print_desk/pd_json.h"
+#include "tools/print_desk/model/pd_json.h"
 
 namespace quillmark::printdesk {
 

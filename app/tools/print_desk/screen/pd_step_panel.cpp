@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_step_panel.h"
+#include "tools/print_desk/screen/pd_step_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,18 +8,18 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/pd_layout.h"
-#include "tools/print_desk/pd_scale.h"
-#include "tools/print_desk_screen/pd_drawing_cards.h"
-#include "tools/print_desk_screen/pd_editor_bars.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_element_inspector.h"
-#include "tools/print_desk_screen/pd_final_step.h"
-#include "tools/print_desk_screen/pd_footer_step.h"
-#include "tools/print_desk_screen/pd_header_step.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_text_annotation.h"
+#include "tools/print_desk/model/pd_layout.h"
+#include "tools/print_desk/model/pd_scale.h"
+#include "tools/print_desk/screen/pd_drawing_cards.h"
+#include "tools/print_desk/screen/pd_editor_bars.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_element_inspector.h"
+#include "tools/print_desk/screen/pd_final_step.h"
+#include "tools/print_desk/screen/pd_footer_step.h"
+#include "tools/print_desk/screen/pd_header_step.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_text_annotation.h"
 
 namespace quillmark::printdesk {
 

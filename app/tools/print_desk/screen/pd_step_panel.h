@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 class QVBoxLayout;
 

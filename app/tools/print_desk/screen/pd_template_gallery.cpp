@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_template_gallery.h"
+#include "tools/print_desk/screen/pd_template_gallery.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,12 +13,12 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_screen/pd_design_request.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_page_painters.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_template_settings.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/screen/pd_design_request.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_page_painters.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_template_settings.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_template_settings.h"
+#include "tools/print_desk/screen/pd_template_settings.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -13,12 +13,12 @@
 
 #include "framework/background.h"
 #include "framework/keys.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_replay.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_replay.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

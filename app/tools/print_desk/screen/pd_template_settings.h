@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/storage/file_picking.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_templates.h"
+#include "storage/files/file_picking.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 class QPushButton;
 class QVBoxLayout;

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_text_edit.h"
+#include "tools/print_desk/screen/pd_text_edit.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -9,10 +9,10 @@
 
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk_render/pd_plot_table.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/render/pd_plot_table.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_toolbar.h"
+#include "tools/print_desk/screen/pd_toolbar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +9,8 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
-#include "tools/print_desk_screen/pd_editor_bars.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_editor_bars.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_two_point_align.h"
+#include "tools/print_desk/screen/pd_two_point_align.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +14,10 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk/pd_scale.h"
-#include "tools/print_desk_screen/pd_label_drag.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_scale.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

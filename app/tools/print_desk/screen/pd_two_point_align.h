@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/pd_wizard_parts.h"
+#include "tools/print_desk/screen/pd_wizard_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk_screen/print_desk_screen.h"
+#include "tools/print_desk/screen/print_desk_screen.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -13,27 +13,27 @@
 
 #include "framework/keys.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_intake.h"
-#include "tools/print_desk_output/pd_data_files.h"
-#include "tools/print_desk_output/pd_output_actions.h"
-#include "tools/print_desk_screen/pd_add_pictures.h"
-#include "tools/print_desk_screen/pd_editor_bars.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_header_bar.h"
-#include "tools/print_desk_screen/pd_date_picker.h"
-#include "tools/print_desk_screen/pd_header_step.h"
-#include "tools/print_desk_screen/pd_presets_sheet.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "storage/files/storage_folders.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_intake.h"
+#include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/output/pd_output_actions.h"
+#include "tools/print_desk/screen/pd_add_pictures.h"
+#include "tools/print_desk/screen/pd_date_picker.h"
+#include "tools/print_desk/screen/pd_editor_bars.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_header_bar.h"
+#include "tools/print_desk/screen/pd_header_step.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_presets_sheet.h"
 // Page setup and the surveyor's profile setup.
-#include "tools/print_desk_screen/pd_page_setup.h"
-#include "tools/print_desk_screen/pd_profile_setup.h"
+#include "tools/print_desk/screen/pd_page_setup.h"
+#include "tools/print_desk/screen/pd_profile_setup.h"
 // The picture quick bar and the two-point layer alignment.
-#include "tools/print_desk_screen/pd_picture_bar.h"
-#include "tools/print_desk_screen/pd_two_point_align.h"
+#include "tools/print_desk/screen/pd_picture_bar.h"
+#include "tools/print_desk/screen/pd_two_point_align.h"
 
 namespace quillmark::printdesk {
 

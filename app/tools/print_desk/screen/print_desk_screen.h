@@ -13,10 +13,10 @@
 
 #include "framework/global_key.h"
 #include "framework/screen.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_screen/pd_step_panel.h"
-#include "tools/print_desk_screen/pd_toolbar.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/screen/pd_step_panel.h"
+#include "tools/print_desk/screen/pd_toolbar.h"
 
 class QFrame;
 class QScrollArea;

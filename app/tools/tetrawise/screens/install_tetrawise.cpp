@@ -1,7 +1,7 @@
-#include "tools/tetrawise/install_tetrawise.h"
+#include "tools/tetrawise/screens/install_tetrawise.h"
 
-#include "shell/tools/tool_registry.h"
-#include "tools/tetrawise/tetrawise_screen.h"
+#include "shell/registry/tool_registry.h"
+#include "tools/tetrawise/screens/tetrawise_screen.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tetrawise_screen.h"
+#include "tools/tetrawise/screens/tetrawise_screen.h"
 
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
@@ -28,20 +28,20 @@
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
-#include "shell/storage/file_picking.h"
-#include "shell/storage/saved_exports.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/tetrawise/tw_division_screen.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_part_editor.h"
-#include "tools/tetrawise/tw_measurement_edit.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_saved_calcs.h"
-#include "tools/tetrawise/tw_settings_backup.h"
-#include "tools/tetrawise/tw_work_files.h"
-#include "tools/tetrawise/tw_report_outputs.h"  // reports
-#include "tools/tetrawise/tw_reports.h"         // reports
+#include "storage/files/file_picking.h"
+#include "storage/files/saved_exports.h"
+#include "storage/files/storage_folders.h"
+#include "tools/tetrawise/screens/tw_division_screen.h"
+#include "tools/tetrawise/screens/tw_measurement_edit.h"
+#include "tools/tetrawise/screens/tw_part_editor.h"
+#include "tools/tetrawise/screens/tw_report_outputs.h"  // reports
+#include "tools/tetrawise/screens/tw_reports.h"         // reports
+#include "tools/tetrawise/screens/tw_saved_calcs.h"
+#include "tools/tetrawise/screens/tw_settings_backup.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 namespace quillmark::tetrawise {
 

@@ -19,9 +19,9 @@
 #include "framework/future.h"
 #include "framework/screen.h"
 #include "shell/panels/number_entry.h"
-#include "tools/tetrawise/tw_figure_painter.h"
-#include "tools/tetrawise/tw_page_ops.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_figure_painter.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 class QVBoxLayout;
 class QHBoxLayout;

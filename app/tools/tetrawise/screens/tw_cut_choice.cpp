@@ -1,19 +1,19 @@
-#include "tools/tetrawise/tw_cut_choice.h"
+#include "tools/tetrawise/screens/tw_cut_choice.h"
 
 #include <QGridLayout>
 #include <cmath>
 
 #include "framework/text_field.h"
 #include "shell/panels/choices.h"
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_division_report.h"
-#include "tools/tetrawise/tw_division_screen.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_division_widgets.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_method_diagrams.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_division_report.h"
+#include "tools/tetrawise/screens/tw_division_screen.h"
+#include "tools/tetrawise/screens/tw_division_widgets.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_method_diagrams.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 

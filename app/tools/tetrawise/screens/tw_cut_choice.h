@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 namespace quillmark::tetrawise {
 

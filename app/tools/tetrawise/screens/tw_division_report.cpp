@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_division_report.h"
+#include "tools/tetrawise/screens/tw_division_report.h"
 
 #include <QString>
 #include <algorithm>
@@ -7,12 +7,12 @@
 #include "calculators/report/calculator_report_pdf.h"
 #include "calculators/report/pdf_render.h"
 #include "shell/common/bengali_text.h"
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_division_figure.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_report_data.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_division_figure.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 

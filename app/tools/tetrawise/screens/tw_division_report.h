@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "export/drawing/drawing_recording.h"
 #include "framework/future.h"
-#include "shell/drawing_export/drawing_recording.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 namespace quillmark::tetrawise {
 

@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_division_screen.h"
+#include "tools/tetrawise/screens/tw_division_screen.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -13,17 +13,17 @@
 #include "shell/panels/steppers.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
-#include "tools/tetrawise/tw_cut_choice.h"
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_division_report.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_division_widgets.h"
-#include "tools/tetrawise/tw_figure_painter.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_page_ops.h"
-#include "tools/tetrawise/tw_report_data.h"
-#include "tools/tetrawise/tw_work_files.h"
+#include "tools/tetrawise/screens/tw_cut_choice.h"
+#include "tools/tetrawise/screens/tw_division_report.h"
+#include "tools/tetrawise/screens/tw_division_widgets.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_figure_painter.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 namespace quillmark::tetrawise {
 

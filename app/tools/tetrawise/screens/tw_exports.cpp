@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_exports.h"
+#include "tools/tetrawise/screens/tw_exports.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "shell/common/number_text.h"
-#include "tools/tetrawise/tw_figure_painter.h"
-#include "tools/tetrawise/tw_report_data.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
+#include "tools/tetrawise/solver/tw_figure_painter.h"
 
 namespace quillmark::tetrawise {
 

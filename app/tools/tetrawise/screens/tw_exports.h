@@ -7,7 +7,7 @@
 #include <QSizeF>
 #include <string>
 
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 namespace quillmark::tetrawise {
 

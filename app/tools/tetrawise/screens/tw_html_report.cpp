@@ -1,8 +1,8 @@
-#include "tools/tetrawise/tw_html_report.h"
+#include "tools/tetrawise/screens/tw_html_report.h"
 
 #include "shell/common/text_forms.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_report_data.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/tetrawise/tw_work_state.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
 
 namespace quillmark::tetrawise {
 

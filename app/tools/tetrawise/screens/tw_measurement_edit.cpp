@@ -1,12 +1,12 @@
-#include "tools/tetrawise/tw_measurement_edit.h"
+#include "tools/tetrawise/screens/tw_measurement_edit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 namespace {

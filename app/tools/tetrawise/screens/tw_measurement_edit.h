@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/tetrawise/tw_figure_painter.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_figure_painter.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 namespace quillmark::tetrawise {
 

@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_part_editor.h"
+#include "tools/tetrawise/screens/tw_part_editor.h"
 
 #include <QGridLayout>
 #include <QScrollArea>
@@ -8,14 +8,14 @@
 #include "framework/text_field.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_division_report.h"
-#include "tools/tetrawise/tw_division_screen.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_division_widgets.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_division_report.h"
+#include "tools/tetrawise/screens/tw_division_screen.h"
+#include "tools/tetrawise/screens/tw_division_widgets.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 

@@ -1,11 +1,11 @@
-#include "tools/tetrawise/tw_print_desk.h"
+#include "tools/tetrawise/screens/tw_print_desk.h"
 
 #include <cmath>
 
 #include "shell/common/bengali_text.h"
-#include "tools/print_desk/pd_handoff_builder.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_report_data.h"
+#include "tools/print_desk/model/pd_handoff_builder.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 namespace quillmark::tetrawise {
 

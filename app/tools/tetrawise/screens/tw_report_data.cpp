@@ -1,12 +1,12 @@
-#include "tools/tetrawise/tw_report_data.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
 
 #include <array>
 #include <utility>
 
 #include "shell/common/number_text.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 

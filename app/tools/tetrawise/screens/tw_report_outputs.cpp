@@ -1,22 +1,22 @@
-#include "tools/tetrawise/tw_report_outputs.h"
+#include "tools/tetrawise/screens/tw_report_outputs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include "calculators/report/calculator_report_pdf.h"
 #include "embedding/encodable_value.h"
-#include "shell/handoffs/freeform_print_desk.h"
-#include "shell/handoffs/handoff_arguments.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/saved_exports.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/tetrawise/tw_division_report.h"
-#include "tools/tetrawise/tw_exports.h"
-#include "tools/tetrawise/tw_html_report.h"
-#include "tools/tetrawise/tw_print_desk.h"
-#include "tools/tetrawise/tw_reports.h"
+#include "storage/files/native_method.h"
+#include "storage/files/saved_exports.h"
+#include "storage/files/storage_errors.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "tools/tetrawise/screens/tw_division_report.h"
+#include "tools/tetrawise/screens/tw_exports.h"
+#include "tools/tetrawise/screens/tw_html_report.h"
+#include "tools/tetrawise/screens/tw_print_desk.h"
+#include "tools/tetrawise/screens/tw_reports.h"
 
 namespace quillmark::tetrawise {
 

@@ -2,9 +2,9 @@
 #include <QPointer>
 
 #include "framework/message_host.h"
-#include "tools/tetrawise/tetrawise_screen.h"
-#include "tools/tetrawise/tw_report_outputs.h"
-#include "tools/tetrawise/tw_reports.h"
+#include "tools/tetrawise/screens/tetrawise_screen.h"
+#include "tools/tetrawise/screens/tw_report_outputs.h"
+#include "tools/tetrawise/screens/tw_reports.h"
 
 namespace quillmark::tetrawise {
 

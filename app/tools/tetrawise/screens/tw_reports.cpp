@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_reports.h"
+#include "tools/tetrawise/screens/tw_reports.h"
 
 #include <QBuffer>
 #include <QFrame>
@@ -21,10 +21,10 @@
 #include "framework/modal_route.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
-#include "tools/tetrawise/tw_figure_painter.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_report_data.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
+#include "tools/tetrawise/solver/tw_figure_painter.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 

@@ -18,7 +18,7 @@
 
 #include "calculators/report/image_page_pdf.h"
 #include "framework/future.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 class QPainter;
 class QWidget;

@@ -1,15 +1,15 @@
-#include "tools/tetrawise/tw_saved_calcs.h"
+#include "tools/tetrawise/screens/tw_saved_calcs.h"
 
 #include <cmath>
 #include <ctime>
 
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/file_writes.h"
-#include "shell/workfolders/tool_work_folder.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_page_ops.h"
-#include "tools/tetrawise/tw_work_files.h"
+#include "storage/files/file_writes.h"
+#include "storage/workfolders/tool_work_folder.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 namespace quillmark::tetrawise {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 namespace quillmark::tetrawise {
 

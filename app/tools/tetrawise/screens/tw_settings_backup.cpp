@@ -1,10 +1,10 @@
-#include "tools/tetrawise/tw_settings_backup.h"
+#include "tools/tetrawise/screens/tw_settings_backup.h"
 
 #include <QString>
 #include <QStringDecoder>
 #include <cmath>
 
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 

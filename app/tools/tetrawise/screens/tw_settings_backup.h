@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tetrawise/tw_display_settings.h"
+#include "tools/tetrawise/solver/tw_display_settings.h"
 
 namespace quillmark::tetrawise {
 

@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_display_settings.h"
+#include "tools/tetrawise/solver/tw_display_settings.h"
 
 #include <cmath>
 #include <limits>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/tetrawise/tw_work_state.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
 
 namespace quillmark::tetrawise {
 

@@ -6,8 +6,8 @@
 #include <QColor>
 #include <string>
 
-#include "shell/drawing_export/drawing_recording.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "export/drawing/drawing_recording.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 namespace quillmark::tetrawise {
 

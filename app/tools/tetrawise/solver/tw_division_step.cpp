@@ -1,12 +1,12 @@
-#include "tools/tetrawise/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_figure_painter.h"
+#include "tools/tetrawise/solver/tw_figure_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,8 +9,8 @@
 #include <numbers>
 #include <optional>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 class QPainter;
 

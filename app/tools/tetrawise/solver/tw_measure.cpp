@@ -1,11 +1,11 @@
-#include "tools/tetrawise/tw_measure.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 #include <cmath>
 #include <limits>
 
 #include "shell/common/number_text.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_work_state.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
 
 namespace quillmark::tetrawise {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/tetrawise/tw_point.h"
+#include "tools/tetrawise/solver/tw_point.h"
 
 namespace quillmark::tetrawise {
 

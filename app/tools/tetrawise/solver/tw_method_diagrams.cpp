@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_method_diagrams.h"
+#include "tools/tetrawise/solver/tw_method_diagrams.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,9 +9,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <string>
 
-#include "tools/tetrawise/tw_work_state.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
 
 class QPainter;
 

@@ -1,11 +1,12 @@
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
+
+#include <locale.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 namespace quillmark::tetrawise {
 namespace {

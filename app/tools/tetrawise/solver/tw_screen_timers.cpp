@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_screen_timers.h"
+#include "tools/tetrawise/solver/tw_screen_timers.h"
 
 #include <cmath>
 #include <limits>

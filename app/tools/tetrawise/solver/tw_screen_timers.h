@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "shell/workfolders/desk_prefs.h"
+#include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark::tetrawise {
 

@@ -1,11 +1,11 @@
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "tools/tetrawise/tw_measure.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 namespace quillmark::tetrawise {
 namespace {

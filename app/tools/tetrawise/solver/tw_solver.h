@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/tetrawise/tw_display_settings.h"
-#include "tools/tetrawise/tw_work_state.h"
+#include "tools/tetrawise/solver/tw_display_settings.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
 
 namespace quillmark::tetrawise {
 

@@ -1,9 +1,9 @@
-#include "tools/tetrawise/tw_work_files.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/file_writes.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/files/file_writes.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::tetrawise {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "framework/future.h"
-#include "tools/tetrawise/tw_display_settings.h"
-#include "tools/tetrawise/tw_work_state.h"
+#include "tools/tetrawise/solver/tw_display_settings.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
 
 namespace quillmark::tetrawise {
 

@@ -1,4 +1,4 @@
-#include "tools/tetrawise/tw_work_state.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
 namespace {

@@ -24,7 +24,7 @@
 
 #include "shell/enums/tetrawise_enums.h"
 
-#include "tools/tetrawise/tw_point.h"
+#include "tools/tetrawise/solver/tw_point.h"
 
 namespace quillmark::tetrawise {
 

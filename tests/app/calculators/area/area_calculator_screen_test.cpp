@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "../app_panels/kit_test_support.h"
 #include "calculators/area/area_shapes.h"
 #include "calculators/area/area_units.h"
 #include "calculators/area/install_area_calculator.h"
@@ -25,7 +24,8 @@
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/panels/tool_page.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::area;

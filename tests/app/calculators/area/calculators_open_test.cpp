@@ -4,7 +4,6 @@
 // down with the page.
 #include <QPointer>
 
-#include "../app_launcher/launcher_test_support.h"
 #include "calculators/area/install_area_calculator.h"
 #include "calculators/converter/install_land_unit_converter.h"
 #include "calculators/formula/install_land_formula.h"
@@ -14,16 +13,17 @@
 #include "calculators/proportion/install_proportion_calculator.h"
 #include "calculators/shares/install_shares.h"
 #include "framework/screen.h"
+#include "maps/georef/install_georef.h"
 #include "memo/install_memo.h"
 #include "shell/launcher/tool_route_page.h"
-#include "shell/tools/tool_catalog.h"
-#include "tools/georef/install_georef.h"
-#include "tools/hand_sketch/install_hand_sketch.h"
-#include "tools/land_measure/install_land_measure.h"
-#include "tools/print_desk_screen/install_print_desk.h"
-#include "tools/sheets/install_map_splice.h"
-#include "tools/sheets/install_rescaler.h"
-#include "tools/tetrawise/install_tetrawise.h"
+#include "shell/registry/tool_catalog.h"
+#include "tests/app/shell/launcher/launcher_test_support.h"
+#include "tools/hand_sketch/editor/install_hand_sketch.h"
+#include "tools/land_measurement/install_land_measure.h"
+#include "tools/map_splice/install_map_splice.h"
+#include "tools/print_desk/screen/install_print_desk.h"
+#include "tools/rescaler/install_rescaler.h"
+#include "tools/tetrawise/screens/install_tetrawise.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -14,7 +14,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "../framework/test_support.h"
 #include "calculators/converter/land_unit_converter_screen.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
@@ -26,6 +25,7 @@
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/prefs/app_measure_preferences.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

@@ -7,7 +7,7 @@
 #include "converter_fixture.h"
 #include "framework/dialogs.h"
 #include "shell/panels/choices.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 using namespace quillmark;
 using quillmark::testing::ConverterFixture;

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "../framework/test_support.h"
 #include "calculators/converter/land_unit_store.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using Json = nlohmann::ordered_json;

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 

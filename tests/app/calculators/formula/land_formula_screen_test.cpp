@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <set>
 
-#include "../app_panels/kit_test_support.h"
 #include "calculators/formula/formula_figures.h"
 #include "calculators/formula/install_land_formula.h"
 #include "framework/keys.h"
@@ -22,7 +21,8 @@
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

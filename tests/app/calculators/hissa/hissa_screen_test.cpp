@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "../app_panels/kit_test_support.h"
 #include "calculators/hissa/amount_rows.h"
 #include "calculators/hissa/hissa_calculator_screen.h"
 #include "calculators/hissa/hissa_history_sheet.h"
@@ -25,6 +24,7 @@
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 

@@ -9,8 +9,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "calculators/hissa/amount_rows.h"
 #include "calculators/hissa/install_hissa.h"
 #include "calculators/hissa/tofsil_division_screen.h"
@@ -23,7 +21,9 @@
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_page.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "calculators/inheritance/share_fractions.h"
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
 
 using namespace quillmark;
 

@@ -15,8 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "../app_panels/kit_test_support.h"
-#include "shell/panels/turning_chevron.h"
+#include "calculators/common/turning_chevron.h"
 #include "calculators/inheritance/install_inheritance.h"
 #include "calculators/inheritance/report_options_sheet.h"
 #include "calculators/inheritance/rules_page.h"
@@ -30,7 +29,8 @@
 #include "shell/panels/steppers.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

@@ -1,17 +1,18 @@
 // The wizard's own controls and the searchable pick list, offscreen: label marks, the two input
 // filters, the picker's disabled look, the item header, the action row, and the pick list's
 // search, write-yourself entry and answers.
+#include "calculators/khatian/khatian_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 
-#include "../app_panels/kit_test_support.h"
-#include "calculators/khatian/khatian_controls.h"
 #include "calculators/khatian/khatian_draft.h"
 #include "calculators/khatian/khatian_pick_list.h"
 #include "framework/text_field.h"
 #include "shell/panels/kit_text.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;

@@ -5,16 +5,16 @@
 
 #include <QTemporaryDir>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "calculators/khatian/khatian_controls.h"
 #include "calculators/khatian/khatian_report_pdf.h"
 #include "calculators/khatian/khatian_screen.h"
 #include "calculators/report/pdf_render.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/pressable_card.h"
-#include "shell/services/app_folders.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/app_folders.h"
+#include "storage/files/saved_exports.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../calc_report/pdf_plugin_fixture.h"
 #include "calculators/khatian/khatian_report_pdf.h"
 #include "calculators/report/pdf_render.h"
 #include "khatian_test_data.h"
+#include "tests/app/calculators/report/pdf_plugin_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;

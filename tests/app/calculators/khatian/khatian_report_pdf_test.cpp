@@ -8,9 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "../calc_report/op_list_reader.h"
 #include "calculators/report/calculator_report_pdf.h"
 #include "khatian_test_data.h"
+#include "tests/app/calculators/report/op_list_reader.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;

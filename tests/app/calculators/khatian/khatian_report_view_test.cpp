@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../app_panels/kit_test_support.h"
 #include "calculators/khatian/khatian_report_text.h"
 #include "framework/keys.h"
 #include "khatian_test_data.h"
 #include "shell/panels/kit_text.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;

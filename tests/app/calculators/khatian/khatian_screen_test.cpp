@@ -2,7 +2,6 @@
 // tool's files and the draft autosave, the wizard's steps and their controls, the analysis with
 // its messages, the report in both formats, copying, the sample, reset, import and export.
 #include "calculators/khatian/khatian_screen.h"
-#include "calculators/khatian/install_khatian.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "../app_panels/kit_test_support.h"
+#include "calculators/khatian/install_khatian.h"
 #include "calculators/khatian/khatian_controls.h"
 #include "calculators/khatian/khatian_dialogs.h"
 #include "calculators/khatian/khatian_pick_list.h"
@@ -28,7 +27,8 @@
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_page.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;

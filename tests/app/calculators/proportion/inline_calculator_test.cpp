@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include "../app_panels/kit_test_support.h"
 #include "framework/keys.h"
 #include "shell/panels/kit_text.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "../app_panels/kit_test_support.h"
 #include "calculators/proportion/inline_calculator.h"
 #include "calculators/proportion/install_proportion_calculator.h"
 #include "calculators/proportion/proportion_calculator.h"
@@ -20,7 +19,8 @@
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/drawing_export/drawing_recording.h"
+#include "export/drawing/drawing_recording.h"
 
 namespace quillmark::testing {
 

@@ -12,8 +12,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "../app_storage/storage_test_support.h"
 #include "embedding/engine.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::testing {
 

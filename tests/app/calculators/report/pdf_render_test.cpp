@@ -2,8 +2,8 @@
 // fake native side, and the failures of a missing or too short answer.
 #include "calculators/report/pdf_render.h"
 
-#include "../app_storage/storage_test_support.h"
 #include "calculators/report/calculator_report_pdf.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "calculators/report/calculator_report_pdf.h"
 #include "shell/panels/kit_text.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

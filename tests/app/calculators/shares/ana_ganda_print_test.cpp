@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "../app_storage/storage_test_support.h"
 #include "ana_ganda_report_reader.h"
 #include "calculators/report/calculator_report_pdf.h"
 #include "calculators/shares/ana_ganda_report.h"
@@ -15,7 +14,8 @@
 #include "calculators/shares/calculator_page_frame.h"
 #include "shares_test_support.h"
 #include "shell/panels/tool_buttons.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::calc;

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../calc_report/pdf_plugin_fixture.h"
 #include "calculators/report/pdf_render.h"
 #include "calculators/shares/ana_ganda_report.h"
+#include "tests/app/calculators/report/pdf_plugin_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::calc;

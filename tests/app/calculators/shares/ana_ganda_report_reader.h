@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../calc_report/op_list_reader.h"
 #include "calculators/report/calculator_report_pdf.h"
+#include "tests/app/calculators/report/op_list_reader.h"
 
 namespace quillmark::testing {
 

@@ -18,7 +18,7 @@
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/result_displays.h"
 #include "shell/panels/tool_buttons.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 using namespace quillmark;
 using namespace quillmark::calc;

@@ -1,13 +1,13 @@
 // The share-unit cell's number picker: its title, the numbers 0 to the unit's largest value in
 // four columns, a pick handed to the cell, and a dismissal that changes nothing.
-#include "shell/kits/share_unit_picker.h"
+#include "calculators/shares/share_unit_picker.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "kit_fixture.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -6,9 +6,9 @@
 #include <QString>
 #include <ostream>
 
-#include "../app_panels/kit_test_support.h"
 #include "framework/text_field.h"
 #include "shell/prefs/app_measure_preferences.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 // Failing comparisons of texts print the text itself rather than its bytes.
 inline void PrintTo(const QString& text, std::ostream* os) {

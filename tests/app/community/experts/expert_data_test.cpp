@@ -1,11 +1,11 @@
 // The directory's records and read calls against the fake web service: paths and parameters in
 // the service's order, the paging headers and their fallbacks, the caches and their 300 s age,
 // the featured list's fallback, lenient reading, and the area name tables.
-#include "../app_community/community_fixture.h"
-#include "shell/experts/area_names.h"
-#include "shell/experts/community_expert_directory.h"
-#include "shell/experts/expert_directory_data.h"
-#include "shell/experts/expert_records.h"
+#include "community/experts/area_names.h"
+#include "community/experts/community_expert_directory.h"
+#include "community/experts/expert_directory_data.h"
+#include "community/experts/expert_records.h"
+#include "tests/app/community/messages/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -9,24 +9,24 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
-#include "../app_community/community_fixture.h"
+#include "community/experts/community_expert_directory.h"
+#include "community/experts/expert_directory_data.h"
+#include "community/experts/expert_directory_screen.h"
+#include "community/experts/expert_profile_screen.h"
+#include "community/experts/expert_widgets.h"
+#include "community/experts/install_experts.h"
+#include "community/experts/services_landing.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/messages_screens.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "shell/app_keys.h"
-#include "shell/community/community_cards.h"
-#include "shell/community/messages_screens.h"
-#include "shell/experts/community_expert_directory.h"
-#include "shell/experts/expert_directory_data.h"
-#include "shell/experts/expert_directory_screen.h"
-#include "shell/experts/expert_profile_screen.h"
-#include "shell/experts/expert_widgets.h"
-#include "shell/experts/install_experts.h"
-#include "shell/experts/services_landing.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/kit_label.h"
 #include "shell/settings_page/service_blocks.h"
+#include "tests/app/community/messages/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -316,7 +316,12 @@ TEST_F(ExpertPagesTest, TwoQuickFilterChangesShowOnlyTheSecondAnswer) {
                   ScriptedReply::json(200, Json::array({expert(8, "আট")}).dump()));
     auto* screen = openDirectory();
     ASSERT_NE(screen, nullptr);
+    const auto before = requestsTo(directoryPath("/experts")).size();
     screen->toggleVerified();
+    // The fake service answers in the order requests reach it; the second change goes out once
+    // the first has arrived, so "seven" is the answer to the first change and "eight" to the
+    // second, and the first may still come back after the second was sent.
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo(directoryPath("/experts")).size() > before; }));
     auto second = screen->reload(true);
     ASSERT_TRUE(awaitFuture(second));
     pumpTurns(20);

@@ -1,7 +1,7 @@
 // The join wizard offscreen against the fake web service: its steps, checks and messages, the
 // area choices with their fallbacks, the review rows, the submission with its service errors, and
 // how the page closes.
-#include "shell/experts/join_expert_wizard.h"
+#include "community/experts/join_expert_wizard.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <deque>
 
-#include "../app_community/community_fixture.h"
+#include "community/experts/expert_directory_data.h"
+#include "community/experts/my_expert_section.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
-#include "shell/experts/expert_directory_data.h"
-#include "shell/experts/my_expert_section.h"
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
+#include "tests/app/community/messages/community_fixture.h"
 
 namespace quillmark::testing {
 

@@ -1,16 +1,16 @@
 // The user's own expert listing: the lenient reading of "/experts/me", the form's fields, the
 // mobile-number forms, the picked-file checks, the image shrinking, and the calls that publish
 // their answers into the client's observable state, against the fake web service.
-#include "shell/experts/my_expert_records.h"
+#include "community/experts/my_expert_records.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
-#include "../app_community/community_fixture.h"
+#include "community/experts/expert_directory_data.h"
+#include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
-#include "shell/experts/expert_directory_data.h"
-#include "shell/services/app_services.h"
+#include "tests/app/community/messages/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -6,13 +6,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "community/experts/install_experts.h"
+#include "community/experts/join_expert_wizard.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
 #include "my_expert_fixture.h"
-#include "shell/account_hub/install_account_hub.h"
-#include "shell/account_hub/profile_page.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/community_cards.h"
-#include "shell/experts/install_experts.h"
-#include "shell/experts/join_expert_wizard.h"
+#include "services/account_hub/install_account_hub.h"
+#include "services/account_hub/profile_page.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/settings_page/settings_glyph.h"
 

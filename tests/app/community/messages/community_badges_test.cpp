@@ -1,7 +1,7 @@
 // The display parts of the community screens offscreen: the status chip's tones, the
 // administrator badge, the load-failed display in both forms, the avatar without a usable
 // photo, and the section header's count.
-#include "shell/community/community_badges.h"
+#include "community/messages/community_badges.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../framework/test_support.h"
+#include "community/messages/community_cards.h"
 #include "framework/keys.h"
-#include "shell/community/community_cards.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/service_fakes.h"
-#include "../app_services/test_await.h"
-#include "../framework/test_support.h"
-#include "shell/community/community_rest_client.h"
-#include "shell/services/qt_http_client.h"
+#include "community/messages/community_rest_client.h"
+#include "services/client/qt_http_client.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/services/client/test_await.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

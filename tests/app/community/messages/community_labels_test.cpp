@@ -3,11 +3,11 @@
 // support contact.
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
-#include "shell/account_hub/support_contact_card.h"
-#include "shell/community/community_badges.h"
-#include "shell/community/message_labels.h"
-#include "shell/community/unread_badge.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/message_labels.h"
+#include "community/messages/support_contact_card.h"
+#include "community/messages/unread_badge.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::community;

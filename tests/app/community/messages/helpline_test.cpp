@@ -6,13 +6,13 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "../app_services/service_fakes.h"
-#include "../framework/test_support.h"
+#include "community/messages/helpline_button.h"
 #include "framework/keys.h"
 #include "framework/motion.h"
 #include "framework/navigator.h"
-#include "shell/community/helpline_button.h"
 #include "shell/settings/service_links.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -1,7 +1,7 @@
 // One open conversation: how loads merge and sort, the local messages that survive reloads,
 // polling with its full reload every 6th tick, the background, the service without messaging,
 // optimistic sending and the confirmation that a poll overtook.
-#include "shell/community/message_thread_controller.h"
+#include "community/messages/message_thread_controller.h"
 
 #include <functional>
 

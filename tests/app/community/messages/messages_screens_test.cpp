@@ -1,21 +1,21 @@
 // The inbox and the conversation offscreen, by their keys and with their Bengali texts: the
 // thread rows, the empty, sign-in, coming-soon and load-failed states, a silent reload that
 // fails and recovers, day dividers and ticks of a conversation, and the composer's send button.
-#include "shell/community/messages_screens.h"
+#include "community/messages/messages_screens.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "community/messages/helpline_button.h"
+#include "community/messages/install_community.h"
+#include "community/messages/message_bubble.h"
 #include "community_fixture.h"
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "shell/common/bengali_dates.h"
-#include "shell/community/helpline_button.h"
-#include "shell/community/install_community.h"
-#include "shell/community/message_bubble.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/kits/community_inbox_button.h"
 

@@ -1,7 +1,7 @@
 // The support contact card: the chat number rules, the prefilled report, the links its buttons
 // open, which buttons show, and the frame that rebuilds the card when the contact changes.
 
-#include "shell/account_hub/support_contact_card.h"
+#include "community/messages/support_contact_card.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 
@@ -61,6 +62,7 @@ TEST(SupportMessageBody, UriComponentEncodingKeepsOnlyUnreservedCharacters) {
 
 class SupportCardUi : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() { quillmark::testing::ensureApp(); }
     void SetUp() override { supportChatSettings() = {"https://chat.example/", "8801999999999"}; }
 };
 

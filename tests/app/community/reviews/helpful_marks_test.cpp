@@ -1,18 +1,18 @@
 // The helpful marks of reviews: the store's file (read once, device identifier, written whole on
 // every change), the service call with its 409 answer, and the home preview following the marks.
 
-#include "shell/home_panels/helpful_marks.h"
+#include "community/reviews/helpful_marks.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+#include "community/reviews/community_records.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
-#include "guides_fixture.h"
+#include "services/client/rest_clients.h"
 #include "shell/home_panels/community_preview.h"
-#include "shell/home_panels/community_records.h"
 #include "shell/home_panels/home_panel_slots.h"
-#include "shell/services/rest_clients.h"
+#include "tests/app/community/tutorials/guides_fixture.h"
 
 namespace quillmark::testing {
 namespace {

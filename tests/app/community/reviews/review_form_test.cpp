@@ -2,7 +2,7 @@
 // through the real community client: the sign-in test and the permission check, the form with
 // its validation, rating words, counter and contact switch, the post as it reaches the service,
 // a failure that keeps the typed input, and the thank-you with the reload of the first page.
-#include "shell/home_panels/review_form.h"
+#include "community/reviews/review_form.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,17 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
-#include "../app_services/fake_web_service.h"
-#include "../framework/test_support.h"
+#include "community/reviews/customer_reviews_screen.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/rest_clients.h"
 #include "shell/app_keys.h"
-#include "shell/home_panels/customer_reviews_screen.h"
 #include "shell/home_panels/home_panel_slots.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/rest_clients.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::FakeWebService;

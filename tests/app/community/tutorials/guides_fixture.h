@@ -12,14 +12,14 @@
 #include <optional>
 #include <string>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/service_fakes.h"
-#include "../app_services/test_await.h"
-#include "../framework/test_support.h"
-#include "shell/catalogue/tool_video_service.h"
-#include "shell/catalogue/tutorial_service.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/qt_http_client.h"
+#include "community/tutorials/tool_video_service.h"
+#include "community/tutorials/tutorial_service.h"
+#include "services/client/qt_http_client.h"
+#include "storage/files/app_folders.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/services/client/test_await.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

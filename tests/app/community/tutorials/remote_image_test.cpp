@@ -1,17 +1,17 @@
 // The remote picture loader against a local web service (fetch once, cache, coalescing, refusals
 // and failures) and the video pictures of the tutorial board and the tool's guide sheet.
 
-#include "shell/catalogue/remote_image.h"
+#include "community/tutorials/remote_image.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <map>
 #include <memory>
 
-#include "../app_guides/guides_fixture.h"
+#include "community/tutorials/tutorial_board.h"
 #include "framework/keys.h"
 #include "shell/catalogue/tool_video_guide.h"
-#include "shell/catalogue/tutorial_board.h"
+#include "tests/app/community/tutorials/guides_fixture.h"
 
 namespace quillmark::testing {
 namespace {

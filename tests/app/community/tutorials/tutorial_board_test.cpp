@@ -1,15 +1,15 @@
 // The tutorial board by its keys and texts, the guide button over the two services, and the
 // home screen's tutorials slots.
 
-#include "shell/catalogue/tutorial_board.h"
+#include "community/tutorials/tutorial_board.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "community/tutorials/tutorial_install.h"
 #include "framework/keys.h"
 #include "guides_fixture.h"
-#include "shell/catalogue/tutorial_install.h"
 #include "shell/home/home_screen.h"
 #include "shell/tabs/desktop_tab_strip.h"
 

@@ -1,14 +1,14 @@
 // The lenient readers of the video records, their cache forms, the grouping of the board, the
 // fallback catalogue and the merged guide list of a tool.
 
-#include "shell/catalogue/tutorial_records.h"
+#include "community/tutorials/tutorial_records.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "shell/catalogue/tutorial_groups.h"
-#include "shell/catalogue/video_links.h"
+#include "community/tutorials/tutorial_groups.h"
+#include "community/tutorials/video_links.h"
 
 namespace quillmark::testing {
 namespace {

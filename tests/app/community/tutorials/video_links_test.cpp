@@ -1,4 +1,4 @@
-#include "shell/catalogue/video_links.h"
+#include "community/tutorials/video_links.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core_test_support.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_geometry.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 
 #include "core_test_support.h"
-#include "tools/easy_canvas/easy_canvas_overlays.h"
+#include "easy_measure/canvas/easy_canvas_overlays.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "core_test_support.h"
-#include "tools/easy_canvas/easy_canvas_view.h"
+#include "easy_measure/canvas/easy_canvas_view.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "easy_measure/canvas/easy_canvas_rules.h"
 #include "shell/common/bengali_text.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
 #include "labels_test_support.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

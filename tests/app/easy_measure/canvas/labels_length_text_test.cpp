@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/canvas/easy_dimension_layout.h"
 #include "labels_test_support.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
+#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_plot_layer.h"
 #include "labels_test_support.h"
-#include "tools/easy_canvas/easy_canvas_geometry.h"
-#include "tools/easy_canvas/easy_canvas_rules.h"
-#include "tools/easy_canvas/easy_plot_layer.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

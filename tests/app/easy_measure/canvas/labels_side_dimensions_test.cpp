@@ -10,8 +10,8 @@
 #include <numbers>
 #include <vector>
 
+#include "easy_measure/canvas/easy_side_dimensions.h"
 #include "labels_test_support.h"
-#include "tools/easy_canvas/easy_side_dimensions.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

@@ -10,9 +10,9 @@
 #include <numbers>
 #include <vector>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_side_labels.h"
 #include "labels_test_support.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_side_labels.h"
 
 using namespace quillmark;
 using namespace quillmark::easycanvas;

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easycanvas::labels_testing {
 

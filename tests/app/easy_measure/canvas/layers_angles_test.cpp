@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/canvas/easy_vertex_angles.h"
 #include "layers_test_support.h"
-#include "tools/easy_canvas/easy_vertex_angles.h"
 
 namespace quillmark::easycanvas {
 namespace {

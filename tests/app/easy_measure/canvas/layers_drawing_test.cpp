@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/canvas/easy_drawing_layers.h"
+#include "easy_measure/canvas/easy_preview_painters.h"
 #include "layers_test_support.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_canvas/easy_drawing_layers.h"
-#include "tools/easy_canvas/easy_preview_painters.h"
 
 namespace quillmark::easycanvas {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
+#include "easy_measure/canvas/easy_magnifier.h"
 #include "layers_test_support.h"
-#include "tools/easy_canvas/easy_magnifier.h"
 
 namespace quillmark::easycanvas {
 namespace {

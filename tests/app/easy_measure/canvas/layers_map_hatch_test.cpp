@@ -7,9 +7,9 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_canvas_text.h"
+#include "easy_measure/canvas/easy_map_layer.h"
 #include "layers_test_support.h"
-#include "tools/easy_canvas/easy_canvas_text.h"
-#include "tools/easy_canvas/easy_map_layer.h"
 
 namespace quillmark::easycanvas {
 namespace {

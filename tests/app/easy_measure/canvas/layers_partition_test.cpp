@@ -7,8 +7,8 @@
 #include <functional>
 #include <set>
 
+#include "easy_measure/canvas/easy_partition_layer.h"
 #include "layers_test_support.h"
-#include "tools/easy_canvas/easy_partition_layer.h"
 
 namespace quillmark::easycanvas {
 namespace {

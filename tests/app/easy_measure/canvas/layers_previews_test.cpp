@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_preview_painters.h"
 #include "layers_test_support.h"
-#include "tools/easy_canvas/easy_preview_painters.h"
 
 namespace quillmark::easycanvas {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "shell/map_folders/map_source.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "storage/map_folders/map_source.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easycanvas::layers_testing {
 

@@ -2,14 +2,14 @@
 // maps and history; when a save happens (no work folder, empty workspaces, unchanged signatures,
 // forcing); saves that wait for each other and build the record when they start; the closing
 // save after the workspace is gone; and the work folder's real writer.
-#include "tools/easy_measure/easy_autosave_trigger.h"
+#include "easy_measure/model/easy_autosave_trigger.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 
-#include "../app_map_folders/map_folders_support.h"
+#include "tests/app/storage/map_folders/map_folders_support.h"
 
 using namespace quillmark;
 using namespace quillmark::easy;

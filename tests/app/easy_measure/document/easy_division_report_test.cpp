@@ -1,7 +1,7 @@
 // The division report: its texts, the fit of the share drawing, colours and label points, the
 // painted page and the dialog's save.
 
-#include "tools/easy_measure/easy_division_report.h"
+#include "easy_measure/document/easy_division_report.h"
 
 #include <gtest/gtest.h>
 

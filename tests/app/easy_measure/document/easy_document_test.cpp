@@ -1,6 +1,6 @@
 // The easy workspace's project record and drawing JSON: key order, defaults, tolerant reading,
 // failures that leave the project as it was, and the project name of an uploaded file.
-#include "tools/easy_measure/easy_document.h"
+#include "easy_measure/model/easy_document.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "../framework/test_support.h"
-#include "tools/easy_measure/easy_dxf_export.h"
-#include "tools/easy_measure/easy_export_actions.h"
-#include "tools/easy_measure/easy_image_export.h"
-#include "tools/easy_measure/easy_main_menu.h"
-#include "tools/easy_measure/easy_svg_export.h"
+#include "easy_measure/document/easy_dxf_export.h"
+#include "easy_measure/document/easy_export_actions.h"
+#include "easy_measure/document/easy_image_export.h"
+#include "easy_measure/document/easy_svg_export.h"
+#include "easy_measure/workspace/easy_main_menu.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::easy;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/document/easy_geo_kmz.h"
+#include "easy_measure/tools/easy_geo_overlay.h"
 #include "shell/common/zip_reader.h"
-#include "tools/easy_measure/easy_geo_kmz.h"
-#include "tools/easy_measure/easy_geo_overlay.h"
 
 namespace quillmark::easy {
 namespace {

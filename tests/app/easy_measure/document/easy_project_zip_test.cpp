@@ -1,17 +1,17 @@
 // The project ZIP: names, the bundle written and read back through the shell's checked ZIP reader
 // (maps, drawing and settings), and damaged, oversized or foreign files refused with the
 // workspace left as it was.
-#include "tools/easy_measure/easy_project_zip.h"
+#include "easy_measure/document/easy_project_zip.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 
-#include "../easy_measure_maps/fake_map_source.h"
-#include "../framework/test_support.h"
+#include "cad/legacy_qme.h"
 #include "shell/common/zip_reader.h"
-#include "shell/storage/legacy_qme.h"
+#include "tests/app/easy_measure/fake_map_source.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::easy;

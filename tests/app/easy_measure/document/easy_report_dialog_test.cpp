@@ -1,7 +1,7 @@
 // The print report preview dialog: its starting values, the scale and factor controls with their
 // limits, the label position, the preview's repaint key and the PDF download.
 
-#include "tools/easy_measure/easy_report_dialog.h"
+#include "easy_measure/document/easy_report_dialog.h"
 
 #include <gtest/gtest.h>
 

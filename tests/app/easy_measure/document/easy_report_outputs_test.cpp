@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include "easy_measure/canvas/easy_dimension_layout.h"
 #include "report_test_support.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
 
 namespace quillmark::easy {
 namespace {

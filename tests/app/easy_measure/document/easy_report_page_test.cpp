@@ -1,7 +1,7 @@
 // The survey report page: the settings' limits, the report's Print Desk drawing and how the
 // settings act on it, the fixed frame of texts and rules, the rendered page and its PDF.
 
-#include "tools/easy_measure/easy_report_page.h"
+#include "easy_measure/document/easy_report_page.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "report_test_support.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk/pd_layout.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_layout.h"
 
 namespace quillmark::easy {
 namespace {

@@ -1,6 +1,6 @@
 // The easy workspace's display settings: factory values and key order, limits, migrations of old
 // maps, the corner symbol and unit list rules, and the service's display defaults taken once.
-#include "tools/easy_measure/easy_view_settings.h"
+#include "easy_measure/model/easy_view_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ using namespace quillmark::easy;
 #include <string>
 #include <vector>
 
-#include "shell/services/measure_defaults_service.h"
+#include "services/client/measure_defaults_service.h"
 
 using quillmark::MeasureDisplayDefaults;
 

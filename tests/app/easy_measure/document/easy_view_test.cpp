@@ -1,6 +1,6 @@
 // The geo underlay of the easy workspace: the Web Mercator frame's conversions and zoom levels,
 // and the "background" record with its tolerant reading.
-#include "tools/easy_measure/easy_view.h"
+#include "easy_measure/model/easy_view.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST(GeoOverlayTest, UnreadableBackgroundsGiveNoUnderlay) {
     EXPECT_EQ(partial->frame.feetPerPx(), 1.0);
 }
 
-#include "tools/easy_measure/easy_document.h"
+#include "easy_measure/model/easy_document.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <map>
 
-#include "../framework/test_support.h"
-#include "tools/easy_measure/easy_print_desk_payload.h"
-#include "tools/easy_measure/easy_report_outputs.h"
-#include "tools/easy_measure/easy_report_page.h"
-#include "tools/easy_measure/easy_workspace_model.h"
-#include "tools/print_desk/pd_json.h"
-#include "tools/print_desk/pd_layout.h"
+#include "easy_measure/document/easy_print_desk_payload.h"
+#include "easy_measure/document/easy_report_outputs.h"
+#include "easy_measure/document/easy_report_page.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_layout.h"
 
 namespace quillmark::easy {
 namespace {

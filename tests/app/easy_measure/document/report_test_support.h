@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "tools/easy_measure/easy_report_outputs.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/document/easy_report_outputs.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy::report_test {
 

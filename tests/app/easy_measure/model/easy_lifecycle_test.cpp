@@ -1,14 +1,14 @@
 // The easy workspace's autosave trigger: the change signature, when a save is due (empty
 // workspaces, forcing, unchanged signatures, no work folder), saves that never overlap, the
 // application's lifecycle, and the real saver writing the work folder.
-#include "shell/primer_store/easy_lifecycle.h"
+#include "easy_measure/model/easy_lifecycle.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "../app_map_folders/map_folders_support.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/workfolders/tool_work_folder.h"
+#include "tests/app/storage/map_folders/map_folders_support.h"
 
 using namespace quillmark;
 using namespace quillmark::primer;

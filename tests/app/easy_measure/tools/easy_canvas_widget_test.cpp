@@ -2,7 +2,7 @@
 // clicks and finished through the dag number dialog (name, dag number, area in the chip), a
 // corner dragged in the move tool as one undo step, the wheel zooming about the cursor, a long
 // press placing a snapped point, the line tool, and the canvas following the model.
-#include "tools/easy_measure/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,9 +10,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
-#include "tools/easy_measure/easy_gestures.h"
-#include "tools/easy_measure/easy_point_edit.h"
+#include "easy_measure/tools/easy_gestures.h"
+#include "easy_measure/tools/easy_point_edit.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

@@ -1,13 +1,13 @@
 // The colour dialog: the entry's rules (table), and the dialog itself on the workspace screen:
 // the initial text in lower case, a swatch tap, typed colours valid and not, "ঠিক আছে" and
 // "বাতিল".
-#include "tools/easy_measure/easy_colour_picker.h"
+#include "easy_measure/tools/easy_colour_picker.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

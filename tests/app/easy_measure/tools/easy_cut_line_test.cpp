@@ -2,8 +2,7 @@
 // it off, inch steps from the pad with the offset shown, the pad's offset text, the stepped
 // handle drag (13 pixels move nothing, 14 one inch), the free handle drags and the handle
 // classification of the gesture machine.
-#include "tools/easy_measure/easy_cut_line.h"
-#include "tools/georef/map_nudge_pad.h"
+#include "easy_measure/tools/easy_cut_line.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../app_services/service_fakes.h"
-#include "../framework/test_support.h"
-#include "tools/easy_measure/easy_gestures.h"
-#include "tools/easy_measure/easy_manual_split.h"
+#include "easy_measure/tools/easy_gestures.h"
+#include "easy_measure/tools/easy_manual_split.h"
+#include "maps/georef/map_nudge_pad.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

@@ -2,7 +2,7 @@
 // adding no point, the point hold with its snapped preview, the right click as an immediate long
 // press, the calibration hold, edge insertion and vertex drags in the move tool, box selection
 // by drag direction, the last dimension deleted, Escape, and the wheel.
-#include "tools/easy_measure/easy_gestures.h"
+#include "easy_measure/tools/easy_gestures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "../app_services/service_fakes.h"
-#include "../framework/test_support.h"
-#include "tools/easy_canvas/easy_canvas_painter.h"
-#include "tools/easy_canvas/easy_map_layer.h"
-#include "tools/easy_canvas/easy_side_dimensions.h"
-#include "tools/easy_canvas/easy_side_labels.h"
-#include "tools/easy_measure/easy_hit_tests.h"
+#include "easy_measure/canvas/easy_canvas_painter.h"
+#include "easy_measure/canvas/easy_map_layer.h"
+#include "easy_measure/canvas/easy_side_dimensions.h"
+#include "easy_measure/canvas/easy_side_labels.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

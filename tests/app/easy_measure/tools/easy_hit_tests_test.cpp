@@ -1,7 +1,7 @@
 // Which item a map point hits (order of kinds and tolerances at two zooms), the plot under a
 // point, the nearest survey point, where a new point snaps (vertex with hysteresis, edge, circle
 // and its centre, snapping off), and box, lasso and fence selection in window and crossing mode.
-#include "tools/easy_measure/easy_hit_tests.h"
+#include "easy_measure/tools/easy_hit_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

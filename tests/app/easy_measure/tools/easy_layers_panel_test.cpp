@@ -3,15 +3,15 @@
 // lengths, shortened texts), hiding without history, deleting with one undoable step each (plots
 // and circles after a question), the dimension held by the move tool, the dag number button, and
 // the panel opened in the workspace's dialog.
-#include "tools/easy_measure/easy_layers_panel.h"
+#include "easy_measure/tools/easy_layers_panel.h"
 
 #include <QLabel>
 #include <cmath>
 #include <limits>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "easy_measure/tools/easy_undo_column.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "tools/easy_measure/easy_undo_column.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

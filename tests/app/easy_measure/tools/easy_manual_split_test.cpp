@@ -1,7 +1,7 @@
 // The manual split: the line laid across a plot, which lines divide a plot (table), applying the
 // split (order, names, colours, dimensions, history and undo, the areas adding up), a refused
 // split leaving the drawing alone, and the tool row's texts.
-#include "tools/easy_measure/easy_manual_split.h"
+#include "easy_measure/tools/easy_manual_split.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "shell/common/bengali_qstring.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

@@ -10,10 +10,10 @@
 #include <QScrollBar>
 #include <numbers>
 
-#include "easy_maps_fixture.h"
-#include "tools/easy_measure/easy_calibration.h"
-#include "tools/easy_measure/easy_tool_rail.h"
-#include "tools/easy_measure/easy_undo_column.h"
+#include "easy_measure/tools/easy_calibration.h"
+#include "easy_measure/tools/easy_tool_rail.h"
+#include "easy_measure/tools/easy_undo_column.h"
+#include "tests/app/easy_measure/easy_maps_fixture.h"
 
 namespace quillmark::easy::testing_support {
 namespace {

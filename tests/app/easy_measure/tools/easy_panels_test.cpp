@@ -8,11 +8,11 @@
 #include <QTest>
 #include <cmath>
 
-#include "../framework/test_support.h"
-#include "tools/easy_measure/easy_length_panel.h"
-#include "tools/easy_measure/easy_mode_bar.h"
-#include "tools/easy_measure/easy_panel_kit.h"
-#include "tools/easy_measure/easy_prop_division_panel.h"
+#include "easy_measure/tools/easy_length_panel.h"
+#include "easy_measure/tools/easy_mode_bar.h"
+#include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/tools/easy_prop_division_panel.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

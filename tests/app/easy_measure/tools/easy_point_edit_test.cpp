@@ -1,17 +1,17 @@
 // Point editing: the snap of a dragged corner with its hysteresis, the corner delete with the
 // repair of the dimensions on the plot's corners, edge insertion keeping dimensions on their
 // corners, the magnifier's place, the line tool, and finishing and naming a plot.
-#include "tools/easy_measure/easy_point_edit.h"
+#include "easy_measure/tools/easy_point_edit.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "tools/easy_measure/easy_canvas_drags.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_hit_tests.h"
+#include "easy_measure/tools/easy_canvas_drags.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

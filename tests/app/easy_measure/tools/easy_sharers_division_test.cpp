@@ -2,13 +2,13 @@
 // (table), three sharers by percentages getting areas in proportion, the last sharer taking the
 // rest, decimals as a unit, the dimensions and history of the replacement, and shares larger
 // than the plot refused.
-#include "tools/easy_measure/easy_sharers_division.h"
+#include "easy_measure/tools/easy_sharers_division.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <QLineEdit>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_sharers_division.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_sharers_division.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

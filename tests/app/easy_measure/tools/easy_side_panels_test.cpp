@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "easy_measure/tools/easy_history_sheet.h"
+#include "easy_measure/tools/easy_rotation_panel.h"
+#include "easy_measure/tools/easy_tool_rail.h"
+#include "easy_measure/tools/easy_undo_column.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "tools/easy_measure/easy_history_sheet.h"
-#include "tools/easy_measure/easy_rotation_panel.h"
-#include "tools/easy_measure/easy_tool_rail.h"
-#include "tools/easy_measure/easy_undo_column.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_manual_split.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_manual_split.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

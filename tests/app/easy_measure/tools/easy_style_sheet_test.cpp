@@ -2,16 +2,16 @@
 // switches, the line style with its gap row, the corner marker choice, the dimension text outline
 // with its colour prompt, a slider with its shown value, the reset to the drawing defaults, the
 // info button, and the sheet opened from the tool rail.
-#include "tools/easy_measure/easy_style_sheet.h"
+#include "easy_measure/tools/easy_style_sheet.h"
 
 #include <QLabel>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "easy_measure/model/easy_view_settings.h"
+#include "easy_measure/tools/easy_tool_rail.h"
+#include "services/client/measure_defaults_service.h"
 #include "shell/kits/compact_dialog_button.h"
-#include "shell/primer_store/easy_restore.h"
-#include "shell/services/measure_defaults_service.h"
-#include "tools/easy_measure/easy_tool_rail.h"
-#include "tools/easy_measure/easy_view_settings.h"
+#include "storage/primer_store/easy_restore.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

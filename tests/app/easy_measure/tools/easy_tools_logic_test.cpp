@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "tools/easy_measure/easy_auto_dimension.h"
-#include "tools/easy_measure/easy_dimension_tool.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_hit_tests.h"
-#include "tools/easy_measure/easy_markers_texts.h"
-#include "tools/easy_measure/easy_reshape.h"
-#include "tools/easy_measure/easy_selection.h"
-#include "tools/easy_measure/easy_selection_actions.h"
-#include "tools/easy_measure/easy_selection_bar.h"
+#include "easy_measure/tools/easy_auto_dimension.h"
+#include "easy_measure/tools/easy_dimension_tool.h"
+#include "easy_measure/tools/easy_hit_tests.h"
+#include "easy_measure/tools/easy_markers_texts.h"
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/tools/easy_selection.h"
+#include "easy_measure/tools/easy_selection_bar.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
+#include "easy_measure/workspace/easy_selection_actions.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

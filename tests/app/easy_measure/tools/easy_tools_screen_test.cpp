@@ -8,13 +8,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
-#include "tools/easy_measure/easy_auto_dimension.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_reshape.h"
-#include "tools/easy_measure/easy_selection_actions.h"
-#include "tools/easy_measure/easy_selection_bar.h"
-#include "tools/easy_measure/easy_undo_column.h"
+#include "easy_measure/tools/easy_auto_dimension.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/tools/easy_selection_bar.h"
+#include "easy_measure/tools/easy_undo_column.h"
+#include "easy_measure/workspace/easy_selection_actions.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

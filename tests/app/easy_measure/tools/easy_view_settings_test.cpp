@@ -11,13 +11,13 @@
 #include <QScrollArea>
 #include <QSlider>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "easy_measure/tools/easy_label_units.h"
+#include "easy_measure/tools/easy_undo_column.h"
+#include "easy_measure/tools/easy_view_settings_panel.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_text_field.h"
-#include "shell/primer_store/easy_restore.h"
-#include "tools/easy_measure/easy_label_units.h"
-#include "tools/easy_measure/easy_undo_column.h"
-#include "tools/easy_measure/easy_view_settings_panel.h"
+#include "storage/primer_store/easy_restore.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

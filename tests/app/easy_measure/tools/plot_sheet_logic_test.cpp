@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/easy_measure/easy_dxf_import.h"
-#include "tools/easy_measure/easy_finish_plot.h"
-#include "tools/easy_measure/easy_hatch_pick.h"
-#include "tools/easy_measure/easy_plot_toggles.h"
-#include "tools/easy_measure/easy_reshape.h"
-#include "tools/easy_measure/easy_side_marks.h"
-#include "tools/easy_measure/easy_undo_column.h"
+#include "easy_measure/tools/easy_plot_toggles.h"
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/tools/easy_side_marks.h"
+#include "easy_measure/tools/easy_undo_column.h"
+#include "easy_measure/workspace/easy_dxf_import.h"
+#include "easy_measure/workspace/easy_finish_plot.h"
+#include "easy_measure/workspace/easy_hatch_pick.h"
 
 namespace quillmark::easy {
 namespace {

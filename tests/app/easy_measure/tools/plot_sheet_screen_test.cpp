@@ -9,15 +9,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/primer_store/easy_restore.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_partition_entry.h"
-#include "tools/easy_measure/easy_plot_sheet.h"
-#include "tools/easy_measure/easy_reshape.h"
-#include "tools/easy_measure/easy_side_marks.h"
-#include "tools/easy_measure/install_easy_measure.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_plot_sheet.h"
+#include "easy_measure/tools/easy_reshape.h"
+#include "easy_measure/tools/easy_side_marks.h"
+#include "easy_measure/workspace/easy_partition_entry.h"
+#include "easy_measure/workspace/install_easy_measure.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/primer_store/easy_restore.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

@@ -1,7 +1,7 @@
 // The first-use hint (shown once per user, kept as seen, put away by its button, never for a
 // closed screen) and the pulsing ring on the rail button that waits for a plot (which button,
 // running or standing still by the motion level, removed when the wait ends).
-#include "tools/easy_measure/easy_first_use.h"
+#include "easy_measure/workspace/easy_first_use.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "easy_screen_fixture.h"
-#include "tools/easy_measure/easy_tool_pulse.h"
-#include "tools/easy_measure/easy_tool_rail.h"
+#include "easy_measure/tools/easy_tool_pulse.h"
+#include "easy_measure/tools/easy_tool_rail.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

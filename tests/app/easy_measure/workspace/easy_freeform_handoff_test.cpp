@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "../framework/test_support.h"
-#include "tools/easy_measure/easy_partition_entry.h"
+#include "easy_measure/workspace/easy_partition_entry.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

@@ -2,19 +2,19 @@
 // is drawn, the device location lookup with its fallbacks, the view controls' zooms, north-up
 // and fits, the fit onto a laid KMZ, and the plots' KMZ for Google Earth (names, descriptions,
 // ids, coordinates read back, hints of the empty and failed cases).
-#include "tools/easy_measure/easy_geo_mode.h"
+#include "easy_measure/workspace/easy_geo_mode.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "../framework/test_support.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_geo_controls.h"
+#include "easy_measure/tools/easy_map_kmz_panel.h"
+#include "easy_measure/workspace/easy_project_loading.h"
 #include "shell/common/zip_reader.h"
-#include "tools/easy_measure/easy_geo_controls.h"
-#include "tools/easy_measure/easy_map_kmz_panel.h"
-#include "tools/easy_measure/easy_project_loading.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

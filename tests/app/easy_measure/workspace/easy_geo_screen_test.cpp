@@ -10,12 +10,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/easy_measure/easy_geo_controls.h"
-#include "tools/easy_measure/easy_geo_mode.h"
-#include "tools/easy_measure/easy_map_kmz_panel.h"
-#include "tools/easy_measure/install_easy_measure.h"
+#include "easy_measure/tools/easy_geo_controls.h"
+#include "easy_measure/tools/easy_map_kmz_panel.h"
+#include "easy_measure/workspace/easy_geo_mode.h"
+#include "easy_measure/workspace/install_easy_measure.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

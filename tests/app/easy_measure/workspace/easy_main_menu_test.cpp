@@ -1,12 +1,12 @@
 // The main menu of the easy workspace screen: the header's menu control opens it, its entries
 // start their actions, and the print and export hub and the image sheet offer the actions the
 // build has.
-#include "tools/easy_measure/easy_main_menu.h"
+#include "easy_measure/workspace/easy_main_menu.h"
 
 #include <gtest/gtest.h>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
-#include "tools/easy_measure/easy_project_zip.h"
+#include "easy_measure/document/easy_project_zip.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::easy;

@@ -3,7 +3,7 @@
 // restore offer goes and the autosave keeps the maps for the next screen; refusals and failures
 // say so and leave the workspace (and the saved work) as they were.
 
-#include "tools/easy_measure/easy_map_handin.h"
+#include "easy_measure/workspace/easy_map_handin.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <QLabel>
 #include <cmath>
 
-#include "../easy_measure_maps/easy_maps_fixture.h"
-#include "../easy_measure_maps/fake_map_source.h"
-#include "shell/handoffs/handoff_arguments.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_project_loading.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_project_loading.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "tests/app/easy_measure/easy_maps_fixture.h"
+#include "tests/app/easy_measure/fake_map_source.h"
 
 namespace quillmark::easy::testing_support {
 namespace {

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "fake_map_source.h"
-#include "tools/easy_measure/easy_calibration.h"
-#include "tools/easy_measure/easy_map_loading.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_project_loading.h"
-#include "tools/easy_measure/easy_tool_rail.h"
-#include "tools/easy_measure/easy_undo_column.h"
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
+#include "easy_measure/tools/easy_calibration.h"
+#include "easy_measure/tools/easy_tool_rail.h"
+#include "easy_measure/tools/easy_undo_column.h"
+#include "easy_measure/workspace/easy_map_loading.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_project_loading.h"
+#include "tests/app/easy_measure/fake_map_source.h"
 
 namespace quillmark::easy {
 namespace {

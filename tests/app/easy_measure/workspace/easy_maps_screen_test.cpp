@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "easy_maps_fixture.h"
-#include "tools/easy_measure/easy_map_manager.h"
-#include "tools/easy_measure/easy_panel_kit.h"
-#include "tools/easy_measure/easy_project_loading.h"
-#include "tools/easy_measure/easy_start_card.h"
+#include "easy_measure/tools/easy_panel_kit.h"
+#include "easy_measure/tools/easy_start_card.h"
+#include "easy_measure/workspace/easy_map_manager.h"
+#include "easy_measure/workspace/easy_project_loading.h"
+#include "tests/app/easy_measure/easy_maps_fixture.h"
 
 namespace quillmark::easy::testing_support {
 namespace {

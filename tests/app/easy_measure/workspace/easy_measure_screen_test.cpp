@@ -6,8 +6,8 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "../app_map_folders/map_folders_support.h"
-#include "easy_screen_fixture.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
+#include "tests/app/storage/map_folders/map_folders_support.h"
 
 namespace quillmark::easy {
 namespace {

@@ -1,12 +1,12 @@
 // The partition entry on the workspace screen: no plot, the three division tools chosen with
 // their hints, and the Freeform hand-off armed for one plot (then sent by a tap) or sent at once
 // when only one plot may go.
-#include "tools/easy_measure/easy_partition_entry.h"
+#include "easy_measure/workspace/easy_partition_entry.h"
 
 #include <gtest/gtest.h>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
+#include "easy_measure/tools/easy_saved_projects.h"
+#include "easy_measure/tools/easy_survey_sheet.h"
+#include "easy_measure/tools/easy_undo_column.h"
+#include "easy_measure/workspace/easy_survey_points.h"
+#include "easy_measure/workspace/easy_tools_help.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/easy_canvas/easy_dimension_layout.h"
-#include "tools/easy_measure/easy_saved_projects.h"
-#include "tools/easy_measure/easy_survey_points.h"
-#include "tools/easy_measure/easy_survey_sheet.h"
-#include "tools/easy_measure/easy_tools_help.h"
-#include "tools/easy_measure/easy_undo_column.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

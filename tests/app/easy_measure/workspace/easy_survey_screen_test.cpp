@@ -11,17 +11,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "../easy_measure_screen/easy_screen_fixture.h"
+#include "easy_measure/document/easy_project_zip.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_saved_projects.h"
+#include "easy_measure/tools/easy_survey_sheet.h"
+#include "easy_measure/tools/easy_undo_column.h"
+#include "easy_measure/workspace/easy_main_menu.h"
+#include "easy_measure/workspace/easy_survey_points.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/panels/kit_text.h"
-#include "tools/easy_measure/easy_canvas_widget.h"
-#include "tools/easy_measure/easy_main_menu.h"
-#include "tools/easy_measure/easy_project_zip.h"
-#include "tools/easy_measure/easy_saved_projects.h"
-#include "tools/easy_measure/easy_survey_points.h"
-#include "tools/easy_measure/easy_survey_sheet.h"
-#include "tools/easy_measure/easy_undo_column.h"
+#include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
 namespace {

@@ -1,13 +1,13 @@
 // The easy workspace model: its starting values, the tool mode switch and what each mode keeps,
 // the selection and drag target lists, the 40-entry history with jumps back and a new branch,
 // the label height following the map scale, the areas, and plot replacement with its dimensions.
-#include "tools/easy_measure/easy_workspace_model.h"
+#include "easy_measure/model/easy_workspace_model.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {

@@ -1,6 +1,6 @@
 // Page recordings for the native PDF writer: the exact op list every call writes, the texts and
 // images beside it, colours as ARGB numbers, the path builders and recorded vector paths.
-#include "shell/drawing_export/drawing_recording.h"
+#include "export/drawing/drawing_recording.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <functional>
 #include <numbers>
 
-#include "shell/drawing_export/vector_path.h"
+#include "export/drawing/vector_path.h"
 
 using namespace quillmark;
 

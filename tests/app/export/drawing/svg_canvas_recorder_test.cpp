@@ -1,6 +1,6 @@
 // The SVG recorder: start state, save and restore of every state value, the matrix product and
 // its NaN rule, number and text writing, clips and the element wrapping, image elements.
-#include "shell/drawing_export/svg_canvas_recorder.h"
+#include "export/drawing/svg_canvas_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-#include "shell/drawing_export/svg_text.h"
+#include "export/drawing/svg_text.h"
 
 using namespace quillmark::drawing_export;
 

@@ -1,6 +1,6 @@
 // The SVG canvas: its save count (starts at 1, restore pops only above 1), layers, the 4 x 4
 // transform, rectangle clips and queued images.
-#include "shell/drawing_export/svg_canvas.h"
+#include "export/drawing/svg_canvas.h"
 
 #include <gtest/gtest.h>
 

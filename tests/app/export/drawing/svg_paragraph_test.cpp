@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include "../framework/test_support.h"
-#include "shell/drawing_export/svg_canvas.h"
+#include "export/drawing/svg_canvas.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::drawing_export;
 

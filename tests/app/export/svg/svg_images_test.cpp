@@ -1,11 +1,11 @@
+#include "export/svg/svg_images.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <string>
-
-#include "tools/svg_reader/svg_images.h"
 
 namespace quillmark {
 namespace {
@@ -134,7 +134,7 @@ TEST(SvgDataUrls, Utf8Repair) {
 }  // namespace
 }  // namespace quillmark
 
-#include "tools/svg_reader/svg_print_sizing.h"
+#include "export/svg/svg_print_sizing.h"
 
 namespace quillmark {
 namespace {

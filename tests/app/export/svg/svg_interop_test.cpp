@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "shell/drawing_export/svg_canvas_recorder.h"
+#include "export/drawing/svg_canvas_recorder.h"
 #include "svg_render_support.h"
-#include "tools/print_desk_render/pd_replay.h"
+#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark {
 namespace {

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "tools/svg_reader/svg_document.h"
+#include "export/svg/svg_document.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::svg_testing {
 

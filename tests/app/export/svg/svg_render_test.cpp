@@ -5,8 +5,8 @@
 #include <QImage>
 #include <string>
 
+#include "export/svg/svg_document.h"
 #include "svg_render_support.h"
-#include "tools/svg_reader/svg_document.h"
 
 namespace quillmark {
 namespace {

@@ -1,8 +1,8 @@
+#include "export/svg/svg_style.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tools/svg_reader/svg_style.h"
 
 namespace quillmark {
 namespace {

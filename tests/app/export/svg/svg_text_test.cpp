@@ -1,10 +1,11 @@
+#include "export/svg/svg_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "svg_render_support.h"
-#include "tools/print_desk_render/pd_text_wrap.h"
-#include "tools/svg_reader/svg_text.h"
+#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark {
 namespace {

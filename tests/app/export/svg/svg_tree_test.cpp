@@ -1,8 +1,8 @@
+#include "export/svg/svg_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tools/svg_reader/svg_tree.h"
 
 namespace quillmark {
 namespace {

@@ -1,3 +1,5 @@
+#include "export/svg/svg_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,8 +7,6 @@
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include "tools/svg_reader/svg_values.h"
 
 namespace quillmark {
 namespace {

@@ -11,9 +11,6 @@
 #include <QTest>
 #include <set>
 
-#include "../app_kits/kit_fixture.h"
-#include "../framework/test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
@@ -21,8 +18,11 @@
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_point_file.h"
-#include "shell/handoffs/external_file_router.h"
 #include "shell/launcher/freeform_screen.h"
+#include "storage/handoffs/external_file_router.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/cad/cad_command_group.h"
 #include "freeform/cad/cad_commands.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 

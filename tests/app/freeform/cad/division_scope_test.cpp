@@ -5,10 +5,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../app_kits/kit_fixture.h"
 #include "cad_test_support.h"
 #include "framework/keys.h"
 #include "freeform/cad/division_scope_sheet.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::testing {
 namespace {

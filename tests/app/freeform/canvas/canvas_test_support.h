@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "freeform/canvas/freeform_canvas_painter.h"
 #include "freeform/curvetool/curve_markers.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::canvastest {
 

@@ -14,7 +14,6 @@
 #include <variant>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -29,6 +28,7 @@
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/tools/partition_tools.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 namespace {

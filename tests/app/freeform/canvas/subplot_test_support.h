@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "freeform/canvas/freeform_canvas_painter.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/subplot_layers_install.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::subplottest {
 

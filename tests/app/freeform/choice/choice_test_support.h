@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 

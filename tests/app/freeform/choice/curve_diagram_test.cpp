@@ -10,8 +10,8 @@
 #include <cmath>
 #include <optional>
 
-#include "../framework/test_support.h"
 #include "framework/motion.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

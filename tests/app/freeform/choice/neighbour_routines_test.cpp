@@ -5,13 +5,13 @@
 #include <QRegularExpression>
 #include <optional>
 
-#include "../freeform_project/project_test_support.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/store/project_store.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/wizard/wizard_step_bars.h"
 #include "freeform/workspace/project_tabs.h"
+#include "tests/app/freeform/project/project_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/curvetool/curve_markers.h"
 #include "freeform/document/project_document.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::freeform::testing {
 

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

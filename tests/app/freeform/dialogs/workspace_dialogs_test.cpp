@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark {
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/document/annotation_records.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/annotation_text_geometry.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform {
 namespace {

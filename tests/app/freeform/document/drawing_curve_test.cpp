@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/curvetool/curve_drag.h"
 #include "freeform/document/project_document.h"
 #include "freeform/wizard/drawing_commands.h"
 #include "freeform/wizard/wizard_step_bars.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -10,8 +10,6 @@
 #include <set>
 #include <string>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/choice/mouza_plot_picker_sheet.h"
@@ -19,6 +17,8 @@
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/mouza_trace_finish.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform {
 namespace {

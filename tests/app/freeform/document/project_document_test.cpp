@@ -25,7 +25,7 @@ std::string written(const ProjectDocument& d) {
 std::string fixtureText() {
     const char* dir = std::getenv("QM_SOURCE_DIR");
     std::ifstream in(std::string(dir != nullptr ? dir : ".") +
-                     "/tests/freeform_document/full_project.json");
+                     "/tests/app/freeform/document/full_project.json");
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();

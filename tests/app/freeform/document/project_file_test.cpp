@@ -428,7 +428,7 @@ TEST(ProjectFile, FuzzSeedsWrittenByPythonZipfileRead) {
     // The fuzzer's seeds come from a third writer (Python's zipfile); every one must read.
     const char* dir = std::getenv("QM_SOURCE_DIR");
     const fs::path corpus =
-        fs::path(dir != nullptr ? dir : ".") / "tests/freeform_document/fuzz/project_file_corpus";
+        fs::path(dir != nullptr ? dir : ".") / "tests/app/freeform/document/fuzz/project_file_corpus";
     int seen = 0;
     for (const auto& file : fs::directory_iterator(corpus)) {
         std::ifstream in(file.path(), std::ios::binary);

@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <cmath>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

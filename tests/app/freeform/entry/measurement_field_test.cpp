@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/measurement_entry.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -10,12 +10,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "../framework/test_support.h"
 #include "export_fixture.h"
 #include "freeform/export/autocad_export_drawing.h"
 #include "freeform/export/export_file.h"
 #include "freeform/export/page_capture.h"
 #include "freeform/export/print_preview.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "../plugin/probe_runner.h"
 #include "export_fixture.h"
 #include "freeform/export/export_file.h"
+#include "tests/plugin/core/probe_runner.h"
 
 namespace quillmark::testing {
 namespace {

@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <stdexcept>
 
-#include "../app_storage/storage_test_support.h"
-#include "../framework/test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "export_fixture.h"
 #include "framework/keys.h"
 #include "freeform/export/autocad_export_drawing.h"
 #include "freeform/export/print_preview.h"
 #include "freeform/export/survey_export_actions.h"
 #include "freeform/export/survey_export_model.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

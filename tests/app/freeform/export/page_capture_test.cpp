@@ -1,17 +1,18 @@
 // The print page as a picture: the captured size at each ratio, the JPEG of its pixels and the
 // one-page PDF byte for byte (offsets, lengths, trailer).
 
+#include "freeform/export/page_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
 #include <stdexcept>
-#include <tuple>
 #include <string>
+#include <tuple>
 
-#include "../framework/test_support.h"
-#include "freeform/export/page_capture.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

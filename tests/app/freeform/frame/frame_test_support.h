@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/wizard/step_bar.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::testsupport {
 

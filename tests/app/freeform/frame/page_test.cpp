@@ -11,7 +11,7 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
 #include "shell/launcher/freeform_screen.h"
-#include "shell/tools/tool_registry.h"
+#include "shell/registry/tool_registry.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -1,6 +1,6 @@
 // The horizontal strip's chevrons follow its scroll position and rebuild only on a change.
 
-#include "shell/kits/scroll_strip.h"
+#include "freeform/frame/scroll_strip.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::kit {
 namespace {

@@ -9,10 +9,10 @@
 #include "freeform/document/project_points.h"
 #include "freeform/partition/gap_warning_record.h"
 #include "freeform/partition/shared_edge_link.h"
-#include "shell/maps/geo_records.h"
-#include "shell/maps/kml_geometry.h"
-#include "shell/services/windows_update_exception.h"
-#include "shell/tool_stores/tool_text_records.h"
+#include "maps/model/geo_records.h"
+#include "maps/model/kml_geometry.h"
+#include "services/updates/windows_update_exception.h"
+#include "storage/tool_stores/tool_text_records.h"
 
 namespace quillmark {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/groups/workspace_side_records.h"
@@ -14,6 +13,7 @@
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::freeform {
 namespace {

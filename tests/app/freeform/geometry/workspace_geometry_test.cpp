@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
-#include "freeform/workspace/freeform_workspace.h"
 #include "freeform/store/project_store.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

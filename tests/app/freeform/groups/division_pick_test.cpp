@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/auto_pick.h"
 #include "freeform/partition/partition_phase_state.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::testing {
 namespace {

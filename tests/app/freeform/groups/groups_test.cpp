@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/cad/cad_command_state.h"
 #include "freeform/groups/feature_tools.h"
 #include "freeform/groups/freeform_command_groups.h"
@@ -19,6 +18,7 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "freeform/canvas/freeform_canvas_painter.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/road_layers_install.h"
@@ -22,6 +21,7 @@
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::roadtest {
 

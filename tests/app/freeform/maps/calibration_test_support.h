@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "../freeform_maps/maps_test_support.h"
 #include "freeform/maps/calibration_flow.h"
 #include "freeform/maps/map_setup_card.h"
+#include "tests/app/freeform/maps/maps_test_support.h"
 
 namespace quillmark::freeform::calibtest {
 

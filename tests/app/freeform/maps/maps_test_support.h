@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "framework/future.h"
 #include "framework/keys.h"
 #include "freeform/document/project_document.h"
@@ -18,8 +17,9 @@
 #include "freeform/store/project_store.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "shell/map_folders/map_source.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "storage/map_folders/map_source.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::maptest {
 

@@ -5,11 +5,11 @@
 
 #include <QDateTime>
 
-#include "../app_panels/kit_test_support.h"
 #include "freeform/store/project_index.h"
 #include "opening_test_support.h"
 #include "shell/panels/panel_buttons.h"
-#include "shell/panels/start_panel.h"
+#include "storage/saved_projects/start_panel.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../freeform_project/project_test_support.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "freeform/document/project_document.h"
 #include "shell/common/json_text.h"
+#include "tests/app/freeform/project/project_test_support.h"
 
 namespace quillmark::testing {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "../freeform_project/project_test_support.h"
 #include "freeform/document/project_document.h"
 #include "freeform/store/project_store.h"
 #include "shell/common/json_text.h"
-#include "shell/handoffs/plot_load_notice.h"
+#include "storage/handoffs/plot_load_notice.h"
+#include "tests/app/freeform/project/project_test_support.h"
 
 namespace quillmark::testing {
 

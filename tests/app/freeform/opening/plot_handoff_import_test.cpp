@@ -8,7 +8,7 @@
 #include "freeform/opening/plot_handoff_apply.h"
 #include "freeform/opening/workspace_opening.h"
 #include "handover_test_support.h"
-#include "shell/handoffs/handoff_arguments.h"
+#include "storage/handoffs/handoff_arguments.h"
 
 namespace quillmark::testing {
 namespace {

@@ -9,14 +9,14 @@
 
 #include "freeform/opening/plot_handoff_apply.h"
 #include "handover_test_support.h"
-#include "shell/handoffs/external_file_router.h"
+#include "services/updates/release_status.h"
+#include "shell/app_services.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/services/app_services.h"
-#include "shell/services/release_status.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_registry.h"
-#include "shell/tools/tool_status.h"
+#include "shell/registry/tool_registry.h"
+#include "shell/registry/tool_status.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::testing {
 namespace {

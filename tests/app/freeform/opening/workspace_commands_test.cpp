@@ -8,12 +8,12 @@
 #include <QTest>
 #include <any>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/opening/measurement_command_group.h"
 #include "freeform/opening/partition_command_group.h"
 #include "freeform/partition/live_font_bar.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "freeform/opening/plot_handoff_apply.h"
 #include "freeform/store/project_index.h"
 #include "opening_test_support.h"
-#include "shell/handoffs/handoff_arguments.h"
+#include "storage/handoffs/handoff_arguments.h"
 
 namespace quillmark::testing {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "../framework/test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/document/project_document.h"
 #include "freeform/panel/panel_measurement.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::testing {
 

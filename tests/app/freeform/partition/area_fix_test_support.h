@@ -11,14 +11,14 @@
 #include <variant>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/area_fix_install.h"
 #include "freeform/partition/hatch_sheet_install.h"
 #include "freeform/tools/partition_tools.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::testing {
 

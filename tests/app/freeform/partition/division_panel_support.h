@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/json_text.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::testing {
 

@@ -11,9 +11,9 @@
 #include <QTest>
 #include <memory>
 
-#include "../framework/test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -12,12 +12,12 @@
 #include <cmath>
 #include <memory>
 
-#include "../framework/test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/future.h"
 #include "framework/keys.h"
 #include "freeform/choice/area_preview_card.h"
 #include "freeform/panel/measuring_panel.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -9,13 +9,13 @@
 #include <QTest>
 #include <memory>
 
-#include "../framework/test_support.h"
-#include "../freeform_frame/frame_test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/choice/mouza_partition.h"
 #include "freeform/document/project_document.h"
 #include "freeform/partition/mouza_plot_selector_install.h"
+#include "tests/app/freeform/frame/frame_test_support.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

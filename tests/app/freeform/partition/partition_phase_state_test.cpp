@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../freeform_workspace/workspace_test_support.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 namespace {

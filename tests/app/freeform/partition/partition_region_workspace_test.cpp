@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

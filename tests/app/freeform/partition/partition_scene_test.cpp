@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "scene_fixtures.h"
+#include "tests/app/freeform/roads/scene_fixtures.h"
 
 namespace quillmark::freeform {
 namespace {

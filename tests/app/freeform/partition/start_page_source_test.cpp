@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/document/project_document.h"
 #include "freeform/opening/freeform_store_source.h"
 #include "freeform/project/freeform_start_page.h"
 #include "freeform/store/project_index.h"
 #include "freeform/store/project_store.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

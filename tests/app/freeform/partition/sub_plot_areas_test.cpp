@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/plot_outline.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <optional>
 
-#include "../framework/test_support.h"
 #include "freeform/partition/palette_tool_button.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 #include <fstream>
 
-#include "../app_storage/storage_test_support.h"
-#include "../calc_report/pdf_plugin_fixture.h"
 #include "freeform/print/freeform_print_pdf.h"
 #include "print_test_support.h"
+#include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -5,10 +5,10 @@
 #include <QImage>
 #include <stdexcept>
 
-#include "../app_storage/storage_test_support.h"
 #include "calculators/report/pdf_render.h"
 #include "freeform/print/freeform_print_pdf.h"
 #include "print_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::freeform {
 namespace {

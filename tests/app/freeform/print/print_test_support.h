@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "../freeform_canvas/canvas_test_support.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/print/recording_canvas.h"
+#include "tests/app/freeform/canvas/canvas_test_support.h"
 
 namespace quillmark::freeform::printtest {
 

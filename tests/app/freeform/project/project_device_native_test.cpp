@@ -14,9 +14,9 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "project_test_support.h"
 #include "shell/app_host.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/storage_folders.h"
-#include "shell/workfolders/storage_setup.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_folders.h"
+#include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::testing {
 namespace {

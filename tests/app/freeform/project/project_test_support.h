@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "../app_storage/storage_test_support.h"
-#include "../framework/test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/project/project_actions.h"
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <cmath>
 
-#include "../framework/test_support.h"
 #include "framework/scope.h"
 #include "shell/panels/panel_palette.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

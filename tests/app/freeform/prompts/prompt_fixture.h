@@ -14,12 +14,12 @@
 #include <string>
 #include <utility>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
-#include "field_typing.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
 #include "freeform/document/project_document.h"
+#include "tests/app/freeform/tools/field_typing.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::testing {
 

@@ -3,10 +3,10 @@
 // "NET1" of a horizontal and a vertical road, and a lone road) with the road pen, the road
 // commands and the road drags installed, and helpers that drive the active tool's drags.
 
-#include "../freeform_road_commands/road_fixture.h"
 #include "freeform/roads/road_drags.h"
 #include "freeform/tools/road_drag_tools.h"
 #include "freeform/tools/road_pen_tool.h"
+#include "tests/app/freeform/roads/road_fixture.h"
 
 namespace quillmark::testing {
 

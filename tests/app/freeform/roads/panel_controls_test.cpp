@@ -12,10 +12,10 @@
 #include <QTest>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "freeform/partition/partition_text_style.h"
 #include "shell/kits/elided_lines.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

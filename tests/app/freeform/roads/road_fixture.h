@@ -6,12 +6,12 @@
 //
 // Items: 0 PLOT_a, 1 PLOT_b, 2 ROAD_h (NET1), 3 ROAD_v (NET1), 4 ROAD_lone.
 
-#include "../freeform_palette/palette_test_support.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/road_edit_tool.h"
+#include "tests/app/freeform/partition/palette_test_support.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 

@@ -18,7 +18,6 @@
 #include <variant>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/partition_scene.h"
@@ -29,6 +28,7 @@
 #include "freeform/roads/road_wizard_elements.h"
 #include "freeform/roads/road_wizard_panel.h"
 #include "freeform/tools/road_pen_tool.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "../framework/test_support.h"
 #include "freeform/document/project_document.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::scene_test {
 

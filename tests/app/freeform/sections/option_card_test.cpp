@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../freeform_panel/panel_test_support.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/sections/section_steps.h"
+#include "tests/app/freeform/panel/panel_test_support.h"
 
 namespace quillmark::freeform::testing {
 

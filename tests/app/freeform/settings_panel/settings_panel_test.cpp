@@ -14,7 +14,6 @@
 #include <cmath>
 #include <functional>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
 #include "freeform/dialogs/section_card.h"
 #include "freeform/groups/freeform_command_groups.h"
@@ -24,6 +23,7 @@
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_settings_store.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform {
 namespace {

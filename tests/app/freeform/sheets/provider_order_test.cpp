@@ -3,10 +3,10 @@
 // corner, side, plot) with its radii for mouse and touch, the tools the partition and road
 // providers answer for, and the plot selected silently before its sheet.
 
-#include "../freeform_road_commands/road_fixture.h"
 #include "freeform/sheets/main_side_sheet.h"
 #include "freeform/sheets/partition_sheet_provider.h"
 #include "sheets_fixture.h"
+#include "tests/app/freeform/roads/road_fixture.h"
 
 namespace quillmark::testing {
 namespace {

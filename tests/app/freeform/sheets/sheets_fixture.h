@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/document/project_document.h"
@@ -25,6 +23,8 @@
 #include "freeform/tools/measure_input_tool.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/road_edit_tool.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::testing {
 

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "../freeform_prompts/field_typing.h"
 #include "framework/text_field.h"
 #include "sheets_fixture.h"
+#include "tests/app/freeform/tools/field_typing.h"
 
 namespace quillmark::testing {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "freeform/store/project_store.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

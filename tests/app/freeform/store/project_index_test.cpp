@@ -9,8 +9,8 @@
 #include <QDateTime>
 #include <stdexcept>
 
-#include "../framework/test_support.h"
 #include "freeform/store/project_store.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
 namespace {

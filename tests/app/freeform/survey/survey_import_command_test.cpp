@@ -6,13 +6,13 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_storage/storage_test_support.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::freeform::survey {
 namespace {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#include "../framework/test_support.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
@@ -16,6 +15,7 @@
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::survey {
 namespace {

@@ -2,6 +2,8 @@
 // choice, the notice banner, the summary card, the boundary statistics, the preview canvas with
 // its projection, painting and taps, and the point table.
 
+#include "freeform/survey/survey_panels.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,9 +13,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
-#include "freeform/survey/survey_panels.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform::survey {
 namespace {

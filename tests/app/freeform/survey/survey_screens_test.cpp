@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
@@ -21,6 +20,7 @@
 #include "freeform/survey/survey_point_drawing.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/kits/settings_section.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform::survey {
 namespace {

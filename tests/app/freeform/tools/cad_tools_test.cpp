@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/cad/cad_commands.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/annotation_records.h"
@@ -23,6 +21,8 @@
 #include "freeform/tools/cad_line_tool.h"
 #include "freeform/tools/cad_line_tool_install.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform {
 namespace {

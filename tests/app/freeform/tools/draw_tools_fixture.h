@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/tools/draw_tools_install.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform::drawtest {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/canvas/canvas_gesture_handlers.h"
 #include "freeform/canvas/canvas_gesture_recognizer.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "pointer_support.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::freeform {
 namespace {

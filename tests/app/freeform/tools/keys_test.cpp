@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/canvas/canvas_keys.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -16,9 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../freeform_prompts/field_typing.h"
-#include "../freeform_workspace/workspace_test_support.h"
 #include "framework/keys.h"
 #include "framework/text_field.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
@@ -32,6 +29,9 @@
 #include "freeform/store/project_store.h"
 #include "freeform/tools/measure_caption_geometry.h"
 #include "freeform/tools/measure_input_tool.h"
+#include "tests/app/freeform/tools/field_typing.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::testing {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/workspace/command_group.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/document/project_document.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "../freeform_workspace/workspace_test_support.h"
 #include "freeform/document/project_document.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

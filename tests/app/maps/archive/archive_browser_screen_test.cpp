@@ -4,8 +4,6 @@
 // the catalogue pieces' readings (division icons, titles and badges, sizes, the download dialog).
 #include <gtest/gtest.h>
 
-#include "framework/motion.h"
-
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -17,24 +15,25 @@
 #include <QToolButton>
 #include <nlohmann/json.hpp>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_settings/settings_test_support.h"
-#include "../framework/test_support.h"
 #include "archive_test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
+#include "framework/motion.h"
 #include "framework/navigator.h"
-#include "shell/archive/archive_catalogue_readings.h"
-#include "shell/archive/archive_catalogue_widgets.h"
-#include "shell/archive/archive_empty_state.h"
-#include "shell/archive/mouza_archive_browser.h"
+#include "maps/archive/archive_catalogue_readings.h"
+#include "maps/archive/archive_catalogue_widgets.h"
+#include "maps/archive/archive_empty_state.h"
+#include "maps/archive/mouza_archive_browser.h"
+#include "maps/archive/mouza_archive_client.h"
+#include "maps/archive/mouza_favorites.h"
+#include "maps/archive/mouza_saved_maps.h"
+#include "services/client/qt_http_client.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_header_bar.h"
-#include "shell/services/mouza_archive_client.h"
-#include "shell/services/mouza_favorites.h"
-#include "shell/services/mouza_saved_maps.h"
-#include "shell/services/qt_http_client.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/shell/settings/settings_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

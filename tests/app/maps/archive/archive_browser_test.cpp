@@ -7,15 +7,15 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/service_fakes.h"
-#include "../app_settings/settings_test_support.h"
-#include "../framework/test_support.h"
 #include "archive_test_support.h"
-#include "shell/archive/archive_browser_state.h"
-#include "shell/services/mouza_archive_client.h"
-#include "shell/services/mouza_favorites.h"
-#include "shell/services/qt_http_client.h"
+#include "maps/archive/archive_browser_state.h"
+#include "maps/archive/mouza_archive_client.h"
+#include "maps/archive/mouza_favorites.h"
+#include "services/client/qt_http_client.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/shell/settings/settings_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::FakeWebService;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "framework/future.h"
 #include "framework/motion.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

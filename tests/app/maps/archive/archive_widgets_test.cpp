@@ -11,14 +11,14 @@
 #include <cmath>
 #include <limits>
 
-#include "../framework/test_support.h"
 #include "archive_test_support.h"
 #include "framework/keys.h"
 #include "framework/motion.h"
-#include "shell/archive/archive_catalogue_widgets.h"
-#include "shell/archive/archive_empty_state.h"
-#include "shell/archive/archive_filter_chip.h"
-#include "shell/archive/map_loading_overlay.h"
+#include "maps/archive/archive_catalogue_widgets.h"
+#include "maps/archive/archive_empty_state.h"
+#include "maps/archive/archive_filter_chip.h"
+#include "maps/archive/map_loading_overlay.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

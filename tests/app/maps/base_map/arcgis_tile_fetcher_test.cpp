@@ -1,6 +1,6 @@
 // The ArcGIS tile fetcher: request addresses with the token, tiles told from error answers,
 // refusals and back-off, the disk cache by the caching headers and the request slots.
-#include "shell/base_map/arcgis_tile_fetcher.h"
+#include "maps/base_map/arcgis_tile_fetcher.h"
 
 #include <gtest/gtest.h>
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "../app_services/service_fakes.h"
-#include "../app_services/test_await.h"
-#include "../framework/test_support.h"
-#include "shell/base_map/base_map_hub.h"
-#include "shell/maps/tile_sources.h"
-#include "shell/services/tile_cache.h"
+#include "maps/base_map/base_map_hub.h"
+#include "maps/base_map/tile_cache.h"
+#include "maps/model/tile_sources.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/services/client/test_await.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

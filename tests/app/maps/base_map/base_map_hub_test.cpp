@@ -1,12 +1,12 @@
 // The base-map hub over the app's map hub service: the configuration's ArcGIS settings and every
 // report and lease request reach the service.
-#include "shell/base_map/base_map_hub.h"
+#include "maps/base_map/base_map_hub.h"
 
 #include <gtest/gtest.h>
 
 #include "base_map_fixtures.h"
-#include "shell/services/map_hub_service.h"
-#include "shell/services/service_files.h"
+#include "maps/base_map/map_hub_service.h"
+#include "services/client/service_files.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

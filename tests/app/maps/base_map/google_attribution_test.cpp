@@ -1,11 +1,11 @@
 // The attribution text under the Google base map: asked once the camera has been still, once
 // per view, again after a failed call, and kept only while the element is shown.
-#include "shell/base_map/google_attribution.h"
+#include "maps/base_map/google_attribution.h"
 
 #include <gtest/gtest.h>
 
 #include "base_map_fixtures.h"
-#include "shell/base_map/google_tiles_client.h"
+#include "maps/base_map/google_tiles_client.h"
 
 using namespace quillmark;
 using namespace quillmark::maps;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base_map_fixtures.h"
-#include "shell/base_map/google_tiles_client.h"
+#include "maps/base_map/google_tiles_client.h"
 
 using namespace quillmark;
 using namespace quillmark::maps;

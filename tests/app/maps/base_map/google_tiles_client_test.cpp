@@ -1,13 +1,13 @@
 // The Google map tiles client's session, its status and error back-off, the per-day quota with
 // the Pacific midnight, and the viewport call.
-#include "shell/base_map/google_tiles_client.h"
+#include "maps/base_map/google_tiles_client.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "base_map_fixtures.h"
-#include "shell/services/app_connections.h"
+#include "services/client/app_connections.h"
 
 using namespace quillmark;
 using namespace quillmark::maps;

@@ -1,12 +1,12 @@
 // The map hub's configuration request on the wire, against the fake web service: what is sent,
 // and which replies make a configuration, a missing hub or nothing.
-#include "shell/services/map_hub_http_remote.h"
+#include "maps/base_map/map_hub_http_remote.h"
 
 #include <gtest/gtest.h>
 
-#include "fake_web_service.h"
-#include "shell/services/qt_http_client.h"
-#include "test_await.h"
+#include "services/client/qt_http_client.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using quillmark::testing::awaitFuture;

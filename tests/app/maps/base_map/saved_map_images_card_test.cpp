@@ -1,7 +1,7 @@
 // The saved map pictures card: its texts, the size of the cache measured off the UI thread, and
 // the clearing button, which asks first and measures again after the answer.
 
-#include "shell/settings_page/saved_map_images_card.h"
+#include "maps/base_map/saved_map_images_card.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "../app_panels/kit_test_support.h"
 #include "framework/keys.h"
-#include "shell/services/saved_maps_clearing.h"
+#include "services/client/saved_maps_clearing.h"
 #include "shell/settings_page/settings_page.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -1,5 +1,5 @@
 // The disk tile cache's parameters, its sweep of long-expired tiles and its index write.
-#include "shell/services/tile_cache.h"
+#include "maps/base_map/tile_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../framework/test_support.h"
-#include "service_fakes.h"
-#include "shell/services/service_files.h"
+#include "services/client/service_files.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

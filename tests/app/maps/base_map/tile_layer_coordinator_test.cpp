@@ -1,12 +1,12 @@
 // The coordinator that keeps the tile sources in step with the map hub, the base-map layers it
 // gives the map view, and the detail tile provider of a placed map.
-#include "shell/base_map/tile_layer_coordinator.h"
+#include "maps/base_map/tile_layer_coordinator.h"
 
 #include <gtest/gtest.h>
 
 #include "base_map_fixtures.h"
-#include "shell/base_map/base_map_layers.h"
-#include "shell/base_map/georef_detail_tile_provider.h"
+#include "maps/base_map/base_map_layers.h"
+#include "maps/base_map/georef_detail_tile_provider.h"
 
 using namespace quillmark;
 using namespace quillmark::maps;

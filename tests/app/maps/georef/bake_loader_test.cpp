@@ -1,12 +1,12 @@
 // The bake loader: the value and stage it shows, the preview card's size, its texts and tips.
-#include "tools/georef/bake_loader.h"
+#include "maps/georef/bake_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::georef;
 using quillmark::framework::findByKey;

@@ -1,6 +1,6 @@
 // The control-point fit: exact similarity, affine and mesh placements, the refusals, the
 // triangulation and the linear solver.
-#include "tools/georef/control_point_fit.h"
+#include "maps/georef/control_point_fit.h"
 
 #include <gtest/gtest.h>
 

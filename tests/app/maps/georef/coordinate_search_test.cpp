@@ -1,5 +1,5 @@
 // Reading a typed position or a web-map link, and what the search moves the map to.
-#include "tools/georef/coordinate_search.h"
+#include "maps/georef/coordinate_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The placement guidance: the image tab's hint, the match pill and the status card texts per
 // count and state, and the round buttons' inert and busy looks.
-#include "tools/georef/georef_guidance.h"
+#include "maps/georef/georef_guidance.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QToolButton>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::georef;
 using quillmark::framework::findByKey;

@@ -1,7 +1,7 @@
 // The move to the computer's own position: each answer of the location service ends in its
 // message (or a camera move), one request runs at a time, and the desktop's stand-in answers
 // "service off" unless a position is configured.
-#include "tools/georef/georef_landing.h"
+#include "maps/georef/georef_landing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

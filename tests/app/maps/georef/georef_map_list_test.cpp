@@ -1,7 +1,7 @@
 // The project's list of maps: the kind of a loaded file, the rows of the map sheet, the other
 // maps on the satellite view, and the workspace adding, switching and removing maps, with the
 // 20-map limit and the way back when a load fails.
-#include "tools/georef/georef_map_list.h"
+#include "maps/georef/georef_map_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <deque>
 #include <memory>
 
-#include "../framework/test_support.h"
-#include "shell/services/mouza_archive_actions.h"
-#include "tools/georef/georef_screen.h"
-#include "tools/georef/georef_tool_screen.h"
+#include "maps/archive/mouza_archive_actions.h"
+#include "maps/georef/georef_screen.h"
+#include "maps/georef/georef_tool_screen.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

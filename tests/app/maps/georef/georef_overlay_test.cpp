@@ -1,5 +1,5 @@
 // The overlay's native zoom, the ground overlay's wrapped bounds and the detail tile cache.
-#include "tools/georef/georef_overlay.h"
+#include "maps/georef/georef_overlay.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
-#include "tools/georef/georef_projects.h"
+#include "maps/georef/georef_projects.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 using namespace quillmark;
 using quillmark::framework::findByKey;

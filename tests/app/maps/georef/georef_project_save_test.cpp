@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "georef_projects_support.h"
-#include "tools/georef/georef_screen.h"
-#include "tools/georef/georef_tool_screen.h"
+#include "maps/georef/georef_screen.h"
+#include "maps/georef/georef_tool_screen.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "georef_projects_support.h"
-#include "tools/georef/georef_project_zip.h"
+#include "maps/georef/georef_project_zip.h"
 
 using namespace quillmark::georef;
 using georef_test::bytesOf;

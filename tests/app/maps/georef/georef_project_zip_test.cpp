@@ -1,6 +1,6 @@
 // The map ZIP and the collection ZIP: written in the stated entry order, read back whole, and
 // refused when the version, count, an entry or an entry name is wrong.
-#include "tools/georef/georef_project_zip.h"
+#include "maps/georef/georef_project_zip.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/georef/georef_project_zip.h"
+#include "maps/georef/georef_project_zip.h"
 
 namespace georef_test {
 

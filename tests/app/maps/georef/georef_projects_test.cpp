@@ -1,7 +1,7 @@
 // The project folder: save, list, open (with the fallback copy), delete; a failed write keeps the
 // old files; keys that are not plain digits never reach a path; and the settings commit and
 // naming that a save runs.
-#include "tools/georef/georef_projects.h"
+#include "maps/georef/georef_projects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The refine settings card: every control sends the screen a new value, the line colour row
 // follows the transparent switch, the sliders clamp, the body opens with or without animation,
 // and the opening hint runs at most three times. The render strip's texts per progress.
-#include "tools/georef/georef_refine_panel.h"
+#include "maps/georef/georef_refine_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include <memory>
 #include <optional>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
-#include "shell/services/app_folders.h"
-#include "shell/workfolders/desk_prefs.h"
+#include "storage/files/app_folders.h"
+#include "storage/workfolders/desk_prefs.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

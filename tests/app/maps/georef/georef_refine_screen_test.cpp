@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
-#include "tools/georef/georef_refine_panel.h"
-#include "tools/georef/georef_screen.h"
+#include "maps/georef/georef_refine_panel.h"
+#include "maps/georef/georef_screen.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

@@ -2,7 +2,7 @@
 // reads, point pairs placed and moved through the map's own callbacks, the overlay rebuilt once
 // the points rest (and a stale build ignored), the tab rules, the search, the saves and the
 // tear-down that stops the worker.
-#include "tools/georef/georef_screen.h"
+#include "maps/georef/georef_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <cmath>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

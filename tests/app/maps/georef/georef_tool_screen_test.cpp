@@ -1,7 +1,7 @@
 // The tool's outer screen: it starts on the landing page, opens a picked map in the
 // georeferencing screen and comes back; a cancelled pick or an unreadable file stays on the
 // landing page. The tool's slug opens it.
-#include "tools/georef/georef_tool_screen.h"
+#include "maps/georef/georef_tool_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/georef/georef_screen.h"
-#include "tools/georef/install_georef.h"
+#include "maps/georef/georef_screen.h"
+#include "maps/georef/install_georef.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

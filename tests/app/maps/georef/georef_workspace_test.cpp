@@ -12,17 +12,17 @@
 #include <deque>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "kmz_test_support.h"
+#include "maps/georef/georef_landing_page.h"
+#include "maps/georef/georef_refine_panel.h"
+#include "maps/georef/georef_screen.h"
+#include "maps/georef/georef_tool_screen.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
-#include "shell/workfolders/desk_prefs.h"
-#include "tools/georef/georef_landing_page.h"
-#include "tools/georef/georef_refine_panel.h"
-#include "tools/georef/georef_screen.h"
-#include "tools/georef/georef_tool_screen.h"
+#include "storage/workfolders/desk_prefs.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

@@ -11,13 +11,13 @@
 #include <deque>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/navigator.h"
 #include "kmz_test_support.h"
-#include "tools/georef/georef_kmz_flow.h"
-#include "tools/georef/georef_screen.h"
+#include "maps/georef/georef_kmz_flow.h"
+#include "maps/georef/georef_screen.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

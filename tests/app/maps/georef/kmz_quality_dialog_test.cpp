@@ -1,19 +1,20 @@
 // The KMZ quality dialog (estimates, the probe, refused levels, the answer) and the progress
 // dialog (counts, remaining time, its two buttons).
+#include "maps/georef/kmz_quality_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QTest>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/navigator.h"
 #include "shell/panels/panel_buttons.h"
 #include "shell/panels/pressable_card.h"
-#include "tools/georef/kmz_quality_dialog.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

@@ -1,11 +1,12 @@
 // The detail tile grid, the zoom levels a quality level needs, the six options with their
 // refusals, the browser variant's image count and the finest ground resolution of a placement.
+#include "maps/georef/kmz_quality.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "shell/map_render/map_georeference.h"
-#include "tools/georef/kmz_quality.h"
+#include "maps/render/map_georeference.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

@@ -1,14 +1,14 @@
 // The KMZ result sheet: the folder and file name texts, the size, and save then open with their
 // busy states, failures and answers.
-#include "tools/georef/kmz_result_dialog.h"
+#include "maps/georef/kmz_result_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

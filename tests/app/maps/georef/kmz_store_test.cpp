@@ -7,10 +7,10 @@
 #include <deque>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "kmz_test_support.h"
-#include "tools/georef/georef_screen.h"
-#include "tools/georef/georef_tool_screen.h"
+#include "maps/georef/georef_screen.h"
+#include "maps/georef/georef_tool_screen.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "maps/render/layer_render.h"
 #include "shell/common/zip_reader.h"
-#include "shell/map_render/layer_render.h"
 
 namespace kmztest {
 

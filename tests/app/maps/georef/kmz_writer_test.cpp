@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 
 #include "kmz_test_support.h"
+#include "maps/georef/georef_kmz_writer.h"
 #include "shell/common/number_text.h"
-#include "tools/georef/georef_kmz_writer.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

@@ -1,6 +1,6 @@
 // The map image pane: fitting and zooming the view, where a tap lands (a pin, empty image, outside
 // the image), the handle's drag clamped into the image, and the count badge and scale label.
-#include "tools/georef/map_image_pane.h"
+#include "maps/georef/map_image_pane.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;

@@ -1,6 +1,6 @@
 // The fine offset pad: the offset text, the toggle row's texts and its refusal without a scale,
 // the step row only in fine work, and the press-and-hold repetition of the step buttons.
-#include "tools/georef/map_nudge_pad.h"
+#include "maps/georef/map_nudge_pad.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <limits>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::georef;
 using quillmark::framework::findByKey;

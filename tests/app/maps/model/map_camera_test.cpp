@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "framework/curves.h"
-#include "shell/maps/map_view_controller.h"
+#include "maps/model/map_view_controller.h"
 
 using namespace quillmark;
 using namespace quillmark::maps;

@@ -1,12 +1,12 @@
 // Tiles as values (equality, hashing, text form) and the Google tiles status.
-#include "shell/maps/map_tile.h"
+#include "maps/model/map_tile.h"
 
 #include <gtest/gtest.h>
 
 #include <unordered_map>
 #include <unordered_set>
 
-#include "shell/maps/google_tiles_status.h"
+#include "maps/model/google_tiles_status.h"
 
 using namespace quillmark;
 using namespace quillmark::maps;

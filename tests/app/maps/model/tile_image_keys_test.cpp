@@ -1,7 +1,7 @@
 // The map view's tile image keys: equality by source identity and generation, hashing, and
 // loading (decoded tiles, the failures of base-map tiles without bytes, the transparent image of
 // overlay positions without a tile); the overlay slot's generation.
-#include "shell/maps/tile_image_keys.h"
+#include "maps/model/tile_image_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <map>
 #include <unordered_set>
 
-#include "../framework/test_support.h"
-#include "shell/maps/overlay_tile_slot.h"
+#include "maps/model/overlay_tile_slot.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::maps;

@@ -1,6 +1,6 @@
 // Pixel to latitude/longitude by the affine, its inverse, and the inverse through a triangle
 // mesh (list order, the tolerance at edges, points outside the mesh).
-#include "shell/map_render/map_georeference.h"
+#include "maps/render/map_georeference.h"
 
 #include <gtest/gtest.h>
 

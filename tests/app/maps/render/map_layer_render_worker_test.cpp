@@ -1,12 +1,12 @@
 // The render worker on a real background thread: start and decoding, overlays and tiles by
 // message, the newest overlay superseding older ones, and close (once only, before and during
 // work, and by destruction with requests in flight).
-#include "shell/map_render/map_layer_render_worker.h"
+#include "maps/render/map_layer_render_worker.h"
 
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
 #include "render_fixtures.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <initializer_list>
 
-#include "shell/map_render/layer_render.h"
-#include "shell/map_render/map_georeference.h"
+#include "maps/render/layer_render.h"
+#include "maps/render/map_georeference.h"
 
 namespace quillmark::testing {
 

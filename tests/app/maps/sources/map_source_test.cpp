@@ -1,7 +1,7 @@
 // Opening map sources against a stand-in native side (the reply read into the source, the
 // quality's preview size, PDF by extension, the failures), closing once, and the preview's pixels.
 
-#include "shell/map_sources/map_source.h"
+#include "maps/sources/map_source.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "map_sources_test_support.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::mapsources {
 namespace {

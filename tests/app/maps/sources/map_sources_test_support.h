@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "embedding/encodable_value.h"
 #include "framework/future.h"
-#include "shell/map_sources/map_native_call.h"
-#include "shell/storage/storage_errors.h"
+#include "maps/sources/map_native_call.h"
+#include "storage/files/storage_errors.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

@@ -3,7 +3,7 @@
 // failed or partly empty, the hold-back while zooming, prefetching, disposal, and the paint that
 // drives it all.
 
-#include "shell/map_sources/map_tile_renderer.h"
+#include "maps/sources/map_tile_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <chrono>
 
 #include "map_sources_test_support.h"
-#include "shell/map_sources/tile_painting.h"
+#include "maps/sources/tile_painting.h"
 
 namespace quillmark::mapsources {
 namespace {

@@ -1,14 +1,14 @@
 // The shared tile cache: its budget from the window size, least recently used eviction,
 // replacement under one key, trimming on memory pressure and removal by source.
 
-#include "shell/map_sources/raster_cache.h"
+#include "maps/sources/raster_cache.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "../framework/test_support.h"
 #include "shell/frame/memory_pressure.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::mapsources {
 namespace {

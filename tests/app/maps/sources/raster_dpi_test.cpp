@@ -1,7 +1,7 @@
 // The resolution a map file declares: PNG pHYs, JPEG JFIF and EXIF, TIFF tags, the PDF basis,
 // and the files that declare none or hide it past the examined part.
 
-#include "shell/map_sources/raster_dpi.h"
+#include "maps/sources/raster_dpi.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "shell/map_sources/map_tile_renderer.h"
-#include "shell/map_sources/tile_painting.h"
+#include "maps/sources/map_tile_renderer.h"
+#include "maps/sources/tile_painting.h"
 
 namespace quillmark::mapsources {
 namespace {

@@ -1,6 +1,8 @@
 // The interactive map view: marker taps and drags, keyboard zoom and its limits, a user pan
 // stopping a move, the overlay order, tile overlay slots, ground overlay turning, the base-map
 // tile debounce and the camera handle outliving the map.
+#include "maps/view/map_surface.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -10,9 +12,8 @@
 #include <cmath>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/media_settings.h"
-#include "shell/map_view/map_surface.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::maps;
 using quillmark::framework::MediaSettings;

@@ -7,15 +7,15 @@
 #include <QImage>
 #include <functional>
 
-#include "tools/cad/cad_painting.h"
-#include "tools/primer_measure_app/measure_editor_wiring.h"
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
-#include "tools/primer_measure_overlays/cut_preview_painter.h"
-#include "tools/primer_measure_partition/plot_cut.h"
-#include "tools/primer_measure_plotsheet/measure_context_press.h"
-#include "tools/primer_measure_props/measure_layer_sheet.h"
-#include "tools/primer_measure_props/measure_properties.h"
-#include "tools/primer_measure_style/measure_side_annotation_panel.h"
+#include "cad/cad_painting.h"
+#include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/overlays/cut_preview_painter.h"
+#include "primer_measure/partition/plot_cut.h"
+#include "primer_measure/plotsheet/measure_context_press.h"
+#include "primer_measure/props/measure_layer_sheet.h"
+#include "primer_measure/props/measure_properties.h"
+#include "primer_measure/style/measure_side_annotation_panel.h"
 #include "wired_screen_support.h"
 
 namespace quillmark::testing {

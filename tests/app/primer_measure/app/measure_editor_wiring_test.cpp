@@ -3,25 +3,25 @@
 // workspace menu's division entries; the controls that show once their command is wired; and the
 // CAD drawing's model that the canvas paints and the taps pick from.
 
-#include "tools/primer_measure_app/measure_editor_wiring.h"
+#include "primer_measure/app/measure_editor_wiring.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "framework/modal_route.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/primer_store/measure_start.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_app/install_primer_measure.h"
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
-#include "tools/primer_measure_partition/cut_panel.h"
-#include "tools/primer_measure_partition/plot_partition.h"
-#include "tools/primer_measure_screen/measure_cad_model.h"
-#include "tools/primer_measure_screen/measure_editor_body.h"
-#include "tools/primer_measure_screen/measure_editor_screen.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/app/install_primer_measure.h"
+#include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/partition/cut_panel.h"
+#include "primer_measure/partition/plot_partition.h"
+#include "primer_measure/screen/measure_cad_model.h"
+#include "primer_measure/screen/measure_editor_body.h"
+#include "primer_measure/screen/measure_editor_screen.h"
+#include "primer_measure/taps/measure_tap_context.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/primer_store/measure_start.h"
 #include "wired_screen_support.h"
 
 namespace quillmark::testing {

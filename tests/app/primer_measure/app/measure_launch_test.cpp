@@ -6,11 +6,11 @@
 #include <QBuffer>
 
 #include "freeform/survey/survey_point_file.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/map_sources/map_source.h"
-#include "tools/primer_measure_app/measure_dxf_arguments.h"
-#include "tools/primer_measure_app/measure_editor_wiring.h"
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
+#include "maps/sources/map_source.h"
+#include "primer_measure/app/measure_dxf_arguments.h"
+#include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/canvas/measure_canvas_view.h"
+#include "storage/handoffs/external_file_router.h"
 #include "wired_screen_support.h"
 
 namespace quillmark::testing {

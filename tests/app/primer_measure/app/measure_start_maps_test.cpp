@@ -5,11 +5,11 @@
 
 #include <QBuffer>
 
-#include "shell/map_sources/map_source.h"
-#include "shell/primer_store/measure_start.h"
-#include "shell/storage/qmk_bundle.h"
-#include "tools/primer_measure_app/measure_editor_wiring.h"
-#include "tools/primer_measure_app/measure_projects_wiring.h"
+#include "maps/sources/map_source.h"
+#include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/app/measure_projects_wiring.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/primer_store/measure_start.h"
 #include "wired_screen_support.h"
 
 namespace quillmark::testing {

@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "../primer_measure_screen/screen_test_support.h"
 #include "framework/modal_route.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/primer_measure_app/install_primer_measure.h"
-#include "tools/primer_measure_screen/measure_editor_body.h"
-#include "tools/primer_measure_screen/measure_editor_screen.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/app/install_primer_measure.h"
+#include "primer_measure/screen/measure_editor_body.h"
+#include "primer_measure/screen/measure_editor_screen.h"
+#include "primer_measure/taps/measure_tap_context.h"
+#include "shell/registry/tool_registry.h"
+#include "tests/app/primer_measure/screen/screen_test_support.h"
 
 namespace quillmark::testing {
 

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "cad_test_support.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/measure_history.h"
 
 namespace quillmark::testing {
 namespace {

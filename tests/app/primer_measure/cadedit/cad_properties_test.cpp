@@ -10,8 +10,8 @@
 
 #include "cad_test_support.h"
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_cadedit/measure_cad_properties.h"
+#include "primer_measure/cadedit/measure_cad_properties.h"
+#include "primer_measure/document/measure_history.h"
 
 namespace quillmark::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "cad_test_support.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
 
 namespace quillmark::testing {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "cad_test_support.h"
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_cadedit/measure_selection_scale.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/cadedit/measure_selection_scale.h"
+#include "primer_measure/document/measure_history.h"
 
 namespace quillmark::testing {
 namespace {

@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../primer_measure_maps/maps_test_support.h"
+#include "cad/install_cad.h"
 #include "framework/keys.h"
+#include "primer_measure/cadopen/measure_cad_opening.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "shell/primer_store/measure_saving.h"
-#include "tools/cad/install_cad.h"
-#include "tools/primer_measure_cadopen/measure_cad_opening.h"
+#include "storage/primer_store/measure_saving.h"
+#include "tests/app/primer_measure/maps/maps_test_support.h"
 
 namespace quillmark::testing {
 namespace {

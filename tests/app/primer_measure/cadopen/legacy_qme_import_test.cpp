@@ -1,17 +1,17 @@
 // Older QME projects, bare or zipped, become measuring project maps; each fault is refused with its
 // own message, and an imported project opens in the editor as a new, unsaved project.
 
-#include "tools/primer_measure_cadopen/legacy_qme_import.h"
+#include "primer_measure/cadopen/legacy_qme_import.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <regex>
 
-#include "../app_storage/zip_fixture.h"
-#include "../primer_measure_state/state_test_support.h"
-#include "shell/primer_store/measure_start.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/storage_errors.h"
+#include "storage/primer_store/measure_start.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
+#include "tests/app/storage/files/zip_fixture.h"
 
 namespace quillmark::testing {
 namespace {

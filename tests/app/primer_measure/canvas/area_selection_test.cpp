@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas_test_support.h"
-#include "tools/primer_measure_canvas/measure_area_selection.h"
+#include "primer_measure/canvas/measure_area_selection.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <QToolButton>
 
 #include "canvas_test_support.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_canvas/measure_side_bend.h"
-#include "tools/primer_measure_canvas/measure_view_math.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/canvas/measure_side_bend.h"
+#include "primer_measure/canvas/measure_view_math.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,13 +8,13 @@
 #include <QWidget>
 #include <memory>
 
-#include "../framework/test_support.h"
-#include "shell/primer_store/measure_editor.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/document/measure_editor.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_context.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

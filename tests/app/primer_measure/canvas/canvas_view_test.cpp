@@ -9,12 +9,12 @@
 #include <QWheelEvent>
 
 #include "canvas_test_support.h"
+#include "primer_measure/canvas/measure_corner_pin.h"
+#include "primer_measure/canvas/measure_print_window.h"
+#include "primer_measure/canvas/measure_view_math.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_canvas/measure_corner_pin.h"
-#include "tools/primer_measure_canvas/measure_print_window.h"
-#include "tools/primer_measure_canvas/measure_view_math.h"
 
 namespace quillmark::testing {
 namespace {

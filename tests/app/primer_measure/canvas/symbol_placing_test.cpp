@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "canvas_test_support.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_style/measure_symbol_settings.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/style/measure_symbol_settings.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 
 namespace quillmark::testing {
 namespace {

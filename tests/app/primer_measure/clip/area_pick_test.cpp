@@ -6,10 +6,10 @@
 
 #include <QRectF>
 
+#include "cad/cad_drawing_model.h"
 #include "clip_fixture.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_clip/measure_area_pick.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/clip/measure_area_pick.h"
 
 namespace quillmark::testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "clip_fixture.h"
+#include "primer_measure/document/cad_view_edits.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/cad_view_edits.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
 
 namespace quillmark::testing {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../primer_measure_canvas/canvas_test_support.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_clip/measure_area_pick.h"
-#include "tools/primer_measure_clip/measure_clip_commands.h"
-#include "tools/primer_measure_clip/measure_clip_install.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/clip/measure_area_pick.h"
+#include "primer_measure/clip/measure_clip_commands.h"
+#include "primer_measure/clip/measure_clip_install.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "tests/app/primer_measure/canvas/canvas_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "clip_fixture.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
 
 namespace quillmark::testing {
 namespace {

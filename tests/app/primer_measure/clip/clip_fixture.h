@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../primer_measure_cadedit/cad_test_support.h"
-#include "tools/primer_measure_clip/measure_clip_commands.h"
-#include "tools/primer_measure_clip/measure_clip_install.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/clip/measure_clip_commands.h"
+#include "primer_measure/clip/measure_clip_install.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "primer_measure/taps/measure_tap_context.h"
+#include "tests/app/primer_measure/cadedit/cad_test_support.h"
 
 namespace quillmark::testing {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/cad/cad_drawing_model.h"
+#include "cad/cad_drawing_model.h"
 
 namespace quillmark::cad {
 namespace {

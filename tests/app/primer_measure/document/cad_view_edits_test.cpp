@@ -1,10 +1,10 @@
 // The stored CAD drawing with the user's view edits, and the read-only rule of stored DWG files.
-#include "tools/primer_measure/cad_view_edits.h"
+#include "primer_measure/document/cad_view_edits.h"
 
 #include <gtest/gtest.h>
 
+#include "primer_measure/document/measure_document.h"
 #include "shell/common/json_text.h"
-#include "shell/primer_store/measure_document.h"
 
 namespace {
 

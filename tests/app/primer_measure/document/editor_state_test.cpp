@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "framework/app_lifecycle.h"
+#include "primer_measure/document/measure_document_format.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
 #include "state_test_support.h"
-#include "tools/primer_measure/measure_document_format.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
 
 namespace quillmark::testing {
 namespace {

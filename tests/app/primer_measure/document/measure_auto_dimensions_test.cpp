@@ -2,12 +2,12 @@
 // normals, the drawing-wide layout once per paint pass, items being drawn, and shared sides of
 // neighbouring plots dimensioned once.
 
-#include "tools/primer_measure/measure_auto_dimensions.h"
+#include "primer_measure/document/measure_auto_dimensions.h"
 
 #include <cmath>
 
-#include "../primer_measure_painter/painter_test_support.h"
-#include "tools/primer_measure/measure_label_units.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "tests/app/primer_measure/document/painter_test_support.h"
 
 namespace quillmark::primer {
 namespace {

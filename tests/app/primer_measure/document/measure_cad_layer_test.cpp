@@ -1,6 +1,6 @@
 // The visible part of a rotated map image, settings colours and the swatch shade.
 
-#include "tools/primer_measure/measure_cad_layer.h"
+#include "primer_measure/document/measure_cad_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Lane placement of the drawing's automatic dimensions: clear of outlines, centre labels and
 // dimensions placed before; shared sides of two areas placed once.
 
-#include "tools/primer_measure/measure_dimension_lanes.h"
+#include "primer_measure/document/measure_dimension_lanes.h"
 
 #include <gtest/gtest.h>
 

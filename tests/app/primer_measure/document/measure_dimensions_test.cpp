@@ -1,12 +1,12 @@
 // Dimension items and automatic side dimensions painted into an image: lines, extension lines,
 // end marks and the recorded text, checked at known pixels.
 
-#include "tools/primer_measure/measure_dimensions.h"
+#include "primer_measure/document/measure_dimensions.h"
 
 #include <cmath>
 
-#include "../primer_measure_painter/painter_test_support.h"
-#include "tools/primer_measure/measure_label_units.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "tests/app/primer_measure/document/painter_test_support.h"
 
 namespace quillmark::primer {
 namespace {

@@ -1,15 +1,15 @@
 // The stored form of a Primer Measure drawing: written with its older lists, read from current and
 // older documents, refused when broken, and its undo snapshot.
-#include "tools/primer_measure/measure_document_format.h"
+#include "primer_measure/document/measure_document_format.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "storage/files/storage_errors.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The measuring document's project map, its map layers and the names and data URLs around them.
-#include "shell/primer_store/measure_document.h"
+#include "primer_measure/document/measure_document.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QImage>
 
 #include "shell/common/json_text.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Hatches of plots and circles: which hatch is in force, its stored form, and how it is drawn.
 
+#include "primer_measure/document/measure_hatches.h"
+
 #include "painter_test_support.h"
-#include "tools/primer_measure/measure_hatches.h"
 
 namespace quillmark::primer {
 namespace {

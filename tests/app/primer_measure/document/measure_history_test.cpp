@@ -2,7 +2,7 @@
 // history restore, the CAD edits, map layouts and survey points they bring back, and drag
 // gestures that record only a real change.
 
-#include "tools/primer_measure/measure_history.h"
+#include "primer_measure/document/measure_history.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "painter_test_support.h"
-#include "tools/primer_measure/measure_label_sizes.h"
-#include "tools/primer_measure/measure_label_units.h"
+#include "primer_measure/document/measure_label_sizes.h"
+#include "primer_measure/document/measure_label_units.h"
 
 namespace quillmark::primer {
 namespace {

@@ -1,5 +1,5 @@
 // What the drawing's parts ask of an item: names, flags, curves, areas, covered sides.
-#include "tools/primer_measure/measure_item_queries.h"
+#include "primer_measure/document/measure_item_queries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // Label sizes: size factors, the smart fit along sides and inside plots, spans through a point.
 
+#include "primer_measure/document/measure_label_sizes.h"
+
 #include <cmath>
 
 #include "painter_test_support.h"
-#include "tools/primer_measure/measure_label_sizes.h"
 
 namespace quillmark::primer {
 namespace {

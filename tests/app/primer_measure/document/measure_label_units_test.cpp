@@ -1,13 +1,13 @@
 // Lengths and areas written in a drawing's label units, with Bengali digits.
-#include "tools/primer_measure/measure_label_units.h"
+#include "primer_measure/document/measure_label_units.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "shell/panels/grouped_number_text.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/grouped_number_text.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace {
 

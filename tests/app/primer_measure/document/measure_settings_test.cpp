@@ -1,6 +1,6 @@
 // The drawing settings' normaliser: defaults, limits, older keys and migrations, and the side
 // annotation and side label scale records.
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Sides as polylines: bulge arcs, curves, joining, line arrows and perimeters.
-#include "tools/primer_measure/measure_side_geometry.h"
+#include "primer_measure/document/measure_side_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <limits>
 #include <numbers>
 
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace {
 

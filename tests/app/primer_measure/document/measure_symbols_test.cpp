@@ -1,13 +1,13 @@
 // Map symbols: the catalogue, placing a shape, and a symbol item painted into an image at known
 // pixels (each of the fifteen shapes, size, rotation, colours, selection and label).
 
-#include "tools/primer_measure/measure_symbols.h"
+#include "primer_measure/document/measure_symbols.h"
 
 #include <cmath>
 #include <string>
 
-#include "../primer_measure_painter/painter_test_support.h"
-#include "tools/primer_measure/measure_cad_layer.h"
+#include "primer_measure/document/measure_cad_layer.h"
+#include "tests/app/primer_measure/document/painter_test_support.h"
 
 namespace quillmark::primer {
 namespace {

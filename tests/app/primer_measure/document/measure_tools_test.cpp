@@ -2,7 +2,7 @@
 // DWG template, a map waiting for its place, calibration over a CAD drawing, a missing scale) and
 // what a switch resets.
 
-#include "tools/primer_measure/measure_tools.h"
+#include "primer_measure/document/measure_tools.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "tools/primer_measure/measure_painter.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_painter.h"
+#include "primer_measure/document/measure_settings.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer::painter_testing {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "../app_primer_store/primer_test_support.h"
-#include "tools/primer_measure/measure_editor_state.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "tests/app/storage/primer_store/primer_test_support.h"
 
 namespace quillmark::testing {
 

@@ -1,7 +1,7 @@
 // The annotation DXF of the measuring drawing: its frame, unit code, coordinates, records and
 // refusals, and the written file read back by ezdxf's audit and GDAL's ogrinfo.
 
-#include "tools/primer_measure_dxf/annotation_dxf.h"
+#include "primer_measure/dxf/annotation_dxf.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <regex>
 #include <string>
 
-#include "../cad_model/cad_model_support.h"
+#include "cad/cad_drawing_model.h"
 #include "dxf_test_support.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_drawing_model.h"
+#include "storage/files/storage_errors.h"
+#include "tests/app/cad/cad_model_support.h"
 
 namespace quillmark::primer {
 namespace {

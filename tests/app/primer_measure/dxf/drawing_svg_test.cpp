@@ -1,7 +1,7 @@
 // The SVG of the measuring drawing: its frame, outlines with their dash styles, dimensions,
 // hatches and labels, and the file read by xmllint and rendered by rsvg-convert.
 
-#include "tools/primer_measure_dxf/drawing_svg.h"
+#include "primer_measure/dxf/drawing_svg.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dxf_test_support.h"
-#include "tools/primer_measure_dxf/annotation_dxf.h"
+#include "primer_measure/dxf/annotation_dxf.h"
 
 namespace quillmark::primer {
 namespace {

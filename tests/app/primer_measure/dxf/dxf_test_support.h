@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_settings.h"
 
 namespace quillmark::primer::testing {
 

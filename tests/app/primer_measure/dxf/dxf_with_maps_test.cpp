@@ -1,7 +1,7 @@
 // The DXF with map reference: the map files beside the DXF, the IMAGE entities naming them (read
 // back by ezdxf), the refusals that save nothing, and the export writers handed to the sheet.
 
-#include "tools/primer_measure_dxf/dxf_with_maps.h"
+#include "primer_measure/dxf/dxf_with_maps.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@
 #include <optional>
 #include <string>
 
-#include "../app_services/test_await.h"
-#include "../cad_model/cad_model_support.h"
+#include "cad/cad_ac1018_map_reference.h"
+#include "cad/cad_drawing_model.h"
 #include "dxf_test_support.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_ac1018_map_reference.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure_dxf/drawing_export_writers.h"
-#include "tools/primer_measure_dxf/drawing_svg.h"
+#include "primer_measure/dxf/drawing_export_writers.h"
+#include "primer_measure/dxf/drawing_svg.h"
+#include "storage/files/storage_errors.h"
+#include "tests/app/cad/cad_model_support.h"
+#include "tests/app/services/client/test_await.h"
 
 namespace quillmark::primer {
 namespace {

@@ -1,6 +1,6 @@
 // Ear clipping of the outlines that DXF fills with SOLID records.
 
-#include "tools/primer_measure_dxf/polygon_triangulation.h"
+#include "primer_measure/dxf/polygon_triangulation.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // measurement list CSV, file names, every kind's file opened by its outside checker, the kinds
 // offered without the writers built elsewhere, and the read-only CAD guard of the command.
 
-#include "tools/primer_measure_export/drawing_export.h"
+#include "primer_measure/export/drawing_export.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 
 #include "export_fixture.h"
-#include "shell/primer_store/measure_editor.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_export/export_texts.h"
+#include "primer_measure/document/measure_editor.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/export/export_texts.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 namespace {

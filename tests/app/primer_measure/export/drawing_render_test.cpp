@@ -2,18 +2,18 @@
 // scale, the painted picture (background, an item's pixels, the map only when asked), the tile
 // cache budget raised and put back, and the tile loading threshold against a stand-in native side.
 
-#include "tools/primer_measure_export/drawing_render.h"
+#include "primer_measure/export/drawing_render.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "../app_map_sources/map_sources_test_support.h"
-#include "../cad_model/cad_model_support.h"
+#include "cad/cad_drawing_model.h"
 #include "export_fixture.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/cad_drawing_model.h"
+#include "storage/files/storage_errors.h"
+#include "tests/app/cad/cad_model_support.h"
+#include "tests/app/maps/sources/map_sources_test_support.h"
 
 namespace quillmark::primer {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "framework/future.h"
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_settings.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer::testing {
 

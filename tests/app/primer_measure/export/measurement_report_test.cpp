@@ -1,17 +1,17 @@
 // The measurement and division report: its rows and total, the pages (ten rows each, the
 // eleventh row at the top of page two) and the PDF judged by qpdf and pdfinfo.
 
-#include "tools/primer_measure_export/measurement_report.h"
+#include "primer_measure/export/measurement_report.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include "export_fixture.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure_export/export_texts.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/export/export_texts.h"
 
 namespace quillmark::primer {
 namespace {

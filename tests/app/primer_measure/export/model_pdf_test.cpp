@@ -2,7 +2,7 @@
 // judged by qpdf and pdfinfo), the model PDF of a drawing, its file name, its print copy and its
 // delivery to the printer or the save service.
 
-#include "tools/primer_measure_export/model_pdf.h"
+#include "primer_measure/export/model_pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <regex>
 #include <string>
 
-#include "../cad_model/cad_model_support.h"
+#include "cad/cad_drawing_model.h"
 #include "export_fixture.h"
-#include "tools/cad/cad_drawing_model.h"
+#include "tests/app/cad/cad_model_support.h"
 
 namespace quillmark::primer {
 namespace {

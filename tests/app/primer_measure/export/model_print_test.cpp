@@ -1,7 +1,7 @@
 // The model print command over a test editor: the refusal without a selection, the output
 // dialog's paper choice leading to the saved or printed PDF, and its cancel.
 
-#include "tools/primer_measure_export/model_print.h"
+#include "primer_measure/export/model_print.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "../primer_measure_state/state_test_support.h"
 #include "export_fixture.h"
 #include "framework/keys.h"
-#include "tools/primer_measure_export/drawing_export_sheet.h"
-#include "tools/primer_measure_export/export_texts.h"
+#include "primer_measure/export/drawing_export_sheet.h"
+#include "primer_measure/export/export_texts.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 namespace {

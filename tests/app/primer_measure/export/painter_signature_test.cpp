@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "../cad_model/cad_model_support.h"
+#include "cad/cad_drawing_model.h"
 #include "export_fixture.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure_export/measure_painter_signature.h"
+#include "primer_measure/export/measure_painter_signature.h"
+#include "tests/app/cad/cad_model_support.h"
 
 namespace quillmark::primer {
 namespace {

@@ -1,16 +1,16 @@
 // The Freeform plot hand-offs of a measured drawing, read back by the divider's intake (curved
 // sides as sagittas, area, flags, hatch, merged lands), and the two send commands with fake
 // outside services: their candidates, picker rows, refusals and what they open.
-#include "tools/primer_measure_handoff/pm_freeform_handoff.h"
+#include "primer_measure/handoff/pm_freeform_handoff.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
-#include "../framework/test_support.h"
 #include "freeform/opening/plot_handoff_import.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_handoff/pm_send_print_desk.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/handoff/pm_send_print_desk.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::primer;
 using Json = nlohmann::ordered_json;

@@ -1,7 +1,7 @@
 // Joining adjacent plot hand-offs into one land: which plots join (shared whole sides, T
 // junctions) and which stay apart (corner contact, overlaps, a ring around an unchosen plot,
 // curved sides, corners welded only within half a foot), the merged map's keys, and order.
-#include "tools/primer_measure_handoff/pm_plot_merge.h"
+#include "primer_measure/handoff/pm_plot_merge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The Print Desk hand-off document of a measured drawing: keys and their order, shapes, side,
 // diagonal and identity labels with the shared-side rule, dimensions, the plot table, style and
 // scale, the selection of a partial send, the refusals, and Print Desk's intake of the result.
-#include "tools/primer_measure_handoff/pm_print_handoff.h"
+#include "primer_measure/handoff/pm_print_handoff.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/print_desk/pd_intake.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "tools/print_desk/model/pd_intake.h"
 
 using namespace quillmark::primer;
 using Json = nlohmann::ordered_json;

@@ -2,7 +2,7 @@
 // scale; plot areas, margins and transforms by table; viewport rules; and a layout sheet painted
 // through its viewport (a map colour only inside the viewport's pixels).
 
-#include "tools/primer_measure_layouts/cad_layouts.h"
+#include "primer_measure/layouts/cad_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <functional>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/cad/dxf_reader.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_layouts/layout_sheet_render.h"
+#include "cad/dxf_reader.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/layouts/layout_sheet_render.h"
+#include "storage/files/storage_errors.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer {
 namespace {
@@ -25,7 +25,7 @@ using Json = nlohmann::ordered_json;
 
 cad::CadObjectList readFixtureDxf() {
     QFile file(QString::fromUtf8(qgetenv("QM_SOURCE_DIR")) +
-               "/tests/primer_measure_layouts/layout_sheet.dxf");
+               "/tests/app/primer_measure/layouts/layout_sheet.dxf");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     return cad::readDxf(

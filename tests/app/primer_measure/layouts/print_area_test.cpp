@@ -3,7 +3,7 @@
 // area dialog and the "window" choice on a live editor; the print and export menu's rows; and
 // the measurement report's rows and total.
 
-#include "tools/primer_measure_layouts/print_area.h"
+#include "primer_measure/layouts/print_area.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +15,20 @@
 #include <cmath>
 #include <numbers>
 
-#include "../framework/test_support.h"
-#include "../primer_measure_state/state_test_support.h"
+#include "cad/dxf_reader.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "shell/primer_store/measure_editor.h"
-#include "tools/cad/dxf_reader.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_export/drawing_export.h"
-#include "tools/primer_measure_export/measurement_report.h"
-#include "tools/primer_measure_export/model_pdf.h"
-#include "tools/primer_measure_layouts/export_menu.h"
-#include "tools/primer_measure_layouts/layout_print.h"
-#include "tools/primer_measure_layouts/model_print_area.h"
+#include "primer_measure/document/measure_editor.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/export/drawing_export.h"
+#include "primer_measure/export/measurement_report.h"
+#include "primer_measure/export/model_pdf.h"
+#include "primer_measure/layouts/export_menu.h"
+#include "primer_measure/layouts/layout_print.h"
+#include "primer_measure/layouts/model_print_area.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer {
 namespace {
@@ -234,7 +234,7 @@ TEST(ExportMenu, RowsFollowTheOutputsThatExist) {
 
 cad::CadObjectList fixtureDxf() {
     QFile file(QString::fromUtf8(qgetenv("QM_SOURCE_DIR")) +
-               "/tests/primer_measure_layouts/layout_sheet.dxf");
+               "/tests/app/primer_measure/layouts/layout_sheet.dxf");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     return cad::readDxf(

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <cstring>
 
+#include "maps/sources/map_source.h"
+#include "maps/sources/raster_cache.h"
 #include "maps_test_support.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/raster_cache.h"
-#include "shell/primer_store/measure_saving.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "maps_test_support.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/storage/qmk_bundle.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_settings.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <QSlider>
 
 #include "maps_test_support.h"
-#include "tools/primer_measure_maps/measure_map_panel.h"
+#include "primer_measure/maps/measure_map_panel.h"
 
 namespace quillmark::testing {
 namespace {

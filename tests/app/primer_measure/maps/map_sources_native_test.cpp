@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "embedding/encodable_value.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/raster_cache.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/maps/measure_map_opening.h"
 #include "shell/app_host.h"
-#include "shell/map_sources/map_source.h"
-#include "shell/map_sources/raster_cache.h"
-#include "tests/plugin/plugin_test_support.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark::test {
 namespace {

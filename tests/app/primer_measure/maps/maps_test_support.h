@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../primer_measure_state/state_test_support.h"
-#include "tools/primer_measure_maps/measure_map_opening.h"
+#include "primer_measure/maps/measure_map_opening.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 

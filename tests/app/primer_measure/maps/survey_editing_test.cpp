@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "maps_test_support.h"
-#include "tools/primer_measure_maps/measure_survey_editing.h"
+#include "primer_measure/maps/measure_survey_editing.h"
 
 namespace quillmark::testing {
 namespace {

@@ -6,10 +6,10 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "../primer_measure_maps/maps_test_support.h"
 #include "framework/keys.h"
-#include "shell/map_sources/map_source.h"
-#include "tools/primer_measure_maptiff/measure_map_tiff.h"
+#include "maps/sources/map_source.h"
+#include "primer_measure/maptiff/measure_map_tiff.h"
+#include "tests/app/primer_measure/maps/maps_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The drawing style panel: sizes with the user's size keys, colours, the new line style, drawing
 // aids, the display chips over groups of settings and the app-wide pin and magnifier switches.
 
-#include "tools/primer_measure_maptools/drawing_style_panel.h"
+#include "primer_measure/maptools/drawing_style_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "../primer_measure_state/state_test_support.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_size_input.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_size_input.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 namespace {

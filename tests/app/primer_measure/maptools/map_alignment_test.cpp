@@ -2,7 +2,7 @@
 // hints, the taps with their refusals, the review with its three answers and the command that
 // picks the layer and the mode.
 
-#include "tools/primer_measure_maptools/map_alignment.h"
+#include "primer_measure/maptools/map_alignment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "../primer_measure_maps/maps_test_support.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "tests/app/primer_measure/maps/maps_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTextDocumentFragment>
 
-#include "../primer_measure_maps/maps_test_support.h"
-#include "tools/primer_measure_maps/measure_map_panel.h"
+#include "primer_measure/maps/measure_map_panel.h"
+#include "tests/app/primer_measure/maps/maps_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "../primer_measure_maps/maps_test_support.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_maptools/label_size_rescale.h"
-#include "tools/primer_measure_maptools/map_scale_panel.h"
-#include "tools/primer_measure_maptools/map_scale_properties.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/maptools/label_size_rescale.h"
+#include "primer_measure/maptools/map_scale_panel.h"
+#include "primer_measure/maptools/map_scale_properties.h"
+#include "tests/app/primer_measure/maps/maps_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -3,7 +3,7 @@
 // parts in several polygons, the push away from the line, no line when the ends coincide) and
 // the polygon routines it places them with.
 
-#include "tools/primer_measure_overlays/cut_preview_painter.h"
+#include "primer_measure/overlays/cut_preview_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <limits>
 #include <numbers>
 
-#include "../framework/test_support.h"
-#include "../primer_measure_state/state_test_support.h"
-#include "tools/primer_measure/measure_settings.h"
+#include "primer_measure/document/measure_settings.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer {
 namespace {

@@ -1,14 +1,14 @@
 // The point-move pin painted into its box: blue at rest, green while dragged, the white cross in
 // its head, transparent around it, and placed by its scale with the tip at the top centre.
 
-#include "tools/primer_measure_overlays/point_move_pin.h"
+#include "primer_measure/overlays/point_move_pin.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer {
 namespace {

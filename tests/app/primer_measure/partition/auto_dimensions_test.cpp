@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/auto_dimensions.h"
+#include "primer_measure/partition/auto_dimensions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <QTest>
 #include <set>
 
-#include "../primer_measure_state/state_test_support.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "tools/primer_measure/measure_history.h"
+#include "primer_measure/document/measure_history.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 namespace {

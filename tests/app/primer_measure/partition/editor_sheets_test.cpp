@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/editor_sheets.h"
+#include "primer_measure/partition/editor_sheets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <cmath>
 #include <limits>
 
-#include "../primer_measure_state/state_test_support.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/taps/measure_tap_context.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 namespace {

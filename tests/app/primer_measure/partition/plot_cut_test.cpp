@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/plot_cut.h"
+#include "primer_measure/partition/plot_cut.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../primer_measure_state/state_test_support.h"
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_partition/cut_panel.h"
-#include "tools/primer_measure_partition/plot_partition.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/partition/cut_panel.h"
+#include "primer_measure/partition/plot_partition.h"
+#include "primer_measure/taps/measure_tap_actions.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 namespace {

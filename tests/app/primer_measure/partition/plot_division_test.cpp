@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/plot_division.h"
+#include "primer_measure/partition/plot_division.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/primer_measure_partition/plot_partition.h"
+#include "primer_measure/partition/plot_partition.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../primer_measure_state/state_test_support.h"
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_history.h"
+#include "primer_measure/document/measure_history.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 namespace {

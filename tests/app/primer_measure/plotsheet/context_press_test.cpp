@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "plotsheet_test_support.h"
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
-#include "tools/primer_measure_plotsheet/install_plot_sheet.h"
-#include "tools/primer_measure_plotsheet/measure_context_press.h"
-#include "tools/primer_measure_plotsheet/measure_plot_sheet.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/plotsheet/install_plot_sheet.h"
+#include "primer_measure/plotsheet/measure_context_press.h"
+#include "primer_measure/plotsheet/measure_plot_sheet.h"
+#include "primer_measure/taps/measure_tap_context.h"
 
 namespace quillmark::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "plotsheet_test_support.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_plotsheet/plot_display_switches.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/plotsheet/plot_display_switches.h"
 
 namespace quillmark::testing {
 namespace {

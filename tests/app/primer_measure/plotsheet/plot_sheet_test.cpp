@@ -3,9 +3,9 @@
 #include <QSlider>
 
 #include "plotsheet_test_support.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_plotsheet/measure_plot_sheet.h"
-#include "tools/primer_measure_plotsheet/plot_display_switches.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/plotsheet/measure_plot_sheet.h"
+#include "primer_measure/plotsheet/plot_display_switches.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../primer_measure_state/state_test_support.h"
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_history.h"
+#include "primer_measure/document/measure_history.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 

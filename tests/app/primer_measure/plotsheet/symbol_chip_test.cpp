@@ -1,4 +1,4 @@
-#include "tools/primer_measure_plotsheet/symbol_chip.h"
+#include "primer_measure/plotsheet/symbol_chip.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {

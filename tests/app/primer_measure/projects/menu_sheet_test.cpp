@@ -4,9 +4,9 @@
 
 #include <QPushButton>
 
-#include "../primer_measure_screen/screen_test_support.h"
 #include "framework/modal_route.h"
-#include "tools/primer_measure_screen/measure_workspace_menu.h"
+#include "primer_measure/screen/measure_workspace_menu.h"
+#include "tests/app/primer_measure/screen/screen_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <set>
 
-#include "../primer_measure_screen/screen_test_support.h"
+#include "primer_measure/projects/measure_project_list.h"
 #include "shell/kits/kit_label.h"
 #include "shell/panels/kit_text.h"
-#include "shell/panels/start_panel.h"
-#include "shell/primer_store/measure_editor_frame.h"
-#include "tools/primer_measure_projects/measure_project_list.h"
+#include "storage/primer_store/measure_editor_frame.h"
+#include "storage/saved_projects/start_panel.h"
+#include "tests/app/primer_measure/screen/screen_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <QPushButton>
 
-#include "../primer_measure_screen/screen_test_support.h"
+#include "cad/cad_drawing_model.h"
+#include "primer_measure/projects/measure_survey_import.h"
 #include "shell/kits/kit_label.h"
-#include "shell/primer_store/survey_boundary.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure_projects/measure_survey_import.h"
-#include "tools/survey_import/point_import.h"
+#include "storage/primer_store/survey_boundary.h"
+#include "survey_points/point_import.h"
+#include "tests/app/primer_measure/screen/screen_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <QPushButton>
 
-#include "../primer_measure_app/wired_screen_support.h"
+#include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/screen/measure_workspace_menu.h"
 #include "shell/panels/tool_header_bar.h"
-#include "tools/primer_measure_app/measure_editor_wiring.h"
-#include "tools/primer_measure_screen/measure_workspace_menu.h"
+#include "tests/app/primer_measure/app/wired_screen_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/partition/plot_partition.h"
+#include "primer_measure/props/measure_boundary_check.h"
 #include "props_test_support.h"
 #include "shell/kits/kit_label.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_partition/plot_partition.h"
-#include "tools/primer_measure_props/measure_boundary_check.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/props/measure_layer_sheet.h"
 #include "props_test_support.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_props/measure_layer_sheet.h"
 
 namespace quillmark::testing {
 namespace {

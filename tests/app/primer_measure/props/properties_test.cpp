@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <numbers>
 
+#include "primer_measure/props/measure_properties.h"
 #include "props_test_support.h"
-#include "tools/primer_measure_props/measure_properties.h"
 
 namespace quillmark::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../primer_measure_cadedit/cad_test_support.h"
 #include "framework/keys.h"
+#include "tests/app/primer_measure/cadedit/cad_test_support.h"
 
 namespace quillmark::testing {
 

@@ -7,9 +7,9 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/props/measure_quick_select.h"
 #include "props_test_support.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_props/measure_quick_select.h"
 
 namespace quillmark::testing {
 namespace {

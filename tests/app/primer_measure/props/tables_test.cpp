@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <cmath>
 
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/props/measure_tables.h"
 #include "props_test_support.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_props/measure_tables.h"
 
 namespace quillmark::testing {
 namespace {

@@ -3,10 +3,10 @@
 // quoting of fields.
 #include <gtest/gtest.h>
 
-#include "../app_storage/storage_test_support.h"
-#include "../framework/test_support.h"
+#include "primer_measure/report/coordinate_report_csv.h"
 #include "report_fixture.h"
-#include "tools/primer_measure_report/coordinate_report_csv.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::plotreport {
 namespace {

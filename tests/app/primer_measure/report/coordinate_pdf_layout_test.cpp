@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "../calc_report/op_list_reader.h"
+#include "primer_measure/report/coordinate_report_pdf.h"
 #include "report_fixture.h"
-#include "tools/primer_measure_report/coordinate_report_pdf.h"
+#include "tests/app/calculators/report/op_list_reader.h"
 
 namespace quillmark::plotreport {
 namespace {

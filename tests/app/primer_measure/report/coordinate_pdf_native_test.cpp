@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../calc_report/pdf_plugin_fixture.h"
+#include "primer_measure/report/coordinate_report_pdf.h"
 #include "report_fixture.h"
-#include "tools/primer_measure_report/coordinate_report_pdf.h"
+#include "tests/app/calculators/report/pdf_plugin_fixture.h"
 
 namespace quillmark::plotreport {
 namespace {

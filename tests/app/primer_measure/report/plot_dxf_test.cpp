@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "primer_measure/report/plot_dxf_writer.h"
 #include "report_fixture.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure_report/plot_dxf_writer.h"
 
 namespace quillmark::plotreport {
 namespace {

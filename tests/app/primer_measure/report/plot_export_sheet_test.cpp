@@ -2,18 +2,18 @@
 // at most four figure lines, the cards in order), that a button closes it and saves or shares
 // the chosen file through the native side, that failures become the user's messages, that a
 // dismissed sheet does nothing, and the command's refusals and its use of the selection.
-#include "tools/primer_measure_report/plot_export_sheet.h"
+#include "primer_measure/report/plot_export_sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/modal_route.h"
+#include "primer_measure/document/measure_editor.h"
 #include "report_fixture.h"
-#include "shell/primer_store/measure_editor.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::plotreport {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/report/plot_report_entries.h"
 #include "report_fixture.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_report/plot_report_entries.h"
 
 namespace quillmark::plotreport {
 namespace {

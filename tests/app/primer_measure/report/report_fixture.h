@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/primer_store/measure_document.h"
-#include "tools/primer_measure_report/plot_report_data.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/report/plot_report_data.h"
 
 namespace quillmark::plotreport::testing {
 

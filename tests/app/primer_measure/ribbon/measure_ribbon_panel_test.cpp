@@ -2,16 +2,16 @@
 // and warnings), the texts above and under them, what the ribbon's own buttons change, and that
 // the panel follows state updates and closes itself.
 
-#include "tools/primer_measure_ribbon/measure_ribbon_panel.h"
+#include "primer_measure/ribbon/measure_ribbon_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 
+#include "primer_measure/ribbon/measure_ribbon_actions.h"
+#include "primer_measure/taps/measure_hit_tests.h"
 #include "ribbon_test_support.h"
-#include "tools/primer_measure_ribbon/measure_ribbon_actions.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
 
 namespace quillmark::testing {
 namespace {

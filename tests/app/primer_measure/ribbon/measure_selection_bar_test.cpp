@@ -1,16 +1,16 @@
 // The selection command bar: its buttons for items, a map layer and CAD entities, its side form,
 // what its buttons start, and how the screen's parts show it only while something is selected.
 
-#include "tools/primer_measure_ribbon/measure_selection_bar.h"
+#include "primer_measure/ribbon/measure_selection_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 
+#include "primer_measure/ribbon/measure_selection_queries.h"
+#include "primer_measure/screen/measure_editor_body.h"
 #include "ribbon_test_support.h"
-#include "tools/primer_measure_ribbon/measure_selection_queries.h"
-#include "tools/primer_measure_screen/measure_editor_body.h"
 
 namespace quillmark::testing {
 namespace {

@@ -1,13 +1,13 @@
 // The selection queries: which selected items each one answers, in selection order and without
 // stale indexes; widening to groups; the selected side's title and line style.
 
-#include "tools/primer_measure_ribbon/measure_selection_queries.h"
+#include "primer_measure/ribbon/measure_selection_queries.h"
 
 #include <gtest/gtest.h>
 
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_side_geometry.h"
 #include "ribbon_test_support.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_side_geometry.h"
 
 namespace quillmark::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../primer_measure_screen/screen_test_support.h"
 #include "framework/keys.h"
-#include "tools/primer_measure_ribbon/measure_ribbon_commands.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
+#include "primer_measure/ribbon/measure_ribbon_commands.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
+#include "tests/app/primer_measure/screen/screen_test_support.h"
 
 namespace quillmark::testing {
 

@@ -1,11 +1,12 @@
 // The bar buttons' looks follow their flags, and a tap runs the action exactly when one is given.
 
+#include "primer_measure/screen/measure_bar_buttons.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
 
-#include "../framework/test_support.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer {
 namespace {

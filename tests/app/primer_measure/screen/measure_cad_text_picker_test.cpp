@@ -1,13 +1,14 @@
 // The CAD text edit: which entities are editable and how they are searched, the picker dialog,
 // and the command that stores a changed text as an override with one undo step.
 
+#include "primer_measure/screen/measure_cad_text_picker.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "cad/cad_drawing_model.h"
 #include "screen_test_support.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure_screen/measure_cad_text_picker.h"
 
 namespace quillmark::testing {
 namespace {

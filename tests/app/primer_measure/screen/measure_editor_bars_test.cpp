@@ -2,18 +2,19 @@
 // Redo and panel tabs; the CAD info strip's unit text, placement cancel and map switch; the
 // drawing tools palette's tool switches and panel toggles; the history sheet.
 
+#include "primer_measure/screen/measure_editor_bars.h"
+
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
 
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
 #include "screen_test_support.h"
 #include "shell/common/bengali_text.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
-#include "tools/primer_measure_screen/measure_editor_bars.h"
 
 namespace quillmark::testing {
 namespace {

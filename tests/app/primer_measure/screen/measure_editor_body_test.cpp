@@ -1,6 +1,8 @@
 // The working column: which bars and slots it stacks for each state, in which order, and what it
 // keeps across rebuilds (the canvas, the contents of a panel that stays open).
 
+#include "primer_measure/screen/measure_editor_body.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -8,7 +10,6 @@
 #include <algorithm>
 
 #include "screen_test_support.h"
-#include "tools/primer_measure_screen/measure_editor_body.h"
 
 namespace quillmark::testing {
 namespace {

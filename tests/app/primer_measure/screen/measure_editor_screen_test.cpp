@@ -2,20 +2,21 @@
 // every state update; the app bar's subtitle; the tear-down; and the text prompt the editor's
 // commands ask with.
 
+#include "primer_measure/screen/measure_editor_screen.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "screen_test_support.h"
 #include "framework/future.h"
+#include "primer_measure/app/install_primer_measure.h"
+#include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/screen/measure_bar_buttons.h"
+#include "primer_measure/screen/measure_editor_body.h"
+#include "screen_test_support.h"
 #include "shell/panels/tool_header_bar.h"
-#include "shell/primer_store/measure_editor_frame.h"
-#include "shell/primer_store/project_name_prompt.h"
-#include "tools/primer_measure_screen/measure_bar_buttons.h"
-#include "tools/primer_measure_screen/measure_editor_body.h"
-#include "tools/primer_measure_screen/measure_editor_screen.h"
-#include "tools/primer_measure_app/install_primer_measure.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/primer_measure_canvas/measure_canvas_view.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/primer_store/measure_editor_frame.h"
+#include "storage/primer_store/project_name_prompt.h"
 
 namespace quillmark::testing {
 namespace {

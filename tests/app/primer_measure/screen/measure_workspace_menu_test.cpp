@@ -1,11 +1,12 @@
 // The workspace menu's sections for each state, the running of a chosen entry, the help and insert
 // sheets, and leaving the editor with a drawing open.
 
+#include "primer_measure/screen/measure_workspace_menu.h"
+
 #include <QLabel>
 #include <QPushButton>
 
 #include "screen_test_support.h"
-#include "tools/primer_measure_screen/measure_workspace_menu.h"
 
 namespace quillmark::testing {
 namespace {

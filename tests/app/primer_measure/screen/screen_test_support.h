@@ -5,12 +5,12 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "../app_primer_store/primer_test_support.h"
+#include "primer_measure/document/measure_editor_state.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_tools.h"
 #include "shell/kits/kit_label.h"
-#include "tools/primer_measure/measure_editor_state.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_tools.h"
+#include "tests/app/storage/primer_store/primer_test_support.h"
 
 namespace quillmark::testing {
 

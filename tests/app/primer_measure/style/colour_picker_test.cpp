@@ -9,9 +9,9 @@
 #include <QTest>
 #include <memory>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_colour_picker.h"
+#include "primer_measure/document/measure_colour_picker.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::primer;

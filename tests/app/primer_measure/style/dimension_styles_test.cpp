@@ -9,14 +9,14 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../primer_measure_cadedit/cad_test_support.h"
 #include "framework/keys.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_style_sheet.h"
+#include "primer_measure/style/measure_dimension_styles.h"
+#include "primer_measure/style/measure_style_scope.h"
 #include "style_test_support.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_style_sheet.h"
-#include "tools/primer_measure_style/measure_dimension_styles.h"
-#include "tools/primer_measure_style/measure_style_scope.h"
+#include "tests/app/primer_measure/cadedit/cad_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "framework/keys.h"
+#include "primer_measure/style/measure_hatch_dialog.h"
+#include "primer_measure/style/measure_item_styles.h"
 #include "shell/kits/dialog_frame.h"
 #include "style_test_support.h"
-#include "tools/primer_measure_style/measure_hatch_dialog.h"
-#include "tools/primer_measure_style/measure_item_styles.h"
 
 namespace quillmark::testing {
 namespace {

@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "easy_measure/tools/easy_side_marks.h"
 #include "framework/keys.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/style/measure_side_annotation_panel.h"
 #include "style_test_support.h"
-#include "tools/easy_measure/easy_side_marks.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_style/measure_side_annotation_panel.h"
 
 namespace quillmark::testing {
 namespace {

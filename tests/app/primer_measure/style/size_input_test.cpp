@@ -10,9 +10,9 @@
 #include <limits>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
-#include "tools/primer_measure/measure_size_input.h"
+#include "primer_measure/document/measure_size_input.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::primer;

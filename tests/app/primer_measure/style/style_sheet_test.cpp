@@ -15,14 +15,14 @@
 #include <functional>
 #include <memory>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
+#include "primer_measure/document/measure_colour_picker.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/document/measure_size_input.h"
+#include "primer_measure/document/measure_style_sheet.h"
 #include "shell/kits/kit_controls.h"
-#include "shell/services/app_folders.h"
-#include "tools/primer_measure/measure_colour_picker.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure/measure_size_input.h"
-#include "tools/primer_measure/measure_style_sheet.h"
+#include "storage/files/app_folders.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::primer;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "../primer_measure_state/state_test_support.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 

@@ -2,21 +2,20 @@
 // the selected symbols together; and the side command row.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "framework/keys.h"
+#include "primer_measure/document/measure_tools.h"
+#include "primer_measure/style/measure_item_styles.h"
+#include "primer_measure/style/measure_side_commands.h"
+#include "primer_measure/style/measure_symbol_settings.h"
+#include "primer_measure/style/symbol_tile.h"
 #include "style_test_support.h"
-#include "tools/primer_measure/measure_tools.h"
-#include "tools/primer_measure_style/measure_item_styles.h"
-#include "tools/primer_measure_style/measure_side_commands.h"
-#include "tools/primer_measure_style/measure_symbol_settings.h"
-#include "tools/primer_measure_style/symbol_tile.h"
 
 namespace quillmark::testing {
 namespace {

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "primer_measure/document/measure_hatches.h"
+#include "primer_measure/survey/measure_licences.h"
+#include "primer_measure/survey/measure_new_plot_hatch.h"
 #include "shell/settings/licence_page.h"
 #include "survey_fixture.h"
-#include "tools/primer_measure/measure_hatches.h"
-#include "tools/primer_measure_survey/measure_licences.h"
-#include "tools/primer_measure_survey/measure_new_plot_hatch.h"
 
 namespace quillmark::testing {
 namespace {

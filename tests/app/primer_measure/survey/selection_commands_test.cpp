@@ -6,10 +6,10 @@
 #include <QRectF>
 #include <algorithm>
 
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/clip/measure_area_pick.h"
+#include "primer_measure/survey/measure_selection_commands.h"
 #include "survey_fixture.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_clip/measure_area_pick.h"
-#include "tools/primer_measure_survey/measure_selection_commands.h"
 
 namespace quillmark::testing {
 namespace {

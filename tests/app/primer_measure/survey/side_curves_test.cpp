@@ -5,12 +5,12 @@
 
 #include <cmath>
 
+#include "primer_measure/canvas/measure_side_bend.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/survey/measure_side_curves.h"
+#include "primer_measure/taps/measure_hit_tests.h"
 #include "survey_fixture.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure/measure_item_queries.h"
-#include "tools/primer_measure_canvas/measure_side_bend.h"
-#include "tools/primer_measure_survey/measure_side_curves.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
 
 namespace quillmark::testing {
 namespace {

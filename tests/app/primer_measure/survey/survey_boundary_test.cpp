@@ -9,10 +9,10 @@
 #include <QTest>
 #include <cmath>
 
+#include "easy_measure/canvas/easy_preview_painters.h"
+#include "primer_measure/maps/measure_survey_editing.h"
+#include "primer_measure/survey/survey_boundary_picker.h"
 #include "survey_fixture.h"
-#include "tools/easy_canvas/easy_preview_painters.h"
-#include "tools/primer_measure_maps/measure_survey_editing.h"
-#include "tools/primer_measure_survey/survey_boundary_picker.h"
 
 namespace quillmark::testing {
 namespace {

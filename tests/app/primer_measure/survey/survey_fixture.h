@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "../primer_measure_cadedit/cad_test_support.h"
 #include "framework/keys.h"
-#include "shell/primer_store/survey_points.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/taps/measure_tap_context.h"
+#include "survey_points/survey_points.h"
+#include "tests/app/primer_measure/cadedit/cad_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

@@ -14,15 +14,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "../primer_measure_export/export_fixture.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/export/drawing_export.h"
+#include "primer_measure/maps/measure_map_panel.h"
+#include "primer_measure/maps/measure_survey_editing.h"
+#include "primer_measure/survey/survey_boundary_picker.h"
+#include "primer_measure/survey/survey_points_panel.h"
 #include "survey_fixture.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_cadedit/measure_cad_edits.h"
-#include "tools/primer_measure_export/drawing_export.h"
-#include "tools/primer_measure_maps/measure_map_panel.h"
-#include "tools/primer_measure_maps/measure_survey_editing.h"
-#include "tools/primer_measure_survey/survey_boundary_picker.h"
-#include "tools/primer_measure_survey/survey_points_panel.h"
+#include "tests/app/primer_measure/export/export_fixture.h"
 
 namespace quillmark::testing {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "primer_measure/document/measure_history.h"
+#include "primer_measure/taps/measure_finish_draft.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 #include "shell/common/bengali_text.h"
 #include "taps_fixture.h"
-#include "tools/primer_measure/measure_history.h"
-#include "tools/primer_measure_taps/measure_finish_draft.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
 
 namespace quillmark::testing {
 namespace {

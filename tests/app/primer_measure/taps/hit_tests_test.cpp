@@ -5,11 +5,11 @@
 
 #include <cmath>
 
+#include "cad/cad_drawing_model.h"
+#include "primer_measure/document/measure_label_units.h"
+#include "primer_measure/document/measure_settings.h"
+#include "primer_measure/taps/measure_hit_tests.h"
 #include "taps_fixture.h"
-#include "tools/cad/cad_drawing_model.h"
-#include "tools/primer_measure/measure_label_units.h"
-#include "tools/primer_measure/measure_settings.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
 
 namespace quillmark::testing {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "primer_measure/document/measure_side_geometry.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_midpoints.h"
 #include "taps_fixture.h"
-#include "tools/primer_measure/measure_side_geometry.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_midpoints.h"
 
 namespace quillmark::testing {
 namespace {

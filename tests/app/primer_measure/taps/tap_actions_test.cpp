@@ -7,11 +7,11 @@
 #include <cmath>
 #include <functional>
 
+#include "primer_measure/taps/measure_finish_draft.h"
+#include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_tap_actions.h"
 #include "shell/common/bengali_text.h"
 #include "taps_fixture.h"
-#include "tools/primer_measure_taps/measure_finish_draft.h"
-#include "tools/primer_measure_taps/measure_hit_tests.h"
-#include "tools/primer_measure_taps/measure_tap_actions.h"
 
 namespace quillmark::testing {
 namespace {

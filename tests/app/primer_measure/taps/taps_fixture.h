@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../primer_measure_state/state_test_support.h"
-#include "tools/primer_measure_taps/measure_tap_context.h"
+#include "primer_measure/taps/measure_tap_context.h"
+#include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
 

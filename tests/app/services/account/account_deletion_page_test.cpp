@@ -1,6 +1,6 @@
 // The account deletion page offscreen against the fake web service: the agreement, the last
 // question, the request sent, its errors in place and the hand-over after a deletion.
-#include "shell/account/account_deletion_page.h"
+#include "services/account/account_deletion_page.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../app_services/service_client_fixture.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
-#include "shell/account/launch_external.h"
-#include "shell/services/account_service.h"
-#include "shell/services/app_services.h"
+#include "services/account/launch_external.h"
+#include "services/client/account_service.h"
+#include "shell/app_services.h"
 #include "shell/settings/service_links.h"
+#include "tests/app/services/client/service_client_fixture.h"
 #include "typing.h"
 
 namespace quillmark::testing {

@@ -1,10 +1,10 @@
 // The account error messages, the digit conversion, the form checks and the password strength.
 #include <gtest/gtest.h>
 
-#include "shell/account/account_validators.h"
-#include "shell/account/auth_error_message.h"
-#include "shell/account/password_strength.h"
-#include "shell/services/service_errors.h"
+#include "services/account/account_validators.h"
+#include "services/account/auth_error_message.h"
+#include "services/account/password_strength.h"
+#include "services/client/service_errors.h"
 
 using namespace quillmark;
 

@@ -8,21 +8,21 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/theme.h"
-#include "shell/account/account_motion.h"
-#include "shell/account/auth_buttons.h"
-#include "shell/account/auth_notice_banner.h"
-#include "shell/account/auth_tabs.h"
-#include "shell/account/auth_text_field.h"
-#include "shell/account/brand_lockup.h"
-#include "shell/account/password_strength.h"
-#include "shell/account/registration_terms_note.h"
-#include "shell/account/splash_pieces.h"
-#include "shell/account/support_chat_row.h"
-#include "shell/services/app_services.h"
+#include "services/account/account_motion.h"
+#include "services/account/auth_buttons.h"
+#include "services/account/auth_notice_banner.h"
+#include "services/account/auth_tabs.h"
+#include "services/account/auth_text_field.h"
+#include "services/account/brand_lockup.h"
+#include "services/account/password_strength.h"
+#include "services/account/registration_terms_note.h"
+#include "services/account/splash_pieces.h"
+#include "services/account/support_chat_row.h"
+#include "shell/app_services.h"
+#include "tests/toolkit/framework/test_support.h"
 #include "typing.h"
 
 using namespace quillmark;

@@ -1,9 +1,9 @@
 // The sign-in gate around the home shell: the stored session decides what the gate shows, a
 // sign-in brings the home shell, and a rebuild after a sign-out brings the sign-in screen back.
-#include "shell/account/sign_in_gate.h"
+#include "services/account/sign_in_gate.h"
 
 #include "account_fixture.h"
-#include "shell/account/auth_text_field.h"
+#include "services/account/auth_text_field.h"
 
 using namespace quillmark;
 using quillmark::testing::kSignInReply;

@@ -1,7 +1,7 @@
 // The sign-in screen offscreen against the fake web service: the forms sent, the checks before
 // sending, the service's errors in the banner, the verification page on the way, the tabs, the
 // links and the Google hook.
-#include "shell/account/sign_in_screen.h"
+#include "services/account/sign_in_screen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,15 +9,15 @@
 
 #include "account_fixture.h"
 #include "framework/media_settings.h"
-#include "shell/account/account_motion.h"
-#include "shell/account/auth_buttons.h"
-#include "shell/account/auth_notice_banner.h"
-#include "shell/account/auth_tabs.h"
-#include "shell/account/auth_text_field.h"
-#include "shell/account/google_sign_in_hook.h"
-#include "shell/account/password_strength.h"
-#include "shell/account/support_chat_row.h"
-#include "shell/account/verify_email_page.h"
+#include "services/account/account_motion.h"
+#include "services/account/auth_buttons.h"
+#include "services/account/auth_notice_banner.h"
+#include "services/account/auth_tabs.h"
+#include "services/account/auth_text_field.h"
+#include "services/account/google_sign_in_hook.h"
+#include "services/account/password_strength.h"
+#include "services/account/support_chat_row.h"
+#include "services/account/verify_email_page.h"
 
 using namespace quillmark;
 using quillmark::testing::errorBody;

@@ -1,6 +1,6 @@
 // The verification page offscreen against the fake web service: the code check before sending,
 // the countdown and the resend link, the service's answers and how the page closes.
-#include "shell/account/verify_email_page.h"
+#include "services/account/verify_email_page.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,7 +8,7 @@
 
 #include "account_fixture.h"
 #include "framework/text_field.h"
-#include "shell/account/auth_notice_banner.h"
+#include "services/account/auth_notice_banner.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

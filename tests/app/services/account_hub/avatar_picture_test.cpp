@@ -2,7 +2,7 @@
 // limit, the whole-file write over "avatar.jpg", the multipart upload and its reply, and the
 // service copy's deletion, against the fake web service.
 
-#include "shell/account_hub/avatar_picture.h"
+#include "services/account_hub/avatar_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "../app_services/service_client_fixture.h"
+#include "tests/app/services/client/service_client_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "../app_services/fake_web_service.h"
-#include "shell/account_hub/loopback_server.h"
+#include "services/account_hub/loopback_server.h"
+#include "tests/app/services/client/fake_web_service.h"
 
 namespace quillmark::testing {
 

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 #include "google_sign_in_fixture.h"
-#include "shell/account_hub/oauth_tokens.h"
+#include "services/account_hub/oauth_tokens.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

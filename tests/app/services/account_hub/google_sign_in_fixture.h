@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../app_services/service_client_fixture.h"
 #include "fake_google_provider.h"
-#include "shell/account_hub/google_desktop_sign_in.h"
-#include "shell/services/account_service.h"
+#include "services/account_hub/google_desktop_sign_in.h"
+#include "services/client/account_service.h"
+#include "tests/app/services/client/service_client_fixture.h"
 
 namespace quillmark::testing {
 

@@ -2,7 +2,7 @@
 // hand-over after success (window brought to the front), the notices of failures with their
 // codes, closing the sheet as a cancel, and the unconfigured notice.
 
-#include "shell/account_hub/google_sign_in_sheet.h"
+#include "services/account_hub/google_sign_in_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "../app_panels/kit_test_support.h"
 #include "framework/keys.h"
 #include "google_sign_in_fixture.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

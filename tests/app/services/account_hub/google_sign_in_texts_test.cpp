@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/account_hub/google_desktop_config.h"
-#include "shell/account_hub/google_failure.h"
-#include "shell/account_hub/loopback_server.h"
-#include "shell/account_hub/oauth_tokens.h"
-#include "shell/account_hub/sign_in_result_page.h"
-#include "shell/services/app_connections.h"
+#include "services/account_hub/google_desktop_config.h"
+#include "services/account_hub/google_failure.h"
+#include "services/account_hub/loopback_server.h"
+#include "services/account_hub/oauth_tokens.h"
+#include "services/account_hub/sign_in_result_page.h"
+#include "services/client/app_connections.h"
 
 using namespace quillmark;
 

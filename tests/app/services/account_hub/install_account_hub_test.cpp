@@ -2,16 +2,16 @@
 // profile section's builder makes the hub from the shell's inputs, and the sign-in screen's hook
 // reports an unconfigured client and answers its button with the information notice.
 
-#include "shell/account_hub/install_account_hub.h"
+#include "services/account_hub/install_account_hub.h"
 
 #include <gtest/gtest.h>
 
-#include "../app_panels/kit_test_support.h"
 #include "framework/keys.h"
-#include "shell/account/google_sign_in_hook.h"
-#include "shell/account_hub/google_failure.h"
-#include "shell/account_hub/profile_page.h"
+#include "services/account/google_sign_in_hook.h"
+#include "services/account_hub/google_failure.h"
+#include "services/account_hub/profile_page.h"
 #include "shell/home/main_navigation_shell.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

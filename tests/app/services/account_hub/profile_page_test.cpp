@@ -3,7 +3,7 @@
 // failure, signed out), removing, the logout confirmation, the deletion row, link failures, the
 // unread badges and the help surfaces.
 
-#include "shell/account_hub/profile_page.h"
+#include "services/account_hub/profile_page.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_services/test_await.h"
 #include "framework/keys.h"
 #include "shell/home_panels/account_hub.h"
 #include "shell/panels/kit_text.h"
+#include "tests/app/services/client/test_await.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

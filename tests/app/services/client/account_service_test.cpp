@@ -1,12 +1,12 @@
 // The account calls and the session requests against the fake web service: the forms sent, the
 // error envelope, turning a sign-in reply into the saved session with the profile, deleting the
 // account with one renewal, and renewing and ending the session.
-#include "shell/services/account_service.h"
+#include "services/client/account_service.h"
 
 #include <gtest/gtest.h>
 
 #include "service_client_fixture.h"
-#include "shell/services/auth_server.h"
+#include "services/client/auth_server.h"
 
 using namespace quillmark;
 using Json = nlohmann::ordered_json;

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../framework/test_support.h"
 #include "service_fakes.h"
-#include "shell/services/app_connections_service.h"
-#include "shell/services/service_files.h"
+#include "services/client/app_connections_service.h"
+#include "services/client/service_files.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -1,6 +1,6 @@
 // The identification headers: the common set and the latest copy, the installation set, and the
 // installation identifier kept in the app data folder.
-#include "shell/services/client_headers.h"
+#include "services/client/client_headers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "service_client_fixture.h"
-#include "shell/services/service_files.h"
+#include "services/client/service_files.h"
 
 using namespace quillmark;
 using quillmark::testing::awaitFuture;

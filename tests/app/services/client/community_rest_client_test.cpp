@@ -5,7 +5,7 @@
 
 #include "service_client_fixture.h"
 #include "service_fakes.h"
-#include "shell/services/rest_clients.h"
+#include "services/client/rest_clients.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

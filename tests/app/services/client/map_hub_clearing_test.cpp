@@ -8,12 +8,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../framework/test_support.h"
+#include "maps/base_map/map_hub_service.h"
+#include "maps/base_map/tile_cache.h"
 #include "service_fakes.h"
-#include "shell/services/map_hub_service.h"
-#include "shell/services/map_hub_state.h"
-#include "shell/services/service_files.h"
-#include "shell/services/tile_cache.h"
+#include "services/client/map_hub_state.h"
+#include "services/client/service_files.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

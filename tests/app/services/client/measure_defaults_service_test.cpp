@@ -1,6 +1,6 @@
 // The measure display defaults: validation of each key, the seed state of fresh and older
 // installations, seeding from the first server record, the cache, and the user's reset.
-#include "shell/services/measure_defaults_service.h"
+#include "services/client/measure_defaults_service.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "service_client_fixture.h"
 #include "service_fakes.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/service_files.h"
+#include "services/client/service_files.h"
+#include "storage/files/atomic_file.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../framework/test_support.h"
+#include "shell/app_services.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/services/app_services.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::pumpUntil;

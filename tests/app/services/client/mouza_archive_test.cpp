@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "fake_web_service.h"
-#include "shell/services/mouza_archive_actions.h"
-#include "shell/services/mouza_favorites.h"
-#include "shell/services/mouza_saved_maps.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_files.h"
+#include "maps/archive/mouza_archive_actions.h"
+#include "maps/archive/mouza_favorites.h"
+#include "maps/archive/mouza_saved_maps.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_files.h"
 #include "test_await.h"
 
 using namespace quillmark;

@@ -1,13 +1,13 @@
 // Guarded native calls through the real embedding channels: a missing native side, a missing
 // handler, not-implemented and errors all yield nothing.
-#include "shell/services/native_call.h"
+#include "services/client/native_call.h"
 
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
 #include "shell/app_host.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using embedding::EncodableValue;

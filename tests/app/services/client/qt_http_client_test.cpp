@@ -1,7 +1,7 @@
 // The network client over Qt Network against the fake web service: what goes on the wire,
 // replies of any status, closed ports, time-outs, dropped connections, fresh and persistent
 // connections, and the form encoding.
-#include "shell/services/qt_http_client.h"
+#include "services/client/qt_http_client.h"
 
 #include <gtest/gtest.h>
 

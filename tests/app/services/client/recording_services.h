@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "shell/services/app_connections_service.h"
-#include "shell/services/auth_server.h"
-#include "shell/services/map_hub_service.h"
-#include "shell/services/push_registration.h"
-#include "shell/services/release_status.h"
-#include "shell/services/update_check.h"
-#include "shell/services/user_lists_reset.h"
+#include "maps/base_map/map_hub_service.h"
+#include "services/client/app_connections_service.h"
+#include "services/client/auth_server.h"
+#include "services/updates/push_registration.h"
+#include "services/updates/release_status.h"
+#include "services/updates/update_check.h"
+#include "shell/settings/user_lists_reset.h"
 
 namespace quillmark::testing {
 

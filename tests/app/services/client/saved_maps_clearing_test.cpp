@@ -1,6 +1,6 @@
 // The clearing button's action offscreen: the confirmation dialog by its control keys, the
 // clearing after "মুছুন", the cooldown toast.
-#include "shell/services/saved_maps_clearing.h"
+#include "services/client/saved_maps_clearing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "maps/base_map/map_hub_service.h"
+#include "maps/base_map/tile_cache.h"
 #include "service_fakes.h"
-#include "shell/services/map_hub_service.h"
-#include "shell/services/map_hub_state.h"
-#include "shell/services/tile_cache.h"
+#include "services/client/map_hub_state.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fake_web_service.h"
-#include "shell/services/client_headers.h"
-#include "shell/services/qt_http_client.h"
+#include "services/client/client_headers.h"
+#include "services/client/qt_http_client.h"
 #include "test_await.h"
 
 namespace quillmark::testing {

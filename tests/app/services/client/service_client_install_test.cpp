@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "service_client_fixture.h"
-#include "shell/services/app_services.h"
-#include "shell/services/auth_server.h"
-#include "shell/services/service_client.h"
-#include "shell/services/service_endpoints.h"
+#include "services/client/auth_server.h"
+#include "services/client/service_client.h"
+#include "services/client/service_endpoints.h"
+#include "shell/app_services.h"
 
 using namespace quillmark;
 using quillmark::testing::FakeWebService;

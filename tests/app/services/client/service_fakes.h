@@ -13,10 +13,10 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/future.h"
-#include "shell/services/clock.h"
-#include "shell/services/http_client.h"
-#include "shell/services/native_call.h"
-#include "shell/services/service_timers.h"
+#include "services/client/clock.h"
+#include "services/client/http_client.h"
+#include "services/client/native_call.h"
+#include "services/client/service_timers.h"
 
 namespace quillmark::testing {
 

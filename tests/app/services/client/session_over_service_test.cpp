@@ -10,9 +10,9 @@
 #include "embedding/method_channel.h"
 #include "service_client_fixture.h"
 #include "service_fakes.h"
+#include "services/client/auth_server.h"
+#include "services/client/session_service.h"
 #include "shell/app_host.h"
-#include "shell/services/auth_server.h"
-#include "shell/services/session_service.h"
 
 using namespace quillmark;
 using embedding::EncodableMap;

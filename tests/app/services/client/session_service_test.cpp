@@ -1,14 +1,14 @@
 // The login session: loading (store failures, expiry, malformed records, renewal), clearing, the
 // avatar address and the sign-out sequence.
-#include "shell/services/session_service.h"
+#include "services/client/session_service.h"
 
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
 #include "recording_services.h"
 #include "service_fakes.h"
-#include "shell/services/rest_clients.h"
-#include "shell/services/tool_session_manager.h"
+#include "services/client/rest_clients.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

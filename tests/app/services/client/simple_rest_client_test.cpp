@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "service_client_fixture.h"
-#include "shell/services/rest_clients.h"
+#include "services/client/rest_clients.h"
 
 using namespace quillmark;
 using Json = nlohmann::ordered_json;

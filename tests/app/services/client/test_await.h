@@ -7,8 +7,8 @@
 #include <exception>
 #include <optional>
 
-#include "../framework/test_support.h"
 #include "framework/future.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

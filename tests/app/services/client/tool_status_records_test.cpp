@@ -1,6 +1,6 @@
 // The tool status record against the fake web service: the request, the normalized records and
 // their cache, freshness, answers it ignores, the shared refresh, and the catalogue upload.
-#include "shell/services/tool_status_records.h"
+#include "services/client/tool_status_records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "service_client_fixture.h"
 #include "service_fakes.h"
-#include "shell/prefs/atomic_file.h"
-#include "shell/services/service_files.h"
+#include "services/client/service_files.h"
+#include "storage/files/atomic_file.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -1,15 +1,15 @@
 // The community notices requests against the fake web service: the list and its unread count,
 // the mark-as-read request and the summary, each with its effect on the client's counters, and
 // the signed-out failure.
-#include "shell/notices/community_notices.h"
+#include "services/notices/community_notices.h"
 
 #include <gtest/gtest.h>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/test_await.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/rest_clients.h"
-#include "shell/services/service_errors.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/rest_clients.h"
+#include "services/client/service_errors.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

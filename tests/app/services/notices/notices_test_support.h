@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/test_await.h"
-#include "shell/notices/page_notice_service.h"
-#include "shell/services/qt_http_client.h"
+#include "services/client/qt_http_client.h"
+#include "services/notices/page_notice_service.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/test_await.h"
 
 namespace quillmark::testing {
 

@@ -1,6 +1,6 @@
 // Reading page notice records: the platform filter, field defaults and clamping, the number
 // rule, link filtering, activity windows and view keys.
-#include "shell/notices/page_notice.h"
+#include "services/notices/page_notice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The unread-counts poller: runs only while held and in the foreground, one refresh at a time,
 // the minute timer driven by hand, lifecycle changes applied as the platform reports them, and
 // the fall-back to the message threads while the service lacks the summary route.
-#include "shell/notices/unread_counts_poller.h"
+#include "services/notices/unread_counts_poller.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
-#include "../app_services/service_fakes.h"
-#include "../app_services/test_await.h"
-#include "shell/services/service_errors.h"
+#include "services/client/service_errors.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

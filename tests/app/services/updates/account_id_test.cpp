@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/service_fakes.h"
-#include "../app_services/test_await.h"
-#include "shell/services/account_service.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/session_service.h"
+#include "services/client/account_service.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/session_service.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using quillmark::testing::awaitFuture;

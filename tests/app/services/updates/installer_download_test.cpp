@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/test_await.h"
-#include "shell/services/service_files.h"
-#include "shell/services/update_check_installer.h"
+#include "services/client/service_files.h"
+#include "services/updates/update_check_installer.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using quillmark::testing::awaitFuture;

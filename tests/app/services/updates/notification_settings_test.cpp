@@ -1,13 +1,13 @@
 // The app's request to open the desktop's notification settings: its channel, method and empty
 // arguments, and every failure swallowed.
-#include "shell/services/notification_settings.h"
+#include "services/updates/notification_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "../app_services/service_fakes.h"
-#include "../app_services/test_await.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using quillmark::testing::awaitFuture;

@@ -1,6 +1,6 @@
 // The push registration: starting values, the change of session with its withdrawal task, the
 // task chain's superseding, the settings file and the permission request.
-#include "shell/services/push_registration.h"
+#include "services/updates/push_registration.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "../framework/test_support.h"
-#include "service_fakes.h"
-#include "shell/services/push_messaging.h"
-#include "shell/services/service_files.h"
+#include "services/client/service_files.h"
+#include "services/updates/push_messaging.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

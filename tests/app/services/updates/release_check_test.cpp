@@ -1,6 +1,6 @@
 // The release status check against the fake service: its request, the answers it applies and
 // the ones it ignores, the release control file it writes, and the 426 disable answers.
-#include "shell/settings/release_check.h"
+#include "services/updates/release_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/service_fakes.h"
-#include "../app_services/test_await.h"
-#include "shell/services/app_services.h"
-#include "shell/services/http_client.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_files.h"
+#include "services/client/http_client.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_files.h"
+#include "services/updates/update_action_reader.h"
+#include "shell/app_services.h"
 #include "shell/settings/release_control_restore.h"
-#include "shell/settings/update_action_reader.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using quillmark::testing::awaitFuture;

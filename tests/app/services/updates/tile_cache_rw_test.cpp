@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../app_services/service_fakes.h"
-#include "../app_services/test_await.h"
-#include "shell/services/service_files.h"
-#include "shell/services/tile_cache.h"
+#include "maps/base_map/tile_cache.h"
+#include "services/client/service_files.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -1,14 +1,14 @@
 // The update card's pieces: the release-date text, the version rows with and without an offered
 // version, the reveal of the offered box, and what the status badge draws in each phase.
 
-#include "shell/catalogue/update_card_pieces.h"
+#include "services/updates/update_card_pieces.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
-#include "../app_panels/kit_test_support.h"
 #include "framework/keys.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark {
 namespace {

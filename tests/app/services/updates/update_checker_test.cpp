@@ -1,6 +1,6 @@
 // The update check against the fake service: the manifest request and its lenient reading, the
 // trust rules of installer links, the available/required decision and the recorded check time.
-#include "shell/services/update_checker.h"
+#include "services/updates/update_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "../app_services/fake_web_service.h"
-#include "../app_services/test_await.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/service_files.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/service_files.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/services/client/test_await.h"
 
 using namespace quillmark;
 using quillmark::testing::awaitFuture;

@@ -1,18 +1,18 @@
 // The update offer's body offscreen: its texts, notes and buttons for optional and required
 // updates, the download page opening and its failure; and the notice layer's account id.
-#include "shell/settings/update_offer_body.h"
+#include "services/updates/update_offer_body.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "../framework/test_support.h"
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
-#include "shell/notices/page_notice_host.h"
-#include "shell/services/account_service.h"
-#include "shell/services/app_services.h"
+#include "services/client/account_service.h"
+#include "services/notices/page_notice_host.h"
+#include "shell/app_services.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 

@@ -5,14 +5,14 @@
 #include <QApplication>
 #include <QImage>
 
-#include "../app_settings/settings_test_support.h"
 #include "framework/media_settings.h"
 #include "shell/app_observables.h"
 #include "shell/caption/caption_button.h"
 #include "shell/caption/title_bar.h"
 #include "shell/caption/window_frame.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "tests/app/shell/settings/settings_test_support.h"
 
 using namespace quillmark;
 using embedding::EncodableList;

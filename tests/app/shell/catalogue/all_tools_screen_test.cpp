@@ -10,11 +10,11 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-#include "../app_panels/kit_test_support.h"
 #include "catalogue_fixture.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/search_field.h"
 #include "shell/kits/drag_scroll_area.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/tools/tool_catalog.h"
-#include "shell/tools/tool_status.h"
+#include "shell/registry/tool_catalog.h"
+#include "shell/registry/tool_status.h"
 
 namespace quillmark::testing {
 

@@ -7,7 +7,7 @@
 
 #include <QPushButton>
 
-#include "../app_panels/kit_test_support.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark {
 namespace {
@@ -65,7 +65,7 @@ TEST(HelpCard, CompactWindowShowsABottomSheet) {
 }  // namespace quillmark
 
 #include "shell/catalogue/shell_actions.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../app_panels/kit_test_support.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark {
 namespace {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../app_panels/kit_test_support.h"
 #include "shell/catalogue/tool_video_guide.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_scope.h"
+#include "shell/registry/tool_scope.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 namespace quillmark {
 namespace {

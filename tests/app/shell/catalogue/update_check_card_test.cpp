@@ -7,9 +7,9 @@
 
 #include <QTest>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_settings/settings_test_support.h"
-#include "shell/catalogue/update_card_pieces.h"
+#include "services/updates/update_card_pieces.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/shell/settings/settings_test_support.h"
 
 namespace quillmark {
 namespace {

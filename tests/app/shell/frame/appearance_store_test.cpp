@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using framework::ThemeMode;

@@ -6,12 +6,12 @@
 
 #include <QTest>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/scope.h"
 #include "framework/system_appearance.h"
 #include "framework/theme.h"
 #include "shell/frame/appearance_store.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using framework::Brightness;

@@ -7,12 +7,12 @@
 #include <QWidget>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
 #include "framework/theme.h"
 #include "shell/app_observables.h"
 #include "shell/frame/window_channel.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using embedding::EncodableMap;

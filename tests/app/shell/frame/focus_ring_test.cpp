@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
-#include "../framework/test_support.h"
 #include "framework/theme.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::ensureApp;

@@ -6,7 +6,6 @@
 
 #include <QTemporaryDir>
 
-#include "../framework/test_support.h"
 #include "embedding/engine.h"
 #include "framework/keys.h"
 #include "framework/overlay_stack.h"
@@ -18,6 +17,7 @@
 #include "shell/frame/motion_settings.h"
 #include "shell/frame/startup_veil.h"
 #include "shell/root_app.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

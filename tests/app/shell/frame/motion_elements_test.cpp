@@ -10,13 +10,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "../framework/test_support.h"
 #include "fake_timers.h"
 #include "framework/media_settings.h"
 #include "framework/navigator.h"
 #include "framework/scope.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/frame/motion_settings.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

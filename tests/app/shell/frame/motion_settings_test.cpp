@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "../framework/test_support.h"
 #include "framework/frame_scheduler.h"
 #include "shell/frame/memory_pressure.h"
 #include "shell/frame/motion_level.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::ensureCoreApp;

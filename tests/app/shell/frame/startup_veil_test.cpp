@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "../framework/test_support.h"
 #include "fake_timers.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "../app_services/recording_services.h"
-#include "../app_services/service_fakes.h"
-#include "../framework/test_support.h"
 #include "embedding/engine.h"
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/listenable.h"
 #include "framework/media_settings.h"
+#include "services/client/session_service.h"
 #include "shell/app_entry.h"
 #include "shell/gate/install_root_gate.h"
 #include "shell/gate/root_gate.h"
 #include "shell/gate/sign_out_hook.h"
 #include "shell/root_app_services.h"
-#include "shell/services/session_service.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "tests/app/services/client/recording_services.h"
+#include "tests/app/services/client/service_fakes.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

@@ -7,9 +7,9 @@
 
 #include "framework/navigator.h"
 #include "gate_fixture.h"
+#include "services/updates/push_messaging.h"
 #include "shell/app_keys.h"
 #include "shell/gate/backdrop_blur.h"
-#include "shell/services/push_messaging.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

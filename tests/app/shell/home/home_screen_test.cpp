@@ -18,7 +18,7 @@
 #include "shell/home/home_tool_grid.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/popup_notices_off_marker.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
 
 using namespace quillmark;
 using framework::findByKey;

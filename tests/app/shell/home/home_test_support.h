@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "../framework/test_support.h"
 #include "framework/future.h"
 #include "framework/media_settings.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
+#include "shell/registry/tool_status.h"
 #include "shell/settings/local_lists.h"
-#include "shell/tools/tool_status.h"
+#include "storage/files/app_folders.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../app_tabs/tabs_fixture.h"
 #include "framework/navigator.h"
 #include "shell/home/route_tracker.h"
 #include "shell/root_app_services.h"
+#include "tests/app/shell/tabs/tabs_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::tabs_test;

@@ -16,8 +16,8 @@
 #include "shell/home/home_screen.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/nav_bars.h"
-#include "shell/services/tool_session_manager.h"
 #include "shell/tabs/app_shortcut_target.h"
+#include "shell/tabs/tool_session_manager.h"
 
 using namespace quillmark;
 using framework::findByKey;

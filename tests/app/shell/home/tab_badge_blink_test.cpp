@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/listenable.h"
 #include "framework/scope.h"
 #include "shell/frame/motion_elements.h"
 #include "shell/frame/motion_settings.h"
 #include "shell/home/nav_bars.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

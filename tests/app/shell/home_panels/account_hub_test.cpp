@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::ensureApp;

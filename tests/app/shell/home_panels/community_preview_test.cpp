@@ -11,12 +11,12 @@
 #include <QTest>
 #include <set>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/scope.h"
+#include "services/client/http_client.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/frame/motion_settings.h"
-#include "shell/services/http_client.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::ensureApp;

@@ -9,13 +9,13 @@
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
-#include "../app_services/fake_web_service.h"
-#include "../framework/test_support.h"
+#include "community/reviews/customer_reviews_screen.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
-#include "shell/home_panels/customer_reviews_screen.h"
-#include "shell/services/qt_http_client.h"
-#include "shell/services/rest_clients.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/rest_clients.h"
+#include "tests/app/services/client/fake_web_service.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::FakeWebService;

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_scope.h"
+#include "shell/registry/tool_scope.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::ensureApp;

@@ -9,12 +9,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/panel_buttons.h"
-#include "shell/panels/start_panel.h"
 #include "shell/panels/start_panel_grid.h"
+#include "storage/saved_projects/start_panel.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::ensureApp;

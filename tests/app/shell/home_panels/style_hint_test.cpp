@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "../app_frame/fake_timers.h"
-#include "../framework/test_support.h"
 #include "framework/scope.h"
 #include "shell/frame/motion_settings.h"
+#include "tests/app/shell/frame/fake_timers.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -10,12 +10,12 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/scope.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/frame/motion_settings.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::ensureApp;

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "../app_settings/settings_test_support.h"
 #include "framework/theme.h"
+#include "tests/app/shell/settings/settings_test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::NativeSide;

@@ -7,7 +7,7 @@
 #include "render_probe.h"
 #include "shell/icons/font_icon.h"
 #include "shell/icons/tool_badges.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 using namespace quillmark;
 using namespace quillmark::test;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render_probe.h"
-#include "shell/tools/tool_catalog.h"
+#include "shell/registry/tool_catalog.h"
 
 using namespace quillmark;
 using namespace quillmark::test;

@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <memory>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

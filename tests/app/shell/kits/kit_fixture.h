@@ -7,13 +7,13 @@
 #include <QEnterEvent>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
 #include "framework/motion.h"
 #include "framework/navigator.h"
 #include "framework/scope.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

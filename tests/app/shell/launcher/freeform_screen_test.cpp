@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/scope.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

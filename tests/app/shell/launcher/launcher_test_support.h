@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
+#include "services/updates/release_status.h"
+#include "shell/app_services.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/app_services.h"
-#include "shell/services/release_status.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/registry/tool_registry.h"
+#include "shell/registry/tool_status.h"
 #include "shell/settings/local_lists.h"
-#include "shell/tools/tool_registry.h"
-#include "shell/tools/tool_status.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "storage/files/app_folders.h"
+#include "tests/toolkit/framework/test_support.h"
 
 // GoogleTest prints QString values as text.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 

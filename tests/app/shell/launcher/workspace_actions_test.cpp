@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 

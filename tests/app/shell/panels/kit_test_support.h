@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "shell/prefs/app_measure_preferences.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

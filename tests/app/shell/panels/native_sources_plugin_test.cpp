@@ -8,14 +8,14 @@
 #include <QDir>
 #include <QFile>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_storage/storage_test_support.h"
 #include "embedding/engine.h"
 #include "shell/app_host.h"
-#include "shell/panels/native_project_sources.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/storage_folders.h"
-#include "shell/workfolders/storage_setup.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_folders.h"
+#include "storage/saved_projects/native_project_sources.h"
+#include "storage/workfolders/storage_setup.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <limits>
 #include <numbers>
 
-#include "shell/panels/grouped_number_text.h"
+#include "calculators/common/sample_values.h"
+#include "primer_measure/document/grouped_number_text.h"
 #include "shell/panels/number_entry.h"
-#include "shell/panels/sample_values.h"
 #include "shell/panels/saved_projects.h"
 #include "shell/panels/share_bar.h"
 #include "shell/panels/tool_cards.h"

@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../app_settings/settings_test_support.h"
 #include "kit_test_support.h"
-#include "shell/panels/georef_project_source.h"
-#include "shell/panels/native_project_sources.h"
 #include "shell/panels/panel_buttons.h"
-#include "shell/panels/start_panel.h"
+#include "storage/saved_projects/georef_project_source.h"
+#include "storage/saved_projects/native_project_sources.h"
+#include "storage/saved_projects/start_panel.h"
+#include "tests/app/shell/settings/settings_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/prefs/atomic_file.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark {
 namespace {

@@ -4,13 +4,13 @@
 #include <QWidget>
 #include <set>
 
-#include "shell/services/service_client.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_catalog.h"
-#include "shell/tools/tool_registry.h"
-#include "shell/tools/tool_scope.h"
-#include "shell/tools/tool_status.h"
-#include "shell/tools/tool_status_feed.h"
+#include "services/client/service_client.h"
+#include "services/client/tool_status_feed.h"
+#include "shell/registry/tool_catalog.h"
+#include "shell/registry/tool_registry.h"
+#include "shell/registry/tool_scope.h"
+#include "shell/registry/tool_status.h"
+#include "shell/tabs/tool_session_manager.h"
 
 using namespace quillmark;
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
 #include "shell/app_host.h"
-#include "shell/services/app_folders.h"
-#include "shell/services/app_services.h"
+#include "shell/app_services.h"
 #include "shell/settings/service_links.h"
+#include "storage/files/app_folders.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

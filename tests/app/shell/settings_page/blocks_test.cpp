@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
@@ -26,6 +25,7 @@
 #include "shell/settings_page/service_blocks.h"
 #include "shell/settings_page/settings_glyph.h"
 #include "shell/settings_page/settings_rows.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

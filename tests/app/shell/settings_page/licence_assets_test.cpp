@@ -7,11 +7,11 @@
 #include <QFile>
 #include <memory>
 
-#include "../framework/test_support.h"
 #include "embedding/engine.h"
 #include "framework/future.h"
 #include "shell/app_host.h"
 #include "shell/settings/licence_notices.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

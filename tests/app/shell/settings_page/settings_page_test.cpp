@@ -12,7 +12,6 @@
 #include <QTest>
 #include <functional>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
@@ -28,6 +27,7 @@
 #include "shell/prefs/result_units.h"
 #include "shell/settings_page/motion_chooser.h"
 #include "shell/settings_page/settings_rows.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

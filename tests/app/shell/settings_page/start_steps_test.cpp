@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "framework/listenable.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
 namespace {

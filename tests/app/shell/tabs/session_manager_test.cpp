@@ -6,9 +6,9 @@
 #include <any>
 #include <chrono>
 
-#include "../framework/test_support.h"
 #include "framework/navigator.h"
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

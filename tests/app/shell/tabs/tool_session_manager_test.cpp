@@ -1,12 +1,12 @@
 // The running tool sessions: starting values, removing one, and closing them all.
-#include "shell/services/tool_session_manager.h"
+#include "shell/tabs/tool_session_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <any>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::testing::pumpUntil;

@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "shell/storage/legacy_qme.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
+#include "cad/legacy_qme.h"
 #include "shell/common/zip_reader.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

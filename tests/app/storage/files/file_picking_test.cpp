@@ -1,5 +1,5 @@
 // Picking and reading files through the native chooser.
-#include "shell/storage/file_picking.h"
+#include "storage/files/file_picking.h"
 
 #include "storage_test_support.h"
 

@@ -1,13 +1,13 @@
 // Whole-file writes: folders made on first use, complete replacement, errors reaching the caller
 // with the old content kept, and overlapping writes of one target kept apart and in order.
-#include "shell/storage/file_writes.h"
+#include "storage/files/file_writes.h"
 
 #include <atomic>
 #include <set>
 #include <system_error>
 #include <thread>
 
-#include "shell/prefs/atomic_file.h"
+#include "storage/files/atomic_file.h"
 #include "storage_test_support.h"
 
 using namespace quillmark;

@@ -1,6 +1,6 @@
 // The QMK project bundle: what the writer packs, and every refusal of the reader, including the
 // archives that lie about their sizes.
-#include "shell/storage/qmk_bundle.h"
+#include "storage/files/qmk_bundle.h"
 
 #include <sys/mman.h>
 
@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/common/json_text.h"
-#include "shell/storage/qmk_bundle_tasks.h"
 #include "shell/common/zip_reader.h"
+#include "storage/files/qmk_bundle_tasks.h"
 #include "storage_test_support.h"
 #include "zip_fixture.h"
 

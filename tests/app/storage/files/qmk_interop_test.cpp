@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
-#include "shell/storage/qmk_bundle.h"
+#include "storage/files/qmk_bundle.h"
 #include "storage_test_support.h"
 
 using namespace quillmark;

@@ -10,15 +10,15 @@ src=$1
 work=$2
 seconds=${3:-20}
 
-. "$(dirname "$0")/../fuzz/fuzz_common.sh"
+. "$src/tests/fuzz_common.sh"
 find_fuzz_cxx bundle "$work" -lz
 mkdir -p "$work/corpus" "$work/seeds"
 
-storage="$src/app/shell/storage"
-sources="$src/tests/app_storage/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp $src/app/shell/common/zip_reader.cpp
-    $storage/json_bytes.cpp $storage/legacy_qme.cpp $storage/project_id.cpp"
+storage="$src/app/storage/files"
+sources="$src/tests/app/storage/files/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp $src/app/shell/common/zip_reader.cpp
+    $storage/json_bytes.cpp $src/app/cad/legacy_qme.cpp $storage/project_id.cpp"
 headers="$storage/qmk_bundle.h $src/app/shell/common/zip_reader.h $storage/storage_errors.h $storage/json_bytes.h
-    $storage/legacy_qme.h $storage/project_id.h"
+    $src/app/cad/legacy_qme.h $storage/project_id.h"
 binary="$work/bundle_fuzz"
 # shellcheck disable=SC2086
 if fuzz_needs_rebuild "$binary" $sources $headers; then

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "framework/message_host.h"
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 #include "storage_test_support.h"
 
 using namespace quillmark;

@@ -1,5 +1,5 @@
 // Saving exports, reading the native answer, showing the saved file and sharing.
-#include "shell/storage/saved_exports.h"
+#include "storage/files/saved_exports.h"
 
 #include "storage_test_support.h"
 

@@ -1,11 +1,11 @@
 // The app's folders as the native side names them, and the update-state file.
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
 
 #include <nlohmann/json.hpp>
 
+#include "shell/app_services.h"
 #include "shell/common/json_text.h"
-#include "shell/services/app_services.h"
-#include "shell/storage/storage_install.h"
+#include "storage/files/storage_install.h"
 #include "storage_test_support.h"
 
 using namespace quillmark;

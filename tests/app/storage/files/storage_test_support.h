@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
 #include "framework/future.h"
 #include "shell/app_host.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/storage_errors.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 

@@ -1,4 +1,4 @@
-#include "shell/handoffs/dxf_plot_handoff.h"
+#include "storage/handoffs/dxf_plot_handoff.h"
 
 #include <gtest/gtest.h>
 

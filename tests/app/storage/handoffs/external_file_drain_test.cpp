@@ -6,9 +6,9 @@
 #include "framework/message_host.h"
 #include "handoff_test_support.h"
 #include "shell/home/main_navigation_shell.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
-#include "shell/storage/zip_writer.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
+#include "storage/files/zip_writer.h"
 
 namespace quillmark::testing {
 namespace {

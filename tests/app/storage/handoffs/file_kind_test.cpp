@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/handoffs/cad_format_sniff.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/zip_writer.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/zip_writer.h"
+#include "storage/handoffs/cad_format_sniff.h"
+#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark {
 namespace {

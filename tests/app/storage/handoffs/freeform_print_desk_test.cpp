@@ -1,17 +1,17 @@
 // Sending the divider's drawing to Print Desk through the real launcher.
-#include "shell/handoffs/freeform_print_desk.h"
+#include "storage/handoffs/freeform_print_desk.h"
 
 #include <QLabel>
 
 #include "handoff_test_support.h"
+#include "services/updates/release_status.h"
+#include "shell/app_services.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/services/app_services.h"
-#include "shell/services/release_status.h"
-#include "shell/services/tool_session_manager.h"
-#include "shell/tools/tool_registry.h"
-#include "shell/tools/tool_status.h"
+#include "shell/registry/tool_registry.h"
+#include "shell/registry/tool_status.h"
+#include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark::testing {
 namespace {

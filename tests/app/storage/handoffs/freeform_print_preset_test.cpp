@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "shell/handoffs/freeform_print_desk.h"
+#include "storage/handoffs/freeform_print_desk.h"
 
 namespace quillmark {
 namespace {

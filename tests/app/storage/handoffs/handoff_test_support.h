@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/storage_errors.h"
+#include "storage/handoffs/external_file_router.h"
+#include "tests/toolkit/framework/test_support.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';

@@ -2,8 +2,8 @@
 // "takePending", each file read by "readFile".
 #include <deque>
 
-#include "../app_storage/storage_test_support.h"
 #include "handoff_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/handoffs/print_desk_pick.h"
+#include "storage/handoffs/print_desk_pick.h"
 
 #include <QCheckBox>
 #include <QPushButton>

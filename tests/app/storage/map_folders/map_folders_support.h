@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../app_storage/storage_test_support.h"
-#include "shell/map_folders/map_source.h"
+#include "storage/map_folders/map_source.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::testing {
 

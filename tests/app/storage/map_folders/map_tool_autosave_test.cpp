@@ -1,13 +1,13 @@
 // The autosave folders of the easy workspace, Map Splice and the Rescaler: the records, the
 // copied sources beside them, and the summary of a folder.
-#include "shell/map_folders/map_tool_autosave.h"
+#include "storage/map_folders/map_tool_autosave.h"
 
 #include <filesystem>
 #include <thread>
 
 #include "map_folders_support.h"
 #include "shell/common/json_text.h"
-#include "shell/map_folders/sheet_tool_restore.h"
+#include "storage/map_folders/sheet_tool_restore.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -8,9 +8,9 @@
 #include <random>
 #include <thread>
 
-#include "../app_storage/kill_test_support.h"
 #include "map_folders_support.h"
-#include "shell/map_folders/scr_job_folder.h"
+#include "tests/app/storage/files/kill_test_support.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/map_folders/scr_job_folder.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 
 using namespace quillmark::mapfolders;
 

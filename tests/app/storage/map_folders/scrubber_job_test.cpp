@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "map_folders_support.h"
-#include "shell/map_folders/scr_job_folder.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -5,8 +5,8 @@
 #include <future>
 
 #include "map_folders_support.h"
-#include "shell/map_folders/scrubber_session.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
+#include "storage/map_folders/scrubber_session.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -1,13 +1,13 @@
 // The autosave of Map Splice and the Rescaler as their screens hold it: the restore offer read
 // at start, the untouched project never written, annotation-only work saved, the busy check,
 // and a failure written again.
-#include "shell/map_folders/sheet_tool_autosave.h"
+#include "storage/map_folders/sheet_tool_autosave.h"
 
 #include <filesystem>
 
 #include "map_folders_support.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

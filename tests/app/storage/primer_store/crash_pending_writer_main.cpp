@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/primer_store/pending_file_write.h"
+#include "storage/primer_store/pending_file_write.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,12 +1,12 @@
 // The easy workspace's start: its autosave folder read back (expired folders deleted, vanished
 // map files dropped), its settings file, and the maps other tools hand it.
-#include "shell/primer_store/easy_restore.h"
+#include "storage/primer_store/easy_restore.h"
 
 #include <gtest/gtest.h>
 
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
-#include "shell/map_folders/map_tool_autosave.h"
+#include "storage/map_folders/map_tool_autosave.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The easy workspace's boundary for placed survey points: only a survey that matches the placed
 // points is offered, the chosen order must pass the polygon check, and a closed plot is named
 // (with the draw-style hint after the first plot of an unstyled drawing).
-#include "shell/primer_store/easy_survey_boundary.h"
+#include "storage/primer_store/easy_survey_boundary.h"
 
 #include <gtest/gtest.h>
 
 #include "primer_test_support.h"
-#include "shell/primer_store/easy_restore.h"
+#include "storage/primer_store/easy_restore.h"
 
 namespace {
 

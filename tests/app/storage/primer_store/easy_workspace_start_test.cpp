@@ -1,11 +1,11 @@
 // The easy workspace's start-up order over a recording host: settings and server defaults, the
 // restore candidate of its tab, the autosave timer, and a map transfer after the first frame.
-#include "shell/primer_store/easy_workspace_start.h"
+#include "storage/primer_store/easy_workspace_start.h"
 
 #include <gtest/gtest.h>
 
 #include "primer_test_support.h"
-#include "shell/map_folders/map_tool_autosave.h"
+#include "storage/map_folders/map_tool_autosave.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_storage/storage_test_support.h"
 #include "embedding/engine.h"
 #include "shell/app_host.h"
-#include "shell/primer_store/measure_restore.h"
-#include "shell/primer_store/measure_saving.h"
-#include "shell/storage/native_method.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/native_method.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_folders.h"
+#include "storage/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_saving.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace {
 

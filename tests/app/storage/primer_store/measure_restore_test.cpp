@@ -1,7 +1,7 @@
 // The editor's start: the style file, the local bundle offered for restoring (only when the screen
 // brought nothing) and restored through the editor's loader when it has one, bundles of other
 // tools refused, and a project map opened with its file.
-#include "shell/primer_store/measure_restore.h"
+#include "storage/primer_store/measure_restore.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
 
 namespace {
 

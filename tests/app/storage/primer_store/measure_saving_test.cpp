@@ -1,12 +1,12 @@
 // Saving a measuring project: the local autosave bundle, the document in the storage folder with
 // its map source files, renames and copies, the busy wrapper and the failures the user sees.
-#include "shell/primer_store/measure_saving.h"
+#include "storage/primer_store/measure_saving.h"
 
 #include <gtest/gtest.h>
 
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
-#include "shell/storage/qmk_bundle.h"
+#include "storage/files/qmk_bundle.h"
 
 namespace {
 

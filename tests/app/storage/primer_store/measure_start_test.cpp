@@ -1,6 +1,6 @@
 // The editor without a document: its frame and start panel, the blank DXF drawing, the project
 // import, the download progress text and the save when the app leaves the foreground.
-#include "shell/primer_store/measure_start.h"
+#include "storage/primer_store/measure_start.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
 #include "shell/panels/panel_buttons.h"
-#include "shell/panels/start_panel.h"
 #include "shell/panels/start_panel_grid.h"
-#include "shell/primer_store/measure_editor_frame.h"
-#include "shell/storage/qmk_bundle.h"
-#include "shell/storage/storage_errors.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
+#include "storage/primer_store/measure_editor_frame.h"
+#include "storage/saved_projects/start_panel.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The local bundle's write through ".pending": the new bytes replace the old in one step, and a
 // write that fails leaves the old bundle as it was.
-#include "shell/primer_store/pending_file_write.h"
+#include "storage/primer_store/pending_file_write.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

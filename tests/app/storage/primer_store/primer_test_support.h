@@ -9,12 +9,12 @@
 #include <QTest>
 #include <filesystem>
 
-#include "../app_workfolders/workfolders_fixture.h"
 #include "framework/navigator.h"
+#include "primer_measure/document/measure_editor.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "shell/primer_store/measure_editor.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/storage/workfolders/workfolders_fixture.h"
 
 namespace quillmark::testing {
 

@@ -1,7 +1,7 @@
 // The survey flow of the measuring editor: the boundary outline checked (natively, or by GEOS when
 // no native check answers), the boundary item, the "new work" question, and the import of a point
 // file as a new project.
-#include "shell/primer_store/survey_boundary.h"
+#include "storage/primer_store/survey_boundary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tool start panel kit: the start page and its card grid, action cards, the recent-work row,
 // and the saved-projects section over an in-memory project storage.
-#include "shell/panels/start_panel.h"
+#include "storage/saved_projects/start_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <set>
 #include <vector>
 
-#include "kit_test_support.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/panel_buttons.h"
 #include "shell/panels/start_panel_grid.h"
+#include "tests/app/shell/panels/kit_test_support.h"
 
 using namespace quillmark;
 using framework::findByKey;

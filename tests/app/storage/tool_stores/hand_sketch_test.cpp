@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "../app_storage/storage_test_support.h"
 #include "shell/common/json_text.h"
-#include "shell/services/app_folders.h"
-#include "shell/tool_stores/hand_sketch_autosave.h"
-#include "shell/tool_stores/hand_sketch_store.h"
+#include "storage/files/app_folders.h"
+#include "storage/tool_stores/hand_sketch_autosave.h"
+#include "storage/tool_stores/hand_sketch_store.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

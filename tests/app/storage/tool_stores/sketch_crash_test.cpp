@@ -9,9 +9,9 @@
 #include <random>
 #include <thread>
 
-#include "../app_storage/kill_test_support.h"
-#include "../app_storage/storage_test_support.h"
-#include "shell/tool_stores/sketch_document.h"
+#include "storage/tool_stores/sketch_document.h"
+#include "tests/app/storage/files/kill_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "shell/services/app_folders.h"
-#include "shell/tool_stores/hand_sketch_autosave.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/files/app_folders.h"
+#include "storage/tool_stores/hand_sketch_autosave.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 using namespace quillmark;
 

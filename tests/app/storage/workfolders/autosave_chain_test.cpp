@@ -1,9 +1,9 @@
 // The autosave chain: debounced saves, one pending save at a time, fingerprints and failures.
-#include "shell/workfolders/autosave_chain.h"
+#include "storage/workfolders/autosave_chain.h"
 
 #include <stdexcept>
 
-#include "../app_storage/storage_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/workfolders/autosave_chain.h"
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/workfolders/autosave_chain.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 using namespace quillmark::workfolders;
 

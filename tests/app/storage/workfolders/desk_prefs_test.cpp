@@ -1,9 +1,9 @@
 // The desk preferences file, the refine-settings hint count and the last update check.
-#include "shell/workfolders/desk_prefs.h"
+#include "storage/workfolders/desk_prefs.h"
 
 #include <filesystem>
 
-#include "../app_storage/storage_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -1,5 +1,5 @@
 // The save-folder card: what it shows for each location, its buttons, slow and refused reads.
-#include "shell/workfolders/save_folder_panel.h"
+#include "storage/workfolders/save_folder_panel.h"
 
 #include <QPushButton>
 #include <QTest>

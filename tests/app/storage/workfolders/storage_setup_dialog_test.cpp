@@ -1,6 +1,6 @@
 // The storage folder offer: when it is shown, what its answers do on the native side, and what
 // the user is told.
-#include "shell/workfolders/storage_setup_dialog.h"
+#include "storage/workfolders/storage_setup_dialog.h"
 
 #include <QPushButton>
 #include <QTest>

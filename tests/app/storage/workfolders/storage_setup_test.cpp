@@ -1,7 +1,7 @@
 // Reading the native side's storage and save-location answers, and the calls that change them.
-#include "shell/workfolders/storage_setup.h"
+#include "storage/workfolders/storage_setup.h"
 
-#include "../app_storage/storage_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -1,9 +1,9 @@
 // The tools' work folders: paths, and a record saved beside the sources it names.
-#include "shell/workfolders/tool_work_folder.h"
+#include "storage/workfolders/tool_work_folder.h"
 
 #include <filesystem>
 
-#include "../app_storage/storage_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -4,9 +4,9 @@
 
 #include <QLabel>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/keys.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::testing {
 

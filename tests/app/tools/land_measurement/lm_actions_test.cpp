@@ -8,14 +8,14 @@
 #include <QLabel>
 #include <QRegularExpression>
 
-#include "../land_measure_screen/lm_screen_fixture.h"
 #include "freeform/opening/plot_handoff_result.h"
 #include "lm_output_fixtures.h"
-#include "shell/storage/saved_exports.h"
-#include "tools/land_measure/lm_division_dialog.h"
-#include "tools/land_measure/lm_freeform_handoff.h"
-#include "tools/land_measure/lm_print_desk.h"
-#include "tools/land_measure/lm_result_actions.h"
+#include "storage/files/saved_exports.h"
+#include "tests/app/tools/land_measurement/lm_screen_fixture.h"
+#include "tools/land_measurement/lm_division_dialog.h"
+#include "tools/land_measurement/lm_freeform_handoff.h"
+#include "tools/land_measurement/lm_print_desk.h"
+#include "tools/land_measurement/lm_result_actions.h"
 
 using namespace quillmark;
 using namespace quillmark::landmeasure;

@@ -1,6 +1,6 @@
 // The area worked out part by part: Heron's triangles with their account lines, the two
 // quadrilateral formulas, curved sides, refusals, colours, and the rounding and number texts.
-#include "tools/land_measure/lm_area.h"
+#include "tools/land_measurement/lm_area.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "tools/land_measure/lm_keys.h"
+#include "tools/land_measurement/lm_keys.h"
 
 using namespace quillmark::landmeasure;
 

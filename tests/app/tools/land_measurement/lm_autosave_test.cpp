@@ -1,12 +1,12 @@
 // The autosave file of the tool: writing only when the document's text changed, forgetting the
 // last text after a failed write, the debounce, tolerant reading and the start-up choices.
-#include "tools/land_measure/lm_autosave.h"
+#include "tools/land_measurement/lm_autosave.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "../app_storage/storage_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

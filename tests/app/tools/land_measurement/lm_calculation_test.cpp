@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 using namespace quillmark::landmeasure;
 

@@ -2,7 +2,7 @@
 // a drag moves one with a single undo entry, a press beyond 8 pixels pans, the hand tool and the
 // secondary buttons pan, the curve tool bends a side, a long press on a picked diagonal deletes
 // it, pinches zoom within their limits, the wheel does nothing; and the toolbar actions.
-#include "tools/land_measure/lm_canvas.h"
+#include "tools/land_measurement/lm_canvas.h"
 
 #include <gtest/gtest.h>
 

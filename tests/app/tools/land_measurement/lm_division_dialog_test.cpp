@@ -1,7 +1,7 @@
 // The proportional division dialog, offscreen and by its control keys: the starting values, the
 // rows made for a count and a mode, the share fields with their badge and bar, the division and
 // its result, the report picture saved through a scripted native side, and closing.
-#include "tools/land_measure/lm_division_dialog.h"
+#include "tools/land_measurement/lm_division_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/keys.h"
-#include "shell/storage/saved_exports.h"
-#include "tools/land_measure/lm_report.h"
+#include "storage/files/saved_exports.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/land_measurement/lm_report.h"
 
 using namespace quillmark;
 using namespace quillmark::landmeasure;

@@ -1,6 +1,6 @@
 // The division previews: fitting points into a box, the side preview with its lettered sides,
 // the pieces preview with names and areas, and repainting by list identity.
-#include "tools/land_measure/lm_division_preview.h"
+#include "tools/land_measurement/lm_division_preview.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "tools/land_measure/lm_document.h"
-#include "tools/land_measure/lm_input_step.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/land_measurement/lm_input_step.h"
 
 using namespace quillmark;
 using namespace quillmark::landmeasure;

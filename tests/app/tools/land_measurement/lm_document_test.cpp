@@ -1,7 +1,7 @@
 // The work document: its reset state, the saved form with its key order, the tolerant reading
 // and the restored step, entering the input step and the refresh after edits, and the exact
 // shape constructions.
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 #include <gtest/gtest.h>
 

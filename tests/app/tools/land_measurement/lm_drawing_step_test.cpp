@@ -1,7 +1,7 @@
 // The drawing step's page: the sample shape placed around the visible centre whatever the view,
 // the sample button that disappears with the first corner, and the next button that needs three
 // corners and leaves the drawing step with the status line and hand tool cleared.
-#include "tools/land_measure/lm_drawing_step.h"
+#include "tools/land_measurement/lm_drawing_step.h"
 
 #include <gtest/gtest.h>
 

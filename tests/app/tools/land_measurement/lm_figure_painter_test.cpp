@@ -1,6 +1,6 @@
 // The land figure painter and the part diagram, drawn into a recording device (what was drawn,
 // with which pen and brush) or into a picture (a few decisive pixels).
-#include "tools/land_measure/lm_figure_painter.h"
+#include "tools/land_measurement/lm_figure_painter.h"
 
 #include <gtest/gtest.h>
 

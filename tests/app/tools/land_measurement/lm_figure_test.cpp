@@ -1,6 +1,6 @@
 // Figure layout, part captions, the bulge of curved sides, the grouped Bengali number text and
 // the three drawing primitives.
-#include "tools/land_measure/lm_figure.h"
+#include "tools/land_measurement/lm_figure.h"
 
 #include <gtest/gtest.h>
 

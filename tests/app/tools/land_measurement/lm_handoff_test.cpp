@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "lm_output_fixtures.h"
-#include "tools/land_measure/lm_freeform_handoff.h"
+#include "tools/land_measurement/lm_freeform_handoff.h"
 
 using namespace quillmark::landmeasure;
 using Json = nlohmann::ordered_json;

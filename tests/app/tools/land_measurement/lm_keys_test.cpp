@@ -1,6 +1,6 @@
 // Measurement keys, corner and segment names, Bengali number texts, curved-side geometry and the
 // outside angle of drawn corners.
-#include "tools/land_measure/lm_keys.h"
+#include "tools/land_measurement/lm_keys.h"
 
 #include <gtest/gtest.h>
 

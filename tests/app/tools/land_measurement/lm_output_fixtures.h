@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 namespace lmout_test {
 

@@ -1,6 +1,6 @@
 // Triangulation and angle-pattern options, the grouping of triangles into quadrilaterals, the
 // division along chosen diagonals, the diagonal lists and the tie-line angle.
-#include "tools/land_measure/lm_parts.h"
+#include "tools/land_measurement/lm_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <numbers>
 #include <set>
 
-#include "tools/land_measure/lm_document.h"
+#include "tools/land_measurement/lm_document.h"
 
 using namespace quillmark::landmeasure;
 

@@ -1,11 +1,12 @@
 // The measured plot as Print Desk receives it: side, curve and diagonal labels, corner letters,
 // the scale note and the drawn-shape fallback.
+#include "tools/land_measurement/lm_print_desk.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "lm_output_fixtures.h"
-#include "tools/land_measure/lm_print_desk.h"
 
 using namespace quillmark;
 using namespace quillmark::landmeasure;

@@ -1,6 +1,6 @@
 // The land measurement report: its parts and cover texts, the paging of the part cards, the
 // pictures of the pages, the JPEG and PNG bytes, and the PDF judged by outside checkers.
-#include "tools/land_measure/lm_report.h"
+#include "tools/land_measurement/lm_report.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "../app_services/test_await.h"
-#include "../framework/test_support.h"
 #include "lm_output_fixtures.h"
-#include "tools/land_measure/lm_result_actions.h"
+#include "tests/app/services/client/test_await.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/land_measurement/lm_result_actions.h"
 
 using namespace quillmark;
 using namespace quillmark::landmeasure;

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/land_measure/lm_autosave.h"
-#include "tools/land_measure/lm_screen.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/land_measurement/lm_autosave.h"
+#include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure::testing {
 

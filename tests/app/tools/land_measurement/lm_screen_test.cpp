@@ -7,8 +7,8 @@
 #include "lm_screen_fixture.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/land_measure/install_land_measure.h"
+#include "shell/registry/tool_registry.h"
+#include "tools/land_measurement/install_land_measure.h"
 
 using namespace quillmark;
 using namespace quillmark::landmeasure;

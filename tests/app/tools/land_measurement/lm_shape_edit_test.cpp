@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/land_measure/lm_canvas.h"
+#include "tools/land_measurement/lm_canvas.h"
 
 using namespace quillmark::landmeasure;
 

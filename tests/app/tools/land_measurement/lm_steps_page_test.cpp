@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/text_field.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/land_measure/lm_curve_input.h"
-#include "tools/land_measure/lm_result_step.h"
-#include "tools/land_measure/lm_screen.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/land_measurement/lm_curve_input.h"
+#include "tools/land_measurement/lm_result_step.h"
+#include "tools/land_measurement/lm_screen.h"
 
 using namespace quillmark;
 using namespace quillmark::landmeasure;

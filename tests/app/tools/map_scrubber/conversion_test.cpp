@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "engine_test_support.h"
-#include "shell/drawing_export/streaming_image_writer.h"
-#include "shell/map_folders/scrubber_session.h"
+#include "export/drawing/streaming_image_writer.h"
+#include "storage/map_folders/scrubber_session.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

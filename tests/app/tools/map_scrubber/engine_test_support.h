@@ -19,9 +19,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "../app_services/test_await.h"
-#include "../framework/test_support.h"
-#include "shell/map_folders/map_source.h"
+#include "storage/map_folders/map_source.h"
+#include "tests/app/services/client/test_await.h"
+#include "tests/toolkit/framework/test_support.h"
 #include "tools/map_scrubber/scr_conversion.h"
 
 namespace quillmark::testing {

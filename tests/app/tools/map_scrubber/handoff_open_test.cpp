@@ -6,10 +6,10 @@
 #include <QImage>
 #include <chrono>
 
-#include "../primer_measure_screen/screen_test_support.h"
+#include "primer_measure/screen/measure_editor_screen.h"
+#include "tests/app/primer_measure/screen/screen_test_support.h"
 #include "tools/map_scrubber/scr_measure_handoff.h"
-#include "tools/primer_measure_screen/measure_editor_screen.h"
-#include "tools/sheets/sheet_primer_handoff.h"
+#include "tools/sheet_common/sheet_primer_handoff.h"
 
 namespace quillmark::testing {
 namespace {

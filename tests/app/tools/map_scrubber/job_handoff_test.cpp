@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "engine_test_support.h"
-#include "shell/map_folders/scr_job_folder.h"
-#include "shell/map_folders/scrubber_session.h"
+#include "storage/map_folders/scrubber_session.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 #include "tools/map_scrubber/scr_measure_handoff.h"
 
 using namespace quillmark;

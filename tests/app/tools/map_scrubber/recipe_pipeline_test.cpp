@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/map_folders/scr_recipe.h"
 #include "tools/map_scrubber/scr_pipeline.h"
+#include "tools/map_scrubber/scr_recipe.h"
 
 using namespace quillmark;
 using namespace quillmark::mapscrubber;

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/keys.h"
 #include "shell/panels/kit_text.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
 #include "tools/map_scrubber/map_scrubber_screen.h"
 #include "tools/map_scrubber/scr_pipeline.h"
 

@@ -12,9 +12,9 @@
 
 #include "framework/app_lifecycle.h"
 #include "scrubber_screen_fixture.h"
-#include "shell/map_folders/scr_job_folder.h"
 #include "shell/panels/tool_buttons.h"
 #include "tools/map_scrubber/scr_cards.h"
+#include "tools/map_scrubber/scr_job_folder.h"
 #include "tools/map_scrubber/scr_preview_panel.h"
 
 using namespace quillmark;

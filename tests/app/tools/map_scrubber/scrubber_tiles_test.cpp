@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 #include "tools/map_scrubber/scr_cleaned_tiles.h"
 #include "tools/map_scrubber/scr_pipeline.h"
 #include "tools/map_scrubber/scr_screen_state.h"

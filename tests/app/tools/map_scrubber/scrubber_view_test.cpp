@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 #include "tools/map_scrubber/scr_cards.h"
 #include "tools/map_scrubber/scr_screen_state.h"
 

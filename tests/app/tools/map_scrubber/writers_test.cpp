@@ -11,9 +11,9 @@
 #include <random>
 
 #include "engine_test_support.h"
-#include "shell/drawing_export/scr_jpeg_writer.h"
-#include "shell/drawing_export/scr_pdf_writer.h"
-#include "shell/drawing_export/streaming_image_writer.h"
+#include "export/drawing/scr_jpeg_writer.h"
+#include "export/drawing/scr_pdf_writer.h"
+#include "export/drawing/streaming_image_writer.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

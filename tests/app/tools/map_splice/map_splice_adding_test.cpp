@@ -1,7 +1,7 @@
 // Adding sheets from files: the file check, several files spread over the chosen sheet, the
 // empty overlay sheets and new sheets, a failing file, the page question of a PDF and the new
 // map dialog leading into a choice of several files.
-#include "tools/sheets/map_splice_adding.h"
+#include "tools/map_splice/map_splice_adding.h"
 
 #include <QComboBox>
 #include <QLineEdit>

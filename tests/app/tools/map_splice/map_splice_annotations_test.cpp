@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 
 #include "map_splice_tools_fixture.h"
-#include "tools/sheets/sheet_annotations.h"
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_annotations.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 namespace quillmark::sheets {
 namespace {

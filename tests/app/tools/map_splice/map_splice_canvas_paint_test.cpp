@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "../framework/test_support.h"
-#include "tools/sheets/map_splice_canvas.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/map_splice/map_splice_canvas.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -4,11 +4,11 @@
 #include <QImage>
 #include <cstdio>
 
-#include "../map_splice_rest/map_splice_rest_fixture.h"
-#include "../sheet_export/export_test_support.h"
-#include "tools/sheets/map_splice_export_dialog.h"
-#include "tools/sheets/sheet_export_flow.h"
-#include "tools/sheets/sheet_export_plan.h"
+#include "tests/app/tools/map_splice/map_splice_rest_fixture.h"
+#include "tests/app/tools/sheet_common/export_test_support.h"
+#include "tools/map_splice/map_splice_export_dialog.h"
+#include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_export_plan.h"
 
 namespace quillmark::sheets {
 namespace {

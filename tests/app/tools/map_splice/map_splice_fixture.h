@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../app_map_sources/map_sources_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/keys.h"
+#include "maps/sources/raster_cache.h"
 #include "shell/kits/kit_label.h"
-#include "shell/map_sources/raster_cache.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/sheets/map_splice_screen.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/maps/sources/map_sources_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/map_splice/map_splice_screen.h"
 
 namespace quillmark::sheets::testing_support {
 

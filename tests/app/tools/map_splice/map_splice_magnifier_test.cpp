@@ -1,11 +1,11 @@
 // The magnifier's placement, the reference inset's frame, and the overlap preview's rectangle
 // (computed and painted).
-#include "tools/sheets/map_splice_magnifier.h"
+#include "tools/map_splice/map_splice_magnifier.h"
 
 #include <QImage>
 
 #include "map_splice_tools_fixture.h"
-#include "tools/sheets/map_splice_canvas.h"
+#include "tools/map_splice/map_splice_canvas.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -3,11 +3,11 @@
 // the part selection of an export.
 #include <QImage>
 
-#include "../sheet_export/export_test_support.h"
 #include "map_splice_rest_fixture.h"
-#include "tools/sheets/map_splice_print_handoff.h"
-#include "tools/sheets/sheet_export_flow.h"
-#include "tools/sheets/sheet_export_plan.h"
+#include "tests/app/tools/sheet_common/export_test_support.h"
+#include "tools/map_splice/map_splice_print_handoff.h"
+#include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_export_plan.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "../map_splice_screen/map_splice_fixture.h"
+#include "tests/app/tools/map_splice/map_splice_fixture.h"
 
 namespace quillmark::sheets::testing_support {
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <limits>
 
-#include "../sheet_export/export_test_support.h"
-#include "tools/sheets/map_splice_clean_guide.h"
-#include "tools/sheets/map_splice_legend.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/map_splice_print_handoff.h"
-#include "tools/sheets/rescaler_compare.h"
-#include "tools/sheets/sheet_masks.h"
+#include "tests/app/tools/sheet_common/export_test_support.h"
+#include "tools/map_splice/map_splice_clean_guide.h"
+#include "tools/map_splice/map_splice_legend.h"
+#include "tools/map_splice/map_splice_print_handoff.h"
+#include "tools/rescaler/rescaler_compare.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_masks.h"
 
 namespace quillmark::sheets {
 namespace {

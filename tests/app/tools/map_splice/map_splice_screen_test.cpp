@@ -6,8 +6,8 @@
 
 #include "map_splice_fixture.h"
 #include "shell/common/json_text.h"
-#include "tools/sheets/sheet_project_zip.h"
-#include "tools/sheets/sheet_scale.h"
+#include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -1,14 +1,14 @@
 // The sheet list of Map Splice: the top sheet first with its state line, the drawing order changed
 // by a drop, visibility and lock flipped from a row, each change one undo step; the jump to a
 // sheet; the overlap switch beside it is no undo step.
-#include "tools/sheets/map_splice_sheet_list.h"
+#include "tools/map_splice/map_splice_sheet_list.h"
 
 #include <QListWidget>
 #include <algorithm>
 
-#include "../map_splice_rest/map_splice_rest_fixture.h"
-#include "tools/sheets/sheet_export_flow.h"
-#include "tools/sheets/sheet_tool_header.h"
+#include "tests/app/tools/map_splice/map_splice_rest_fixture.h"
+#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/sheet_export_flow.h"
 
 namespace quillmark::sheets {
 namespace {

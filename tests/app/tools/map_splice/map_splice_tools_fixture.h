@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../map_splice_screen/map_splice_fixture.h"
+#include "tests/app/tools/map_splice/map_splice_fixture.h"
 
 namespace quillmark::sheets::testing_support {
 

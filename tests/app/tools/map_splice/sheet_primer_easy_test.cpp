@@ -8,17 +8,17 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "../map_splice_rest/map_splice_rest_fixture.h"
-#include "../rescaler_screen/rescaler_fixture.h"
+#include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/install_easy_measure.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/handoffs/handoff_arguments.h"
-#include "shell/map_folders/map_tool_autosave.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/easy_measure/easy_measure_screen.h"
-#include "tools/easy_measure/install_easy_measure.h"
-#include "tools/sheets/sheet_primer_handoff.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "storage/map_folders/map_tool_autosave.h"
+#include "tests/app/tools/map_splice/map_splice_rest_fixture.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
+#include "tools/sheet_common/sheet_primer_handoff.h"
 
 namespace quillmark::sheets {
 namespace {

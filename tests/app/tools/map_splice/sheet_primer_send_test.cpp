@@ -9,15 +9,15 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "../map_splice_rest/map_splice_rest_fixture.h"
-#include "../rescaler_screen/rescaler_fixture.h"
 #include "framework/keys.h"
-#include "shell/handoffs/handoff_arguments.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "tools/sheets/map_splice_model.h"
-#include "tools/sheets/sheet_primer_handoff.h"
-#include "tools/sheets/sheet_tool_header.h"
+#include "storage/handoffs/handoff_arguments.h"
+#include "tests/app/tools/map_splice/map_splice_rest_fixture.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
+#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_primer_handoff.h"
 
 namespace quillmark::sheets {
 namespace {

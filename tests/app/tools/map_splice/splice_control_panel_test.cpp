@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "../map_splice_screen/map_splice_fixture.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/panels/choices.h"
-#include "tools/sheets/map_splice_control_panel.h"
+#include "tests/app/tools/map_splice/map_splice_fixture.h"
+#include "tools/map_splice/map_splice_control_panel.h"
 
 namespace quillmark::sheets {
 namespace {

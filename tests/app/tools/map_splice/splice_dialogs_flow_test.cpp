@@ -6,9 +6,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "../map_splice_screen/map_splice_fixture.h"
-#include "dialog_support.h"
-#include "tools/sheets/sheet_scale.h"
+#include "tests/app/tools/map_splice/map_splice_fixture.h"
+#include "tests/app/tools/sheet_common/dialog_support.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 using namespace quillmark;
 using namespace quillmark::sheets;

@@ -1,6 +1,6 @@
 // Map Splice's guide bar under the canvas: for each state of the work its text and whether it
 // offers a step, and that the offered step is the one that runs.
-#include "../map_splice_screen/map_splice_fixture.h"
+#include "tests/app/tools/map_splice/map_splice_fixture.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -3,12 +3,12 @@
 // chooser, and the loop that starts the next matching.
 #include <cmath>
 
-#include "../map_splice_screen/map_splice_fixture.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "tools/sheets/map_splice_joint_result.h"
-#include "tools/sheets/sheet_seam_check.h"
+#include "tests/app/tools/map_splice/map_splice_fixture.h"
+#include "tools/map_splice/map_splice_joint_result.h"
+#include "tools/sheet_common/sheet_seam_check.h"
 
 namespace quillmark::sheets {
 namespace {

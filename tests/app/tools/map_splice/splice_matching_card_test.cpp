@@ -3,9 +3,9 @@
 // restart the matching.
 #include <QComboBox>
 
-#include "../map_splice_screen/map_splice_fixture.h"
 #include "shell/panels/choices.h"
-#include "tools/sheets/map_splice_matching_card.h"
+#include "tests/app/tools/map_splice/map_splice_fixture.h"
+#include "tools/map_splice/map_splice_matching_card.h"
 
 namespace quillmark::sheets {
 namespace {

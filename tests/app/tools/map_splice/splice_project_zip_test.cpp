@@ -4,12 +4,12 @@
 
 #include <QLineEdit>
 
-#include "../map_splice_screen/map_splice_fixture.h"
-#include "fake_storage_folder.h"
 #include "shell/panels/kit_text.h"
-#include "tools/sheets/sheet_project_flows.h"
-#include "tools/sheets/sheet_project_zip.h"
-#include "tools/sheets/sheet_tool_header.h"
+#include "tests/app/tools/map_splice/map_splice_fixture.h"
+#include "tests/app/tools/sheet_common/fake_storage_folder.h"
+#include "tools/rescaler/sheet_project_flows.h"
+#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/sheet_project_zip.h"
 
 namespace quillmark::sheets {
 namespace {

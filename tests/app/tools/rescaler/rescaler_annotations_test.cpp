@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "../rescaler_screen/rescaler_fixture.h"
-#include "tools/sheets/sheet_annotations.h"
-#include "tools/sheets/sheet_tools_guide.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
+#include "tools/sheet_common/sheet_annotations.h"
+#include "tools/sheet_common/sheet_tools_guide.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -1,6 +1,6 @@
 // The Rescaler's canvas by its decisive pixels: background, paint order, the comparison split,
 // the solo set of the matching wizard, the moved map's outline, the pen polygon and the markers.
-#include "painter_support.h"
+#include "tests/app/tools/sheet_common/painter_support.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "../rescaler_screen/rescaler_fixture.h"
 #include "shell/common/bengali_text.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
 
 namespace quillmark::sheets {
 namespace {

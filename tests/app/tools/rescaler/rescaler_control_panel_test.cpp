@@ -1,14 +1,14 @@
 // The Rescaler's configuration of the control panel: transparent offered first and no undo step
 // for the background, the switches or a layer's opacity, visibility and lock; the reference and
 // role chips; the topmost layer first; removing a layer and the sheet sliders are undo steps.
-#include "tools/sheets/rescaler_control_panel.h"
+#include "tools/rescaler/rescaler_control_panel.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QSlider>
 
-#include "../rescaler_screen/rescaler_fixture.h"
 #include "shell/kits/dialog_frame.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -1,13 +1,13 @@
 // The Rescaler's save-image action: the upload guard, the choice dialog, the whole image written
 // as a PNG that pngcheck accepts, and a selected part exported from the part bar.
-#include "tools/sheets/rescaler_export.h"
+#include "tools/rescaler/rescaler_export.h"
 
 #include <QComboBox>
 #include <QLabel>
 
-#include "../rescaler_screen/rescaler_fixture.h"
-#include "../sheet_export/export_test_support.h"
-#include "tools/sheets/sheet_export_flow.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
+#include "tests/app/tools/sheet_common/export_test_support.h"
+#include "tools/sheet_common/sheet_export_flow.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "../rescaler_screen/rescaler_fixture.h"
-#include "tools/sheets/rescaler_context_bar.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
+#include "tools/rescaler/rescaler_context_bar.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -2,9 +2,9 @@
 // with its toast) and from the part selection of the export choice (straight, without options).
 #include <QImage>
 
-#include "../rescaler_screen/rescaler_fixture.h"
-#include "../sheet_export/export_test_support.h"
-#include "tools/sheets/sheet_export_flow.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
+#include "tests/app/tools/sheet_common/export_test_support.h"
+#include "tools/sheet_common/sheet_export_flow.h"
 
 namespace quillmark::sheets {
 namespace {

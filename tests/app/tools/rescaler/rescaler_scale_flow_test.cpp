@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "../rescaler_screen/rescaler_fixture.h"
-#include "dialog_support.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
+#include "tests/app/tools/sheet_common/dialog_support.h"
 
 using namespace quillmark;
 using namespace quillmark::sheets;

@@ -6,7 +6,7 @@
 
 #include "rescaler_fixture.h"
 #include "shell/common/json_text.h"
-#include "tools/sheets/sheet_errors.h"
+#include "tools/sheet_common/sheet_errors.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QLabel>
 
-#include "../rescaler_screen/rescaler_fixture.h"
-#include "tools/sheets/sheet_painter.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
+#include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets {
 namespace {

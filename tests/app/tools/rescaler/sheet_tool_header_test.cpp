@@ -1,13 +1,13 @@
 // The sheet tools' header: title and subtitle, and the project menu with its entries, their
 // order and style, and what choosing one starts.
-#include "tools/sheets/sheet_tool_header.h"
+#include "tools/rescaler/sheet_tool_header.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 
-#include "../rescaler_screen/rescaler_fixture.h"
 #include "shell/panels/kit_text.h"
+#include "tests/app/tools/rescaler/rescaler_fixture.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <memory>
 
-#include "tools/sheets/sheet_annotations.h"
-#include "tools/sheets/sheet_erasing.h"
-#include "tools/sheets/sheet_legend_card.h"
-#include "tools/sheets/sheet_painter.h"
-#include "tools/sheets/sheet_text_presets.h"
-#include "tools/sheets/sheet_tools_guide.h"
+#include "tools/sheet_common/sheet_annotations.h"
+#include "tools/sheet_common/sheet_erasing.h"
+#include "tools/sheet_common/sheet_legend_card.h"
+#include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_text_presets.h"
+#include "tools/sheet_common/sheet_tools_guide.h"
 
 namespace quillmark::sheets {
 namespace {

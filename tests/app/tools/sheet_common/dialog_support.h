@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
 #include "framework/keys.h"
 #include "shell/kits/kit_label.h"
-#include "tools/sheets/sheet_project.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets::testing_support {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "shell/map_sources/map_native_call.h"
-#include "tools/sheets/sheet_project.h"
+#include "maps/sources/map_native_call.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/sheet_common/sheet_project.h"
 
 namespace quillmark::sheets::export_testing {
 

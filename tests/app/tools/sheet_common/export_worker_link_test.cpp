@@ -3,8 +3,8 @@
 // disposed, and disposed again, without harm.
 #include <gtest/gtest.h>
 
-#include "../framework/test_support.h"
-#include "tools/sheets/sheet_export_worker.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../app_storage/storage_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::sheets::testing_support {
 

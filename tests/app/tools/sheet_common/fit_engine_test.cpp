@@ -1,5 +1,5 @@
 // The control-point fit engine on exact synthetic control points and on degenerate input.
-#include "tools/sheets/fit_engine.h"
+#include "tools/sheet_common/fit_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "tools/sheets/fit_result_dialog.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tools/sheet_common/fit_result_dialog.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -1,6 +1,6 @@
 // The fit result's figures and words: grade bounds, pixel and feet figures, highlighted rows, the
 // nominal-scale and distortion notes and the mode choice.
-#include "tools/sheets/fit_result_texts.h"
+#include "tools/sheet_common/fit_result_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "sheet_fixtures.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 namespace {

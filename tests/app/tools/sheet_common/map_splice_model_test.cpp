@@ -1,14 +1,14 @@
 // Map Splice's model: running a joint, the reference candidates, removing a sheet with the repair
 // of joints, the card status, the view fit and the failure texts.
-#include "tools/sheets/map_splice_model.h"
+#include "tools/sheet_common/map_splice_model.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "shell/storage/storage_errors.h"
-#include "tools/sheets/rescaler_project_ops.h"
+#include "storage/files/storage_errors.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
 
 namespace quillmark::sheets {
 namespace {

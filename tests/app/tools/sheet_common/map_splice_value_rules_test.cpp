@@ -6,14 +6,14 @@
 #include <limits>
 #include <map>
 
-#include "../sheet_tools/sheet_fixtures.h"
-#include "tools/sheets/map_splice_sheet_list.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_json.h"
-#include "tools/sheets/sheet_project.h"
-#include "tools/sheets/sheet_scale.h"
-#include "tools/sheets/sheet_source_file.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tests/app/tools/sheet_common/sheet_fixtures.h"
+#include "tools/map_splice/map_splice_sheet_list.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_json.h"
+#include "tools/sheet_common/sheet_project.h"
+#include "tools/sheet_common/sheet_scale.h"
+#include "tools/sheet_common/sheet_source_file.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 namespace {

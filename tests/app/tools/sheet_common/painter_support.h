@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "tools/sheets/rescaler_canvas_painter.h"
-#include "tools/sheets/sheet_painter.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/rescaler/rescaler_canvas_painter.h"
+#include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets::painter_testing {
 

@@ -1,14 +1,14 @@
 // The sheet edits behind the control panel's scale and rotation controls, their value texts, and
 // the layers tab's way into the annotation tools.
-#include "tools/sheets/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_control_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <cmath>
 
-#include "../framework/test_support.h"
 #include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::sheets {
 namespace {

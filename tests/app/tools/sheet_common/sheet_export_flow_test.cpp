@@ -1,6 +1,6 @@
 // The export job: the whole-map region, the name prompt, the busy overlay, saving under the
 // typed name and printing at the map's real paper size; failures shown once.
-#include "tools/sheets/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_export_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <filesystem>
 
-#include "../app_storage/storage_test_support.h"
 #include "export_test_support.h"
-#include "shell/storage/storage_folders.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "../app_kits/kit_fixture.h"
 #include "export_test_support.h"
 #include "framework/keys.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
-#include "tools/sheets/sheet_export_dialog.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tools/sheet_common/sheet_export_dialog.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -1,5 +1,5 @@
 // The export size plan, the band height, the scale tag, the format names and the size estimates.
-#include "tools/sheets/sheet_export_plan.h"
+#include "tools/sheet_common/sheet_export_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The band renderer: two synthetic sheets placed side by side and exported at a known scale and
 // DPI, checked by their decisive pixels, the output size, the tiles asked of the native side,
 // seamless band and tile boundaries, the background rules and the written formats.
-#include "tools/sheets/sheet_export_render.h"
+#include "tools/sheet_common/sheet_export_render.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "export_test_support.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_painter.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -1,6 +1,6 @@
 // The background writer and its link: replies in arrival order, the checks of the worker's
 // answers, bands written in order, failures that abort the worker and leave no file behind.
-#include "tools/sheets/sheet_export_worker.h"
+#include "tools/sheet_common/sheet_export_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "export_test_support.h"
-#include "tools/sheets/sheet_errors.h"
+#include "tools/sheet_common/sheet_errors.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -1,6 +1,6 @@
 // The row-streaming writers: files that outside validators accept, with the resolution written
 // in, the pixels given band by band, and refusals of wrong row counts.
-#include "tools/sheets/sheet_export_writers.h"
+#include "tools/sheet_common/sheet_export_writers.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

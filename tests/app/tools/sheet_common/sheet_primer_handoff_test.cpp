@@ -3,6 +3,8 @@
 // pixel, data URLs that decode to the source bytes, the transfer blocks), file names, crops,
 // Map Splice's additions with a cropped copy, and the tiles and pixels of a rendered copy.
 
+#include "tools/sheet_common/sheet_primer_handoff.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -15,11 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
 #include "framework/future.h"
-#include "shell/map_sources/map_native_call.h"
-#include "tools/sheets/rescaler_project_ops.h"
-#include "tools/sheets/sheet_primer_handoff.h"
+#include "maps/sources/map_native_call.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -1,6 +1,6 @@
 // The sheet project document: JSON written with its key order, read back with its defaults,
 // limits and format messages, for both tools.
-#include "tools/sheets/sheet_project.h"
+#include "tools/sheet_common/sheet_project.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "sheet_fixtures.h"
 #include "shell/common/json_text.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 namespace {

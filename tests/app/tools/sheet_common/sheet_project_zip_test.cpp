@@ -1,6 +1,6 @@
 // The project ZIP of the sheet tools: entry order and names, reading back, the limits and the
 // refusals, and Map Splice opening a Rescaler project.
-#include "tools/sheets/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_project_zip.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "sheet_fixtures.h"
 #include "shell/common/zip_reader.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 namespace {

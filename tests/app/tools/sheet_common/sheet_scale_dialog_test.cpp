@@ -1,7 +1,7 @@
 // The scale dialog: its texts for a sheet, how it opens for a sheet, how typed values are read,
 // the refusal of a bad scale, switching sheets in the change form, and the first-step form that
 // cannot be left without an answer.
-#include "tools/sheets/sheet_scale_dialog.h"
+#include "tools/sheet_common/sheet_scale_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "dialog_support.h"
 #include "shell/kits/dialog_frame.h"
-#include "tools/sheets/sheet_export_options.h"
+#include "tools/sheet_common/sheet_export_options.h"
 
 using namespace quillmark;
 using namespace quillmark::sheets;

@@ -1,6 +1,6 @@
 // The canvas geometry of sheets, the scale arithmetic against the scale reference, placing new
 // sheets and the small value rules shared by the project readers.
-#include "tools/sheets/sheet_scale.h"
+#include "tools/sheet_common/sheet_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <map>
 
 #include "sheet_fixtures.h"
-#include "tools/sheets/sheet_geometry.h"
+#include "tools/sheet_common/sheet_geometry.h"
 
 namespace quillmark::sheets {
 namespace {

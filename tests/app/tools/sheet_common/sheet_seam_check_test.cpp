@@ -1,6 +1,6 @@
 // The seam check on two synthetic sheets joined by control points: residuals now and at the
 // joint, overlaps and gaps of pairs, the grades, the rows' texts and the dialog's answer.
-#include "tools/sheets/sheet_seam_check.h"
+#include "tools/sheet_common/sheet_seam_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "dialog_support.h"
-#include "tools/sheets/map_splice_model.h"
+#include "tools/sheet_common/map_splice_model.h"
 
 using namespace quillmark;
 using namespace quillmark::sheets;

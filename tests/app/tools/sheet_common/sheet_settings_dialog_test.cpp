@@ -1,10 +1,10 @@
 // The sheet settings dialog (name from the list or typed, colour) and the colour choice dialog.
-#include "tools/sheets/sheet_settings_dialog.h"
+#include "tools/sheet_common/sheet_settings_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include "dialog_support.h"
-#include "tools/sheets/sheet_swatch_picker.h"
+#include "tools/sheet_common/sheet_swatch_picker.h"
 
 using namespace quillmark;
 using namespace quillmark::sheets;

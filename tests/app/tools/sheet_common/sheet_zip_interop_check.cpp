@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "sheet_fixtures.h"
-#include "tools/sheets/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_project_zip.h"
 
 namespace quillmark::sheets {
 namespace {

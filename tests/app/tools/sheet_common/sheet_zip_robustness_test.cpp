@@ -6,8 +6,8 @@
 #include <string>
 
 #include "sheet_fixtures.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_project_zip.h"
 
 namespace quillmark::sheets {
 namespace {

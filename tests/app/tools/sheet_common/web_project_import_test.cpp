@@ -1,6 +1,6 @@
 // Projects of the older web version: maps keyed in an object, PDFs as "map<id>.pdf" or pictures
 // as "map<id>-img.png", "#RRGGBB" colours and point positions at the PDF's own DPI.
-#include "tools/sheets/web_project_import.h"
+#include "tools/sheet_common/web_project_import.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 
 #include "sheet_fixtures.h"
-#include "tools/sheets/sheet_errors.h"
-#include "tools/sheets/sheet_project_zip.h"
-#include "tools/sheets/sheet_texts.h"
+#include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
 namespace {

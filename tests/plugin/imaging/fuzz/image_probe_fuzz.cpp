@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plugin/imaging/image_ops.h"
-#include "tests/fuzz/fuzz_input.h"
+#include "tests/plugin/imaging/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of exactly `size` bytes, so that a read one past the end is caught even where

@@ -18,8 +18,8 @@
 
 #include "embedding/encodable_value.h"
 #include "embedding/standard_codec.h"
-#include "tests/fuzz/fuzz_input.h"
-#include "tests/plugin_imaging/imaging_fixtures.h"
+#include "tests/plugin/imaging/fuzz/fuzz_input.h"
+#include "tests/plugin/imaging/imaging_fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace quillmark;

@@ -16,7 +16,7 @@
 #include "embedding/encodable_value.h"
 #include "embedding/standard_codec.h"
 #include "plugin/imaging/polygon_inspection_logic.h"
-#include "tests/fuzz/fuzz_input.h"
+#include "tests/plugin/imaging/fuzz/fuzz_input.h"
 
 using namespace quillmark;
 using embedding::EncodableList;

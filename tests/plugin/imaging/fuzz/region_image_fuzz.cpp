@@ -10,7 +10,7 @@
 
 #include "plugin/imaging/region_image.h"
 #include "plugin/imaging/webp_image.h"
-#include "tests/fuzz/fuzz_input.h"
+#include "tests/plugin/imaging/fuzz/fuzz_input.h"
 
 using namespace quillmark;
 

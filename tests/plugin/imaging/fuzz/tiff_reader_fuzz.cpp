@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "plugin/imaging/tiff_io.h"
-#include "tests/fuzz/fuzz_input.h"
+#include "tests/plugin/imaging/fuzz/fuzz_input.h"
 
 using namespace quillmark;
 

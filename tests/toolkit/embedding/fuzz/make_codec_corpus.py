@@ -3,7 +3,7 @@
 
 The encoder below is written independently from the C++ one, from the format alone; the unit
 test StandardCodecTest.FuzzSeedsDecode checks that every seed still decodes.
-Run from anywhere: python3 tests/fuzz/make_codec_corpus.py
+Run from anywhere: python3 tests/toolkit/embedding/fuzz/make_codec_corpus.py
 """
 import os
 import struct

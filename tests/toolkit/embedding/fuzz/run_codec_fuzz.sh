@@ -9,12 +9,12 @@ src=$1
 work=$2
 seconds=${3:-30}
 
-. "$(dirname "$0")/fuzz_common.sh"
+. "$src/tests/fuzz_common.sh"
 find_fuzz_cxx codec "$work"
 mkdir -p "$work/corpus"
 
 codec="$src/toolkit/embedding/embedding"
-sources="$src/tests/fuzz/codec_fuzz.cpp $codec/encodable_value.cpp $codec/standard_codec.cpp"
+sources="$src/tests/toolkit/embedding/fuzz/codec_fuzz.cpp $codec/encodable_value.cpp $codec/standard_codec.cpp"
 binary="$work/codec_fuzz"
 # shellcheck disable=SC2086
 if fuzz_needs_rebuild "$binary" $sources "$codec/encodable_value.h" "$codec/standard_codec.h"; then
@@ -28,4 +28,4 @@ fi
 # New inputs go to the work corpus (first folder); the committed seeds are only read.
 echo "codec fuzz: running for $seconds s"
 exec "$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout_exitcode=1 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work/corpus" "$src/tests/fuzz/corpus/codec"
+    -artifact_prefix="$work/" "$work/corpus" "$src/tests/toolkit/embedding/fuzz/corpus/codec"

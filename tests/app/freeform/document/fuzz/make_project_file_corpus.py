@@ -2,7 +2,7 @@
 """Writes the project-file fuzzer's seed corpus: small archives made by Python's own zipfile
 module (stored and deflated, several entries, a comment) and plain JSON files.
 
-Run from anywhere: python3 tests/freeform_document/fuzz/make_project_file_corpus.py
+Run from anywhere: python3 tests/app/freeform/document/fuzz/make_project_file_corpus.py
 """
 import io
 import os

@@ -10,13 +10,13 @@ src=$1
 work=$2
 seconds=${3:-30}
 
-. "$(dirname "$0")/../../fuzz/fuzz_common.sh"
+. "$src/tests/fuzz_common.sh"
 find_fuzz_cxx document "$work"
 mkdir -p "$work/corpus"
 
 doc="$src/app/freeform/document"
 common="$src/app/shell/common"
-sources="$src/tests/freeform_document/fuzz/document_fuzz.cpp $doc/json_field_reader.cpp $doc/boundary_records.cpp
+sources="$src/tests/app/freeform/document/fuzz/document_fuzz.cpp $doc/json_field_reader.cpp $doc/boundary_records.cpp
 $doc/annotation_records.cpp $doc/plot_records.cpp $doc/map_layer_records.cpp $doc/mouza_records.cpp
 $doc/id_generator.cpp $doc/project_document.cpp
 $doc/project_decoding.cpp $doc/workspace_settings.cpp $common/json_reader.cpp $common/json_text.cpp $common/number_text.cpp
@@ -34,4 +34,4 @@ fi
 # Inputs stay small: the shared JSON copy and text writers recurse once per nesting level.
 echo "document fuzz: running for $seconds s"
 exec "$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout_exitcode=1 -max_len=16384 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work/corpus" "$src/tests/freeform_document/fuzz/corpus"
+    -artifact_prefix="$work/" "$work/corpus" "$src/tests/app/freeform/document/fuzz/corpus"

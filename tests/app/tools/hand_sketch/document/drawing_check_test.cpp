@@ -1,6 +1,6 @@
 // The drawing check: issue kinds, places and Bengali texts for plots, dimensions and lines, in
 // their order.
-#include "tools/hand_sketch/drawing_check.h"
+#include "tools/hand_sketch/document/drawing_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Written lengths read as feet: Bengali and Latin digits, feet-and-inch marks, unit words in both
 // languages, bare numbers in the drawing's unit, decimal and thousands commas, and the texts that
 // are not lengths.
-#include "tools/hand_sketch/length_text.h"
+#include "tools/hand_sketch/document/length_text.h"
 
 #include <gtest/gtest.h>
 

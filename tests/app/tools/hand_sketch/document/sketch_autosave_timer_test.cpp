@@ -1,6 +1,6 @@
 // The autosave debounce: one pending save however many changes, nothing started during a curve
 // edit, flushing and cancelling, and the save arriving once from the event loop.
-#include "tools/hand_sketch/sketch_autosave_timer.h"
+#include "tools/hand_sketch/document/sketch_autosave_timer.h"
 
 #include <gtest/gtest.h>
 

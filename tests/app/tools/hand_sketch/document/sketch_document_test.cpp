@@ -1,7 +1,7 @@
 // The sketch document's JSON form: defaults of an empty map, the tolerant readers of every record
 // (clamps, fallbacks, dropped keys), the written key orders, round trips, the read failures, ids,
 // keys and safe file names.
-#include "tools/hand_sketch/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 #include <gtest/gtest.h>
 

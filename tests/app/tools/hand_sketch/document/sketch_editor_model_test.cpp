@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <nlohmann/json.hpp>
 
-#include "tools/hand_sketch/sketch_editor_files.h"
-#include "tools/hand_sketch/sketch_editor_report.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
+#include "tools/hand_sketch/document/sketch_editor_files.h"
+#include "tools/hand_sketch/document/sketch_editor_report.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 
 using quillmark::fixedFolder;
 using quillmark::HandSketchProjectEntry;

@@ -1,6 +1,6 @@
 // Geometry and colour routines: the tolerant point-in-polygon test, centroids, bounds, curved
 // outlines, dashing and colour texts.
-#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
 
 #include <gtest/gtest.h>
 

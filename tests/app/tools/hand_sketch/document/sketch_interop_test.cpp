@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "tools/hand_sketch/sketch_dxf.h"
-#include "tools/hand_sketch/sketch_svg.h"
+#include "tools/hand_sketch/document/sketch_dxf.h"
+#include "tools/hand_sketch/document/sketch_svg.h"
 
 using namespace quillmark::sketch;
 

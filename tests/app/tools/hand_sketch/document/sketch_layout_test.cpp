@@ -1,6 +1,6 @@
 // Shared text rules and placements: corner numbering, plot titles, dimension offsets and label
 // anchors, angular arcs, and hatch lines and dots.
-#include "tools/hand_sketch/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
 
 #include <gtest/gtest.h>
 

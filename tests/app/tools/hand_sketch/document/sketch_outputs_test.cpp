@@ -1,6 +1,6 @@
 // The outputs' shared rules and the DXF text: file stems, the pending-drawing refusal, number
 // and text forms, clipping, and the DXF's header, layers, entities and their values.
-#include "tools/hand_sketch/sketch_outputs.h"
+#include "tools/hand_sketch/document/sketch_outputs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/hand_sketch/sketch_dxf.h"
-#include "tools/hand_sketch/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_dxf.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
 
 using namespace quillmark::sketch;
 

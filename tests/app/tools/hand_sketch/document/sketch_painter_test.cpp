@@ -1,7 +1,7 @@
 // The sketch painter on offscreen images: background and grid, plot fills and sides (hidden
 // sides leave gaps), the zoom of 0, dimensions by kind, hatches, mark symbols and labels, hit
 // boxes, the scale bar, the comparison fade and label nudging, checked at decisive pixels.
-#include "tools/hand_sketch/sketch_painter.h"
+#include "tools/hand_sketch/document/sketch_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/hand_sketch/sketch_layout.h"
+#include "tools/hand_sketch/document/sketch_layout.h"
 
 using namespace quillmark::sketch;
 

@@ -1,7 +1,7 @@
 // The shape solver: written lengths to corners and area on known shapes, the side each corner
 // takes from the drawing, its Bengali failure messages, the residual of redundant lengths, the
 // scaled fallback, and the fit of the drawn outline onto the solved one.
-#include "tools/hand_sketch/sketch_solver.h"
+#include "tools/hand_sketch/document/sketch_solver.h"
 
 #include <gtest/gtest.h>
 

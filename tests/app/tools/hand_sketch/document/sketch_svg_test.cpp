@@ -1,6 +1,6 @@
 // The sketch's SVG text: the frame, plots with fills, clipped hatches, sides and labels, lines,
 // dimensions by kind, texts with leaders and escapes, marks, and the text block's layout.
-#include "tools/hand_sketch/sketch_svg.h"
+#include "tools/hand_sketch/document/sketch_svg.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "../app_storage/storage_test_support.h"
-#include "../framework/test_support.h"
-#include "shell/services/app_folders.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "storage/files/app_folders.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 namespace edit_test {
 

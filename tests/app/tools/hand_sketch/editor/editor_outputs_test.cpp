@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "outputs_test_support.h"
-#include "tools/hand_sketch/sketch_editor_outputs.h"
+#include "tools/hand_sketch/editor/sketch_editor_outputs.h"
 
 using namespace hsout;
 

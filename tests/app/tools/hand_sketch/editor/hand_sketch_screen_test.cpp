@@ -1,7 +1,7 @@
 // The hand sketch tool's screen on an offscreen window: the start page, a new drawing, the
 // History sheet, the reset with a backup, corner drags through synthesized mouse events, the
 // objects sheet, tear-down and the registry slug.
-#include "tools/hand_sketch/hand_sketch_screen.h"
+#include "tools/hand_sketch/editor/hand_sketch_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/app_lifecycle.h"
 #include "framework/navigator.h"
-#include "shell/services/app_folders.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/hand_sketch/install_hand_sketch.h"
-#include "tools/hand_sketch/sketch_canvas_view.h"
-#include "tools/hand_sketch/sketch_editor_sheets.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/files/app_folders.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/hand_sketch/editor/install_hand_sketch.h"
+#include "tools/hand_sketch/editor/sketch_canvas_view.h"
+#include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 
 using quillmark::fixedFolder;
 using quillmark::HandSketchProjectEntry;

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "outputs_test_support.h"
-#include "tools/hand_sketch/sketch_editor_outputs.h"
+#include "tools/hand_sketch/editor/sketch_editor_outputs.h"
 
 using namespace hsout;
 

@@ -7,12 +7,12 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/navigator.h"
 #include "outputs_test_support.h"
-#include "shell/services/app_folders.h"
-#include "tools/hand_sketch/hand_sketch_screen.h"
+#include "storage/files/app_folders.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/hand_sketch/editor/hand_sketch_screen.h"
 
 using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "outputs_test_support.h"
-#include "tools/hand_sketch/sketch_editor_outputs.h"
-#include "tools/hand_sketch/sketch_report_sheet.h"
+#include "tools/hand_sketch/editor/sketch_editor_outputs.h"
+#include "tools/hand_sketch/editor/sketch_report_sheet.h"
 
 using namespace hsout;
 

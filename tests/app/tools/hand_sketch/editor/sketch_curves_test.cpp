@@ -1,6 +1,6 @@
 // Curved sides: the bend number, the curve edit with its panel, the typed value, confirming with
 // the crossing check and cancelling.
-#include "tools/hand_sketch/sketch_curves.h"
+#include "tools/hand_sketch/editor/sketch_curves.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "styles_fixture.h"
-#include "tools/hand_sketch/sketch_length_input.h"
-#include "tools/hand_sketch/sketch_styles.h"
+#include "tools/hand_sketch/editor/sketch_length_input.h"
+#include "tools/hand_sketch/editor/sketch_styles.h"
 
 using namespace styles_test;
 using quillmark::testing::pumpUntil;

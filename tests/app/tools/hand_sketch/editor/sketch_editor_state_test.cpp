@@ -1,7 +1,7 @@
 // The hand sketch editor's state without a window: its starting values, the undo history and its
 // limit, curve edits, fitting, tools, shared nodes, the objects list, saving through the store
 // (debounce, leaving the foreground, closing) and restoring the autosave.
-#include "tools/hand_sketch/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../app_storage/storage_test_support.h"
-#include "../framework/test_support.h"
 #include "framework/app_lifecycle.h"
-#include "shell/services/app_folders.h"
+#include "storage/files/app_folders.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using quillmark::fixedFolder;
 using quillmark::HandSketchProjectEntry;

@@ -1,10 +1,10 @@
 // Typing written lengths: the text stored for what was typed in each input format, which format
 // a sheet opens with, and that the stored texts read back as the lengths the user meant.
-#include "tools/hand_sketch/sketch_length_input.h"
+#include "tools/hand_sketch/editor/sketch_length_input.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/hand_sketch/length_text.h"
+#include "tools/hand_sketch/document/length_text.h"
 
 using namespace quillmark::sketch;
 

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "edit_fixture.h"
-#include "shell/panels/grouped_number_text.h"
-#include "tools/hand_sketch/sketch_measure_sheet.h"
+#include "primer_measure/document/grouped_number_text.h"
+#include "tools/hand_sketch/editor/sketch_measure_sheet.h"
 
 using namespace edit_test;
 using quillmark::formatGroupedBengali;

@@ -1,6 +1,6 @@
 // The Modify commands: transform (move, rotate, scale, mirror, copy) with one undo entry each,
 // trim/extend, offset, chamfer and fillet, and their refusals.
-#include "tools/hand_sketch/sketch_modify.h"
+#include "tools/hand_sketch/editor/sketch_modify.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "edit_fixture.h"
-#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
 
 using namespace edit_test;
 

@@ -1,7 +1,7 @@
 // The photo underlay: where a picked photo is placed, its file name, failures of the picker and
 // the decoder, the photo sheet's opacity, rotation, lock and removal, and the record saved with
 // the sketch.
-#include "tools/hand_sketch/sketch_photo.h"
+#include "tools/hand_sketch/editor/sketch_photo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the saved time, the "Project ও Recovery" sheet over the store (list of the 20 newest, open,
 // save, keep on the device, delete, a damaged file), opening a device file and the drawing
 // check sheet.
-#include "tools/hand_sketch/sketch_projects.h"
+#include "tools/hand_sketch/editor/sketch_projects.h"
 
 #include <gtest/gtest.h>
 

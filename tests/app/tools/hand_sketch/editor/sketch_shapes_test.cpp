@@ -1,6 +1,6 @@
 // Preset shapes from their sizes, the measuring read-out, the point entry bar, throwing a draft
 // away, and the bottom panel that the canvas shows while drawing, bending or comparing.
-#include "tools/hand_sketch/sketch_shapes.h"
+#include "tools/hand_sketch/editor/sketch_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "edit_fixture.h"
-#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
 
 using namespace edit_test;
 

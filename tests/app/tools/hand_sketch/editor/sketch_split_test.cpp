@@ -1,12 +1,12 @@
 // Splitting a plot along two boundary points, hiding and showing sides, and diagonals.
-#include "tools/hand_sketch/sketch_split.h"
+#include "tools/hand_sketch/editor/sketch_split.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "edit_fixture.h"
-#include "tools/hand_sketch/sketch_geometry.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
 
 using namespace edit_test;
 

@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/navigator.h"
-#include "shell/services/app_folders.h"
-#include "tools/hand_sketch/hand_sketch_screen.h"
-#include "tools/hand_sketch/sketch_canvas_view.h"
-#include "tools/hand_sketch/sketch_tool_bar.h"
+#include "storage/files/app_folders.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/hand_sketch/editor/hand_sketch_screen.h"
+#include "tools/hand_sketch/editor/sketch_canvas_view.h"
+#include "tools/hand_sketch/editor/sketch_tool_bar.h"
 
 using quillmark::fixedFolder;
 using quillmark::HandSketchStore;

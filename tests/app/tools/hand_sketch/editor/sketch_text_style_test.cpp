@@ -9,9 +9,9 @@
 #include <QPlainTextEdit>
 
 #include "styles_fixture.h"
-#include "tools/hand_sketch/sketch_styles.h"
-#include "tools/hand_sketch/sketch_text_sheet.h"
-#include "tools/hand_sketch/sketch_tool_bar.h"
+#include "tools/hand_sketch/editor/sketch_styles.h"
+#include "tools/hand_sketch/editor/sketch_text_sheet.h"
+#include "tools/hand_sketch/editor/sketch_tool_bar.h"
 
 using namespace styles_test;
 

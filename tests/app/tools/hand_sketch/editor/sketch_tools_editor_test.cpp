@@ -11,16 +11,16 @@
 #include <QSlider>
 #include <cmath>
 
-#include "../app_storage/storage_test_support.h"
-#include "../framework/test_support.h"
 #include "framework/keys.h"
-#include "shell/services/app_folders.h"
-#include "tools/hand_sketch/sketch_auto_dimensions.h"
-#include "tools/hand_sketch/sketch_editor_state.h"
-#include "tools/hand_sketch/sketch_geometry.h"
-#include "tools/hand_sketch/sketch_hatch_sheet.h"
-#include "tools/hand_sketch/sketch_marks_sheet.h"
-#include "tools/hand_sketch/sketch_tool_bar.h"
+#include "storage/files/app_folders.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/hand_sketch/document/sketch_geometry.h"
+#include "tools/hand_sketch/editor/sketch_auto_dimensions.h"
+#include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_hatch_sheet.h"
+#include "tools/hand_sketch/editor/sketch_marks_sheet.h"
+#include "tools/hand_sketch/editor/sketch_tool_bar.h"
 
 using quillmark::fixedFolder;
 using quillmark::HandSketchStore;

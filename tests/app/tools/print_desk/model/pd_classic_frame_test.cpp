@@ -1,11 +1,11 @@
-#include "tools/print_desk/pd_classic_frame.h"
+#include "tools/print_desk/model/pd_classic_frame.h"
 
 #include <QByteArray>
 #include <string>
 #include <vector>
 
 #include "frame_test_support.h"
-#include "tools/print_desk/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Commits, undo history with merging and its limit, zoom and step limits, the status line, the
 // debounced autosave of "state.json" and the import of a hand-off.
-#include "tools/print_desk/pd_controller.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "pd_test_support.h"
-#include "tools/print_desk/pd_files.h"
+#include "tools/print_desk/model/pd_files.h"
 
 using namespace quillmark::printdesk;
 using pdtest::ManualScheduler;

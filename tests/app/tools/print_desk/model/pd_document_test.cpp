@@ -1,6 +1,6 @@
 // The page document: lenient readers, the state file with its key order and defaults, papers and
 // zones, stacking and look-ups.
-#include "tools/print_desk/pd_document.h"
+#include "tools/print_desk/model/pd_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include <memory>
 #include <string>
 
-#include "../print_desk_model/pd_test_support.h"
 #include "frame_test_support.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_screen/pd_delete.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_delete.h"
 
 namespace {
 

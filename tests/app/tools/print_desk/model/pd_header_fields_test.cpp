@@ -2,15 +2,15 @@
 // one undo step, presets applied and announced, the left-column font, the scale choice and its
 // default, the permanent surveyor profile, the classic blocks that follow the fields, the legend
 // of survey kinds, the witness box and the footer note.
-#include "tools/print_desk/pd_header_fields.h"
+#include "tools/print_desk/model/pd_header_fields.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "../print_desk_model/pd_test_support.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_header_blocks.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
 
 using namespace quillmark::printdesk;
 using pdtest::ManualScheduler;

@@ -1,7 +1,7 @@
 // The hand-off intake: telling the forms apart, refusals that leave the page alone, and what each
 // placement puts on the page (sizes, places, tables, names, scale texts), from hand-offs written
 // as the sending tools write them.
-#include "tools/print_desk/pd_intake.h"
+#include "tools/print_desk/model/pd_intake.h"
 
 #include <gtest/gtest.h>
 

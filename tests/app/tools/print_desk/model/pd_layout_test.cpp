@@ -1,6 +1,6 @@
 // The layout pass: payload proportions, linked labels, fixed printed sizes, Primer plot tables and
 // base sizes.
-#include "tools/print_desk/pd_layout.h"
+#include "tools/print_desk/model/pd_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Saved pads on disk: saving a page twice keeps its pad, listing newest first, copy, rename,
 // delete, invalid ids and the last work.
-#include "tools/print_desk/pd_pad_files.h"
+#include "tools/print_desk/model/pd_pad_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "tools/print_desk/pd_files.h"
+#include "tools/print_desk/model/pd_files.h"
 
 using namespace quillmark::printdesk;
 

@@ -1,9 +1,9 @@
 // The portable layout document, the pad record, pad ids and the default pad name.
-#include "tools/print_desk/pd_pads.h"
+#include "tools/print_desk/model/pd_pads.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/print_desk/pd_intake.h"
+#include "tools/print_desk/model/pd_intake.h"
 
 using namespace quillmark::printdesk;
 

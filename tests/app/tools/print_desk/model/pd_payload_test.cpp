@@ -1,6 +1,6 @@
 // The drawing payload's readers and which labels the painting shows, with what text, size and
 // colour.
-#include "tools/print_desk/pd_payload.h"
+#include "tools/print_desk/model/pd_payload.h"
 
 #include <gtest/gtest.h>
 

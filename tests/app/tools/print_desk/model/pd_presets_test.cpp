@@ -1,14 +1,14 @@
 // The header preset store: its file form read leniently and written back, the choices of the main
 // and one-field kinds, defaults, the active profile, the surveyor's own presets, and presets put
 // into the page header.
-#include "tools/print_desk/pd_presets.h"
+#include "tools/print_desk/model/pd_presets.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "tools/print_desk/pd_files.h"
+#include "tools/print_desk/model/pd_files.h"
 
 using namespace quillmark::printdesk;
 

@@ -1,5 +1,5 @@
 // The page's QR content: its JSON form, the encoded text of each mode, links and the vCard.
-#include "tools/print_desk/pd_qr.h"
+#include "tools/print_desk/model/pd_qr.h"
 
 #include <gtest/gtest.h>
 

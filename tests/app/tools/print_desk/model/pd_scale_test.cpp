@@ -1,6 +1,6 @@
 // Scale texts: the choices, free texts of the form "N inches = M miles", the left information
 // column and the automatic text that follows its linked drawing.
-#include "tools/print_desk/pd_scale.h"
+#include "tools/print_desk/model/pd_scale.h"
 
 #include <gtest/gtest.h>
 

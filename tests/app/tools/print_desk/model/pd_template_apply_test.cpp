@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
-#include "../print_desk_model/pd_test_support.h"
 #include "frame_test_support.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_templates.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 namespace {
 

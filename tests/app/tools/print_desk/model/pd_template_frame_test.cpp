@@ -1,4 +1,4 @@
-#include "tools/print_desk/pd_template_frame.h"
+#include "tools/print_desk/model/pd_template_frame.h"
 
 #include <cmath>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame_test_support.h"
-#include "tools/print_desk/pd_templates.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 namespace {
 

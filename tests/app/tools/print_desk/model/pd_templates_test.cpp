@@ -1,16 +1,16 @@
 // The design template catalogue and the template in force, template settings and choices, the
 // detached preview page, the QR summary, and the picture pipeline of the pad's own pictures.
 
-#include "tools/print_desk/pd_templates.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "pd_setup_fixture.h"
-#include "tools/print_desk/pd_data_url.h"
-#include "tools/print_desk_screen/pd_page_setup.h"
-#include "tools/print_desk_screen/pd_template_settings.h"
+#include "tests/app/tools/print_desk/screen/pd_setup_fixture.h"
+#include "tools/print_desk/model/pd_data_url.h"
+#include "tools/print_desk/screen/pd_page_setup.h"
+#include "tools/print_desk/screen/pd_template_settings.h"
 
 namespace quillmark::printdesk::setup_test {
 namespace {

@@ -1,7 +1,7 @@
 // The data-folder files around saving: the Save action (pad, preview, last work), its failure,
 // the last work written at once, the template choice and the report a blank pad replaced, each
 // written whole and read back only when it holds what it should.
-#include "tools/print_desk_output/pd_data_files.h"
+#include "tools/print_desk/output/pd_data_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../app_storage/storage_test_support.h"
-#include "../print_desk_model/pd_test_support.h"
 #include "pd_output_test_support.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_pad_files.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_pad_files.h"
 
 namespace {
 

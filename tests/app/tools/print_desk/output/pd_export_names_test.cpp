@@ -1,5 +1,5 @@
 // The names under which pages and plots are exported.
-#include "tools/print_desk_output/pd_export_names.h"
+#include "tools/print_desk/output/pd_export_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The export and print actions over a scripted native side: what is saved or shared under which
 // name and type, the status texts (progress, the read-back verdict after a save, failures), the
 // guided step, and printing one page at a time.
-#include "tools/print_desk_output/pd_output_actions.h"
+#include "tools/print_desk/output/pd_output_actions.h"
 
 #include <gtest/gtest.h>
 
-#include "../app_storage/storage_test_support.h"
-#include "../print_desk_model/pd_test_support.h"
 #include "pd_output_test_support.h"
-#include "tools/print_desk_output/pd_image_pdf.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/output/pd_image_pdf.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Reading a produced PDF back: the counts and flags, the verdict, the status texts, the stream
 // walk.
-#include "tools/print_desk_output/pd_pdf_check.h"
+#include "tools/print_desk/output/pd_pdf_check.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "pd_output_test_support.h"
-#include "tools/print_desk_output/pd_image_pdf.h"
+#include "tools/print_desk/output/pd_image_pdf.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Folding a Print Desk display list into the native writer's page: groups become save and
 // restore with their opacity in the colours, transforms concats, clips the path's box, pictures
 // their encoded bytes; and the page scaled from page units onto the paper's points.
-#include "tools/print_desk_output/pd_pdf_fold.h"
+#include "tools/print_desk/output/pd_pdf_fold.h"
 
 #include <gtest/gtest.h>
 
+#include "export/drawing/vector_path.h"
 #include "pd_output_test_support.h"
-#include "shell/drawing_export/vector_path.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <QTemporaryDir>
 
-#include "../calc_report/pdf_plugin_fixture.h"
 #include "pd_output_test_support.h"
-#include "tools/print_desk_output/pd_image_pdf.h"
-#include "tools/print_desk_output/pd_pdf_check.h"
-#include "tools/print_desk_output/pd_pdf_fold.h"
-#include "tools/print_desk_output/pd_pdf_output.h"
+#include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tools/print_desk/output/pd_image_pdf.h"
+#include "tools/print_desk/output/pd_pdf_check.h"
+#include "tools/print_desk/output/pd_pdf_fold.h"
+#include "tools/print_desk/output/pd_pdf_output.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The page's output road over a scripted native side: the vector answer of the writer is the PDF;
 // every failure of that road gives the picture PDF of the same page instead, whose page size is
 // the paper's and whose picture shows the page; and the JPEG page.
-#include "tools/print_desk_output/pd_pdf_output.h"
+#include "tools/print_desk/output/pd_pdf_output.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "../app_storage/storage_test_support.h"
 #include "pd_output_test_support.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk_output/pd_pdf_check.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/print_desk/output/pd_pdf_check.h"
 
 namespace {
 

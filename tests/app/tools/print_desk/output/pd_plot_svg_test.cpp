@@ -1,6 +1,6 @@
 // The plot drawing as SVG: the writer's elements, groups and escaping, the numbers and colours,
 // which drawing is exported, and the document judged by xmllint and rsvg-convert.
-#include "tools/print_desk_output/pd_plot_svg.h"
+#include "tools/print_desk/output/pd_plot_svg.h"
 
 #include <gtest/gtest.h>
 

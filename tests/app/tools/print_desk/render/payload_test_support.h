@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "tools/print_desk_render/pd_payload_painter.h"
+#include "tools/print_desk/render/pd_payload_painter.h"
 
 namespace quillmark::printdesk::test {
 

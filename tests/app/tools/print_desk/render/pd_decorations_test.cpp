@@ -1,6 +1,6 @@
 // Decorations: frames, stripes, the inch ruler, the scale bar with its feet labels and the
 // compass.
-#include "tools/print_desk_render/pd_decorations.h"
+#include "tools/print_desk/render/pd_decorations.h"
 
 #include "render_test_support.h"
 #include "shell/common/bengali_text.h"

@@ -1,6 +1,6 @@
 // QR symbols: the matrix of known texts checked against the symbol's fixed patterns and its
 // format information, the matrix cache, the module path and the QR element.
-#include "tools/print_desk_render/pd_qr_element.h"
+#include "tools/print_desk/render/pd_qr_element.h"
 
 #include "render_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "render_test_support.h"
-#include "tools/print_desk_render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_page_recording.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -1,10 +1,10 @@
 // The replay by its decisive pixels: opacity groups, clips, transforms, restores, dashes,
 // pictures from the cache, texts with their halo and alignment, and whole pages.
-#include "tools/print_desk_render/pd_replay.h"
+#include "tools/print_desk/render/pd_replay.h"
 
 #include "render_test_support.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_text_wrap.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -4,9 +4,9 @@
 #include <QUrl>
 
 #include "render_test_support.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_replay.h"
-#include "tools/print_desk_render/pd_svg_vector.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_replay.h"
+#include "tools/print_desk/render/pd_svg_vector.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "../print_desk_model/pd_test_support.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
 
 namespace pdcanvas {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../framework/test_support.h"
-#include "../print_desk_model/pd_test_support.h"
-#include "tools/print_desk/pd_controller.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/print_desk/model/pd_controller.h"
 
 namespace pdacttest {
 

@@ -1,14 +1,14 @@
 // Pictures and SVG files from the device become body image elements: fitted, placed in a free
 // spot (smaller when only a smaller size finds one), stacked above the body, one undo step.
-#include "tools/print_desk_screen/pd_add_pictures.h"
+#include "tools/print_desk/screen/pd_add_pictures.h"
 
 #include <QBuffer>
 #include <QImage>
 
 #include "pd_actions_support.h"
-#include "shell/storage/file_picking.h"
-#include "tools/print_desk/pd_data_url.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
+#include "storage/files/file_picking.h"
+#include "tools/print_desk/model/pd_data_url.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
 
 namespace pdacttest {
 namespace {

@@ -2,11 +2,11 @@
 // through the banner and the canvas presses, the picture quick bar, and the body step's cards
 // for the selection and the main drawing.
 
-#include "../print_desk_screen/pd_screen_fixture.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_label_drag.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
-#include "tools/print_desk_screen/pd_two_point_align.h"
+#include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
+#include "tools/print_desk/screen/pd_two_point_align.h"
 
 namespace quillmark::printdesk {
 namespace {

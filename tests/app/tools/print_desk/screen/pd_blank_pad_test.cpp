@@ -1,6 +1,6 @@
 // The blank pad: its style record, its layout pass and the way out of it, and the page-wide
 // actions body reset, making the blank pad and going back to the report it replaced.
-#include "tools/print_desk_screen/pd_blank_pad.h"
+#include "tools/print_desk/screen/pd_blank_pad.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../print_desk_model/pd_test_support.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk_output/pd_data_files.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/output/pd_data_files.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -12,10 +12,10 @@
 #include <QSlider>
 #include <QTest>
 
-#include "../app_kits/kit_fixture.h"
-#include "tools/print_desk_screen/pd_colour_picker.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 namespace {

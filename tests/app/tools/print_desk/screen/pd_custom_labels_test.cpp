@@ -1,6 +1,6 @@
 // Custom labels: the sheet's starting values and candidates, linking as fractions of the object's
 // size, following a moved or resized object, and the sheet's apply and delete buttons.
-#include "tools/print_desk_screen/pd_custom_labels.h"
+#include "tools/print_desk/screen/pd_custom_labels.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,7 +9,7 @@
 
 #include "framework/keys.h"
 #include "pd_actions_support.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace pdacttest {
 namespace {

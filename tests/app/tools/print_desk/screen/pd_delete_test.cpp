@@ -1,5 +1,5 @@
 // Deleting page elements (with their linked labels and plot-table rows) and starting a new pad.
-#include "tools/print_desk_screen/pd_delete.h"
+#include "tools/print_desk/screen/pd_delete.h"
 
 #include "pd_actions_support.h"
 

@@ -1,7 +1,7 @@
 // The design request: the message made from the page, its links, and the way a send falls back
 // from chat to SMS to the clipboard.
 
-#include "tools/print_desk_screen/pd_design_request.h"
+#include "tools/print_desk/screen/pd_design_request.h"
 
 #include <QPointer>
 

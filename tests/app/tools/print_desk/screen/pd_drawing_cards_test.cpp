@@ -1,7 +1,7 @@
 // The body step's drawing cards: the plot set's dimension and plot-number settings, the plot
 // style with its print-ready defaults, and the Freeform vector card.
 
-#include "tools/print_desk_screen/pd_drawing_cards.h"
+#include "tools/print_desk/screen/pd_drawing_cards.h"
 
 #include <QCheckBox>
 #include <QComboBox>

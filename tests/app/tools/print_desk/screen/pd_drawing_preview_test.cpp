@@ -1,7 +1,7 @@
 // The drawing preview of the style card: when its painter repaints, what it paints (the element's
 // box on paper, the plot in the element's own line colour and width), the canvas's repaint
 // requests, and the card showing the drawing as it is now.
-#include "tools/print_desk_screen/pd_drawing_preview.h"
+#include "tools/print_desk/screen/pd_drawing_preview.h"
 
 #include <QImage>
 #include <QPainter>
@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "props_support.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_screen/pd_drawing_cards.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/screen/pd_drawing_cards.h"
 
 namespace pdprops {
 namespace {

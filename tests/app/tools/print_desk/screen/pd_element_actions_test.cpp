@@ -1,14 +1,14 @@
 // What a tap and a long press on an element open, how the opened editors write back, and the
 // header writes that are saved at once (state and template files), including the QR answer.
-#include "tools/print_desk_screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
 
 #include <map>
 
 #include "pd_actions_support.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk_output/pd_data_files.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_plot_table.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_plot_table.h"
 
 namespace pdacttest {
 namespace {

@@ -1,5 +1,5 @@
 // The element inspector of the selected body picture and the drawing layer rows.
-#include "tools/print_desk_screen/pd_element_inspector.h"
+#include "tools/print_desk/screen/pd_element_inspector.h"
 
 #include <QLineEdit>
 

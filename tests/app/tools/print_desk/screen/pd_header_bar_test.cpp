@@ -1,19 +1,19 @@
 // The header bar of Print Desk (its compact and wide forms and its three actions) and the blank
 // pad dialog (starting values, choices, making the pad, closing without changes, going back).
-#include "tools/print_desk_screen/pd_header_bar.h"
+#include "tools/print_desk/screen/pd_header_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <filesystem>
 
-#include "../print_desk_screen/pd_screen_fixture.h"
 #include "framework/modal_route.h"
 #include "shell/panels/tool_header_bar.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk_output/pd_data_files.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/output/pd_data_files.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 namespace {

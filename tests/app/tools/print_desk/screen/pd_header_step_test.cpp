@@ -3,7 +3,7 @@
 // buttons and calendar, the surveyor's identity and permanent profile, the signature, the footer
 // legend rows and the row that adds a survey kind, the witness box and the note, and the preset
 // sheet of one kind.
-#include "tools/print_desk_screen/pd_header_step.h"
+#include "tools/print_desk/screen/pd_header_step.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,14 +12,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "../print_desk_screen/pd_screen_fixture.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_header_blocks.h"
-#include "tools/print_desk/pd_header_fields.h"
-#include "tools/print_desk_screen/pd_date_picker.h"
-#include "tools/print_desk_screen/pd_legend_adder.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_presets_sheet.h"
+#include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_header_blocks.h"
+#include "tools/print_desk/model/pd_header_fields.h"
+#include "tools/print_desk/screen/pd_date_picker.h"
+#include "tools/print_desk/screen/pd_legend_adder.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_presets_sheet.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -1,7 +1,7 @@
 // The element hit test (paint order, hidden and untestable elements, thin elements, tolerance,
 // edges, rotated and scaled outlines), handle geometry and handle hit test, resizing from a
 // corner, rotation storing, moving with clamping and linked custom labels.
-#include "tools/print_desk_screen/pd_hit_test.h"
+#include "tools/print_desk/screen/pd_hit_test.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "canvas_test_support.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
 
 using namespace pdcanvas;
 

@@ -1,15 +1,15 @@
 // Plot numbers dragged inside their plot (the clamp, the hit reach, the stored offset that the
 // recording then applies, one undo step per drag) and side labels placed by hand while their
 // edit asks for it.
-#include "tools/print_desk_screen/pd_label_drag.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "canvas_test_support.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
 
 using namespace pdcanvas;
 

@@ -1,6 +1,6 @@
 // The pad library as the recent-work screen uses it: the listed pads and the last work, the
 // operations on a pad, opening an entry into the editor and the body size other tools ask for.
-#include "tools/print_desk_screen/pd_pad_library.h"
+#include "tools/print_desk/screen/pd_pad_library.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../print_desk_model/pd_test_support.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_pad_files.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_pad_files.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -1,15 +1,15 @@
 // The page canvases: when each painter repaints, the preview canvases' repaint requests (a new
 // painter, a decoded picture), the QR preview's modules, fill paths and anchored text.
-#include "tools/print_desk_screen/pd_page_painters.h"
+#include "tools/print_desk/screen/pd_page_painters.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include "props_support.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_render/pd_qr_element.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_qr_element.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
 
 namespace pdprops {
 namespace {

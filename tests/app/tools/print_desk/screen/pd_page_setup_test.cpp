@@ -1,7 +1,7 @@
 // The page setup panel: paper and orientation, the margin slider, the template settings and the
 // pad's own texts, and the QR card.
 
-#include "tools/print_desk_screen/pd_page_setup.h"
+#include "tools/print_desk/screen/pd_page_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <QTest>
 
 #include "pd_setup_fixture.h"
-#include "tools/print_desk/pd_templates.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_template_settings.h"
+#include "tools/print_desk/model/pd_templates.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_template_settings.h"
 
 namespace quillmark::printdesk::setup_test {
 namespace {

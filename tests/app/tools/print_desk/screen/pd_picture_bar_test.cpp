@@ -1,10 +1,10 @@
 // The quick bar of the selected body picture: rotation nudges and presets, line colour, opacity,
 // plot-number dragging, type names, and taps that find no picture.
 
-#include "tools/print_desk_screen/pd_picture_bar.h"
+#include "tools/print_desk/screen/pd_picture_bar.h"
 
 #include "align_support.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
 
 namespace pdalign {
 namespace {

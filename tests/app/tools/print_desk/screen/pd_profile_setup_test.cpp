@@ -2,7 +2,7 @@
 // profile with the chosen design, the sample way out, closing, the preview, and the question
 // whether Print Desk offers the set-up when it opens.
 
-#include "tools/print_desk_screen/pd_profile_setup.h"
+#include "tools/print_desk/screen/pd_profile_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "framework/navigator.h"
 #include "pd_setup_fixture.h"
-#include "tools/print_desk/pd_presets.h"
-#include "tools/print_desk/pd_templates.h"
+#include "tools/print_desk/model/pd_presets.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 namespace quillmark::printdesk::setup_test {
 namespace {

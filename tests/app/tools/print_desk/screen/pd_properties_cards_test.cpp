@@ -1,11 +1,11 @@
 // The size, text, inner-size and colour cards of the properties sheet and their operations.
-#include "tools/print_desk_screen/pd_properties_cards.h"
+#include "tools/print_desk/screen/pd_properties_cards.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "props_support.h"
-#include "tools/print_desk_screen/pd_colour_picker.h"
+#include "tools/print_desk/screen/pd_colour_picker.h"
 
 namespace pdprops {
 namespace {

@@ -4,7 +4,7 @@
 #include <QSlider>
 
 #include "props_support.h"
-#include "tools/print_desk_screen/pd_form_fields.h"
+#include "tools/print_desk/screen/pd_form_fields.h"
 
 namespace pdprops {
 namespace {

@@ -1,12 +1,12 @@
 // The properties sheet, the scale editor and the side-label inspector opened by a long press on
 // the Print Desk screen.
-#include "../print_desk_screen/pd_screen_fixture.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_screen/pd_element_actions.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_properties_sheet.h"
-#include "tools/print_desk_screen/pd_scale_editor.h"
-#include "tools/print_desk_screen/pd_side_label_inspector.h"
+#include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/screen/pd_element_actions.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_properties_sheet.h"
+#include "tools/print_desk/screen/pd_scale_editor.h"
+#include "tools/print_desk/screen/pd_side_label_inspector.h"
 
 namespace quillmark::printdesk {
 namespace {

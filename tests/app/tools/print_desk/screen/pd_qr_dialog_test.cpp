@@ -1,13 +1,13 @@
 // The QR dialog: its opening state from the page, the checks of "প্রয়োগ করুন" with their
 // messages, the live preview, the own picture picked or failing, and the three ways it closes.
-#include "tools/print_desk_screen/pd_qr_dialog.h"
+#include "tools/print_desk/screen/pd_qr_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
-#include "../print_desk_screen/pd_screen_fixture.h"
 #include "framework/keys.h"
+#include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -1,6 +1,6 @@
 // The recent-work start screen: its texts, the listed entries with their previews, opening an
 // entry (once), the pad menu with rename, copy and delete, and its place in the Print Desk screen.
-#include "tools/print_desk_screen/pd_recent_work.h"
+#include "tools/print_desk/screen/pd_recent_work.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../print_desk_screen/pd_screen_fixture.h"
 #include "framework/modal_route.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk/pd_pad_files.h"
-#include "tools/print_desk_screen/pd_pad_library.h"
+#include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_pad_files.h"
+#include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::printdesk {
 namespace {

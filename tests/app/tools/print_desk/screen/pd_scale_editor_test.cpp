@@ -1,12 +1,12 @@
 // The scale editor: reading inches per mile from keys and texts, the key the dialog opens on,
 // resizing a linked drawing to the chosen scale, plain scale statements, and the dialog itself.
-#include "tools/print_desk_screen/pd_scale_editor.h"
+#include "tools/print_desk/screen/pd_scale_editor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "props_support.h"
-#include "tools/print_desk/pd_scale.h"
+#include "tools/print_desk/model/pd_scale.h"
 
 namespace pdprops {
 namespace {

@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "../print_desk_screen/pd_screen_fixture.h"
-#include "shell/storage/file_picking.h"
-#include "tools/print_desk_screen/pd_add_pictures.h"
+#include "storage/files/file_picking.h"
+#include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/screen/pd_add_pictures.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <optional>
 
-#include "../app_kits/kit_fixture.h"
-#include "../print_desk_model/pd_test_support.h"
 #include "framework/keys.h"
-#include "tools/print_desk_screen/pd_layout_stage.h"
-#include "tools/print_desk_screen/print_desk_screen.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/screen/pd_layout_stage.h"
+#include "tools/print_desk/screen/print_desk_screen.h"
 
 namespace quillmark::printdesk::testing_support {
 

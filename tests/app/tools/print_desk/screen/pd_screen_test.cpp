@@ -9,17 +9,17 @@
 
 #include "framework/modal_route.h"
 #include "pd_screen_fixture.h"
-#include "shell/handoffs/external_file_router.h"
-#include "shell/handoffs/freeform_print_desk.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk_screen/install_print_desk.h"
-#include "tools/print_desk_screen/pd_editor_bars.h"
-#include "tools/print_desk_screen/pd_editor_panels.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_final_step.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/screen/install_print_desk.h"
+#include "tools/print_desk/screen/pd_editor_bars.h"
+#include "tools/print_desk/screen/pd_editor_panels.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_final_step.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../print_desk_screen/pd_screen_fixture.h"
-#include "tools/print_desk_screen/pd_page_setup.h"
-#include "tools/print_desk_screen/pd_profile_setup.h"
+#include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
+#include "tools/print_desk/screen/pd_page_setup.h"
+#include "tools/print_desk/screen/pd_profile_setup.h"
 
 namespace quillmark::printdesk::testing_support {
 namespace {

@@ -1,13 +1,13 @@
 // The side-label inspector: font size, leader and position changes shown without undo steps,
 // "Save" as one undo step, "বাতিল" and the close button restoring the label, and the canvas drag
 // hand-over.
-#include "tools/print_desk_screen/pd_side_label_inspector.h"
+#include "tools/print_desk/screen/pd_side_label_inspector.h"
 
 #include <QComboBox>
 
 #include "props_support.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_screen/pd_label_drag.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
 
 namespace pdprops {
 namespace {

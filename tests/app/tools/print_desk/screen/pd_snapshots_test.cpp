@@ -1,14 +1,14 @@
 // What a layout snapshot holds, the merge keys of field edits, and what an undo ends besides the
 // page change: the open side-label edit and alignment, with the restored page saved afterwards.
-#include "tools/print_desk_screen/pd_snapshots.h"
+#include "tools/print_desk/screen/pd_snapshots.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include "canvas_test_support.h"
-#include "tools/print_desk/pd_files.h"
-#include "tools/print_desk_screen/pd_label_drag.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
 
 using namespace pdcanvas;
 

@@ -11,9 +11,9 @@
 #include <numbers>
 
 #include "canvas_test_support.h"
-#include "tools/print_desk_render/pd_page_recording.h"
-#include "tools/print_desk_screen/pd_element_geometry.h"
-#include "tools/print_desk_screen/pd_hit_test.h"
+#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_hit_test.h"
 
 using namespace pdcanvas;
 

@@ -4,9 +4,9 @@
 #include <QImage>
 
 #include "align_support.h"
-#include "tools/print_desk_render/pd_image_cache.h"
-#include "tools/print_desk_screen/pd_page_painters.h"
-#include "tools/print_desk_screen/pd_template_gallery.h"
+#include "tools/print_desk/render/pd_image_cache.h"
+#include "tools/print_desk/screen/pd_page_painters.h"
+#include "tools/print_desk/screen/pd_template_gallery.h"
 
 namespace pdalign {
 namespace {

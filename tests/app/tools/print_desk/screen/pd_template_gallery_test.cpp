@@ -1,14 +1,14 @@
 // The design template gallery: the cards of both groups with the current design marked, a tap
 // applying a design once and saving the choice, and previews made once per design.
 
-#include "tools/print_desk_screen/pd_template_gallery.h"
+#include "tools/print_desk/screen/pd_template_gallery.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 
 #include "pd_setup_fixture.h"
-#include "tools/print_desk/pd_templates.h"
+#include "tools/print_desk/model/pd_templates.h"
 
 namespace quillmark::printdesk::setup_test {
 namespace {

@@ -1,12 +1,12 @@
 // The editor of the selected body text annotation: stacking, copies, centring, merged edits, the
 // card's controls and deletion.
 
-#include "tools/print_desk_screen/pd_text_annotation.h"
+#include "tools/print_desk/screen/pd_text_annotation.h"
 
 #include <QComboBox>
 
 #include "align_support.h"
-#include "tools/print_desk_screen/pd_element_inspector.h"
+#include "tools/print_desk/screen/pd_element_inspector.h"
 
 namespace pdalign {
 namespace {

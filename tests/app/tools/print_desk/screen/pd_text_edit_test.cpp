@@ -1,6 +1,6 @@
 // Editing texts and plot-table cells in place: the cell under a tap, the setters with their undo
 // steps and the copy in the drawing's own plot table, and the text dialog.
-#include "tools/print_desk_screen/pd_text_edit.h"
+#include "tools/print_desk/screen/pd_text_edit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 #include "framework/keys.h"
 #include "pd_actions_support.h"
-#include "tools/print_desk_render/pd_plot_table.h"
+#include "tools/print_desk/render/pd_plot_table.h"
 
 namespace pdacttest {
 namespace {

@@ -1,14 +1,14 @@
 // Two-point layer alignment: the transform that takes the moving points onto the base points,
 // the refusals, the session's life on the controller, the layer dialog and the banner.
 
-#include "tools/print_desk_screen/pd_two_point_align.h"
+#include "tools/print_desk/screen/pd_two_point_align.h"
 
 #include <QComboBox>
 #include <cmath>
 #include <numbers>
 
 #include "align_support.h"
-#include "tools/print_desk_screen/pd_label_drag.h"
+#include "tools/print_desk/screen/pd_label_drag.h"
 
 namespace pdalign {
 namespace {

@@ -11,10 +11,10 @@
 #include <cmath>
 #include <vector>
 
-#include "../print_desk_setup/pd_setup_fixture.h"
-#include "tools/print_desk_screen/pd_profile_setup.h"
-#include "tools/print_desk_screen/pd_template_gallery.h"
-#include "tools/print_desk_screen/pd_wizard_parts.h"
+#include "tests/app/tools/print_desk/screen/pd_setup_fixture.h"
+#include "tools/print_desk/screen/pd_profile_setup.h"
+#include "tools/print_desk/screen/pd_template_gallery.h"
+#include "tools/print_desk/screen/pd_wizard_parts.h"
 
 namespace quillmark::printdesk::setup_test {
 namespace {

@@ -1,6 +1,6 @@
 // The setup wizard's step header and choice card.
 
-#include "tools/print_desk_screen/pd_wizard_parts.h"
+#include "tools/print_desk/screen/pd_wizard_parts.h"
 
 #include <QMouseEvent>
 

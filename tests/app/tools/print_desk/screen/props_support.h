@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "../app_kits/kit_fixture.h"
-#include "../print_desk_model/pd_test_support.h"
 #include "framework/keys.h"
-#include "tools/print_desk/pd_controller.h"
-#include "tools/print_desk_screen/pd_panel_controls.h"
-#include "tools/print_desk_screen/pd_properties_sheet.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_properties_sheet.h"
 
 namespace pdprops {
 

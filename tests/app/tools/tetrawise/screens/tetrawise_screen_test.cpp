@@ -2,7 +2,7 @@
 // with undo merging, the method and area steps, the step bar and the view chips, canvas gestures
 // and taps into the measurement dialog, the reset, the restore of earlier work, the autosave at
 // close and the registry slug.
-#include "tools/tetrawise/tetrawise_screen.h"
+#include "tools/tetrawise/screens/tetrawise_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +10,18 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/app_lifecycle.h"
 #include "framework/text_field.h"
 #include "shell/panels/tool_buttons.h"
-#include "shell/storage/storage_folders.h"
-#include "shell/tools/tool_registry.h"
-#include "tools/tetrawise/install_tetrawise.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_saved_calcs.h"
-#include "tools/tetrawise/tw_settings_backup.h"
-#include "tools/tetrawise/tw_work_files.h"
+#include "shell/registry/tool_registry.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/tetrawise/screens/install_tetrawise.h"
+#include "tools/tetrawise/screens/tw_saved_calcs.h"
+#include "tools/tetrawise/screens/tw_settings_backup.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;

@@ -3,14 +3,14 @@
 // and the part editor's apply with its resize.
 #include <gtest/gtest.h>
 
-#include "tools/tetrawise/tw_cut_choice.h"
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_division_screen.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_page_ops.h"
-#include "tools/tetrawise/tw_part_editor.h"
+#include "tools/tetrawise/screens/tw_cut_choice.h"
+#include "tools/tetrawise/screens/tw_division_screen.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_part_editor.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 using namespace quillmark::tetrawise;
 

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../calc_report/pdf_plugin_fixture.h"
 #include "calculators/report/pdf_render.h"
-#include "tools/tetrawise/tw_division_report.h"
+#include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tools/tetrawise/screens/tw_division_report.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;

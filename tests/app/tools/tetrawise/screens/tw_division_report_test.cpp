@@ -1,15 +1,15 @@
 // The division report: the texts of the division rules, word wrapping, and the recorded pages
 // read back through their texts (summary, check line, tables, continuation pages, footers).
-#include "tools/tetrawise/tw_division_report.h"
+#include "tools/tetrawise/screens/tw_division_report.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <algorithm>
 
-#include "tools/tetrawise/tw_division_figure.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_division_figure.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;

@@ -2,24 +2,24 @@
 // table by control keys, typing in a share field without losing it, the owner count, the cut
 // choice with the smart pattern, the road, the per-part details switch, the part editor as one
 // undo step, and the output check's refusal.
-#include "tools/tetrawise/tw_division_screen.h"
+#include "tools/tetrawise/screens/tw_division_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/text_field.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/pressable_card.h"
 #include "shell/panels/steppers.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/tetrawise/tetrawise_screen.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_part_editor.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/tetrawise/screens/tetrawise_screen.h"
+#include "tools/tetrawise/screens/tw_part_editor.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;

@@ -1,14 +1,14 @@
 // Editing a tapped measurement: the dialog content for each caption kind, and applying a side, a
 // diagonal, a part's area or a part's rail edge with the part locks.
-#include "tools/tetrawise/tw_measurement_edit.h"
+#include "tools/tetrawise/screens/tw_measurement_edit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_page_ops.h"
-#include "tools/tetrawise/tw_work_files.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 using namespace quillmark::tetrawise;
 

@@ -1,6 +1,6 @@
 // The guided page's operations on the solver: input texts, the sides and method steps, the step
 // change with its checks, the step bar's rules, the area texts, the reset and the undo history.
-#include "tools/tetrawise/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <ctime>
 #include <limits>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_work_files.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 using namespace quillmark::tetrawise;
 

@@ -1,9 +1,10 @@
 // Tetrawise's Print Desk hand-off: the main plot alone or the divided plot with its road strips
 // and the whole boundary over them.
+#include "tools/tetrawise/screens/tw_print_desk.h"
+
 #include <gtest/gtest.h>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_print_desk.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 using namespace quillmark::tetrawise;
 

@@ -1,17 +1,17 @@
 // The page's outputs against recorded services: the output check, busy labels, file names and
 // media types, the clipboard, native refusals as toasts, other failures passed on, the
 // division outputs and the tool hand-offs.
-#include "tools/tetrawise/tw_report_outputs.h"
+#include "tools/tetrawise/screens/tw_report_outputs.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
-#include "../framework/test_support.h"
 #include "calculators/report/calculator_report_pdf.h"
-#include "shell/storage/storage_errors.h"
-#include "tools/tetrawise/tw_exports.h"
-#include "tools/tetrawise/tw_html_report.h"
+#include "storage/files/storage_errors.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/tetrawise/screens/tw_exports.h"
+#include "tools/tetrawise/screens/tw_html_report.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;

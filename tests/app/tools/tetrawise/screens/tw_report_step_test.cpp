@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QTest>
 
-#include "../app_panels/kit_test_support.h"
-#include "../app_storage/storage_test_support.h"
 #include "framework/keys.h"
-#include "shell/storage/storage_folders.h"
-#include "tools/tetrawise/tetrawise_screen.h"
-#include "tools/tetrawise/tw_division_step.h"
-#include "tools/tetrawise/tw_report_outputs.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/tetrawise/screens/tetrawise_screen.h"
+#include "tools/tetrawise/screens/tw_report_outputs.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;

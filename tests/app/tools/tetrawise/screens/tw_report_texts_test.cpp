@@ -8,9 +8,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "tools/tetrawise/tw_exports.h"
-#include "tools/tetrawise/tw_html_report.h"
-#include "tools/tetrawise/tw_report_data.h"
+#include "tools/tetrawise/screens/tw_exports.h"
+#include "tools/tetrawise/screens/tw_html_report.h"
+#include "tools/tetrawise/screens/tw_report_data.h"
 
 using namespace quillmark::tetrawise;
 

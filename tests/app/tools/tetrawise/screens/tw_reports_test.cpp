@@ -1,7 +1,7 @@
 // The image reports: page breaks of the report painter, the texts of the main plot and instant
 // reports with their part cards, the finished PDF judged by qpdf, pdfimages and pdfinfo, and the
 // figure picture's size.
-#include "tools/tetrawise/tw_reports.h"
+#include "tools/tetrawise/screens/tw_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "../framework/test_support.h"
-#include "tools/tetrawise/tw_exports.h"
-#include "tools/tetrawise/tw_number_text.h"
+#include "tests/toolkit/framework/test_support.h"
+#include "tools/tetrawise/screens/tw_exports.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;

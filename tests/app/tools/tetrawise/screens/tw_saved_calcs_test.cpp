@@ -1,12 +1,12 @@
 // Saved calculations: reading "saves.json", the date text, adding and removing entries without
 // losing what the list does not show, and loading saved documents (also older ones).
-#include "tools/tetrawise/tw_saved_calcs.h"
+#include "tools/tetrawise/screens/tw_saved_calcs.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/tetrawise/tw_number_text.h"
-#include "tools/tetrawise/tw_page_ops.h"
-#include "tools/tetrawise/tw_work_files.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 using namespace quillmark::tetrawise;
 

@@ -1,6 +1,6 @@
 // The settings dialog's size fields, the backup text file's layout and reading a backup file over
 // the settings in use.
-#include "tools/tetrawise/tw_settings_backup.h"
+#include "tools/tetrawise/screens/tw_settings_backup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The division of the guided quadrilateral page on the solver: default plots along the best
 // side, division runs by the rails and by the engine, their failures, the frontage division, the
 // smart ranking of the four sides and the check before any output.
-#include "tools/tetrawise/tw_division_step.h"
+#include "tools/tetrawise/solver/tw_division_step.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_division.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 using namespace quillmark::tetrawise;
 

@@ -1,11 +1,12 @@
 // Owner targets from written shares, the polygon primitives, the cut methods and the division
 // engine with road strips and road bands.
+#include "tools/tetrawise/solver/tw_division.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "tools/tetrawise/tw_division.h"
-#include "tools/tetrawise/tw_measure.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 using namespace quillmark::tetrawise;
 

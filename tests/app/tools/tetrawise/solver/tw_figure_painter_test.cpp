@@ -1,6 +1,6 @@
 // The figure painter: its view transform, the tappable label boxes it reports (in drawing order),
 // the part outlines, the fit-only mode and the angle helpers.
-#include "tools/tetrawise/tw_figure_painter.h"
+#include "tools/tetrawise/solver/tw_figure_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 using namespace quillmark::tetrawise;
 

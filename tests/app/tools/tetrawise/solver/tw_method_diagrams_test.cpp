@@ -1,13 +1,13 @@
 // The tie-line corner diagram and the cut-method thumbnails, painted into images and sampled
 // where their lines and marks must be.
-#include "tools/tetrawise/tw_method_diagrams.h"
+#include "tools/tetrawise/solver/tw_method_diagrams.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-#include "../framework/test_support.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::tetrawise;
 

@@ -1,11 +1,12 @@
 // Number texts both ways and the small measure functions of the quadrilateral tool.
+#include "tools/tetrawise/solver/tw_number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_number_text.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 using namespace quillmark::tetrawise;
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 using namespace quillmark::tetrawise;
 

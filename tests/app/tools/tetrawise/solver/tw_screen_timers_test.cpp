@@ -1,12 +1,12 @@
 // The desk preferences read once, the refine-settings hint counter and the placement phase timer.
-#include "tools/tetrawise/tw_screen_timers.h"
+#include "tools/tetrawise/solver/tw_screen_timers.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "../app_storage/storage_test_support.h"
+#include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

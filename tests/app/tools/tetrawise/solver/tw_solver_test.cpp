@@ -1,12 +1,13 @@
 // The corner solver for every area method, its refusals and messages, the method readiness and
 // the controller's start values.
+#include "tools/tetrawise/solver/tw_solver.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "tools/tetrawise/tw_measure.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tools/tetrawise/solver/tw_measure.h"
 
 using namespace quillmark::tetrawise;
 

@@ -1,13 +1,13 @@
 // The autosave and settings files of the tool's work folder: round trip through the disk,
 // tolerant reads, and a failed write that keeps the previous file.
-#include "tools/tetrawise/tw_work_files.h"
+#include "tools/tetrawise/solver/tw_work_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "../app_storage/storage_test_support.h"
-#include "tools/tetrawise/tw_solver.h"
+#include "tests/app/storage/files/storage_test_support.h"
+#include "tools/tetrawise/solver/tw_solver.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -1,12 +1,13 @@
 // The work state document and its records: defaults, tolerant reading field by field, the
 // normalisation of division settings, the round trip, and the display settings.
+#include "tools/tetrawise/solver/tw_work_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "shell/common/json_text.h"
-#include "tools/tetrawise/tw_display_settings.h"
-#include "tools/tetrawise/tw_work_state.h"
+#include "tools/tetrawise/solver/tw_display_settings.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;
