@@ -13,26 +13,43 @@ function(qm_warnings target)
 endfunction()
 
 # A test executable registered with CTest under one label.
-# qm_test(NAME name LABEL unit|ui|native|interop SOURCES ... LIBS ...)
+# qm_test(NAME name LABEL unit|ui|native|interop [TIMEOUT s] [SHARDS n] [MAIN gui|core]
+#         SOURCES ... LIBS ...)
+# SHARDS splits the program's cases into n CTest tests that run side by side (GoogleTest's own
+# sharding), so that a large program does not hold up the run. MAIN gives the program a main that
+# makes its one application object (widgets or core) before the first case.
 function(qm_test)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT;SHARDS;MAIN" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(T_MAIN)
+    set(main qm_test_main_${T_MAIN})
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest ${main} Threads::Threads)
   # Test helpers of other folders are included from the source root ("tests/app/..."), the
   # application's headers from app/ even where the test links none of their libraries.
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
   qm_warnings(${T_NAME})
-  # One CTest test per executable: a process per binary keeps runs fast as suites grow, and
-  # GoogleTest's own output names every failing case.
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-    LABELS ${T_LABEL}
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_BIN_DIR=${QM_OUT};QM_SOURCE_DIR=${CMAKE_SOURCE_DIR};QM_TEST_DIR=${CMAKE_BINARY_DIR}/tests")
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+  endif()
+  set(env "QT_QPA_PLATFORM=offscreen;QM_BIN_DIR=${QM_OUT};QM_SOURCE_DIR=${CMAKE_SOURCE_DIR};QM_TEST_DIR=${CMAKE_BINARY_DIR}/tests")
+  if(T_SHARDS EQUAL 1)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  else()
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${T_NAME}.${i} COMMAND ${T_NAME} --gtest_color=no)
+      set_tests_properties(${T_NAME}.${i} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  endif()
 endfunction()
 
 # One folder of the application library as a static library: every .cpp and .h of the folder,

@@ -50,8 +50,10 @@ TEST_F(PdfEngineInteropTest, UserPasswordIsRequiredOwnerPasswordIsNot) {
     writeBytes(plain, numberedPdf(2, 200, 100));
     const std::string locked = path("locked.pdf");
     const std::string ownerOnly = path("owner-only.pdf");
-    ASSERT_EQ(runTool("qpdf", {"--encrypt", "user", "owner", "256", "--", plain, locked}).first, 0);
-    ASSERT_EQ(runTool("qpdf", {"--encrypt", "", "owner", "256", "--", plain, ownerOnly}).first, 0);
+    ASSERT_EQ(runTool("qpdf", {"--encrypt", "user", "owner", "256", "--", plain, locked}).exitCode,
+              0);
+    ASSERT_EQ(runTool("qpdf", {"--encrypt", "", "owner", "256", "--", plain, ownerOnly}).exitCode,
+              0);
 
     EXPECT_EQ(failureOf([&] { PdfDocument::openFile(utf8ToWide(locked)); }),
               "Password required to access document");
@@ -74,7 +76,7 @@ TEST_F(PdfEngineInteropTest, FormFieldsFlattenInEncryptedDocumentsToo) {
     const std::string encrypted = path("form-owner.pdf");
     ASSERT_EQ(
         runTool("qpdf", {"--encrypt", "", "owner", "128", "--use-aes=y", "--", plain, encrypted})
-            .first,
+            .exitCode,
         0);
     auto document = PdfDocument::openFile(utf8ToWide(encrypted));
     document->loadPage(0);
@@ -93,7 +95,8 @@ TEST_F(PdfEngineInteropTest, RenderingAgreesWithPdftoppm) {
     const std::string file = path("page.pdf");
     writeBytes(file, pagesPdf({page}));
     ASSERT_EQ(
-        runTool("pdftoppm", {"-r", "144", "-png", "-singlefile", file, path("poppler")}).first, 0);
+        runTool("pdftoppm", {"-r", "144", "-png", "-singlefile", file, path("poppler")}).exitCode,
+        0);
     const QImage reference(QString::fromStdString(path("poppler.png")));
     ASSERT_EQ(reference.size(), QSize(600, 400));
 

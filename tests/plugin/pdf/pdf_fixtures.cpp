@@ -132,47 +132,11 @@ std::vector<uint8_t> numberedPdf(int pages, double width, double height) {
     return pagesPdf(specs);
 }
 
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
-std::string binFolder() {
-    QString folder = qEnvironmentVariable("QM_BIN_DIR");
-    if (folder.isEmpty()) {
-        folder = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().absoluteFilePath("../bin");
-    }
-    return QFile::encodeName(folder).toStdString() + "/";
-}
-
 bool useBuiltEngine() {
     const std::string folder = binFolder();
     if (!QFile::exists(QFile::decodeName((folder + kPdfRasterLibraryFile).c_str()))) return false;
     setPdfEngineFolderForTesting(folder);
     return true;
-}
-
-bool toolAvailable(const std::string& program) {
-    return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
-}
-
-std::pair<int, std::string> runTool(const std::string& program,
-                                    const std::vector<std::string>& arguments) {
-    QProcess process;
-    QStringList list;
-    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QString::fromStdString(program), list);
-    if (!process.waitForFinished(120000)) return {-1, {}};
-    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return {code, process.readAll().toStdString()};
 }
 
 uint32_t pixelAt(const RgbaImage& image, int x, int y) {

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "plugin/imaging/rgba_image.h"
+// Files, the build folder and outside programs, shared with the writer tests.
+#include "tests/plugin/pdf/pdf_test_support.h"
 
 namespace quillmark::pdftest {
 
@@ -48,18 +49,8 @@ std::vector<uint8_t> annotatedPdf();
 // `pages` pages of the given size, page i with a black box at (10 + 10 i, 10) .. (+20, +20).
 std::vector<uint8_t> numberedPdf(int pages, double width = 595.3, double height = 841.9);
 
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> readBytes(const std::string& path);
-
-// The folder of the built program and libraries (with a trailing "/").
-std::string binFolder();
 // Points the engine binding at the library of the build; false when it was not built.
 bool useBuiltEngine();
-
-bool toolAvailable(const std::string& program);
-// Exit code (-1 when it did not run) and standard output plus error.
-std::pair<int, std::string> runTool(const std::string& program,
-                                    const std::vector<std::string>& arguments);
 
 // Pixel (x, y) of an RGBA buffer as 0xRRGGBBAA.
 uint32_t pixelAt(const RgbaImage& image, int x, int y);

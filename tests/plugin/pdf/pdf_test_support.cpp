@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -60,8 +62,11 @@ EncodableList pagesOf(std::initializer_list<EncodableValue> pages) {
 }
 
 std::string binFolder() {
-    const QByteArray fromEnvironment = qgetenv("QM_BIN_DIR");
-    return fromEnvironment.isEmpty() ? std::string("../bin/") : fromEnvironment.toStdString() + "/";
+    QString folder = qEnvironmentVariable("QM_BIN_DIR");
+    if (folder.isEmpty()) {
+        folder = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().absoluteFilePath("../bin");
+    }
+    return QFile::encodeName(folder).toStdString() + "/";
 }
 
 const PdfWriterApi* testWriterApi() {
@@ -89,7 +94,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QString::fromStdString(program), args);
     ToolRun run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         return run;

@@ -38,7 +38,8 @@ struct PageBuilder {
 
 embedding::EncodableList pagesOf(std::initializer_list<embedding::EncodableValue> pages);
 
-// The folder of the built program (the writer library, the plug-in, data/).
+// The folder of the built program (the writer and engine libraries, the plug-in, data/), with
+// a trailing "/".
 std::string binFolder();
 // The writer library of the build, bound once for the test process; null when missing.
 const PdfWriterApi* testWriterApi();

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <optional>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -42,7 +43,9 @@ TEST(PrintProbe, TheDeliverablePrintsToThePdfPrinter) {
     char name[] = "print_probe";
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The program's own application when it has one, else one for this case.
+    std::optional<QGuiApplication> app;
+    if (QGuiApplication::instance() == nullptr) app.emplace(argc, argv);
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const std::string output = home.filePath("printed.pdf").toStdString();

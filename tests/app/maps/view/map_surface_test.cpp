@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
@@ -54,6 +56,8 @@ struct MapFixture {
         map = new MapSurface(std::move(description), std::move(base), window.get());
         map->setGeometry(0, 0, 400, 400);
         window->show();
+        // Keyboard focus lives in the active window, as on a user's desktop.
+        QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(pumpUntil([this] { return controller.has_value(); }));
     }
 };

@@ -33,7 +33,7 @@ class EditorSheets : public StateFixture {
     }
 };
 
-TEST(MapScale, RatioAndText) {
+TEST(MapScaleText, RatioAndText) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double bad : {0.0, -4.0, inf, std::nan("")})
         EXPECT_FALSE(primer::ratioFromInchesPerMile(bad));

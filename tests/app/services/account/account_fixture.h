@@ -60,6 +60,9 @@ class AccountScreenFixture : public ::testing::Test {
         window->setContent(navigator);
         window->resize(900, 1100);
         window->show();
+        // Focus lands only in the active window, as on a user's desktop; no test should depend on
+        // an earlier one having left a window active.
+        QApplication::setActiveWindow(window.get());
     }
 
     void TearDown() override {

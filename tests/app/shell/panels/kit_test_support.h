@@ -12,7 +12,9 @@
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
+#include "framework/motion.h"
 #include "framework/navigator.h"
+#include "framework/scope.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -26,6 +28,8 @@ class KitWindow {
         window->resize(size);
         media = std::make_unique<framework::MediaSettingsHost>(
             window.get(), framework::MediaSettings{QSizeF(size), 1.0, !animations});
+        // The window's own motion level, whatever the process-wide source another test left.
+        framework::provide<framework::MotionSource>(window.get(), &motion);
         host = new framework::MessageHost(window.get());
         host->setGeometry(0, 0, size.width(), size.height());
         navigator = new framework::Navigator();
@@ -66,6 +70,10 @@ class KitWindow {
         return label ? label->text() : QString();
     }
 
+    // Full motion; a window made without animations turns it off through its media settings.
+    struct FullMotion : framework::MotionSource {
+        framework::MotionLevel motionLevel() const override { return framework::MotionLevel::full; }
+    } motion;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<framework::MediaSettingsHost> media;
     framework::MessageHost* host = nullptr;

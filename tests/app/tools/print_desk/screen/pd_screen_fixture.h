@@ -44,6 +44,9 @@ class PdScreenFixture : public KitFixture {
         KitFixture::SetUp();
         setMotion(framework::MotionLevel::off);
         scheduler = std::make_shared<pdtest::ManualScheduler>();
+        // The editor opens straight away unless a case installs the recent-work start screen;
+        // what an earlier case installed into the process does not carry over.
+        setPrintDeskStartScreenBuilder({});
     }
     void TearDown() override {
         delete screen;

@@ -12,6 +12,11 @@ namespace {
 
 class PdSetupScreenTest : public PdScreenFixture {
   protected:
+    // No profile setup unless a case asks for it, whatever an earlier case installed.
+    void SetUp() override {
+        PdScreenFixture::SetUp();
+        installPrintDeskProfileSetup(false);
+    }
     void TearDown() override {
         installPrintDeskProfileSetup(false);
         PdScreenFixture::TearDown();
