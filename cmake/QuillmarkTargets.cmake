@@ -12,6 +12,28 @@ function(qm_warnings target)
   endif()
 endfunction()
 
+# Compiles the target's sources in the groups that scripts/unity-groups wrote into
+# cmake/unity_groups.cmake (QM_UNITY_GROUPS_<target>: groups split by "|", files by ","); sources
+# in no group compile alone.
+function(qm_unity target)
+  if(NOT QUILLMARK_UNITY OR NOT DEFINED QM_UNITY_GROUPS_${target})
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a class whose member's type sits in a source's anonymous namespace for one shared
+    # between files once the source is part of a unit; within one source it is sound.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  string(REGEX MATCHALL "[^|]+" groups "${QM_UNITY_GROUPS_${target}}")
+  set(index 0)
+  foreach(group ${groups})
+    string(REPLACE "," ";" files "${group}")
+    set_source_files_properties(${files} PROPERTIES UNITY_GROUP "${target}_${index}")
+    math(EXPR index "${index} + 1")
+  endforeach()
+endfunction()
+
 # A test executable registered with CTest under one label.
 # qm_test(NAME name LABEL unit|ui|native|interop [TIMEOUT s] [SHARDS n] [MAIN gui|core]
 #         SOURCES ... LIBS ...)
@@ -32,6 +54,7 @@ function(qm_test)
   # application's headers from app/ even where the test links none of their libraries.
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
   qm_warnings(${T_NAME})
+  qm_unity(${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -67,5 +90,6 @@ function(qm_app_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app)
   target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_PUBLIC} PRIVATE ${L_PRIVATE})
   qm_warnings(${name})
+  qm_unity(${name})
   set_property(GLOBAL APPEND PROPERTY QM_APP_LIBRARIES ${name})
 endfunction()

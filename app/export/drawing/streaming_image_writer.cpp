@@ -148,12 +148,12 @@ std::vector<std::uint8_t> tiffLzwEncode(std::span<const std::uint8_t> bytes) {
     thread_local std::vector<std::int16_t> table(static_cast<std::size_t>(4096) * 256, -1);
     std::vector<std::uint32_t> usedSlots;
     struct Cleaner {
-        std::vector<std::uint32_t>& slots;
+        std::vector<std::uint32_t>& used;
         ~Cleaner() {
-            for (std::uint32_t slot : slots) table[slot] = -1;
+            for (std::uint32_t slot : used) table[slot] = -1;
         }
     } cleaner{usedSlots};
-    const auto emit = [&](int code) {
+    const auto writeCode = [&](int code) {
         bitBuffer = (bitBuffer << width) | static_cast<std::uint32_t>(code);
         bitCount += width;
         while (bitCount >= 8) {
@@ -172,7 +172,7 @@ std::vector<std::uint8_t> tiffLzwEncode(std::span<const std::uint8_t> bytes) {
     const auto countEntry = [&] {
         ++nextCode;
         if (nextCode == kLimit) {
-            emit(kClear);
+            writeCode(kClear);
             reset();
             width = 9;
             maxCode = 511;
@@ -181,7 +181,7 @@ std::vector<std::uint8_t> tiffLzwEncode(std::span<const std::uint8_t> bytes) {
             maxCode = (1 << width) - 1;
         }
     };
-    emit(kClear);
+    writeCode(kClear);
     if (!bytes.empty()) {
         int entry = bytes[0];
         for (std::size_t i = 1; i < bytes.size(); ++i) {
@@ -192,17 +192,17 @@ std::vector<std::uint8_t> tiffLzwEncode(std::span<const std::uint8_t> bytes) {
                 entry = table[slot];
                 continue;
             }
-            emit(entry);
+            writeCode(entry);
             // The entry goes in before countEntry may clear the table.
             table[slot] = static_cast<std::int16_t>(nextCode);
             usedSlots.push_back(slot);
             countEntry();
             entry = c;
         }
-        emit(entry);
+        writeCode(entry);
         countEntry();
     }
-    emit(kEnd);
+    writeCode(kEnd);
     if (bitCount > 0) out.push_back(static_cast<std::uint8_t>(bitBuffer << (8 - bitCount)));
     return out;
 }

@@ -10,6 +10,7 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "storage/files/storage_folders.h"
+#include "storage/primer_store/easy_restore.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
@@ -28,6 +29,9 @@ class EasyScreenFixture : public KitFixture {
         setMotion(framework::MotionLevel::off);
         storage::forgetAppDataFolder();
         native.reply("quillmark/app_dir", "getFilesDir", embedding::EncodableValue(appData()));
+        // The drawing style counts as never set, as in a new process, whatever an earlier case
+        // set: it decides which first-use hint the workspace shows.
+        primer::setEasyDrawStyleConfigured(false);
     }
     void TearDown() override {
         KitFixture::TearDown();
