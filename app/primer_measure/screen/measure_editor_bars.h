@@ -15,7 +15,6 @@ namespace quillmark::primer {
 class MeasureEditorState;
 
 inline constexpr const char* kPlacementChooseText = "ম্যাপের জায়গা বাছুন";
-inline constexpr const char* kSymbolPlaceHint = "যেখানে চিহ্ন বসাবেন সেখানে ট্যাপ করুন · শেষ হলে ESC";
 
 // The first entry of the CAD strip: "জরিপ · " + the survey point count + " পয়েন্ট" when the
 // project holds survey points, else "CAD · " + the unit of the drawing's scale.
