@@ -54,6 +54,9 @@ function(qm_test)
   # application's headers from app/ even where the test links none of their libraries.
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
   qm_warnings(${T_NAME})
+  # The test code itself runs briefly and compiles in far less time unoptimised; the code under
+  # test keeps the build's own level.
+  target_compile_options(${T_NAME} PRIVATE ${QUILLMARK_TEST_OPTIMIZATION})
   qm_unity(${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

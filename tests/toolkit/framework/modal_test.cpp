@@ -155,9 +155,12 @@ TEST_F(ModalTest, SizedSheetOpensAtItsShareAndDragsWithinItsRange) {
     BottomSheetOptions options;
     options.key = "sized";
     options.extent = SheetExtent{0.7, 0.4, 0.95};
-    bool closed = false;
+    // The sheet is still open when the case ends and closes with the window afterwards, so the
+    // flag must outlive this frame.
+    auto closedFlag = std::make_shared<bool>(false);
+    const bool& closed = *closedFlag;
     showAppBottomSheet(anchor, [](QWidget*) { return new QLabel("rows"); }, options)
-        .then([&closed](const std::any&) { closed = true; });
+        .then([closedFlag](const std::any&) { *closedFlag = true; });
     QWidget* sheet = findByKey<QWidget>(nav, "sized");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->height(), 490);  // 70 % of 700, whatever the content asks for
@@ -197,9 +200,12 @@ TEST_F(ModalTest, SizedSheetDraggedFarBelowItsRangeCloses) {
     BottomSheetOptions options;
     options.key = "sized";
     options.extent = SheetExtent{0.6, 0.35, 0.92};
-    bool closed = false;
+    // The sheet is still open when the case ends and closes with the window afterwards, so the
+    // flag must outlive this frame.
+    auto closedFlag = std::make_shared<bool>(false);
+    const bool& closed = *closedFlag;
     showAppBottomSheet(anchor, [](QWidget*) { return new QLabel("rows"); }, options)
-        .then([&closed](const std::any&) { closed = true; });
+        .then([closedFlag](const std::any&) { *closedFlag = true; });
     QWidget* sheet = findByKey<QWidget>(nav, "sized");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->height(), 420);

@@ -25,6 +25,7 @@
 #include "shell/settings/local_lists.h"
 #include "shell/tabs/tool_session_manager.h"
 #include "storage/files/app_folders.h"
+#include "tests/toolkit/framework/settle.h"
 #include "tests/toolkit/framework/test_support.h"
 
 // GoogleTest prints QString values as text.
@@ -33,11 +34,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace quillmark::testing {
-
-template <class T>
-bool settle(const framework::Future<T>& future, int timeoutMs = 5000) {
-    return pumpUntil([&] { return future.isCompleted(); }, timeoutMs);
-}
 
 // A screen builder that makes a label keyed `key` (what a tool's screen stands in for).
 inline ScreenBuilder labelScreen(const QString& key) {

@@ -23,6 +23,7 @@
 #include "shell/app_services.h"
 #include "shell/settings/service_links.h"
 #include "storage/files/app_folders.h"
+#include "tests/toolkit/framework/settle.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
@@ -136,11 +137,5 @@ class AppDataFolder {
     QTemporaryDir dir_;
     std::string path_;
 };
-
-// Waits until the future completed (turning the event loop); answers whether it did.
-template <class T>
-bool settle(const framework::Future<T>& future, int timeoutMs = 5000) {
-    return pumpUntil([&] { return future.isCompleted(); }, timeoutMs);
-}
 
 }  // namespace quillmark::testing

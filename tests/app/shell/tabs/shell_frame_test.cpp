@@ -14,6 +14,7 @@
 #include "shell/tabs/desktop_tab_strip.h"
 #include "shell/tabs/tab_commands.h"
 #include "tabs_fixture.h"
+#include "tests/app/shell/kits/kit_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::tabs_test;
@@ -25,6 +26,7 @@ struct FramedWindow {
     explicit FramedWindow(QSize size = QSize(900, 640)) {
         quillmark::testing::ensureApp();
         outer = std::make_unique<QWidget>();
+        framework::provide<framework::MotionSource>(outer.get(), &motion);
         outer->resize(size);
         content = new framework::OverlayStack();
         root = new framework::Navigator(nullptr, &rootNavigatorKey());
@@ -62,6 +64,8 @@ struct FramedWindow {
 
     ToolSessionManager manager;
     ToolStatusService status;
+    // Full motion whatever an earlier case left the program's own motion setting at.
+    quillmark::testing::FakeMotion motion;
     std::unique_ptr<QWidget> outer;
     framework::OverlayStack* content = nullptr;
     framework::Navigator* root = nullptr;
