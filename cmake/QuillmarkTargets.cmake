@@ -78,6 +78,20 @@ function(qm_test)
   endif()
 endfunction()
 
+# Helpers that several test programs share, compiled once. STATIC for helpers that are called;
+# OBJECT for sources every program must take whole, such as a test environment that registers
+# itself when the program loads.
+# qm_test_support(name STATIC|OBJECT SOURCES ... LIBS ...)
+function(qm_test_support name kind)
+  cmake_parse_arguments(S "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} ${kind} ${S_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${name} PUBLIC ${S_LIBS} GTest::gtest)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
+  target_compile_options(${name} PRIVATE ${QUILLMARK_TEST_OPTIMIZATION})
+  qm_warnings(${name})
+endfunction()
+
 # One folder of the application library as a static library: every .cpp and .h of the folder,
 # includes addressed from app/ ("storage/files/file_writes.h"), all dependencies public since
 # headers include headers. MOC runs Qt's meta-object compiler for the folder.
