@@ -211,3 +211,7 @@ QUILLMARK_APP_EXPORT int quillmarkAppMain(const quillmark::embedding::AppStartIn
 QUILLMARK_APP_EXPORT void quillmarkAppShutdown() {
     quillmark::stopApp();
 }
+
+QUILLMARK_APP_EXPORT void quillmarkAppUncaughtError(const char* what) {
+    quillmark::reportUncaughtError(what);
+}

@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "embedding/engine.h"
 #include "plugin/core/quillmark_windows_plugin_c_api.h"
+#include "runner/guarded_application.h"
 #include "runner/runner_window.h"
 #include "runner/single_instance_check.h"
 #include "runner/startup_trace.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     if (runner::checkSingleInstance(rawArguments)) return 0;
 
     // Standard output and error are already the parent's here; nothing to attach or open.
-    QApplication application(argc, argv);
+    runner::GuardedApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
 
     embedding::EngineProject project = embedding::EngineProject::forFolder("data");
@@ -85,10 +85,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         window.setQuitOnClose(true);
+        runner::reportErrorsToApp(application, *window.engine());
         QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                          [&window](QSessionManager&) { window.endSession(); });
         watchTerminationSignals(&window, &window);
         application.exec();
+        application.setErrorReporter(nullptr);
         window.destroy();
     }
     return 0;

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "embedding/engine.h"
+#include "framework/message_host.h"
 #include "shell/app_host.h"
+#include "shell/app_keys.h"
 #include "shell/root_app.h"
 
 namespace quillmark {
@@ -65,6 +67,13 @@ void stopApp() {
 
 RootApp* runningRootApp() {
     return root();
+}
+
+void reportUncaughtError(const char* what) {
+    (void)what;  // the runner logged it; the user gets plain words, not the technical text
+    if (framework::MessageHost* host = appMessengerKey().currentWidget()) {
+        host->showToast(QString::fromUtf8(kUncaughtErrorText), true);
+    }
 }
 
 }  // namespace quillmark

@@ -20,4 +20,11 @@ void stopApp();
 // The mounted root element, or null.
 RootApp* runningRootApp();
 
+// What the user reads when an action failed with an error nothing else caught.
+inline constexpr const char* kUncaughtErrorText =
+    "কাজটি করা যায়নি — একটি অপ্রত্যাশিত ত্রুটি হয়েছে। প্রোগ্রাম চালু আছে, আপনার কাজ হারায়নি।";
+// An error escaped an event handler (the runner caught and logged it): the app-wide error toast
+// says so, and everything else goes on.
+void reportUncaughtError(const char* what);
+
 }  // namespace quillmark

@@ -208,6 +208,15 @@ void Engine::shutdown() {
     impl_->nextFrameCallback = nullptr;
 }
 
+bool Engine::reportUncaughtError(const std::string& what) {
+    if (impl_->stopped || !impl_->running || impl_->appLibrary == nullptr) return false;
+    dlerror();
+    void* symbol = dlsym(impl_->appLibrary, kAppUncaughtErrorSymbol);
+    if (symbol == nullptr) return false;
+    reinterpret_cast<AppUncaughtError>(symbol)(what.c_str());
+    return true;
+}
+
 Engine* Engine::fromRegistrar(QuillmarkDesktopPluginRegistrarRef handle) {
     return handle != nullptr ? handle->engine : nullptr;
 }

@@ -35,8 +35,12 @@ struct AppStartInfo {
 // Entry point exported by the application library with C linkage under this name.
 inline constexpr const char* kAppEntryPointSymbol = "quillmarkAppMain";
 inline constexpr const char* kAppShutdownSymbol = "quillmarkAppShutdown";
+// Told by the runner when an event handler let an error escape (the runner caught and logged
+// it); the application library tells the user and goes on.
+inline constexpr const char* kAppUncaughtErrorSymbol = "quillmarkAppUncaughtError";
 using AppEntryPoint = int (*)(const AppStartInfo* info);
 using AppShutdown = void (*)();
+using AppUncaughtError = void (*)(const char* what);
 
 class Engine {
   public:
@@ -74,6 +78,10 @@ class Engine {
 
     // Drops every registrar and its plug-ins, tells the application library, stops messages.
     void shutdown();
+
+    // Hands an error that escaped an event handler to the running application library; false
+    // when no library runs or it takes no such reports.
+    bool reportUncaughtError(const std::string& what);
 
     static Engine* fromRegistrar(QuillmarkDesktopPluginRegistrarRef handle);
 
