@@ -3,6 +3,7 @@
 #include "freeform/canvas/canvas_keys.h"
 #include "freeform/canvas/canvas_loupe.h"
 #include "freeform/frame/freeform_page.h"
+#include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/layers/outline_layers_install.h"
 #include "freeform/layers/road_layers_install.h"
@@ -34,12 +35,26 @@
 
 namespace quillmark::freeform {
 
+namespace {
+
+// The workspace alone fits its view to the corners; with the geometry it fits the boundary with
+// its curved sides, so a bulging side is not cut off at the view's edge.
+class GeometryOutlineGroup : public CommandGroup {
+  public:
+    void attached(FreeformWorkspace& workspace) override {
+        installGeometryOutline<CanvasPoint>(workspace);
+    }
+};
+
+}  // namespace
+
 CommandGroupList assembledFreeformGroups() {
     FreeformGroupServices services;
     services.partition.mergedSourcePlots = [](FreeformWorkspace& workspace) {
         return readMergedSourcePlots(workspace.document());
     };
     CommandGroupList groups = freeformCommandGroups(std::move(services));
+    groups.push_back(std::make_shared<GeometryOutlineGroup>());
     installOutlineLayers(groups);
     installPartitionLayers(groups);
     installSurveyPointLayer(groups);

@@ -64,6 +64,25 @@ TEST(FreeformDivider, EveryFeatureInstallsOnceIntoTheGroups) {
     workspace.dispose();
 }
 
+TEST(FreeformDivider, TheViewFitsTheBoundaryWithItsCurvedSides) {
+    quillmark::testing::ensureApp();
+    FreeformWorkspace workspace(assembledFreeformGroups(), std::make_shared<MemoryProjectStore>(),
+                                testing::fastOptions());
+    // A square of 10 whose first side (0,0) -> (10,0) bulges out by 5.
+    workspace.loadDocument(readProjectDocument(Json::parse(R"({
+        "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}],
+        "curves": {"0": {"type": "arc", "sagitta": -5}},
+        "subPlots": [{"id": "a"}]})")));
+    const auto bounds = workspace.contentBounds();
+    ASSERT_TRUE(bounds);
+    // The corners alone end at y = 0; the arc reaches 5 beyond.
+    EXPECT_NEAR(bounds->top, -5, 1e-9);
+    EXPECT_DOUBLE_EQ(bounds->bottom, 10);
+    EXPECT_DOUBLE_EQ(bounds->left, 0);
+    EXPECT_DOUBLE_EQ(bounds->right, 10);
+    workspace.dispose();
+}
+
 TEST(FreeformDivider, PointFilesFromOutsideAreReadWithTheirSummary) {
     quillmark::testing::ensureApp();
     installFreeformDivider();
