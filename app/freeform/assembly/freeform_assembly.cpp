@@ -1,5 +1,6 @@
 #include "freeform/assembly/freeform_assembly.h"
 
+#include "freeform/assembly/step_bars_install.h"
 #include "freeform/canvas/canvas_keys.h"
 #include "freeform/canvas/canvas_loupe.h"
 #include "freeform/frame/freeform_page.h"
@@ -55,6 +56,7 @@ CommandGroupList assembledFreeformGroups() {
     };
     CommandGroupList groups = freeformCommandGroups(std::move(services));
     groups.push_back(std::make_shared<GeometryOutlineGroup>());
+    installStepBars(groups);
     installOutlineLayers(groups);
     installPartitionLayers(groups);
     installSurveyPointLayer(groups);

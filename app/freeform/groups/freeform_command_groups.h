@@ -6,18 +6,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "freeform/groups/feature_tools.h"
 #include "freeform/opening/partition_command_group.h"
+#include "freeform/wizard/step_bar.h"
 #include "freeform/workspace/command_group.h"
 
 namespace quillmark::freeform {
 
 // A group made of an optional group of another feature plus tools, header actions and a change
 // hook of its own. Everything the inner group contributes comes first.
-class FeatureGroup : public CommandGroup {
+class FeatureGroup : public CommandGroup, public StepBarOffering {
   public:
     FeatureGroup(std::string name, std::shared_ptr<CommandGroup> inner = nullptr);
 
@@ -60,6 +62,19 @@ class FeatureGroup : public CommandGroup {
         detachHooks_.push_back(std::move(hook));
     }
 
+    // The group's offer for the bottom dock, asked on every rebuild of the dock, and its priority
+    // among the groups that offer; a group without one offers nothing.
+    using StepBarSource = std::function<std::optional<StepBar>(FreeformWorkspace&)>;
+    void setStepBar(int priority, StepBarSource offer) {
+        stepBarPriority_ = priority;
+        stepBar_ = std::move(offer);
+    }
+    int stepBarPriority() const override { return stepBarPriority_; }
+    std::optional<StepBar> stepBarOffer(FreeformWorkspace& workspace) override {
+        if (!stepBar_) return std::nullopt;
+        return stepBar_(workspace);
+    }
+
     std::vector<CanvasLayer> canvasLayers() override;
     std::vector<std::shared_ptr<CanvasTool>> tools() override;
     std::vector<std::shared_ptr<CanvasIntent>> intents() override;
@@ -96,6 +111,8 @@ class FeatureGroup : public CommandGroup {
     std::function<void(FreeformWorkspace&)> changedHook_;
     std::vector<PhaseHook> phaseHooks_;
     std::vector<std::function<void(FreeformWorkspace&)>> detachHooks_;
+    int stepBarPriority_ = 0;
+    StepBarSource stepBar_;
 };
 
 // The names of the groups in their registration order.

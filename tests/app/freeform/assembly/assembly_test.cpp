@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "framework/keys.h"
 #include "freeform/assembly/freeform_assembly.h"
@@ -18,6 +20,7 @@
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_point_file.h"
+#include "freeform/wizard/step_bar.h"
 #include "shell/launcher/freeform_screen.h"
 #include "storage/handoffs/external_file_router.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
@@ -61,6 +64,17 @@ TEST(FreeformDivider, EveryFeatureInstallsOnceIntoTheGroups) {
           "measurement.openUnitSheet", "survey.openPreview"}) {
         EXPECT_TRUE(workspace.hasCommand(command)) << command;
     }
+    // The bottom dock has an offer in the drawing phase, and the mouza map's offer wins over it
+    // while a mouza plot is traced.
+    workspace.setPhase(P::drawing);
+    const std::optional<StepBar> drawing = chooseStepBar(workspace);
+    ASSERT_TRUE(drawing);
+    EXPECT_EQ(drawing->mainLabel, "পরিমাপ দিন");
+    workspace.applyChange([](ProjectDocument& d) { d.mouzaTraceMode = true; }, false);
+    const std::optional<StepBar> mouza = chooseStepBar(workspace);
+    ASSERT_TRUE(mouza);
+    EXPECT_EQ(mouza->mainLabel, "ভাগবণ্টন");
+    EXPECT_TRUE(mouza->mainActive());
     workspace.dispose();
 }
 
@@ -115,59 +129,113 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         height = 760;
         KitFixture::SetUp();
     }
+    void TearDown() override {
+        delete screen.data();
+        setFreeformWorkspacePreparer({});
+        KitFixture::TearDown();
+    }
+
+    // The launcher's Freeform page over a memory store, in the drawing phase with the pen.
+    void openPage() {
+        FreeformOpeningServices services;
+        services.openStore = [store = store] {
+            return framework::readyFuture(std::shared_ptr<ProjectStore>(store));
+        };
+        services.buildGroups = [] { return assembledFreeformGroups(); };
+        services.options = testing::fastOptions();
+        installFreeformPage(services);
+
+        // The page sits under a navigator, as in the program, so its dialogs have a place to open.
+        screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
+        quillmark::testing::pumpTurns(3);
+        auto* frame =
+            screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
+        ASSERT_NE(frame, nullptr);
+        ws = &frame->workspace();
+        ws->setPhase(P::drawing);
+        quillmark::testing::pumpTurns(3);
+        ASSERT_NE(ws->activeTool(), nullptr);
+        ASSERT_EQ(ws->activeTool()->id(), "draw");
+        canvas = screen->findChild<FreeformCanvasWidget*>();
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_GT(canvas->width(), 500);
+        ASSERT_GT(canvas->height(), 400);
+    }
+
+    void clickCorners(const std::vector<QPoint>& corners) {
+        for (const QPoint& corner : corners) {
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corner);
+            quillmark::testing::pumpTurns(2);
+        }
+        ASSERT_EQ(ws->document().points.size(), corners.size());
+    }
+
+    // Clicks the corners, closes the outline on the first one and gives the dag number.
+    void drawAndName(const std::vector<QPoint>& corners, const QString& dag) {
+        if (ws->document().points.empty()) {
+            ASSERT_NO_FATAL_FAILURE(clickCorners(corners));
+        }
+        // A click on the first corner closes the outline and asks for the dag number.
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return (field = findAnywhere<QLineEdit>(QStringLiteral("dag-text"))) != nullptr;
+        }));
+        EXPECT_EQ(ws->document().points.size(), corners.size());
+        EXPECT_EQ(ws->document().polylineCommandActive, std::optional<bool>(false));
+        field->setText(QStringLiteral(" ") + dag + QStringLiteral(" "));
+        auto* save = findAnywhere<QPushButton>(QStringLiteral("dag-save"));
+        ASSERT_NE(save, nullptr);
+        save->click();
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return ws->document().mainPlotDagNumber == dag.toStdString(); }));
+    }
+
+    // The dock's main button once it shows `label`.
+    QPushButton* dockMain(const QString& label) {
+        QPushButton* main = nullptr;
+        const bool shown = quillmark::testing::pumpUntil([&] {
+            main = framework::findByKey<QPushButton>(screen.data(), QStringLiteral("dock-main"));
+            return main && main->isVisible() && main->text() == label;
+        });
+        EXPECT_TRUE(shown) << "the dock does not show " << label.toStdString() << " (it shows "
+                           << (main ? main->text().toStdString() : std::string("nothing"))
+                           << ")";
+        return shown ? main : nullptr;
+    }
+
+    // "পরিমাপ দিন" in the dock, then feet in the unit sheet: the measuring phase.
+    void startMeasuringInFeet() {
+        QPushButton* next = dockMain(QStringLiteral("পরিমাপ দিন"));
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+        QPushButton* feet = nullptr;
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return (feet = findAnywhere<QPushButton>(QStringLiteral("measurement-unit-ft"))) !=
+                   nullptr;
+        }));
+        QTest::mouseClick(feet, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
+        EXPECT_EQ(ws->document().inputUnit, std::optional<std::string>("ft"));
+    }
+
+    std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
+    QPointer<FreeformScreen> screen;
+    FreeformWorkspace* ws = nullptr;
+    FreeformCanvasWidget* canvas = nullptr;
 };
 
 TEST_F(FreeformDividerUse, APlotDrawnWithTheMouseIsClosedNamedAndPainted) {
-    auto store = std::make_shared<MemoryProjectStore>();
-    FreeformOpeningServices services;
-    services.openStore = [store] {
-        return framework::readyFuture(std::shared_ptr<ProjectStore>(store));
-    };
-    services.buildGroups = [] { return assembledFreeformGroups(); };
-    services.options = testing::fastOptions();
-    installFreeformPage(services);
-
-    // The page sits under a navigator, as in the program, so its dialogs have a place to open.
-    QPointer<FreeformScreen> screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
-    quillmark::testing::pumpTurns(3);
-    auto* frame =
-        screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
-    ASSERT_NE(frame, nullptr);
-    FreeformWorkspace& ws = frame->workspace();
-    ws.setPhase(P::drawing);
-    quillmark::testing::pumpTurns(3);
-    ASSERT_NE(ws.activeTool(), nullptr);
-    ASSERT_EQ(ws.activeTool()->id(), "draw");
-    auto* canvas = screen->findChild<FreeformCanvasWidget*>();
-    ASSERT_NE(canvas, nullptr);
-    ASSERT_GT(canvas->width(), 500);
-    ASSERT_GT(canvas->height(), 400);
-
-    const QPoint corners[] = {{150, 150}, {450, 150}, {450, 350}, {150, 350}};
-    for (const QPoint& corner : corners) {
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corner);
-        quillmark::testing::pumpTurns(2);
-    }
-    ASSERT_EQ(ws.document().points.size(), 4u);
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{150, 150}, {450, 150}, {450, 350}, {150, 350}};
+    ASSERT_NO_FATAL_FAILURE(clickCorners(corners));
     // The corners land where they were clicked, in plan units.
-    const double zoom = ws.zoom();
-    EXPECT_NEAR(ws.document().points[1].x - ws.document().points[0].x, 300 / zoom, 1e-6);
-    EXPECT_NEAR(ws.document().points[2].y - ws.document().points[1].y, 200 / zoom, 1e-6);
-
-    // A click on the first corner closes the outline and asks for the dag number.
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
-    QLineEdit* field = nullptr;
-    ASSERT_TRUE(quillmark::testing::pumpUntil(
-        [&] { return (field = findAnywhere<QLineEdit>(QStringLiteral("dag-text"))) != nullptr; }));
-    EXPECT_EQ(ws.document().points.size(), 4u);
-    EXPECT_EQ(ws.document().polylineCommandActive, std::optional<bool>(false));
-    field->setText(QStringLiteral(" ৫৭ "));
-    auto* save = findAnywhere<QPushButton>(QStringLiteral("dag-save"));
-    ASSERT_NE(save, nullptr);
-    save->click();
-    ASSERT_TRUE(
-        quillmark::testing::pumpUntil([&] { return ws.document().mainPlotDagNumber == "৫৭"; }));
+    const double zoom = ws->zoom();
+    EXPECT_NEAR(ws->document().points[1].x - ws->document().points[0].x, 300 / zoom, 1e-6);
+    EXPECT_NEAR(ws->document().points[2].y - ws->document().points[1].y, 200 / zoom, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(drawAndName(corners, QStringLiteral("৫৭")));
 
     // The outline is on the canvas: the middle of the top side is not the canvas background.
     quillmark::testing::pumpTurns(3);
@@ -178,12 +246,61 @@ TEST_F(FreeformDividerUse, APlotDrawnWithTheMouseIsClosedNamedAndPainted) {
         sideDrawn = image.pixelColor(300, 150 + dy) != background;
     }
     EXPECT_TRUE(sideDrawn);
+
+    // The bottom dock leads on: "পরিমাপ দিন" opens the unit choice, and with a unit the plot is
+    // in the measuring phase, whose dock asks for the measurements.
+    ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
+    QPushButton* measure = dockMain(QStringLiteral("পরিমাপ দিন..."));
+    ASSERT_NE(measure, nullptr);
+    EXPECT_TRUE(measure->isEnabled());
+
     // QM_ASSEMBLY_SHOT=<file.png> keeps a picture of the page for a look by eye.
     if (const QByteArray shot = qgetenv("QM_ASSEMBLY_SHOT"); !shot.isEmpty())
         screen->grab().save(QString::fromLocal8Bit(shot));
+}
 
-    delete screen.data();
-    setFreeformWorkspacePreparer({});
+// A 30-40-50 triangle drawn by hand gets its area: the dock asks for each side in turn, then
+// calculates, and the solved corners enclose 600 square feet.
+TEST_F(FreeformDividerUse, ATriangleDrawnByHandIsMeasuredAndSolved) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(
+        drawAndName({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
+
+    for (const char* side : {"30", "40", "50"}) {
+        SCOPED_TRACE(side);
+        QPushButton* measure = dockMain(QStringLiteral("পরিমাপ দিন..."));
+        ASSERT_NE(measure, nullptr);
+        QTest::mouseClick(measure, Qt::LeftButton);
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return (field = findAnywhere<QLineEdit>(QStringLiteral("measure-single"))) != nullptr;
+        }));
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(side));
+        auto* save = findAnywhere<QPushButton>(QStringLiteral("measure-save"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+    }
+
+    QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+    ASSERT_NE(calculate, nullptr);
+    QTest::mouseClick(calculate, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
+    const auto& exact = ws->document().exactPoints;
+    ASSERT_EQ(exact.size(), 3u);
+    double twice = 0;
+    for (size_t i = 0; i < exact.size(); ++i) {
+        ASSERT_TRUE(exact[i].has_value());
+        const BoundaryPoint& a = *exact[i];
+        const BoundaryPoint& b = *exact[(i + 1) % exact.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    EXPECT_NEAR(std::abs(twice) / 2, 600.0, 1e-6);
+    // The result's dock leads into division.
+    EXPECT_NE(dockMain(QStringLiteral("ভাগবণ্টন")), nullptr);
 }
 
 }  // namespace
