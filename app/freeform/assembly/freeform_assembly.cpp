@@ -57,6 +57,7 @@ CommandGroupList assembledFreeformGroups() {
     CommandGroupList groups = freeformCommandGroups(std::move(services));
     groups.push_back(std::make_shared<GeometryOutlineGroup>());
     installStepBars(groups);
+    installMeasurementCard(groups);
     installOutlineLayers(groups);
     installPartitionLayers(groups);
     installSurveyPointLayer(groups);

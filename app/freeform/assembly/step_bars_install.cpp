@@ -1,6 +1,7 @@
 #include "freeform/assembly/step_bars_install.h"
 
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/prompts/measurement_prompt.h"
 #include "freeform/wizard/calculation_step.h"
@@ -38,6 +39,20 @@ void installStepBars(const CommandGroupList& groups) {
         result->setStepBar(kResultStepBarPriority,
                            [](FreeformWorkspace& workspace) { return resultStepBar(workspace); });
     }
+}
+
+void installMeasurementCard(const CommandGroupList& groups) {
+    auto measurement = featureGroupNamed(groups, "measurement");
+    if (!measurement) return;
+    WorkspacePanel card;
+    card.slot = PanelSlot::bottom;
+    card.visible = [](const FreeformWorkspace& workspace) {
+        return measurementCardShown(workspace);
+    };
+    card.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+        return new MeasurementCard(workspace, parent);
+    };
+    measurement->addPanel(std::move(card));
 }
 
 }  // namespace quillmark::freeform

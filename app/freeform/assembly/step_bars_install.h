@@ -1,12 +1,16 @@
 #pragma once
-// The bottom dock's offers of the workflow: the drawing group leads into measuring, the maps
-// group into dividing traced mouza plots, the measurement group through the inputs to the
-// calculation, the result group into division.
+// The way through the workflow at the bottom of the workspace: the dock's offers (the drawing
+// group leads into measuring, the maps group into dividing traced mouza plots, the measurement
+// group through the inputs to the calculation, the result group into division) and the
+// measurement card above the dock.
 
 #include "freeform/workspace/command_group.h"
 
 namespace quillmark::freeform {
 
 void installStepBars(const CommandGroupList& groups);
+
+// The measuring panel in its bottom card while a drawn plot is measured.
+void installMeasurementCard(const CommandGroupList& groups);
 
 }  // namespace quillmark::freeform

@@ -18,6 +18,7 @@
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/panel/measuring_panel.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/wizard/step_bar.h"
@@ -266,6 +267,13 @@ TEST_F(FreeformDividerUse, ATriangleDrawnByHandIsMeasuredAndSolved) {
     ASSERT_NO_FATAL_FAILURE(
         drawAndName({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
     ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
+    // The measuring panel stands in its card above the dock.
+    QWidget* card = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        card = framework::findByKey<QWidget>(screen.data(), QStringLiteral("measurement-card"));
+        return card && card->isVisible();
+    }));
+    EXPECT_NE(card->findChild<MeasuringPanel*>(), nullptr);
 
     for (const char* side : {"30", "40", "50"}) {
         SCOPED_TRACE(side);
