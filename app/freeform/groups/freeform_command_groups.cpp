@@ -12,6 +12,7 @@
 #include "freeform/partition/auto_pick.h"
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/partition_phase_state.h"
+#include "freeform/project/freeform_start_page.h"
 #include "freeform/project/project_command_group.h"
 #include "freeform/settings_panel/settings_sheet.h"
 #include "freeform/wizard/drawing_commands.h"
@@ -315,9 +316,23 @@ std::shared_ptr<FeatureTool> featureToolOf(const CommandGroupList& groups, const
     return nullptr;
 }
 
+namespace {
+
+// The start page's group: a new project under a name the user gives.
+std::shared_ptr<FeatureGroup> startGroup() {
+    auto group = std::make_shared<FeatureGroup>("start");
+    group->addCommand("start.createProject",
+                      [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+                          return promptNewProject(context, workspace);
+                      });
+    return group;
+}
+
+}  // namespace
+
 CommandGroupList freeformCommandGroups(FreeformGroupServices services) {
     return {std::make_shared<FeatureGroup>("base"),
-            std::make_shared<FeatureGroup>("start"),
+            startGroup(),
             drawingGroup(),
             std::make_shared<FeatureGroup>("result"),
             measurementGroup(),

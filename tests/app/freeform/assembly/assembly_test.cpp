@@ -61,7 +61,8 @@ TEST(FreeformDivider, EveryFeatureInstallsOnceIntoTheGroups) {
         EXPECT_TRUE(seen.insert(layer.id).second) << "layer twice: " << layer.id;
     }
     for (const char* command :
-         {"drawing.finishPolyline", "drawing.editShape", "partition.openAuto", "settings.open",
+         {"start.createProject", "drawing.finishPolyline", "drawing.editShape",
+          "partition.openAuto", "settings.open",
           "measurement.openUnitSheet", "survey.openPreview"}) {
         EXPECT_TRUE(workspace.hasCommand(command)) << command;
     }
