@@ -20,9 +20,7 @@
 #include "embedding/engine.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/opening/plot_handoff_import.h"
-#include "freeform/panel/measuring_panel.h"
 #include "freeform/project/freeform_start_page.h"
-#include "freeform/sections/section_steps.h"
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/archive/mouza_archive_browser.h"
 #include "maps/base_map/saved_map_images_card.h"
@@ -151,10 +149,6 @@ void installHomeAndTabs(RootAppServices& services) {
     });
     // The Freeform start page's tool cards open tools the way the catalogue does.
     freeform::setCatalogToolLauncher(&launchToolFromCatalog);
-    // The measuring panel draws the section steps from their own layer.
-    freeform::MeasuringPanelSteps steps = freeform::measuringPanelSteps();
-    freeform::installSectionSteps(steps);
-    freeform::setMeasuringPanelSteps(std::move(steps));
     // Plots handed in by other tools open as new Freeform projects.
     freeform::installPlotHandoffReader();
     // The Freeform divider's page, with every feature of its workspace.

@@ -1,9 +1,12 @@
 #include "freeform/assembly/step_bars_install.h"
 
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/choice/method_choice.h"
+#include "freeform/panel/measuring_panel.h"
 #include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/prompts/measurement_prompt.h"
+#include "freeform/sections/section_steps.h"
 #include "freeform/wizard/calculation_step.h"
 #include "freeform/wizard/drawing_commands.h"
 #include "freeform/wizard/wizard_step_bars.h"
@@ -53,6 +56,15 @@ void installMeasurementCard(const CommandGroupList& groups) {
         return new MeasurementCard(workspace, parent);
     };
     measurement->addPanel(std::move(card));
+}
+
+void installMeasuringPanelSteps() {
+    MeasuringPanelSteps steps = measuringPanelSteps();
+    installSectionSteps(steps);
+    steps.chooseMethod = [](FreeformWorkspace& workspace, MeasurementMethod method, QWidget*) {
+        chooseMeasurementMethod(workspace, method);
+    };
+    setMeasuringPanelSteps(std::move(steps));
 }
 
 }  // namespace quillmark::freeform

@@ -13,4 +13,8 @@ void installStepBars(const CommandGroupList& groups);
 // The measuring panel in its bottom card while a drawn plot is measured.
 void installMeasurementCard(const CommandGroupList& groups);
 
+// What every measuring panel draws and does beyond its own steps: the section steps and the
+// method chips' choice.
+void installMeasuringPanelSteps();
+
 }  // namespace quillmark::freeform

@@ -137,8 +137,10 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         KitFixture::TearDown();
     }
 
-    // The launcher's Freeform page over a memory store, in the drawing phase with the pen.
+    // The launcher's Freeform page as the program installs it, over a memory store, in the
+    // drawing phase with the pen.
     void openPage() {
+        installFreeformDivider();
         FreeformOpeningServices services;
         services.openStore = [store = store] {
             return framework::readyFuture(std::shared_ptr<ProjectStore>(store));
@@ -223,6 +225,24 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         EXPECT_EQ(ws->document().inputUnit, std::optional<std::string>("ft"));
     }
 
+    // "পরিমাপ দিন..." in the dock asks for the next measurement; `value` is typed and saved.
+    void measureNext(const char* value) {
+        QPushButton* measure = dockMain(QStringLiteral("পরিমাপ দিন..."));
+        ASSERT_NE(measure, nullptr);
+        QTest::mouseClick(measure, Qt::LeftButton);
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return (field = findAnywhere<QLineEdit>(QStringLiteral("measure-single"))) != nullptr;
+        }));
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(value));
+        auto* save = findAnywhere<QPushButton>(QStringLiteral("measure-save"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+    }
+
     std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
     QPointer<FreeformScreen> screen;
     FreeformWorkspace* ws = nullptr;
@@ -255,6 +275,21 @@ TEST_F(FreeformDividerUse, APlotDrawnWithTheMouseIsClosedNamedAndPainted) {
     QPushButton* measure = dockMain(QStringLiteral("পরিমাপ দিন..."));
     ASSERT_NE(measure, nullptr);
     EXPECT_TRUE(measure->isEnabled());
+    // With its four sides given, the measuring panel's method chips choose how the plot is
+    // solved.
+    for (const char* side : {"30", "20", "30", "20"}) {
+        SCOPED_TRACE(side);
+        ASSERT_NO_FATAL_FAILURE(measureNext(side));
+    }
+    QPushButton* angle = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        angle = screen->findChild<QPushButton*>(QStringLiteral("method-angle"));
+        return angle && angle->isVisible();
+    }));
+    EXPECT_TRUE(angle->isEnabled());
+    QTest::mouseClick(angle, Qt::LeftButton);
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().measurementMethod == std::optional<std::string>("angle"); }));
 
     // QM_ASSEMBLY_SHOT=<file.png> keeps a picture of the page for a look by eye.
     if (const QByteArray shot = qgetenv("QM_ASSEMBLY_SHOT"); !shot.isEmpty())
@@ -278,20 +313,7 @@ TEST_F(FreeformDividerUse, ATriangleDrawnByHandIsMeasuredAndSolved) {
 
     for (const char* side : {"30", "40", "50"}) {
         SCOPED_TRACE(side);
-        QPushButton* measure = dockMain(QStringLiteral("পরিমাপ দিন..."));
-        ASSERT_NE(measure, nullptr);
-        QTest::mouseClick(measure, Qt::LeftButton);
-        QLineEdit* field = nullptr;
-        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            return (field = findAnywhere<QLineEdit>(QStringLiteral("measure-single"))) != nullptr;
-        }));
-        field->selectAll();
-        QTest::keyClicks(field, QString::fromLatin1(side));
-        auto* save = findAnywhere<QPushButton>(QStringLiteral("measure-save"));
-        ASSERT_NE(save, nullptr);
-        QTest::mouseClick(save, Qt::LeftButton);
-        ASSERT_TRUE(quillmark::testing::pumpUntil(
-            [&] { return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(measureNext(side));
     }
 
     QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
