@@ -304,6 +304,10 @@ QWidget* MeasuringPanel::buildMethodChips(const MeasurementPlan& plan) {
     }
     rowLayout->addStretch(1);
     scroll->setWidget(row);
+    // The card's white shows through: neither the scroll area nor its row fills with the
+    // window colour.
+    scroll->viewport()->setAutoFillBackground(false);
+    row->setAutoFillBackground(false);
     scroll->setFixedHeight(row->sizeHint().height() + 8);
     return scroll;
 }

@@ -170,6 +170,8 @@ void MeasurementCard::refresh() {
         // The panel follows the workspace itself; it exists only while the card shows.
         panel_ = new MeasuringPanel(workspace_);
         scroll_->setWidget(panel_);
+        // The scroll area makes its widget fill with the window colour; the card's white shows.
+        panel_->setAutoFillBackground(false);
     } else if (!shown && panel_) {
         // Later: the change that hides the card may come from a control inside the panel.
         QWidget* old = scroll_->takeWidget();

@@ -292,8 +292,10 @@ TEST_F(FreeformDividerUse, APlotDrawnWithTheMouseIsClosedNamedAndPainted) {
         [&] { return ws->document().measurementMethod == std::optional<std::string>("angle"); }));
 
     // QM_ASSEMBLY_SHOT=<file.png> keeps a picture of the page for a look by eye.
-    if (const QByteArray shot = qgetenv("QM_ASSEMBLY_SHOT"); !shot.isEmpty())
+    if (const QByteArray shot = qgetenv("QM_ASSEMBLY_SHOT"); !shot.isEmpty()) {
+        quillmark::testing::pumpTurns(4);
         screen->grab().save(QString::fromLocal8Bit(shot));
+    }
 }
 
 // A 30-40-50 triangle drawn by hand gets its area: the dock asks for each side in turn, then
