@@ -334,6 +334,16 @@ TEST_F(FreeformDividerUse, ATriangleDrawnByHandIsMeasuredAndSolved) {
     EXPECT_NEAR(std::abs(twice) / 2, 600.0, 1e-6);
     // The result's dock leads into division.
     EXPECT_NE(dockMain(QStringLiteral("ভাগবণ্টন")), nullptr);
+
+    // The autosave keeps the solved plot and its phase.
+    bool saved = false;
+    ws->autosaveNow(true).then([&saved](bool) { saved = true; });
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return saved; }));
+    const std::optional<AutosaveEntry> entry = store->readAutosave();
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->data.contains("exactPoints"));
+    EXPECT_EQ(entry->data["exactPoints"].size(), 3u);
+    EXPECT_EQ(entry->data.value("workflowState", std::string()), "RESULT");
 }
 
 }  // namespace
