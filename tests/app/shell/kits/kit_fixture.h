@@ -13,19 +13,10 @@
 #include "framework/motion.h"
 #include "framework/navigator.h"
 #include "framework/scope.h"
+#include "tests/toolkit/framework/fake_motion.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
-
-class FakeMotion : public framework::MotionSource {
-  public:
-    framework::MotionLevel level = framework::MotionLevel::full;
-    framework::MotionLevel motionLevel() const override { return level; }
-    void set(framework::MotionLevel l) {
-        level = l;
-        notifyListeners();
-    }
-};
 
 class KitFixture : public ::testing::Test {
   protected:

@@ -12,10 +12,10 @@
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
-#include "framework/motion.h"
 #include "framework/navigator.h"
 #include "framework/scope.h"
 #include "shell/prefs/app_measure_preferences.h"
+#include "tests/toolkit/framework/fake_motion.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
@@ -71,9 +71,7 @@ class KitWindow {
     }
 
     // Full motion; a window made without animations turns it off through its media settings.
-    struct FullMotion : framework::MotionSource {
-        framework::MotionLevel motionLevel() const override { return framework::MotionLevel::full; }
-    } motion;
+    FakeMotion motion;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<framework::MediaSettingsHost> media;
     framework::MessageHost* host = nullptr;

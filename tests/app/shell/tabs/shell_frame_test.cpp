@@ -9,12 +9,13 @@
 #include "framework/dialogs.h"
 #include "framework/media_settings.h"
 #include "framework/modal_route.h"
+#include "framework/scope.h"
 #include "shell/tabs/app_shortcut_target.h"
 #include "shell/tabs/desktop_shell_frame.h"
 #include "shell/tabs/desktop_tab_strip.h"
 #include "shell/tabs/tab_commands.h"
 #include "tabs_fixture.h"
-#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/toolkit/framework/fake_motion.h"
 
 using namespace quillmark;
 using namespace quillmark::tabs_test;
