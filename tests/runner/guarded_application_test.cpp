@@ -101,6 +101,14 @@ TEST_F(GuardedApplicationTest, AnErrorOutOfAHandlerIsCaughtReportedAndTheLoopGoe
              QTest::qWait(50);
          },
          "an error that is not a std::exception"},
+        {"queued call",
+         [](QWidget& window) {
+             QMetaObject::invokeMethod(
+                 &window, [] { throw std::runtime_error("queued call failed"); },
+                 Qt::QueuedConnection);
+             QTest::qWait(50);
+         },
+         "queued call failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
