@@ -238,9 +238,14 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         QTest::keyClicks(field, QString::fromLatin1(value));
         auto* save = findAnywhere<QPushButton>(QStringLiteral("measure-save"));
         ASSERT_NE(save, nullptr);
+        const std::size_t given = ws->document().numericInputs.size();
         QTest::mouseClick(save, Qt::LeftButton);
-        ASSERT_TRUE(quillmark::testing::pumpUntil(
-            [&] { return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+        // The value is written once the dialog has closed, a turn or more after it is gone; the
+        // next prompt must not open before, or it would ask for the same side again.
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr &&
+                   ws->document().numericInputs.size() == given + 1;
+        }));
     }
 
     std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
