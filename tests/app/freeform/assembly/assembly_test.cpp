@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/measure/area_display_text.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_point_file.h"
@@ -234,13 +236,19 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
             return (field = findAnywhere<QLineEdit>(QStringLiteral("measure-single"))) != nullptr;
         }));
+        const std::size_t before = ws->document().numericInputs.size();
         field->selectAll();
         QTest::keyClicks(field, QString::fromLatin1(value));
+        EXPECT_EQ(field->text().toStdString(), value);
         auto* save = findAnywhere<QPushButton>(QStringLiteral("measure-save"));
         ASSERT_NE(save, nullptr);
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_TRUE(quillmark::testing::pumpUntil(
             [&] { return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+        // The dialog answers once it has faded out; the value is stored then.
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
+            return ws->document().numericInputs.size() == before + 1;
+        })) << "the value was not stored";
     }
 
     std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
@@ -344,6 +352,242 @@ TEST_F(FreeformDividerUse, ATriangleDrawnByHandIsMeasuredAndSolved) {
     ASSERT_TRUE(entry->data.contains("exactPoints"));
     EXPECT_EQ(entry->data["exactPoints"].size(), 3u);
     EXPECT_EQ(entry->data.value("workflowState", std::string()), "RESULT");
+}
+
+// ---- A four-sided plot measured end to end ----
+
+double heron(double a, double b, double c) {
+    const double s = (a + b + c) / 2;
+    return std::sqrt(s * (s - a) * (s - b) * (s - c));
+}
+
+double polygonArea(const std::vector<std::optional<BoundaryPoint>>& points) {
+    double twice = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!points[i] || !points[(i + 1) % points.size()]) return std::nan("");
+        const BoundaryPoint& a = *points[i];
+        const BoundaryPoint& b = *points[(i + 1) % points.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+// The key of the only stored input whose key starts with `prefix`.
+std::string storedKeyWith(const ProjectDocument& document, const std::string& prefix) {
+    std::string found;
+    for (const auto& [key, value] : document.numericInputs) {
+        if (key.starts_with(prefix) && value > 0) {
+            EXPECT_TRUE(found.empty())
+                << "more than one " << prefix << ": " << found << ", " << key;
+            found = key;
+        }
+    }
+    return found;
+}
+
+class FreeformQuadrilateral : public FreeformDividerUse {
+  protected:
+    // A four-sided plot, not a rectangle: its corners clicked clockwise on the screen.
+    void drawQuadrilateral() {
+        ASSERT_NO_FATAL_FAILURE(openPage());
+        ASSERT_NO_FATAL_FAILURE(
+            drawAndName({{150, 420}, {550, 420}, {630, 170}, {200, 120}}, QStringLiteral("৩৪")));
+        ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
+        // The side step's progress is written in Bengali digits, like every number shown.
+        const auto progress = [this] {
+            auto* badge = shown<QLabel>(QStringLiteral("side-step-percent"));
+            return badge ? badge->text().toStdString() : std::string();
+        };
+        EXPECT_EQ(progress(), "০%");
+        for (const char* side : {"40", "26", "43", "30"}) {
+            SCOPED_TRACE(side);
+            ASSERT_NO_FATAL_FAILURE(measureNext(side));
+            if (std::string(side) == "26") {
+                EXPECT_EQ(progress(), "৫০%");
+            }
+        }
+    }
+
+    // The visible control keyed `key`, waited for.
+    template <typename T = QWidget>
+    T* shown(const QString& key) {
+        T* found = nullptr;
+        const bool ok = quillmark::testing::pumpUntil([&] {
+            found = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible()) continue;
+                for (T* hit : framework::findAllByKey<T>(top, key)) {
+                    if (hit->isVisible()) found = hit;
+                }
+            }
+            return found != nullptr;
+        });
+        EXPECT_TRUE(ok) << "nothing visible is keyed " << key.toStdString() << " (phase "
+                        << enumName(ws->phase()) << ")";
+        return ok ? found : nullptr;
+    }
+    void tap(const QString& key) {
+        QWidget* control = shown(key);
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+        quillmark::testing::pumpTurns(2);
+    }
+
+    // The dock's "বিস্তারিত ক্ষেত্রফল", then the result phase.
+    void calculate() {
+        QPushButton* main = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+        ASSERT_NE(main, nullptr);
+        QTest::mouseClick(main, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
+    }
+
+    // The area the result panel shows, as text.
+    QString resultAreaText() {
+        auto* value = shown<QLabel>(QStringLiteral("result-area-value"));
+        return value ? value->text() : QString();
+    }
+
+    // The header's reset files the plot among the saved projects and starts blank; the start
+    // page then lists it, and a tap on it opens it again.
+    void resetAndReopen() {
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("header-reset")));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("reset-confirm")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::start; }));
+        EXPECT_TRUE(ws->document().points.empty());
+        // The plot is filed under its dag number.
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("start-project-দাগ ৩৪")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
+    }
+};
+
+TEST_F(FreeformQuadrilateral, IsMeasuredByTheDiagonalOfItsPattern) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    // Four sides do not fix the shape: the panel asks how the plot is cut, and the pattern it
+    // recommends offers its diagonal to measure.
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
+    ASSERT_NO_FATAL_FAILURE(measureNext("54"));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+
+    const ProjectDocument& document = ws->document();
+    const std::string diagonal = storedKeyWith(document, "diag_");
+    const auto in = [&](const std::string& key) { return document.numericInputs.at(key); };
+    double expected = 0;
+    if (diagonal == "diag_0_2") {
+        expected = heron(in("side_0"), in("side_1"), 54) + heron(54, in("side_2"), in("side_3"));
+    } else {
+        ASSERT_EQ(diagonal, "diag_1_3");
+        expected = heron(in("side_0"), 54, in("side_3")) + heron(in("side_1"), in("side_2"), 54);
+    }
+    EXPECT_NEAR(polygonArea(document.exactPoints), expected, 1e-6);
+    const QString shownArea = resultAreaText();
+    EXPECT_EQ(shownArea.toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+
+    ASSERT_NO_FATAL_FAILURE(resetAndReopen());
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-6);
+    EXPECT_EQ(resultAreaText(), shownArea);
+}
+
+// The area of the four sides with the inner angle at `corner` (degrees): the triangle at the
+// corner by its two sides and the angle, the other by Heron from its sides and the diagonal the
+// first one closes with.
+double areaWithAngleAt(const ProjectDocument& document, int corner, double degrees) {
+    const auto side = [&](int i) {
+        return document.numericInputs.at("side_" + std::to_string((i + 4) % 4));
+    };
+    const double a = side(corner - 1);
+    const double b = side(corner);
+    const double theta = degrees * 3.141592653589793 / 180;
+    const double d = std::sqrt(a * a + b * b - 2 * a * b * std::cos(theta));
+    return heron(a, b, d) + heron(d, side(corner + 1), side(corner + 2));
+}
+
+// The corner of the only stored key "<prefix><corner>".
+int cornerOfKey(const ProjectDocument& document, const std::string& prefix) {
+    const std::string key = storedKeyWith(document, prefix);
+    return key.empty() ? -1 : std::stoi(key.substr(prefix.size()));
+}
+
+TEST_F(FreeformQuadrilateral, IsMeasuredByAnInnerAngle) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-angle")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().measurementMethod == std::optional<std::string>("angle"); }));
+    // The angle step names the corner of its pattern; the dock asks for that angle.
+    auto* pattern = shown<QLabel>(QStringLiteral("pattern-text"));
+    ASSERT_NE(pattern, nullptr);
+    const QString named = pattern->text();
+    ASSERT_NO_FATAL_FAILURE(measureNext("80"));
+    const int corner = cornerOfKey(ws->document(), "angle_");
+    ASSERT_GE(corner, 0);
+    EXPECT_TRUE(named.startsWith(QStringLiteral("কোণ ") + QChar(u'A' + corner)))
+        << named.toStdString();
+    ASSERT_NO_FATAL_FAILURE(calculate());
+
+    const double expected = areaWithAngleAt(ws->document(), corner, 80);
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    const QString shownArea = resultAreaText();
+    EXPECT_EQ(shownArea.toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+
+    // The tool closed and opened again brings the plot back from its autosave.
+    bool saved = false;
+    ws->autosaveNow(true).then([&saved](bool) { saved = true; });
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return saved; }));
+    delete screen.data();
+    quillmark::testing::pumpTurns(3);
+    screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
+    auto* frame =
+        screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
+    ASSERT_NE(frame, nullptr);
+    ws = &frame->workspace();
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    EXPECT_EQ(resultAreaText(), shownArea);
+}
+
+TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-tieLine")));
+    // The pattern is confirmed in the panel, which then offers the tie-line card of its corner.
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-confirm")));
+    QWidget* card = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        for (QWidget* w : screen->findChildren<QWidget*>()) {
+            if (w->objectName().startsWith(QStringLiteral("tie-card-")) && w->isVisible()) {
+                card = w;
+                return true;
+            }
+        }
+        return false;
+    }));
+    const QString k = card->objectName().mid(9);
+    const auto type = [&](const QString& key, const char* text) {
+        auto* field = shown<QLineEdit>(key);
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    };
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("tie-prev-") + k, "10"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("tie-next-") + k, "10"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("tie-line-") + k, "12.86"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-save-") + k));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().numericInputs.count("tie_line_" + k.toStdString()) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+
+    const double degrees =
+        std::acos((100.0 + 100.0 - 12.86 * 12.86) / 200.0) * 180 / 3.141592653589793;
+    const double expected = areaWithAngleAt(ws->document(), k.toInt(), degrees);
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    const QString shownArea = resultAreaText();
+    EXPECT_EQ(shownArea.toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+
+    ASSERT_NO_FATAL_FAILURE(resetAndReopen());
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    EXPECT_EQ(resultAreaText(), shownArea);
 }
 
 }  // namespace
