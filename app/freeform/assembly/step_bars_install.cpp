@@ -58,6 +58,9 @@ void installMeasurementCard(const CommandGroupList& groups) {
     card.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new MeasurementCard(workspace, parent);
     };
+    // The card follows the workspace itself; kept across the frame's rebuilds, what is typed
+    // into its steps survives a toast.
+    card.keepKey = "measurement-card";
     measurement->addPanel(std::move(card));
 }
 
@@ -83,6 +86,7 @@ void installAreaCards(const CommandGroupList& groups) {
             column->addStretch(1);
             return host;
         };
+        live.keepKey = "live-area";
         measurement->addPanel(std::move(live));
     }
     if (auto result = featureGroupNamed(groups, "result")) {
@@ -99,6 +103,7 @@ void installAreaCards(const CommandGroupList& groups) {
             column->addWidget(new ResultPanel(workspace, host));
             return host;
         };
+        panel.keepKey = "result-panel";
         result->addPanel(std::move(panel));
     }
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -408,6 +409,24 @@ class FreeformQuadrilateral : public FreeformDividerUse {
         }
     }
 
+    // Every toast text the workspace shows from now on, in order.
+    void recordToasts() {
+        toastListener = ws->listen([this] {
+            for (const WorkspaceToast& toast : ws->toasts()) {
+                if (toast.id > lastToastId) {
+                    lastToastId = toast.id;
+                    toastsSeen.push_back(toast.text);
+                }
+            }
+        });
+    }
+    bool toastSeen(const std::string& text) const {
+        return std::find(toastsSeen.begin(), toastsSeen.end(), text) != toastsSeen.end();
+    }
+    framework::ListenerHandle toastListener;
+    int lastToastId = 0;
+    std::vector<std::string> toastsSeen;
+
     // The visible control keyed `key`, waited for.
     template <typename T = QWidget>
     T* shown(const QString& key) {
@@ -563,15 +582,32 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
         return false;
     }));
     const QString k = card->objectName().mid(9);
-    const auto type = [&](const QString& key, const char* text) {
-        auto* field = shown<QLineEdit>(key);
-        ASSERT_NE(field, nullptr);
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTest::keyClicks(field, QString::fromLatin1(text));
+    const auto field = [&](const char* name) { return shown<QLineEdit>(QLatin1String(name) + k); };
+    const auto type = [&](const char* name, const char* text) {
+        QLineEdit* edit = field(name);
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
     };
-    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("tie-prev-") + k, "10"));
-    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("tie-next-") + k, "10"));
-    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("tie-line-") + k, "12.86"));
+    recordToasts();
+    // A tie-line as long as both marks together makes no triangle: the card says so and keeps
+    // what was typed, so only the wrong distance is typed again.
+    ASSERT_NO_FATAL_FAILURE(type("tie-prev-", "10"));
+    ASSERT_NO_FATAL_FAILURE(type("tie-next-", "10"));
+    ASSERT_NO_FATAL_FAILURE(type("tie-line-", "20"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-save-") + k));
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
+        return toastSeen("এই তিনটি মাপে ত্রিভুজ তৈরি হচ্ছে না। Tie-line মাপ যাচাই করুন।");
+    }));
+    quillmark::testing::pumpTurns(4);
+    EXPECT_EQ(ws->document().numericInputs.count("tie_line_" + k.toStdString()), 0u);
+    for (const char* name : {"tie-prev-", "tie-next-"}) {
+        QLineEdit* edit = field(name);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("10")) << name;
+    }
+    ASSERT_NO_FATAL_FAILURE(type("tie-line-", "12.86"));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-save-") + k));
     ASSERT_TRUE(quillmark::testing::pumpUntil(
         [&] { return ws->document().numericInputs.count("tie_line_" + k.toStdString()) == 1; }));
