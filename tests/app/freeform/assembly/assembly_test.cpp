@@ -18,6 +18,7 @@
 #include "framework/keys.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
+#include "freeform/canvas/view_transform.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/measure/area_display_text.h"
@@ -624,6 +625,60 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
     ASSERT_NO_FATAL_FAILURE(resetAndReopen());
     EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
     EXPECT_EQ(resultAreaText(), shownArea);
+}
+
+
+// The user's own diagonal: chosen in the panel's section step, drawn by tapping two corners on
+// the canvas (a wrong one taken back with the step's Undo), confirmed, measured and calculated.
+TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-manual")));
+    auto* title = shown<QLabel>(QStringLiteral("draft-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text().toStdString(), "Point-to-point / Point-to-Edge · বাকি ১টি");
+    // The confirm button waits for a full set of diagonals.
+    auto* confirm = shown<QPushButton>(QStringLiteral("manual-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled());
+
+    const auto tapCorner = [&](int corner) {
+        const BoundaryPoint& p = ws->document().points[static_cast<std::size_t>(corner)];
+        const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{p.x, p.y});
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(static_cast<int>(std::lround(at.x)),
+                                 static_cast<int>(std::lround(at.y))));
+        quillmark::testing::pumpTurns(2);
+    };
+    tapCorner(1);
+    tapCorner(3);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_1_3"};
+    }));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("manual-undo")));
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return ws->document().manualDiagonalIds.empty(); }));
+    tapCorner(0);
+    tapCorner(2);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_0_2"};
+    }));
+    title = shown<QLabel>(QStringLiteral("draft-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text().toStdString(), "কর্ণ ব্যবস্থা সম্পূর্ণ");
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("manual-confirm")));
+    auto* line = shown<QLabel>(QStringLiteral("measurement-line"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().toStdString(), "০ চতুর্ভুজ + ২ ত্রিভুজ · এখন শুধু Tap লেখায় মাপ দিন");
+
+    ASSERT_NO_FATAL_FAILURE(measureNext("50"));
+    EXPECT_EQ(ws->document().numericInputs.at("diag_0_2"), 50);
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const auto in = [&](const std::string& key) { return ws->document().numericInputs.at(key); };
+    const double expected =
+        heron(in("side_0"), in("side_1"), 50) + heron(50, in("side_2"), in("side_3"));
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-6);
+    EXPECT_EQ(resultAreaText().toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
 }
 
 }  // namespace
