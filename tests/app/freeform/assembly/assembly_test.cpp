@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/canvas/view_transform.h"
+#include "freeform/tools/measure_input_hotspots.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/measure/area_display_text.h"
@@ -26,6 +28,7 @@
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/wizard/step_bar.h"
+#include "shell/common/bengali_text.h"
 #include "shell/launcher/freeform_screen.h"
 #include "storage/handoffs/external_file_router.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
@@ -679,6 +682,76 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
     EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-6);
     EXPECT_EQ(resultAreaText().toStdString(),
               formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+}
+
+
+// A curved side made from its side's dialog and measured there; the area card over the canvas
+// shows the measured plot's area in the unit chosen on it; the curve's height caption on the
+// canvas opens its dialog, whose curve type chooser turns the parabola into an arc.
+TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(
+        drawAndName({{150, 420}, {550, 420}, {630, 170}, {200, 120}}, QStringLiteral("৩৪")));
+    ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
+    QPushButton* main = dockMain(QStringLiteral("পরিমাপ দিন..."));
+    ASSERT_NE(main, nullptr);
+    QTest::mouseClick(main, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-add-curve")));
+    auto* chord = shown<QLineEdit>(QStringLiteral("curve-chord"));
+    auto* height = shown<QLineEdit>(QStringLiteral("curve-height"));
+    ASSERT_TRUE(chord && height);
+    chord->selectAll();
+    QTest::keyClicks(chord, QStringLiteral("40"));
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("5"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("curve-apply")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().numericInputs.count("curve_0") == 1; }));
+    for (const char* side : {"26", "43", "30"}) {
+        SCOPED_TRACE(side);
+        ASSERT_NO_FATAL_FAILURE(measureNext(side));
+    }
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
+    ASSERT_NO_FATAL_FAILURE(measureNext("54"));
+
+    // Fully measured: the area card over the canvas shows the area, in square feet once chosen.
+    const auto liveText = [&] {
+        auto* value = shown<QLabel>(QStringLiteral("live-area-value"));
+        return value ? value->text().toStdString() : std::string();
+    };
+    const std::string inShatak = liveText();
+    EXPECT_FALSE(inShatak.empty());
+    auto* unit = shown<QComboBox>(QStringLiteral("live-area-unit"));
+    ASSERT_NE(unit, nullptr);
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_Home);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->settings().measurementLiveAreaUnit == "sqft"; }));
+    const std::string parabolic = liveText();
+    EXPECT_NE(parabolic, inShatak);
+
+    // The curve's caption on the canvas opens its height, with the chooser of its type.
+    const std::optional<PlanePoint> handle = MeasureInputHotspots(*ws).curveHotspot(0);
+    ASSERT_TRUE(handle);
+    const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{handle->x, handle->y});
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
+    ASSERT_NE(shown(QStringLiteral("input-curve-diagram")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("input-curve-arc")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-save")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        for (const auto& [edge, curve] : ws->document().curves)
+            if (edge == "0") return curve.type == "arc";
+        return false;
+    }));
+    // An arc of the same height holds more than the parabola.
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return liveText() != parabolic; }));
+    const auto number = [](const std::string& text) {
+        std::string ascii = bengaliToAsciiDigits(text);
+        std::erase(ascii, ',');
+        return std::stod(ascii);
+    };
+    EXPECT_GT(number(liveText()), number(parabolic));
 }
 
 }  // namespace
