@@ -58,6 +58,7 @@ CommandGroupList assembledFreeformGroups() {
     groups.push_back(std::make_shared<GeometryOutlineGroup>());
     installStepBars(groups);
     installMeasurementCard(groups);
+    installAreaCards(groups);
     installOutlineLayers(groups);
     installPartitionLayers(groups);
     installSurveyPointLayer(groups);

@@ -1,7 +1,10 @@
 #include "freeform/assembly/step_bars_install.h"
 
-#include "freeform/groups/freeform_command_groups.h"
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include "freeform/choice/method_choice.h"
+#include "freeform/groups/freeform_command_groups.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/mouza_partition_picker.h"
@@ -55,7 +58,54 @@ void installMeasurementCard(const CommandGroupList& groups) {
     card.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new MeasurementCard(workspace, parent);
     };
+    // The card follows the workspace itself; kept across the frame's rebuilds, what is typed
+    // into its steps survives a toast.
+    card.keepKey = "measurement-card";
     measurement->addPanel(std::move(card));
+}
+
+void installAreaCards(const CommandGroupList& groups) {
+    if (auto measurement = featureGroupNamed(groups, "measurement")) {
+        WorkspacePanel live;
+        live.slot = PanelSlot::overlay;
+        live.visible = [](const FreeformWorkspace& workspace) {
+            return workspace.phase() == FreeformWorkflow::inputting;
+        };
+        live.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+            // Spans the canvas; the frame lets only the chip take input, and the chip hides
+            // itself until the plot is fully measured.
+            auto* host = new QWidget(parent);
+            host->setObjectName(QStringLiteral("live-area-host"));
+            auto* column = new QVBoxLayout(host);
+            column->setContentsMargins(8, 66, 8, 0);
+            auto* row = new QHBoxLayout();
+            row->addStretch(1);
+            row->addWidget(new LiveAreaOverlay(workspace, host));
+            row->addStretch(1);
+            column->addLayout(row);
+            column->addStretch(1);
+            return host;
+        };
+        live.keepKey = "live-area";
+        measurement->addPanel(std::move(live));
+    }
+    if (auto result = featureGroupNamed(groups, "result")) {
+        WorkspacePanel panel;
+        panel.slot = PanelSlot::bottom;
+        panel.visible = [](const FreeformWorkspace& workspace) {
+            return workspace.phase() == FreeformWorkflow::result;
+        };
+        panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+            auto* host = new QWidget(parent);
+            host->setObjectName(QStringLiteral("result-panel-host"));
+            auto* column = new QVBoxLayout(host);
+            column->setContentsMargins(10, 8, 10, 8);
+            column->addWidget(new ResultPanel(workspace, host));
+            return host;
+        };
+        panel.keepKey = "result-panel";
+        result->addPanel(std::move(panel));
+    }
 }
 
 void installMeasuringPanelSteps() {

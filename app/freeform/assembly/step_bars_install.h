@@ -13,6 +13,10 @@ void installStepBars(const CommandGroupList& groups);
 // The measuring panel in its bottom card while a drawn plot is measured.
 void installMeasurementCard(const CommandGroupList& groups);
 
+// The area cards of the measured plot: the live area over the canvas while a fully measured plot
+// is still being measured, and the result panel above the dock in the result phase.
+void installAreaCards(const CommandGroupList& groups);
+
 // What every measuring panel draws and does beyond its own steps: the section steps and the
 // method chips' choice.
 void installMeasuringPanelSteps();

@@ -200,14 +200,7 @@ void FreeformWorkspaceFrame::rebuild() {
     retire(railBar_);
     railBar_ = nullptr;
     if (!start) railBar_ = new WorkspaceRailBar(ws, this, canvasArea_);
-    for (QPointer<QWidget>& overlay : overlays_) retire(overlay.data());
-    overlays_.clear();
-    for (const WorkspacePanel& panel : ws.panelsIn(PanelSlot::overlay)) {
-        if (QWidget* built = buildPanel(panel, canvasArea_, ws)) {
-            if (built->parentWidget() != canvasArea_) built->setParent(canvasArea_);
-            overlays_.emplace_back(built);
-        }
-    }
+    rebuildOverlays(ws);
     if (start && startHost_ == nullptr) {
         // The page keeps its saved-project list between visits, so it is made once.
         startHost_ = new QWidget(canvasArea_);
@@ -232,27 +225,102 @@ void FreeformWorkspaceFrame::rebuild() {
         toastOffset_ = top;
     }
 
-    // Bottom stack: the bottom panels, then the active tool's panel.
-    retire(bottomStack_);
-    bottomStack_ = nullptr;
-    auto* content = new QWidget();
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    rebuildBottomStack(ws);
+
+    // Dock: only outside the start phase and only with an offer.
+    dock_->rebuild();
+    dock_->setVisible(!start && dock_->shownBar().has_value());
+
+    placeCanvasChildren();
+}
+
+QWidget* FreeformWorkspaceFrame::takeKept(std::vector<KeptPanel>& kept, const std::string& key) {
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->key == key && it->widget) {
+            QWidget* widget = it->widget.data();
+            kept.erase(it);
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void FreeformWorkspaceFrame::rebuildOverlays(FreeformWorkspace& ws) {
+    std::vector<KeptPanel> previous = std::move(keptOverlays_);
+    keptOverlays_.clear();
+    const auto wasKept = [&previous](QWidget* widget) {
+        for (const KeptPanel& entry : previous)
+            if (entry.widget == widget) return true;
+        return false;
+    };
+    for (QPointer<QWidget>& overlay : overlays_) {
+        if (!wasKept(overlay.data())) retire(overlay.data());
+    }
+    overlays_.clear();
+    for (const WorkspacePanel& panel : ws.panelsIn(PanelSlot::overlay)) {
+        QWidget* built = panel.keepKey.empty() ? nullptr : takeKept(previous, panel.keepKey);
+        if (built == nullptr) built = buildPanel(panel, canvasArea_, ws);
+        if (built == nullptr) continue;
+        if (built->parentWidget() != canvasArea_) built->setParent(canvasArea_);
+        overlays_.emplace_back(built);
+        if (!panel.keepKey.empty()) keptOverlays_.push_back({panel.keepKey, built});
+    }
+    // Kept panels that are no longer shown go.
+    for (KeptPanel& entry : previous) retire(entry.widget.data());
+}
+
+void FreeformWorkspaceFrame::rebuildBottomStack(FreeformWorkspace& ws) {
+    // The bottom panels, then the active tool's panel. The stack and its kept panels stay where
+    // they are; everything else in it is built again.
+    std::vector<KeptPanel> previous = std::move(keptBottom_);
+    keptBottom_.clear();
+    QWidget* content = bottomStack_ != nullptr ? bottomStack_->widget() : nullptr;
+    if (content == nullptr) {
+        content = new QWidget();
+        auto* fresh = new QVBoxLayout(content);
+        fresh->setContentsMargins(0, 0, 0, 0);
+        fresh->setSpacing(0);
+    }
+    auto* stack = static_cast<QVBoxLayout*>(content->layout());
+    const auto wasKept = [&previous](QWidget* widget) {
+        for (const KeptPanel& entry : previous)
+            if (entry.widget == widget) return true;
+        return false;
+    };
+    while (QLayoutItem* item = stack->takeAt(0)) {
+        QWidget* widget = item->widget();
+        delete item;
+        if (widget != nullptr && !wasKept(widget)) retire(widget);
+    }
+    const bool contentShown = content->isVisible();
     int pieces = 0;
+    const auto add = [&](QWidget* built) {
+        stack->addWidget(built);
+        if (contentShown && !built->isVisible()) built->show();
+        ++pieces;
+    };
     for (const WorkspacePanel& panel : ws.panelsIn(PanelSlot::bottom)) {
-        if (QWidget* built = buildPanel(panel, content, ws)) {
-            stack->addWidget(built);
-            ++pieces;
-        }
+        QWidget* built = panel.keepKey.empty() ? nullptr : takeKept(previous, panel.keepKey);
+        if (built == nullptr) built = buildPanel(panel, content, ws);
+        if (built == nullptr) continue;
+        add(built);
+        if (!panel.keepKey.empty()) keptBottom_.push_back({panel.keepKey, built});
     }
+    for (KeptPanel& entry : previous) retire(entry.widget.data());
     if (CanvasTool* tool = ws.activeTool()) {
-        if (QWidget* built = tool->bottomPanel(content, ws)) {
-            stack->addWidget(built);
-            ++pieces;
-        }
+        if (QWidget* built = tool->bottomPanel(content, ws)) add(built);
     }
-    if (pieces > 0) {
+    if (pieces == 0) {
+        keptBottom_.clear();
+        if (bottomStack_ != nullptr) {
+            retire(bottomStack_);
+            bottomStack_ = nullptr;
+        } else {
+            delete content;
+        }
+        return;
+    }
+    if (bottomStack_ == nullptr) {
         bottomStack_ = new QScrollArea(this);
         framework::setKey(bottomStack_, QStringLiteral("freeform-bottom-stack"));
         bottomStack_->setFrameShape(QFrame::NoFrame);
@@ -260,16 +328,8 @@ void FreeformWorkspaceFrame::rebuild() {
         bottomStack_->setWidgetResizable(true);
         bottomStack_->setWidget(content);
         bottomHost_->addWidget(bottomStack_);
-        applyBottomLimit();
-    } else {
-        delete content;
     }
-
-    // Dock: only outside the start phase and only with an offer.
-    dock_->rebuild();
-    dock_->setVisible(!start && dock_->shownBar().has_value());
-
-    placeCanvasChildren();
+    applyBottomLimit();
 }
 
 void FreeformWorkspaceFrame::placeCanvasChildren() {

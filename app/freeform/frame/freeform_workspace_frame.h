@@ -13,10 +13,15 @@
 //
 // Overlay panels are laid over the whole canvas area; only the parts their child widgets cover
 // take pointer input, the rest reaches the canvas.
+//
+// A panel with a keep key follows the workspace by itself: its widget is built once and kept,
+// in place, for as long as the panel stays shown, so a rebuild never takes what is typed or open
+// in it (nor its focus) away.
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/listenable.h"
@@ -80,6 +85,15 @@ class FreeformWorkspaceFrame : public QWidget {
 
   private:
     class CanvasArea;
+    // A panel widget kept across rebuilds under its panel's keep key.
+    struct KeptPanel {
+        std::string key;
+        QPointer<QWidget> widget;
+    };
+    // The kept widget of `key`, taken out of `kept`; none when there is none.
+    static QWidget* takeKept(std::vector<KeptPanel>& kept, const std::string& key);
+    void rebuildOverlays(FreeformWorkspace& ws);
+    void rebuildBottomStack(FreeformWorkspace& ws);
     void placeCanvasChildren();
     void applyBottomLimit();
     int windowWidth() const;
@@ -100,6 +114,8 @@ class FreeformWorkspaceFrame : public QWidget {
     std::vector<QPointer<QWidget>> topPanels_;
     WorkspaceRailBar* railBar_ = nullptr;
     std::vector<QPointer<QWidget>> overlays_;
+    std::vector<KeptPanel> keptOverlays_;
+    std::vector<KeptPanel> keptBottom_;
     QWidget* startHost_ = nullptr;
     FreeformStartPage* startPage_ = nullptr;
     WorkspaceToastLayer* toasts_ = nullptr;

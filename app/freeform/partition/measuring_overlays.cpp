@@ -140,7 +140,8 @@ MeasurementCard::MeasurementCard(FreeformWorkspace& workspace, QWidget* parent)
     : QFrame(parent), workspace_(workspace) {
     framework::setKey(this, QStringLiteral("measurement-card"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    // The steps stand clear of the rounded border.
+    layout->setContentsMargins(14, 10, 14, 10);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);

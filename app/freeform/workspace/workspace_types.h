@@ -109,6 +109,10 @@ struct WorkspacePanel {
     std::function<bool(const FreeformWorkspace&)> visible;
     // Builds the panel's widget under `parent` (the build context); none shows nothing.
     std::function<QWidget*(QWidget* parent, FreeformWorkspace&)> build;
+    // Names a panel whose widget follows the workspace by itself: the frame builds it once and
+    // keeps it while the panel stays shown, so that a notification (a toast, say) leaves what is
+    // typed or open in it alone. Empty: the widget is built again on every rebuild.
+    std::string keepKey = {};
 };
 
 // One button of the frame's rail strip (key "rail-" + id).

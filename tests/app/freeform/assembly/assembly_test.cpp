@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -16,12 +19,16 @@
 #include "framework/keys.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
+#include "freeform/canvas/view_transform.h"
+#include "freeform/tools/measure_input_hotspots.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/measure/area_display_text.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/wizard/step_bar.h"
+#include "shell/common/bengali_text.h"
 #include "shell/launcher/freeform_screen.h"
 #include "storage/handoffs/external_file_router.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
@@ -234,18 +241,19 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
             return (field = findAnywhere<QLineEdit>(QStringLiteral("measure-single"))) != nullptr;
         }));
+        const std::size_t before = ws->document().numericInputs.size();
         field->selectAll();
         QTest::keyClicks(field, QString::fromLatin1(value));
+        EXPECT_EQ(field->text().toStdString(), value);
         auto* save = findAnywhere<QPushButton>(QStringLiteral("measure-save"));
         ASSERT_NE(save, nullptr);
-        const std::size_t given = ws->document().numericInputs.size();
         QTest::mouseClick(save, Qt::LeftButton);
-        // The value is written once the dialog has closed, a turn or more after it is gone; the
-        // next prompt must not open before, or it would ask for the same side again.
-        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr &&
-                   ws->document().numericInputs.size() == given + 1;
-        }));
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+        // The dialog answers once it has faded out; the value is stored then.
+        EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
+            return ws->document().numericInputs.size() == before + 1;
+        })) << "the value was not stored";
     }
 
     std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
@@ -349,6 +357,401 @@ TEST_F(FreeformDividerUse, ATriangleDrawnByHandIsMeasuredAndSolved) {
     ASSERT_TRUE(entry->data.contains("exactPoints"));
     EXPECT_EQ(entry->data["exactPoints"].size(), 3u);
     EXPECT_EQ(entry->data.value("workflowState", std::string()), "RESULT");
+}
+
+// ---- A four-sided plot measured end to end ----
+
+double heron(double a, double b, double c) {
+    const double s = (a + b + c) / 2;
+    return std::sqrt(s * (s - a) * (s - b) * (s - c));
+}
+
+double polygonArea(const std::vector<std::optional<BoundaryPoint>>& points) {
+    double twice = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!points[i] || !points[(i + 1) % points.size()]) return std::nan("");
+        const BoundaryPoint& a = *points[i];
+        const BoundaryPoint& b = *points[(i + 1) % points.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+// The key of the only stored input whose key starts with `prefix`.
+std::string storedKeyWith(const ProjectDocument& document, const std::string& prefix) {
+    std::string found;
+    for (const auto& [key, value] : document.numericInputs) {
+        if (key.starts_with(prefix) && value > 0) {
+            EXPECT_TRUE(found.empty())
+                << "more than one " << prefix << ": " << found << ", " << key;
+            found = key;
+        }
+    }
+    return found;
+}
+
+class FreeformQuadrilateral : public FreeformDividerUse {
+  protected:
+    // A four-sided plot, not a rectangle: its corners clicked clockwise on the screen.
+    void drawQuadrilateral() {
+        ASSERT_NO_FATAL_FAILURE(openPage());
+        ASSERT_NO_FATAL_FAILURE(
+            drawAndName({{150, 420}, {550, 420}, {630, 170}, {200, 120}}, QStringLiteral("৩৪")));
+        ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
+        // The side step's progress is written in Bengali digits, like every number shown.
+        const auto progress = [this] {
+            auto* badge = shown<QLabel>(QStringLiteral("side-step-percent"));
+            return badge ? badge->text().toStdString() : std::string();
+        };
+        EXPECT_EQ(progress(), "০%");
+        for (const char* side : {"40", "26", "43", "30"}) {
+            SCOPED_TRACE(side);
+            ASSERT_NO_FATAL_FAILURE(measureNext(side));
+            if (std::string(side) == "26") {
+                EXPECT_EQ(progress(), "৫০%");
+            }
+        }
+    }
+
+    // Every toast text the workspace shows from now on, in order.
+    void recordToasts() {
+        toastListener = ws->listen([this] {
+            for (const WorkspaceToast& toast : ws->toasts()) {
+                if (toast.id > lastToastId) {
+                    lastToastId = toast.id;
+                    toastsSeen.push_back(toast.text);
+                }
+            }
+        });
+    }
+    bool toastSeen(const std::string& text) const {
+        return std::find(toastsSeen.begin(), toastsSeen.end(), text) != toastsSeen.end();
+    }
+    framework::ListenerHandle toastListener;
+    int lastToastId = 0;
+    std::vector<std::string> toastsSeen;
+
+    // The visible control keyed `key`, waited for.
+    template <typename T = QWidget>
+    T* shown(const QString& key) {
+        T* found = nullptr;
+        const bool ok = quillmark::testing::pumpUntil([&] {
+            found = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible()) continue;
+                for (T* hit : framework::findAllByKey<T>(top, key)) {
+                    if (hit->isVisible()) found = hit;
+                }
+            }
+            return found != nullptr;
+        });
+        EXPECT_TRUE(ok) << "nothing visible is keyed " << key.toStdString() << " (phase "
+                        << enumName(ws->phase()) << ")";
+        return ok ? found : nullptr;
+    }
+    void tap(const QString& key) {
+        QWidget* control = shown(key);
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+        quillmark::testing::pumpTurns(2);
+    }
+
+    // The dock's "বিস্তারিত ক্ষেত্রফল", then the result phase.
+    void calculate() {
+        QPushButton* main = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+        ASSERT_NE(main, nullptr);
+        QTest::mouseClick(main, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
+    }
+
+    // The area the result panel shows, as text.
+    QString resultAreaText() {
+        auto* value = shown<QLabel>(QStringLiteral("result-area-value"));
+        return value ? value->text() : QString();
+    }
+
+    // The header's reset files the plot among the saved projects and starts blank; the start
+    // page then lists it, and a tap on it opens it again.
+    void resetAndReopen() {
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("header-reset")));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("reset-confirm")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::start; }));
+        EXPECT_TRUE(ws->document().points.empty());
+        // The plot is filed under its dag number.
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("start-project-দাগ ৩৪")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
+    }
+};
+
+TEST_F(FreeformQuadrilateral, IsMeasuredByTheDiagonalOfItsPattern) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    // Four sides do not fix the shape: the panel asks how the plot is cut, and the pattern it
+    // recommends offers its diagonal to measure.
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
+    ASSERT_NO_FATAL_FAILURE(measureNext("54"));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+
+    const ProjectDocument& document = ws->document();
+    const std::string diagonal = storedKeyWith(document, "diag_");
+    const auto in = [&](const std::string& key) { return document.numericInputs.at(key); };
+    double expected = 0;
+    if (diagonal == "diag_0_2") {
+        expected = heron(in("side_0"), in("side_1"), 54) + heron(54, in("side_2"), in("side_3"));
+    } else {
+        ASSERT_EQ(diagonal, "diag_1_3");
+        expected = heron(in("side_0"), 54, in("side_3")) + heron(in("side_1"), in("side_2"), 54);
+    }
+    EXPECT_NEAR(polygonArea(document.exactPoints), expected, 1e-6);
+    const QString shownArea = resultAreaText();
+    EXPECT_EQ(shownArea.toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+
+    ASSERT_NO_FATAL_FAILURE(resetAndReopen());
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-6);
+    EXPECT_EQ(resultAreaText(), shownArea);
+}
+
+// The area of the four sides with the inner angle at `corner` (degrees): the triangle at the
+// corner by its two sides and the angle, the other by Heron from its sides and the diagonal the
+// first one closes with.
+double areaWithAngleAt(const ProjectDocument& document, int corner, double degrees) {
+    const auto side = [&](int i) {
+        return document.numericInputs.at("side_" + std::to_string((i + 4) % 4));
+    };
+    const double a = side(corner - 1);
+    const double b = side(corner);
+    const double theta = degrees * 3.141592653589793 / 180;
+    const double d = std::sqrt(a * a + b * b - 2 * a * b * std::cos(theta));
+    return heron(a, b, d) + heron(d, side(corner + 1), side(corner + 2));
+}
+
+// The corner of the only stored key "<prefix><corner>".
+int cornerOfKey(const ProjectDocument& document, const std::string& prefix) {
+    const std::string key = storedKeyWith(document, prefix);
+    return key.empty() ? -1 : std::stoi(key.substr(prefix.size()));
+}
+
+TEST_F(FreeformQuadrilateral, IsMeasuredByAnInnerAngle) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-angle")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().measurementMethod == std::optional<std::string>("angle"); }));
+    // The angle step names the corner of its pattern; the dock asks for that angle.
+    auto* pattern = shown<QLabel>(QStringLiteral("pattern-text"));
+    ASSERT_NE(pattern, nullptr);
+    const QString named = pattern->text();
+    ASSERT_NO_FATAL_FAILURE(measureNext("80"));
+    const int corner = cornerOfKey(ws->document(), "angle_");
+    ASSERT_GE(corner, 0);
+    EXPECT_TRUE(named.startsWith(QStringLiteral("কোণ ") + QChar(u'A' + corner)))
+        << named.toStdString();
+    ASSERT_NO_FATAL_FAILURE(calculate());
+
+    const double expected = areaWithAngleAt(ws->document(), corner, 80);
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    const QString shownArea = resultAreaText();
+    EXPECT_EQ(shownArea.toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+
+    // The tool closed and opened again brings the plot back from its autosave.
+    bool saved = false;
+    ws->autosaveNow(true).then([&saved](bool) { saved = true; });
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return saved; }));
+    delete screen.data();
+    quillmark::testing::pumpTurns(3);
+    screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
+    auto* frame =
+        screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
+    ASSERT_NE(frame, nullptr);
+    ws = &frame->workspace();
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    EXPECT_EQ(resultAreaText(), shownArea);
+}
+
+TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-tieLine")));
+    // The pattern is confirmed in the panel, which then offers the tie-line card of its corner.
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-confirm")));
+    QWidget* card = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        for (QWidget* w : screen->findChildren<QWidget*>()) {
+            if (w->objectName().startsWith(QStringLiteral("tie-card-")) && w->isVisible()) {
+                card = w;
+                return true;
+            }
+        }
+        return false;
+    }));
+    const QString k = card->objectName().mid(9);
+    const auto field = [&](const char* name) { return shown<QLineEdit>(QLatin1String(name) + k); };
+    const auto type = [&](const char* name, const char* text) {
+        QLineEdit* edit = field(name);
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+    recordToasts();
+    // A tie-line as long as both marks together makes no triangle: the card says so and keeps
+    // what was typed, so only the wrong distance is typed again.
+    ASSERT_NO_FATAL_FAILURE(type("tie-prev-", "10"));
+    ASSERT_NO_FATAL_FAILURE(type("tie-next-", "10"));
+    ASSERT_NO_FATAL_FAILURE(type("tie-line-", "20"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-save-") + k));
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
+        return toastSeen("এই তিনটি মাপে ত্রিভুজ তৈরি হচ্ছে না। Tie-line মাপ যাচাই করুন।");
+    }));
+    quillmark::testing::pumpTurns(4);
+    EXPECT_EQ(ws->document().numericInputs.count("tie_line_" + k.toStdString()), 0u);
+    for (const char* name : {"tie-prev-", "tie-next-"}) {
+        QLineEdit* edit = field(name);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("10")) << name;
+    }
+    ASSERT_NO_FATAL_FAILURE(type("tie-line-", "12.86"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-save-") + k));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().numericInputs.count("tie_line_" + k.toStdString()) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+
+    const double degrees =
+        std::acos((100.0 + 100.0 - 12.86 * 12.86) / 200.0) * 180 / 3.141592653589793;
+    const double expected = areaWithAngleAt(ws->document(), k.toInt(), degrees);
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    const QString shownArea = resultAreaText();
+    EXPECT_EQ(shownArea.toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+
+    ASSERT_NO_FATAL_FAILURE(resetAndReopen());
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    EXPECT_EQ(resultAreaText(), shownArea);
+}
+
+
+// The user's own diagonal: chosen in the panel's section step, drawn by tapping two corners on
+// the canvas (a wrong one taken back with the step's Undo), confirmed, measured and calculated.
+TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-manual")));
+    auto* title = shown<QLabel>(QStringLiteral("draft-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text().toStdString(), "Point-to-point / Point-to-Edge · বাকি ১টি");
+    // The confirm button waits for a full set of diagonals.
+    auto* confirm = shown<QPushButton>(QStringLiteral("manual-confirm"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled());
+
+    const auto tapCorner = [&](int corner) {
+        const BoundaryPoint& p = ws->document().points[static_cast<std::size_t>(corner)];
+        const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{p.x, p.y});
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(static_cast<int>(std::lround(at.x)),
+                                 static_cast<int>(std::lround(at.y))));
+        quillmark::testing::pumpTurns(2);
+    };
+    tapCorner(1);
+    tapCorner(3);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_1_3"};
+    }));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("manual-undo")));
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return ws->document().manualDiagonalIds.empty(); }));
+    tapCorner(0);
+    tapCorner(2);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_0_2"};
+    }));
+    title = shown<QLabel>(QStringLiteral("draft-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text().toStdString(), "কর্ণ ব্যবস্থা সম্পূর্ণ");
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("manual-confirm")));
+    auto* line = shown<QLabel>(QStringLiteral("measurement-line"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().toStdString(), "০ চতুর্ভুজ + ২ ত্রিভুজ · এখন শুধু Tap লেখায় মাপ দিন");
+
+    ASSERT_NO_FATAL_FAILURE(measureNext("50"));
+    EXPECT_EQ(ws->document().numericInputs.at("diag_0_2"), 50);
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const auto in = [&](const std::string& key) { return ws->document().numericInputs.at(key); };
+    const double expected =
+        heron(in("side_0"), in("side_1"), 50) + heron(50, in("side_2"), in("side_3"));
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-6);
+    EXPECT_EQ(resultAreaText().toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+}
+
+
+// A curved side made from its side's dialog and measured there; the area card over the canvas
+// shows the measured plot's area in the unit chosen on it; the curve's height caption on the
+// canvas opens its dialog, whose curve type chooser turns the parabola into an arc.
+TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(
+        drawAndName({{150, 420}, {550, 420}, {630, 170}, {200, 120}}, QStringLiteral("৩৪")));
+    ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
+    QPushButton* main = dockMain(QStringLiteral("পরিমাপ দিন..."));
+    ASSERT_NE(main, nullptr);
+    QTest::mouseClick(main, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-add-curve")));
+    auto* chord = shown<QLineEdit>(QStringLiteral("curve-chord"));
+    auto* height = shown<QLineEdit>(QStringLiteral("curve-height"));
+    ASSERT_TRUE(chord && height);
+    chord->selectAll();
+    QTest::keyClicks(chord, QStringLiteral("40"));
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("5"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("curve-apply")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().numericInputs.count("curve_0") == 1; }));
+    for (const char* side : {"26", "43", "30"}) {
+        SCOPED_TRACE(side);
+        ASSERT_NO_FATAL_FAILURE(measureNext(side));
+    }
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
+    ASSERT_NO_FATAL_FAILURE(measureNext("54"));
+
+    // Fully measured: the area card over the canvas shows the area, in square feet once chosen.
+    const auto liveText = [&] {
+        auto* value = shown<QLabel>(QStringLiteral("live-area-value"));
+        return value ? value->text().toStdString() : std::string();
+    };
+    const std::string inShatak = liveText();
+    EXPECT_FALSE(inShatak.empty());
+    auto* unit = shown<QComboBox>(QStringLiteral("live-area-unit"));
+    ASSERT_NE(unit, nullptr);
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_Home);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->settings().measurementLiveAreaUnit == "sqft"; }));
+    const std::string parabolic = liveText();
+    EXPECT_NE(parabolic, inShatak);
+
+    // The curve's caption on the canvas opens its height, with the chooser of its type.
+    const std::optional<PlanePoint> handle = MeasureInputHotspots(*ws).curveHotspot(0);
+    ASSERT_TRUE(handle);
+    const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{handle->x, handle->y});
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
+    ASSERT_NE(shown(QStringLiteral("input-curve-diagram")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("input-curve-arc")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-save")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        for (const auto& [edge, curve] : ws->document().curves)
+            if (edge == "0") return curve.type == "arc";
+        return false;
+    }));
+    // An arc of the same height holds more than the parabola.
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return liveText() != parabolic; }));
+    const auto number = [](const std::string& text) {
+        std::string ascii = bengaliToAsciiDigits(text);
+        std::erase(ascii, ',');
+        return std::stod(ascii);
+    };
+    EXPECT_GT(number(liveText()), number(parabolic));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -119,6 +122,73 @@ TEST(FreeformFrame, TheCanvasSurvivesEveryRebuild) {
     EXPECT_EQ(h.frame->canvas(), canvas);
     EXPECT_EQ(h.frame->findChildren<FreeformCanvasWidget*>().size(), 1u);
     EXPECT_EQ(canvas->geometry(), h.frame->canvasArea()->rect());
+}
+
+// A panel with a keep key is built once and stays in place while it is shown: what is typed in
+// it, and its focus, outlive the rebuilds every toast causes. Without the key a panel is built
+// again; hidden, a kept panel goes, and shown again it starts afresh.
+TEST(FreeformFrame, KeptPanelsKeepWhatIsTypedAcrossRebuilds) {
+    auto shown = std::make_shared<bool>(true);
+    const auto field = [shown](PanelSlot slot, const char* key, std::string keepKey) {
+        WorkspacePanel panel;
+        panel.slot = slot;
+        panel.visible = [shown](const FreeformWorkspace&) { return *shown; };
+        panel.build = [key](QWidget* parent, FreeformWorkspace&) -> QWidget* {
+            auto* host = new QWidget(parent);
+            auto* row = new QHBoxLayout(host);
+            auto* edit = new QLineEdit(host);
+            edit->setObjectName(QString::fromLatin1(key));
+            row->addWidget(edit);
+            return host;
+        };
+        panel.keepKey = std::move(keepKey);
+        return panel;
+    };
+    auto group = std::make_shared<FrameTestGroup>();
+    group->panelList = {field(PanelSlot::bottom, "kept-bottom", "bottom"),
+                        field(PanelSlot::overlay, "kept-overlay", "overlay"),
+                        field(PanelSlot::bottom, "plain-bottom", "")};
+    FrameHarness h({group});
+    h.ws().setPhase(P::drawing);
+    FrameHarness::settle();
+    auto* bottom = h.find<QLineEdit>(QStringLiteral("kept-bottom"));
+    auto* overlay = h.find<QLineEdit>(QStringLiteral("kept-overlay"));
+    auto* plain = h.find<QLineEdit>(QStringLiteral("plain-bottom"));
+    ASSERT_TRUE(bottom && overlay && plain);
+    QTest::keyClicks(overlay, QStringLiteral("12"));
+    QTest::keyClicks(bottom, QStringLiteral("34"));
+    bottom->setFocus();
+    const QPointer<QLineEdit> plainBefore(plain);
+
+    const int before = h.frame->rebuildCount();
+    h.ws().showToast("x");
+    FrameHarness::settle();
+    ASSERT_GT(h.frame->rebuildCount(), before);
+    EXPECT_EQ(h.find<QLineEdit>(QStringLiteral("kept-bottom")), bottom);
+    EXPECT_EQ(h.find<QLineEdit>(QStringLiteral("kept-overlay")), overlay);
+    EXPECT_EQ(bottom->text(), QStringLiteral("34"));
+    EXPECT_EQ(overlay->text(), QStringLiteral("12"));
+    EXPECT_TRUE(bottom->isVisible());
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(bottom->window()->focusWidget(), bottom);
+    EXPECT_TRUE(plainBefore.isNull());
+    EXPECT_NE(h.find<QLineEdit>(QStringLiteral("plain-bottom")), nullptr);
+    // Still above the panel built after it.
+    EXPECT_LT(bottom->mapTo(h.frame, QPoint()).y(),
+              h.find<QWidget>(QStringLiteral("plain-bottom"))->mapTo(h.frame, QPoint()).y());
+
+    *shown = false;
+    h.ws().notifyListeners();
+    FrameHarness::settle();
+    EXPECT_EQ(h.find(QStringLiteral("kept-bottom")), nullptr);
+    EXPECT_EQ(h.find(QStringLiteral("kept-overlay")), nullptr);
+    EXPECT_EQ(h.frame->bottomStack(), nullptr);
+    *shown = true;
+    h.ws().notifyListeners();
+    FrameHarness::settle();
+    auto* again = h.find<QLineEdit>(QStringLiteral("kept-bottom"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->text().isEmpty());
 }
 
 TEST(FreeformFrame, TabStripOnlyWhileATabIsOpen) {
