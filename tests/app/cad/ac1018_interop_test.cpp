@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ac1018_test_support.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::cad {
 namespace {
@@ -26,10 +27,6 @@ ToolRun run(const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     if (!process.waitForStarted() || !process.waitForFinished(120000)) return {};
     return {process.exitCode(), process.readAll().toStdString()};
-}
-
-bool hasEzdxf() {
-    return run("python3", {"-c", "import ezdxf"}).exitCode == 0;
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name,
@@ -65,12 +62,12 @@ DxfExportResult editedExport() {
 }
 
 TEST(Ac1018Interop, EzdxfAuditsTheWrittenDrawingWithoutErrors) {
-    if (!hasEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not available";
+    QM_NEED_OUTSIDE_TOOL(!quillmark::validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = writeFile(dir, "edited.dxf", editedExport().bytes);
     const ToolRun audit =
-        run("python3",
+        run(::quillmark::validators::ezdxfPython(),
             {"-c",
              "import sys, ezdxf\n"
              "from ezdxf import recover\n"
@@ -99,7 +96,7 @@ TEST(Ac1018Interop, EzdxfAuditsTheWrittenDrawingWithoutErrors) {
 }
 
 TEST(Ac1018Interop, OgrinfoReadsTheLayersAndEntities) {
-    if (run("ogrinfo", {"--version"}).exitCode != 0) GTEST_SKIP() << "ogrinfo is not available";
+    if (run("ogrinfo", {"--version"}).exitCode != 0) QM_OUTSIDE_TOOL_MISSING("ogrinfo");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = writeFile(dir, "edited.dxf", editedExport().bytes);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "tests/plugin/imaging/region_test_support.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark {
 namespace {
@@ -165,7 +166,7 @@ TEST(EncodePng, OpaqueImagesAreRgbAndOthersRgbaWithStraightAlpha) {
 }
 
 TEST(EncodePng, PngcheckAcceptsWhatIsWritten) {
-    if (!test::programExists("pngcheck")) GTEST_SKIP() << "pngcheck is not installed";
+    if (!test::programExists("pngcheck")) QM_OUTSIDE_TOOL_MISSING("pngcheck");
     RgbaImage big = makeRgbaImage(301, 77);
     for (size_t i = 0; i < big.pixels.size(); ++i) big.pixels[i] = uint8_t(i * 31 / 7);
     RgbaImage opaque = big;

@@ -8,6 +8,7 @@
 #include "plugin/core/channel_arguments.h"
 #include "plugin/imaging/tiff_io.h"
 #include "tests/plugin/imaging/tiff_fixtures.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark {
 namespace {
@@ -18,7 +19,7 @@ using tifftest::ToolRun;
 class TiffInfoTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!tifftest::toolAvailable("tiffinfo")) GTEST_SKIP() << "tiffinfo is not installed";
+        if (!tifftest::toolAvailable("tiffinfo")) QM_OUTSIDE_TOOL_MISSING("tiffinfo");
         ASSERT_TRUE(dir_.isValid());
     }
     std::string path(const std::string& name) const {

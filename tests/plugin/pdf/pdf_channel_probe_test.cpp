@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/plugin/core/probe_runner.h"
+#include "tests/support/outside_tools.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(PdfChannelProbe, RenderAnswersThePdfBytesOrThePathItWrote) {
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(path + ".tmp"));
 
-    if (QStandardPaths::findExecutable("qpdf").isEmpty()) GTEST_SKIP() << "qpdf is not installed";
+    if (QStandardPaths::findExecutable("qpdf").isEmpty()) QM_OUTSIDE_TOOL_MISSING("qpdf");
     for (const QString& file : {bytesFile, path}) {
         QProcess qpdf;
         qpdf.start("qpdf", {"--show-npages", file});

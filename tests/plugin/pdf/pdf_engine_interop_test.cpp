@@ -16,6 +16,7 @@
 #include "plugin/pdf/pdf_document.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark {
 namespace {
@@ -45,7 +46,7 @@ class PdfEngineInteropTest : public ::testing::Test {
 };
 
 TEST_F(PdfEngineInteropTest, UserPasswordIsRequiredOwnerPasswordIsNot) {
-    if (!toolAvailable("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    if (!toolAvailable("qpdf")) QM_OUTSIDE_TOOL_MISSING("qpdf");
     const std::string plain = path("plain.pdf");
     writeBytes(plain, numberedPdf(2, 200, 100));
     const std::string locked = path("locked.pdf");
@@ -70,7 +71,7 @@ TEST_F(PdfEngineInteropTest, UserPasswordIsRequiredOwnerPasswordIsNot) {
 }
 
 TEST_F(PdfEngineInteropTest, FormFieldsFlattenInEncryptedDocumentsToo) {
-    if (!toolAvailable("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    if (!toolAvailable("qpdf")) QM_OUTSIDE_TOOL_MISSING("qpdf");
     const std::string plain = path("form.pdf");
     writeBytes(plain, annotatedPdf());
     const std::string encrypted = path("form-owner.pdf");
@@ -87,7 +88,7 @@ TEST_F(PdfEngineInteropTest, FormFieldsFlattenInEncryptedDocumentsToo) {
 }
 
 TEST_F(PdfEngineInteropTest, RenderingAgreesWithPdftoppm) {
-    if (!toolAvailable("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    if (!toolAvailable("pdftoppm")) QM_OUTSIDE_TOOL_MISSING("pdftoppm");
     PageSpec page{300, 200, ""};
     page.content = fillRect(page, 0, 0, 300, 200, 1, 1, 1) +
                    fillRect(page, 40, 30, 120, 90, 1, 0, 0) +
@@ -120,7 +121,7 @@ TEST_F(PdfEngineInteropTest, RenderingAgreesWithPdftoppm) {
 }
 
 TEST_F(PdfEngineInteropTest, RegionPngAndDifferencePicturesPassPngcheck) {
-    if (!toolAvailable("pngcheck")) GTEST_SKIP() << "pngcheck is not installed";
+    if (!toolAvailable("pngcheck")) QM_OUTSIDE_TOOL_MISSING("pngcheck");
     test::PluginHost host(false);
     const test::Answer region = host.call(
         "quillmark/pdf_region", "renderRegion",

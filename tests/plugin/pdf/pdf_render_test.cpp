@@ -16,6 +16,7 @@
 #include <regex>
 
 #include "tests/plugin/pdf/pdf_test_support.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark {
 namespace {
@@ -73,10 +74,11 @@ class PdfRender : public ::testing::Test {
         return r.value_or(Raster{});
     }
 
-    static void requireTools(std::initializer_list<const char*> tools) {
+    static std::string missingTool(std::initializer_list<const char*> tools) {
         for (const char* tool : tools) {
-            if (!pdftest::toolAvailable(tool)) GTEST_SKIP() << tool << " is not installed";
+            if (!pdftest::toolAvailable(tool)) return tool;
         }
+        return {};
     }
 
     const PdfWriterApi* api_ = nullptr;
@@ -164,7 +166,8 @@ TEST_F(PdfRender, MalformedPagesFailWithTheirMessages) {
 }
 
 TEST_F(PdfRender, PagesKeepTheirOrderAndRoundedSizes) {
-    requireTools({"pdfinfo"});
+    if (const std::string tool = missingTool({"pdfinfo"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder a;
     a.width = 595.2756;
     a.height = 841.8898;
@@ -184,7 +187,8 @@ TEST_F(PdfRender, PagesKeepTheirOrderAndRoundedSizes) {
 }
 
 TEST_F(PdfRender, FillsStrokesAndFillRulesLandWhereDrawn) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder page;
     page.width = 300;
     page.height = 200;
@@ -220,7 +224,8 @@ TEST_F(PdfRender, FillsStrokesAndFillRulesLandWhereDrawn) {
 }
 
 TEST_F(PdfRender, DashesFollowTheirRules) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     struct Case {
         const char* what;
         std::vector<double> dash;  // n and the intervals
@@ -255,7 +260,8 @@ TEST_F(PdfRender, DashesFollowTheirRules) {
 }
 
 TEST_F(PdfRender, ClipsTransformsAndSavesNest) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder page;
     page.width = 200;
     page.height = 200;
@@ -279,7 +285,8 @@ TEST_F(PdfRender, ClipsTransformsAndSavesNest) {
 }
 
 TEST_F(PdfRender, LatinAndBengaliTextComesBackFromTheFile) {
-    requireTools({"pdftotext", "pdffonts"});
+    if (const std::string tool = missingTool({"pdftotext", "pdffonts"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder page;
     page.width = 400;
     page.height = 200;
@@ -313,7 +320,8 @@ TEST_F(PdfRender, LatinAndBengaliTextComesBackFromTheFile) {
 }
 
 TEST_F(PdfRender, ALibraryWithoutRunTextStillDrawsTheGlyphs) {
-    requireTools({"pdftotext", "pdftoppm"});
+    if (const std::string tool = missingTool({"pdftotext", "pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PdfWriterApi plain = *api_;
     plain.sk_textblob_builder_alloc_run_text_pos = nullptr;
     PageBuilder page;
@@ -345,7 +353,8 @@ TEST_F(PdfRender, FontsTheWriterCannotLoadFailOnlyTheDocumentsThatUseThem) {
 }
 
 TEST_F(PdfRender, OnlyTheFontsADocumentUsesAreEmbedded) {
-    requireTools({"pdffonts"});
+    if (const std::string tool = missingTool({"pdffonts"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder page;
     page.text("জমি ১২", 10, 50, 12);
     const std::string fonts = runTool("pdffonts", {renderToFile(pagesOf({page.value()}))}).out;
@@ -359,7 +368,8 @@ TEST_F(PdfRender, OnlyTheFontsADocumentUsesAreEmbedded) {
 }
 
 TEST_F(PdfRender, TextIndexesThatPointNowhereDrawNothingAndShiftNothing) {
-    requireTools({"pdftotext"});
+    if (const std::string tool = missingTool({"pdftotext"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder page;
     page.strings = {EncodableValue(7), EncodableValue("Second"), EncodableValue("Third")};
     page.op({20, 0, 10, 30, 12, kBlack, 0, 0, 0, 0});   // not a string
@@ -378,7 +388,8 @@ TEST_F(PdfRender, TextIndexesThatPointNowhereDrawNothingAndShiftNothing) {
 }
 
 TEST_F(PdfRender, AlignmentPlacesTheRunAroundX) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     const ShapedText shaped = shapeText(*fonts_, "১২৩৪৫৬", kPdfFontRegular, 30);
     ASSERT_GT(shaped.advance, 60);
     for (int align : {0, 1, 2, 5}) {
@@ -407,7 +418,8 @@ TEST_F(PdfRender, AlignmentPlacesTheRunAroundX) {
 }
 
 TEST_F(PdfRender, AHaloIsAStrokeUnderTheText) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     struct Case {
         double width;
         bool halo;
@@ -422,7 +434,8 @@ TEST_F(PdfRender, AHaloIsAStrokeUnderTheText) {
 }
 
 TEST_F(PdfRender, ImagesAreDrawnWholeIntoTheirRectanglesAndKeptLossless) {
-    requireTools({"pdftoppm", "pdfimages"});
+    if (const std::string tool = missingTool({"pdftoppm", "pdfimages"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder page;
     page.width = 300;
     page.height = 100;
@@ -450,7 +463,8 @@ TEST_F(PdfRender, ImagesAreDrawnWholeIntoTheirRectanglesAndKeptLossless) {
 }
 
 TEST_F(PdfRender, AnEmptyOpListGivesAValidBlankPage) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     const std::vector<uint8_t> pdf = render(pagesOf({PageBuilder().value()}));
     ASSERT_GT(pdf.size(), 8u);
     EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 5), "%PDF-");
@@ -461,7 +475,8 @@ TEST_F(PdfRender, AnEmptyOpListGivesAValidBlankPage) {
 }
 
 TEST_F(PdfRender, NonFiniteGeometryDrawsNothingAndSpoilsNothingElse) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     const double inf = std::numeric_limits<double>::infinity();
     PageBuilder page;
     page.op({10, 11, 0, 0, 12, kNaN, 50, 12, 50, 50, 17, kBlack, 0});
@@ -480,7 +495,8 @@ TEST_F(PdfRender, NonFiniteGeometryDrawsNothingAndSpoilsNothingElse) {
 }
 
 TEST_F(PdfRender, ExtremeScalesDrawNothingAndSpoilNothingElse) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder page;
     page.op({1, 3, 1e30, 0, 0, 1e30, 0, 0});
     page.text("১২", 0, 0, 12);  // glyphs far larger than any page
@@ -498,7 +514,8 @@ TEST_F(PdfRender, ExtremeScalesDrawNothingAndSpoilNothingElse) {
 }
 
 TEST_F(PdfRender, EnormousGeometryNeitherExhaustsMemoryNorStraysOntoThePage) {
-    requireTools({"pdftoppm"});
+    if (const std::string tool = missingTool({"pdftoppm"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
     PageBuilder page;
     // A dash a thousandth of a point fine along a line seven million points long: drawn solid.
     page.op({10, 11, 0, 20, 12, 7e6, 20, 16, kBlack, 4, 0, 0, 2, 1e-3, 1e-3});

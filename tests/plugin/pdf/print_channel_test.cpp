@@ -26,6 +26,7 @@
 #include "plugin/core/diagnostics_channel.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "tests/plugin/core/plugin_test_support.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark {
 namespace {
@@ -361,7 +362,7 @@ TEST_F(PrintChannel, SkipModePrintsTheChosenPagesAtFullSize) {
         EXPECT_LE(std::abs(intAt(item, "y")), 2);
     }
 
-    if (!haveProgram("qpdf") || !haveProgram("pdfinfo")) GTEST_SKIP() << "qpdf or pdfinfo missing";
+    if (!haveProgram("qpdf") || !haveProgram("pdfinfo")) QM_OUTSIDE_TOOL_MISSING("qpdf or pdfinfo");
     expectQpdfClean(output);
     const std::vector<PageSizePts> sizes = pdfinfoPageSizes(output);
     ASSERT_EQ(sizes.size(), 2u);
@@ -439,7 +440,7 @@ TEST_F(PrintChannel, CopiesRepeatPagesCollatedOrNot) {
 }
 
 TEST_F(PrintChannel, SheetsMatchThePdfPrintersPapers) {
-    if (!haveProgram("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
+    if (!haveProgram("pdfinfo")) QM_OUTSIDE_TOOL_MISSING("pdfinfo");
     test::PluginHost host;
     struct Case {
         const char* name;

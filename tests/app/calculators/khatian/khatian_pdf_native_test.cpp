@@ -11,6 +11,7 @@
 #include "calculators/report/pdf_render.h"
 #include "khatian_test_data.h"
 #include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tests/support/outside_tools.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;
@@ -37,7 +38,7 @@ KhatianAnalysisResult sampleAnalysis() {
 
 TEST_F(KhatianReportThroughPlugin, BothFormatsAreValidPdfsOnTheirPaper) {
     if (const QString tool = missingTool({"qpdf", "pdftotext", "pdfinfo"}); !tool.isEmpty()) {
-        GTEST_SKIP() << tool.toStdString() << " is not installed";
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     }
     const KhatianAnalysisResult result = sampleAnalysis();
     struct Case {

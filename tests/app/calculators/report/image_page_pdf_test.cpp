@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "tests/support/outside_tools.h"
 
 using quillmark::report::buildImagePagePdf;
 using quillmark::report::buildImagePagePdfWithInfo;
@@ -202,7 +203,7 @@ QString runTool(const QString& program, const QStringList& arguments, int* exitC
 }
 
 TEST(ImagePagePdfOutside, RealJpegPagesPassQpdfAndPdfimagesSeesTheirSizes) {
-    if (!haveTools({"qpdf", "pdfimages", "pdfinfo"})) GTEST_SKIP() << "PDF checkers not installed";
+    if (!haveTools({"qpdf", "pdfimages", "pdfinfo"})) QM_OUTSIDE_TOOL_MISSING("qpdf, pdfimages or pdfinfo");
     const std::vector<ImagePage> pages = {{realJpeg(124, 175, Qt::red), 124, 175},
                                           {realJpeg(60, 40, Qt::blue), 60, 40}};
     QTemporaryDir dir;

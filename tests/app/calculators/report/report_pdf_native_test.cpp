@@ -8,6 +8,7 @@
 #include "pdf_plugin_fixture.h"
 #include "calculators/report/calculator_report_pdf.h"
 #include "calculators/report/pdf_render.h"
+#include "tests/support/outside_tools.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -18,7 +19,7 @@ class ReportThroughPlugin : public PdfPluginFixture {};
 
 TEST_F(ReportThroughPlugin, AReportOfTwoPagesIsAValidPdfWithItsTexts) {
     if (const QString tool = missingTool({"qpdf", "pdftotext"}); !tool.isEmpty()) {
-        GTEST_SKIP() << tool.toStdString() << " is not installed";
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     }
     CalculatorReportPdf report(0xFF0F766E, 0xFFCCFBF1, "ভূমি একক কনভার্টার", "example.org",
                                "example.org");

@@ -9,6 +9,7 @@
 #include "calculators/report/pdf_render.h"
 #include "calculators/shares/ana_ganda_report.h"
 #include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tests/support/outside_tools.h"
 
 using namespace quillmark;
 using namespace quillmark::calc;
@@ -20,7 +21,7 @@ class AnaGandaReportThroughPlugin : public PdfPluginFixture {};
 
 TEST_F(AnaGandaReportThroughPlugin, AManyOwnerCheckIsAValidPdfWithEveryOwner) {
     if (const QString tool = missingTool({"qpdf", "pdftotext"}); !tool.isEmpty()) {
-        GTEST_SKIP() << tool.toStdString() << " is not installed";
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     }
     std::vector<ReportCoSharer> owners;
     for (int i = 1; i <= 60; ++i) {

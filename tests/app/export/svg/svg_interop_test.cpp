@@ -13,6 +13,7 @@
 #include "export/drawing/svg_canvas_recorder.h"
 #include "svg_render_support.h"
 #include "tools/print_desk/render/pd_replay.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark {
 namespace {
@@ -73,7 +74,7 @@ class SvgAgainstLibrsvg : public ::testing::Test {
   protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty()) {
-            GTEST_SKIP() << "rsvg-convert is not installed";
+            QM_OUTSIDE_TOOL_MISSING("rsvg-convert");
         }
         ASSERT_TRUE(dir_.isValid());
     }

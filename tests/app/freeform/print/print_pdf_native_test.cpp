@@ -9,6 +9,7 @@
 #include "print_test_support.h"
 #include "tests/app/calculators/report/pdf_plugin_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -23,7 +24,7 @@ class PrintPageThroughPlugin : public quillmark::testing::PdfPluginFixture {};
 TEST_F(PrintPageThroughPlugin, TheVectorPageIsAValidA4PdfWithItsTexts) {
     if (const QString tool = missingTool({"qpdf", "pdfinfo", "pdffonts", "pdftotext"});
         !tool.isEmpty()) {
-        GTEST_SKIP() << tool.toStdString() << " is not installed";
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     }
     CanvasLayer square;
     square.order = 100;

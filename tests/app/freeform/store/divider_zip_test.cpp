@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "shell/common/zip_reader.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -89,7 +90,7 @@ TEST(DividerZip, LayoutIsOneStoredEntryWithAFiftyEightByteDirectory) {
 
 TEST(DividerZip, OutsideZipToolsOpenTheProjectFile) {
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (unzip.isEmpty()) GTEST_SKIP() << "unzip is not installed";
+    if (unzip.isEmpty()) QM_OUTSIDE_TOOL_MISSING("unzip");
     const Json data = {{"projectId", "project-7"}, {"points", Json::array({Json{{"x", 3}}})}};
     const auto zip = buildDividerZip(data, "জমি ভাগ");
     QTemporaryDir dir;

@@ -14,6 +14,7 @@
 #include "dxf_test_support.h"
 #include "storage/files/storage_errors.h"
 #include "tests/app/cad/cad_model_support.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::primer {
 namespace {
@@ -268,9 +269,9 @@ TEST(AnnotationDxf, OutsideReadersAcceptTheFile) {
             << info.output;
         EXPECT_EQ(std::stoul(m[1].str()), records.size()) << info.output;
     }
-    if (!hasEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    QM_NEED_OUTSIDE_TOOL(hasEzdxf(), "python3 with ezdxf");
     const ToolRun audit =
-        runTool("python3", {"-c",
+        runTool(::quillmark::validators::ezdxfPython(), {"-c",
                             "import sys, ezdxf, collections\n"
                             "doc = ezdxf.readfile(sys.argv[1])\n"
                             "a = doc.audit()\n"

@@ -12,6 +12,7 @@
 
 #include "dxf_test_support.h"
 #include "primer_measure/dxf/annotation_dxf.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::primer {
 namespace {
@@ -124,7 +125,7 @@ TEST(DrawingSvg, OutsideReadersAcceptTheFile) {
     writeFile(path, svg);
     if (QStandardPaths::findExecutable("xmllint").isEmpty() ||
         QStandardPaths::findExecutable("rsvg-convert").isEmpty()) {
-        GTEST_SKIP() << "xmllint or rsvg-convert is not installed";
+        QM_OUTSIDE_TOOL_MISSING("xmllint or rsvg-convert");
     }
     const ToolRun lint = runTool("xmllint", {"--noout", path});
     EXPECT_EQ(lint.exitCode, 0) << lint.output;

@@ -17,6 +17,7 @@
 
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_settings.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::primer::testing {
 
@@ -104,7 +105,7 @@ inline ToolRun runTool(const QString& program, const QStringList& args) {
 }
 
 inline bool hasEzdxf() {
-    return runTool("python3", {"-c", "import ezdxf"}).exitCode == 0;
+    return !::quillmark::validators::ezdxfPython().isEmpty();
 }
 
 inline void writeFile(const QString& path, const std::string& bytes) {

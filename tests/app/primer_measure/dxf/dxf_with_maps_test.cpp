@@ -25,6 +25,7 @@
 #include "storage/files/storage_errors.h"
 #include "tests/app/cad/cad_model_support.h"
 #include "tests/app/services/client/test_await.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::primer {
 namespace {
@@ -180,9 +181,9 @@ TEST(DxfWithMaps, WritesTheMapFilesAndTheDxfThatReferencesThem) {
     // The TIFF page is a TIFF of the page as shown.
     EXPECT_EQ(QImage(saves.dir.filePath("map-3-page-1.tif")).size(), QSize(8, 16));
 
-    if (!hasEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    QM_NEED_OUTSIDE_TOOL(hasEzdxf(), "python3 with ezdxf");
     const ToolRun read = runTool(
-        "python3", {"-c",
+        ::quillmark::validators::ezdxfPython(), {"-c",
                     "import sys, ezdxf\n"
                     "doc = ezdxf.readfile(sys.argv[1])\n"
                     "a = doc.audit()\n"

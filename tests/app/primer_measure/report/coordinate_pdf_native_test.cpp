@@ -7,6 +7,7 @@
 #include "primer_measure/report/coordinate_report_pdf.h"
 #include "report_fixture.h"
 #include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::plotreport {
 namespace {
@@ -17,7 +18,7 @@ class CoordinatePdfNative : public qmt::PdfPluginFixture {};
 
 TEST_F(CoordinatePdfNative, ReportFileIsAValidVectorPdf) {
     if (const QString tool = qmt::missingTool({"qpdf", "pdffonts", "pdftotext"}); !tool.isEmpty())
-        GTEST_SKIP() << tool.toStdString() << " is not installed";
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     const ReportExportFile file =
         coordinatePdfFile(testing::fixtureEntries(), "Test Project", "Test Project 42");
     EXPECT_EQ(file.fileName, "Test Project-coordinates.pdf");

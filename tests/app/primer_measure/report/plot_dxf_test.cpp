@@ -12,6 +12,7 @@
 #include "primer_measure/report/plot_dxf_writer.h"
 #include "report_fixture.h"
 #include "shell/common/bengali_text.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::plotreport {
 namespace {
@@ -153,8 +154,7 @@ TEST(PlotDxf, FixtureEntitiesReadBackByOgrinfo) {
 }
 
 TEST(PlotDxf, EzdxfAuditFindsNoErrors) {
-    if (run("python3", {"-c", "import ezdxf"}).exitCode != 0)
-        GTEST_SKIP() << "ezdxf is not installed";
+    QM_NEED_OUTSIDE_TOOL(!::quillmark::validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
     const std::string dxf = writePlotDxfR12(testing::fixtureEntries(), areaText, lengthText);
     QTemporaryDir dir;
     const QString path = dir.filePath("plot.dxf");
@@ -163,7 +163,7 @@ TEST(PlotDxf, EzdxfAuditFindsNoErrors) {
     f.write(dxf.data(), static_cast<qint64>(dxf.size()));
     f.close();
     const ToolRun audit =
-        run("python3",
+        run(::quillmark::validators::ezdxfPython(),
             {"-c",
              "import sys, ezdxf\n"
              "from ezdxf import recover\n"

@@ -23,6 +23,7 @@
 #include "primer_measure/survey/survey_points_panel.h"
 #include "survey_fixture.h"
 #include "tests/app/primer_measure/export/export_fixture.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::testing {
 namespace {
@@ -405,7 +406,7 @@ TEST(SurveyCsv, FieldsQuotedAndLatitudeColumns) {
 }
 
 TEST_F(SurveyPoints, CsvAndDxfExportsReadByGdal) {
-    if (QStandardPaths::findExecutable("ogrinfo").isEmpty()) GTEST_SKIP() << "no ogrinfo";
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty()) QM_OUTSIDE_TOOL_MISSING("ogrinfo");
     auto made = primer::createSurveyPlot(*state, {0, 1, 2}, points, true, [](primer::PlaneRing) {
         return framework::readyFuture(primer::PolygonInspection{true, 0, 0, {}, std::nullopt});
     });

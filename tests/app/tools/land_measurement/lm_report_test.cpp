@@ -15,6 +15,7 @@
 #include "tests/app/services/client/test_await.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/land_measurement/lm_result_actions.h"
+#include "tests/support/outside_tools.h"
 
 using namespace quillmark;
 using namespace quillmark::landmeasure;
@@ -199,7 +200,7 @@ TEST(LandReport, PdfOfThreePartsHasTwoImagePagesThatOutsideCheckersAccept) {
     EXPECT_EQ(start.captured(1).toLongLong(), pdf.lastIndexOf("xref\n0 9\n"));
 
     if (!lmout_test::haveTool("qpdf") || !lmout_test::haveTool("pdfinfo")) {
-        GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+        QM_OUTSIDE_TOOL_MISSING("qpdf or pdfinfo");
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));

@@ -12,6 +12,7 @@
 #include "tools/print_desk/output/pd_pdf_check.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
 #include "tools/print_desk/output/pd_pdf_output.h"
+#include "tests/support/outside_tools.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class PdPdfNative : public qmt::PdfPluginFixture {
 TEST_F(PdPdfNative, ATwoElementPageIsAVectorPdf) {
     if (const QString tool = pdouttest::missingTool({"qpdf", "pdffonts", "pdftotext"});
         !tool.isEmpty()) {
-        GTEST_SKIP() << tool.toStdString() << " is not installed";
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     }
     PdDocument page = pdouttest::twoElementPage();
     // A picture, half transparent and turned, travels as an image of the page.

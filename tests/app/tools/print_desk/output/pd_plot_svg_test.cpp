@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "pd_output_test_support.h"
+#include "tests/support/outside_tools.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST(PdPlotSvg, WhichDrawingIsExported) {
 
 TEST(PdPlotSvg, OutsideReadersTakeTheDocument) {
     if (const QString tool = pdouttest::missingTool({"xmllint", "rsvg-convert"}); !tool.isEmpty()) {
-        GTEST_SKIP() << tool.toStdString() << " is not installed";
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     }
     PathOp shape;
     vpath::addCircle(shape.path, PdVecPoint{50, 25}, 20);

@@ -7,6 +7,7 @@
 #include "calculators/report/pdf_render.h"
 #include "tests/app/calculators/report/pdf_plugin_fixture.h"
 #include "tools/tetrawise/screens/tw_division_report.h"
+#include "tests/support/outside_tools.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;
@@ -18,7 +19,7 @@ class TwDivisionReportThroughPlugin : public PdfPluginFixture {};
 
 TEST_F(TwDivisionReportThroughPlugin, ALongDivisionIsAValidPdfWithItsTexts) {
     if (const QString tool = missingTool({"qpdf", "pdftotext"}); !tool.isEmpty()) {
-        GTEST_SKIP() << tool.toStdString() << " is not installed";
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
     }
     TwSolver solver;
     solver.state.coords = {{"A", {0, 0}}, {"B", {100, 0}}, {"C", {100, 100}}, {"D", {0, 100}}};

@@ -11,6 +11,7 @@
 #include "tools/tetrawise/screens/tw_exports.h"
 #include "tools/tetrawise/screens/tw_html_report.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
+#include "tests/support/outside_tools.h"
 
 using namespace quillmark::tetrawise;
 
@@ -331,7 +332,14 @@ QString run(const QString& program, const QStringList& arguments, int* code) {
 }
 
 TEST(TwDxfOutside, OutsideReadersSeeTheBoundaryThePartsAndTheBengaliName) {
-    if (!installed("ogrinfo") && !installed("ezdxf")) GTEST_SKIP() << "no DXF reader installed";
+    const bool ogrinfo = installed("ogrinfo");
+    const QString python = ::quillmark::validators::ezdxfPython();
+    if (!ogrinfo && python.isEmpty()) QM_OUTSIDE_TOOL_MISSING("ogrinfo and ezdxf");
+    // In CI both readers judge the file, not whichever happens to be there.
+    if (::quillmark::validators::runningInCi()) {
+        ASSERT_TRUE(ogrinfo) << "ogrinfo is not installed";
+        ASSERT_FALSE(python.isEmpty()) << "python3 with ezdxf is not installed";
+    }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(kTwAllPartitionsDxfName);
@@ -341,7 +349,7 @@ TEST(TwDxfOutside, OutsideReadersSeeTheBoundaryThePartsAndTheBengaliName) {
     file.write(dxf.data(), static_cast<qint64>(dxf.size()));
     file.close();
     int code = -1;
-    if (installed("ogrinfo")) {
+    if (ogrinfo) {
         // The drawing names no code page, so GDAL is told the texts are UTF-8.
         const QString out =
             run("ogrinfo", {"--config", "DXF_ENCODING", "UTF-8", "-ro", "-al", path}, &code);
@@ -351,8 +359,8 @@ TEST(TwDxfOutside, OutsideReadersSeeTheBoundaryThePartsAndTheBengaliName) {
         EXPECT_TRUE(out.contains("Layer (String) = Plot_2"));
         EXPECT_TRUE(out.contains(QString::fromUtf8("Text (String) = করিম"))) << out.toStdString();
     }
-    if (installed("ezdxf")) {
-        const QString audit = run("ezdxf", {"audit", path}, &code);
+    if (!python.isEmpty()) {
+        const QString audit = run(python, {"-m", "ezdxf", "audit", path}, &code);
         EXPECT_EQ(code, 0) << audit.toStdString();
         EXPECT_FALSE(audit.contains("error", Qt::CaseInsensitive)) << audit.toStdString();
     }

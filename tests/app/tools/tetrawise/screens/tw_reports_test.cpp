@@ -16,6 +16,7 @@
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/tetrawise/screens/tw_exports.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
+#include "tests/support/outside_tools.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;
@@ -210,7 +211,7 @@ QString run(const QString& program, const QStringList& arguments, int* code) {
 }
 
 TEST_F(TwReports, TheInstantReportPdfHoldsOneA4JpegPerPage) {
-    if (!installed({"qpdf", "pdfimages", "pdfinfo"})) GTEST_SKIP() << "PDF checkers not installed";
+    if (!installed({"qpdf", "pdfimages", "pdfinfo"})) QM_OUTSIDE_TOOL_MISSING("qpdf, pdfimages or pdfinfo");
     const TwSolver solver = squareWithParts(9);  // five card rows: two pages
     const auto future = buildTwReportPdf(solver, true);
     ASSERT_TRUE(pumpUntil([&] { return future.isCompleted(); }, 60000));
