@@ -20,13 +20,14 @@
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/canvas/view_transform.h"
-#include "freeform/tools/measure_input_hotspots.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_point_file.h"
+#include "freeform/tools/measure_caption_geometry.h"
+#include "freeform/tools/measure_input_hotspots.h"
 #include "freeform/wizard/step_bar.h"
 #include "shell/common/bengali_text.h"
 #include "shell/launcher/freeform_screen.h"
@@ -601,9 +602,8 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
     ASSERT_NO_FATAL_FAILURE(type("tie-next-", "10"));
     ASSERT_NO_FATAL_FAILURE(type("tie-line-", "20"));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-save-") + k));
-    EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
-        return toastSeen("এই তিনটি মাপে ত্রিভুজ তৈরি হচ্ছে না। Tie-line মাপ যাচাই করুন।");
-    }));
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return toastSeen("এই তিনটি মাপে ত্রিভুজ তৈরি হচ্ছে না। Tie-line মাপ যাচাই করুন।"); }));
     quillmark::testing::pumpTurns(4);
     EXPECT_EQ(ws->document().numericInputs.count("tie_line_" + k.toStdString()), 0u);
     for (const char* name : {"tie-prev-", "tie-next-"}) {
@@ -630,7 +630,6 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
     EXPECT_EQ(resultAreaText(), shownArea);
 }
 
-
 // The user's own diagonal: chosen in the panel's section step, drawn by tapping two corners on
 // the canvas (a wrong one taken back with the step's Undo), confirmed, measured and calculated.
 TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
@@ -647,24 +646,22 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
     const auto tapCorner = [&](int corner) {
         const BoundaryPoint& p = ws->document().points[static_cast<std::size_t>(corner)];
         const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{p.x, p.y});
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(static_cast<int>(std::lround(at.x)),
-                                 static_cast<int>(std::lround(at.y))));
+        QTest::mouseClick(
+            canvas, Qt::LeftButton, Qt::NoModifier,
+            QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
         quillmark::testing::pumpTurns(2);
     };
     tapCorner(1);
     tapCorner(3);
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-        return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_1_3"};
-    }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_1_3"}; }));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("manual-undo")));
     ASSERT_TRUE(
         quillmark::testing::pumpUntil([&] { return ws->document().manualDiagonalIds.empty(); }));
     tapCorner(0);
     tapCorner(2);
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-        return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_0_2"};
-    }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_0_2"}; }));
     title = shown<QLabel>(QStringLiteral("draft-title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text().toStdString(), "কর্ণ ব্যবস্থা সম্পূর্ণ");
@@ -683,7 +680,6 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
     EXPECT_EQ(resultAreaText().toStdString(),
               formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
 }
-
 
 // A curved side made from its side's dialog and measured there; the area card over the canvas
 // shows the measured plot's area in the unit chosen on it; the curve's height caption on the
@@ -734,8 +730,9 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     const std::optional<PlanePoint> handle = MeasureInputHotspots(*ws).curveHotspot(0);
     ASSERT_TRUE(handle);
     const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{handle->x, handle->y});
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
+    QTest::mouseClick(
+        canvas, Qt::LeftButton, Qt::NoModifier,
+        QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
     ASSERT_NE(shown(QStringLiteral("input-curve-diagram")), nullptr);
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("input-curve-arc")));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-save")));
@@ -752,6 +749,101 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
         return std::stod(ascii);
     };
     EXPECT_GT(number(liveText()), number(parabolic));
+}
+
+// Where side `side`'s length caption is painted, in canvas pixels: the pixel nearest the side's
+// midpoint that the measuring tool takes as a tap on that caption.
+std::optional<QPoint> sideCaptionPixel(FreeformWorkspace& workspace, int side) {
+    const auto& points = workspace.document().points;
+    const BoundaryPoint& a = points[static_cast<std::size_t>(side)];
+    const BoundaryPoint& b = points[static_cast<std::size_t>(side + 1) % points.size()];
+    const CanvasPoint mid =
+        workspaceToScreen(workspace, CanvasPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
+    const ViewTransform view = ViewTransform::ofWorkspace(workspace);
+    for (int r = 0; r <= 40; ++r) {
+        for (int dx = -r; dx <= r; ++dx) {
+            for (int dy = -r; dy <= r; ++dy) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+                const QPoint pixel(static_cast<int>(std::lround(mid.x)) + dx,
+                                   static_cast<int>(std::lround(mid.y)) + dy);
+                const CanvasPoint plan =
+                    view.toPlan(CanvasPoint{double(pixel.x()), double(pixel.y())});
+                if (sideCaptionAt(workspace, PlanePoint{plan.x, plan.y}) == side) return pixel;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A measured plot brought to a wanted area: back from the result, its first side's caption
+// reopens the side, whose dialog previews the area with a changed length and, given the wanted
+// area, proposes the least disturbing changes; the proposal taken and saved solves to that area.
+TEST_F(FreeformQuadrilateral, IsBroughtToAWantedAreaBySmartRecommendation) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
+    ASSERT_NO_FATAL_FAILURE(measureNext("54"));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const double before = polygonArea(ws->document().exactPoints);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dock-back")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
+    quillmark::testing::pumpTurns(3);
+
+    const std::optional<QPoint> caption = sideCaptionPixel(*ws, 0);
+    ASSERT_TRUE(caption);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, *caption);
+    auto* entry = shown<QLineEdit>(QStringLiteral("measure-single"));
+    ASSERT_NE(entry, nullptr);
+
+    // The preview of a longer first side.
+    entry->selectAll();
+    QTest::keyClicks(entry, QStringLiteral("44"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-preview")));
+    auto* previewed = shown<QLabel>(QStringLiteral("measure-preview-value"));
+    ASSERT_NE(previewed, nullptr);
+    EXPECT_FALSE(previewed->text().isEmpty());
+    ASSERT_NE(shown(QStringLiteral("measure-preview-difference")), nullptr);
+
+    // Twenty square feet more, asked of the Smart Recommendation.
+    const double target = std::round(before) + 20;
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-target-toggle")));
+    auto* units = shown<QComboBox>(QStringLiteral("measure-target-unit"));
+    ASSERT_NE(units, nullptr);
+    units->setFocus();
+    QTest::keyClick(units, Qt::Key_Home);
+    auto* wanted = shown<QLineEdit>(QStringLiteral("measure-target-value"));
+    ASSERT_NE(wanted, nullptr);
+    QTest::mouseClick(wanted, Qt::LeftButton);
+    QTest::keyClicks(wanted, QString::number(target, 'f', 0));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-target-solve")));
+    QWidget* first = shown(QStringLiteral("measure-target-card-0"));
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+
+    // The proposal is either for this side (into its entry) or for another measurement, whose
+    // dialog then opens with it (the side's own dialog having closed); saved, it is stored.
+    QLineEdit* proposed = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        proposed = nullptr;
+        for (QLineEdit* e : framework::findAllByKey<QLineEdit>(screen->window(),
+                                                               QStringLiteral("measure-single"))) {
+            if (e->isVisible() && e->text() != QStringLiteral("44")) proposed = e;
+        }
+        return proposed != nullptr;
+    }));
+    const auto inputsBefore = ws->document().numericInputs;
+    QPushButton* save = nullptr;
+    for (QPushButton* b :
+         framework::findAllByKey<QPushButton>(proposed->window(), QStringLiteral("measure-save"))) {
+        if (b->isVisible() && b->window() == proposed->window() &&
+            b->parentWidget()->isAncestorOf(proposed))
+            save = b;
+    }
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().numericInputs != inputsBefore; }));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), target, std::max(0.002 * target, 0.25));
 }
 
 }  // namespace
