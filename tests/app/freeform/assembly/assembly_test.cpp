@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -394,10 +395,11 @@ std::string storedKeyWith(const ProjectDocument& document, const std::string& pr
 class FreeformQuadrilateral : public FreeformDividerUse {
   protected:
     // A four-sided plot, not a rectangle: its corners clicked clockwise on the screen.
-    void drawQuadrilateral() {
+    void drawQuadrilateral(
+        const std::vector<QPoint>& corners = {{150, 420}, {550, 420}, {630, 170}, {200, 120}},
+        const std::vector<const char*>& sides = {"40", "26", "43", "30"}) {
         ASSERT_NO_FATAL_FAILURE(openPage());
-        ASSERT_NO_FATAL_FAILURE(
-            drawAndName({{150, 420}, {550, 420}, {630, 170}, {200, 120}}, QStringLiteral("৩৪")));
+        ASSERT_NO_FATAL_FAILURE(drawAndName(corners, QStringLiteral("৩৪")));
         ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
         // The side step's progress is written in Bengali digits, like every number shown.
         const auto progress = [this] {
@@ -405,10 +407,10 @@ class FreeformQuadrilateral : public FreeformDividerUse {
             return badge ? badge->text().toStdString() : std::string();
         };
         EXPECT_EQ(progress(), "০%");
-        for (const char* side : {"40", "26", "43", "30"}) {
-            SCOPED_TRACE(side);
-            ASSERT_NO_FATAL_FAILURE(measureNext(side));
-            if (std::string(side) == "26") {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            SCOPED_TRACE(sides[i]);
+            ASSERT_NO_FATAL_FAILURE(measureNext(sides[i]));
+            if (i == 1) {
                 EXPECT_EQ(progress(), "৫০%");
             }
         }
@@ -844,6 +846,101 @@ TEST_F(FreeformQuadrilateral, IsBroughtToAWantedAreaBySmartRecommendation) {
         [&] { return ws->document().numericInputs != inputsBefore; }));
     ASSERT_NO_FATAL_FAILURE(calculate());
     EXPECT_NEAR(polygonArea(ws->document().exactPoints), target, std::max(0.002 * target, 0.25));
+}
+
+// By Brahmagupta's rule the four sides are enough once the panel is told no line is wanted; the
+// solved plot holds the formula's area and is led into division.
+TEST_F(FreeformQuadrilateral, IsMeasuredByItsSidesAloneAndDivided) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-brahmagupta")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("quad-no-lines")));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const double s = (40.0 + 26 + 43 + 30) / 2;
+    const double expected = std::sqrt((s - 40) * (s - 26) * (s - 43) * (s - 30));
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    EXPECT_EQ(resultAreaText().toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+
+    recordToasts();
+    QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+    ASSERT_NE(divide, nullptr);
+    QTest::mouseClick(divide, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::partition; }));
+    EXPECT_TRUE(toastSeen("ভাগবন্টন মোড চালু হয়েছে!"));
+    EXPECT_FALSE(ws->settings().pointsLocked);
+}
+
+// Measurements that close no plot are refused with the reason, the plot staying in measuring
+// with nothing solved; a corrected angle then solves it.
+TEST_F(FreeformQuadrilateral, AnAngleThatClosesNoPlotIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-angle")));
+    auto* pattern = shown<QLabel>(QStringLiteral("pattern-text"));
+    ASSERT_NE(pattern, nullptr);
+    // The drawn corner nearest a right angle is d's: its sides 43 and 30 cannot open to 175
+    // degrees with the other two only 66 together.
+    ASSERT_TRUE(pattern->text().startsWith(QStringLiteral("কোণ D")))
+        << pattern->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(measureNext("175"));
+    recordToasts();
+    QPushButton* main = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+    ASSERT_NE(main, nullptr);
+    QTest::mouseClick(main, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return toastSeen(
+            "দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ যাচাই করুন বা অন্য pattern "
+            "নিন।");
+    }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
+    EXPECT_TRUE(ws->document().exactPoints.empty());
+    EXPECT_EQ(ws->document().numericInputs.at("angle_3"), 175);
+
+    // The angle badge on the canvas reopens the angle.
+    const std::vector<int> badges = MeasureInputHotspots(*ws).angleHotspotVertices();
+    ASSERT_EQ(badges, std::vector<int>{3});
+    const PlanePoint badge = MeasureInputHotspots(*ws).angleHotspot(3);
+    const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{badge.x, badge.y});
+    QTest::mouseClick(
+        canvas, Qt::LeftButton, Qt::NoModifier,
+        QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
+    auto* entry = shown<QLineEdit>(QStringLiteral("measure-single"));
+    ASSERT_NE(entry, nullptr);
+    entry->selectAll();
+    QTest::keyClicks(entry, QStringLiteral("90"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-save")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().numericInputs.at("angle_3") == 90; }));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), areaWithAngleAt(ws->document(), 3, 90),
+                1e-3);
+}
+
+// By the rule of averages a slanting plot's sides promise more than the solved plot holds: its
+// way into division is refused with the difference in shatak, and it stays in the result.
+TEST_F(FreeformQuadrilateral, IsNotDividedWhenItsFormulaAreaIsFarFromItsShape) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral({{150, 420}, {550, 420}, {700, 170}, {300, 170}},
+                                              {"40", "29", "40", "29"}));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-average")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("quad-no-lines")));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const double formula = (40.0 + 40) / 2 * (29.0 + 29) / 2;
+    EXPECT_EQ(resultAreaText().toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, formula, false));
+    const double shape = polygonArea(ws->document().exactPoints);
+    ASSERT_GT(std::abs(formula - shape), 0.02 * formula);
+
+    recordToasts();
+    QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+    ASSERT_NE(divide, nullptr);
+    QTest::mouseClick(divide, Qt::LeftButton);
+    char shatak[32];
+    std::snprintf(shatak, sizeof shatak, "%.3f", std::abs(formula - shape) / 435.6);
+    const std::string message = "সূত্রের ক্ষেত্রফল ও তৈরি boundary-তে " + formatBengaliDigits(shatak) +
+                                " শতক পার্থক্য আছে। নির্ভুল ভাগবণ্টনের জন্য কর্ণ বা কোণ দিয়ে shape "
+                                "নিশ্চিত করুন।";
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return toastSeen(message); }));
+    quillmark::testing::pumpTurns(4);
+    EXPECT_EQ(ws->phase(), P::result);
 }
 
 }  // namespace
