@@ -409,11 +409,29 @@ class FreeformQuadrilateral : public FreeformDividerUse {
         EXPECT_EQ(progress(), "০%");
         for (std::size_t i = 0; i < sides.size(); ++i) {
             SCOPED_TRACE(sides[i]);
-            ASSERT_NO_FATAL_FAILURE(measureNext(sides[i]));
+            // The third side through the side step's own button, the others through the dock.
+            if (i == 2) {
+                ASSERT_NO_FATAL_FAILURE(measureFromSideStep(sides[i]));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(measureNext(sides[i]));
+            }
             if (i == 1) {
                 EXPECT_EQ(progress(), "৫০%");
             }
         }
+    }
+
+    // The side step's "পরবর্তী মাপ দিন" asks for the next side; `value` is typed and saved.
+    void measureFromSideStep(const char* value) {
+        const std::size_t before = ws->document().numericInputs.size();
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-next-boundary")));
+        auto* field = shown<QLineEdit>(QStringLiteral("measure-single"));
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(value));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-save")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return ws->document().numericInputs.size() == before + 1; }));
     }
 
     // Every toast text the workspace shows from now on, in order.
@@ -488,8 +506,14 @@ class FreeformQuadrilateral : public FreeformDividerUse {
 
 TEST_F(FreeformQuadrilateral, IsMeasuredByTheDiagonalOfItsPattern) {
     ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
-    // Four sides do not fix the shape: the panel asks how the plot is cut, and the pattern it
-    // recommends offers its diagonal to measure.
+    // Four sides do not fix the shape: the dock says a way must be chosen first, the panel asks
+    // how the plot is cut, and the pattern it recommends offers its diagonal to measure.
+    recordToasts();
+    QPushButton* choose = dockMain(QStringLiteral("হিসাব পদ্ধতি বাছুন"));
+    ASSERT_NE(choose, nullptr);
+    QTest::mouseClick(choose, Qt::LeftButton);
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return toastSeen("কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"); }));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
     ASSERT_NO_FATAL_FAILURE(measureNext("54"));
     ASSERT_NO_FATAL_FAILURE(calculate());
@@ -941,6 +965,30 @@ TEST_F(FreeformQuadrilateral, IsNotDividedWhenItsFormulaAreaIsFarFromItsShape) {
     EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return toastSeen(message); }));
     quillmark::testing::pumpTurns(4);
     EXPECT_EQ(ws->phase(), P::result);
+}
+
+// A solved plot switched from diagonals to angles keeps its shape: the angles of the solved
+// corners are filled in, and calculated again the plot has the same area.
+TEST_F(FreeformQuadrilateral, KeepsItsShapeWhenItsMethodChanges) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
+    ASSERT_NO_FATAL_FAILURE(measureNext("54"));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const double solved = polygonArea(ws->document().exactPoints);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dock-back")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
+    recordToasts();
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-angle")));
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
+        return toastSeen("বাস্তব shape থেকে নির্ণীত কোণ বসেছে—এখন কোণ দিয়ে এডিট করতে পারবেন।");
+    }));
+    double angles = 0;
+    for (int corner = 0; corner < 4; ++corner)
+        angles += ws->document().numericInputs.at("angle_" + std::to_string(corner));
+    EXPECT_NEAR(angles, 360, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    EXPECT_EQ(ws->document().measurementMethod, std::optional<std::string>("angle"));
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), solved, 1e-3);
 }
 
 }  // namespace
