@@ -88,6 +88,7 @@ CommandGroupList assembledFreeformGroups() {
 
 void installFreeformDivider() {
     installMeasuringPanelSteps();
+    installPlotAdjustment();
     // Point files handed in from outside are read here; the chooser then offers the tools that
     // take them. A file that is not a point file throws, and the router says so.
     externalFileServices().readSurveyPointBytes = [](const std::vector<std::uint8_t>& bytes) {

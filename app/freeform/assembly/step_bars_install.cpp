@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "freeform/choice/method_choice.h"
+#include "freeform/curvetool/plot_adjustment_panels.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/partition/measuring_overlays.h"
@@ -106,6 +107,21 @@ void installAreaCards(const CommandGroupList& groups) {
         panel.keepKey = "result-panel";
         result->addPanel(std::move(panel));
     }
+}
+
+void installPlotAdjustment() {
+    MeasurementPromptServices services;
+    services.changePreview = [](FreeformWorkspace& workspace, const std::string& key,
+                                std::function<double()> typedValue) -> QWidget* {
+        return new MeasurementChangePreview(workspace, key, std::move(typedValue));
+    };
+    services.areaTargetPanel =
+        [](FreeformWorkspace& workspace, const std::string& key,
+           std::function<void(double)> onValue,
+           std::function<void(const std::string&, const std::string&)> openOther) -> QWidget* {
+        return new AreaTargetPanel(workspace, key, std::move(onValue), std::move(openOther));
+    };
+    installMeasurementPromptServices(std::move(services));
 }
 
 void installMeasuringPanelSteps() {

@@ -17,6 +17,10 @@ void installMeasurementCard(const CommandGroupList& groups);
 // is still being measured, and the result panel above the dock in the result phase.
 void installAreaCards(const CommandGroupList& groups);
 
+// The change preview and the wanted-area panel of the plot adjustment, in the dialog of a
+// measurement reopened once the plot is fully measured.
+void installPlotAdjustment();
+
 // What every measuring panel draws and does beyond its own steps: the section steps and the
 // method chips' choice.
 void installMeasuringPanelSteps();

@@ -357,9 +357,8 @@ void MeasuringPanel::prompt(const std::string& key) {
         handler(workspace_, key, this);
         return;
     }
-    if (workspace_.hasCommand("measurement.openInput")) {
-        workspace_.runCommand("measurement.openInput", this, std::any(key));
-    }
+    // Without the command the workspace says so; the button never silently does nothing.
+    workspace_.runCommand("measurement.openInput", this, std::any(key));
 }
 
 }  // namespace quillmark::freeform

@@ -61,6 +61,10 @@ QWidget* curveTypeChooser(CurveType current, std::function<void(CurveType)> onCh
 struct PromptState {
     QPointer<MeasurementExtras> extras;
     std::optional<int> curveSettingsSide;
+    // Another measurement to ask for once this dialog has closed, with its entry's text.
+    std::optional<std::pair<std::string, QString>> followUp;
+    // Where the dialog was shown, for the follow-up when the opener has gone meanwhile.
+    QPointer<QWidget> navigator;
 };
 
 }  // namespace
@@ -128,9 +132,16 @@ framework::Future<bool> promptMeasurement(QWidget* context, FreeformWorkspace& w
                 };
         }
         if (services.areaTargetPanel) {
-            hooks.areaTargetPanel = [ws, keyText, panel = services.areaTargetPanel](
+            hooks.areaTargetPanel = [ws, keyText, state, panel = services.areaTargetPanel](
                                         std::function<void(double)> onValue) {
-                return panel(*ws, keyText, std::move(onValue));
+                return panel(*ws, keyText, std::move(onValue),
+                             [state](const std::string& other, const std::string& text) {
+                                 state->followUp.emplace(other, QString::fromStdString(text));
+                                 if (!state->extras) return;
+                                 state->navigator =
+                                     framework::modalNavigatorFor(state->extras, false);
+                                 framework::closeModal(state->extras);
+                             });
             };
         }
         auto* extras =
@@ -160,6 +171,11 @@ framework::Future<bool> promptMeasurement(QWidget* context, FreeformWorkspace& w
                 if (state->curveSettingsSide) {
                     ws->runCommand("curves.openSettings", opener.data(),
                                    std::any(*state->curveSettingsSide));
+                }
+                if (state->followUp) {
+                    QWidget* context = opener ? opener.data() : state->navigator.data();
+                    promptMeasurement(context, *ws, state->followUp->first,
+                                      state->followUp->second);
                 }
                 return false;
             }

@@ -29,9 +29,11 @@ struct MeasurementPromptServices {
     std::function<QWidget*(FreeformWorkspace&, const std::string& key,
                            std::function<double()> typedValue)>
         changePreview;
-    // Proposes a value for a wanted area; `onValue` puts it into the entry.
-    std::function<QWidget*(FreeformWorkspace&, const std::string& key,
-                           std::function<void(double)> onValue)>
+    // Proposes a value for a wanted area; `onValue` puts it into the entry, `openOther` closes
+    // the dialog and asks for another measurement, its entry starting with the text given.
+    std::function<QWidget*(
+        FreeformWorkspace&, const std::string& key, std::function<void(double)> onValue,
+        std::function<void(const std::string& key, const std::string& initialText)> openOther)>
         areaTargetPanel;
 };
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -20,13 +21,14 @@
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/canvas/view_transform.h"
-#include "freeform/tools/measure_input_hotspots.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_point_file.h"
+#include "freeform/tools/measure_caption_geometry.h"
+#include "freeform/tools/measure_input_hotspots.h"
 #include "freeform/wizard/step_bar.h"
 #include "shell/common/bengali_text.h"
 #include "shell/launcher/freeform_screen.h"
@@ -393,10 +395,11 @@ std::string storedKeyWith(const ProjectDocument& document, const std::string& pr
 class FreeformQuadrilateral : public FreeformDividerUse {
   protected:
     // A four-sided plot, not a rectangle: its corners clicked clockwise on the screen.
-    void drawQuadrilateral() {
+    void drawQuadrilateral(
+        const std::vector<QPoint>& corners = {{150, 420}, {550, 420}, {630, 170}, {200, 120}},
+        const std::vector<const char*>& sides = {"40", "26", "43", "30"}) {
         ASSERT_NO_FATAL_FAILURE(openPage());
-        ASSERT_NO_FATAL_FAILURE(
-            drawAndName({{150, 420}, {550, 420}, {630, 170}, {200, 120}}, QStringLiteral("৩৪")));
+        ASSERT_NO_FATAL_FAILURE(drawAndName(corners, QStringLiteral("৩৪")));
         ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
         // The side step's progress is written in Bengali digits, like every number shown.
         const auto progress = [this] {
@@ -404,13 +407,31 @@ class FreeformQuadrilateral : public FreeformDividerUse {
             return badge ? badge->text().toStdString() : std::string();
         };
         EXPECT_EQ(progress(), "০%");
-        for (const char* side : {"40", "26", "43", "30"}) {
-            SCOPED_TRACE(side);
-            ASSERT_NO_FATAL_FAILURE(measureNext(side));
-            if (std::string(side) == "26") {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            SCOPED_TRACE(sides[i]);
+            // The third side through the side step's own button, the others through the dock.
+            if (i == 2) {
+                ASSERT_NO_FATAL_FAILURE(measureFromSideStep(sides[i]));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(measureNext(sides[i]));
+            }
+            if (i == 1) {
                 EXPECT_EQ(progress(), "৫০%");
             }
         }
+    }
+
+    // The side step's "পরবর্তী মাপ দিন" asks for the next side; `value` is typed and saved.
+    void measureFromSideStep(const char* value) {
+        const std::size_t before = ws->document().numericInputs.size();
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-next-boundary")));
+        auto* field = shown<QLineEdit>(QStringLiteral("measure-single"));
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(value));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-save")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return ws->document().numericInputs.size() == before + 1; }));
     }
 
     // Every toast text the workspace shows from now on, in order.
@@ -485,8 +506,14 @@ class FreeformQuadrilateral : public FreeformDividerUse {
 
 TEST_F(FreeformQuadrilateral, IsMeasuredByTheDiagonalOfItsPattern) {
     ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
-    // Four sides do not fix the shape: the panel asks how the plot is cut, and the pattern it
-    // recommends offers its diagonal to measure.
+    // Four sides do not fix the shape: the dock says a way must be chosen first, the panel asks
+    // how the plot is cut, and the pattern it recommends offers its diagonal to measure.
+    recordToasts();
+    QPushButton* choose = dockMain(QStringLiteral("হিসাব পদ্ধতি বাছুন"));
+    ASSERT_NE(choose, nullptr);
+    QTest::mouseClick(choose, Qt::LeftButton);
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return toastSeen("কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।"); }));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
     ASSERT_NO_FATAL_FAILURE(measureNext("54"));
     ASSERT_NO_FATAL_FAILURE(calculate());
@@ -601,9 +628,8 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
     ASSERT_NO_FATAL_FAILURE(type("tie-next-", "10"));
     ASSERT_NO_FATAL_FAILURE(type("tie-line-", "20"));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("tie-save-") + k));
-    EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
-        return toastSeen("এই তিনটি মাপে ত্রিভুজ তৈরি হচ্ছে না। Tie-line মাপ যাচাই করুন।");
-    }));
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return toastSeen("এই তিনটি মাপে ত্রিভুজ তৈরি হচ্ছে না। Tie-line মাপ যাচাই করুন।"); }));
     quillmark::testing::pumpTurns(4);
     EXPECT_EQ(ws->document().numericInputs.count("tie_line_" + k.toStdString()), 0u);
     for (const char* name : {"tie-prev-", "tie-next-"}) {
@@ -630,7 +656,6 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByATieLine) {
     EXPECT_EQ(resultAreaText(), shownArea);
 }
 
-
 // The user's own diagonal: chosen in the panel's section step, drawn by tapping two corners on
 // the canvas (a wrong one taken back with the step's Undo), confirmed, measured and calculated.
 TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
@@ -647,24 +672,22 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
     const auto tapCorner = [&](int corner) {
         const BoundaryPoint& p = ws->document().points[static_cast<std::size_t>(corner)];
         const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{p.x, p.y});
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(static_cast<int>(std::lround(at.x)),
-                                 static_cast<int>(std::lround(at.y))));
+        QTest::mouseClick(
+            canvas, Qt::LeftButton, Qt::NoModifier,
+            QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
         quillmark::testing::pumpTurns(2);
     };
     tapCorner(1);
     tapCorner(3);
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-        return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_1_3"};
-    }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_1_3"}; }));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("manual-undo")));
     ASSERT_TRUE(
         quillmark::testing::pumpUntil([&] { return ws->document().manualDiagonalIds.empty(); }));
     tapCorner(0);
     tapCorner(2);
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-        return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_0_2"};
-    }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().manualDiagonalIds == std::vector<std::string>{"diag_0_2"}; }));
     title = shown<QLabel>(QStringLiteral("draft-title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text().toStdString(), "কর্ণ ব্যবস্থা সম্পূর্ণ");
@@ -683,7 +706,6 @@ TEST_F(FreeformQuadrilateral, IsMeasuredByADiagonalDrawnOnTheCanvas) {
     EXPECT_EQ(resultAreaText().toStdString(),
               formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
 }
-
 
 // A curved side made from its side's dialog and measured there; the area card over the canvas
 // shows the measured plot's area in the unit chosen on it; the curve's height caption on the
@@ -734,8 +756,9 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
     const std::optional<PlanePoint> handle = MeasureInputHotspots(*ws).curveHotspot(0);
     ASSERT_TRUE(handle);
     const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{handle->x, handle->y});
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
+    QTest::mouseClick(
+        canvas, Qt::LeftButton, Qt::NoModifier,
+        QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
     ASSERT_NE(shown(QStringLiteral("input-curve-diagram")), nullptr);
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("input-curve-arc")));
     ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-save")));
@@ -752,6 +775,220 @@ TEST_F(FreeformQuadrilateral, ACurvedSideIsMeasuredWithTheTypeChosenForIt) {
         return std::stod(ascii);
     };
     EXPECT_GT(number(liveText()), number(parabolic));
+}
+
+// Where side `side`'s length caption is painted, in canvas pixels: the pixel nearest the side's
+// midpoint that the measuring tool takes as a tap on that caption.
+std::optional<QPoint> sideCaptionPixel(FreeformWorkspace& workspace, int side) {
+    const auto& points = workspace.document().points;
+    const BoundaryPoint& a = points[static_cast<std::size_t>(side)];
+    const BoundaryPoint& b = points[static_cast<std::size_t>(side + 1) % points.size()];
+    const CanvasPoint mid =
+        workspaceToScreen(workspace, CanvasPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
+    const ViewTransform view = ViewTransform::ofWorkspace(workspace);
+    for (int r = 0; r <= 40; ++r) {
+        for (int dx = -r; dx <= r; ++dx) {
+            for (int dy = -r; dy <= r; ++dy) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+                const QPoint pixel(static_cast<int>(std::lround(mid.x)) + dx,
+                                   static_cast<int>(std::lround(mid.y)) + dy);
+                const CanvasPoint plan =
+                    view.toPlan(CanvasPoint{double(pixel.x()), double(pixel.y())});
+                if (sideCaptionAt(workspace, PlanePoint{plan.x, plan.y}) == side) return pixel;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A measured plot brought to a wanted area: back from the result, its first side's caption
+// reopens the side, whose dialog previews the area with a changed length and, given the wanted
+// area, proposes the least disturbing changes; the proposal taken and saved solves to that area.
+TEST_F(FreeformQuadrilateral, IsBroughtToAWantedAreaBySmartRecommendation) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
+    ASSERT_NO_FATAL_FAILURE(measureNext("54"));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const double before = polygonArea(ws->document().exactPoints);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dock-back")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
+    quillmark::testing::pumpTurns(3);
+
+    const std::optional<QPoint> caption = sideCaptionPixel(*ws, 0);
+    ASSERT_TRUE(caption);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, *caption);
+    auto* entry = shown<QLineEdit>(QStringLiteral("measure-single"));
+    ASSERT_NE(entry, nullptr);
+
+    // The preview of a longer first side.
+    entry->selectAll();
+    QTest::keyClicks(entry, QStringLiteral("44"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-preview")));
+    auto* previewed = shown<QLabel>(QStringLiteral("measure-preview-value"));
+    ASSERT_NE(previewed, nullptr);
+    EXPECT_FALSE(previewed->text().isEmpty());
+    ASSERT_NE(shown(QStringLiteral("measure-preview-difference")), nullptr);
+
+    // Twenty square feet more, asked of the Smart Recommendation.
+    const double target = std::round(before) + 20;
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-target-toggle")));
+    auto* units = shown<QComboBox>(QStringLiteral("measure-target-unit"));
+    ASSERT_NE(units, nullptr);
+    units->setFocus();
+    QTest::keyClick(units, Qt::Key_Home);
+    auto* wanted = shown<QLineEdit>(QStringLiteral("measure-target-value"));
+    ASSERT_NE(wanted, nullptr);
+    QTest::mouseClick(wanted, Qt::LeftButton);
+    QTest::keyClicks(wanted, QString::number(target, 'f', 0));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-target-solve")));
+    QWidget* first = shown(QStringLiteral("measure-target-card-0"));
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+
+    // The proposal is either for this side (into its entry) or for another measurement, whose
+    // dialog then opens with it (the side's own dialog having closed); saved, it is stored.
+    QLineEdit* proposed = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        proposed = nullptr;
+        for (QLineEdit* e : framework::findAllByKey<QLineEdit>(screen->window(),
+                                                               QStringLiteral("measure-single"))) {
+            if (e->isVisible() && e->text() != QStringLiteral("44")) proposed = e;
+        }
+        return proposed != nullptr;
+    }));
+    const auto inputsBefore = ws->document().numericInputs;
+    QPushButton* save = nullptr;
+    for (QPushButton* b :
+         framework::findAllByKey<QPushButton>(proposed->window(), QStringLiteral("measure-save"))) {
+        if (b->isVisible() && b->window() == proposed->window() &&
+            b->parentWidget()->isAncestorOf(proposed))
+            save = b;
+    }
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().numericInputs != inputsBefore; }));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), target, std::max(0.002 * target, 0.25));
+}
+
+// By Brahmagupta's rule the four sides are enough once the panel is told no line is wanted; the
+// solved plot holds the formula's area and is led into division.
+TEST_F(FreeformQuadrilateral, IsMeasuredByItsSidesAloneAndDivided) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-brahmagupta")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("quad-no-lines")));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const double s = (40.0 + 26 + 43 + 30) / 2;
+    const double expected = std::sqrt((s - 40) * (s - 26) * (s - 43) * (s - 30));
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), expected, 1e-3);
+    EXPECT_EQ(resultAreaText().toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, expected, false));
+
+    recordToasts();
+    QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+    ASSERT_NE(divide, nullptr);
+    QTest::mouseClick(divide, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::partition; }));
+    EXPECT_TRUE(toastSeen("ভাগবন্টন মোড চালু হয়েছে!"));
+    EXPECT_FALSE(ws->settings().pointsLocked);
+}
+
+// Measurements that close no plot are refused with the reason, the plot staying in measuring
+// with nothing solved; a corrected angle then solves it.
+TEST_F(FreeformQuadrilateral, AnAngleThatClosesNoPlotIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-angle")));
+    auto* pattern = shown<QLabel>(QStringLiteral("pattern-text"));
+    ASSERT_NE(pattern, nullptr);
+    // The drawn corner nearest a right angle is d's: its sides 43 and 30 cannot open to 175
+    // degrees with the other two only 66 together.
+    ASSERT_TRUE(pattern->text().startsWith(QStringLiteral("কোণ D")))
+        << pattern->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(measureNext("175"));
+    recordToasts();
+    QPushButton* main = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+    ASSERT_NE(main, nullptr);
+    QTest::mouseClick(main, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return toastSeen(
+            "দেওয়া বাহু ও কোণ/Tie-line দিয়ে closed shape মিলছে না। মাপ যাচাই করুন বা অন্য pattern "
+            "নিন।");
+    }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
+    EXPECT_TRUE(ws->document().exactPoints.empty());
+    EXPECT_EQ(ws->document().numericInputs.at("angle_3"), 175);
+
+    // The angle badge on the canvas reopens the angle.
+    const std::vector<int> badges = MeasureInputHotspots(*ws).angleHotspotVertices();
+    ASSERT_EQ(badges, std::vector<int>{3});
+    const PlanePoint badge = MeasureInputHotspots(*ws).angleHotspot(3);
+    const CanvasPoint at = workspaceToScreen(*ws, CanvasPoint{badge.x, badge.y});
+    QTest::mouseClick(
+        canvas, Qt::LeftButton, Qt::NoModifier,
+        QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))));
+    auto* entry = shown<QLineEdit>(QStringLiteral("measure-single"));
+    ASSERT_NE(entry, nullptr);
+    entry->selectAll();
+    QTest::keyClicks(entry, QStringLiteral("90"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("measure-save")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return ws->document().numericInputs.at("angle_3") == 90; }));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), areaWithAngleAt(ws->document(), 3, 90),
+                1e-3);
+}
+
+// By the rule of averages a slanting plot's sides promise more than the solved plot holds: its
+// way into division is refused with the difference in shatak, and it stays in the result.
+TEST_F(FreeformQuadrilateral, IsNotDividedWhenItsFormulaAreaIsFarFromItsShape) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral({{150, 420}, {550, 420}, {700, 170}, {300, 170}},
+                                              {"40", "29", "40", "29"}));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-average")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("quad-no-lines")));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const double formula = (40.0 + 40) / 2 * (29.0 + 29) / 2;
+    EXPECT_EQ(resultAreaText().toStdString(),
+              formatLiveArea(ws->settings().measurementLiveAreaUnit, formula, false));
+    const double shape = polygonArea(ws->document().exactPoints);
+    ASSERT_GT(std::abs(formula - shape), 0.02 * formula);
+
+    recordToasts();
+    QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+    ASSERT_NE(divide, nullptr);
+    QTest::mouseClick(divide, Qt::LeftButton);
+    char shatak[32];
+    std::snprintf(shatak, sizeof shatak, "%.3f", std::abs(formula - shape) / 435.6);
+    const std::string message = "সূত্রের ক্ষেত্রফল ও তৈরি boundary-তে " + formatBengaliDigits(shatak) +
+                                " শতক পার্থক্য আছে। নির্ভুল ভাগবণ্টনের জন্য কর্ণ বা কোণ দিয়ে shape "
+                                "নিশ্চিত করুন।";
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return toastSeen(message); }));
+    quillmark::testing::pumpTurns(4);
+    EXPECT_EQ(ws->phase(), P::result);
+}
+
+// A solved plot switched from diagonals to angles keeps its shape: the angles of the solved
+// corners are filled in, and calculated again the plot has the same area.
+TEST_F(FreeformQuadrilateral, KeepsItsShapeWhenItsMethodChanges) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("section-pattern")));
+    ASSERT_NO_FATAL_FAILURE(measureNext("54"));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    const double solved = polygonArea(ws->document().exactPoints);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dock-back")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
+    recordToasts();
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("method-angle")));
+    EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
+        return toastSeen("বাস্তব shape থেকে নির্ণীত কোণ বসেছে—এখন কোণ দিয়ে এডিট করতে পারবেন।");
+    }));
+    double angles = 0;
+    for (int corner = 0; corner < 4; ++corner)
+        angles += ws->document().numericInputs.at("angle_" + std::to_string(corner));
+    EXPECT_NEAR(angles, 360, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    EXPECT_EQ(ws->document().measurementMethod, std::optional<std::string>("angle"));
+    EXPECT_NEAR(polygonArea(ws->document().exactPoints), solved, 1e-3);
 }
 
 }  // namespace

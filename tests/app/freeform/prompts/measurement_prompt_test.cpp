@@ -313,7 +313,8 @@ TEST_F(MeasurementPromptTest, CompletePlotShowsPreviewAndTargetThatFillTheEntry)
         return new QWidget();
     };
     services.areaTargetPanel = [](FreeformWorkspace&, const std::string&,
-                                  std::function<void(double)> onValue) {
+                                  std::function<void(double)> onValue,
+                                  std::function<void(const std::string&, const std::string&)>) {
         auto* propose = new QPushButton("propose");
         framework::setKey(propose, "test-propose");
         QObject::connect(propose, &QPushButton::clicked, propose, [onValue] { onValue(6.6); });
