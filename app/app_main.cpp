@@ -149,9 +149,8 @@ void installHomeAndTabs(RootAppServices& services) {
     });
     // The Freeform start page's tool cards open tools the way the catalogue does.
     freeform::setCatalogToolLauncher(&launchToolFromCatalog);
-    // Plots handed in by other tools open as new Freeform projects.
-    freeform::installPlotHandoffReader();
-    // The Freeform divider's page, with every feature of its workspace.
+    // The Freeform divider's page, with every feature of its workspace; plots handed in by other
+    // tools open in it as new projects.
     freeform::installFreeformDivider();
     installMouzaArchive();
     installExternalFileRouting();

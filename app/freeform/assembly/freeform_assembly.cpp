@@ -29,6 +29,7 @@
 #include "freeform/tools/road_edit_tool.h"
 #include "freeform/tools/road_pen_tool.h"
 #include "freeform/tools/snap_candidates.h"
+#include "freeform/opening/plot_handoff_import.h"
 #include "maps/sources/map_source.h"
 #include "maps/sources/raster_dpi.h"
 #include "storage/handoffs/external_file_router.h"
@@ -87,6 +88,8 @@ CommandGroupList assembledFreeformGroups() {
 }
 
 void installFreeformDivider() {
+    // Plots handed in by other tools open as new Freeform projects.
+    installPlotHandoffReader();
     installMeasuringPanelSteps();
     installPlotAdjustment();
     // Point files handed in from outside are read here; the chooser then offers the tools that

@@ -43,6 +43,9 @@ bool openHandedPlot(FreeformWorkspace& workspace, const PlotLoadResult& result) 
             [](WorkspaceSettings& settings) { settings.pointsLocked = false; });
     }
     workspace.loadDocument(std::move(*decoded.document), FreeformWorkflow::partition);
+    // The imported record carries the default view (zoom 1 at the origin), which would leave the
+    // plot at the canvas's top-left corner at whatever size it has: a handed plot opens fitted.
+    workspace.fitToContentWhenSized();
     if (result.kind == QLatin1String(kSurveyKind)) {
         SurveyPlotLoadResult survey;
         static_cast<PlotLoadResult&>(survey) = result;

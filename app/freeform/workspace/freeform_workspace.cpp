@@ -345,13 +345,7 @@ void FreeformWorkspace::loadDocument(ProjectDocument document, std::optional<Pha
         group->documentLoaded(*this);
         group->phaseChanged(*this, old, phase_);
     }
-    if (!document_.view && !document_.points.empty()) {
-        if (viewportSize_.width > 0 && viewportSize_.height > 0) {
-            fitToContent();
-        } else {
-            fitPending_ = true;
-        }
-    }
+    if (!document_.view && !document_.points.empty()) fitToContentWhenSized();
     markChanged();
     repaint_.notifyListeners();
 }

@@ -210,6 +210,8 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     void setViewportInsets(freeform::EdgeInsets insets);
     void zoomToRect(const freeform::CanvasRect& rect, const freeform::EdgeInsets& margin);
     void fitToContent();
+    // Fits now when the canvas has a size, else as soon as it gets one.
+    void fitToContentWhenSized();
     std::optional<freeform::CanvasRect> contentBounds() const;
     bool isCompactViewport() const;
     // The phase is result or partition and the exact points are usable.

@@ -50,6 +50,14 @@ void FreeformWorkspace::setViewportSize(ViewportSize size) {
     }
 }
 
+void FreeformWorkspace::fitToContentWhenSized() {
+    if (viewportSize_.width > 0 && viewportSize_.height > 0) {
+        fitToContent();
+    } else {
+        fitPending_ = true;
+    }
+}
+
 void FreeformWorkspace::setViewportInsets(EdgeInsets insets) {
     viewportInsets_ = insets;
 }
