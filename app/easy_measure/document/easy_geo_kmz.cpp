@@ -471,15 +471,20 @@ std::optional<std::array<long long, 3>> tileKeyParts(const std::string& key) {
 KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
     try {
         storage::ZipReader zip(bytes, kMaxKmzEntries);
-        std::uint64_t total = 0;
+        switch (
+            storage::checkDeclaredSizes(zip.entries(), {kMaxKmzEntryBytes, kMaxKmzTotalBytes})) {
+            case storage::ZipLimitBreach::entryTooLarge:
+                throw KmlReadError("KMZ entry too large");
+            case storage::ZipLimitBreach::totalTooLarge:
+                throw KmlReadError("KMZ too large");
+            case storage::ZipLimitBreach::none:
+                break;
+        }
         std::map<std::string, const storage::ZipEntry*> byName;
         std::map<std::string, const storage::ZipEntry*> byLowerName;
         const storage::ZipEntry* kml = nullptr;
         for (const storage::ZipEntry& entry : zip.entries()) {
             if (entry.isFolder()) continue;
-            if (entry.size > kMaxKmzEntryBytes) throw KmlReadError("KMZ entry too large");
-            total += entry.size;
-            if (total > kMaxKmzTotalBytes) throw KmlReadError("KMZ too large");
             std::string name = entry.name;
             while (name.starts_with("./")) name.erase(0, 2);
             byName.emplace(name, &entry);

@@ -5,6 +5,7 @@
 
 #include "freeform/survey/survey_point_file.h"
 #include "shell/common/text_forms.h"
+#include "storage/files/json_bytes.h"
 
 namespace quillmark::freeform::survey {
 namespace {
@@ -19,18 +20,22 @@ bool keepsRow(const std::vector<std::string>& fields) {
     return first.empty() || first.front() != '#';
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// Calls take(line) for every kept line (not blank, not beginning with "#" after leading white
+// space) of the text split at "\r\n", "\n" and "\r", until take answers false.
+template <class Take>
+void forEachKeptLine(std::string_view text, Take&& take) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            start = i + 1;
+    for (;;) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        const std::string_view line = text.substr(start, end - start);
+        if (!blankTrimmedView(line).empty() && blankTrimmedStart(line).front() != '#' &&
+            !take(line)) {
+            return;
         }
+        if (end >= text.size()) return;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
-    lines.push_back(text.substr(start));
-    return lines;
 }
 
 bool allDigits(std::string_view text) {
@@ -49,7 +54,8 @@ std::string normalizeHeaderName(std::string_view cell) {
     return out;
 }
 
-std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter) {
+std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter,
+                                                         std::size_t maxRows) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string field;
@@ -57,7 +63,7 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
     const auto endRow = [&] {
         row.push_back(std::move(field));
         field.clear();
-        if (keepsRow(row)) rows.push_back(std::move(row));
+        if (rows.size() < maxRows && keepsRow(row)) rows.push_back(std::move(row));
         row.clear();
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -90,22 +96,32 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
 
 ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() > kPointTableMaxBytes) throw PointTableFormatError(kPointTableTooLarge);
-    QString decoded = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
-                                        static_cast<qsizetype>(bytes.size()));
-    if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
-    const QByteArray utf8 = decoded.toUtf8();
-    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-
-    std::vector<std::string_view> kept;
-    for (std::string_view line : splitLines(text)) {
-        if (blankTrimmedView(line).empty()) continue;
-        if (blankTrimmedStart(line).front() == '#') continue;
-        kept.push_back(line);
+    // Text that is UTF-8 already is read where it lies; only malformed text is decoded into a
+    // copy with its malformed sequences replaced.
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    QByteArray repaired;
+    if (!storage::isStrictUtf8(bytes)) {
+        QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
+        repaired = decoded.toUtf8();
+        text = std::string_view(repaired.constData(), static_cast<std::size_t>(repaired.size()));
+    } else if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
     }
-    if (kept.empty()) throw PointTableFormatError(kPointTableEmpty);
-    const bool countLine = kept.size() >= 2 && allDigits(blankTrimmedView(kept.front()));
 
-    const std::string_view probe = kept[countLine ? 1 : 0];
+    // Only the first two kept lines are looked at here; the rows are read as the text streams by,
+    // and no more of them than can still come to 200,000 once a count line and a header row are
+    // left out: one more says the file has too many.
+    std::vector<std::string_view> firstLines;
+    forEachKeptLine(text, [&](std::string_view line) {
+        firstLines.push_back(line);
+        return firstLines.size() < 2;
+    });
+    if (firstLines.empty()) throw PointTableFormatError(kPointTableEmpty);
+    const bool countLine =
+        firstLines.size() >= 2 && allDigits(blankTrimmedView(firstLines.front()));
+
+    const std::string_view probe = firstLines[countLine ? 1 : 0];
     char delimiter = ' ';
     if (probe.find('\t') != std::string_view::npos) {
         delimiter = '\t';
@@ -115,12 +131,15 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
         delimiter = ';';
     }
 
+    constexpr std::size_t kRowsKept = kPointTableMaxRows + 3;
     std::vector<std::vector<std::string>> rows;
     if (delimiter == ' ') {
-        for (std::string_view line : kept)
+        forEachKeptLine(text, [&](std::string_view line) {
             rows.push_back(splitPointLine(blankTrimmedView(line), ' '));
+            return rows.size() < kRowsKept;
+        });
     } else {
-        rows = splitDelimitedText(text, delimiter);
+        rows = splitDelimitedText(text, delimiter, kRowsKept);
     }
     if (countLine && rows.size() > 1 && rows.front().size() == 1) rows.erase(rows.begin());
 

@@ -32,9 +32,11 @@ struct ParsedPointTable {
 // Trimmed, lower-cased, with white space, "_" and "-" removed.
 std::string normalizeHeaderName(std::string_view cell);
 // Rows of fields split at `delimiter` and line breaks, honouring double quotes; fields are kept
-// as written. Blank rows and rows whose first field starts with "#" are left out. Throws
+// as written. Blank rows and rows whose first field starts with "#" are left out, and no more than
+// `maxRows` rows are kept (the rest of the text is still read for its quotes). Throws
 // PointTableFormatError when a quote is left open.
-std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter);
+std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter,
+                                                         std::size_t maxRows = SIZE_MAX);
 // Throws PointTableFormatError with the reader's message.
 ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes);
 

@@ -1,7 +1,5 @@
 #include "freeform/survey/survey_point_file.h"
 
-#include <QString>
-#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -10,13 +8,10 @@
 #include <numbers>
 
 #include "shell/common/text_forms.h"
+#include "storage/files/json_bytes.h"
 
 namespace quillmark::freeform::survey {
 namespace {
-
-std::string trimmed(std::string_view text) {
-    return std::string(blankTrimmedView(text));
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -30,37 +25,133 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Lines split at "\r\n", "\n" and "\r", trimmed; blank lines and comment lines left out.
-std::vector<std::string> dataLines(std::string_view text) {
-    std::vector<std::string> lines;
+// The file's text as its bytes stand: UTF-8, or Latin-1 when the bytes are not UTF-8. Every byte
+// the reader looks at (digits, signs, points, delimiters, quotes, blanks, line breaks, the letters
+// of header names) is ASCII and reads the same either way, so the text is never converted or
+// copied whole; only the names and codes that points keep are turned into UTF-8, one by one.
+struct PointText {
+    std::string_view bytes;
+    bool latin1 = false;
+};
+
+std::string keptText(std::string_view cell, bool latin1) {
+    if (!latin1) return std::string(cell);
+    std::string out;
+    out.reserve(cell.size());
+    for (const char byte : cell) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x80) {
+            out.push_back(byte);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+bool isDataLine(std::string_view line) {
+    return !line.empty() && line.front() != '#' && line.front() != ';' && !startsWith(line, "//");
+}
+
+// The data lines of a text one after another, as views into it: split at "\r\n", "\n" and "\r",
+// trimmed, blank lines and comment lines left out.
+class DataLines {
+  public:
+    explicit DataLines(std::string_view text) : text_(text) {}
+
+    std::optional<std::string_view> next() {
+        while (!done_) {
+            std::size_t end = start_;
+            while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+            const std::string_view line = blankTrimmedView(text_.substr(start_, end - start_));
+            if (end >= text_.size()) {
+                done_ = true;
+            } else {
+                start_ =
+                    end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n'
+                               ? 2
+                               : 1);
+            }
+            if (isDataLine(line)) return line;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+    bool done_ = false;
+};
+
+// Calls visit(index, cell) for every cell of one line, in order, as splitPointLine splits it, and
+// answers how many cells there are. A cell of a line with quotes lives in `scratch` only until the
+// next cell, so a visitor that keeps it copies it.
+template <class Visit>
+std::size_t visitPointCells(std::string_view line, char delimiter, std::string& scratch,
+                            Visit&& visit) {
+    std::size_t index = 0;
+    if (delimiter == ' ') {
+        const std::string_view text = blankTrimmedView(line);
+        std::size_t i = 0;
+        while (i < text.size()) {
+            while (i < text.size() && isBlankByte(text[i])) ++i;
+            const std::size_t start = i;
+            while (i < text.size() && !isBlankByte(text[i])) ++i;
+            if (i > start) visit(index++, text.substr(start, i - start));
+        }
+        return index;
+    }
+    if (line.find('"') != std::string_view::npos) {
+        scratch.clear();
+        bool quoted = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (quoted) {
+                if (c == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        scratch.push_back('"');
+                        ++i;
+                    } else {
+                        quoted = false;
+                    }
+                } else {
+                    scratch.push_back(c);
+                }
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c == delimiter) {
+                visit(index++, blankTrimmedView(scratch));
+                scratch.clear();
+            } else {
+                scratch.push_back(c);
+            }
+        }
+        visit(index++, blankTrimmedView(scratch));
+        return index;
+    }
     std::size_t start = 0;
-    const auto take = [&](std::size_t end) {
-        const std::string_view line = blankTrimmedView(text.substr(start, end - start));
-        if (line.empty() || line.front() == '#' || line.front() == ';' || startsWith(line, "//"))
-            return;
-        lines.emplace_back(line);
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            take(i);
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i == line.size() || line[i] == delimiter) {
+            visit(index++, blankTrimmedView(line.substr(start, i - start)));
             start = i + 1;
         }
     }
-    take(text.size());
-    return lines;
+    return index;
 }
 
-char chooseDelimiter(const std::vector<std::string>& lines) {
+char chooseDelimiter(const std::vector<std::string_view>& lines) {
     static constexpr std::array<char, 4> kCandidates{',', '\t', ';', ' '};
     const std::size_t sample = std::min<std::size_t>(lines.size(), 30);
+    std::string scratch;
     char best = ',';
     std::size_t bestScore = 0;
     for (char candidate : kCandidates) {
         // Field counts in the order they were first met, with how often each occurs.
         std::vector<std::pair<std::size_t, std::size_t>> counts;
         for (std::size_t i = 0; i < sample; ++i) {
-            const std::size_t fields = splitPointLine(lines[i], candidate).size();
+            const std::size_t fields =
+                visitPointCells(lines[i], candidate, scratch, [](std::size_t, std::string_view) {});
             auto it = std::find_if(counts.begin(), counts.end(),
                                    [fields](const auto& c) { return c.first == fields; });
             if (it == counts.end()) {
@@ -96,17 +187,29 @@ bool anyExact(std::string_view cell, std::initializer_list<std::string_view> wor
     return std::find(words.begin(), words.end(), cell) != words.end();
 }
 
-std::optional<HeaderKey> headerKeyOf(const std::string& raw) {
+std::optional<HeaderKey> headerKeyOf(std::string_view raw) {
+    // The names are matched on their letters; the longest pattern has 17, so a few more letters
+    // than that tell every name apart without copying a long cell.
+    constexpr std::size_t kKeptLetters = 40;
     std::string cell;
+    bool longer = false;
     for (char c : raw) {
         const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower >= 'a' && lower <= 'z') cell.push_back(lower);
+        if (lower < 'a' || lower > 'z') continue;
+        if (cell.size() == kKeptLetters) {
+            longer = true;
+            break;
+        }
+        cell.push_back(lower);
     }
     if (cell.empty()) return std::nullopt;
+    const auto exact = [&](std::initializer_list<std::string_view> words) {
+        return !longer && anyExact(cell, words);
+    };
     if (anyPrefix(cell, {"lat", "latitude"})) return HeaderKey::lat;
     if (anyPrefix(cell, {"lon", "lng", "long", "longitude"})) return HeaderKey::lon;
-    if (anyExact(cell, {"n", "north", "northing", "y"})) return HeaderKey::n;
-    if (anyExact(cell, {"e", "east", "easting", "x"})) return HeaderKey::e;
+    if (exact({"n", "north", "northing", "y"})) return HeaderKey::n;
+    if (exact({"e", "east", "easting", "x"})) return HeaderKey::e;
     if (anyPrefix(cell, {"z", "elev", "elevation", "h", "height", "ellipsoidalheight", "alt",
                          "altitude", "rl"}))
         return HeaderKey::z;
@@ -120,16 +223,14 @@ std::optional<HeaderKey> headerKeyOf(const std::string& raw) {
 
 using HeaderMap = std::map<HeaderKey, int>;
 
-std::optional<HeaderMap> headerOf(const std::vector<std::string>& cells) {
+std::optional<HeaderMap> headerOf(std::string_view line, char delimiter, std::string& scratch) {
     int numbers = 0;
-    for (const std::string& cell : cells) {
-        if (pointFileNumber(cell)) ++numbers;
-    }
-    if (numbers >= 2) return std::nullopt;
     HeaderMap keys;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (const auto key = headerKeyOf(cells[i])) keys.emplace(*key, static_cast<int>(i));
-    }
+    visitPointCells(line, delimiter, scratch, [&](std::size_t i, std::string_view cell) {
+        if (pointFileNumber(cell)) ++numbers;
+        if (const auto key = headerKeyOf(cell)) keys.emplace(*key, static_cast<int>(i));
+    });
+    if (numbers >= 2) return std::nullopt;
     const auto has = [&keys](HeaderKey key) { return keys.count(key) != 0; };
     if ((has(HeaderKey::n) && has(HeaderKey::e)) || (has(HeaderKey::lat) && has(HeaderKey::lon)))
         return keys;
@@ -141,44 +242,48 @@ int columnOf(const HeaderMap& header, HeaderKey key) {
     return it == header.end() ? -1 : it->second;
 }
 
-std::string cellAt(const std::vector<std::string>& row, int column) {
-    if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return {};
-    return row[static_cast<std::size_t>(column)];
-}
-
-std::optional<double> numberAt(const std::vector<std::string>& row, int column) {
-    if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return std::nullopt;
-    return pointFileNumber(row[static_cast<std::size_t>(column)]);
-}
-
 struct InferredColumns {
     PointColumns columns;
     bool found = false;  // first and second exist
 };
 
-InferredColumns inferPointColumns(const std::vector<std::vector<std::string>>& rows) {
-    std::size_t width = 0;
-    for (const auto& row : rows) width = std::max(width, row.size());
-    struct Stats {
-        std::size_t filled = 0;
-        std::size_t numeric = 0;
-        std::size_t whole = 0;
-    };
-    std::vector<Stats> stats(width);
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (blankTrimmedView(row[c]).empty()) continue;
-            ++stats[c].filled;
-            if (const auto value = pointFileNumber(row[c])) {
-                ++stats[c].numeric;
-                if (std::floor(*value) == *value && row[c].find('.') == std::string::npos)
-                    ++stats[c].whole;
+// Columns beyond these are left out of the column statistics: no point file has that many, and a
+// line of millions of cells must not make a table of millions of counters.
+constexpr std::size_t kMaxStatColumns = 1024;
+
+struct ColumnStats {
+    std::size_t filled = 0;
+    std::size_t numeric = 0;
+    std::size_t whole = 0;
+};
+
+// The statistics of the columns over all rows, in one pass that keeps nothing else.
+struct RowStats {
+    std::vector<ColumnStats> columns;
+    std::size_t rows = 0;
+
+    void add(std::string_view line, char delimiter, std::string& scratch) {
+        ++rows;
+        visitPointCells(line, delimiter, scratch, [&](std::size_t c, std::string_view cell) {
+            if (c >= kMaxStatColumns || blankTrimmedView(cell).empty()) return;
+            if (columns.size() <= c) columns.resize(c + 1);
+            ColumnStats& s = columns[c];
+            ++s.filled;
+            if (const auto value = pointFileNumber(cell)) {
+                ++s.numeric;
+                if (std::floor(*value) == *value && cell.find('.') == std::string_view::npos)
+                    ++s.whole;
             }
-        }
+        });
     }
-    const double count = static_cast<double>(rows.size());
+};
+
+InferredColumns inferPointColumns(const RowStats& all) {
+    const std::vector<ColumnStats>& stats = all.columns;
+    const std::size_t width = stats.size();
+    const double count = static_cast<double>(all.rows);
     const auto isNumeric = [&](std::size_t c) {
-        const Stats& s = stats[c];
+        const ColumnStats& s = stats[c];
         return s.filled > 0 &&
                static_cast<double>(s.numeric) >= 0.9 * static_cast<double>(s.filled) &&
                static_cast<double>(s.filled) >= 0.8 * count;
@@ -218,12 +323,33 @@ InferredColumns inferPointColumns(const std::vector<std::vector<std::string>>& r
     return result;
 }
 
-struct RawPoint {
-    std::string name;
-    double a = 0;
-    double b = 0;
-    std::optional<double> elevation;
-    std::string code;
+// Reads the cells of the five columns a point is made of from one row; a column a short row does
+// not reach gives an empty cell.
+class PointCells {
+  public:
+    explicit PointCells(const PointColumns& columns)
+        : roles_{columns.point, columns.first, columns.second, columns.elevation, columns.code} {}
+
+    void read(std::string_view line, char delimiter, std::string& scratch) {
+        for (std::string& cell : cells_) cell.clear();
+        visitPointCells(line, delimiter, scratch, [&](std::size_t c, std::string_view cell) {
+            for (std::size_t role = 0; role < roles_.size(); ++role) {
+                if (roles_[role] >= 0 && static_cast<std::size_t>(roles_[role]) == c)
+                    cells_[role].assign(cell);
+            }
+        });
+    }
+    const std::string& name() const { return cells_[0]; }
+    std::optional<double> first() const { return pointFileNumber(cells_[1]); }
+    std::optional<double> second() const { return pointFileNumber(cells_[2]); }
+    std::optional<double> elevation() const {
+        return roles_[3] < 0 ? std::nullopt : pointFileNumber(cells_[3]);
+    }
+    const std::string& code() const { return cells_[4]; }
+
+  private:
+    std::array<int, 5> roles_;
+    std::array<std::string, 5> cells_;
 };
 
 bool hasFraction(double value) {
@@ -271,140 +397,125 @@ std::optional<double> pointFileNumber(std::string_view cell) {
 
 std::vector<std::string> splitPointLine(std::string_view line, char delimiter) {
     std::vector<std::string> fields;
-    if (delimiter == ' ') {
-        const std::string_view text = blankTrimmedView(line);
-        std::size_t i = 0;
-        while (i < text.size()) {
-            while (i < text.size() && isBlankByte(text[i])) ++i;
-            const std::size_t start = i;
-            while (i < text.size() && !isBlankByte(text[i])) ++i;
-            if (i > start) fields.emplace_back(text.substr(start, i - start));
-        }
-        return fields;
-    }
-    if (line.find('"') != std::string_view::npos) {
-        std::string field;
-        bool quoted = false;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            if (quoted) {
-                if (c == '"') {
-                    if (i + 1 < line.size() && line[i + 1] == '"') {
-                        field.push_back('"');
-                        ++i;
-                    } else {
-                        quoted = false;
-                    }
-                } else {
-                    field.push_back(c);
-                }
-            } else if (c == '"') {
-                quoted = true;
-            } else if (c == delimiter) {
-                fields.push_back(trimmed(field));
-                field.clear();
-            } else {
-                field.push_back(c);
-            }
-        }
-        fields.push_back(trimmed(field));
-        return fields;
-    }
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i == line.size() || line[i] == delimiter) {
-            fields.push_back(trimmed(line.substr(start, i - start)));
-            start = i + 1;
-        }
-    }
+    std::string scratch;
+    visitPointCells(line, delimiter, scratch,
+                    [&](std::size_t, std::string_view cell) { fields.emplace_back(cell); });
     return fields;
 }
 
-ParsedPointFile parseSurveyPointFile(std::string_view text, std::optional<SurveyLayout> layout,
-                                     std::optional<SurveyUnit> unit) {
-    std::vector<std::string> lines = dataLines(text);
-    if (lines.size() < 2) throw NotSurveyFileError();
-    const char delimiter = chooseDelimiter(lines);
+namespace {
+
+// The reader streams: the delimiter and the header come from the first lines, the column
+// statistics (without a header) from one pass over the rows, the points from another. It keeps
+// the points and a few counters, never the lines or their cells, so a file that is no point
+// file is refused without holding more than one line's cells.
+ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> layout,
+                               std::optional<SurveyUnit> unit) {
+    const std::string_view text = source.bytes;
+    std::vector<std::string_view> sample;
+    {
+        DataLines lines(text);
+        while (sample.size() < 30) {
+            const auto line = lines.next();
+            if (!line) break;
+            sample.push_back(*line);
+        }
+    }
+    if (sample.size() < 2) throw NotSurveyFileError();
+    const char delimiter = chooseDelimiter(sample);
+    std::string scratch;
 
     std::optional<HeaderMap> header;
     std::size_t firstRow = 0;
-    for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 3); ++i) {
-        header = headerOf(splitPointLine(lines[i], delimiter));
+    for (std::size_t i = 0; i < std::min<std::size_t>(sample.size(), 3); ++i) {
+        header = headerOf(sample[i], delimiter, scratch);
         if (header) {
             firstRow = i + 1;
             break;
         }
     }
-    if (!header && lines.size() >= 2 && allDigits(lines[0])) firstRow = 1;
+    if (!header && allDigits(sample[0])) firstRow = 1;
 
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(lines.size() - firstRow);
-    for (std::size_t i = firstRow; i < lines.size(); ++i)
-        rows.push_back(splitPointLine(lines[i], delimiter));
+    // The data lines from the first row on, as often as they are needed.
+    const auto forEachRow = [&](auto&& take) {
+        DataLines lines(text);
+        for (std::size_t i = 0; i < firstRow; ++i) lines.next();
+        while (const auto line = lines.next()) take(*line);
+    };
 
     std::optional<SurveyLayout> chosen = layout;
-    InferredColumns inferred;
-    std::vector<RawPoint> raw;
-    int skipped = 0;
     const bool latHeader = header && header->count(HeaderKey::lat) != 0;
+    InferredColumns inferred;
+    std::optional<PointColumns> read;
     if (header) {
-        const int aCol = columnOf(*header, latHeader ? HeaderKey::lat : HeaderKey::n);
-        const int bCol = columnOf(*header, latHeader ? HeaderKey::lon : HeaderKey::e);
-        for (const auto& row : rows) {
-            const auto a = numberAt(row, aCol);
-            const auto b = numberAt(row, bCol);
-            if (!a || !b) {
-                ++skipped;
-                continue;
-            }
-            raw.push_back({cellAt(row, columnOf(*header, HeaderKey::p)), *a, *b,
-                           numberAt(row, columnOf(*header, HeaderKey::z)),
-                           cellAt(row, columnOf(*header, HeaderKey::d))});
-        }
+        PointColumns c;
+        c.point = columnOf(*header, HeaderKey::p);
+        c.first = columnOf(*header, latHeader ? HeaderKey::lat : HeaderKey::n);
+        c.second = columnOf(*header, latHeader ? HeaderKey::lon : HeaderKey::e);
+        c.elevation = columnOf(*header, HeaderKey::z);
+        c.code = columnOf(*header, HeaderKey::d);
+        read = c;
         if (!chosen) chosen = latHeader ? SurveyLayout::latLon : SurveyLayout::pnezd;
     } else {
-        inferred = inferPointColumns(rows);
-        if (inferred.found) {
-            const PointColumns& c = inferred.columns;
-            for (const auto& row : rows) {
-                const auto a = numberAt(row, c.first);
-                const auto b = numberAt(row, c.second);
-                if (!a || !b) {
-                    ++skipped;
-                    continue;
-                }
-                raw.push_back({cellAt(row, c.point), *a, *b, numberAt(row, c.elevation),
-                               cellAt(row, c.code)});
-            }
-        }
+        RowStats stats;
+        forEachRow([&](std::string_view line) { stats.add(line, delimiter, scratch); });
+        inferred = inferPointColumns(stats);
+        if (inferred.found) read = inferred.columns;
     }
 
-    if (raw.size() < 2) throw NotSurveyFileError();
-    if (static_cast<double>(raw.size()) <
-        0.6 * static_cast<double>(raw.size() + static_cast<std::size_t>(skipped)))
+    // Points as read: the two values, the raw elevation, name and code; placed in feet below.
+    std::vector<ParsedPoint> points;
+    int skipped = 0;
+    if (read) {
+        PointCells cells(*read);
+        forEachRow([&](std::string_view line) {
+            cells.read(line, delimiter, scratch);
+            const auto a = cells.first();
+            const auto b = cells.second();
+            if (!a || !b) {
+                ++skipped;
+                return;
+            }
+            if (points.size() == kSurveyPointFileMaxPoints) throw NotSurveyFileError();
+            ParsedPoint point;
+            point.name = keptText(cells.name(), source.latin1);
+            point.sourceA = *a;
+            point.sourceB = *b;
+            point.z = cells.elevation();
+            point.code = keptText(cells.code(), source.latin1);
+            points.push_back(std::move(point));
+        });
+    }
+
+    if (points.size() < 2) throw NotSurveyFileError();
+    if (static_cast<double>(points.size()) <
+        0.6 * static_cast<double>(points.size() + static_cast<std::size_t>(skipped)))
         throw NotSurveyFileError();
-    const bool spread = std::any_of(raw.begin() + 1, raw.end(), [&raw](const RawPoint& p) {
-        return p.a != raw.front().a || p.b != raw.front().b;
-    });
+    const bool spread =
+        std::any_of(points.begin() + 1, points.end(), [&points](const ParsedPoint& p) {
+            return p.sourceA != points.front().sourceA || p.sourceB != points.front().sourceB;
+        });
     if (!spread) throw NotSurveyFileError();
 
     if (!header && !chosen) {
-        const bool latLon = std::all_of(raw.begin(), raw.end(), [](const RawPoint& p) {
-            return std::abs(p.a) <= 90 && std::abs(p.b) <= 180 && std::abs(p.a) < 400 &&
-                   std::abs(p.b) < 400 && (hasFraction(p.a) || hasFraction(p.b));
+        const bool latLon = std::all_of(points.begin(), points.end(), [](const ParsedPoint& p) {
+            return std::abs(p.sourceA) <= 90 && std::abs(p.sourceB) <= 180 &&
+                   std::abs(p.sourceA) < 400 && std::abs(p.sourceB) < 400 &&
+                   (hasFraction(p.sourceA) || hasFraction(p.sourceB));
         });
         if (latLon) {
             chosen = SurveyLayout::latLon;
         } else {
-            const bool big = std::all_of(raw.begin(), raw.end(), [](const RawPoint& p) {
-                return std::abs(p.a) > 100000 || std::abs(p.b) > 100000;
+            const bool big = std::all_of(points.begin(), points.end(), [](const ParsedPoint& p) {
+                return std::abs(p.sourceA) > 100000 || std::abs(p.sourceB) > 100000;
             });
             const int point = inferred.columns.point;
             bool swapped = false;
             if (big) {
-                const auto east = std::count_if(raw.begin(), raw.end(),
-                                                [](const RawPoint& p) { return p.b > 1.5 * p.a; });
-                swapped = static_cast<double>(east) > 0.8 * static_cast<double>(raw.size());
+                const auto east =
+                    std::count_if(points.begin(), points.end(),
+                                  [](const ParsedPoint& p) { return p.sourceB > 1.5 * p.sourceA; });
+                swapped = static_cast<double>(east) > 0.8 * static_cast<double>(points.size());
             } else {
                 swapped = point >= 0 && inferred.columns.first - point > 1;
             }
@@ -421,72 +532,55 @@ ParsedPointFile parseSurveyPointFile(std::string_view text, std::optional<Survey
     file.unit = unit.value_or(SurveyUnit::meter);
     file.skippedRows = skipped;
     file.hasHeader = header.has_value();
-    if (header) {
-        PointColumns c;
-        c.point = columnOf(*header, HeaderKey::p);
-        c.first = columnOf(*header, latHeader ? HeaderKey::lat : HeaderKey::n);
-        c.second = columnOf(*header, latHeader ? HeaderKey::lon : HeaderKey::e);
-        c.elevation = columnOf(*header, HeaderKey::z);
-        c.code = columnOf(*header, HeaderKey::d);
-        file.columns = c;
-    } else if (inferred.found) {
-        file.columns = inferred.columns;
-    }
+    file.columns = read;
 
-    file.points.reserve(raw.size());
     if (file.layout == SurveyLayout::latLon) {
-        const double lat0 = raw.front().a;
-        const double lon0 = raw.front().b;
+        const double lat0 = points.front().sourceA;
+        const double lon0 = points.front().sourceB;
         const double toRad = std::numbers::pi / 180;
         const double c = std::cos(lat0 * toRad);
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            const RawPoint& p = raw[i];
-            ParsedPoint out;
-            out.x = (p.b - lon0) * toRad * 6378137 * c * kFeetPerMetre;
-            out.y = (p.a - lat0) * toRad * 6378137 * kFeetPerMetre;
-            if (p.elevation) out.z = *p.elevation * kFeetPerMetre;
-            out.name = p.name.empty() ? std::to_string(i + 1) : p.name;
-            out.code = p.code;
-            out.sourceA = p.a;
-            out.sourceB = p.b;
-            file.points.push_back(std::move(out));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            ParsedPoint& p = points[i];
+            p.x = (p.sourceB - lon0) * toRad * 6378137 * c * kFeetPerMetre;
+            p.y = (p.sourceA - lat0) * toRad * 6378137 * kFeetPerMetre;
+            if (p.z) p.z = *p.z * kFeetPerMetre;
+            if (p.name.empty()) p.name = std::to_string(i + 1);
         }
     } else {
         const double k = feetPerUnit(file.unit);
         const bool northFirst = isNorthFirst(file.layout);
-        const double north0 = northFirst ? raw.front().a : raw.front().b;
-        const double east0 = northFirst ? raw.front().b : raw.front().a;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            const RawPoint& p = raw[i];
-            const double north = northFirst ? p.a : p.b;
-            const double east = northFirst ? p.b : p.a;
-            ParsedPoint out;
-            out.x = (east - east0) * k;
-            out.y = (north - north0) * k;
-            if (p.elevation) out.z = *p.elevation * k;
-            out.name = p.name.empty() ? std::to_string(i + 1) : p.name;
-            out.code = p.code;
-            out.sourceA = p.a;
-            out.sourceB = p.b;
-            file.points.push_back(std::move(out));
+        const ParsedPoint& origin = points.front();
+        const double north0 = northFirst ? origin.sourceA : origin.sourceB;
+        const double east0 = northFirst ? origin.sourceB : origin.sourceA;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            ParsedPoint& p = points[i];
+            const double north = northFirst ? p.sourceA : p.sourceB;
+            const double east = northFirst ? p.sourceB : p.sourceA;
+            p.x = (east - east0) * k;
+            p.y = (north - north0) * k;
+            if (p.z) p.z = *p.z * k;
+            if (p.name.empty()) p.name = std::to_string(i + 1);
         }
     }
+    file.points = std::move(points);
     return file;
+}
+
+}  // namespace
+
+ParsedPointFile parseSurveyPointFile(std::string_view text, std::optional<SurveyLayout> layout,
+                                     std::optional<SurveyUnit> unit) {
+    return parsePointText(PointText{text, false}, layout, unit);
 }
 
 ParsedPointFile readSurveyPointBytes(const std::vector<std::uint8_t>& bytes,
                                      std::optional<SurveyLayout> layout,
                                      std::optional<SurveyUnit> unit) {
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()),
-                              static_cast<qsizetype>(bytes.size()));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(view);
-    if (decoder.hasError()) text = QString::fromLatin1(view);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    const QByteArray utf8 = text.toUtf8();
-    return parseSurveyPointFile(
-        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), layout, unit);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // Checked in place: the bytes are read as they stand, UTF-8 or Latin-1, never copied.
+    if (!storage::isStrictUtf8(bytes)) return parsePointText(PointText{text, true}, layout, unit);
+    if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+    return parsePointText(PointText{text, false}, layout, unit);
 }
 
 std::string describeParsedPointFile(const ParsedPointFile& file) {

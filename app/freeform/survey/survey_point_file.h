@@ -20,6 +20,10 @@ inline constexpr const char* kNotSurveyFileMessage =
     "এই CSV/TXT/PTS ফাইলটি টোটাল স্টেশন বা RTK ফাইল নয়।\n"
     "পয়েন্ট নং, নর্দিং (N), ইস্টিং (E) / অক্ষাংশ-দ্রাঘিমাংশ সহ ফাইল দিন।";
 
+// The most points a file may give, as many as the point table takes rows: a file with more is
+// refused as it is read, before its points outgrow what any drawing can use.
+inline constexpr std::size_t kSurveyPointFileMaxPoints = 200000;
+
 // Feet in one unit of the file.
 inline constexpr double kFeetPerMetre = 3.280839895;
 double feetPerUnit(SurveyUnit unit);
@@ -71,7 +75,9 @@ std::vector<std::string> splitPointLine(std::string_view line, char delimiter);
 
 // Reads the text of a point file. `layout` imposes the layout (no detection; a header still
 // chooses the columns); `unit` is the unit of projected coordinates (metres when none). Throws
-// NotSurveyFileError for anything that is not a point file.
+// NotSurveyFileError for anything that is not a point file, and for a file of more than
+// kSurveyPointFileMaxPoints points. The text is streamed: besides the points the reader holds
+// only the line it is at, so a large file that is no point file costs no more than a small one.
 ParsedPointFile parseSurveyPointFile(std::string_view text,
                                      std::optional<SurveyLayout> layout = std::nullopt,
                                      std::optional<SurveyUnit> unit = std::nullopt);

@@ -64,7 +64,6 @@ std::vector<std::uint8_t> textBytes(const std::string& text) {
 class CheckedArchive {
   public:
     explicit CheckedArchive(std::span<const std::uint8_t> bytes) : reader_(open(bytes)) {
-        std::uint64_t total = 0;
         for (const storage::ZipEntry& entry : reader_.entries()) {
             std::string_view name = entry.name;
             if (entry.isFolder()) name.remove_suffix(1);
@@ -75,9 +74,14 @@ class CheckedArchive {
             if (!files_.emplace(entry.name, &entry).second) {
                 throw GeorefProjectReadError("entry given twice in project ZIP");
             }
-            if (entry.size > kMaxEntryBytes) throw GeorefProjectReadError("entry too large");
-            total += entry.size;
-            if (total > kMaxTotalBytes) throw GeorefProjectReadError("project ZIP too large");
+        }
+        switch (storage::checkDeclaredSizes(reader_.entries(), {kMaxEntryBytes, kMaxTotalBytes})) {
+            case storage::ZipLimitBreach::entryTooLarge:
+                throw GeorefProjectReadError("entry too large");
+            case storage::ZipLimitBreach::totalTooLarge:
+                throw GeorefProjectReadError("project ZIP too large");
+            case storage::ZipLimitBreach::none:
+                break;
         }
     }
 

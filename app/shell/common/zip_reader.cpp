@@ -212,4 +212,17 @@ void ZipReader::verify(const ZipEntry& entry) const {
     unpack(entry, [](const std::uint8_t*, std::size_t) {});
 }
 
+ZipLimitBreach checkDeclaredSizes(std::span<const ZipEntry> entries,
+                                  const ZipUnpackLimits& limits) {
+    std::uint64_t total = 0;
+    for (const ZipEntry& entry : entries) {
+        if (entry.isFolder()) continue;
+        if (entry.size > limits.maxEntryBytes) return ZipLimitBreach::entryTooLarge;
+        // Declared sizes are below 2^64 each; the sum is compared without overflowing.
+        if (entry.size > limits.maxTotalBytes - total) return ZipLimitBreach::totalTooLarge;
+        total += entry.size;
+    }
+    return ZipLimitBreach::none;
+}
+
 }  // namespace quillmark::storage

@@ -33,6 +33,21 @@ struct ZipEntry {
     bool isFolder() const { return !name.empty() && name.back() == '/'; }
 };
 
+// What a reader lets an archive unpack to, by the sizes its directory declares: no file entry
+// above `maxEntryBytes` and not above `maxTotalBytes` all together. Every reader of archives from
+// outside checks this before it inflates anything; ZipReader never unpacks past a declared size,
+// so an archive that passes cannot unpack to more.
+struct ZipUnpackLimits {
+    std::uint64_t maxEntryBytes = UINT64_MAX;
+    std::uint64_t maxTotalBytes = UINT64_MAX;
+};
+
+enum class ZipLimitBreach { none, entryTooLarge, totalTooLarge };
+
+// The first limit the declared sizes break, going through the file entries in order (folder
+// entries count nothing).
+ZipLimitBreach checkDeclaredSizes(std::span<const ZipEntry> entries, const ZipUnpackLimits& limits);
+
 class ZipReader {
   public:
     // Reads the central directory of `archive` (which must outlive the reader). Refuses archives

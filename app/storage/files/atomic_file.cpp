@@ -156,12 +156,26 @@ void queueFileWrite(std::string path, std::string bytes, FileWriteDone done) {
     }
 }
 
+void writeFileNow(const std::string& path, std::string_view bytes) {
+    auto outcome = std::make_shared<std::promise<void>>();
+    std::future<void> finished = outcome->get_future();
+    queueFileWrite(path, std::string(bytes), [outcome](std::exception_ptr error) {
+        if (error) {
+            outcome->set_exception(error);
+        } else {
+            outcome->set_value();
+        }
+    });
+    finished.get();
+}
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-    auto outcome = std::make_shared<std::promise<bool>>();
-    std::future<bool> finished = outcome->get_future();
-    queueFileWrite(path, std::string(bytes),
-                   [outcome](std::exception_ptr error) { outcome->set_value(!error); });
-    return finished.get();
+    try {
+        writeFileNow(path, bytes);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace quillmark

@@ -28,6 +28,10 @@ using FileWriteDone = std::function<void(std::exception_ptr error)>;
 /// targets run side by side. `done` (may be empty) runs on the writer thread and must not throw.
 void queueFileWrite(std::string path, std::string bytes, FileWriteDone done);
 
+/// Queues the write and waits for it. Throws the std::system_error of the step that failed; the
+/// target then keeps its old content.
+void writeFileNow(const std::string& path, std::string_view bytes);
+
 /// Queues the write and waits for it. Returns false (leaving any existing file untouched) on
 /// failure.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);

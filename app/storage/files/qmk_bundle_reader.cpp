@@ -73,15 +73,15 @@ QmkBundle readQmkBundleBytes(std::span<const std::uint8_t> bytes) {
     if (entries.size() > kQmkMaxEntries) throw StorageFormatError(kTooManyEntries);
 
     std::unordered_map<std::string, const ZipEntry*> files;
-    std::uint64_t total = 0;
     for (const ZipEntry& entry : entries) {
         if (entry.isFolder()) continue;
         if (!isSafeBundlePath(entry.name) || files.count(entry.name) != 0) {
             throw StorageFormatError(kBadEntryName);
         }
         files.emplace(entry.name, &entry);
-        total += entry.size;
-        if (total > kQmkMaxTotalBytes) throw StorageFormatError(kTooBig);
+    }
+    if (checkDeclaredSizes(entries, {.maxTotalBytes = kQmkMaxTotalBytes}) != ZipLimitBreach::none) {
+        throw StorageFormatError(kTooBig);
     }
     auto fileNamed = [&files](const std::string& name) -> const ZipEntry* {
         auto it = files.find(name);

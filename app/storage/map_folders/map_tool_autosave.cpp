@@ -22,7 +22,18 @@ bool SheetToolProject::hasContent() const {
     return annotations != document.end() && annotations->is_array() && !annotations->empty();
 }
 
-MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int64_t savedAtMs) {
+namespace {
+
+// The wanted name, or the one the folder gives it.
+workfolders::SourceFile namedCopy(const CopyNamer& name, const std::string& key,
+                                  const SourceBytes& bytes, const std::string& wanted) {
+    return workfolders::SourceFile{bytes, name ? name(key, bytes, wanted) : wanted, wanted};
+}
+
+}  // namespace
+
+MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int64_t savedAtMs,
+                                       const CopyNamer& name) {
     MapToolRecord out;
     out.record = model.toJson();
     if (!out.record.is_object()) out.record = Json::object();
@@ -37,9 +48,10 @@ MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int
         if (!layer.source) continue;  // a layer always has its map; nothing to copy otherwise
         const MapSource& source = *layer.source;
         const std::string key = std::to_string(position);
-        const std::string file = "sources/map" + key + "." + sheetSourceExtension(source);
+        workfolders::SourceFile copy = namedCopy(
+            name, key, source.bytes(), "sources/map" + key + "." + sheetSourceExtension(source));
         Json entry = Json::object();
-        entry["file"] = file;
+        entry["file"] = copy.relativePath;
         entry["filename"] = source.fileName();
         entry["name"] = layer.name;
         entry["x"] = layer.x;
@@ -51,17 +63,19 @@ MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int
         entry["page"] = source.page();
         entry["isPdf"] = source.isPdf();
         maps.push_back(std::move(entry));
-        out.sources[key] = workfolders::SourceFile{source.bytes(), file};
+        out.sources[key] = std::move(copy);
     }
     out.record["maps"] = std::move(maps);
     if (model.geoOverlayKmz) {
-        out.record["geoOverlayFile"] = kGeoOverlayFile;
-        out.sources[kGeoOverlayKey] = workfolders::SourceFile{model.geoOverlayKmz, kGeoOverlayFile};
+        workfolders::SourceFile copy =
+            namedCopy(name, kGeoOverlayKey, model.geoOverlayKmz, kGeoOverlayFile);
+        out.record["geoOverlayFile"] = copy.relativePath;
+        out.sources[kGeoOverlayKey] = std::move(copy);
     }
     return out;
 }
 
-MapToolRecord buildSheetToolRecord(const SheetToolProject& project) {
+MapToolRecord buildSheetToolRecord(const SheetToolProject& project, const CopyNamer& name) {
     MapToolRecord out;
     out.record = project.toJson();
     std::map<std::int64_t, const SheetSourceFile*> files;
@@ -79,10 +93,11 @@ MapToolRecord buildSheetToolRecord(const SheetToolProject& project) {
         auto source = entry.find("source");
         if (source == entry.end() || !source->is_object()) continue;
         const std::string key = std::to_string(file->first);
-        const std::string relative =
-            "sources/map" + key + "." + mediaTypeExtension(file->second->mediaType);
-        (*source)["file"] = relative;
-        out.sources[key] = workfolders::SourceFile{file->second->bytes, relative};
+        workfolders::SourceFile copy =
+            namedCopy(name, key, file->second->bytes,
+                      "sources/map" + key + "." + mediaTypeExtension(file->second->mediaType));
+        (*source)["file"] = copy.relativePath;
+        out.sources[key] = std::move(copy);
     }
     return out;
 }
@@ -108,6 +123,12 @@ namespace {
 
 framework::Future<void> writeRecord(ToolWorkFolder& folder, MapToolRecord built) {
     return folder.saveRecord(encodeJsonText(built.record), std::move(built.sources));
+}
+
+CopyNamer namerOf(ToolWorkFolder& folder) {
+    return [&folder](const std::string& key, const SourceBytes& bytes, const std::string& wanted) {
+        return folder.copyPathFor(key, bytes, wanted);
+    };
 }
 
 std::optional<ToolProjectSummary> summaryOf(const std::string& path) {
@@ -144,15 +165,15 @@ std::optional<ToolProjectSummary> summaryOf(const std::string& path) {
 framework::Future<void> writeEasyWorkspaceAutosave(ToolWorkFolder& folder,
                                                    const EasyWorkspaceModel& model,
                                                    std::int64_t savedAtMs) {
-    return writeRecord(folder, buildEasyWorkspaceRecord(model, savedAtMs));
+    return writeRecord(folder, buildEasyWorkspaceRecord(model, savedAtMs, namerOf(folder)));
 }
 
 framework::Future<void> writeSpliceAutosave(ToolWorkFolder& folder, const SpliceProject& project) {
-    return writeRecord(folder, buildSheetToolRecord(project));
+    return writeRecord(folder, buildSheetToolRecord(project, namerOf(folder)));
 }
 
 framework::Future<void> writeRescalerAutosave(ToolWorkFolder& folder, const SheetProject& project) {
-    return writeRecord(folder, buildSheetToolRecord(project));
+    return writeRecord(folder, buildSheetToolRecord(project, namerOf(folder)));
 }
 
 framework::Future<std::optional<ToolProjectSummary>> readToolProjectSummary(

@@ -3,12 +3,15 @@
 // "project.json" beside byte-for-byte copies of every map file it names ("sources/map<key>.<ext>"),
 // so that the work reopens even when the user's own files have moved or gone.
 //
-// Each save writes the sources that changed, then the record; only once the record is safely in
-// place are the copies it no longer names deleted. A failure leaves the previous record and all
-// its copies as they were.
+// Each save writes the sources that changed under names no record on disk uses yet, then the
+// record; only once the record is safely in place are the copies it no longer names deleted. A
+// save cut short at any point (a failure or the program killed) leaves the previous record with
+// all its copies as they were. Records saved with the plain names of earlier versions read the
+// same way: the record names its files.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,6 +23,7 @@
 
 namespace quillmark::mapfolders {
 
+using workfolders::SourceBytes;
 using workfolders::ToolWorkFolder;
 
 // How long an easy workspace record is offered for restoring: 10 days.
@@ -34,12 +38,19 @@ struct MapToolRecord {
     std::map<std::string, workfolders::SourceFile> sources;
 };
 
+// Names the copy of a source for the record: (key, source bytes, wanted name) -> the name used.
+// The writers below ask the folder (ToolWorkFolder::copyPathFor); without one the wanted name
+// "sources/map<key>.<ext>" is used as it stands.
+using CopyNamer = std::function<std::string(const std::string& key, const SourceBytes& bytes,
+                                            const std::string& wanted)>;
+
 // The easy workspace's record: the document, then "savedAt", "expiresAt", "maps" and, with a KMZ
 // geo overlay, "geoOverlayFile".
-MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int64_t savedAtMs);
+MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int64_t savedAtMs,
+                                       const CopyNamer& name = {});
 // A Map Splice or Rescaler record: the project document with "file" added to the "source" object
 // of every map whose sheet has a file.
-MapToolRecord buildSheetToolRecord(const SheetToolProject& project);
+MapToolRecord buildSheetToolRecord(const SheetToolProject& project, const CopyNamer& name = {});
 
 // Milliseconds since 1970-01-01 UTC, now.
 std::int64_t currentTimeMs();

@@ -40,6 +40,27 @@ void pruneSources(const std::string& folder, const std::set<std::string>& keep) 
     }
 }
 
+// Every text of a record that names a copy ("sources/..."), wherever it stands.
+void collectCopyNames(const nlohmann::ordered_json& value, std::set<std::string>& out) {
+    if (value.is_string()) {
+        const std::string text = withSlashes(value.get<std::string>());
+        if (text.rfind("sources/", 0) == 0) out.insert(text);
+    } else if (value.is_structured()) {
+        for (const auto& item : value) collectCopyNames(item, out);
+    }
+}
+
+// "sources/map0-2.png" from "sources/map0.png" and 2.
+std::string numberedCopyName(const std::string& name, int number) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    const std::string suffix = "-" + std::to_string(number);
+    if (!hasExtension) return name + suffix;
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
 }  // namespace
 
 std::string toolFolderPath(const std::string& appData, const std::vector<std::string>& names) {
@@ -56,10 +77,44 @@ std::string appDataFile(const std::string& appData, const std::string& name) {
     return appData + "/" + name;
 }
 
+const std::set<std::string>& ToolWorkFolder::recordedCopies() {
+    if (!copies_->recorded) {
+        std::set<std::string> named;
+        if (const auto record = readRecordObject(projectFile())) collectCopyNames(*record, named);
+        copies_->recorded = std::move(named);
+    }
+    return *copies_->recorded;
+}
+
+std::string ToolWorkFolder::copyPathFor(const std::string& key, const SourceBytes& bytes,
+                                        const std::string& wanted) {
+    const std::string name = withSlashes(wanted);
+    const Copies& copies = *copies_;
+    const auto last = copies.bytes.find(key);
+    if (last != copies.bytes.end() && last->second == bytes && copies.wanted.at(key) == name) {
+        return copies.paths.at(key);
+    }
+    const std::set<std::string>& recorded = recordedCopies();
+    const auto taken = [&](const std::string& candidate) {
+        if (recorded.count(candidate)) return true;
+        for (const auto& [otherKey, path] : copies.paths) {
+            if (otherKey != key && path == candidate) return true;
+        }
+        std::error_code ec;
+        // A file nobody names (left by a save cut short) is removed by the next clean-up; it is
+        // not reused, so that its name never has to be trusted.
+        return fs::exists(fileAt(candidate), ec) || static_cast<bool>(ec);
+    };
+    for (int number = 0;; ++number) {
+        std::string candidate = number == 0 ? name : numberedCopyName(name, number);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
 framework::Future<void> ToolWorkFolder::saveRecord(std::string recordText,
                                                    std::map<std::string, SourceFile> sources) {
     const std::string folder = folder_;
-    auto cache = sourceCache_;
+    auto copies = copies_;
     std::set<std::string> named;
     std::set<std::string> keys;
     framework::Future<void> chain = framework::readyFuture();
@@ -68,26 +123,41 @@ framework::Future<void> ToolWorkFolder::saveRecord(std::string recordText,
         named.insert(relative);
         keys.insert(key);
         const std::string target = folderFile(folder, relative);
-        const auto cached = cache->find(key);
+        const auto cached = copies->bytes.find(key);
         std::error_code ec;
-        if (cached != cache->end() && cached->second == source.bytes && fs::exists(target, ec))
+        if (cached != copies->bytes.end() && cached->second == source.bytes &&
+            copies->paths.at(key) == relative && fs::exists(target, ec))
             continue;
         SourceBytes bytes = source.bytes;
         const std::string& sourceKey = key;
-        chain = chain.then([target, bytes, cache, sourceKey] {
+        const std::string wanted =
+            source.wantedPath.empty() ? relative : withSlashes(source.wantedPath);
+        chain = chain.then([target, bytes, copies, sourceKey, relative, wanted] {
             std::string content;
             if (bytes) content.assign(bytes->begin(), bytes->end());
-            return storage::writeFileReplacing(target, std::move(content))
-                .then([cache, sourceKey, bytes] { (*cache)[sourceKey] = bytes; });
+            return storage::writeFileAtomically(target, std::move(content))
+                .then([copies, sourceKey, bytes, relative, wanted] {
+                    copies->bytes[sourceKey] = bytes;
+                    copies->paths[sourceKey] = relative;
+                    copies->wanted[sourceKey] = wanted;
+                });
         });
     }
     const std::string record = projectFile();
     return chain
         .then([record, recordText = std::move(recordText)]() mutable {
-            return storage::writeFileReplacing(record, std::move(recordText));
+            // The record names only files that are complete on disk by now; it replaces the one
+            // before in one step, so a reader finds either that record or this one.
+            return storage::writeFileAtomically(record, std::move(recordText));
         })
-        .then([folder, named, keys, cache] {
-            std::erase_if(*cache, [&keys](const auto& entry) { return !keys.count(entry.first); });
+        .then([folder, named, keys, copies] {
+            copies->recorded = named;
+            for (auto* table : {&copies->paths, &copies->wanted}) {
+                std::erase_if(*table,
+                              [&keys](const auto& entry) { return !keys.count(entry.first); });
+            }
+            std::erase_if(copies->bytes,
+                          [&keys](const auto& entry) { return !keys.count(entry.first); });
             return framework::runInBackground([folder, named] { pruneSources(folder, named); });
         });
 }

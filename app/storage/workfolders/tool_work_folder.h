@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,10 @@ using SourceBytes = std::shared_ptr<const std::vector<unsigned char>>;
 
 struct SourceFile {
     SourceBytes bytes;
-    std::string relativePath;  // "sources/map<key>.<ext>"
+    // Where the record names the copy (from ToolWorkFolder::copyPathFor).
+    std::string relativePath;
+    // The name asked of copyPathFor ("sources/map<key>.<ext>"); empty: relativePath.
+    std::string wantedPath = {};
 };
 
 class ToolWorkFolder {
@@ -57,22 +61,41 @@ class ToolWorkFolder {
         return folderFile(folder_, relativePath);
     }
 
-    // Writes the sources that changed since the last save (by object, or missing on disk), then
-    // the record; only once the record is safely in place are the files of "sources/" that the
-    // record no longer names deleted (never a ".tmp"). A failure leaves the previous record and
-    // its sources as they were.
+    // Where the next record names the copy of `bytes` kept for `key`. The same source object
+    // wanted under the same name keeps the file it was last written to. Any other source gets a
+    // file that neither the folder nor the record on disk holds yet: `wanted`
+    // ("sources/map<key>.<ext>") when it is free, else that name with "-1", "-2", ... before the
+    // extension. A copy that changed is therefore never written over a file the record on disk
+    // names: a save cut short anywhere leaves that record with its own files.
+    std::string copyPathFor(const std::string& key, const SourceBytes& bytes,
+                            const std::string& wanted);
+
+    // Writes the sources that changed since the last save (by object, or missing on disk) under
+    // the names of `sources` (taken from copyPathFor), then the record in one atomic step; only
+    // once the record is in place are the files of "sources/" that it no longer names deleted
+    // (never a ".tmp"). A failure leaves the previous record and its sources as they were.
     framework::Future<void> saveRecord(std::string recordText,
                                        std::map<std::string, SourceFile> sources);
 
     // The source last written for each key.
-    const std::map<std::string, SourceBytes>& sourceCache() const { return *sourceCache_; }
+    const std::map<std::string, SourceBytes>& sourceCache() const { return copies_->bytes; }
     SourceBytes lastGeoOverlay;
 
+    // What the folder knows of its copies; shared with the saves under way, which may finish
+    // after the tool closed.
+    struct Copies {
+        std::map<std::string, SourceBytes> bytes;   // the source last written, by key
+        std::map<std::string, std::string> paths;   // the file it went to
+        std::map<std::string, std::string> wanted;  // the name it was wanted under
+        // The copies that the record on disk names; read from it on first use.
+        std::optional<std::set<std::string>> recorded;
+    };
+
   private:
+    const std::set<std::string>& recordedCopies();
+
     std::string folder_;
-    // Shared with the saves under way, which may finish after the tool closed.
-    std::shared_ptr<std::map<std::string, SourceBytes>> sourceCache_ =
-        std::make_shared<std::map<std::string, SourceBytes>>();
+    std::shared_ptr<Copies> copies_ = std::make_shared<Copies>();
 };
 
 // Reads a record written by a tool: the JSON object in `path`, keys in file order, or nothing for

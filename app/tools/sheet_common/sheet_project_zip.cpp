@@ -68,6 +68,7 @@ std::vector<std::uint8_t> writeProjectZip(const Project& project) {
         }
     }
     const std::string text = encodeJsonText(document);
+    if (text.size() > kSheetZipMaxDocumentBytes) throw SheetFormatError(texts::kZipTooBig);
     count(text.size());
     entries.push_back({kProjectEntry,
                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())});
@@ -147,16 +148,25 @@ SheetProjectArchive::SheetProjectArchive(std::span<const std::uint8_t> bytes) {
     } catch (const storage::ZipFormatError&) {
         throw SheetFormatError(texts::kNotProjectZip);
     }
-    // Every count, name and declared size passes before anything is unpacked.
-    std::uint64_t unpacked = 0;
-    for (const storage::ZipEntry& entry : reader->entries()) {
+    // Every count, name and declared size passes before anything is unpacked; the reader never
+    // unpacks an entry past its declared size.
+    const std::vector<storage::ZipEntry>& entries = reader->entries();
+    for (const storage::ZipEntry& entry : entries) {
         if (entry.isFolder()) continue;
         if (!storage::isSafeBundlePath(entry.name)) throw SheetFormatError(texts::kBadProjectData);
-        if (entry.size > kSheetZipMaxEntryBytes) throw SheetFormatError(texts::kZipTooBig);
-        unpacked += entry.size;
-        if (unpacked > kSheetZipMaxUnpackedBytes) throw SheetFormatError(texts::kZipTooBig);
     }
-    for (const storage::ZipEntry& entry : reader->entries()) {
+    if (storage::checkDeclaredSizes(entries, {kSheetZipMaxEntryBytes, kSheetZipMaxUnpackedBytes}) !=
+        storage::ZipLimitBreach::none) {
+        throw SheetFormatError(texts::kZipTooBig);
+    }
+    // The document is parsed whole; the entry that counts is the last of its name.
+    const auto documentEntry =
+        std::find_if(entries.rbegin(), entries.rend(),
+                     [](const auto& entry) { return entry.name == kProjectEntry; });
+    if (documentEntry != entries.rend() && documentEntry->size > kSheetZipMaxDocumentBytes) {
+        throw SheetFormatError(texts::kZipTooBig);
+    }
+    for (const storage::ZipEntry& entry : entries) {
         if (entry.isFolder()) continue;
         try {
             entries_[entry.name] =

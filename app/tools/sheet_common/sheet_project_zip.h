@@ -17,11 +17,14 @@
 namespace quillmark::sheets {
 
 inline constexpr std::uint64_t kSheetZipMaxBytes = 536'870'912;
-// Limits of what an archive may unpack to, against archives made to exhaust memory: no more
-// entries than a project has any use for, no entry above 1 GiB and not above 2 GiB in all.
+// Limits of what an archive may unpack to, checked on the sizes its directory declares before
+// anything is inflated, against archives made to exhaust memory: no more entries than a project
+// has any use for, and no more than the 512 MiB that bound the archive itself, as the program's
+// other bundles are bounded ("project.json", which is parsed whole, far less).
 inline constexpr std::size_t kSheetZipMaxEntries = 4096;
-inline constexpr std::uint64_t kSheetZipMaxEntryBytes = 1ull << 30;
-inline constexpr std::uint64_t kSheetZipMaxUnpackedBytes = 2ull << 30;
+inline constexpr std::uint64_t kSheetZipMaxEntryBytes = kSheetZipMaxBytes;
+inline constexpr std::uint64_t kSheetZipMaxUnpackedBytes = kSheetZipMaxBytes;
+inline constexpr std::uint64_t kSheetZipMaxDocumentBytes = 64ull << 20;
 
 // A ZIP archive of the named entries in this order, Deflate at the fastest level (a later entry
 // of a name replaces an earlier one); none when the archive cannot be built.

@@ -57,12 +57,12 @@ PdController::PdController(PdControllerSetup setup) : setup_(std::move(setup)) {
     if (!setup_.openSteps.loadPresets) setup_.openSteps.loadPresets = loadPrintDeskPresets;
     const PdOpenStepDefaults& defaults = pdOpenStepDefaults();
     if (!setup_.openSteps.applySampleDefaults && defaults.applySampleDefaults) {
-        setup_.openSteps.applySampleDefaults = [this, step = defaults.applySampleDefaults](
-                                                   PdDocument& page) { step(*this, page); };
+        setup_.openSteps.applySampleDefaults =
+            [this, step = defaults.applySampleDefaults](PdDocument& page) { step(*this, page); };
     }
     if (!setup_.openSteps.applySavedTemplate && defaults.applySavedTemplate) {
-        setup_.openSteps.applySavedTemplate = [this, step = defaults.applySavedTemplate](
-                                                  PdDocument& page) { step(*this, page); };
+        setup_.openSteps.applySavedTemplate =
+            [this, step = defaults.applySavedTemplate](PdDocument& page) { step(*this, page); };
     }
     zoom.setValue(document.zoom);
 }
@@ -244,7 +244,11 @@ PdOpenResult PdController::open(const std::optional<PdJson>& handoff) {
     const PdOpenSteps& steps = setup_.openSteps;
     if (steps.loadPresets) steps.loadPresets(*this);
     std::optional<PdDocument> saved;
-    if (!setup_.folder.empty()) saved = loadPrintDeskState(setup_.folder);
+    if (!setup_.folder.empty()) {
+        // What a save cut short left behind goes before anything is read.
+        removeInterruptedPrintDeskWrites(setup_.folder);
+        saved = loadPrintDeskState(setup_.folder);
+    }
     const bool loaded = saved.has_value();
     if (saved) replaceDocument(std::move(*saved));
     document.buildClassicFrame(false);

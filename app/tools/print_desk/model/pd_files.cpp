@@ -1,31 +1,15 @@
 #include "tools/print_desk/model/pd_files.h"
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "shell/common/json_text.h"
+#include "storage/files/atomic_file.h"
 
 namespace quillmark::printdesk {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::atomic<unsigned long long> gTempCounter{0};
-
-std::string tempNameFor(const std::string& target) {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    return target + "." + std::to_string(micros) + "." + std::to_string(++gTempCounter) + ".tmp";
-}
-
-}  // namespace
 
 std::string printDeskFolder(const std::string& appDataFolder) {
     fs::path folder = fs::path(appDataFolder) / "print_desk";
@@ -34,30 +18,23 @@ std::string printDeskFolder(const std::string& appDataFolder) {
 }
 
 void writePrintDeskFile(const std::string& target, std::string_view bytes) {
-    const std::string temp = tempNameFor(target);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (out) out.flush();
-        if (!out) {
+    writeFileNow(target, bytes);
+}
+
+int removeInterruptedPrintDeskWrites(const std::string& folder) {
+    int removed = 0;
+    for (const fs::path& dir : {fs::path(folder), fs::path(folder) / "pads"}) {
+        std::error_code error;
+        for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+            const std::string name = it->path().filename().string();
             std::error_code ignored;
-            fs::remove(temp, ignored);
-            throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
-                                    "writing " + temp);
+            if (name.size() > 4 && name.ends_with(".tmp") && it->is_regular_file(ignored) &&
+                fs::remove(it->path(), ignored)) {
+                ++removed;
+            }
         }
     }
-    // The rename replaces the target in one step; it is tried four times. The target is never
-    // deleted first: a failing rename after such a delete would lose both the old and the new
-    // content.
-    std::error_code error;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        error.clear();
-        fs::rename(temp, target, error);
-        if (!error) return;
-    }
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw std::system_error(error, "renaming " + temp);
+    return removed;
 }
 
 std::optional<PdJson> readPrintDeskJson(const std::string& folder, std::string_view fileName) {

@@ -176,6 +176,8 @@ bool deletePad(const std::string& padsFolder, std::string_view padId) {
     for (const char* suffix : {".meta.json", ".json", ".png"}) {
         std::error_code error;
         deleted = fs::remove(padFilePath(padsFolder, padId, suffix), error) || deleted;
+        // What a save of the pad cut short left goes with it.
+        fs::remove(padFilePath(padsFolder, padId, suffix) + ".tmp", error);
     }
     return deleted;
 }

@@ -219,6 +219,54 @@ TEST(SurveyPointFile, BytesAreDecodedBeforeReading) {
         readSurveyPointBytes(bytesOf("P,N,E,Code\n1,5000,3000,caf\xE9\n2,5010,3000,x\n"));
     EXPECT_EQ(latin.points[0].code, "caf\xC3\xA9");
     EXPECT_THROW(readSurveyPointBytes(bytesOf("\x89PNG\r\n\x1A\n\0\0")), NotSurveyFileError);
+    // Latin-1 names keep their letters also inside quotes, next to a delimiter and a doubled quote;
+    // a UTF-8 file's own letters stay as they are.
+    const ParsedPointFile quoted = readSurveyPointBytes(
+        bytesOf("P,N,E\n\"Gr\xFCn, \"\"alt\"\"\",5000,3000\n\xC4st,5010,3000\n"));
+    ASSERT_EQ(quoted.points.size(), 2u);
+    EXPECT_EQ(quoted.points[0].name, "Gr\xC3\xBCn, \"alt\"");
+    EXPECT_EQ(quoted.points[1].name, "\xC3\x84st");
+    const ParsedPointFile utf8 =
+        readSurveyPointBytes(bytesOf("P,N,E\n\xE0\xA7\xA7,5000,3000\nB,5010,3000\n"));
+    EXPECT_EQ(utf8.points[0].name, "\xE0\xA7\xA7");
+    // A cut-off UTF-8 sequence makes the whole file Latin-1.
+    const ParsedPointFile cut =
+        readSurveyPointBytes(bytesOf("P,N,E\n\xE0\xA7\xA7,5000,3000\nB\xE0,5010,3000\n"));
+    EXPECT_EQ(cut.points[0].name, "\xC3\xA0\xC2\xA7\xC2\xA7");
+}
+
+TEST(SurveyPointFile, LongHeaderCellsMatchByTheirStartOnly) {
+    const std::string tail(200, 'x');
+    // "latitude..." and "longitude..." still name their columns; "northing..." is no northing.
+    const ParsedPointFile geo = parseSurveyPointFile("Latitude" + tail + ",Longitude" + tail +
+                                                     "\n23.78,90.40\n23.79,90.41\n");
+    EXPECT_TRUE(geo.hasHeader);
+    EXPECT_EQ(geo.layout, SurveyLayout::latLon);
+    std::string rows = "Northing" + tail + ",Easting\n";
+    for (int i = 0; i < 10; ++i)
+        rows += std::to_string(100 + i) + ".5," + std::to_string(200 + i) + "\n";
+    // No header: the first line is a row without numbers, and skipped.
+    const ParsedPointFile plain = parseSurveyPointFile(rows);
+    EXPECT_FALSE(plain.hasHeader);
+    EXPECT_EQ(plain.points.size(), 10u);
+    EXPECT_EQ(plain.skippedRows, 1);
+}
+
+TEST(SurveyPointFile, RowsOfThousandsOfCellsAreReadByTheirFirstColumns) {
+    std::string text;
+    for (int row = 0; row < 4; ++row) {
+        text += "P" + std::to_string(row) + "," + std::to_string(5000 + row * 10) + ".5,3000.25";
+        for (int extra = 0; extra < 3000; ++extra) text += ",";
+        text += "\n";
+    }
+    const ParsedPointFile f = parseSurveyPointFile(text);
+    ASSERT_TRUE(f.columns);
+    EXPECT_EQ(f.columns->point, 0);
+    EXPECT_EQ(f.columns->first, 1);
+    EXPECT_EQ(f.columns->second, 2);
+    ASSERT_EQ(f.points.size(), 4u);
+    EXPECT_EQ(f.points[3].name, "P3");
+    EXPECT_DOUBLE_EQ(f.points[3].sourceA, 5030.5);
 }
 
 }  // namespace

@@ -25,7 +25,42 @@ struct FixtureEntry {
     bool deflate = true;
     std::optional<std::uint32_t> declaredSize;  // the size written in the headers
     std::optional<std::uint32_t> declaredCrc;
+    // Deflated data stored as it is (then `content` is not used and the size and CRC are given).
+    std::optional<std::vector<std::uint8_t>> packed = std::nullopt;
 };
+
+// A Deflate entry of `megabytes` MiB of zero bytes that takes about a thousandth of that in the
+// archive, made without ever holding the unpacked bytes: one MiB is deflated once, ending on a
+// full flush so that the piece stands alone, and repeated.
+inline FixtureEntry zeroBombEntry(std::string name, std::uint32_t megabytes) {
+    const std::string zeros(1u << 20, '\0');
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::vector<std::uint8_t> piece(deflateBound(&stream, zeros.size()) + 64);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = piece.data();
+    stream.avail_out = static_cast<uInt>(piece.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    piece.resize(stream.total_out);
+    deflateEnd(&stream);
+    std::vector<std::uint8_t> data;
+    data.reserve(piece.size() * megabytes + 2);
+    const uLong pieceCrc =
+        crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+    uLong crc = 0;
+    for (std::uint32_t i = 0; i < megabytes; ++i) {
+        data.insert(data.end(), piece.begin(), piece.end());
+        crc = crc32_combine(crc, pieceCrc, static_cast<z_off_t>(zeros.size()));
+    }
+    // An empty last block with fixed codes ends the stream.
+    data.push_back(0x03);
+    data.push_back(0x00);
+    FixtureEntry entry(std::move(name), std::string(), true, megabytes << 20,
+                       static_cast<std::uint32_t>(crc));
+    entry.packed = std::move(data);
+    return entry;
+}
 
 inline std::vector<std::uint8_t> rawDeflate(const std::string& content) {
     z_stream stream{};
@@ -54,8 +89,9 @@ inline std::vector<std::uint8_t> buildZip(const std::vector<FixtureEntry>& entri
     };
     for (const FixtureEntry& entry : entries) {
         const std::vector<std::uint8_t> data =
-            entry.deflate ? rawDeflate(entry.content)
-                          : std::vector<std::uint8_t>(entry.content.begin(), entry.content.end());
+            entry.packed    ? *entry.packed
+            : entry.deflate ? rawDeflate(entry.content)
+                            : std::vector<std::uint8_t>(entry.content.begin(), entry.content.end());
         const auto crc = entry.declaredCrc.value_or(static_cast<std::uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()),
                   static_cast<uInt>(entry.content.size()))));

@@ -186,6 +186,93 @@ TEST_F(MapToolFolderTest, OldCopiesStayUntilTheNewRecordIsWritten) {
     EXPECT_EQ(Json::parse(readWhole(folder.projectFile()))["savedAt"], 3);
 }
 
+TEST_F(MapToolFolderTest, AChangedMapNeverGoesOverAFileTheRecordOnDiskNames) {
+    auto a = source("a.png", "A");
+    auto b = source("b.png", "B");
+    EasyWorkspaceModel model;
+    model.layers = {layer(a, "a"), layer(b, "b")};
+    ToolWorkFolder folder(folderPath("measure_easy"));
+    settle(writeEasyWorkspaceAutosave(folder, model, 1));
+    const auto files = [&] {
+        std::vector<std::pair<std::string, std::string>> out;
+        const Json written = Json::parse(readWhole(folder.projectFile()));
+        for (const auto& entry : written["maps"]) {
+            const std::string file = entry["file"].get<std::string>();
+            out.emplace_back(file, readWhole(folder.fileAt(file)));
+        }
+        return out;
+    };
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(files(), (Files{{"sources/map0.png", "A"}, {"sources/map1.png", "B"}}));
+
+    // Swapped places: both copies go to new names; the old ones go once the record names those.
+    model.layers = {layer(b, "b"), layer(a, "a")};
+    settle(writeEasyWorkspaceAutosave(folder, model, 2));
+    EXPECT_EQ(files(), (Files{{"sources/map0-1.png", "B"}, {"sources/map1-1.png", "A"}}));
+    EXPECT_EQ(listFolder(folder.folder() + "/sources"),
+              (std::vector<std::string>{"map0-1.png", "map1-1.png"}));
+
+    // A map replaced in its place while the record cannot be written: the record on disk keeps
+    // its own files; the new copy waits under a name of its own and is not written twice.
+    blockWritesOf(folder.projectFile() + ".tmp");
+    auto c = source("c.png", "C");
+    model.layers = {layer(c, "c"), layer(a, "a")};
+    EXPECT_TRUE(settle(writeEasyWorkspaceAutosave(folder, model, 3)).hasError());
+    EXPECT_EQ(files(), (Files{{"sources/map0-1.png", "B"}, {"sources/map1-1.png", "A"}}));
+    EXPECT_EQ(readWhole(folder.fileAt("sources/map0.png")), "C");
+    unblockWritesOf(folder.projectFile() + ".tmp");
+    writeWhole(folder.fileAt("sources/map0.png"), "C, not written again");
+    settle(writeEasyWorkspaceAutosave(folder, model, 4));
+    EXPECT_EQ(files(),
+              (Files{{"sources/map0.png", "C, not written again"}, {"sources/map1-1.png", "A"}}));
+
+    // The geo overlay's copy follows the same rule.
+    model.geoOverlayKmz = bytesOf("KMZ-1");
+    settle(writeEasyWorkspaceAutosave(folder, model, 5));
+    model.geoOverlayKmz = bytesOf("KMZ-2");
+    settle(writeEasyWorkspaceAutosave(folder, model, 6));
+    const Json record = Json::parse(readWhole(folder.projectFile()));
+    EXPECT_EQ(record["geoOverlayFile"], "sources/geo-overlay-1.kmz");
+    EXPECT_EQ(readWhole(folder.fileAt("sources/geo-overlay-1.kmz")), "KMZ-2");
+    EXPECT_FALSE(fs::exists(folder.fileAt(kGeoOverlayFile)));
+}
+
+TEST_F(MapToolFolderTest, AFolderSavedWithPlainNamesStillReadsAndIsNeverWrittenOver) {
+    // A folder as earlier versions left it: copies under "sources/map<key>.<ext>" only.
+    const std::string dir = folderPath("mapsplice");
+    writeWhole(dir + "/project.json",
+               R"({"format":"quillmark-mapsplice","schemaVersion":1,"maps":[)"
+               R"({"id":1,"name":"A","source":{"file":"sources/map1.png"}},)"
+               R"({"id":2,"name":"B","source":{"file":"sources/map2.jpg"}}],"annotations":[]})");
+    writeWhole(dir + "/sources/map1.png", "PNG-1");
+    writeWhole(dir + "/sources/map2.jpg", "JPG-2");
+    auto read = settle(readSheetToolFolder(dir));
+    ASSERT_TRUE(read.value());
+    EXPECT_TRUE(read.value()->missing.empty());
+    EXPECT_EQ(*read.value()->sources.at(1).bytes, *bytesOf("PNG-1"));
+    EXPECT_EQ(*read.value()->sources.at(2).bytes, *bytesOf("JPG-2"));
+
+    // The first save of a new session: even a named copy that went missing keeps its name for
+    // the record that names it.
+    fs::remove(dir + "/sources/map2.jpg");
+    SheetToolProject project;
+    project.document = Json::parse(
+        R"({"format":"quillmark-mapsplice","schemaVersion":1,"maps":[)"
+        R"({"id":1,"name":"A","source":{}},{"id":2,"name":"B2","source":{}}],"annotations":[]})");
+    project.sheets = {{1, SheetSourceFile{bytesOf("PNG-1"), "image/png"}},
+                      {2, SheetSourceFile{bytesOf("NEW-2"), "image/jpeg"}}};
+    ToolWorkFolder folder(dir);
+    settle(writeSpliceAutosave(folder, project));
+    const Json record = Json::parse(readWhole(folder.projectFile()));
+    EXPECT_EQ(record["maps"][0]["source"]["file"], "sources/map1-1.png");
+    EXPECT_EQ(record["maps"][1]["source"]["file"], "sources/map2-1.jpg");
+    EXPECT_EQ(listFolder(dir + "/sources"), (std::vector<std::string>{"map1-1.png", "map2-1.jpg"}));
+    auto again = settle(readSheetToolFolder(dir));
+    ASSERT_TRUE(again.value());
+    EXPECT_EQ(*again.value()->sources.at(2).bytes, *bytesOf("NEW-2"));
+    EXPECT_EQ(again.value()->sources.at(2).mediaType, "image/jpeg");
+}
+
 TEST_F(MapToolFolderTest, SheetProjectsGainTheFileOfEverySheetWithASource) {
     SheetToolProject project;
     project.document = Json::parse(

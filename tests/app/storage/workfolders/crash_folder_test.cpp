@@ -1,6 +1,7 @@
 // A process that saves a tool work folder in a loop is killed at random moments; after every kill
-// the record parses, and every source it names is on disk with the content of that record or a
-// later one (old sources are removed only after a newer record is in place).
+// the record parses, and every source it names is on disk with exactly the content that record
+// wrote: a later save never writes over a copy the record on disk names, and old copies are
+// removed only after a newer record is in place.
 
 #include <algorithm>
 #include <chrono>
@@ -42,11 +43,12 @@ TEST(CrashDuringFolderSave, KilledSaverLeavesARecordWithAllItsSources) {
             const std::string file = folder + "/" + path.get<std::string>();
             ASSERT_TRUE(std::filesystem::exists(file))
                 << "record " << seq << " names a missing source " << path;
-            // The source holds its record's content or a later save's.
+            // The source holds its own record's content, not a later save's.
             const std::string content = readWhole(file);
             const auto of = content.rfind(" of ");
             ASSERT_NE(of, std::string::npos) << content;
-            EXPECT_GE(std::stoll(content.substr(of + 4)), seq) << content;
+            EXPECT_EQ(std::stoll(content.substr(of + 4)), seq)
+                << path << " holds " << content << " under record " << seq;
         }
         lastSeq = seq;
     }

@@ -1,6 +1,7 @@
 // Saves a tool work folder over and over through the autosave chain until it is killed: record
-// number n names the sources "sources/map<k>.bin" for k in n % 3 .. n % 3 + 1, each holding
-// "source <k> of <n>". Writes one byte to its standard output once the first save has started.
+// number n names a copy of source k for k in n % 3 .. n % 3 + 1 (wanted as "sources/map<k>.bin",
+// named as the folder decides), each holding "source <k> of <n>". Writes one byte to its standard
+// output once the first save has started.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -32,9 +33,11 @@ int main(int argc, char** argv) {
         std::string names;
         for (long long k = n % 3; k <= n % 3 + 1; ++k) {
             const std::string text = "source " + std::to_string(k) + " of " + std::to_string(n);
-            const std::string path = "sources/map" + std::to_string(k) + ".bin";
-            sources[std::to_string(k)] = {
-                std::make_shared<const std::vector<unsigned char>>(text.begin(), text.end()), path};
+            const std::string key = std::to_string(k);
+            auto bytes =
+                std::make_shared<const std::vector<unsigned char>>(text.begin(), text.end());
+            const std::string path = folder.copyPathFor(key, bytes, "sources/map" + key + ".bin");
+            sources[key] = {bytes, path};
             names += (names.empty() ? "\"" : ",\"") + path + "\"";
         }
         const std::string record =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "pd_test_support.h"
 #include "tools/print_desk/model/pd_files.h"
@@ -243,8 +244,11 @@ TEST(PdController, ClosingSavesAPendingEditAndStopsCommits) {
 
 TEST(PdController, AFailedSaveIsSwallowed) {
     QTemporaryDir dir;
-    const std::string folder =
-        (std::filesystem::path(dir.path().toStdString()) / "missing" / "deeper").string();
+    // A file stands where the folder would have to be made, so the state cannot be written.
+    const std::filesystem::path blocker =
+        std::filesystem::path(dir.path().toStdString()) / "missing";
+    std::ofstream(blocker) << "not a folder";
+    const std::string folder = (blocker / "deeper").string();
     Fixture f(folder);
     f.setTitle("A");
     EXPECT_NO_THROW(f.scheduler->advance(400));

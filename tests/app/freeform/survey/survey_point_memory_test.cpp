@@ -1,0 +1,137 @@
+// Point files that are no point files, large enough that reading them whole (the text decoded,
+// every line and every cell kept) would take many times their size: each is refused with the
+// reader's own message while the reader runs in a child process whose address space may grow by
+// far less than that. A real point file of some size still reads there, with every point.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "freeform/survey/point_table.h"
+#include "freeform/survey/survey_point_file.h"
+#include "tests/support/address_space_cap.h"
+
+namespace quillmark::freeform::survey {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Well below what reading 96 MiB whole would take, well above what streaming it needs.
+constexpr std::uint64_t kHeadroom = 96ull << 20;
+constexpr std::size_t kLarge = 96u << 20;
+
+// Repeats `line` until the text holds `size` bytes.
+Bytes repeated(const std::string& head, const std::string& line, std::size_t size) {
+    Bytes out(head.begin(), head.end());
+    out.reserve(size + line.size());
+    while (out.size() < size) out.insert(out.end(), line.begin(), line.end());
+    return out;
+}
+
+// The reader's answer: its message when it refuses, else the number of points.
+std::string readingOf(const Bytes& bytes) {
+    try {
+        return std::to_string(readSurveyPointBytes(bytes).points.size()) + " points";
+    } catch (const NotSurveyFileError& refused) {
+        return refused.what();
+    }
+}
+
+struct NotAPointFile {
+    const char* name;
+    Bytes (*make)();
+};
+
+class LargeNotAPointFile : public ::testing::TestWithParam<NotAPointFile> {};
+
+TEST_P(LargeNotAPointFile, IsRefusedWithTheReadersMessageWithinTheCap) {
+    if (!quillmark::testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    const Bytes file = GetParam().make();
+    ASSERT_GE(file.size(), kLarge / 2);
+    const auto run =
+        quillmark::testing::runUnderAddressSpaceCap(kHeadroom, [&] { return readingOf(file); });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.answer, kNotSurveyFileMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeNotAPointFile,
+    ::testing::Values(
+        // A table of words: many short lines of several cells each.
+        NotAPointFile{"wordsTable",
+                      [] { return repeated("", "alpha,beta,gamma,delta,epsilon\n", kLarge); }},
+        // Binary bytes: not UTF-8, so read as Latin-1, with line breaks here and there.
+        NotAPointFile{"binaryBytes",
+                      [] {
+                          std::mt19937 random(20270108);
+                          Bytes out(kLarge);
+                          for (auto& b : out) b = static_cast<std::uint8_t>(random());
+                          return out;
+                      }},
+        // One enormous line of empty cells beside a short one.
+        NotAPointFile{"oneLineOfEmptyCells",
+                      [] { return repeated("Point,N,E\n", std::string(4096, ','), kLarge / 2); }},
+        // A header that names the columns over rows that hold no coordinates.
+        NotAPointFile{
+            "headerOverWords",
+            [] { return repeated("Point,Northing,Easting\n", "P,north,east\n", kLarge); }},
+        // Numbers everywhere, all at one position: refused once there are more points than a
+        // file may give, long before the end.
+        NotAPointFile{"onePositionOnly",
+                      [] { return repeated("", "7,2534120.25,512880.4\n", kLarge); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PointFileMemory, ALargeRealPointFileStillReadsWithinTheCap) {
+    if (!quillmark::testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    std::string text = "Point,Northing,Easting,Elevation,Code\n";
+    constexpr int kPoints = 150000;
+    for (int i = 0; i < kPoints; ++i) {
+        text += "P" + std::to_string(i) + "," + std::to_string(2534120 + i % 977) + ".25," +
+                std::to_string(512880 + i % 613) + ".4,10.5,BND\n";
+    }
+    const Bytes file(text.begin(), text.end());
+    const auto run = quillmark::testing::runUnderAddressSpaceCap(kHeadroom, [&] {
+        const ParsedPointFile read = readSurveyPointBytes(file);
+        return std::to_string(read.points.size()) + " points, last " + read.points.back().name;
+    });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.answer,
+              std::to_string(kPoints) + " points, last P" + std::to_string(kPoints - 1));
+}
+
+// The plain table of the column-mapping dialog stops keeping rows once there are more than it
+// takes: a file of the largest size it reads, of millions of short rows, is refused within the cap.
+TEST(PointFileMemory, ATableOfTooManyRowsIsRefusedWithinTheCap) {
+    if (!quillmark::testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    for (const char* row : {"1\n", "1,2\n"}) {
+        const Bytes file = repeated("", row, kPointTableMaxBytes);
+        ASSERT_LE(file.size(), kPointTableMaxBytes + 4);
+        const Bytes exact(file.begin(), file.begin() + static_cast<long>(kPointTableMaxBytes));
+        const auto run = quillmark::testing::runUnderAddressSpaceCap(kHeadroom, [&] {
+            try {
+                return std::to_string(parsePointTable(exact).rows.size()) + " rows";
+            } catch (const PointTableFormatError& refused) {
+                return std::string(refused.what());
+            }
+        });
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.answer, kPointTableRowCount) << row;
+    }
+}
+
+TEST(PointFileMemory, AFileGivesAtMostTheMostPoints) {
+    const auto rows = [](std::size_t count) {
+        std::string text = "N,E\n";
+        for (std::size_t i = 0; i < count; ++i) {
+            text += std::to_string(1000 + i % 97) + "," + std::to_string(2000 + i % 89) + "\n";
+        }
+        return Bytes(text.begin(), text.end());
+    };
+    EXPECT_EQ(readingOf(rows(kSurveyPointFileMaxPoints)),
+              std::to_string(kSurveyPointFileMaxPoints) + " points");
+    EXPECT_EQ(readingOf(rows(kSurveyPointFileMaxPoints + 1)), kNotSurveyFileMessage);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::survey

@@ -1,0 +1,107 @@
+// Print Desk saves cut short: a process saving the last work and a pad over and over is killed at
+// random moments. Every kill leaves each file whole and at most one temporary file per file it
+// was writing (the next save of that file overwrites it); opening Print Desk then removes every
+// temporary file left, also the time-stamped ones of earlier versions, and shows the last work.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "pd_screen_fixture.h"
+#include "tests/app/storage/files/kill_test_support.h"
+#include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_pad_files.h"
+
+namespace quillmark::printdesk {
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeWhole(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> temporaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::path& dir : {fs::path(folder), fs::path(folder) / "pads"}) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(dir, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".tmp")) names.push_back(name);
+        }
+    }
+    return names;
+}
+
+class PdInterruptedSave : public PdScreenFixture {};
+
+TEST_F(PdInterruptedSave, KilledSavesLeaveWholeFilesAndOpeningClearsTheirTemporaries) {
+    std::mt19937 random(20270106);
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    const std::string pads = printDeskPadsFolder(folder());
+    int cutShort = 0;
+    for (int round = 0; round < 25; ++round) {
+        const auto run = quillmark::testing::runUntilKilled(
+            {QM_PRINT_DESK_CRASH_WRITER, folder()}, std::chrono::microseconds(delayMicros(random)));
+        ASSERT_TRUE(run && run->announced) << "the writer did not start (round " << round << ")";
+        const std::optional<PdDocument> state = loadPrintDeskState(folder());
+        ASSERT_TRUE(state.has_value()) << "the last work is torn after kill " << round;
+        EXPECT_TRUE(state->padTitle.starts_with("save ")) << state->padTitle;
+        if (fs::exists(pads + "/pad-crash.json")) {
+            ASSERT_TRUE(readPrintDeskJson(pads, "pad-crash.json").has_value())
+                << "the pad is torn after kill " << round;
+        }
+        // One temporary file at most for each of the two files, however many saves were cut.
+        const std::vector<std::string> left = temporaryFiles(folder());
+        EXPECT_LE(left.size(), 2u) << "after kill " << round << ": " << left.size() << " left";
+        for (const std::string& name : left) {
+            EXPECT_TRUE(name == "state.json.tmp" || name == "pad-crash.json.tmp") << name;
+        }
+        if (!left.empty()) ++cutShort;
+    }
+    EXPECT_GT(cutShort, 0) << "no kill landed inside a save";
+
+    // Earlier versions named each temporary file by its time; those are left from before.
+    writeWhole(folder() + "/state.json.1767225600000000.3.tmp", "{\"half");
+    writeWhole(pads + "/pad-crash.meta.json.1767225600000001.4.tmp", "{");
+    const std::optional<PdDocument> last = loadPrintDeskState(folder());
+    ASSERT_TRUE(last.has_value());
+
+    open();
+    EXPECT_EQ(temporaryFiles(folder()), std::vector<std::string>{});
+    EXPECT_EQ(controller().document.padTitle, last->padTitle);
+    EXPECT_TRUE(fs::exists(pads + "/pad-crash.json"));
+}
+
+TEST_F(PdInterruptedSave, ASaveOverwritesTheTemporaryFileOfOneCutShort) {
+    const std::string target = folder() + "/presets.json";
+    writeWhole(target + ".tmp", "left by a save cut short");
+    writePrintDeskFile(target, "{\"v\":1}");
+    EXPECT_EQ(readWhole(target), "{\"v\":1}");
+    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    // A write that cannot make its temporary file fails and keeps the old content.
+    fs::create_directories(target + ".tmp/blocked");
+    EXPECT_THROW(writePrintDeskFile(target, "{\"v\":2}"), std::system_error);
+    EXPECT_EQ(readWhole(target), "{\"v\":1}");
+}
+
+TEST_F(PdInterruptedSave, DeletingAPadTakesTheTemporaryFilesOfItsSaves) {
+    const std::string pads = printDeskPadsFolder(folder());
+    writeWhole(padFilePath(pads, "pad-k1", ".json"), "{}");
+    writeWhole(padFilePath(pads, "pad-k1", ".meta.json") + ".tmp", "{");
+    writeWhole(padFilePath(pads, "pad-k2", ".json") + ".tmp", "{");
+    EXPECT_TRUE(deletePad(pads, "pad-k1"));
+    EXPECT_EQ(temporaryFiles(folder()), std::vector<std::string>{"pad-k2.json.tmp"});
+}
+
+}  // namespace
+}  // namespace quillmark::printdesk
