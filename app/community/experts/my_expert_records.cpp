@@ -12,6 +12,7 @@
 #include "community/messages/community_json.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
+#include "shell/images/image_decoding.h"
 
 namespace quillmark::experts {
 
@@ -313,12 +314,8 @@ std::optional<std::string> checkPickedUpload(const storage::PickedFile& file, bo
 }
 
 std::optional<QByteArray> shrinkImageForUpload(const ShrinkRequest& request) {
-    QByteArray bytes = request.bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);  // the EXIF orientation, so the pixels stand upright
-    QImage image = reader.read();
+    // The EXIF orientation is applied, so the pixels stand upright.
+    QImage image = decodeImageBytes(request.bytes, ImageDecodeLimits().upright());
     if (image.isNull()) return std::nullopt;
 
     static constexpr int kQualities[] = {85, 72, 60, 48, 36};

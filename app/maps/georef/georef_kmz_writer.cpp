@@ -21,6 +21,7 @@
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/common/zip_reader.h"
+#include "shell/images/image_decoding.h"
 #include "storage/files/zip_writer.h"
 
 namespace quillmark::georef {
@@ -72,9 +73,7 @@ std::vector<std::uint8_t> packKmz(const std::vector<Entry>& entries) {
 }
 
 QImage decodeImage(const ImageBytes& bytes) {
-    if (bytes.empty()) return {};
-    return QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<qsizetype>(bytes.size())));
+    return decodeImageBytes(bytes);
 }
 
 double tileLongitude(int x, int z) {

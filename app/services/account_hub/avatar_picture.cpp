@@ -18,6 +18,7 @@
 #include "services/client/service_endpoints.h"
 #include "shell/app_services.h"
 #include "shell/common/text_forms.h"
+#include "shell/images/image_decoding.h"
 #include "storage/files/file_writes.h"
 
 namespace quillmark {
@@ -39,12 +40,7 @@ bool imageHasAlpha(const QImage& image) {
 }
 
 std::optional<QByteArray> prepareAvatarJpeg(const QByteArray& bytes) {
-    QBuffer source;
-    source.setData(bytes);
-    source.open(QIODevice::ReadOnly);
-    QImageReader reader(&source);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = decodeImageBytes(bytes, ImageDecodeLimits().upright());
     if (image.isNull()) return std::nullopt;
     const int longer = std::max(image.width(), image.height());
     if (longer > kAvatarLongestSide) {

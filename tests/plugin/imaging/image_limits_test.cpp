@@ -11,9 +11,9 @@
 
 #include "plugin/imaging/png_readers.h"
 #include "plugin/imaging/wic_image.h"
-#include "tests/plugin/imaging/hostile_images.h"
 #include "tests/plugin/imaging/region_test_support.h"
 #include "tests/support/address_space_cap.h"
+#include "tests/support/hostile_images.h"
 
 namespace quillmark {
 namespace {

@@ -24,9 +24,9 @@
 #include "plugin/pdf/pdf_engine_api.h"
 #include "private_temp_folder.h"
 #include "tests/plugin/core/plugin_test_support.h"
-#include "tests/plugin/imaging/hostile_images.h"
 #include "tests/plugin/imaging/map_fixtures.h"
 #include "tests/support/address_space_cap.h"
+#include "tests/support/hostile_images.h"
 
 namespace quillmark::test {
 namespace {

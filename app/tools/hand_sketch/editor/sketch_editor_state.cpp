@@ -7,6 +7,7 @@
 
 #include "framework/app_lifecycle.h"
 #include "shell/common/json_text.h"
+#include "shell/images/image_decoding.h"
 #include "tools/hand_sketch/document/sketch_editor_files.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_outputs.h"
@@ -240,10 +241,9 @@ framework::Future<bool> SketchEditor::confirm(const std::string& message,
 }
 
 bool SketchEditor::setUnderlayBytes(const std::string& bytes) {
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                            static_cast<int>(bytes.size())))
-        return false;
+    QImage image = decodeImageBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    bytes.size(), ImageDecodeLimits().allowing(kScanDecodeBytes));
+    if (image.isNull()) return false;
     underlayImage = std::move(image);
     underlayBytes = bytes;
     autosave_->setPhoto(bytes);
