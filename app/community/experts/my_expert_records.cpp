@@ -12,6 +12,7 @@
 #include "community/messages/community_json.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/json_limits.h"
 #include "shell/images/image_decoding.h"
 
 namespace quillmark::experts {
@@ -55,7 +56,7 @@ NamedItem readNamedItem(const CommunityJson& map) {
 std::vector<NamedItem> cachedCategories(CommunityRestClient& client) {
     const std::optional<std::string>& cached = client.cachedLists()[0];
     if (!cached) return {};
-    const CommunityJson list = CommunityJson::parse(*cached, nullptr, false);
+    const CommunityJson list = parseJsonLimited<CommunityJson>(*cached, nullptr, false);
     if (list.is_discarded()) return {};
     std::vector<NamedItem> out;
     for (const CommunityJson& map : jsonMapList(list)) out.push_back(readNamedItem(map));
@@ -369,7 +370,7 @@ framework::ChangeNotifier& myExpertStateNotifier(CommunityRestClient& client) {
 std::optional<MyExpertState> myExpertState(CommunityRestClient& client) {
     const std::optional<std::string>& text = client.ownExpertProfile().value();
     if (!text) return std::nullopt;
-    const CommunityJson json = CommunityJson::parse(*text, nullptr, false);
+    const CommunityJson json = parseJsonLimited<CommunityJson>(*text, nullptr, false);
     if (json.is_discarded()) return std::nullopt;
     return readMyExpertState(json);
 }

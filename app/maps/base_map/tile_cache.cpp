@@ -11,6 +11,7 @@
 
 #include "services/client/service_files.h"
 #include "services/client/service_timers.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -240,7 +241,7 @@ framework::Future<void> TileCache::load() {
 void TileCache::readIndex(const std::string& dir) {
     const std::optional<std::string> text = readWholeFile(dir + "/index.json");
     if (!text) return;
-    const Json json = Json::parse(*text, nullptr, false);
+    const Json json = parseJsonLimited<Json>(*text, nullptr, false);
     if (!json.is_object()) return;
     const auto pins = json.find("pins");
     if (pins != json.end() && !pins->is_array()) return;

@@ -18,6 +18,7 @@
 #include <regex>
 #include <span>
 
+#include "shell/common/markup_limits.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/common/zip_reader.h"
@@ -344,6 +345,10 @@ XmlNode parseXml(const QString& text) {
                     } else {
                         node.attributes.append(a);
                     }
+                }
+                // The tree is copied, rewritten and written one call per level.
+                if (static_cast<int>(stack.size()) > kMaxMarkupNesting) {
+                    throw std::runtime_error("KML is nested too deeply");
                 }
                 stack.back()->children.push_back(std::move(node));
                 stack.push_back(&stack.back()->children.back());

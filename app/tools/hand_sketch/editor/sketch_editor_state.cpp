@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/app_lifecycle.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
 #include "tools/hand_sketch/document/sketch_editor_files.h"
@@ -31,7 +32,7 @@ std::optional<SketchDocument> readSketchFile(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
     try {
-        const Json value = Json::parse(bytes.begin(), bytes.end());
+        const Json value = parseJsonLimited<Json>(bytes.begin(), bytes.end());
         if (!value.is_object()) return std::nullopt;
         // The same check as every project file: a damaged autosave is refused, not half-read.
         return SketchDocument::fromJson(validateSketchJson(value));
@@ -159,7 +160,7 @@ void SketchEditor::redo() {
 void SketchEditor::restoreSnapshot(const std::string& text) {
     SketchDocument restored;
     try {
-        restored = SketchDocument::fromJson(Json::parse(text));
+        restored = SketchDocument::fromJson(parseJsonLimited<Json>(text));
     } catch (const std::exception&) {
         // A snapshot is always our own JSON text; one that cannot be read leaves the drawing.
         return;
