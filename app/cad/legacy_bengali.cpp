@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "framework/background.h"
+#include "shell/common/json_limits.h"
 #include "shell/frame/app_logo.h"
 #include "storage/files/storage_errors.h"
 
@@ -148,7 +149,7 @@ QRegularExpression longestFirstPattern(const std::vector<QString>& texts) {
 LegacyBanglaConverter::LegacyBanglaConverter(const std::string& tableText) {
     Json table;
     try {
-        table = Json::parse(tableText);
+        table = parseJsonLimited<Json>(tableText);
     } catch (const Json::parse_error& e) {
         throw LegacyTableError(std::string("conversion table is not JSON: ") + e.what());
     }

@@ -21,6 +21,7 @@
 #include "memo/memo_page.h"
 #include "memo/memo_sheets.h"
 #include "memo/memo_store.h"
+#include "shell/images/image_decoding.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_text.h"
 #include "storage/files/saved_exports.h"
@@ -207,10 +208,8 @@ bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
                 const double l = in.next(), t = in.next(), r = in.next(), b = in.next();
                 if (!in.ok || index >= recording.images().size()) break;
                 const auto& bytes = recording.images()[index];
-                QImage image;
-                if (image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) {
-                    painter.drawImage(QRectF(QPointF(l, t), QPointF(r, b)), image);
-                }
+                const QImage image = decodeImageBytes(bytes);
+                if (!image.isNull()) painter.drawImage(QRectF(QPointF(l, t), QPointF(r, b)), image);
                 break;
             }
             default:

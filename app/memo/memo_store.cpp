@@ -8,6 +8,7 @@
 #include "memo/print_desk_presets.h"
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "storage/files/atomic_file.h"
 
@@ -21,7 +22,7 @@ using Folder = std::optional<std::string>;
 std::optional<MemoJson> readJsonFile(const std::string& path) {
     const auto text = readWholeFile(path);
     if (!text) return std::nullopt;
-    MemoJson json = MemoJson::parse(*text, nullptr, false);
+    MemoJson json = parseJsonLimited<MemoJson>(*text, nullptr, false);
     if (json.is_discarded()) return std::nullopt;
     return json;
 }

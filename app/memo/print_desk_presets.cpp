@@ -6,6 +6,7 @@
 
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 
 namespace quillmark::print_desk {
@@ -120,7 +121,7 @@ framework::Future<PdPresetStore> loadPrintDeskPresets(const FolderResolver& appD
             const auto text =
                 readWholeFile(*dir + "/" + kPrintDeskFolder + "/" + kPrintDeskPresetsFile);
             if (!text) return PdPresetStore();
-            const PdJson json = PdJson::parse(*text, nullptr, false);
+            const PdJson json = parseJsonLimited<PdJson>(*text, nullptr, false);
             if (json.is_discarded() || !json.is_object()) return PdPresetStore();
             return PdPresetStore::fromJson(json);
         })

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -16,6 +15,7 @@
 #include <memory>
 
 #include "plugin/desktop/secret_service_key.h"
+#include "plugin/files/file_primitives.h"
 
 namespace quillmark {
 
@@ -28,6 +28,13 @@ constexpr uint8_t kBlobVersion = 1;
 
 QString configFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Quillmark";
+}
+
+// The folder of the session key and the native settings, made like the app's data folders: for
+// this user only (mode 0700), with every missing parent. Whoever comes first, the key file or a
+// settings store, finds it private.
+bool ensureConfigFolder() {
+    return ensureDirectoryTree(configFolder().toStdU16String(), 0700);
 }
 
 // The header, the blob version and the entropy are authenticated with every blob.
@@ -67,8 +74,7 @@ std::optional<std::vector<uint8_t>> readKeyFile() {
 }
 
 bool writeKeyFile(const std::vector<uint8_t>& key) {
-    const QString folder = configFolder();
-    if (!QDir().mkpath(folder)) return false;
+    if (!ensureConfigFolder()) return false;
     const std::string path =
         QFile::encodeName(QString::fromStdString(sessionKeyFilePath())).toStdString();
     const std::string temporary = path + ".tmp";
@@ -114,6 +120,8 @@ void wipeText(std::string& text) {
 }
 
 std::string nativeSettingsPath() {
+    // The settings stores would make the folder themselves, open to every user.
+    ensureConfigFolder();
     return (configFolder() + "/NativeFiles.ini").toStdString();
 }
 

@@ -32,7 +32,8 @@ struct SessionProtection {
     SessionKeyStore keyStore = SessionKeyStore::automatic;
 };
 
-// "<user config folder>/Quillmark/NativeFiles.ini", where the native side keeps its settings.
+// "<user config folder>/Quillmark/NativeFiles.ini", where the native side keeps its settings;
+// the folder is made (mode 0700) when missing.
 std::string nativeSettingsPath();
 // "<user config folder>/Quillmark/session.key".
 std::string sessionKeyFilePath();

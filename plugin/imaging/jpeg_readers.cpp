@@ -9,6 +9,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "plugin/imaging/image_limits.h"
+
 namespace quillmark {
 
 namespace {
@@ -61,6 +63,9 @@ bool openSession(JpegSession& session, const uint8_t* bytes, size_t length) {
     session.created = true;
     return guarded(session, [&] {
         jpeg_create_decompress(&session.info);
+        // Without a backing store libjpeg refuses whole-image buffers beyond this instead of
+        // allocating them; the header check refuses such files first, with a clearer message.
+        session.info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderBytes);
         jpeg_mem_src(&session.info, bytes, static_cast<unsigned long>(length));
         jpeg_read_header(&session.info, TRUE);
     });
@@ -98,6 +103,21 @@ bool readJpegHeader(const uint8_t* bytes, size_t length, JpegHeader& header) {
     for (int c = 0; c < info.num_components && c < 4; ++c) {
         header.hSamp[c] = info.comp_info[c].h_samp_factor;
         header.vSamp[c] = info.comp_info[c].v_samp_factor;
+    }
+    if (jpeg_has_multiple_scans(&session.info)) {
+        // One block of 64 coefficients of 2 bytes per 8 x 8 samples of each component, padded
+        // to whole MCUs as libjpeg lays its buffers out.
+        for (int c = 0; c < info.num_components; ++c) {
+            const int64_t h = std::max(1, info.comp_info[c].h_samp_factor);
+            const int64_t v = std::max(1, info.comp_info[c].v_samp_factor);
+            const int64_t blocksWide = (int64_t(info.image_width) * h + header.maxHSamp * 8 - 1) /
+                                       (int64_t(header.maxHSamp) * 8);
+            const int64_t blocksHigh = (int64_t(info.image_height) * v + header.maxVSamp * 8 - 1) /
+                                       (int64_t(header.maxVSamp) * 8);
+            const int64_t paddedWide = (blocksWide + h - 1) / h * h;
+            const int64_t paddedHigh = (blocksHigh + v - 1) / v * v;
+            header.coefficientBytes += paddedWide * paddedHigh * 64 * int64_t(sizeof(JCOEF));
+        }
     }
     if (info.num_components == 1 && info.jpeg_color_space == JCS_GRAYSCALE) {
         header.format = WicPixelFormat::Gray8;

@@ -24,10 +24,14 @@ struct JpegHeader {
     int maxHSamp = 1;
     int maxVSamp = 1;
     WicPixelFormat format = WicPixelFormat::Other;  // Gray8, Bgr24 or Cmyk32
+    // Bytes of the whole-image coefficient buffers libjpeg keeps while it decodes a file of more
+    // than one scan (progressive, or components in separate scans); 0 for a single scan, which
+    // is decoded row by row.
+    int64_t coefficientBytes = 0;
 };
 
 // False when libjpeg cannot read the header or the colour layout is none of grey, three
-// colour components or CMYK.
+// colour components or CMYK. Any size is reported; the caller checks it against the limits.
 bool readJpegHeader(const uint8_t* bytes, size_t length, JpegHeader& header);
 
 struct JpegSession;

@@ -54,7 +54,8 @@ bool openSession(PngSession& session, const uint8_t* bytes, size_t length) {
     session.info = png_create_info_struct(session.png);
     if (session.info == nullptr) return false;
     png_set_read_fn(session.png, &session, pngRead);
-    // Scanned maps may be wider or taller than libpng's default limit of a million pixels.
+    // Scanned maps may be wider or taller than libpng's default limit of a million pixels; the
+    // declared size is checked against the readers' own limits once the header is read.
     png_set_user_limits(session.png, 0x7FFFFFFF, 0x7FFFFFFF);
     return guarded(session, [&] { png_read_info(session.png, session.info); });
 }
@@ -156,26 +157,35 @@ bool PngRowReader::read(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out
     PngSession& session = *session_;
     png_structp png = session.png;
     if (header_.interlaced) {
-        // Every pass touches rows all over the image: the rectangle's rows are gathered in full
-        // width over all passes, the other rows are decoded and dropped.
-        row_.assign(rowBytes_ * size_t(h), 0);
-        uint8_t* rows = row_.data();
-        const size_t rowBytes = rowBytes_;
+        // Every pass touches rows all over the image, and libpng merges each pass into the row
+        // it is given. Only the rectangle's own columns are kept between passes: they are put
+        // back into one full-width row before each pass's read of that row and taken out after
+        // it; the other rows are decoded and dropped.
+        const size_t keptBytes = size_t(w) * size_t(bytesPerPixel(rowFormat));
+        row_.assign(rowBytes_, 0);
+        kept_.assign(keptBytes * size_t(h), 0);
+        uint8_t* row = row_.data();
+        uint8_t* kept = kept_.data();
         const int passes = passes_;
         const int64_t height = header_.height;
         const bool ok = guarded(session, [&] {
             for (int pass = 0; pass < passes; ++pass) {
                 for (int64_t r = 0; r < height; ++r) {
-                    uint8_t* target =
-                        r >= y && r < y + h ? rows + size_t(r - y) * rowBytes : nullptr;
-                    png_read_row(png, target, nullptr);
+                    if (r < y || r >= y + h) {
+                        png_read_row(png, nullptr, nullptr);
+                        continue;
+                    }
+                    uint8_t* columns = kept + size_t(r - y) * keptBytes;
+                    std::memcpy(row + offset, columns, keptBytes);
+                    png_read_row(png, row, nullptr);
+                    std::memcpy(columns, row + offset, keptBytes);
                 }
             }
         });
         session_.reset();
         if (!ok) return false;
         for (int64_t i = 0; i < h; ++i) {
-            convertToRgba(rowFormat, rows + size_t(i) * rowBytes + offset, out + size_t(i) * stride,
+            convertToRgba(rowFormat, kept + size_t(i) * keptBytes, out + size_t(i) * stride,
                           size_t(w));
         }
         return true;

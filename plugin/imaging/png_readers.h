@@ -48,6 +48,8 @@ class PngRowReader {
     int passes_ = 1;
     size_t rowBytes_ = 0;
     std::vector<uint8_t> row_;
+    // Interlaced files: the requested columns of the requested rows, kept between passes.
+    std::vector<uint8_t> kept_;
 };
 
 }  // namespace quillmark

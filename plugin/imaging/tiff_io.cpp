@@ -15,19 +15,17 @@
 
 #include "plugin/core/channel_arguments.h"
 #include "plugin/files/file_paths.h"
+#include "plugin/imaging/image_limits.h"
 #include "plugin/imaging/tiff_reading.h"
 
 namespace quillmark {
 
 namespace {
 
-// libtiff refuses any single allocation above this while reading, and no decoded block may be
-// larger: a hostile or oversized file fails instead of exhausting memory.
-constexpr tmsize_t kMaxSingleAllocation = 33554432;
-constexpr uint64_t kMaxBlockBytes = 33554432;
+// libtiff refuses any single allocation above the readers' shared cap while reading, and no
+// decoded block may be larger: a hostile or oversized file fails instead of exhausting memory.
+constexpr uint64_t kMaxBlockBytes = uint64_t(kMaxSingleAllocation);
 constexpr uint32_t kMaxPages = 256;
-constexpr int64_t kMaxSide = 65536;
-constexpr int64_t kMaxPixels = 256000000;
 constexpr int64_t kMaxOutputSide = 2048;
 constexpr int32_t kMaxBandRows = 32;
 
@@ -48,11 +46,6 @@ bool libtiffPath(const std::u16string& path, std::string& out) {
     return true;
 }
 
-bool sizeWithinLimits(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-           width * height <= kMaxPixels;
-}
-
 // ImageWidth and ImageLength of the current directory, when both are present and within the
 // limits above.
 bool pageSize(TIFF* page, int64_t& width, int64_t& height) {
@@ -62,7 +55,7 @@ bool pageSize(TIFF* page, int64_t& width, int64_t& height) {
     if (TIFFGetField(page, TIFFTAG_IMAGELENGTH, &h) != 1) return false;
     width = w;
     height = h;
-    return sizeWithinLimits(width, height);
+    return imageSizeSupported(width, height);
 }
 
 int64_t ceilDiv(int64_t numerator, int64_t denominator) {
@@ -111,7 +104,7 @@ void TiffPageCloser::operator()(TIFF* page) const {
 TiffPage openTiffPage(const std::u16string& path, int32_t page) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr) fail("TIFF allocation failed");
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxSingleAllocation));
     TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
     std::string name;
     TIFF* opened = nullptr;
@@ -433,7 +426,7 @@ void TiffWriterDeleter::operator()(TiffWriter* writer) const {
 
 TiffWriterPtr beginTiffWriter(const std::u16string& path, int32_t width, int32_t height,
                               double dpi) {
-    if (!sizeWithinLimits(width, height)) fail("TIFF output dimensions exceed limits");
+    if (!imageSizeSupported(width, height)) fail("TIFF output dimensions exceed limits");
     TiffWriterPtr writer(new (std::nothrow) TiffWriter(width, height));
     if (!writer) fail("TIFF writer allocation failed");
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "plugin/imaging/image_limits.h"
+
 namespace quillmark {
 
 namespace {
@@ -33,6 +35,16 @@ WebpImage::WebpImage(SharedBytes bytes) : bytes_(std::move(bytes)) {
     if (!bytes_ || WebPGetFeatures(bytes_->data(), bytes_->size(), &features) != VP8_STATUS_OK ||
         features.width <= 0 || features.height <= 0) {
         throw std::runtime_error("Image format not supported");
+    }
+    requireSupportedImageSize(features.width, features.height);
+    // A lossless file (or one of unknown kind) is decoded into a whole-image buffer of 32-bit
+    // pixels, and a lossy file's alpha plane is decoded whole, one byte a pixel, whatever part of
+    // the image is asked for.
+    const int64_t pixels = int64_t(features.width) * int64_t(features.height);
+    if (features.format != 1) {
+        requireDecoderMemory(pixels * 4);
+    } else if (features.has_alpha != 0) {
+        requireDecoderMemory(pixels);
     }
     width_ = features.width;
     height_ = features.height;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "plugin/imaging/image_limits.h"
+
 namespace quillmark {
 
 namespace {
@@ -78,6 +80,10 @@ void WicImage::openDecoder() {
     if (isJpeg_) {
         JpegHeader header;
         if (!readJpegHeader(data, length, header)) throw std::runtime_error(kNotSupported);
+        // Only the header has been read: a size no decode could serve is refused before any
+        // decoder state is made for it.
+        requireSupportedImageSize(header.width, header.height);
+        requireDecoderMemory(header.coefficientBytes);
         jpeg_ = header;
         width_ = header.width;
         height_ = header.height;
@@ -85,6 +91,7 @@ void WicImage::openDecoder() {
     } else {
         PngHeader header;
         if (!readPngHeader(data, length, header)) throw std::runtime_error(kNotSupported);
+        requireSupportedImageSize(header.width, header.height);
         png_ = header;
         width_ = header.width;
         height_ = header.height;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "plugin/imaging/image_limits.h"
 #include "plugin/imaging/region_image.h"
 
 namespace quillmark {
@@ -15,17 +16,19 @@ DecodedImage decodeWholeImage(const uint8_t* bytes, size_t length) {
     try {
         image = createRegionImage(
             std::make_shared<const std::vector<uint8_t>>(bytes, bytes + length), nullptr);
+    } catch (const ImageLimitError& error) {
+        // Only the header has been read: the readers' limits refuse an image too large to
+        // decode before any decoding starts.
+        throw ImageTooLargeError(error.what());
     } catch (const std::runtime_error& error) {
         throw ImageDecodeError(error.what());
     }
-    // Only the header has been read so far: a too large image is refused before decoding.
-    const uint64_t width = uint64_t(image->width());
-    const uint64_t height = uint64_t(image->height());
-    if (width == 0 || height == 0) throw ImageDecodeError("image has no pixels");
-    if (width * height > kMaxPdfImagePixels) throw ImageTooLargeError("image too large");
+    if (image->width() <= 0 || image->height() <= 0) throw ImageDecodeError("image has no pixels");
     RgbaImage pixels;
     try {
         pixels = image->decodeRegion({0, 0, image->width(), image->height()}, 1);
+    } catch (const ImageLimitError& error) {
+        throw ImageTooLargeError(error.what());
     } catch (const std::runtime_error& error) {
         throw ImageDecodeError(error.what());
     }

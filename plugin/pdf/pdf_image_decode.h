@@ -21,15 +21,12 @@ class ImageDecodeError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Thrown for an image whose pixels would not fit the memory a page may take; no other decoder
-// should try it either.
+// Thrown for an image beyond the image readers' limits (its declared size, or the memory its
+// decoder would hold); no other decoder should try it either.
 class ImageTooLargeError : public ImageDecodeError {
   public:
     using ImageDecodeError::ImageDecodeError;
 };
-
-// Most pixels an image on a page may have (a 1 GiB RGBA buffer).
-inline constexpr uint64_t kMaxPdfImagePixels = uint64_t{1} << 28;
 
 DecodedImage decodeWholeImage(const uint8_t* bytes, size_t length);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -16,7 +17,7 @@
 #include <new>
 #include <string>
 
-namespace quillmark::testing {
+namespace quillmark::test {
 
 // Whether the cap can be trusted in this build: sanitizers reserve address space of their own.
 inline constexpr bool kAddressSpaceCapUsable =
@@ -105,4 +106,23 @@ inline CappedRun runUnderAddressSpaceCap(std::uint64_t headroomBytes,
     return run;
 }
 
-}  // namespace quillmark::testing
+// For a GoogleTest death test's child: caps the calling process's address space at what it holds
+// now plus `allowance` bytes. False when the cap could not be set (the caller should then not run
+// the reader at all).
+inline bool capAddressSpace(long long allowance) {
+    if (allowance <= 0) return false;
+    rlimit limit{};
+    limit.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + static_cast<std::uint64_t>(allowance));
+    limit.rlim_max = limit.rlim_cur;
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Ends a death-test child: exit code 0 when `passed`, 1 otherwise, after printing `report` to
+// standard error so that the parent's failure message shows what the child saw.
+[[noreturn]] inline void endCappedChild(bool passed, const std::string& report) {
+    std::fprintf(stderr, "%s\n", report.c_str());
+    std::fflush(stderr);
+    std::_Exit(passed ? 0 : 1);
+}
+
+}  // namespace quillmark::test

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "framework/background.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/file_writes.h"
 
 namespace quillmark {
@@ -57,7 +58,7 @@ framework::Future<std::optional<Json>> loadLandUnitFile(const FolderResolver& fo
             return framework::runInBackground([file]() -> std::optional<Json> {
                 auto bytes = storage::readFileIfPresent(file);
                 if (!bytes) return std::nullopt;
-                Json value = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+                Json value = parseJsonLimited<Json>(bytes->begin(), bytes->end(), nullptr, false);
                 if (value.is_discarded()) return std::nullopt;
                 return value;
             });

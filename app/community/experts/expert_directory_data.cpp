@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "community/messages/community_rest_client.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark::experts {
 
@@ -20,7 +21,7 @@ Clock& clockSlot() {
 }
 
 std::optional<CommunityJson> parsed(const std::string& text) {
-    CommunityJson value = CommunityJson::parse(text, nullptr, false);
+    CommunityJson value = parseJsonLimited<CommunityJson>(text, nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;
 }

@@ -27,6 +27,7 @@
 #include "framework/navigator.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
+#include "shell/images/image_decoding.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings_page/settings_glyph.h"
@@ -1128,8 +1129,7 @@ framework::Future<void> JoinExpertWizard::pickPhoto() {
             if (!check) {
                 photo_ = file;
                 // Decoded once here, not on every rebuild: a picked photo may be large.
-                QImage image;
-                image.loadFromData(file->bytes.data(), static_cast<int>(file->bytes.size()));
+                const QImage image = decodeImageBytes(file->bytes);
                 photoPreview_ = image.isNull()
                                     ? QImage()
                                     : image.scaled(140, 140, Qt::KeepAspectRatioByExpanding,

@@ -12,6 +12,8 @@
 #include "community/messages/community_json.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/json_limits.h"
+#include "shell/images/image_decoding.h"
 
 namespace quillmark::experts {
 
@@ -54,7 +56,7 @@ NamedItem readNamedItem(const CommunityJson& map) {
 std::vector<NamedItem> cachedCategories(CommunityRestClient& client) {
     const std::optional<std::string>& cached = client.cachedLists()[0];
     if (!cached) return {};
-    const CommunityJson list = CommunityJson::parse(*cached, nullptr, false);
+    const CommunityJson list = parseJsonLimited<CommunityJson>(*cached, nullptr, false);
     if (list.is_discarded()) return {};
     std::vector<NamedItem> out;
     for (const CommunityJson& map : jsonMapList(list)) out.push_back(readNamedItem(map));
@@ -313,12 +315,8 @@ std::optional<std::string> checkPickedUpload(const storage::PickedFile& file, bo
 }
 
 std::optional<QByteArray> shrinkImageForUpload(const ShrinkRequest& request) {
-    QByteArray bytes = request.bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);  // the EXIF orientation, so the pixels stand upright
-    QImage image = reader.read();
+    // The EXIF orientation is applied, so the pixels stand upright.
+    QImage image = decodeImageBytes(request.bytes, ImageDecodeLimits().upright());
     if (image.isNull()) return std::nullopt;
 
     static constexpr int kQualities[] = {85, 72, 60, 48, 36};
@@ -372,7 +370,7 @@ framework::ChangeNotifier& myExpertStateNotifier(CommunityRestClient& client) {
 std::optional<MyExpertState> myExpertState(CommunityRestClient& client) {
     const std::optional<std::string>& text = client.ownExpertProfile().value();
     if (!text) return std::nullopt;
-    const CommunityJson json = CommunityJson::parse(*text, nullptr, false);
+    const CommunityJson json = parseJsonLimited<CommunityJson>(*text, nullptr, false);
     if (json.is_discarded()) return std::nullopt;
     return readMyExpertState(json);
 }

@@ -8,6 +8,7 @@
 
 #include "framework/background.h"
 #include "services/client/http_client.h"
+#include "shell/images/image_decoding.h"
 
 namespace quillmark {
 
@@ -21,16 +22,8 @@ RemoteImageResult failedWith(RemoteImageFailure failure) {
 
 // Reads the picture, turned upright by its orientation tag and scaled down to fit the square.
 RemoteImageResult decodePicture(const QByteArray& bytes, int maxSide) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return failedWith(RemoteImageFailure::undecodable);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) {
-        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-    }
-    QImage image = reader.read();
+    QImage image = decodeImageBytes(
+        bytes, ImageDecodeLimits().fittingWithin(QSize(maxSide, maxSide)).upright());
     if (image.isNull()) return failedWith(RemoteImageFailure::undecodable);
     if (image.width() > maxSide || image.height() > maxSide) {
         image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -10,6 +10,7 @@
 #include "services/client/rest_clients.h"
 #include "services/client/service_errors.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark {
 
@@ -36,7 +37,7 @@ std::shared_ptr<HttpClient> httpClient() {
     }
     std::string code;
     try {
-        const auto body = nlohmann::json::parse(response.body);
+        const auto body = parseJsonLimited<nlohmann::json>(response.body);
         if (body.is_object() && body.contains("code") && body["code"].is_string()) {
             code = body["code"].get<std::string>();
         }
@@ -93,7 +94,7 @@ HelpfulAnswer readHelpfulAnswer(const std::string& jsonText) {
     HelpfulAnswer answer;
     nlohmann::json body;
     try {
-        body = nlohmann::json::parse(jsonText);
+        body = parseJsonLimited<nlohmann::json>(jsonText);
     } catch (...) {
         return answer;
     }

@@ -8,6 +8,7 @@
 #include "services/client/rest_clients.h"
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 #include "storage/workfolders/desk_prefs.h"
 
@@ -77,7 +78,7 @@ framework::Future<void> HelpfulMarkStore::load() {
             if (!live || !*live) return framework::readyFuture();
             if (path) {
                 const std::optional<std::string> text = readWholeFile(*path);
-                const Json stored = text ? Json::parse(*text, nullptr, false) : Json();
+                const Json stored = text ? parseJsonLimited<Json>(*text, nullptr, false) : Json();
                 if (stored.is_object()) {
                     const auto list = stored.find("ids");
                     if (list != stored.end() && list->is_array()) {

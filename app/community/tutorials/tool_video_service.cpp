@@ -8,6 +8,7 @@
 #include "services/client/service_endpoints.h"
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -43,7 +44,7 @@ framework::Future<std::optional<Json>> readVideoCache(const FolderResolver& fold
             if (!path) return std::nullopt;
             const std::optional<std::string> text = readWholeFile(*path + name);
             if (!text) return std::nullopt;
-            Json cache = Json::parse(*text, nullptr, false);
+            Json cache = parseJsonLimited<Json>(*text, nullptr, false);
             if (!cache.is_object()) return std::nullopt;
             return cache;
         })
@@ -134,7 +135,7 @@ framework::Future<void> ToolVideoService::fetch() {
                 return framework::readyFuture();
             }
             // Throws on text that is not UTF-8 JSON; the load swallows it.
-            const Json body = Json::parse(reply.body);
+            const Json body = parseJsonLimited<Json>(reply.body);
             ToolVideoMap map = readToolVideoMap(body);
             lastFetch_ = now;
             videosByTool_.setValue(map);

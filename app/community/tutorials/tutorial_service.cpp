@@ -8,6 +8,7 @@
 #include "services/client/qt_http_client.h"
 #include "services/client/service_endpoints.h"
 #include "services/client/service_files.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark {
 
@@ -114,7 +115,7 @@ framework::Future<void> TutorialService::fetch() {
                 }
                 Json body;
                 try {
-                    body = Json::parse(reply.body);
+                    body = parseJsonLimited<Json>(reply.body);
                 } catch (...) {
                     failedWithoutAnswer();
                     return framework::readyFuture();

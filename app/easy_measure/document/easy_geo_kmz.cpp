@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "maps/georef/georef_kmz_writer.h"
+#include "shell/common/markup_limits.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/common/zip_reader.h"
@@ -90,6 +91,24 @@ class KmlParser {
   public:
     explicit KmlParser(const QByteArray& text) : xml_(text) {}
 
+    // Folders and multi-geometries are read, and later walked, one call per level: a file that
+    // nests them deeper than the markup limit is refused instead of overflowing the stack.
+    class Nesting {
+      public:
+        explicit Nesting(int& depth) : depth_(depth) {
+            if (++depth_ > kMaxMarkupNesting) {
+                --depth_;
+                throw KmlReadError("KML nested too deeply");
+            }
+        }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+      private:
+        int& depth_;
+    };
+
     KmlDocument parse() {
         if (!xml_.readNextStartElement() || xml_.name() != QLatin1String("kml")) {
             throw KmlReadError("not a KML document");
@@ -113,6 +132,7 @@ class KmlParser {
     // Reads the children of a Document or Folder; `top` takes name and description into the
     // document itself.
     void readContainer(std::vector<KmlFeature>& into, bool top, KmlFeature* folder = nullptr) {
+        const Nesting level(depth_);
         while (xml_.readNextStartElement()) {
             const auto name = xml_.name();
             if (top && name == QLatin1String("name")) {
@@ -371,6 +391,7 @@ class KmlParser {
             return polygon;
         }
         if (name == QLatin1String("MultiGeometry")) {
+            const Nesting level(depth_);
             auto multi = std::make_unique<KmlMultiGeometry>();
             while (xml_.readNextStartElement()) {
                 if (auto member = readGeometry()) multi->geometries.push_back(std::move(member));
@@ -433,6 +454,7 @@ class KmlParser {
     QXmlStreamReader xml_;
     KmlDocument document_;
     int inlineCount_ = 0;
+    int depth_ = 0;
 };
 
 KmlDocument parseKmlText(const QByteArray& text) {

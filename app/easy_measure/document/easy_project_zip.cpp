@@ -16,6 +16,7 @@
 #include "easy_measure/workspace/easy_project_loading.h"
 #include "framework/background.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/zip_reader.h"
 #include "storage/files/project_id.h"
 #include "storage/files/saved_exports.h"
@@ -237,7 +238,7 @@ framework::Future<QString> loadEasyProjectBytes(EasyWorkspaceModel& model,
             if (!text) return framework::readyFuture(kNoQme);
             Json record;
             try {
-                record = Json::parse(*text);
+                record = parseJsonLimited<Json>(*text);
             } catch (const std::exception&) {
                 return framework::readyFuture(kFileReadFailed);
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 
 namespace quillmark::easy {
@@ -226,7 +227,7 @@ void EasyWorkspaceModel::jumpToHistoryEntry(int index) {
     const HistoryEntry& entry = history.entries()[static_cast<std::size_t>(index)];
     Json drawingJson;
     try {
-        drawingJson = Json::parse(entry.drawingJson);
+        drawingJson = parseJsonLimited<Json>(entry.drawingJson);
         // Read into a copy first: a broken entry leaves the drawing and the cursor as they were.
         EasyDrawing restored = project.drawing;
         restored.readJson(drawingJson);

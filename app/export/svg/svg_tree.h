@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/common/markup_limits.h"
+
 namespace quillmark {
 
 // A numeric character reference whose value is no character: the whole markup is unreadable.
@@ -40,7 +42,7 @@ struct SvgElement {
 
 // Elements nested deeper than this are kept, but as children of the element at this depth, so
 // that hostile markup cannot make the tree (and every walk over it) arbitrarily deep.
-inline constexpr std::size_t kSvgMaxNesting = 128;
+inline constexpr std::size_t kSvgMaxNesting = kMaxMarkupNesting;
 
 // The first top-level element named "svg", or none. Throws SvgMarkupError when the entity
 // decoder fails.

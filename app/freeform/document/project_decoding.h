@@ -10,6 +10,7 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/document/json_field_reader.h"
 #include "freeform/document/project_document.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark::freeform {
 
@@ -59,8 +60,9 @@ DecodeResult decodeProjectDocument(Json&& value, IdGenerator& ids);
 
 // Deepest nesting of arrays and objects that an opened project may have. Real documents nest a
 // handful of levels; a crafted file nested thousands deep would exhaust the stack of every
-// recursive copy and writer, so decoding refuses it as bad data.
-inline constexpr int kMaxProjectNesting = 256;
+// recursive copy and writer, so decoding refuses it as bad data. The limit of all JSON read from
+// outside.
+inline constexpr int kMaxProjectNesting = kMaxJsonNesting;
 
 // Whether `value` nests arrays and objects deeper than `limit` levels (checked without recursion).
 bool jsonNestingExceeds(const Json& value, int limit);

@@ -14,6 +14,7 @@
 #include "services/client/qt_http_client.h"
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -139,7 +140,7 @@ framework::Future<Json> ArchiveMapDownloader::readKeyState() {
                 if (!folder) return Json::object();
                 const std::optional<std::string> text = readWholeFile(*folder + kKeyStateFile);
                 if (!text) return Json::object();
-                Json state = Json::parse(*text, nullptr, false);
+                Json state = parseJsonLimited<Json>(*text, nullptr, false);
                 return state.is_object() ? state : Json::object();
             })
             .catchError([](std::exception_ptr) { return Json::object(); });

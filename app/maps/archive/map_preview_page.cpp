@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "maps/archive/map_loading_overlay.h"
+#include "shell/images/image_decoding.h"
 #include "shell/settings/link_launcher.h"
 
 namespace quillmark {
@@ -210,10 +211,7 @@ void MapPreviewPage::loadPicture() {
 
 void MapPreviewPage::showPicture(const std::vector<std::uint8_t>& bytes) {
     overlay_->hide();
-    QImage image;
-    if (!bytes.empty()) {
-        image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
-    }
+    const QImage image = decodeImageBytes(bytes);
     if (image.isNull()) {
         // Not a picture this program can draw (a PDF map, or the load failed): the name stands
         // in for it.

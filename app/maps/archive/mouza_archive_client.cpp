@@ -12,6 +12,7 @@
 #include "services/client/qt_http_client.h"
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -173,7 +174,7 @@ framework::Future<Json> MouzaArchiveClient::getArchiveJson(const std::string& pa
             }
             const std::string text = decodeReplyText(reply);
             // A body that is no JSON at all fails with the parser's own error.
-            Json body = Json::parse(text);
+            Json body = parseJsonLimited<Json>(text);
             if (reply.status != 200 || !body.is_object())
                 throw MouzaServiceError(mouzaServiceErrorText(text, reply.status));
             return body;
@@ -210,7 +211,7 @@ framework::Future<std::optional<MouzaFolderListing>> MouzaArchiveClient::readCac
             if (!text) return std::nullopt;
             // A broken copy counts as none.
             try {
-                return readFolderListing(Json::parse(*text));
+                return readFolderListing(parseJsonLimited<Json>(*text));
             } catch (...) {
                 return std::nullopt;
             }

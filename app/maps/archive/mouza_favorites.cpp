@@ -9,6 +9,7 @@
 #include "services/client/qt_http_client.h"
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
 #include "storage/files/atomic_file.h"
 
@@ -42,7 +43,7 @@ std::string mouzaServiceBaseOf(const std::string& webHost) {
 }
 
 std::string mouzaServiceErrorText(const std::string& body, int status) {
-    const Json decoded = Json::parse(body, nullptr, false);
+    const Json decoded = parseJsonLimited<Json>(body, nullptr, false);
     if (decoded.is_object()) {
         const std::string message = textAt(decoded, "message");
         if (!message.empty()) return message;
@@ -69,7 +70,7 @@ std::string favoriteMapsJson(const std::vector<FavoriteMouzaMap>& list) {
 }
 
 std::vector<FavoriteMouzaMap> readFavoriteMapList(const std::string& jsonText) {
-    return favoritesOf(Json::parse(jsonText, nullptr, false));
+    return favoritesOf(parseJsonLimited<Json>(jsonText, nullptr, false));
 }
 
 MouzaFavorites::MouzaFavorites(Collaborators collaborators) : c_(std::move(collaborators)) {}
@@ -110,7 +111,7 @@ std::vector<FavoriteMouzaMap> MouzaFavorites::readReply(const HttpResponse& repl
     }
     const std::string text = decodeReplyText(reply);
     // A body that is no JSON at all fails with the decoder's own error.
-    const Json body = Json::parse(text);
+    const Json body = parseJsonLimited<Json>(text);
     if (reply.status != 200 || !body.is_object())
         throw MouzaServiceError(mouzaServiceErrorText(text, reply.status));
     const auto favorites = body.find("favorites");

@@ -11,6 +11,7 @@
 #include "maps/archive/mouza_archive_client.h"
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -62,7 +63,7 @@ std::string savedMapsJson(const std::vector<SavedMouzaMap>& list) {
 }
 
 std::optional<std::vector<SavedMouzaMap>> readSavedMapList(const std::string& jsonText) {
-    const Json list = Json::parse(jsonText, nullptr, false);
+    const Json list = parseJsonLimited<Json>(jsonText, nullptr, false);
     if (!list.is_array()) return std::nullopt;
     std::vector<SavedMouzaMap> out;
     try {

@@ -7,6 +7,7 @@
 #include "maps/base_map/base_map_hub.h"
 #include "maps/base_map/tile_cache.h"
 #include "maps/base_map/tile_http.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark::maps {
 
@@ -65,7 +66,7 @@ bool ArcgisTileFetcher::isTileResponse(const HttpResponse& response) {
 
 void ArcgisTileFetcher::inspectErrorBody(const HttpResponse& response) {
     int code = response.status;
-    const Json json = Json::parse(tileBodyText(response), nullptr, false);
+    const Json json = parseJsonLimited<Json>(tileBodyText(response), nullptr, false);
     if (!json.is_discarded() && json.is_object()) {
         const auto error = json.find("error");
         if (error != json.end() && error->is_object()) {

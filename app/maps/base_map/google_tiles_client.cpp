@@ -9,6 +9,7 @@
 #include "maps/base_map/tile_cache.h"
 #include "maps/base_map/tile_http.h"
 #include "services/client/app_connections.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark::maps {
 
@@ -75,7 +76,7 @@ SystemTime nextPacificMidnight(SystemTime instant) {
 }
 
 bool isPerDayQuotaError(std::string_view body) {
-    const Json json = Json::parse(body, nullptr, false);
+    const Json json = parseJsonLimited<Json>(body, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return false;
     std::string text;
     const auto error = json.find("error");
@@ -196,7 +197,7 @@ framework::Future<std::string> GoogleTilesClient::requestSession() {
             self->tilesErrorBackoff(response, true);
             throw GoogleTilesError("createSession HTTP " + std::to_string(response.status));
         }
-        const Json json = Json::parse(tileBodyText(response), nullptr, false);
+        const Json json = parseJsonLimited<Json>(tileBodyText(response), nullptr, false);
         if (json.is_discarded() || !json.is_object()) {
             self->setStatus(GoogleTilesStatus::failing(GoogleTilesProblem::server));
             throw GoogleTilesError("createSession: bad JSON");
@@ -297,7 +298,7 @@ framework::Future<std::optional<std::string>> GoogleTilesClient::viewport(int zo
                 return std::nullopt;
             }
             self->clearProblem();
-            const Json json = Json::parse(tileBodyText(response), nullptr, false);
+            const Json json = parseJsonLimited<Json>(tileBodyText(response), nullptr, false);
             if (json.is_discarded() || !json.is_object()) return std::nullopt;
             const auto copyright = json.find("copyright");
             return copyright == json.end() ? std::string() : textForm(*copyright);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/client/service_files.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
 
 namespace quillmark {
@@ -172,7 +173,7 @@ std::optional<MapProvider> providerNamed(const std::string& name) {
 }  // namespace
 
 std::optional<TileProviderPolicy> parseTileProviderPolicy(std::string_view body, SystemTime now) {
-    const Json json = Json::parse(body.begin(), body.end(), nullptr, false);
+    const Json json = parseJsonLimited<Json>(body.begin(), body.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     const Json* provider = member(json, "provider");
     // The exact name: no trimming, no other case.
@@ -219,7 +220,7 @@ std::optional<TileProviderPolicy> parseTileProviderPolicy(std::string_view body,
 
 std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHubConfig& base) {
     // The parser refuses text that is not well-formed UTF-8.
-    const Json json = Json::parse(body.begin(), body.end(), nullptr, false);
+    const Json json = parseJsonLimited<Json>(body.begin(), body.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     MapHubConfig config = base;
     const MapHubConfig defaults;

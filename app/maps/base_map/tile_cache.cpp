@@ -1,6 +1,5 @@
 #include "maps/base_map/tile_cache.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
@@ -11,6 +10,8 @@
 
 #include "services/client/service_files.h"
 #include "services/client/service_timers.h"
+#include "shell/common/json_limits.h"
+#include "storage/files/app_folders.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -220,7 +221,8 @@ framework::Future<std::optional<std::string>> TileCache::folder() {
                   .then([](const std::optional<std::string>& base) -> std::optional<std::string> {
                       if (!base) return std::nullopt;
                       const std::string path = *base + "/map-tiles";
-                      if (!QDir().mkpath(QString::fromStdString(path))) return std::nullopt;
+                      // Cached tiles are the user's own: no other user may look in.
+                      if (!ensurePrivateFolder(path)) return std::nullopt;
                       return path;
                   })
                   .catchError([](std::exception_ptr) { return std::optional<std::string>(); });
@@ -240,7 +242,7 @@ framework::Future<void> TileCache::load() {
 void TileCache::readIndex(const std::string& dir) {
     const std::optional<std::string> text = readWholeFile(dir + "/index.json");
     if (!text) return;
-    const Json json = Json::parse(*text, nullptr, false);
+    const Json json = parseJsonLimited<Json>(*text, nullptr, false);
     if (!json.is_object()) return;
     const auto pins = json.find("pins");
     if (pins != json.end() && !pins->is_array()) return;

@@ -18,9 +18,11 @@
 #include <regex>
 #include <span>
 
+#include "shell/common/markup_limits.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/common/zip_reader.h"
+#include "shell/images/image_decoding.h"
 #include "storage/files/zip_writer.h"
 
 namespace quillmark::georef {
@@ -72,9 +74,7 @@ std::vector<std::uint8_t> packKmz(const std::vector<Entry>& entries) {
 }
 
 QImage decodeImage(const ImageBytes& bytes) {
-    if (bytes.empty()) return {};
-    return QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<qsizetype>(bytes.size())));
+    return decodeImageBytes(bytes);
 }
 
 double tileLongitude(int x, int z) {
@@ -345,6 +345,10 @@ XmlNode parseXml(const QString& text) {
                     } else {
                         node.attributes.append(a);
                     }
+                }
+                // The tree is copied, rewritten and written one call per level.
+                if (static_cast<int>(stack.size()) > kMaxMarkupNesting) {
+                    throw std::runtime_error("KML is nested too deeply");
                 }
                 stack.back()->children.push_back(std::move(node));
                 stack.push_back(&stack.back()->children.back());

@@ -22,6 +22,7 @@
 #include "maps/georef/georef_refine_panel.h"
 #include "maps/georef/map_image_pane.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/images/image_decoding.h"
 #include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark::georef {
@@ -318,7 +319,6 @@ void GeorefScreenState::rebuildCleanedOverlay(bool showProgress) {
 
 void GeorefScreenState::startMapLayerWorker() {
     if (args_.mapBytes.empty()) return;
-    allowDecodingOf(args_.mapBytes);
     worker_ = MapLayerRenderWorker::spawn(args_.mapBytes);
     worker_->ready().onComplete(guarded([this](const framework::Future<bool>& f) {
         workerReady_ = !f.hasError() && f.value();
@@ -779,7 +779,7 @@ void GeorefScreenState::bakeOverlay() {
         inputs.map = args_.mapImage;
         if (inputs.map.isNull()) {
             inputs.map =
-                QImage::fromData(args_.mapBytes.data(), static_cast<int>(args_.mapBytes.size()));
+                decodeImageBytes(args_.mapBytes, ImageDecodeLimits().allowing(kScanDecodeBytes));
         }
         inputs.imageWidth = args_.imageWidth;
         inputs.imageHeight = args_.imageHeight;

@@ -22,6 +22,7 @@
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/georef/georef_landing_page.h"
 #include "maps/georef/georef_screen.h"
+#include "shell/images/image_decoding.h"
 #include "shell/kits/app_dialogs.h"
 
 namespace quillmark::georef {
@@ -128,15 +129,14 @@ framework::Future<std::optional<std::string>> showGeorefMapSheet(QWidget* contex
 }
 
 framework::Future<std::optional<std::string>> showMapSourceSheet(QWidget* context) {
-    return showAnswerSheet(context, QStringLiteral("georef-map-source"), false,
-                           [](QWidget* sheet, QVBoxLayout* column) {
-                               column->addWidget(answerRow(QStringLiteral("georef-source-device"),
-                                                           QString::fromUtf8(kFromDeviceText),
-                                                           "device", sheet));
-                               column->addWidget(answerRow(QStringLiteral("georef-source-cloud"),
-                                                           QString::fromUtf8(kFromCloudText),
-                                                           "cloud", sheet));
-                           });
+    return showAnswerSheet(
+        context, QStringLiteral("georef-map-source"), false,
+        [](QWidget* sheet, QVBoxLayout* column) {
+            column->addWidget(answerRow(QStringLiteral("georef-source-device"),
+                                        QString::fromUtf8(kFromDeviceText), "device", sheet));
+            column->addWidget(answerRow(QStringLiteral("georef-source-cloud"),
+                                        QString::fromUtf8(kFromCloudText), "cloud", sheet));
+        });
 }
 
 framework::Future<bool> confirmMapRemoval(QWidget* context) {
@@ -280,8 +280,8 @@ void GeorefToolScreenState::openStoredProject(const GeorefProjectListing& entry)
                 return;
             }
             openProjectMap(
-                std::make_shared<GeorefProject>(GeorefProject{entry.key, entry.name, f.value()}),
-                0, [this](bool shown) {
+                std::make_shared<GeorefProject>(GeorefProject{entry.key, entry.name, f.value()}), 0,
+                [this](bool shown) {
                     if (shown) return;
                     showMessageBar(QString::fromUtf8(kProjectUnreadableMessage));
                     setState([this] { phase_ = georef::Phase::landing; });
@@ -388,8 +388,8 @@ framework::Future<void> GeorefToolScreenState::saveProject(nlohmann::ordered_jso
 void GeorefToolScreenState::build() {
     if (phase_ == georef::Phase::landing) stack_->setCurrentWidget(landing_);
     if (phase_ == georef::Phase::loading) {
-        static_cast<QLabel*>(loading_)->setText(
-            loadingMessage_.isEmpty() ? QStringLiteral("…") : loadingMessage_);
+        static_cast<QLabel*>(loading_)->setText(loadingMessage_.isEmpty() ? QStringLiteral("…")
+                                                                          : loadingMessage_);
         stack_->setCurrentWidget(loading_);
     }
     if (phase_ == georef::Phase::map && georefScreen_) stack_->setCurrentWidget(georefScreen_);
@@ -526,17 +526,18 @@ void GeorefToolScreenState::addMap() {
 framework::Future<void> GeorefToolScreenState::addMapFromDevice() {
     auto picked = picker_ ? picker_() : pickMapImageFile(screen());
     framework::Promise<void> done;
-    picked.onComplete(guarded([this, done](const framework::Future<std::optional<PickedMapFile>>& f) {
-        if (f.hasError() || !f.value()) {
-            adding_ = false;
-            if (f.hasError()) showMessageBar(QString::fromUtf8(kMapUnopenableMessage));
-            done.complete();
-            return;
-        }
-        PickedMapFile file = *f.value();
-        done.completeFrom(loadMapSource(
-            [file = std::move(file)] { return framework::readyFuture(file); }));
-    }));
+    picked.onComplete(
+        guarded([this, done](const framework::Future<std::optional<PickedMapFile>>& f) {
+            if (f.hasError() || !f.value()) {
+                adding_ = false;
+                if (f.hasError()) showMessageBar(QString::fromUtf8(kMapUnopenableMessage));
+                done.complete();
+                return;
+            }
+            PickedMapFile file = *f.value();
+            done.completeFrom(
+                loadMapSource([file = std::move(file)] { return framework::readyFuture(file); }));
+        }));
     return done.future();
 }
 
@@ -594,8 +595,8 @@ framework::Future<void> GeorefToolScreenState::loadMapSource(MapLoader loader) {
         if (kind != GeorefMapKind::image) {
             preview = mapListHooks().sourcePreview
                           ? mapListHooks().sourcePreview(file.bytes, kind == GeorefMapKind::pdf)
-                          : framework::Future<ImageBytes>::failed(std::make_exception_ptr(
-                                std::logic_error("no preview service")));
+                          : framework::Future<ImageBytes>::failed(
+                                std::make_exception_ptr(std::logic_error("no preview service")));
         }
         preview.onComplete(
             guarded([this, done, file, kind](const framework::Future<ImageBytes>& png) {
@@ -662,15 +663,14 @@ void GeorefToolScreenState::failMapLoading(std::exception_ptr error) {
     // Back to where the user was: the map being worked on while adding, else the landing page.
     const bool backToMap = adding_ && project_ && !project_->maps.empty() && georefScreen_;
     adding_ = false;
-    setState([this, backToMap] {
-        phase_ = backToMap ? georef::Phase::map : georef::Phase::landing;
-    });
+    setState(
+        [this, backToMap] { phase_ = backToMap ? georef::Phase::map : georef::Phase::landing; });
     showMessageBar(QString::fromStdString(message));
 }
 
 framework::Future<QImage> decodePreviewImage(ImageBytes bytes) {
     return framework::runInBackground(std::move(bytes), [](ImageBytes& data) {
-        return QImage::fromData(data.data(), static_cast<int>(data.size()));
+        return decodeImageBytes(data, ImageDecodeLimits().allowing(kScanDecodeBytes));
     });
 }
 
@@ -695,19 +695,18 @@ void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> projec
         }
     }
     const int request = ++openRequest_;
-    allowDecodingOf(preview);
     (previewDecoder_ ? previewDecoder_(std::move(preview)) : decodePreviewImage(std::move(preview)))
-        .onComplete(guarded([this, request, project, prepare,
-                             done](const framework::Future<QImage>& decoded) {
-            if (request != openRequest_) return;
-            bool shown = false;
-            if (!decoded.hasError() && !decoded.value().isNull()) {
-                const std::optional<std::size_t> index = prepare();
-                shown = index && *index < project->maps.size() &&
-                        showProjectMap(project, *index, decoded.value());
-            }
-            if (done) done(shown);
-        }));
+        .onComplete(guarded(
+            [this, request, project, prepare, done](const framework::Future<QImage>& decoded) {
+                if (request != openRequest_) return;
+                bool shown = false;
+                if (!decoded.hasError() && !decoded.value().isNull()) {
+                    const std::optional<std::size_t> index = prepare();
+                    shown = index && *index < project->maps.size() &&
+                            showProjectMap(project, *index, decoded.value());
+                }
+                if (done) done(shown);
+            }));
 }
 
 void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> project,
@@ -717,8 +716,9 @@ void GeorefToolScreenState::openProjectMap(std::shared_ptr<GeorefProject> projec
         return;
     }
     const ImageBytes preview = project->maps[index].preview;
-    openProjectMap(std::move(project), preview,
-                   [index] { return std::optional<std::size_t>(index); }, std::move(done));
+    openProjectMap(
+        std::move(project), preview, [index] { return std::optional<std::size_t>(index); },
+        std::move(done));
 }
 
 bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> project,
@@ -834,25 +834,23 @@ framework::Future<std::optional<std::vector<std::uint8_t>>> GeorefToolScreenStat
     std::vector<std::vector<std::uint8_t>> all;
     for (const GeorefMapEntry& map : project_->maps) all.push_back(*map.kmz);
     framework::Promise<Answer> answer;
-    framework::runInBackground(std::move(all),
-                               [](std::vector<std::vector<std::uint8_t>>& kmzs) {
-                                   return mergeProjectKmz(kmzs);
-                               })
-        .onComplete(guarded([this, answer](const framework::Future<std::vector<std::uint8_t>>& f) {
-            if (!f.hasError()) {
-                answer.complete(Answer(f.value()));
-                return;
-            }
-            QString message = QString::fromUtf8(kExportFailedMessage);
-            try {
-                std::rethrow_exception(f.error());
-            } catch (const KmzFormatError& e) {
-                message = QString::fromUtf8(e.what());
-            } catch (...) {
-            }
-            showMessageBar(message);
-            answer.complete(Answer());
-        }));
+    framework::runInBackground(std::move(all), [](std::vector<std::vector<std::uint8_t>>& kmzs) {
+        return mergeProjectKmz(kmzs);
+    }).onComplete(guarded([this, answer](const framework::Future<std::vector<std::uint8_t>>& f) {
+        if (!f.hasError()) {
+            answer.complete(Answer(f.value()));
+            return;
+        }
+        QString message = QString::fromUtf8(kExportFailedMessage);
+        try {
+            std::rethrow_exception(f.error());
+        } catch (const KmzFormatError& e) {
+            message = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        showMessageBar(message);
+        answer.complete(Answer());
+    }));
     return answer.future();
 }
 

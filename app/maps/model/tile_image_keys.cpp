@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <functional>
 
+#include "shell/images/image_decoding.h"
+
 namespace quillmark::maps {
 
 namespace {
@@ -59,13 +61,8 @@ const TileBytes& transparentTilePng() {
 }
 
 std::optional<QImage> decodeTileImage(const TileBytes& bytes) {
-    if (bytes.empty()) return std::nullopt;
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                            static_cast<int>(bytes.size())) ||
-        image.isNull()) {
-        return std::nullopt;
-    }
+    QImage image = decodeImageBytes(bytes);
+    if (image.isNull()) return std::nullopt;
     return image;
 }
 

@@ -2,15 +2,15 @@
 
 #include <png.h>
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <numbers>
+
+#include "shell/images/image_decoding.h"
 
 namespace quillmark {
 
@@ -298,31 +298,10 @@ std::optional<DecodedMap> decodedMapOf(const QImage& image) {
 }
 
 std::optional<DecodedMap> decodeMap(const ImageBytes& bytes) {
-    if (bytes.empty()) return std::nullopt;
-    // The bytes are only read while decoding; no copy is made of them.
-    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<qsizetype>(bytes.size()));
-    QImage image = QImage::fromData(view);
+    // The scan is decoded whole, once, so its declared size is checked before anything else.
+    QImage image = decodeImageBytes(bytes, ImageDecodeLimits().allowing(kScanDecodeBytes));
     if (image.isNull()) return std::nullopt;
     return decodedMapOf(image);
-}
-
-void allowDecodingOf(const ImageBytes& bytes) {
-    if (bytes.empty()) return;
-    QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&view);
-    if (!buffer.open(QIODevice::ReadOnly)) return;
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return;
-    // Up to 8 bytes per pixel while decoding (16 bits per channel), and the rest of a megabyte.
-    const double needed =
-        static_cast<double>(size.width()) * size.height() * 8 / (1024.0 * 1024.0) + 1;
-    const int current = QImageReader::allocationLimit();
-    if (current == 0 || needed <= current) return;
-    QImageReader::setAllocationLimit(
-        static_cast<int>(std::min<double>(needed, kMaxDecodeMegabytes)));
 }
 
 OverlaySize overlaySize(const maps::GeoBounds& bounds, int maxSize) {
@@ -427,7 +406,7 @@ std::optional<ImageBytes> renderTile(const DecodedMap& map, const TileRequest& r
         const QByteArray view =
             QByteArray::fromRawData(reinterpret_cast<const char*>(request.detail->data()),
                                     static_cast<qsizetype>(request.detail->size()));
-        QImage decoded = QImage::fromData(view);
+        QImage decoded = decodeImageBytes(view);
         if (!decoded.isNull()) {
             detail = samplerImage(std::move(decoded));
             rect = *request.detailRect;

@@ -45,14 +45,9 @@ struct DecodedMap {
     double threshold = 0.6;
 };
 
-// Decodes image bytes of any format the image library reads; none when they do not decode.
+// Decodes image bytes of any format the image library reads, within the memory of a whole
+// scanned map (kScanDecodeBytes); none when they do not decode or declare a larger image.
 std::optional<DecodedMap> decodeMap(const ImageBytes& bytes);
-// Scanned maps are often larger than the image library's default allocation limit (128 MiB),
-// which would make them undecodable. Reads only the image's header and raises the process-wide
-// limit to fit it, up to kMaxDecodeMegabytes; never lowers it. Call on the UI thread before the
-// bytes go to a worker.
-inline constexpr int kMaxDecodeMegabytes = 2048;
-void allowDecodingOf(const ImageBytes& bytes);
 // The decoded map of an image already in memory; none for a null image.
 std::optional<DecodedMap> decodedMapOf(const QImage& image);
 

@@ -501,7 +501,6 @@ class RenderWorkerLoop {
 }  // namespace
 
 std::unique_ptr<MapLayerRenderWorker> MapLayerRenderWorker::spawn(ImageBytes imageBytes) {
-    allowDecodingOf(imageBytes);
     auto state = std::make_shared<State>();
     state->control = std::make_shared<WorkerControl>();
     auto loop = std::make_shared<RenderWorkerLoop>(std::move(imageBytes), state->control,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "maps/sources/tile_painting.h"
+#include "shell/images/image_decoding.h"
 #include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::mapsources {
@@ -27,6 +28,9 @@ QImage decodePreview(const std::vector<std::uint8_t>& png) {
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    if (prepareImageReader(reader) == ImageDecodeFailure::tooLarge) {
+        throw MapSourceError(imageDecodeFailureText(ImageDecodeFailure::tooLarge).toStdString());
+    }
     QImage image = reader.read();
     if (image.isNull()) throw MapSourceError(reader.errorString().toStdString());
     return image;

@@ -7,6 +7,8 @@
 #include <deque>
 #include <limits>
 
+#include "shell/images/image_decoding.h"
+
 namespace quillmark::mapsources {
 
 using embedding::EncodableList;
@@ -134,11 +136,8 @@ std::vector<std::vector<Tile>> groupTileRuns(const std::vector<Tile>& tiles) {
 
 QImage decodeTileReply(const EncodableValue& entry) {
     if (const auto* png = entry.getIf<std::vector<std::uint8_t>>()) {
-        QImage image;
-        if (png->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
-            !image.loadFromData(png->data(), static_cast<int>(png->size()))) {
-            throw TileDecodeError("map tile image could not be decoded");
-        }
+        QImage image = decodeImageBytes(*png);
+        if (image.isNull()) throw TileDecodeError("map tile image could not be decoded");
         return image;
     }
     if (!entry.is<EncodableMap>()) return {};

@@ -14,6 +14,7 @@
 
 #include "framework/animation_controller.h"
 #include "framework/motion.h"
+#include "shell/images/image_decoding.h"
 
 namespace quillmark::maps {
 
@@ -29,7 +30,9 @@ constexpr double kDefaultIconSide = 48.0;
 // Tile overlays' tiles are cached under their id behind this prefix, apart from base layers.
 const std::string kOverlayPrefix = "overlay:";
 
-double clampUnit(double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0); }
+double clampUnit(double v) {
+    return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0);
+}
 
 QPointF rotate(const QPointF& p, double degrees) {
     const double a = degrees * std::numbers::pi / 180.0;
@@ -108,8 +111,8 @@ MapSurface::MapSurface(MapViewDescription description, BaseMapLayersBuilder base
     setAttribute(Qt::WA_OpaquePaintEvent);
     const GeoCamera& start = description_.initialCamera;
     centre_ = GeoPosition::normalized(start.target.latitude, start.target.longitude);
-    zoom_ = std::clamp(std::isfinite(start.zoom) ? start.zoom : kMapMinZoom, kMapMinZoom,
-                       kMapMaxZoom);
+    zoom_ =
+        std::clamp(std::isfinite(start.zoom) ? start.zoom : kMapMinZoom, kMapMinZoom, kMapMaxZoom);
     rotation_ = -start.bearing;
     if (baseLayersBuilder_) {
         baseLayers_ = baseLayersBuilder_(description_.mapType);
@@ -211,11 +214,17 @@ GeoCamera MapSurface::camera() const {
                      0.0};
 }
 
-GeoCamera MapSurface::cameraPosition() const { return plan_ ? plan_->endCamera() : camera(); }
+GeoCamera MapSurface::cameraPosition() const {
+    return plan_ ? plan_->endCamera() : camera();
+}
 
-MapViewController MapSurface::controller() const { return MapViewController(bridge_); }
+MapViewController MapSurface::controller() const {
+    return MapViewController(bridge_);
+}
 
-double MapSurface::worldScale() const { return std::pow(2.0, zoom_); }
+double MapSurface::worldScale() const {
+    return std::pow(2.0, zoom_);
+}
 
 QPointF MapSurface::worldToScreen(const QPointF& world) const {
     const QPointF d = (world - webMercator256(centre_)) * worldScale();
@@ -258,7 +267,9 @@ void MapSurface::jumpTo(const GeoPosition& centre, double zoom) {
     setCamera(centre, zoom, rotation_);
 }
 
-void MapSurface::userCameraEvent() { stopMove(); }
+void MapSurface::userCameraEvent() {
+    stopMove();
+}
 
 void MapSurface::stopMove() {
     if (!plan_) return;
@@ -287,18 +298,18 @@ void MapSurface::animateCamera(const CameraMovePlan& plan) {
         setCamera(at.target, at.zoom, rotation);
     });
     const CameraMovePlan started = plan;
-    animation_->forward(0.0).onComplete([this, alive = std::weak_ptr<Bridge>(bridge_),
-                                         started](const framework::Future<void>&) {
-        if (alive.expired() || !plan_) return;
-        // Only the move that just ended clears the plan; a newer one keeps its own.
-        if (plan_->target == started.target && plan_->endZoom == started.endZoom &&
-            animation_->status() == framework::AnimationStatus::completed) {
-            const GeoCamera end = plan_->endCamera();
-            plan_.reset();
-            animationTick_ = framework::ListenerHandle();
-            setCamera(end.target, end.zoom, started.endRotation);
-        }
-    });
+    animation_->forward(0.0).onComplete(
+        [this, alive = std::weak_ptr<Bridge>(bridge_), started](const framework::Future<void>&) {
+            if (alive.expired() || !plan_) return;
+            // Only the move that just ended clears the plan; a newer one keeps its own.
+            if (plan_->target == started.target && plan_->endZoom == started.endZoom &&
+                animation_->status() == framework::AnimationStatus::completed) {
+                const GeoCamera end = plan_->endCamera();
+                plan_.reset();
+                animationTick_ = framework::ListenerHandle();
+                setCamera(end.target, end.zoom, started.endRotation);
+            }
+        });
 }
 
 void MapSurface::markReady() {
@@ -348,10 +359,9 @@ void MapSurface::storeTile(const TileKey& key, QImage image) {
     }
     tiles_[key] = CachedTile{std::move(image), ++useClock_};
     while (static_cast<int>(tiles_.size()) > kMapSurfaceTileCacheLimit) {
-        auto oldest = std::min_element(tiles_.begin(), tiles_.end(), [](const auto& a,
-                                                                         const auto& b) {
-            return a.second.used < b.second.used;
-        });
+        auto oldest = std::min_element(
+            tiles_.begin(), tiles_.end(),
+            [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
         tiles_.erase(oldest);
     }
     update();
@@ -370,16 +380,15 @@ void MapSurface::requestTile(const TileKey& key, bool base) {
         }
         ++baseRequests_;
         layer->fetch(key.zoom, key.x, key.y)
-            .onComplete([this, alive, key](
-                            const framework::Future<std::optional<TileBytes>>& answer) {
-                if (alive.expired()) return;
-                QImage image;
-                if (!answer.hasError() && answer.value()) {
-                    const TileBytes& bytes = *answer.value();
-                    image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
-                }
-                storeTile(key, std::move(image));
-            });
+            .onComplete(
+                [this, alive, key](const framework::Future<std::optional<TileBytes>>& answer) {
+                    if (alive.expired()) return;
+                    QImage image;
+                    if (!answer.hasError() && answer.value()) {
+                        image = decodeImageBytes(*answer.value());
+                    }
+                    storeTile(key, std::move(image));
+                });
         return;
     }
     OverlayTileSlot* slot = overlaySlot(key.layer.substr(std::string_view(kOverlayPrefix).size()));
@@ -387,13 +396,13 @@ void MapSurface::requestTile(const TileKey& key, bool base) {
         pending_.erase(key);
         return;
     }
-    slot->provider()->getTile(key.x, key.y, key.zoom).onComplete(
-        [this, alive, key](const framework::Future<ProviderTile>& answer) {
+    slot->provider()
+        ->getTile(key.x, key.y, key.zoom)
+        .onComplete([this, alive, key](const framework::Future<ProviderTile>& answer) {
             if (alive.expired()) return;
             QImage image;
             if (!answer.hasError() && answer.value().data) {
-                const TileBytes& bytes = *answer.value().data;
-                image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+                image = decodeImageBytes(*answer.value().data);
             }
             storeTile(key, std::move(image));
         });
@@ -420,8 +429,8 @@ void MapSurface::paintRasterLayer(QPainter& painter, const std::string& layer, i
     const int x0 = static_cast<int>(std::floor(minX / tileWorld));
     const int x1 = static_cast<int>(std::floor(maxX / tileWorld));
     const int y0 = std::max(0, static_cast<int>(std::floor(minY / tileWorld)));
-    const int y1 = std::min(static_cast<int>(tilesAcross) - 1,
-                            static_cast<int>(std::floor(maxY / tileWorld)));
+    const int y1 =
+        std::min(static_cast<int>(tilesAcross) - 1, static_cast<int>(std::floor(maxY / tileWorld)));
     if (x1 < x0 || y1 < y0 ||
         static_cast<double>(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxTilesPerLayer) {
         return;
@@ -517,7 +526,8 @@ const QImage& MapSurface::groundImage(const MapGroundOverlay& overlay) {
     auto found = groundImages_.find(overlay.id);
     if (found == groundImages_.end() || !sameBytes(found->second.bytes, overlay.image)) {
         DecodedPicture picture{overlay.image, 0, QImage()};
-        picture.image.loadFromData(overlay.image);
+        picture.image =
+            decodeImageBytes(overlay.image, ImageDecodeLimits().allowing(kScanDecodeBytes));
         found = groundImages_.insert_or_assign(overlay.id, std::move(picture)).first;
     }
     return found->second.image;
@@ -528,10 +538,10 @@ void MapSurface::paintGroundOverlay(QPainter& painter, const MapGroundOverlay& o
     if (image.isNull()) return;
     const double opacity = 1.0 - clampUnit(overlay.transparency);
     if (opacity <= 0) return;
-    const QPointF nw = webMercator256(overlay.bounds.northEast.latitude,
-                                      overlay.bounds.southWest.longitude);
-    const QPointF se = webMercator256(overlay.bounds.southWest.latitude,
-                                      overlay.bounds.northEast.longitude);
+    const QPointF nw =
+        webMercator256(overlay.bounds.northEast.latitude, overlay.bounds.southWest.longitude);
+    const QPointF se =
+        webMercator256(overlay.bounds.southWest.latitude, overlay.bounds.northEast.longitude);
     double bearing = std::fmod(overlay.bearing, 360.0);
     if (!std::isfinite(bearing)) bearing = 0;
     // Corners turned about the middle of the bounds; world y grows downwards, so a positive
@@ -587,8 +597,8 @@ void MapSurface::paintPolyline(QPainter& painter, const MapPolyline& polyline) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    painter.setPen(QPen(polyline.color, polyline.width / dpr, Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
+    painter.setPen(
+        QPen(polyline.color, polyline.width / dpr, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(screen);
     painter.restore();
 }
@@ -596,13 +606,12 @@ void MapSurface::paintPolyline(QPainter& painter, const MapPolyline& polyline) {
 const QImage& MapSurface::markerImage(const MapMarker& marker) {
     const QByteArray bytes = marker.icon.bytes.value_or(QByteArray());
     auto found = markerImages_.find(marker.id);
-    const bool current = found != markerImages_.end() &&
-                         sameBytes(found->second.bytes, bytes) &&
+    const bool current = found != markerImages_.end() && sameBytes(found->second.bytes, bytes) &&
                          (marker.icon.bytes || found->second.hue == marker.icon.hue);
     if (!current) {
         DecodedPicture picture{bytes, marker.icon.hue, QImage()};
         if (marker.icon.bytes) {
-            picture.image.loadFromData(bytes);
+            picture.image = decodeImageBytes(bytes);
         } else {
             picture.image = pinImage(marker.icon.hue);
         }
@@ -676,8 +685,8 @@ void MapSurface::paintEvent(QPaintEvent*) {
                     const MapTileOverlay& overlay = description_.tileOverlays[index];
                     const OverlayTileSlot* slot = overlaySlot(overlay.id);
                     if (!slot) break;
-                    paintRasterLayer(painter, kOverlayPrefix + overlay.id, slot->generation(), 256, 0,
-                                     22, 1.0 - clampUnit(overlay.transparency), false);
+                    paintRasterLayer(painter, kOverlayPrefix + overlay.id, slot->generation(), 256,
+                                     0, 22, 1.0 - clampUnit(overlay.transparency), false);
                     break;
                 }
                 case 1:
@@ -737,8 +746,9 @@ void MapSurface::mouseMoveEvent(QMouseEvent* event) {
     }
     if (draggedMarkerId_) {
         dragPosition_ = positionAt(point + grabOffset_);
-        const auto found = std::find_if(description_.markers.begin(), description_.markers.end(),
-                                        [&](const MapMarker& m) { return m.id == *draggedMarkerId_; });
+        const auto found =
+            std::find_if(description_.markers.begin(), description_.markers.end(),
+                         [&](const MapMarker& m) { return m.id == *draggedMarkerId_; });
         if (found != description_.markers.end() && found->onDrag) found->onDrag(*dragPosition_);
         update();
     } else {
@@ -760,10 +770,9 @@ void MapSurface::mouseReleaseEvent(QMouseEvent* event) {
         const std::string id = *draggedMarkerId_;
         const auto found = std::find_if(description_.markers.begin(), description_.markers.end(),
                                         [&](const MapMarker& m) { return m.id == id; });
-        const GeoPosition final = dragPosition_
-                                      ? *dragPosition_
-                                      : (found != description_.markers.end() ? found->position
-                                                                             : GeoPosition());
+        const GeoPosition final =
+            dragPosition_ ? *dragPosition_
+                          : (found != description_.markers.end() ? found->position : GeoPosition());
         draggedMarkerId_.reset();
         dragPosition_.reset();
         update();

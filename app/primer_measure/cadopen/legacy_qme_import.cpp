@@ -5,6 +5,7 @@
 
 #include "framework/background.h"
 #include "primer_measure/document/measure_document_format.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/zip_reader.h"
 #include "storage/files/json_bytes.h"
 #include "storage/files/project_id.h"
@@ -75,7 +76,7 @@ Json importLegacyQme(std::span<const std::uint8_t> bytes,
     if (!storage::isStrictUtf8(text)) throw StorageFormatError("অবৈধ UTF-8 লেখা");
     Json document;
     try {
-        document = Json::parse(text.begin(), text.end());
+        document = parseJsonLimited<Json>(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         throw StorageFormatError(e.what());
     }

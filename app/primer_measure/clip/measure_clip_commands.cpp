@@ -15,6 +15,7 @@
 #include "primer_measure/partition/editor_sheets.h"
 #include "primer_measure/taps/measure_tap_actions.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark::primer {
 namespace {
@@ -92,7 +93,7 @@ std::string newGroupId() {
 }
 
 MeasureItem deepCopyItem(const MeasureItem& item) {
-    return itemFromJson(Json::parse(itemToJson(item).dump()));
+    return itemFromJson(parseJsonLimited<Json>(itemToJson(item).dump()));
 }
 
 void prepareCopy(MeasureItem& copy, MeasurePoint offset, CopyRun& run) {

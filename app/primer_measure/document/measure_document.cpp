@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "shell/common/json_text.h"
+#include "shell/images/image_decoding.h"
 #include "storage/files/project_id.h"
 #include "storage/files/storage_errors.h"
 
@@ -216,7 +217,8 @@ std::optional<MeasureMapLayer> mapLayerFromJson(const Json& entry) {
     MeasureMapLayer layer;
     // A picture that does not decode keeps its stored text, so saving again loses nothing.
     if (const auto bytes = decodeDataUrl(*url)) {
-        layer.image.loadFromData(bytes->data(), static_cast<int>(bytes->size()));
+        // A map picture is held whole: its declared size is checked before it is decoded.
+        layer.image = decodeImageBytes(*bytes, ImageDecodeLimits().allowing(kScanDecodeBytes));
     }
     layer.cachedDataUrl = url->get<std::string>();
     if (auto name = entry.find("name"); name != entry.end() && name->is_string()) {

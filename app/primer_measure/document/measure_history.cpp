@@ -6,6 +6,7 @@
 #include "primer_measure/document/cad_view_edits.h"
 #include "primer_measure/document/measure_document_format.h"
 #include "primer_measure/document/measure_editor_state.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark::primer {
 
@@ -156,7 +157,7 @@ void pushMeasureUndo(MeasureEditorState& state, const std::string& label,
 void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record) {
     // Throws (changing nothing) for a text that is not JSON or a malformed drawing part; the
     // drawing part goes first, so everything after it works on a record known to be sound.
-    const Json snapshot = Json::parse(record);
+    const Json snapshot = parseJsonLimited<Json>(record);
     MeasureEditor& editor = state.editor();
     // The recorded transforms are checked before anything changes, too.
     Json transforms = Json::object();

@@ -6,6 +6,7 @@
 
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_label_units.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark::primer {
 
@@ -431,7 +432,7 @@ void markUserSizeKey(Json& settings, const std::string& key) {
 }
 
 std::optional<Json> rememberedStyleFromText(const std::string& text) {
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    Json parsed = parseJsonLimited<Json>(text, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object()) return std::nullopt;
     try {
         return normalizeDrawingSettings(parsed);

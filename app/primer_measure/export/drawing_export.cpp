@@ -22,6 +22,7 @@
 #include "primer_measure/export/measurement_report.h"
 #include "primer_measure/report/plot_dxf_writer.h"
 #include "primer_measure/report/plot_report_entries.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/number_text.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_errors.h"
@@ -128,7 +129,8 @@ MeasureDocument drawingExportCopy(const MeasureDocument& document, std::size_t m
             selection.empty() ? isVisible(item)
                               : std::find(selection.begin(), selection.end(), i) != selection.end();
         // Through the stored form, so that the copy shares nothing with the live drawing.
-        if (taken) copy.items.push_back(itemFromJson(Json::parse(itemToJson(item).dump())));
+        if (taken)
+            copy.items.push_back(itemFromJson(parseJsonLimited<Json>(itemToJson(item).dump())));
     }
     if (copy.items.empty() && mapLayerCount == 0 && !hasCadDrawing(copy)) {
         throw storage::StorageFormatError(kNothingToExport);

@@ -17,7 +17,9 @@
 #include "services/client/qt_http_client.h"
 #include "services/client/service_endpoints.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
+#include "shell/images/image_decoding.h"
 #include "storage/files/file_writes.h"
 
 namespace quillmark {
@@ -39,12 +41,7 @@ bool imageHasAlpha(const QImage& image) {
 }
 
 std::optional<QByteArray> prepareAvatarJpeg(const QByteArray& bytes) {
-    QBuffer source;
-    source.setData(bytes);
-    source.open(QIODevice::ReadOnly);
-    QImageReader reader(&source);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = decodeImageBytes(bytes, ImageDecodeLimits().upright());
     if (image.isNull()) return std::nullopt;
     const int longer = std::max(image.width(), image.height());
     if (longer > kAvatarLongestSide) {
@@ -147,7 +144,7 @@ framework::Future<std::optional<std::string>> uploadAvatarFile(const std::string
                     response.body.data(), static_cast<qsizetype>(response.body.size())));
                 if (decoder.hasError()) return std::nullopt;
                 const nlohmann::json json =
-                    nlohmann::json::parse(text.toStdString(), nullptr, false);
+                    parseJsonLimited<nlohmann::json>(text.toStdString(), nullptr, false);
                 if (!json.is_object()) return std::nullopt;
                 const auto address = json.find("avatar_url");
                 if (address == json.end() || !address->is_string()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "services/client/account_service.h"
 #include "services/client/qt_http_client.h"
 #include "services/client/service_client.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark {
 
@@ -362,7 +363,7 @@ Future<std::string> exchangeAuthorizationCode(HttpClient& client, const GoogleDe
         };
         if (!response.arrived() || response.status != 200) throw refused();
         if (!isStrictUtf8(response.body)) throw refused();
-        const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
+        const nlohmann::json body = parseJsonLimited<nlohmann::json>(response.body, nullptr, false);
         if (!body.is_object()) throw refused();
         const auto token = body.find("id_token");
         if (token == body.end() || !token->is_string()) throw refused();

@@ -9,6 +9,7 @@
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
+#include "shell/images/image_decoding.h"
 #include "shell/panels/kit_glyphs.h"
 
 namespace quillmark {
@@ -16,9 +17,7 @@ namespace quillmark {
 PictureViewer::PictureViewer(const QString& path, QWidget* parent) : QWidget(parent) {
     framework::setKey(this, QStringLiteral("picture-viewer"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    picture_ = reader.read();
+    picture_ = decodeImageFile(path, ImageDecodeLimits().upright());
 
     auto* close = new QToolButton(this);
     framework::setKey(close, QStringLiteral("picture-viewer-close"));

@@ -28,6 +28,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/home_panels/account_hub.h"
 #include "shell/home_panels/home_panel_slots.h"
+#include "shell/images/image_decoding.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/two_pane_layout.h"
 #include "shell/settings/licence_page.h"
@@ -109,8 +110,8 @@ framework::Future<std::optional<QImage>> fetchAddressPicture(const std::string& 
     return http->send(std::move(request))
         .then([address](const HttpResponse& response) -> std::optional<QImage> {
             if (!response.arrived() || response.status != 200) return std::nullopt;
-            QImage image;
-            if (!image.loadFromData(QByteArray::fromStdString(response.body))) return std::nullopt;
+            QImage image = decodeImageBytes(QByteArray::fromStdString(response.body));
+            if (image.isNull()) return std::nullopt;
             cache[address] = image;
             return image;
         })

@@ -5,6 +5,7 @@
 #include "services/client/client_headers.h"
 #include "services/client/qt_http_client.h"
 #include "services/client/service_endpoints.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark {
 
@@ -16,7 +17,7 @@ const char* const kNoConnection = "ইন্টারনেট সংযোগ �
 const char* const kRequestFailed = "অনুরোধটি ব্যর্থ হয়েছে";
 
 std::optional<Json> strictObject(const std::string& body) {
-    Json value = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+    Json value = parseJsonLimited<Json>(body, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }

@@ -7,6 +7,7 @@
 #include "services/client/http_client.h"
 #include "services/client/service_files.h"
 #include "services/client/service_timers.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -49,7 +50,7 @@ framework::Future<void> AppConnectionsService::loadCache() {
             if (!folder) return;
             const std::optional<std::string> text = readWholeFile(*folder + kCacheFile);
             if (!text) return;
-            const auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
+            const auto json = parseJsonLimited<nlohmann::ordered_json>(*text, nullptr, false);
             if (!json.is_object()) return;
             if (const auto connections = json.find("connections"); connections != json.end()) {
                 value_.setValue(appConnectionsFromJson(*connections));
@@ -74,7 +75,7 @@ framework::Future<void> AppConnectionsService::request(const std::optional<AuthS
     return c_.http->send(std::move(req)).then([this, signedIn](const HttpResponse& reply) {
         if (!reply.arrived() || reply.status != 200) return framework::readyFuture();
         // Strict: a body that is not UTF-8 JSON throws and ends the fetch silently.
-        const auto json = nlohmann::ordered_json::parse(reply.body);
+        const auto json = parseJsonLimited<nlohmann::ordered_json>(reply.body);
         if (!json.is_object()) return framework::readyFuture();
         AppConnections next = appConnectionsFromJson(json);
         // A signed-out answer carries no map tiles key; keep the one known from before.

@@ -4,6 +4,7 @@
 
 #include "services/client/client_headers.h"
 #include "services/client/qt_http_client.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark {
 
@@ -45,7 +46,7 @@ framework::Future<std::optional<std::string>> HttpAuthServer::refreshAccessToken
                             kRefreshLimit)
         .then([](const HttpResponse& reply) -> Answer {
             if (!reply.arrived() || reply.status != 200) return std::nullopt;
-            const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+            const auto json = parseJsonLimited<nlohmann::json>(reply.body, nullptr, false);
             if (!json.is_object()) return std::nullopt;
             const auto token = json.find("access_token");
             if (token == json.end() || !token->is_string()) return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/common/json_limits.h"
+
 namespace quillmark {
 
 namespace {
@@ -12,7 +14,7 @@ using Json = nlohmann::ordered_json;
 
 MapHubState parseMapHubState(std::string_view text) {
     MapHubState state;
-    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    const Json json = parseJsonLimited<Json>(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) return state;
     state.objectText = json.dump();
     const auto global = json.find("global_epoch");
@@ -29,7 +31,7 @@ MapHubState parseMapHubState(std::string_view text) {
 }
 
 std::string mapHubStateText(const MapHubState& state) {
-    Json json = Json::parse(state.objectText, nullptr, false);
+    Json json = parseJsonLimited<Json>(state.objectText, nullptr, false);
     if (json.is_discarded() || !json.is_object()) json = Json::object();
     const auto set = [&json](const char* key, const auto& value) {
         if (value) {

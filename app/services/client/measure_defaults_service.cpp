@@ -9,6 +9,7 @@
 #include "services/client/record_fetch.h"
 #include "services/client/service_endpoints.h"
 #include "services/client/service_files.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -125,7 +126,7 @@ void MeasureDefaultsService::restoreSeedState(const std::string& folder) {
     try {
         const std::optional<std::string> mine =
             readWholeFile(folder + "/measure_defaults_mine.json");
-        const Json saved = mine ? Json::parse(*mine, nullptr, false) : Json();
+        const Json saved = mine ? parseJsonLimited<Json>(*mine, nullptr, false) : Json();
         if (saved.is_object()) {
             state_ = DefaultsSeedState::existing;
             const auto name = saved.find("state");
@@ -170,7 +171,7 @@ framework::Future<void> MeasureDefaultsService::loadCache() {
             restoreSeedState(*folder);
             const std::optional<std::string> text =
                 readWholeFile(*folder + "/measure_defaults.json");
-            const Json cache = text ? Json::parse(*text, nullptr, false) : Json();
+            const Json cache = text ? parseJsonLimited<Json>(*text, nullptr, false) : Json();
             if (!cache.is_object()) return;
             if (const auto measure = cache.find("measure"); measure != cache.end()) {
                 server_.setValue(measureDefaultsFromJson(*measure));

@@ -2,6 +2,7 @@
 
 #include "services/client/http_client.h"
 #include "services/client/service_endpoints.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark {
 
@@ -25,7 +26,7 @@ framework::Future<std::optional<nlohmann::ordered_json>> fetchRecord(
             if (!reply.arrived()) return std::nullopt;
             answered(clock());
             if (reply.status != 200) return std::nullopt;
-            const Json body = Json::parse(reply.body, nullptr, false);
+            const Json body = parseJsonLimited<Json>(reply.body, nullptr, false);
             if (!body.is_object()) return std::nullopt;
             const auto found = body.find(member);
             if (found == body.end() || !found->is_object()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "services/client/service_client.h"
 #include "services/client/session_service.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
 
 namespace quillmark {
@@ -26,7 +27,7 @@ std::string textForm(const Json& value) {
 
 // Strict UTF-8 JSON: malformed bytes or JSON give none.
 std::optional<Json> strictJson(const std::string& body) {
-    Json value = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+    Json value = parseJsonLimited<Json>(body, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
 }
@@ -155,7 +156,7 @@ RestResponse readRestResponse(const HttpResponse& reply) {
             .toStdString();
     const std::string body = trimmedBlanks(text);
     if (!body.empty()) {
-        Json value = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+        Json value = parseJsonLimited<Json>(body, nullptr, /*allow_exceptions=*/false);
         if (!value.is_discarded()) response.body = std::move(value);
     }
     return response;

@@ -6,6 +6,7 @@
 #include "services/client/record_fetch.h"
 #include "services/client/service_endpoints.h"
 #include "services/client/service_files.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -62,7 +63,7 @@ framework::Future<void> ToolStatusRecords::loadCache() {
             if (!folder) return;
             const std::optional<std::string> text = readWholeFile(*folder + kCacheFile);
             if (!text) return;
-            const Json cache = Json::parse(*text, nullptr, false);
+            const Json cache = parseJsonLimited<Json>(*text, nullptr, false);
             if (!cache.is_object()) return;
             if (const auto tools = cache.find("tools"); tools != cache.end()) {
                 tools_ = normalizedToolStatuses(*tools);

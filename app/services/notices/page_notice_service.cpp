@@ -7,6 +7,7 @@
 #include "framework/background.h"
 #include "services/client/http_client.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/file_writes.h"
@@ -81,7 +82,7 @@ void PageNoticeService::loadCache(const std::string& folder) {
     try {
         const auto bytes = storage::readFileIfPresent(folder + "/" + kCacheName);
         if (!bytes) return;
-        const Json cache = Json::parse(bytes->begin(), bytes->end());
+        const Json cache = parseJsonLimited<Json>(bytes->begin(), bytes->end());
         if (!cache.is_object()) return;
         if (const auto found = cache.find("accounts"); found != cache.end() && found->is_object()) {
             for (const auto& [key, value] : found->items()) {
@@ -170,7 +171,7 @@ framework::Future<void> PageNoticeService::fetch() {
                 throw std::runtime_error("Notice endpoint unavailable");
             }
             if (!strictUtf8(reply.body)) throw std::runtime_error("Invalid notice response");
-            const Json decoded = Json::parse(reply.body, nullptr, false);
+            const Json decoded = parseJsonLimited<Json>(reply.body, nullptr, false);
             if (decoded.is_discarded() || !decoded.is_object()) {
                 throw std::runtime_error("Invalid notice response");
             }

@@ -11,6 +11,7 @@
 #include "services/updates/platform_wording.h"
 #include "services/updates/update_action_reader.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "shell/settings/safe_links.h"
 #include "storage/files/atomic_file.h"
@@ -217,7 +218,7 @@ framework::Future<void> ServiceReleaseStatusChecker::checkReleaseStatus() {
                     if (!response.arrived() || response.status != 200)
                         return framework::readyFuture();
                     const Json answer =
-                        Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+                        parseJsonLimited<Json>(response.body, nullptr, /*allow_exceptions=*/false);
                     if (answer.is_discarded() || !answer.is_object())
                         return framework::readyFuture();
                     auto answerBuild = answer.find("build");
@@ -247,7 +248,7 @@ framework::Future<void> ServiceReleaseStatusChecker::checkReleaseStatus() {
 framework::Future<void> ServiceReleaseStatusChecker::handleReleaseDisabledAnswer(
     const HttpResponse& response) {
     if (!response.arrived() || response.status != 426) return framework::readyFuture();
-    const Json body = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+    const Json body = parseJsonLimited<Json>(response.body, nullptr, /*allow_exceptions=*/false);
     if (body.is_discarded() || !body.is_object()) return framework::readyFuture();
     auto errorIt = body.find("error");
     if (errorIt == body.end() || !errorIt->is_object()) return framework::readyFuture();

@@ -12,6 +12,7 @@
 #include "services/client/http_client.h"
 #include "services/client/service_endpoints.h"
 #include "services/client/service_files.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "storage/files/atomic_file.h"
 
@@ -202,7 +203,8 @@ framework::Future<std::optional<UpdateManifest>> ServiceUpdateChecker::fetchUpda
     return c_.http->send(std::move(request))
         .then([](const HttpResponse& response) -> std::optional<UpdateManifest> {
             if (!response.arrived() || response.status != 200) return std::nullopt;
-            const Json body = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+            const Json body =
+                parseJsonLimited<Json>(response.body, nullptr, /*allow_exceptions=*/false);
             if (body.is_discarded() || !body.is_object()) return std::nullopt;
             return parseUpdateManifest(body);
         })
@@ -218,7 +220,7 @@ framework::Future<void> ServiceUpdateChecker::recordUpdateCheck() {
             const std::string path = *folder + std::string(kUpdateStateFile);
             Json state = Json::object();
             if (const std::optional<std::string> text = readWholeFile(path)) {
-                Json read = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+                Json read = parseJsonLimited<Json>(*text, nullptr, /*allow_exceptions=*/false);
                 if (!read.is_discarded() && read.is_object()) state = std::move(read);
             }
             state["last_check"] = now;

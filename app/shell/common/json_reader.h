@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/common/json_limits.h"
+
 namespace quillmark {
 
 struct JsonReadError {
@@ -25,9 +27,10 @@ struct JsonReadError {
 };
 
 // The value of `text`, or none with `error` filled. `maxDepth` > 0 refuses containers nested
-// deeper than that (the outermost container is at depth 1); 0 means no limit.
+// deeper than that (the outermost container is at depth 1); 0 means no limit, which only text
+// the program made itself may be read with.
 std::optional<nlohmann::ordered_json> readJsonText(std::string_view text,
                                                    JsonReadError* error = nullptr,
-                                                   int maxDepth = 0);
+                                                   int maxDepth = kMaxJsonNesting);
 
 }  // namespace quillmark

@@ -16,6 +16,7 @@
 #include "shell/home/home_icons.h"
 #include "shell/home/home_layout.h"
 #include "shell/home/home_style.h"
+#include "shell/images/image_decoding.h"
 
 namespace quillmark {
 
@@ -134,7 +135,7 @@ ProfileAvatarButton::ProfileAvatarButton(const QString& photo, std::function<voi
         if (path.startsWith(QStringLiteral("file://"))) path = QUrl(photo).toLocalFile();
         // Only pictures on this computer are shown here; a photo that cannot be read falls back
         // to the person glyph.
-        if (QFile::exists(path)) photo_.load(path);
+        if (QFile::exists(path)) photo_ = QPixmap::fromImage(decodeImageFile(path));
     }
     connect(this, &QAbstractButton::clicked, this, [cb = std::move(onPressed)] {
         if (cb) cb();

@@ -14,6 +14,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/frame/app_style.h"
 #include "shell/home_panels/hero_controls.h"
+#include "shell/images/image_decoding.h"
 
 namespace quillmark {
 
@@ -48,7 +49,7 @@ ProfileAvatar::ProfileAvatar(Config config, QWidget* parent)
     setEnabled(true);
     if (config_.onTap) setCursor(Qt::PointingHandCursor);
     if (config_.photoBytes && !config_.photoBytes->isEmpty()) {
-        picture_.loadFromData(*config_.photoBytes);
+        picture_ = decodeImageBytes(*config_.photoBytes);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "shell/settings/safe_links.h"
 
@@ -108,6 +110,10 @@ class RunBuilder {
     std::vector<HtmlTextRun> runs_;
 };
 
+// The walks below keep their own stack instead of recursing: the HTML5 tree builder nests a
+// start tag inside the one before whenever nothing closes it, so a fragment within the tag limit
+// can still be thousands of levels deep.
+
 // The text of the element's descendant text nodes in document order. Text inside elements that
 // are not allowed (a script or style inside the link) stays out: it is never shown.
 void appendTextContent(const GumboNode* node, std::string& out) {
@@ -115,38 +121,61 @@ void appendTextContent(const GumboNode* node, std::string& out) {
         out += node->v.text.text;
         return;
     }
-    if (node->type != GUMBO_NODE_ELEMENT) return;
-    const GumboElement& element = node->v.element;
-    if (allowedTag(element) == Tag::other) return;
-    for (unsigned i = 0; i < element.children.length; ++i) {
-        appendTextContent(static_cast<const GumboNode*>(element.children.data[i]), out);
+    if (node->type != GUMBO_NODE_ELEMENT || allowedTag(node->v.element) == Tag::other) return;
+    std::vector<std::pair<const GumboElement*, unsigned>> stack{{&node->v.element, 0u}};
+    while (!stack.empty()) {
+        auto& [element, next] = stack.back();
+        if (next == element->children.length) {
+            stack.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(element->children.data[next++]);
+        if (isTextNode(child)) {
+            out += child->v.text.text;
+        } else if (child->type == GUMBO_NODE_ELEMENT &&
+                   allowedTag(child->v.element) != Tag::other) {
+            stack.emplace_back(&child->v.element, 0u);
+        }
     }
 }
 
-void convert(const GumboNode* node, const Style& inherited, RunBuilder& out);
-
-void convertChildren(const GumboElement& element, const Style& style, RunBuilder& out) {
-    for (unsigned i = 0; i < element.children.length; ++i) {
-        convert(static_cast<const GumboNode*>(element.children.data[i]), style, out);
-    }
+bool endsWithLineBreak(Tag tag) {
+    return tag == Tag::p || tag == Tag::div || tag == Tag::h2 || tag == Tag::h3 ||
+           tag == Tag::blockquote || tag == Tag::ul || tag == Tag::ol;
 }
 
-void convert(const GumboNode* node, const Style& inherited, RunBuilder& out) {
-    if (isTextNode(node)) {
-        out.add(node->v.text.text, inherited);
-        return;
-    }
-    // Comments, documents and template contents show nothing.
-    if (node->type != GUMBO_NODE_ELEMENT) return;
-    const GumboElement& element = node->v.element;
-    const Tag tag = allowedTag(element);
-    switch (tag) {
-        case Tag::other:
-            return;
-        case Tag::br:
+// The runs of the element's children, with `style` inherited.
+void convertChildren(const GumboElement& root, const Style& style, RunBuilder& out) {
+    struct Open {
+        const GumboElement* element;
+        Style style;
+        Tag tag;  // Tag::other for the root, which adds nothing of its own
+        unsigned next;
+    };
+    std::vector<Open> stack{{&root, style, Tag::other, 0u}};
+    while (!stack.empty()) {
+        Open& open = stack.back();
+        if (open.next == open.element->children.length) {
+            if (endsWithLineBreak(open.tag)) out.add("\n", open.style);
+            stack.pop_back();
+            continue;
+        }
+        const auto* node = static_cast<const GumboNode*>(open.element->children.data[open.next++]);
+        const Style inherited = open.style;  // `open` may move once a child is pushed
+        if (isTextNode(node)) {
+            out.add(node->v.text.text, inherited);
+            continue;
+        }
+        // Comments, documents and template contents show nothing.
+        if (node->type != GUMBO_NODE_ELEMENT) continue;
+        const GumboElement& element = node->v.element;
+        const Tag tag = allowedTag(element);
+        if (tag == Tag::other) continue;
+        if (tag == Tag::br) {
             out.add("\n", inherited);
-            return;
-        case Tag::a: {
+            continue;
+        }
+        if (tag == Tag::a) {
             const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href");
             const std::string link = href ? href->value : "";
             if (isSafeHttpsLink(link)) {
@@ -155,22 +184,17 @@ void convert(const GumboNode* node, const Style& inherited, RunBuilder& out) {
                 Style linkStyle = inherited;
                 linkStyle.underline = true;
                 out.add(text, linkStyle, link);
-                return;
+                continue;
             }
-            break;  // an unsafe link is shown as a span
+            // An unsafe link is shown as a span.
         }
-        default:
-            break;
-    }
-    Style style = inherited;
-    if (tag == Tag::b || tag == Tag::strong || tag == Tag::h2 || tag == Tag::h3) style.bold = true;
-    if (tag == Tag::em || tag == Tag::i) style.italic = true;
-    if (tag == Tag::u) style.underline = true;
-    if (tag == Tag::li) out.add("\n• ", style);
-    convertChildren(element, style, out);
-    if (tag == Tag::p || tag == Tag::div || tag == Tag::h2 || tag == Tag::h3 ||
-        tag == Tag::blockquote || tag == Tag::ul || tag == Tag::ol) {
-        out.add("\n", style);
+        Style own = inherited;
+        if (tag == Tag::b || tag == Tag::strong || tag == Tag::h2 || tag == Tag::h3)
+            own.bold = true;
+        if (tag == Tag::em || tag == Tag::i) own.italic = true;
+        if (tag == Tag::u) own.underline = true;
+        if (tag == Tag::li) out.add("\n• ", own);
+        stack.push_back(Open{&element, own, tag, 0u});
     }
 }
 

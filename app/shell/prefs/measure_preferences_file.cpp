@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {
@@ -29,7 +30,8 @@ std::optional<MeasurePreferences> MeasurePreferencesFile::read() const {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return std::nullopt;
     // Invalid UTF-8 inside a text is a parse error too.
-    const auto json = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const auto json =
+        parseJsonLimited<nlohmann::ordered_json>(text, nullptr, /*allow_exceptions=*/false);
     if (!json.is_object()) return std::nullopt;
     try {
         return MeasurePreferences::fromJson(json);

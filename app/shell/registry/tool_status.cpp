@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "shell/common/json_limits.h"
+
 namespace quillmark {
 
 void ToolStatusService::setStatuses(std::map<std::string, ToolStatus> statuses) {
@@ -18,7 +20,7 @@ ToolStatusService& toolStatusService() {
 }
 
 std::optional<ToolStatus> parseToolStatus(const std::string& jsonObjectText) {
-    const auto json = nlohmann::json::parse(jsonObjectText, nullptr, false);
+    const auto json = parseJsonLimited<nlohmann::json>(jsonObjectText, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     auto flag = [&](const char* key) {
         auto it = json.find(key);

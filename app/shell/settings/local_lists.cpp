@@ -10,6 +10,7 @@
 
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "storage/files/atomic_file.h"
 
@@ -65,7 +66,7 @@ framework::Future<std::optional<std::string>> appFolder() {
 std::optional<Json> readJsonFile(const std::string& path) {
     const std::optional<std::string> text = readWholeFile(path);
     if (!text) return std::nullopt;
-    Json value = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    Json value = parseJsonLimited<Json>(*text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
 }

@@ -14,6 +14,7 @@
 #include "services/updates/release_status.h"
 #include "services/updates/update_action_reader.h"
 #include "shell/app_services.h"
+#include "shell/common/json_limits.h"
 
 namespace quillmark {
 
@@ -41,7 +42,7 @@ framework::Future<std::optional<InstalledPackage>> installedPackageInfo() {
 }
 
 bool applyStoredReleaseControl(const std::string& fileText, const InstalledPackage& installed) {
-    const Json value = Json::parse(fileText, nullptr, /*allow_exceptions=*/false);
+    const Json value = parseJsonLimited<Json>(fileText, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded() || !value.is_object()) return false;
     const std::optional<std::int64_t> installedBuild = integerOf(installed.buildNumber);
     if (!installedBuild) return false;

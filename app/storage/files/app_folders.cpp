@@ -1,5 +1,8 @@
 #include "storage/files/app_folders.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QStorageInfo>
 #include <QString>
 #include <memory>
@@ -26,7 +29,26 @@ FolderResolver nativeFolder(NativeCall native, std::string method) {
     };
 }
 
+bool isFolder(const std::string& native) {
+    struct stat info {};
+    return ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
+
+bool ensurePrivateFolder(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string native = QFile::encodeName(QString::fromStdString(path)).toStdString();
+    if (isFolder(native)) return true;
+    // Each step is the prefix before a separator; the root itself is never a step.
+    for (std::size_t slash = native.find('/', 1); slash != std::string::npos;
+         slash = native.find('/', slash + 1)) {
+        const std::string prefix = native.substr(0, slash);
+        if (!isFolder(prefix)) ::mkdir(prefix.c_str(), 0700);
+    }
+    ::mkdir(native.c_str(), 0700);
+    return isFolder(native);
+}
 
 FolderResolver nativeAppDataFolder(NativeCall native) {
     return nativeFolder(std::move(native), "getFilesDir");

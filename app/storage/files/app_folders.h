@@ -23,6 +23,11 @@ FolderResolver nativeNoBackupFolder(NativeCall native);
 // A resolver that always answers `path` (for a folder chosen by the caller).
 FolderResolver fixedFolder(std::string path);
 
+// Makes `path` and every missing parent for this user only (mode 0700), as the native side makes
+// the app's own folders; false when it is not a folder afterwards. A folder that exists keeps its
+// mode. For the program's private folders inside the app folders (caches, work files).
+bool ensurePrivateFolder(const std::string& path);
+
 // Bytes free to this user on the disk that holds `path`; nothing on failure.
 std::optional<std::int64_t> freeDiskBytes(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "storage/files/json_bytes.h"
 
+#include "shell/common/json_limits.h"
+
 namespace quillmark::storage {
 
 bool isStrictUtf8(std::span<const std::uint8_t> bytes) {
@@ -40,7 +42,7 @@ std::optional<nlohmann::ordered_json> decodeStrictJsonObject(std::span<const std
         return std::nullopt;
     }
     nlohmann::ordered_json value =
-        nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        parseJsonLimited<nlohmann::ordered_json>(bytes.begin(), bytes.end(), nullptr, false);
     if (!value.is_object()) return std::nullopt;
     return value;
 }

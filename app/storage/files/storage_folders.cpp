@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "framework/background.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/native_method.h"
 #include "storage/files/storage_errors.h"
 
@@ -57,7 +58,7 @@ nlohmann::ordered_json readJsonObjectFile(const std::string& path) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return nlohmann::ordered_json::object();
     nlohmann::ordered_json value =
-        nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+        parseJsonLimited<nlohmann::ordered_json>(text, nullptr, /*allow_exceptions=*/false);
     if (!value.is_object()) return nlohmann::ordered_json::object();
     return value;
 }

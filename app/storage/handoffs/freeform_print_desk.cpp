@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "shell/common/json_limits.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/launcher/workspace_actions.h"
 #include "storage/handoffs/external_file_router.h"
@@ -12,7 +13,7 @@ namespace quillmark {
 FreeformPrintPreset freeformPrintPresetFrom(const std::optional<std::string>& storedText) {
     FreeformPrintPreset preset;
     if (!storedText || storedText->empty()) return preset;
-    const auto value = nlohmann::ordered_json::parse(*storedText, nullptr, false);
+    const auto value = parseJsonLimited<nlohmann::ordered_json>(*storedText, nullptr, false);
     if (value.is_discarded()) return preset;
     preset.headerFooter = PrintHeaderFooter::fromJson(value);
     return preset;

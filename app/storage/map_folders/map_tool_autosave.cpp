@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/background.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 
 namespace quillmark::mapfolders {
@@ -139,7 +140,7 @@ std::optional<ToolProjectSummary> summaryOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const Json value = Json::parse(text, nullptr, false);
+    const Json value = parseJsonLimited<Json>(text, nullptr, false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     const Json empty = Json::array();
     const auto listAt = [&](const char* key) -> const Json* {

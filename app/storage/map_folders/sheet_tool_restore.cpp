@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "framework/background.h"
+#include "shell/common/json_limits.h"
 #include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::mapfolders {
@@ -66,7 +67,7 @@ std::optional<RestoredSheetFolder> readFolder(const std::string& folder,
         if (text) break;
     }
     if (!text) return std::nullopt;
-    Json document = Json::parse(*text, nullptr, false);
+    Json document = parseJsonLimited<Json>(*text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
 
     RestoredSheetFolder out;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "shell/common/json_limits.h"
 #include "storage/files/storage_folders.h"
 
 namespace quillmark {
@@ -27,7 +28,7 @@ std::vector<SavedProjectItem> readIndexFiles(const std::string& folderPath, bool
         QFile file(info.absoluteFilePath());
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QByteArray bytes = file.readAll();
-        const nlohmann::json value = nlohmann::json::parse(
+        const nlohmann::json value = parseJsonLimited<nlohmann::json>(
             bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         if (value.is_discarded() || !value.is_object()) continue;
         const auto draft = value.find("draft");

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "framework/background.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
@@ -48,7 +49,7 @@ std::optional<std::string> readFileText(const fs::path& path) {
 }
 
 std::optional<Json> decodeObject(const std::string& text) {
-    Json value = Json::parse(text, nullptr, false);
+    Json value = parseJsonLimited<Json>(text, nullptr, false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "framework/background.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/file_writes.h"
 
 namespace quillmark::workfolders {
@@ -166,7 +167,7 @@ std::optional<nlohmann::ordered_json> readRecordObject(const std::string& path) 
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
+    nlohmann::ordered_json value = parseJsonLimited<nlohmann::ordered_json>(text, nullptr, false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }

@@ -14,6 +14,7 @@
 #include "embedding/encodable_value.h"
 #include "framework/dialogs.h"
 #include "framework/modal_route.h"
+#include "shell/images/image_decoding.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 #include "storage/files/file_picking.h"
@@ -236,12 +237,7 @@ framework::Future<void> openTracingPicture(LandMeasureState& state) {
             if (done.hasError()) {
                 take(std::nullopt, true);
             } else if (const auto& file = done.value()) {
-                QByteArray data(reinterpret_cast<const char*>(file->bytes.data()),
-                                static_cast<qsizetype>(file->bytes.size()));
-                QBuffer buffer(&data);
-                buffer.open(QIODevice::ReadOnly);
-                QImageReader reader(&buffer);
-                QImage image = reader.read();  // the first frame
+                QImage image = decodeImageBytes(file->bytes);  // the first frame
                 if (image.isNull()) {
                     take(std::nullopt, true);
                 } else {

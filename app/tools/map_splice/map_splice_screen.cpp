@@ -11,6 +11,7 @@
 #include "framework/keys.h"
 #include "framework/timer.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/json_limits.h"
 #include "storage/files/storage_folders.h"
 #include "storage/workfolders/autosave_chain.h"
 #include "storage/workfolders/tool_work_folder.h"
@@ -43,12 +44,11 @@ MapSpliceState::MapSpliceState(MapSpliceOptions options) : options_(std::move(op
     if (!options_.pickFiles && options_.pickFile) {
         // A caller that gives only its single-file chooser has every choice made through it.
         options_.pickFiles = [pick = options_.pickFile](std::vector<std::string> types, bool) {
-            return pick(std::move(types))
-                .then([](const std::optional<storage::PickedFile>& one) {
-                    std::vector<storage::PickedFile> files;
-                    if (one) files.push_back(*one);
-                    return files;
-                });
+            return pick(std::move(types)).then([](const std::optional<storage::PickedFile>& one) {
+                std::vector<storage::PickedFile> files;
+                if (one) files.push_back(*one);
+                return files;
+            });
         };
     }
     if (!options_.pickFile) options_.pickFile = storage::pickSingleFile;
@@ -248,7 +248,7 @@ void MapSpliceState::stepHistory(bool undo) {
     if (from.empty()) return;
     SpliceProject restored;
     try {
-        restored = SpliceProject::fromJson(Json::parse(from.back()),
+        restored = SpliceProject::fromJson(parseJsonLimited<Json>(from.back()),
                                            [&](std::int64_t, const Json& record) {
                                                return findLoadedSource(record, sourceFiles_);
                                            });
@@ -395,9 +395,9 @@ void MapSpliceState::createFrame() {
     cardScroll->setWidget(cards);
     panelRow->addWidget(cardScroll, 1);
     panelRow->addSpacing(6);
-    panelRow->addWidget(controlPanelButton(QStringLiteral("splice-open-panel"),
-                                           [this] { openSheetPanel(); }),
-                        0, Qt::AlignBottom);
+    panelRow->addWidget(
+        controlPanelButton(QStringLiteral("splice-open-panel"), [this] { openSheetPanel(); }), 0,
+        Qt::AlignBottom);
     work->addWidget(sheetPanel_);
     column->addWidget(workspace_, 1);
 

@@ -17,6 +17,7 @@
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/common/json_limits.h"
 #include "storage/map_folders/map_tool_autosave.h"
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/saved_projects/start_panel.h"
@@ -267,7 +268,7 @@ void RescalerState::stepHistory(bool undo) {
     SheetProject restored;
     try {
         restored = SheetProject::fromJson(
-            Json::parse(from.back()),
+            parseJsonLimited<Json>(from.back()),
             [&](std::int64_t, const Json& record) { return findLoadedSource(record, loaded); });
     } catch (const std::exception&) {
         // A text that no longer reads is dropped rather than blocking the history.
@@ -545,10 +546,9 @@ void RescalerState::placeOverlays() {
     }
     if (splitHandle_) {
         // The divider's handle sits on the split line at mid-height.
-        splitHandle_->move(
-            static_cast<int>(std::lround(project_.splitAt * canvas_->width())) -
-                splitHandle_->width() / 2,
-            canvas_->height() / 2 - splitHandle_->height() / 2);
+        splitHandle_->move(static_cast<int>(std::lround(project_.splitAt * canvas_->width())) -
+                               splitHandle_->width() / 2,
+                           canvas_->height() / 2 - splitHandle_->height() / 2);
         splitHandle_->raise();
     }
     if (busy_) busy_->setGeometry(screen()->rect());

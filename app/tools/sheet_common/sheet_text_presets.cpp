@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
@@ -34,7 +35,7 @@ std::string textPresetsFileName(SheetToolKind tool) {
 TextPresets parseTextPresets(const std::string& text) {
     nlohmann::ordered_json document;
     try {
-        document = nlohmann::ordered_json::parse(text);
+        document = parseJsonLimited<nlohmann::ordered_json>(text);
     } catch (const std::exception&) {
         return {};
     }

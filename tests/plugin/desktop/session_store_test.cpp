@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -78,14 +79,29 @@ TEST_F(SessionStoreTest, SavedSessionLoadsBackSealedAndPrivate) {
     }
     EXPECT_EQ(test::modeOf(sessionPath()), 0600);
     EXPECT_FALSE(QFileInfo::exists(sessionPath() + ".tmp"));
-    // No Secret Service answers here: the key went to the user-only key file.
+    // No Secret Service answers here: the key went to the user-only key file, in a folder no
+    // other user may list.
     EXPECT_EQ(test::modeOf(keyPath()), 0600);
     EXPECT_EQ(QFileInfo(keyPath()).size(), 32);
+    EXPECT_EQ(test::modeOf(folders_.quillmarkConfig()), 0700);
 
     // Sealing twice gives different files (a fresh nonce each time) that both load.
     saveFull();
     EXPECT_NE(test::readAll(sessionPath()), file);
     EXPECT_EQ(call("load").value, fullSession());
+}
+
+TEST_F(SessionStoreTest, TheConfigFolderIsPrivateWhoeverMakesItFirst) {
+    // Under a permissive umask the folder would otherwise be open to every user; the native
+    // settings (the storage choice) are written there before any session is.
+    const mode_t before = ::umask(0);
+    const Answer marked =
+        host_->call("quillmark/native_files", "markStorageSetupShown", EncodableValue());
+    host_.reset();
+    ::umask(before);
+    EXPECT_TRUE(marked.ok()) << marked.message;
+    EXPECT_TRUE(QFileInfo::exists(folders_.quillmarkConfig() + "/NativeFiles.ini"));
+    EXPECT_EQ(test::modeOf(folders_.quillmarkConfig()), 0700);
 }
 
 TEST_F(SessionStoreTest, SaveReplacesTheWholeMapAndKeepsOnlyStrings) {

@@ -25,6 +25,8 @@
 #include "private_temp_folder.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/imaging/map_fixtures.h"
+#include "tests/support/address_space_cap.h"
+#include "tests/support/hostile_images.h"
 
 namespace quillmark::test {
 namespace {
@@ -326,6 +328,31 @@ TEST_F(MapSourceChannel, FailedOpensLeaveNoTemporaryFile) {
     }
     // "page" means nothing to other images.
     EXPECT_FALSE(openId(pngBytes(gradient(10, 10)), {{"page", EncodableValue(0)}}).empty());
+}
+
+TEST_F(MapSourceChannel, HugeDeclaredImagesAreRefusedBeforeTheyGrowTheProcess) {
+    // A 69-byte PNG that declares 2^31 - 1 pixels a side once made the preview grow the process
+    // until the system killed it. Opened through the plug-in in a process whose address space
+    // may grow by 256 MiB only, it is refused by the readers' limit (an attempt to decode it
+    // would end as "bad allocation" or worse), while a real sheet still opens in the same room.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!capAddressSpace(256ll << 20)) endCappedChild(false, "no cap");
+            const Answer refused =
+                call("openMapSource",
+                     map({{"bytes", bytesValue(pngDeclaring(0x7FFFFFFF, 0x7FFFFFFF))}}));
+            const Answer wide =
+                call("openMapSource", map({{"bytes", bytesValue(pngDeclaring(70000, 10))}}));
+            const Answer sheet =
+                call("openMapSource", map({{"bytes", bytesValue(pngBytes(gradient(600, 400)))}}));
+            const bool passed =
+                refused.kind == Answer::Kind::error && refused.code == "native-file-error" &&
+                refused.message == "Image dimensions exceed supported limits" &&
+                wide.message == refused.message && sheet.ok() && mapTempFiles().isEmpty();
+            endCappedChild(passed, refused.message + " / " + wide.message + " / " + sheet.message);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MapSourceChannel, TwoOpensOfOneFileAreTwoSourcesWithTheirOwnFiles) {

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include "tests/plugin/pdf/pdf_test_support.h"
 
@@ -98,6 +99,26 @@ TEST(PdfImageDecode, OtherBytesAndHugeImagesAreRefused) {
     // Only the header is read before a too large image is refused.
     const std::vector<uint8_t> huge = pngHeaderOnly(100000, 100000);
     EXPECT_THROW(decodeWholeImage(huge.data(), huge.size()), ImageTooLargeError);
+    // A progressive JPEG needs all its coefficients at once: one declaring 256 megapixels is
+    // refused as too large, so that the writer's own decoder does not try it either.
+    QByteArray progressive;
+    QBuffer target(&progressive);
+    target.open(QIODevice::WriteOnly);
+    QImageWriter writer(&target, "jpg");
+    writer.setProgressiveScanWrite(true);
+    QImage grey(64, 64, QImage::Format_RGB32);
+    grey.fill(Qt::gray);
+    ASSERT_TRUE(writer.write(grey));
+    std::vector<uint8_t> bigJpeg(progressive.begin(), progressive.end());
+    for (size_t i = 2; i + 9 < bigJpeg.size(); ++i) {
+        if (bigJpeg[i] != 0xFF || bigJpeg[i + 1] != 0xC2) continue;
+        for (size_t k : {i + 5, i + 7}) {
+            bigJpeg[k] = 16000 >> 8;
+            bigJpeg[k + 1] = 16000 & 0xFF;
+        }
+        break;
+    }
+    EXPECT_THROW(decodeWholeImage(bigJpeg.data(), bigJpeg.size()), ImageTooLargeError);
     const std::vector<uint8_t> fits = pngHeaderOnly(100, 100);
     try {
         decodeWholeImage(fits.data(), fits.size());

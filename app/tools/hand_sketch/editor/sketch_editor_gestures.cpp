@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "shell/common/json_limits.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -64,7 +65,8 @@ void SketchEditor::cancelHold() {
 void SketchEditor::cancelDrag() {
     if (drag && drag->snapshot && drag->changed) {
         try {
-            const SketchDocument before = SketchDocument::fromJson(Json::parse(*drag->snapshot));
+            const SketchDocument before =
+                SketchDocument::fromJson(parseJsonLimited<Json>(*drag->snapshot));
             document.plots = before.plots;
             document.lines = before.lines;
             document.dims = before.dims;

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/app_lifecycle.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/images/image_decoding.h"
 #include "tools/hand_sketch/document/sketch_editor_files.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_outputs.h"
@@ -30,7 +32,7 @@ std::optional<SketchDocument> readSketchFile(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
     try {
-        const Json value = Json::parse(bytes.begin(), bytes.end());
+        const Json value = parseJsonLimited<Json>(bytes.begin(), bytes.end());
         if (!value.is_object()) return std::nullopt;
         // The same check as every project file: a damaged autosave is refused, not half-read.
         return SketchDocument::fromJson(validateSketchJson(value));
@@ -158,7 +160,7 @@ void SketchEditor::redo() {
 void SketchEditor::restoreSnapshot(const std::string& text) {
     SketchDocument restored;
     try {
-        restored = SketchDocument::fromJson(Json::parse(text));
+        restored = SketchDocument::fromJson(parseJsonLimited<Json>(text));
     } catch (const std::exception&) {
         // A snapshot is always our own JSON text; one that cannot be read leaves the drawing.
         return;
@@ -240,10 +242,9 @@ framework::Future<bool> SketchEditor::confirm(const std::string& message,
 }
 
 bool SketchEditor::setUnderlayBytes(const std::string& bytes) {
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                            static_cast<int>(bytes.size())))
-        return false;
+    QImage image = decodeImageBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    bytes.size(), ImageDecodeLimits().allowing(kScanDecodeBytes));
+    if (image.isNull()) return false;
     underlayImage = std::move(image);
     underlayBytes = bytes;
     autosave_->setPhoto(bytes);

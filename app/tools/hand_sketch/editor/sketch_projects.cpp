@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/common/bengali_text.h"
+#include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
 #include "shell/kits/sheet_labels.h"
 #include "tools/hand_sketch/document/sketch_outputs.h"
@@ -126,7 +127,7 @@ std::optional<SketchDocument> readSketchProjectBytes(std::string_view bytes) {
     const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (decoder.hasError()) return std::nullopt;
     try {
-        const Json value = Json::parse(text.toStdString());
+        const Json value = parseJsonLimited<Json>(text.toStdString());
         return SketchDocument::fromJson(validateSketchJson(value));
     } catch (const std::exception&) {
         return std::nullopt;

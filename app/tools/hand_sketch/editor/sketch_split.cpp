@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "shell/common/json_limits.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -215,7 +216,7 @@ void SketchEditor::completeSplit(const SketchPoint& first, const SketchPoint& se
         return;
     }
     // Undoing the split must not bring back the half-finished cut.
-    Json before = Json::parse(snapshot());
+    Json before = parseJsonLimited<Json>(snapshot());
     before["pending"] = nullptr;
     const std::string undoEntry = before.dump();
     const std::string owner = plot.id;

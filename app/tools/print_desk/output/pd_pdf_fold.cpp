@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "export/drawing/vector_path.h"
+#include "shell/images/image_decoding.h"
 #include "tools/print_desk/model/pd_data_url.h"
 
 namespace quillmark::printdesk {
@@ -59,8 +60,8 @@ std::optional<std::vector<std::uint8_t>> imageBytesOfSource(const std::string& k
     }
     if (content->mediaType.find("svg") != std::string::npos) return std::nullopt;
     // GIF, BMP and the like: decoded here and handed on as PNG.
-    const QImage image = QImage::fromData(QByteArray::fromRawData(
-        content->bytes.data(), static_cast<qsizetype>(content->bytes.size())));
+    const QImage image = decodeImageBytes(
+        reinterpret_cast<const std::uint8_t*>(content->bytes.data()), content->bytes.size());
     if (image.isNull()) return std::nullopt;
     QByteArray png;
     QBuffer buffer(&png);

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QTimer>
 
+#include "shell/images/image_decoding.h"
 #include "tools/print_desk/model/pd_data_url.h"
 
 namespace quillmark::printdesk {
@@ -13,13 +14,9 @@ QImage decodeImageSource(const std::string& source) {
     if (isSvgDataUrl(source)) return {};
     const std::optional<DataUrlContent> content = readDataUrl(source);
     if (!content || content->bytes.empty()) return {};
-    QByteArray bytes(content->bytes.data(), static_cast<qsizetype>(content->bytes.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();  // the first frame
-    return image;
+    const QByteArray bytes = QByteArray::fromRawData(content->bytes.data(),
+                                                     static_cast<qsizetype>(content->bytes.size()));
+    return decodeImageBytes(bytes, ImageDecodeLimits().upright());  // the first frame
 }
 
 PdImageCache::PdImageCache() : alive_(std::make_shared<bool>(true)) {}

@@ -14,6 +14,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
+#include "shell/images/image_decoding.h"
 #include "tools/print_desk/model/pd_templates.h"
 #include "tools/print_desk/render/pd_qr_element.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
@@ -39,7 +40,7 @@ std::string firstEntry(const std::string& list) {
 QImage pictureOf(const std::string& dataUrl) {
     const std::size_t comma = dataUrl.find(',');
     if (comma == std::string::npos) return {};
-    return QImage::fromData(
+    return decodeImageBytes(
         QByteArray::fromBase64(QByteArray::fromStdString(dataUrl.substr(comma + 1))));
 }
 

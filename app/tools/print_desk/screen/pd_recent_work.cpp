@@ -15,6 +15,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/images/image_decoding.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_pad_library.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
@@ -193,11 +194,9 @@ std::optional<QPixmap> RecentWorkPanel::preview(const PdPad& entry) {
     if (it == previews_.end()) {
         std::optional<QPixmap> picture;
         if (const auto bytes = PdPadLibrary::of(controller_).loadPreview(entry.id)) {
-            QPixmap pixmap;
-            if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
-                                    static_cast<uint>(bytes->size()))) {
-                picture = pixmap;
-            }
+            const QImage image = decodeImageBytes(
+                reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+            if (!image.isNull()) picture = QPixmap::fromImage(image);
         }
         it = previews_.emplace(entry.id, std::move(picture)).first;
     }

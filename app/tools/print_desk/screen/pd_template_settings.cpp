@@ -13,6 +13,7 @@
 
 #include "framework/background.h"
 #include "framework/keys.h"
+#include "shell/images/image_decoding.h"
 #include "tools/print_desk/render/pd_image_cache.h"
 #include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/render/pd_replay.h"
@@ -133,11 +134,16 @@ std::optional<std::string> imageMimeForFile(std::string_view fileName) {
 
 std::optional<std::string> downscalePicture(const std::string& bytes, int limit) {
     if (limit <= 0) return std::nullopt;
-    QImage image;
-    if (!image.loadFromData(
-            QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())))) {
-        return std::nullopt;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    ImageDecodeFailure failure = ImageDecodeFailure::none;
+    QImage image = decodeImageBytes(data, bytes.size(), {}, &failure);
+    if (failure == ImageDecodeFailure::tooLarge) {
+        // Too large to hold whole: decoded straight at twice the wanted size where the format
+        // can (JPEG), then scaled as any other picture.
+        image = decodeImageBytes(data, bytes.size(),
+                                 ImageDecodeLimits().fittingWithin(QSize(2 * limit, 2 * limit)));
     }
+    if (image.isNull()) return std::nullopt;
     const int longer = std::max(image.width(), image.height());
     if (longer <= limit) return std::nullopt;
     const double k = static_cast<double>(limit) / longer;

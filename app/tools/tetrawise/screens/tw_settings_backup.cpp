@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <cmath>
 
+#include "shell/common/json_limits.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
 
 namespace quillmark::tetrawise {
@@ -51,7 +52,7 @@ std::optional<TwDisplaySettings> twSettingsFromBackup(const std::vector<std::uin
     const QString decoded = decoder.decode(QByteArrayView(
         reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     if (decoder.hasError()) return std::nullopt;
-    const TwJson value = TwJson::parse(decoded.toStdString(), nullptr, false);
+    const TwJson value = parseJsonLimited<TwJson>(decoded.toStdString(), nullptr, false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return TwDisplaySettings::fromJson(value, inUse);
 }

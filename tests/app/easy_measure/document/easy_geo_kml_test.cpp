@@ -13,7 +13,10 @@
 
 #include "easy_measure/document/easy_geo_kmz.h"
 #include "easy_measure/tools/easy_geo_overlay.h"
+#include "shell/common/markup_limits.h"
 #include "shell/common/zip_reader.h"
+#include "storage/files/zip_writer.h"
+#include "tests/support/small_stack.h"
 
 namespace quillmark::easy {
 namespace {
@@ -123,6 +126,73 @@ TEST(EasyGeoKml, RefusesWhatIsNoKmlNorKmz) {
         }
     }
     EXPECT_THROW(readKmlOrKmz(archive), KmlReadError);
+}
+
+// `folders` Folders nested inside the Document, a point in the innermost; or, with `multi`, one
+// placemark whose geometry is that many nested MultiGeometries around the point.
+std::string nestedKml(int levels, bool multi = false) {
+    const std::string open = multi ? "<MultiGeometry>" : "<Folder>";
+    const std::string close = multi ? "</MultiGeometry>" : "</Folder>";
+    std::string text = "<kml><Document>";
+    if (multi) text += "<Placemark>";
+    for (int i = 0; i < levels; ++i) text += open;
+    if (!multi) text += "<Placemark>";
+    text += "<Point><coordinates>90.1,23.1</coordinates></Point>";
+    if (!multi) text += "</Placemark>";
+    for (int i = 0; i < levels; ++i) text += close;
+    if (multi) text += "</Placemark>";
+    return text + "</Document></kml>";
+}
+
+std::vector<std::uint8_t> kmzHolding(const std::string& kml) {
+    const std::vector<std::uint8_t> text = bytesOf(kml);
+    storage::ZipWriteEntry entry;
+    entry.name = "doc.kml";
+    entry.bytes = text;
+    return storage::packZipArchive({entry});
+}
+
+std::string readError(const std::vector<std::uint8_t>& bytes) {
+    try {
+        readKmlOrKmz(bytes);
+    } catch (const KmlReadError& error) {
+        return error.what();
+    }
+    return "(read)";
+}
+
+TEST(EasyGeoKml, NestingIsReadUpToTheLimitAndRefusedBeyondIt) {
+    // The Document is the first level.
+    const KmlDocument folders = readKmlOrKmz(bytesOf(nestedKml(kMaxMarkupNesting - 1)));
+    ASSERT_EQ(folders.features.size(), 1u);
+    EXPECT_EQ(folders.features[0].kind, KmlFeature::Kind::folder);
+    EXPECT_EQ(readError(bytesOf(nestedKml(kMaxMarkupNesting))), "KML nested too deeply");
+    // A placemark's geometries nest within the same limit.
+    EXPECT_EQ(readError(bytesOf(nestedKml(kMaxMarkupNesting - 2, true))), "(read)");
+    EXPECT_EQ(readError(bytesOf(nestedKml(kMaxMarkupNesting, true))), "KML nested too deeply");
+    EXPECT_FALSE(KmzOverlay::fromFile(shared(bytesOf(nestedKml(kMaxMarkupNesting))), "deep"));
+}
+
+TEST(EasyGeoKml, TenThousandNestedFoldersAreRefusedOnASmallStack) {
+    // The field report: a KML or KMZ of 10,000 nested folders (170 KB) crashed the program. Read
+    // on a thread of 1 MiB, where a reader recursing per folder would overflow, both are refused
+    // with the reader's error.
+    const std::string kml = nestedKml(10000);
+    ASSERT_GT(kml.size(), 170000u);
+    const std::vector<std::uint8_t> text = bytesOf(kml);
+    const std::vector<std::uint8_t> kmz = kmzHolding(kml);
+    const std::vector<std::uint8_t> geometries = bytesOf(nestedKml(10000, true));
+    EXPECT_EXIT(
+        {
+            std::string errors;
+            const bool ran = quillmark::test::runOnSmallStack(1024 * 1024, [&] {
+                errors = readError(text) + " / " + readError(kmz) + " / " + readError(geometries);
+            });
+            const std::string refused = "KML nested too deeply";
+            std::fprintf(stderr, "%s\n", errors.c_str());
+            std::_Exit(ran && errors == refused + " / " + refused + " / " + refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(EasyGeoKml, KmzRoundTripKeepsPicturesAndDetailTiles) {

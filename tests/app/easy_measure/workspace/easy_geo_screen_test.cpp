@@ -296,6 +296,21 @@ TEST_F(EasyGeoScreenTest, AKmzOverPlotsKeepsTheFrameAndABadFileChangesNothing) {
     EXPECT_EQ(*state->hintText(), QStringLiteral("KMZ ফাইলটি খোলা যায়নি"));
     EXPECT_EQ(model().geoOverlayKmz, laid);
     EXPECT_EQ(model().drawing().toJson().dump(), drawing);
+
+    // So does a KML of 10,000 nested folders, which once overflowed the stack.
+    std::string deep = "<kml><Document>";
+    for (int i = 0; i < 10000; ++i) deep += "<Folder>";
+    for (int i = 0; i < 10000; ++i) deep += "</Folder>";
+    deep += "</Document></kml>";
+    placeKmzOverlay(*state, KmzOverlay::fromFile(bytesOf(kFieldKml), "savar"));
+    pumpTurns();
+    const auto relaid = model().geoOverlayKmz;
+    ASSERT_NE(*state->hintText(), QStringLiteral("KMZ ফাইলটি খোলা যায়নি"));
+    placeKmzOverlay(*state, KmzOverlay::fromFile(bytesOf(deep), "deep"));
+    pumpTurns();
+    EXPECT_EQ(*state->hintText(), QStringLiteral("KMZ ফাইলটি খোলা যায়নি"));
+    EXPECT_EQ(model().geoOverlayKmz, relaid);
+    EXPECT_EQ(model().drawing().toJson().dump(), drawing);
 }
 
 // ---- the panel ----

@@ -46,11 +46,11 @@ struct NotAPointFile {
 class LargeNotAPointFile : public ::testing::TestWithParam<NotAPointFile> {};
 
 TEST_P(LargeNotAPointFile, IsRefusedWithTheReadersMessageWithinTheCap) {
-    if (!quillmark::testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
     const Bytes file = GetParam().make();
     ASSERT_GE(file.size(), kLarge / 2);
     const auto run =
-        quillmark::testing::runUnderAddressSpaceCap(kHeadroom, [&] { return readingOf(file); });
+        quillmark::test::runUnderAddressSpaceCap(kHeadroom, [&] { return readingOf(file); });
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.answer, kNotSurveyFileMessage);
 }
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PointFileMemory, ALargeRealPointFileStillReadsWithinTheCap) {
-    if (!quillmark::testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
     std::string text = "Point,Northing,Easting,Elevation,Code\n";
     constexpr int kPoints = 150000;
     for (int i = 0; i < kPoints; ++i) {
@@ -91,7 +91,7 @@ TEST(PointFileMemory, ALargeRealPointFileStillReadsWithinTheCap) {
                 std::to_string(512880 + i % 613) + ".4,10.5,BND\n";
     }
     const Bytes file(text.begin(), text.end());
-    const auto run = quillmark::testing::runUnderAddressSpaceCap(kHeadroom, [&] {
+    const auto run = quillmark::test::runUnderAddressSpaceCap(kHeadroom, [&] {
         const ParsedPointFile read = readSurveyPointBytes(file);
         return std::to_string(read.points.size()) + " points, last " + read.points.back().name;
     });
@@ -103,12 +103,12 @@ TEST(PointFileMemory, ALargeRealPointFileStillReadsWithinTheCap) {
 // The plain table of the column-mapping dialog stops keeping rows once there are more than it
 // takes: a file of the largest size it reads, of millions of short rows, is refused within the cap.
 TEST(PointFileMemory, ATableOfTooManyRowsIsRefusedWithinTheCap) {
-    if (!quillmark::testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
     for (const char* row : {"1\n", "1,2\n"}) {
         const Bytes file = repeated("", row, kPointTableMaxBytes);
         ASSERT_LE(file.size(), kPointTableMaxBytes + 4);
         const Bytes exact(file.begin(), file.begin() + static_cast<long>(kPointTableMaxBytes));
-        const auto run = quillmark::testing::runUnderAddressSpaceCap(kHeadroom, [&] {
+        const auto run = quillmark::test::runUnderAddressSpaceCap(kHeadroom, [&] {
             try {
                 return std::to_string(parsePointTable(exact).rows.size()) + " rows";
             } catch (const PointTableFormatError& refused) {

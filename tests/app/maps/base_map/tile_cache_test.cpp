@@ -2,6 +2,7 @@
 #include "maps/base_map/tile_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,20 @@ class TileCacheTest : public ::testing::Test {
     std::unique_ptr<TileCache> cache;
     std::string folder;
 };
+
+TEST_F(TileCacheTest, ItsFolderIsMadeForThisUserOnly) {
+    // Under a permissive umask a folder made the ordinary way would be open to every user.
+    const mode_t before = ::umask(0);
+    const auto made = cache->folder();
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return made.isCompleted(); }));
+    ::umask(before);
+    ASSERT_TRUE(made.value().has_value());
+    EXPECT_EQ(*made.value(), folder);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
 
 TEST_F(TileCacheTest, StartsWithItsParametersAndNothingInIt) {
     EXPECT_EQ(TileCache::kKeptZoom, 10);

@@ -7,7 +7,9 @@
 
 #include "kmz_test_support.h"
 #include "maps/georef/georef_kmz_writer.h"
+#include "shell/common/markup_limits.h"
 #include "shell/common/number_text.h"
+#include "tests/support/small_stack.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;
@@ -223,6 +225,33 @@ TEST(KmzMerge, SharedTilesAreDrawnOverEachOtherInOneDetailFolder) {
     const auto broken =
         storedZip({{"doc.kml", "<kml><Document/></kml>"}, {"tiles/17/1/1.png", "not a png"}});
     EXPECT_EQ(messageOf([&] { mergeProjectKmz({first, broken}); }), "ম্যাপের একটি অংশ পড়া যায়নি");
+}
+
+TEST(KmzMerge, AMapWhoseKmlNestsTooDeeplyIsRefusedOnASmallStack) {
+    // The merge keeps each map's KML as a tree that it rewrites and writes one call per level: a
+    // map KMZ of 10,000 nested folders is refused while the tree is built, also on a 1 MiB stack.
+    const auto nested = [](int levels) {
+        std::string kml = "<kml><Document><name>x</name>";
+        for (int i = 0; i < levels; ++i) kml += "<Folder>";
+        for (int i = 0; i < levels; ++i) kml += "</Folder>";
+        return kml + "</Document></kml>";
+    };
+    const auto deep = storedZip({{"doc.kml", nested(10000)}});
+    const auto fine = storedZip({{"doc.kml", nested(kMaxMarkupNesting - 3)}});
+    EXPECT_FALSE(mergeProjectKmz({fine, fine}).empty());
+    EXPECT_EXIT(
+        {
+            std::string error = "no error";
+            const bool ran = quillmark::test::runOnSmallStack(1024 * 1024, [&] {
+                try {
+                    mergeProjectKmz({fine, deep});
+                } catch (const std::exception& e) {
+                    error = e.what();
+                }
+            });
+            std::_Exit(ran && error == "KML is nested too deeply" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(KmzMerge, TheBrowserLimitCountsGroundOverlaysWithoutRegions) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "render_fixtures.h"
+#include "tests/support/address_space_cap.h"
+#include "tests/support/hostile_images.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -108,6 +110,36 @@ TEST_F(RenderWorkerTest, AnUndecodableScanIsNotReadyAndFailsItsRequests) {
                                    0, 0, 1);
     EXPECT_TRUE(late.isCompleted());
     EXPECT_FALSE(late.value().has_value());
+}
+
+TEST_F(RenderWorkerTest, ScansBeyondTheImageLimitsAreRefusedUnreadWithinASmallAddressSpace) {
+    // The georeferencing screen hands the worker the scan's bytes as the user chose them. A
+    // 69-byte PNG that claims 2^31 - 1 pixels a side, and a real scan wider than the program's
+    // side limit, are refused by their declared size, in a process whose address space may grow
+    // by 128 MiB only, while a scan within the limits still decodes.
+    QImage wide(70000, 60, QImage::Format_Grayscale8);
+    wide.fill(200);
+    const ImageBytes wideScan = pngBytes(wide);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!test::capAddressSpace(128ll << 20)) test::endCappedChild(false, "no cap");
+            const auto hostile = test::pngDeclaring(0x7FFFFFFF, 0x7FFFFFFF);
+            auto claimed = MapLayerRenderWorker::spawn(ImageBytes(hostile.begin(), hostile.end()));
+            auto tooWide = MapLayerRenderWorker::spawn(wideScan);
+            auto real = MapLayerRenderWorker::spawn(scanBytes());
+            const bool claimedReady = await(claimed->ready());
+            const bool wideReady = await(tooWide->ready());
+            const bool realReady = await(real->ready());
+            claimed->close();
+            tooWide->close();
+            real->close();
+            test::endCappedChild(!claimedReady && !wideReady && realReady,
+                                 std::string("ready: claimed ") + (claimedReady ? "yes" : "no") +
+                                     ", too wide " + (wideReady ? "yes" : "no") + ", real " +
+                                     (realReady ? "yes" : "no"));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RenderWorkerTest, CloseFailsWaitingRequestsAndActsOnce) {

@@ -198,9 +198,11 @@ TEST(JsonReader, NestingLimitAndErrorPlace) {
     EXPECT_FALSE(readJsonText(deep257, &error, 256));
     EXPECT_TRUE(error.tooDeep);
     EXPECT_EQ(error.offset, 257u);
-    // Without a limit a very deep text is read without recursion.
+    // Without a limit a very deep text is read without recursion; by default the limit of
+    // outside JSON applies.
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
-    EXPECT_TRUE(readJsonText(deep));
+    EXPECT_TRUE(readJsonText(deep, nullptr, 0));
+    EXPECT_FALSE(readJsonText(deep));
 
     EXPECT_FALSE(readJsonText("{\"a\": [1, 2,, 3]}", &error));
     EXPECT_FALSE(error.tooDeep);

@@ -6,6 +6,8 @@
 
 #include <random>
 
+#include "tests/support/small_stack.h"
+
 using namespace quillmark;
 
 namespace {
@@ -195,6 +197,25 @@ TEST(HtmlFragment, BrokenInputNeverCrashes) {
         }
         renderHtmlFragment(input);
     }
+}
+
+TEST(HtmlFragment, DeepNestingIsWalkedWithoutRecursion) {
+    // 4,800 nested elements, within the start-tag limit, on a thread of 256 KiB: a walk that
+    // recursed once per level would overflow it; the styles and the text still come through.
+    std::string deep;
+    for (int i = 0; i < 1600; ++i) deep += "<b><i><span>";
+    deep += "deep <a href=\"https://x.example/\">link</a>";
+    EXPECT_EXIT(
+        {
+            std::vector<HtmlTextRun> runs;
+            bool within = false;
+            const bool ran = quillmark::test::runOnSmallStack(
+                256 * 1024, [&] { runs = renderHtmlFragment(deep, &within); });
+            const bool shown = runs.size() == 2 && runs[0].text == "deep " && runs[0].bold &&
+                               runs[0].italic && runs[1].link == "https://x.example/";
+            std::_Exit(ran && within && shown ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HtmlFragment, OversizedInputIsRefusedNotParsed) {

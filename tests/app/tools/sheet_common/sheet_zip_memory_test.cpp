@@ -56,13 +56,13 @@ struct BombCase {
 class SheetZipBomb : public ::testing::TestWithParam<BombCase> {};
 
 TEST_P(SheetZipBomb, IsRefusedByItsDeclaredSizesWithinTheCap) {
-    if (!quillmark::testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
     const std::string document = projectJsonOf(writeSheetProjectZip(fullRescalerProject()));
     ASSERT_FALSE(document.empty());
     const Bytes archive = quillmark::testing::buildZip(GetParam().entries(document));
     ASSERT_LT(archive.size(), 2u << 20) << "the bomb is meant to be small";
     for (const bool splice : {false, true}) {
-        const auto run = quillmark::testing::runUnderAddressSpaceCap(
+        const auto run = quillmark::test::runUnderAddressSpaceCap(
             kHeadroom, [&] { return openingOf(archive, splice); });
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.answer, texts::kZipTooBig) << (splice ? "Map Splice" : "Rescaler");
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SheetZipMemory, AProjectOfSomeSizeStillOpensWithinTheCap) {
-    if (!quillmark::testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
     SheetProject project = fullRescalerProject();
     // Sheets of 24 MiB each that do not compress, as scans do not.
     std::mt19937 random(20270107);
@@ -114,7 +114,7 @@ TEST(SheetZipMemory, AProjectOfSomeSizeStillOpensWithinTheCap) {
     }
     const Bytes archive = writeSheetProjectZip(project);
     ASSERT_GT(archive.size(), 48u << 20);
-    const auto run = quillmark::testing::runUnderAddressSpaceCap(
+    const auto run = quillmark::test::runUnderAddressSpaceCap(
         kHeadroom, [&] { return openingOf(archive, false); });
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.answer, "opened " + project.name);
