@@ -71,6 +71,7 @@ class CommandsTest : public KitFixture {
         ops.addFreePlot = [log](FreeformWorkspace& ws) {
             log->push_back("free");
             ws.setActiveSubPlotIdx(4);
+            return true;
         };
         return ops;
     }
