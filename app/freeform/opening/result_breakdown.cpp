@@ -57,14 +57,14 @@ QWidget* row(const QString& label, const QString& value, QWidget* parent, const 
 }
 
 // Closes the sheet that holds `widget`, then runs `then` with the workspace when it is still
-// open.
+// open, asking from `opener` (the sheet is gone by then).
 std::function<void()> closingThen(QWidget* widget, const WorkspaceRef& ref,
+                                  const QPointer<QWidget>& opener,
                                   std::function<void(QWidget*, FreeformWorkspace&)> then) {
     QPointer<QWidget> holder(widget);
-    return [holder, ref, then = std::move(then)] {
-        QWidget* context = holder ? holder->window() : nullptr;
+    return [holder, ref, opener, then = std::move(then)] {
         if (holder) framework::closeModal(holder.data());
-        if (FreeformWorkspace* ws = ref.get()) then(context, *ws);
+        if (FreeformWorkspace* ws = ref.get()) then(opener.data(), *ws);
     };
 }
 
@@ -88,7 +88,8 @@ std::vector<AreaUnit> breakdownAreaUnits(bool singleMode, const std::vector<std:
     return units;
 }
 
-QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent) {
+QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent,
+                                   const QPointer<QWidget>& opener) {
     const std::optional<AreaBreakdown> breakdown = effectiveInputs(workspace);
     if (!breakdown) return emptyState(parent);
     const double area = breakdown->adjustedTotal();
@@ -230,7 +231,7 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
     footer->setSpacing(6);
     footer->addWidget(
         new OutlineActionButton(QStringLiteral("breakdown-edit-shape"), QStringLiteral("আকৃতি এডিট"),
-                                closingThen(body, ref,
+                                closingThen(body, ref, opener,
                                             [](QWidget* context, FreeformWorkspace& ws) {
                                                 returnToInputs(ws);
                                                 (void)ws.runCommand("drawing.editShape", context);
@@ -238,12 +239,12 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
                                 {}, 38, false, body));
     footer->addWidget(new OutlineActionButton(
         QStringLiteral("breakdown-edit-inputs"), QStringLiteral("পরিমাপ এডিট"),
-        closingThen(body, ref, [](QWidget*, FreeformWorkspace& ws) { returnToInputs(ws); }), {}, 38,
-        false, body));
+        closingThen(body, ref, opener, [](QWidget*, FreeformWorkspace& ws) { returnToInputs(ws); }),
+        {}, 38, false, body));
     footer->addWidget(new FilledActionButton(
         QStringLiteral("breakdown-partition"), QStringLiteral("জমি ভাগবন্টন করুন"),
-        closingThen(body, ref, [](QWidget*, FreeformWorkspace& ws) { enterPartition(ws); }), {},
-        std::nullopt, 40, body));
+        closingThen(body, ref, opener, [](QWidget*, FreeformWorkspace& ws) { enterPartition(ws); }),
+        {}, std::nullopt, 40, body));
     column->addLayout(footer);
 
     return new SectionCard(QStringLiteral("বিস্তারিত ক্ষেত্রফল"), {}, {}, body, nullptr,
@@ -251,7 +252,11 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
 }
 
 framework::Future<void> showResultBreakdown(QWidget* context, FreeformWorkspace& workspace) {
-    return showLiveWorkspaceDialog(context, workspace, buildResultBreakdownSheet)
+    const QPointer<QWidget> opener(context);
+    return showLiveWorkspaceDialog(context, workspace,
+                                   [opener](FreeformWorkspace& ws, QWidget* parent) {
+                                       return buildResultBreakdownSheet(ws, parent, opener);
+                                   })
         .then([](const std::any&) {});
 }
 

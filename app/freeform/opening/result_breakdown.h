@@ -5,6 +5,7 @@
 // area in all units, and the ways on: the land measurement tool, back to the shape or the
 // measurements, or into division. It follows the workspace while it is open.
 
+#include <QPointer>
 #include <vector>
 
 #include "framework/future.h"
@@ -24,8 +25,10 @@ inline constexpr const char* kOpenBreakdownCommand = "result.openBreakdown";
 // only the first of them; decimals when none is left.
 std::vector<AreaUnit> breakdownAreaUnits(bool singleMode, const std::vector<std::string>& keys);
 
-// The sheet for the workspace as it is now (key "result-breakdown").
-QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent);
+// The sheet for the workspace as it is now (key "result-breakdown"); its ways on ask from
+// `opener`.
+QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent,
+                                   const QPointer<QWidget>& opener);
 
 // Opens the sheet in a workspace dialog (default sizes); completes when it closes.
 framework::Future<void> showResultBreakdown(QWidget* context, FreeformWorkspace& workspace);

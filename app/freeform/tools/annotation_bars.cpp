@@ -406,7 +406,10 @@ bool pinned(const FreeformWorkspace& workspace, const char* pinId) {
     return pinId && std::find(pins.begin(), pins.end(), pinId) != pins.end();
 }
 
-QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent) {
+// `opener` asked for the palette; an entry that opens a dialog of its own asks from it, since the
+// palette is gone by then.
+QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
+                              const QPointer<QWidget>& opener) {
     const WorkspaceRef ref(workspace);
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
@@ -425,10 +428,10 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent) {
             if (entry.badge) caption += QStringLiteral(" · ") + QString::fromUtf8(entry.badge);
             QPushButton* chip = barButton(
                 caption, QStringLiteral("cad-tool-") + QString::fromLatin1(entry.id), body);
-            QObject::connect(chip, &QPushButton::clicked, body, [body, ref, i] {
-                QWidget* context = body->window();
+            QObject::connect(chip, &QPushButton::clicked, body, [body, ref, i, opener] {
                 framework::closeModal(body);
-                if (FreeformWorkspace* ws = ref.get()) cadToolEntries()[i].action(context, *ws);
+                if (FreeformWorkspace* ws = ref.get())
+                    cadToolEntries()[i].action(opener.data(), *ws);
             });
             chips->addWidget(chip, n / 3, n % 3);
             ++n;
@@ -629,7 +632,13 @@ void toggleCadToolPin(FreeformWorkspace& workspace, const std::string& pinId) {
 }
 
 framework::Future<void> openCadToolsPalette(QWidget* context, FreeformWorkspace& workspace) {
-    return showLiveWorkspaceDialog(context, workspace, buildCadToolsPalette, 0.64)
+    const QPointer<QWidget> opener(context);
+    return showLiveWorkspaceDialog(
+               context, workspace,
+               [opener](FreeformWorkspace& ws, QWidget* parent) {
+                   return buildCadToolsPalette(ws, parent, opener);
+               },
+               0.64)
         .then([](const std::any&) {});
 }
 
@@ -652,6 +661,7 @@ void installAnnotationBars(const CommandGroupList& groups) {
     font.slot = PanelSlot::overlay;
     font.order = 60;
     font.visible = [](const FreeformWorkspace& workspace) {
+        // The bar offered after the first unit choice and the font panel of the command.
         return LiveFontBar::shownFor(const_cast<FreeformWorkspace&>(workspace));
     };
     font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {

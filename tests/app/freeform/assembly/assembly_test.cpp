@@ -238,9 +238,13 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         QTest::keyClicks(field, QString::fromLatin1(value));
         auto* save = findAnywhere<QPushButton>(QStringLiteral("measure-save"));
         ASSERT_NE(save, nullptr);
+        const std::int64_t revision = ws->revision();
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_TRUE(quillmark::testing::pumpUntil(
             [&] { return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+        // A prompt closed before its opening transition ran is gone at once, while its answer
+        // still travels to the document: wait for it before the next step is asked for.
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->revision() != revision; }));
     }
 
     std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
