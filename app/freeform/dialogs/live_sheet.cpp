@@ -1,5 +1,6 @@
 #include "freeform/dialogs/live_sheet.h"
 
+#include <QAbstractSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -35,6 +36,15 @@ void LiveSheet::schedule() {
 
 void LiveSheet::rebuild() {
     pending_ = false;
+    // A slider held by the user stays while it is dragged; the sheet follows once it is let go.
+    if (content_) {
+        for (QAbstractSlider* slider : content_->findChildren<QAbstractSlider*>()) {
+            if (!slider->isSliderDown()) continue;
+            connect(slider, &QAbstractSlider::sliderReleased, this, &LiveSheet::schedule,
+                    Qt::UniqueConnection);
+            return;
+        }
+    }
     FreeformWorkspace* workspace = workspace_.get();
     if (workspace == nullptr) return;
     QWidget* next = nullptr;

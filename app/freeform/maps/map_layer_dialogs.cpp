@@ -113,7 +113,7 @@ QWidget* layerCard(FreeformWorkspace& workspace, const MapLayer& layer, QWidget*
     const bool open = underlay.sources.count(id) != 0;
     const QString source =
         open ? QStringLiteral("Preview ready")
-             : QStringLiteral("<span style=\"color:#DC2626\">Source পাওয়া যায়নি</span>");
+             : QStringLiteral("<span style=\"color:#DC2626\">Source পাওয়া যায়নি</span>");
     QLabel* sourceLine = label(source + QStringLiteral(" · ") + q(layer.mediaType).toHtmlEscaped(),
                                11, 500, QStringLiteral("#4A5A70"), card, key + "-source");
     sourceLine->setTextFormat(Qt::RichText);
@@ -203,7 +203,7 @@ QWidget* layerCard(FreeformWorkspace& workspace, const MapLayer& layer, QWidget*
 
     // Scale actions.
     auto* actions = new QHBoxLayout();
-    QPushButton* scale = button(layer.calibration ? text("Scale পুনরায়") : text("Scale ঠিক করুন"),
+    QPushButton* scale = button(layer.calibration ? text("Scale পুনরায়") : text("Scale ঠিক করুন"),
                                 key + "-scale", card);
     QObject::connect(scale, &QPushButton::clicked, card, [card, ref, id] {
         closeThen(card, ref, [&id](FreeformWorkspace& ws) {
@@ -253,7 +253,7 @@ QWidget* buildMapLayersSheet(FreeformWorkspace& workspace, QWidget* parent) {
     header->addWidget(
         label(QStringLiteral("Map layers"), 14, 800, QStringLiteral("#0F1B2D"), body));
     header->addStretch(1);
-    header->addWidget(label(text("মূল ফাইল এই ডিভাইসে নিরাপদে রাখা হয়"), 11, 500,
+    header->addWidget(label(text("মূল ফাইল এই ডিভাইসে নিরাপদে রাখা হয়"), 11, 500,
                             QStringLiteral("#4A5A70"), body));
     column->addLayout(header);
     const auto& layers = workspace.document().mapDocuments;
@@ -318,14 +318,14 @@ QWidget* buildViewSettingsSheet(FreeformWorkspace& workspace, QWidget* parent) {
         ++index;
     }
     return new SectionCard(
-        text("মৌজা ম্যাপ · View Settings"), text("Canvas-এর দৃশ্য ও point snap নিয়ন্ত্রণ করে"), {}, body,
+        text("মৌজা ম্যাপ · View Settings"), text("Canvas-এর দৃশ্য ও point snap নিয়ন্ত্রণ করে"), {}, body,
         nullptr, QMargins(16, 16, 16, 16), QStringLiteral("mouza-view-settings-dialog"), parent);
 }
 
 }  // namespace
 
 CalibrationChip calibrationChipOf(const MapLayer& layer) {
-    if (!layer.calibration) return {text("Scale করা হয়নি"), 0x8B98AC};
+    if (!layer.calibration) return {text("Scale করা হয়নি"), 0x8B98AC};
     if (!layer.calibration->verification) return {text("Scale সেট · যাচাই বাকি"), 0xB45309};
     const double error = layer.calibration->verification->errorPercent;
     const QString shown =
@@ -357,7 +357,7 @@ framework::Future<void> changeLayerPage(FreeformWorkspace& workspace, const std:
     const std::optional<std::vector<std::uint8_t>> bytes =
         workspace.store().readBytes(mapSourceKey(layerId));
     if (!bytes) {
-        workspace.showError("এই PDF-এর মূল ফাইল পাওয়া যাচ্ছে না।");
+        workspace.showError("এই PDF-এর মূল ফাইল পাওয়া যাচ্ছে না।");
         return framework::readyFuture();
     }
     MapUnderlayState& underlay = mapUnderlayOf(workspace);
@@ -420,7 +420,7 @@ framework::Future<void> changeLayerPage(FreeformWorkspace& workspace, const std:
                 false);
         })
         .catchError([ref](std::exception_ptr) {
-            if (FreeformWorkspace* ws = ref.get()) ws->showError("PDF page পরিবর্তন করা যায়নি।");
+            if (FreeformWorkspace* ws = ref.get()) ws->showError("PDF page পরিবর্তন করা যায়নি।");
         })
         .whenComplete(finish);
 }

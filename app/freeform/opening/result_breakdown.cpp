@@ -69,7 +69,7 @@ std::function<void()> closingThen(QWidget* widget, const WorkspaceRef& ref,
 }
 
 QWidget* emptyState(QWidget* parent) {
-    auto* message = partitionLabel(QStringLiteral("আগে সকল প্রয়োজনীয় পরিমাপ সম্পন্ন করুন।"), 14, 500,
+    auto* message = partitionLabel(QStringLiteral("আগে সকল প্রয়োজনীয় পরিমাপ সম্পন্ন করুন।"), 14, 500,
                                    kMuted, nullptr, QStringLiteral("breakdown-empty"), true);
     return new SectionCard(QStringLiteral("বিস্তারিত ক্ষেত্রফল"), {}, {}, message, nullptr,
                            QMargins(16, 16, 16, 16), QStringLiteral("result-breakdown"), parent);
@@ -156,10 +156,10 @@ QWidget* buildResultBreakdownSheet(FreeformWorkspace& workspace, QWidget* parent
 
     // How the area was reached.
     if (breakdown->formulaMethod == MeasurementMethod::brahmagupta) {
-        column->addWidget(row(QStringLiteral("ব্রহ্মগুপ্ত পদ্ধতি · বৃত্তীয় চতুর্ভুজ অনুমান"), {}, body,
+        column->addWidget(row(QStringLiteral("ব্রহ্মগুপ্ত পদ্ধতি · বৃত্তীয় চতুর্ভুজ অনুমান"), {}, body,
                               QStringLiteral("breakdown-method")));
     } else if (breakdown->formulaMethod == MeasurementMethod::average) {
-        column->addWidget(row(QStringLiteral("গড় পদ্ধতি · আনুমানিক ফলাফল"), {}, body,
+        column->addWidget(row(QStringLiteral("গড় পদ্ধতি · আনুমানিক ফলাফল"), {}, body,
                               QStringLiteral("breakdown-method")));
     }
     if (detailed) {

@@ -67,7 +67,7 @@ std::optional<HandPlot> newFreePlot(const std::vector<PlanePoint>& solved, std::
     }
     const PlanePoint centre{(minX + maxX) / 2, (minY + maxY) / 2};
     const double half = (maxX - minX) * 0.25 / 2;
-    return HandPlot{handPlotModel(squareAbout(centre, half), count), "নতুন ফ্রি প্লট যুক্ত হয়েছে।"};
+    return HandPlot{handPlotModel(squareAbout(centre, half), count), "নতুন ফ্রি প্লট যুক্ত হয়েছে।"};
 }
 
 std::optional<HandPlot> newFixedPlot(const std::vector<PlanePoint>& solved, std::size_t count,
@@ -87,7 +87,7 @@ std::optional<HandPlot> newFixedPlot(const std::vector<PlanePoint>& solved, std:
     model.areaLocked = true;
     model.targetArea = area;
     return HandPlot{std::move(model),
-                    formatBengaliDigits(amountText(decimals)) + " শতকের ফিক্সড প্লট যুক্ত হয়েছে।"};
+                    formatBengaliDigits(amountText(decimals)) + " শতকের ফিক্সড প্লট যুক্ত হয়েছে।"};
 }
 
 bool addFreePlot(FreeformWorkspace& workspace) {

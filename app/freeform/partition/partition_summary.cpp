@@ -125,7 +125,7 @@ PartitionSummary computePartitionSummary(const BoundaryGeometry& boundary,
         auto [found, fresh] = groups.try_emplace(key);
         if (fresh) {
             order.push_back(key);
-            found->second.name = "রাস্তা নেটওয়ার্ক";
+            found->second.name = "রাস্তা নেটওয়ার্ক";
             found->second.color = road.color;
         }
         if (!road.label.empty()) found->second.name = road.label;
@@ -216,7 +216,7 @@ QWidget* buildPartitionSummarySheet(FreeformWorkspace& workspace, QWidget* paren
     }
     if (!summary.roadGroups.empty()) {
         column->addWidget(caption(
-            q("রাস্তা নেটওয়ার্ক (" + formatBengaliDigits(summary.roadGroups.size()) + "টি)"), body));
+            q("রাস্তা নেটওয়ার্ক (" + formatBengaliDigits(summary.roadGroups.size()) + "টি)"), body));
         index = 0;
         for (const SummaryRoadGroup& group : summary.roadGroups) {
             column->addWidget(summaryRow(q(group.name), q(unitText(group.area, unit)),
@@ -236,7 +236,7 @@ QWidget* buildPartitionSummarySheet(FreeformWorkspace& workspace, QWidget* paren
                                      q(formatAreaWithUnit(summary.roadArea, unit)), std::nullopt,
                                      {}, {}, kRoadValue, body, QStringLiteral("report-roads")));
     }
-    column->addWidget(summaryRow(QStringLiteral("অবশিষ্ট / ফাঁকা জায়গা"),
+    column->addWidget(summaryRow(QStringLiteral("অবশিষ্ট / ফাঁকা জায়গা"),
                                  q(formatAreaWithUnit(summary.remainingArea, unit)), std::nullopt,
                                  {}, {}, kRemainder, body, QStringLiteral("report-remaining")));
     column->addStretch(1);

@@ -31,10 +31,10 @@ inline constexpr const char* kSaveSvgCommand = "print.saveSvg";
 inline constexpr const char* kOpenPrintHubCommand = "print.openHub";
 
 inline constexpr const char* kNothingToPrintMessage = "প্রিন্ট করার মতো কোনো নকশা নেই।";
-inline constexpr const char* kPrintFailedMessage = "প্রিন্ট প্রস্তুত করা যায়নি। আবার চেষ্টা করুন।";
-inline constexpr const char* kSvgFailedMessage = "SVG তৈরি করা যায়নি।";
+inline constexpr const char* kPrintFailedMessage = "প্রিন্ট প্রস্তুত করা যায়নি। আবার চেষ্টা করুন।";
+inline constexpr const char* kSvgFailedMessage = "SVG তৈরি করা যায়নি।";
 inline constexpr const char* kPngFailedMessage =
-    "চিত্রটি অনেক বড়। Map image বন্ধ করে আবার চেষ্টা করুন।";
+    "চিত্রটি অনেক বড়। Map image বন্ধ করে আবার চেষ্টা করুন।";
 inline constexpr const char* kVectorFailedMessage = "ভেক্টর পাঠানো যায়নি। আবার চেষ্টা করুন।";
 
 struct FreeformOutputServices {

@@ -271,8 +271,8 @@ void FreeformPrintHub::renderPreview() {
     image.onComplete([self, alive, generation](const framework::Future<QImage>& done) {
         if (alive.expired() || !self || self->generation_ != generation) return;
         if (done.hasError()) {
-            self->status_->setText(text("প্রিভিউ তৈরি করা যায়নি"));
-            self->workspace_.showError("প্রিভিউ তৈরি করা যায়নি");
+            self->status_->setText(text("প্রিভিউ তৈরি করা যায়নি"));
+            self->workspace_.showError("প্রিভিউ তৈরি করা যায়নি");
             return;
         }
         const QPixmap picture = QPixmap::fromImage(done.value());

@@ -226,7 +226,7 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
     value->setStyleSheet(QStringLiteral("font-weight:700;color:#0F1B2D;"));
     row->addWidget(value);
     QPushButton* plus = barButton(QStringLiteral("+"), QStringLiteral("thickness-plus"), bar);
-    plus->setToolTip(text("Thickness বাড়ান"));
+    plus->setToolTip(text("Thickness বাড়ান"));
     QObject::connect(plus, &QPushButton::clicked, bar, [ref, scale] {
         if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale + 0.1);
     });
@@ -331,7 +331,7 @@ void startPolylineTool(FreeformWorkspace& workspace) {
     if (document.polylineCommandActive == std::optional<bool>(false) &&
         document.points.size() >= 3) {
         workspace.applyChange([](ProjectDocument& d) { d.polylineCommandActive = true; }, false);
-        workspace.showToast("Polyline আবার সক্রিয়—শেষ point থেকে আঁকা চালিয়ে যান।");
+        workspace.showToast("Polyline আবার সক্রিয়—শেষ point থেকে আঁকা চালিয়ে যান।");
     }
     setDrawingMode(workspace, "draw");
 }
@@ -458,12 +458,12 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
     }
     column->addLayout(pins);
     auto* note =
-        new QLabel(text("BO vector Line/Polyline/plot boundary থেকে বন্ধ জায়গা শনাক্ত করে; raster "
+        new QLabel(text("BO vector Line/Polyline/plot boundary থেকে বন্ধ জায়গা শনাক্ত করে; raster "
                         "map-এর pixel-line আগে trace করতে হবে।"),
                    body);
     note->setWordWrap(true);
     column->addWidget(note);
-    return new SectionCard(QStringLiteral("CAD Tools"), text("ক্যাটাগরি অনুযায়ী সাজানো"), {}, body,
+    return new SectionCard(QStringLiteral("CAD Tools"), text("ক্যাটাগরি অনুযায়ী সাজানো"), {}, body,
                            nullptr, QMargins(16, 16, 16, 16), QStringLiteral("cad-tools-palette"),
                            parent);
 }
@@ -510,7 +510,7 @@ void startPlanRotation(FreeformWorkspace& workspace) {
         return;
     }
     if (patternPreviewed(workspace)) {
-        workspace.showToast("আগে Auto pattern প্রয়োগ বা বাতিল করুন, তারপর নকশা ঘোরান।");
+        workspace.showToast("আগে Auto pattern প্রয়োগ বা বাতিল করুন, তারপর নকশা ঘোরান।");
         return;
     }
     barsOf(workspace).rotation = 0.0;
@@ -532,11 +532,11 @@ bool rotatePlanStep(FreeformWorkspace& workspace, double angle, bool recordUndo)
     const ProjectDocument& current = workspace.document();
     if (anyMapShown(current)) {
         workspace.showToast(
-            "Map underlay চালু থাকলে map ও plot-এর alignment রক্ষায় এই rotation বন্ধ রাখা হয়েছে।");
+            "Map underlay চালু থাকলে map ও plot-এর alignment রক্ষায় এই rotation বন্ধ রাখা হয়েছে।");
         return false;
     }
     if (patternPreviewed(workspace)) {
-        workspace.showToast("আগে Auto pattern প্রয়োগ বা বাতিল করুন।");
+        workspace.showToast("আগে Auto pattern প্রয়োগ বা বাতিল করুন।");
         return false;
     }
     const std::optional<PlanePoint> pivot = rotationPivot(current);

@@ -193,7 +193,7 @@ int generateDimensions(FreeformWorkspace& workspace, bool scaleless) {
     workspace.updateSettings([](WorkspaceSettings& s) { s.subPlotEdgeMeasurementMode = "hidden"; });
     if (workspace.selection().kind == "dimension") workspace.clearSelection();
     workspace.showSuccess(formatBengaliDigits(made) + "টি " +
-                          (scaleless ? "স্কেলবিহীন" : "measured") + " dimension তৈরি হয়েছে।");
+                          (scaleless ? "স্কেলবিহীন" : "measured") + " dimension তৈরি হয়েছে।");
     return made;
 }
 

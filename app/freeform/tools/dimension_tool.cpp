@@ -130,7 +130,7 @@ std::optional<std::string> placeDimensionPoint(FreeformWorkspace& workspace, Pla
         const PlanePoint a = resolved(workspace, *current.first);
         const PlanePoint b = snap.point.point;
         if (std::hypot(b.x - a.x, b.y - a.y) < 4 / zoom) {
-            workspace.showError("দ্বিতীয় পয়েন্টটি প্রথম পয়েন্ট থেকে দূরে দিন।");
+            workspace.showError("দ্বিতীয় পয়েন্টটি প্রথম পয়েন্ট থেকে দূরে দিন।");
             return std::nullopt;
         }
         current.second = snap.point;

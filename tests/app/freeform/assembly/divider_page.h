@@ -184,7 +184,11 @@ class AssembledDividerPage : public quillmark::testing::KitFixture {
 
     // A shown button by key, clicked with the mouse.
     void click(const QString& key) {
-        auto* button = waitShown<QAbstractButton>(key);
+        QAbstractButton* button = nullptr;
+        quillmark::testing::pumpUntil([&] {
+            button = findShown<QAbstractButton>(key);
+            return button && button->isEnabled();
+        });
         ASSERT_NE(button, nullptr) << key.toStdString() << " is not shown";
         ASSERT_TRUE(button->isEnabled()) << key.toStdString() << " is disabled";
         // A control whose handler throws would take the program down; here it fails the test.
