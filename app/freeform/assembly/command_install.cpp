@@ -1,5 +1,6 @@
 #include "freeform/assembly/command_install.h"
 
+#include <algorithm>
 #include <any>
 
 #include "freeform/maps/map_layer_dialogs.h"
@@ -100,7 +101,10 @@ void installPartition(const CommandGroupList& groups) {
                                             "লেখার সাইজ (Font size)", {P::partition}, 11, ws,
                                             kOpenFontSizeCommand));
         }
-        if (ws.hasCommand(kStartDimensionCommand)) {
+        // The dimension tool pinned to the rail stands in for this button.
+        const auto& pins = ws.settings().pinnedCadTools;
+        const bool dimensionPinned = std::find(pins.begin(), pins.end(), "dimension") != pins.end();
+        if (ws.hasCommand(kStartDimensionCommand) && !dimensionPinned) {
             items.push_back(commandRailItem("part-dimension", "Dimension", "ruler", "Dimension",
                                             {P::partition}, 12, ws, kStartDimensionCommand));
         }
@@ -120,6 +124,8 @@ void installAnnotations(const CommandGroupList& groups) {
         items.push_back(commandRailItem("cad-tools", "Tools", "tools", "CAD Tools",
                                         {P::drawing, P::inputting, P::result, P::partition}, 78, ws,
                                         kOpenCadPaletteCommand));
+        // The tools pinned out of the palette stand beside it.
+        for (RailItem& pin : pinnedCadToolRailItems(ws)) items.push_back(std::move(pin));
         const WorkspaceRef ref(ws);
         RailItem rotate;
         rotate.id = "plan-rotate";

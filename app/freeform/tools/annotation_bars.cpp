@@ -631,6 +631,48 @@ void toggleCadToolPin(FreeformWorkspace& workspace, const std::string& pinId) {
     });
 }
 
+std::vector<RailItem> pinnedCadToolRailItems(FreeformWorkspace& workspace) {
+    std::vector<RailItem> items;
+    const FreeformWorkflow phase = workspace.phase();
+    if (phase == FreeformWorkflow::start || phase == FreeformWorkflow::calculating) return items;
+    struct Pin {
+        const char* id;
+        const char* label;
+        const char* icon;
+        const char* activeTool;
+    };
+    static constexpr Pin kPins[] = {
+        {"line", "Line", "line", "cad-line"},       {"dimension", "Dim", "ruler", "dimension"},
+        {"boundary", "BO", "crop", "cad-boundary"}, {"autoBoundary", "Auto BO", "wand", nullptr},
+        {"polyline", "PLine", "polyline", nullptr}, {"arc", "Arc", "curve", nullptr},
+        {"text", "Text", "text", nullptr}};
+    const WorkspaceRef ref(workspace);
+    const CanvasTool* active = workspace.activeTool();
+    for (std::size_t i = 0; i < std::size(kPins); ++i) {
+        const Pin& pin = kPins[i];
+        if (!pinned(workspace, pin.id)) continue;
+        RailItem item;
+        item.id = std::string("pin-") + pin.id;
+        item.label = pin.label;
+        item.icon = pin.icon;
+        item.tooltip = pin.label;
+        item.phases = {FreeformWorkflow::drawing, FreeformWorkflow::inputting,
+                       FreeformWorkflow::result, FreeformWorkflow::partition};
+        item.order = 79 + 0.01 * static_cast<double>(i);
+        item.active = pin.activeTool && active && active->id() == pin.activeTool;
+        const std::string id = pin.id;
+        item.onTap = [ref, id](QWidget* context) {
+            FreeformWorkspace* live = ref.get();
+            if (!live) return;
+            for (const CadToolEntry& entry : cadToolEntries()) {
+                if (entry.pinId && id == entry.pinId) entry.action(context, *live);
+            }
+        };
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 framework::Future<void> openCadToolsPalette(QWidget* context, FreeformWorkspace& workspace) {
     const QPointer<QWidget> opener(context);
     return showLiveWorkspaceDialog(

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "freeform/document/annotation_records.h"
 #include "freeform/geometry/plane_point.h"
@@ -57,6 +58,9 @@ std::string formatRotationAngle(double angle);
 // Switches a pin of the tool rail: removes it from the pinned tools, or appends it.
 void toggleCadToolPin(FreeformWorkspace& workspace, const std::string& pinId);
 framework::Future<void> openCadToolsPalette(QWidget* context, FreeformWorkspace& workspace);
+// The rail buttons of the pinned tools ("pin-" + pin id), in the order of the pinnable tools;
+// none in the start and calculating phases.
+std::vector<RailItem> pinnedCadToolRailItems(FreeformWorkspace& workspace);
 
 // Registers the four commands with the annotations group of `groups`, and the overlays of the
 // line thickness bar, the live font panel and the rotation bar.

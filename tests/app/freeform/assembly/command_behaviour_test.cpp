@@ -281,7 +281,7 @@ TEST_F(FreeformDividerBehaviour, TheLineAndFontBarsSizeTheDrawingAndExcludeEachO
     EXPECT_TRUE(ws->settings().annotationFontConfigured);
 }
 
-TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategory) {
+TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategoryOntoTheRail) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
     ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-tool-arc")), nullptr);
@@ -292,6 +292,16 @@ TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategory) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-arc")));
     EXPECT_EQ(ws->settings().pinnedCadTools, (std::vector<std::string>{"line"}));
     EXPECT_NE(waitShown<QWidget>(QStringLiteral("cad-tool-arc")), nullptr);
+
+    // Pinned, the tool runs from its rail button.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-arc")));
+    closeDialogs();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-arc")));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "curve");
+    EXPECT_EQ(ws->document().drawingMode, std::optional<std::string>("curve"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+    EXPECT_EQ(ws->activeTool()->id(), "cad-line");
 }
 
 TEST_F(FreeformDividerBehaviour, TheMapLayersDialogShowsEditsAndRemovesALayer) {
