@@ -1,5 +1,6 @@
 #include "freeform/assembly/freeform_assembly.h"
 
+#include "freeform/assembly/command_install.h"
 #include "freeform/assembly/step_bars_install.h"
 #include "freeform/canvas/canvas_keys.h"
 #include "freeform/canvas/canvas_loupe.h"
@@ -17,6 +18,7 @@
 #include "freeform/partition/hatch_sheet_install.h"
 #include "freeform/partition/mouza_plot_selector_install.h"
 #include "freeform/partition/palette_install.h"
+#include "freeform/print/print_hub.h"
 #include "freeform/sheets/object_sheets_install.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_point_file.h"
@@ -55,6 +57,7 @@ CommandGroupList assembledFreeformGroups() {
     services.partition.mergedSourcePlots = [](FreeformWorkspace& workspace) {
         return readMergedSourcePlots(workspace.document());
     };
+    addHandPlotOperations(services.partition);
     CommandGroupList groups = freeformCommandGroups(std::move(services));
     groups.push_back(std::make_shared<GeometryOutlineGroup>());
     installStepBars(groups);
@@ -84,6 +87,8 @@ CommandGroupList assembledFreeformGroups() {
     installMapSetup(groups);
     // The two-point calibration card, its taps, and the trace start after a calibration.
     installMapCalibration(groups);
+    // The commands that stand apart from the groups: outputs, dialogs and annotation tools.
+    installFreeformCommands(groups);
     return groups;
 }
 
@@ -112,6 +117,13 @@ void installFreeformDivider() {
         return mapsources::sniffRasterDpi(bytes, mediaType);
     };
     setSnapKindLabeler([](const std::string& kind) { return snapKindLabel(kind); });
+    // The launcher's print action of the divider sends to Print Desk through the same hub as the
+    // header's print button.
+    installFreeformPrintAction(
+        [](FreeformWorkspace* workspace) -> std::shared_ptr<FreeformPrintDeskSource> {
+            if (!workspace) return nullptr;
+            return printDeskSourceOf(*workspace);
+        });
     FreeformOpeningServices services;
     services.buildGroups = [] { return assembledFreeformGroups(); };
     installFreeformPage(std::move(services));

@@ -63,8 +63,9 @@ std::vector<std::pair<std::string, CommandHandler>> PartitionCommandGroup::comma
     if (ops.addFreePlot) {
         list.emplace_back("partition.addFreePlot",
                           [this](QWidget*, FreeformWorkspace& workspace, const std::any&) {
-                              operations_.addFreePlot(workspace);
-                              workspace.showSuccess(kFreePlotAddedMessage);
+                              if (operations_.addFreePlot(workspace)) {
+                                  workspace.showSuccess(kFreePlotAddedMessage);
+                              }
                               return framework::readyFuture();
                           });
     }

@@ -43,8 +43,9 @@ struct PartitionOperations {
     std::function<void(FreeformWorkspace&, PartitionCommandGroup&)> checkGeometry;
     // Builds a plot of the area (decimals), adds it and shows its own success message.
     std::function<void(FreeformWorkspace&, double decimals)> addFixedPlot;
-    // Adds a free sub-plot and makes it the active sub-plot.
-    std::function<void(FreeformWorkspace&)> addFreePlot;
+    // Adds a free sub-plot and makes it the active sub-plot; false when none could be added
+    // (the operation says why).
+    std::function<bool(FreeformWorkspace&)> addFreePlot;
     // The source plots of the selected merged plot.
     std::function<std::vector<MergedSourcePlot>(FreeformWorkspace&)> mergedSourcePlots;
     // The drawing-tool palette's list of those source plots.

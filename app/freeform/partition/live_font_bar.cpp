@@ -26,6 +26,7 @@ namespace {
 
 struct FontBarState {
     bool open = false;
+    bool panel = false;
 };
 
 FontBarState& barState(FreeformWorkspace& workspace) {
@@ -47,6 +48,18 @@ void setFontBarOpen(FreeformWorkspace& workspace, bool open) {
     FontBarState& state = barState(workspace);
     if (state.open == open) return;
     state.open = open;
+    workspace.notifyListeners();
+}
+
+bool fontPanelOpen(FreeformWorkspace& workspace) {
+    return barState(workspace).panel;
+}
+
+void setFontPanelOpen(FreeformWorkspace& workspace, bool open) {
+    if (workspace.isDisposed()) return;
+    FontBarState& state = barState(workspace);
+    if (state.panel == open) return;
+    state.panel = open;
     workspace.notifyListeners();
 }
 
@@ -152,8 +165,9 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, QWidget* parent)
 LiveFontBar::~LiveFontBar() = default;
 
 bool LiveFontBar::shownFor(FreeformWorkspace& workspace) {
-    return !workspace.isDisposed() && workspace.phase() == FreeformWorkflow::inputting &&
-           fontBarOpen(workspace);
+    if (workspace.isDisposed()) return false;
+    if (fontPanelOpen(workspace) && workspace.phase() != FreeformWorkflow::start) return true;
+    return workspace.phase() == FreeformWorkflow::inputting && fontBarOpen(workspace);
 }
 
 void LiveFontBar::placeIn(const QRect& canvas) {
@@ -183,6 +197,7 @@ void LiveFontBar::refresh() {
 void LiveFontBar::close(bool confirmed) {
     if (workspace_.isDisposed()) return;
     barState(workspace_).open = false;
+    barState(workspace_).panel = false;
     workspace_.updateSettings([](WorkspaceSettings& s) { s.annotationFontConfigured = true; });
     if (confirmed) workspace_.showToast("Font size browser-এ সংরক্ষণ হয়েছে।");
 }

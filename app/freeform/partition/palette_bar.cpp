@@ -30,6 +30,21 @@ PartitionPalette::PartitionPalette(FreeformWorkspace& workspace, QWidget* parent
 
 PartitionPalette::~PartitionPalette() = default;
 
+namespace {
+
+// The palette is rebuilt with the workspace's screen on every change, and a rebuilt palette is
+// taken out of the page at once. An action that changes the workspace before it opens a dialog
+// (the automatic division) would then ask from a widget outside the page, with no navigator
+// above it: it asks from the workspace's frame, which stays.
+QWidget* dialogContext(QWidget* palette) {
+    for (QWidget* w = palette; w != nullptr; w = w->parentWidget()) {
+        if (w->objectName() == QLatin1String("freeform-workspace-frame")) return w;
+    }
+    return palette;
+}
+
+}  // namespace
+
 void PartitionPalette::refresh() {
     if (workspace_.isDisposed()) return;
     if (enabledStates(partitionPaletteEntries(workspace_)) != enabled_) build();
@@ -57,7 +72,8 @@ void PartitionPalette::build() {
         spec.height = 46;
         if (entry.action) {
             spec.onTap = [self, action = entry.action] {
-                if (self && !self->workspace_.isDisposed()) action(self, self->workspace_);
+                if (self && !self->workspace_.isDisposed())
+                    action(dialogContext(self), self->workspace_);
             };
         }
         rail_->addButton(new PaletteToolButton(std::move(spec)));

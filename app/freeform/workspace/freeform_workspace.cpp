@@ -1,5 +1,6 @@
 #include "freeform/workspace/freeform_workspace.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,6 +37,19 @@ double usableZoom(double value) {
 }
 double usablePan(double value) {
     return std::isfinite(value) ? value : 0;
+}
+
+UnknownCommandReporter& unknownCommandReporter() {
+    static UnknownCommandReporter reporter;
+    return reporter;
+}
+
+void reportUnknownCommand(const std::string& id) {
+    if (const UnknownCommandReporter& reporter = unknownCommandReporter()) {
+        reporter(id);
+        return;
+    }
+    qWarning("Freeform command without a handler: %s", id.c_str());
 }
 
 bool isAnnotationCommandTool(const std::string& id) {
@@ -511,10 +525,22 @@ bool FreeformWorkspace::handleToolKey(const CanvasKeyEvent& event) {
     return activeTool_ && activeTool_->handleKey(*this, event);
 }
 
+std::vector<std::string> FreeformWorkspace::commandIds() const {
+    std::vector<std::string> ids;
+    ids.reserve(commands_.size());
+    for (const auto& [id, handler] : commands_) ids.push_back(id);
+    return ids;
+}
+
 framework::Future<bool> FreeformWorkspace::runCommand(const std::string& id, QWidget* context,
                                                       const std::any& argument) {
     const auto found = commands_.find(id);
-    if (found == commands_.end()) return framework::readyFuture(false);
+    if (found == commands_.end()) {
+        // A button that does nothing would look broken without a word; say so instead.
+        showError(kUnknownCommandMessage);
+        reportUnknownCommand(id);
+        return framework::readyFuture(false);
+    }
     // A copy: the handler may outlive a change of the map's entry (it never changes, but the
     // handler object is called while the workspace may notify and rebuild screens).
     const CommandHandler handler = found->second;
@@ -561,6 +587,12 @@ void FreeformWorkspace::finishToast(int id) {
 }  // namespace quillmark
 
 namespace quillmark::freeform {
+
+UnknownCommandReporter setUnknownCommandReporter(UnknownCommandReporter reporter) {
+    UnknownCommandReporter previous = std::move(unknownCommandReporter());
+    unknownCommandReporter() = std::move(reporter);
+    return previous;
+}
 
 std::unique_ptr<FreeformWorkspace> openFreeformWorkspace(CommandGroupList groups,
                                                          std::shared_ptr<ProjectStore> store,

@@ -136,6 +136,8 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     bool lastPressWasTouch() const { return lastPressWasTouch_; }
     void setLastPressWasTouch(bool touch) { lastPressWasTouch_ = touch; }
     bool hasCommand(const std::string& id) const { return commands_.count(id) != 0; }
+    // The ids of every registered command, in ascending order.
+    std::vector<std::string> commandIds() const;
     freeform::CanvasTool* toolFor(const std::optional<std::string>& id) const;
 
     // --- editing ---
@@ -184,7 +186,9 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     // Hands a key to the active tool; true when it handled the key.
     bool handleToolKey(const freeform::CanvasKeyEvent& event);
     // False without a handler; otherwise completes (true) when the handler has. A handler's
-    // exception reaches the caller (thrown, or carried by the future).
+    // exception reaches the caller (thrown, or carried by the future). An id without a handler
+    // is a fault of the control that ran it: the user sees an error toast and the process-wide
+    // reporter hears of the id.
     framework::Future<bool> runCommand(const std::string& id, QWidget* context = nullptr,
                                        const std::any& argument = {});
     void setSelection(freeform::CanvasSelection selection);
@@ -312,6 +316,16 @@ class FreeformWorkspace : public framework::ChangeNotifier {
 }  // namespace quillmark
 
 namespace quillmark::freeform {
+
+// What the user reads when a control runs a command no feature registered.
+inline constexpr const char* kUnknownCommandMessage = "এই কাজটি এখনো পাওয়া যাচ্ছে না।";
+
+// Told the id of every command that was run without a handler, in any workspace. The default
+// writes a warning to the log; tests install one that fails the running test.
+using UnknownCommandReporter = std::function<void(const std::string& id)>;
+// Installs `reporter` (empty: the default) and answers the one it replaces.
+UnknownCommandReporter setUnknownCommandReporter(UnknownCommandReporter reporter);
+
 // Builds a workspace with the settings stored in `store` (the defaults when none are readable).
 std::unique_ptr<FreeformWorkspace> openFreeformWorkspace(CommandGroupList groups,
                                                          std::shared_ptr<ProjectStore> store,

@@ -251,7 +251,11 @@ TEST_F(KhatianScreenTest, SampleAnalysisShowsTheReportInBothFormatsAndCopiesIt) 
     pumpTurns();
     EXPECT_EQ(toast(), QStringLiteral("নমুনা তথ্য লোড হয়েছে! এখন বিশ্লেষণ করুন।"));
     EXPECT_EQ(state->reporter().title, "সার্ভেয়ার");
-    ASSERT_TRUE(pumpUntil([this] { return jsonOf(kReporterFile).value("title", "") == "সার্ভেয়ার"; }));
+    // The reporter file is written in the background: until it is there it reads as nothing.
+    ASSERT_TRUE(pumpUntil([this] {
+        const Json reporter = jsonOf(kReporterFile);
+        return reporter.is_object() && reporter.value("title", "") == "সার্ভেয়ার";
+    }));
 
     state->setStep(3);
     pumpTurns();

@@ -12,6 +12,7 @@
 #include "freeform/opening/measurement_command_group.h"
 #include "freeform/opening/partition_command_group.h"
 #include "freeform/partition/live_font_bar.h"
+#include "tests/app/freeform/support/unknown_commands.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
@@ -70,6 +71,7 @@ class CommandsTest : public KitFixture {
         ops.addFreePlot = [log](FreeformWorkspace& ws) {
             log->push_back("free");
             ws.setActiveSubPlotIdx(4);
+            return true;
         };
         return ops;
     }
@@ -246,11 +248,14 @@ TEST_F(CommandsTest, TheOtherPartitionCommandsRunTheEnginesOperations) {
 
 TEST_F(CommandsTest, CommandsWithoutTheirOperationAreNotRegistered) {
     build(PartitionOperations{});
-    for (const char* id : {"partition.exit", "partition.checkGeometry", "partition.addFreePlot",
-                           "partition.addFixedPlot"}) {
+    quillmark::testing::ExpectUnknownCommands unknown;
+    const std::vector<std::string> ids = {"partition.exit", "partition.checkGeometry",
+                                          "partition.addFreePlot", "partition.addFixedPlot"};
+    for (const std::string& id : ids) {
         EXPECT_FALSE(workspace->hasCommand(id)) << id;
         EXPECT_FALSE(await(workspace->runCommand(id, anchor))) << id;
     }
+    EXPECT_EQ(unknown.ids, ids);
     EXPECT_TRUE(workspace->hasCommand("partition.directSplit"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "freeform/workspace/workflow_phase.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "tests/app/freeform/support/unknown_commands.h"
 #include "workspace_test_support.h"
 
 using namespace quillmark;
@@ -168,9 +169,21 @@ TEST(WorkspaceCommands, RunCommandAnswersWhetherAHandlerRanAndPassesItsErrors) {
          }}};
     FreeformWorkspace ws({group}, std::make_shared<MemoryProjectStore>(), fastOptions());
 
-    auto missing = ws.runCommand("projects.openSheet");
-    ASSERT_TRUE(missing.isCompleted());
-    EXPECT_FALSE(missing.value());
+    {
+        // An id without a handler answers false, and says so: an error toast for the user and
+        // the id for the reporter.
+        ExpectUnknownCommands unknown;
+        auto missing = ws.runCommand("projects.openSheet");
+        ASSERT_TRUE(missing.isCompleted());
+        EXPECT_FALSE(missing.value());
+        EXPECT_EQ(unknown.ids, std::vector<std::string>{"projects.openSheet"});
+        ASSERT_EQ(ws.toasts().size(), 1u);
+        EXPECT_EQ(ws.toasts()[0].text, freeform::kUnknownCommandMessage);
+        EXPECT_EQ(ws.toasts()[0].kind, ToastKind::error);
+        EXPECT_FALSE(ws.hasCommand("projects.openSheet"));
+        EXPECT_EQ(ws.commandIds(),
+                  (std::vector<std::string>{"broken.async", "broken.sync", "curves.openSettings"}));
+    }
 
     auto running = ws.runCommand("curves.openSettings", nullptr, std::any(2));
     pumpTurns();

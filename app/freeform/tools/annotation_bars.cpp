@@ -1,0 +1,761 @@
+#include "freeform/tools/annotation_bars.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "freeform/cad/cad_command_group.h"
+#include "freeform/cad/cad_commands.h"
+#include "freeform/canvas/canvas_keys.h"
+#include "freeform/dialogs/live_sheet.h"
+#include "freeform/dialogs/section_card.h"
+#include "freeform/document/map_layer_records.h"
+#include "freeform/document/project_document.h"
+#include "freeform/groups/freeform_command_groups.h"
+#include "freeform/partition/live_font_bar.h"
+#include "freeform/partition/partition_phase_state.h"
+#include "freeform/tools/dimension_tool.h"
+#include "freeform/tools/free_text_dialog.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_attachments.h"
+#include "freeform/workspace/workspace_ref.h"
+#include "shell/common/bengali_text.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+inline constexpr const char* kBarsAttachment = "freeform-annotation-bars";
+inline constexpr int kRepeatMs = 110;
+
+struct AnnotationBars {
+    bool lineBar = false;
+    std::optional<double> rotation;
+};
+
+AnnotationBars& barsOf(FreeformWorkspace& workspace) {
+    return workspace.attachment<AnnotationBars>(kBarsAttachment);
+}
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QPushButton* barButton(const QString& caption, const QString& key, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    framework::setKey(button, key);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:white;color:#0F1B2D;border:1px solid #E0E3DE;"
+                       "border-radius:8px;padding:5px 9px;font-weight:700;}"
+                       "QPushButton:pressed{background:#F1F5F9;}"));
+    return button;
+}
+
+double normalisedDegrees(double value) {
+    while (value > 180) value -= 360;
+    while (value <= -180) value += 360;
+    return value;
+}
+
+void rotateWalk(Json& value, const std::string& parentKey, PlanePoint pivot, double cosA,
+                double sinA, double angle, std::set<const void*>& seen) {
+    if (value.is_array()) {
+        if (!seen.insert(&value).second) return;
+        for (Json& item : value) rotateWalk(item, parentKey, pivot, cosA, sinA, angle, seen);
+        return;
+    }
+    if (!value.is_object()) return;
+    if (!seen.insert(&value).second) return;
+    auto finite = [&value](const char* key) {
+        return value.contains(key) && value[key].is_number() &&
+               std::isfinite(value[key].get<double>());
+    };
+    if (finite("x") && finite("y")) {
+        const double x = value["x"].get<double>();
+        const double y = value["y"].get<double>();
+        if (parentKey == "labelOffset") {
+            value["x"] = x * cosA - y * sinA;
+            value["y"] = x * sinA + y * cosA;
+        } else {
+            value["x"] = pivot.x + (x - pivot.x) * cosA - (y - pivot.y) * sinA;
+            value["y"] = pivot.y + (x - pivot.x) * sinA + (y - pivot.y) * cosA;
+        }
+    }
+    if (finite("offsetX") && finite("offsetY")) {
+        const double x = value["offsetX"].get<double>();
+        const double y = value["offsetY"].get<double>();
+        value["offsetX"] = x * cosA - y * sinA;
+        value["offsetY"] = x * sinA + y * cosA;
+    }
+    if (finite("labelRotation")) {
+        value["labelRotation"] = normalisedDegrees(value["labelRotation"].get<double>() + angle);
+    }
+    for (auto& [key, item] : value.items()) {
+        if (key == "x" || key == "y" || key == "offsetX" || key == "offsetY" ||
+            key == "labelRotation") {
+            continue;
+        }
+        rotateWalk(item, key, pivot, cosA, sinA, angle, seen);
+    }
+}
+
+// The centre of the box of the boundary (solved corners first, else the drawn ones; failing
+// both, the sub-plots and CAD boundaries).
+std::optional<PlanePoint> rotationPivot(const ProjectDocument& document) {
+    std::vector<PlanePoint> points;
+    for (const auto& p : document.exactPoints) {
+        if (p && std::isfinite(p->x) && std::isfinite(p->y)) points.push_back({p->x, p->y});
+    }
+    if (document.exactPoints.empty()) {
+        for (const BoundaryPoint& p : document.points) {
+            if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back({p.x, p.y});
+        }
+    }
+    if (points.empty()) {
+        for (const PlotRecord& record : document.subPlots) {
+            for (const BoundaryPoint& p : plotBase(record).points) {
+                if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back({p.x, p.y});
+            }
+        }
+        for (const CadBoundary& boundary : document.cadBoundaries) {
+            for (const BoundaryPoint& p : boundary.points) {
+                if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back({p.x, p.y});
+            }
+        }
+    }
+    if (points.empty()) return std::nullopt;
+    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (const PlanePoint& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return PlanePoint{(minX + maxX) / 2, (minY + maxY) / 2};
+}
+
+bool anyMapShown(const ProjectDocument& document) {
+    return std::any_of(document.mapDocuments.begin(), document.mapDocuments.end(),
+                       [](const MapLayer& layer) { return layer.visible; });
+}
+
+bool patternPreviewed(FreeformWorkspace& workspace) {
+    const auto& distribution = workspace.document().autoDistribution;
+    if (distribution && distribution->is_object() &&
+        distribution->value("previewing", false) == true)
+        return true;
+    const auto& panel = partitionPhaseStateOf(workspace).panelState;
+    return panel && panel->previewActive;
+}
+
+// --- the floating hosts ---
+
+// An overlay that lays one child out in the canvas area with a placement rule.
+class OverlayHost : public QWidget {
+  public:
+    using Place = std::function<QRect(const QRect& area, const QSize& hint)>;
+    OverlayHost(QWidget* child, Place place, QWidget* parent)
+        : QWidget(parent), child_(child), place_(std::move(place)) {
+        setAttribute(Qt::WA_NoSystemBackground, true);
+        child_->setParent(this);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (child_) child_->setGeometry(place_(rect(), child_->sizeHint()));
+    }
+
+  private:
+    QPointer<QWidget> child_;
+    Place place_;
+};
+
+class BarCard : public QFrame {
+  public:
+    BarCard(const QString& key, const QString& background, QWidget* parent = nullptr)
+        : QFrame(parent) {
+        framework::setKey(this, key);
+        setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border:1px solid #E0E3DE;"
+                                     "border-radius:12px;}QLabel{background:none;}")
+                          .arg(key, background));
+    }
+};
+
+QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
+    const WorkspaceRef ref(workspace);
+    const double scale = workspace.settings().lineThicknessScale;
+    auto* bar = new BarCard(QStringLiteral("line-thickness-control"), QStringLiteral("white"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(8);
+    QPushButton* minus = barButton(QStringLiteral("−"), QStringLiteral("thickness-minus"), bar);
+    minus->setToolTip(text("Thickness কমান"));
+    QObject::connect(minus, &QPushButton::clicked, bar, [ref, scale] {
+        if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale - 0.1);
+    });
+    row->addWidget(minus);
+    auto* sample = new QFrame(bar);
+    sample->setFixedSize(46, static_cast<int>(std::ceil(std::max(1.5, 3 * scale))));
+    QColor colour(QString::fromStdString(workspace.settings().mainLineColor));
+    if (!colour.isValid()) colour = QColor(0xEF, 0x44, 0x44);
+    sample->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(colour.name()));
+    row->addWidget(sample, 0, Qt::AlignVCenter);
+    auto* value =
+        new QLabel(QString::fromStdString(
+                       formatBengaliDigits(static_cast<long long>(std::lround(scale * 100))) + "%"),
+                   bar);
+    framework::setKey(value, QStringLiteral("thickness-value"));
+    value->setStyleSheet(QStringLiteral("font-weight:700;color:#0F1B2D;"));
+    row->addWidget(value);
+    QPushButton* plus = barButton(QStringLiteral("+"), QStringLiteral("thickness-plus"), bar);
+    plus->setToolTip(text("Thickness বাড়ান"));
+    QObject::connect(plus, &QPushButton::clicked, bar, [ref, scale] {
+        if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale + 0.1);
+    });
+    row->addWidget(plus);
+    QPushButton* close = barButton(text("বন্ধ"), QStringLiteral("thickness-close"), bar);
+    QObject::connect(close, &QPushButton::clicked, bar, [ref] {
+        FreeformWorkspace* ws = ref.get();
+        if (!ws) return;
+        barsOf(*ws).lineBar = false;
+        ws->refreshSelection();
+    });
+    row->addWidget(close);
+    return bar;
+}
+
+// A 1° button: a tap turns once with an undo step; held, it turns at once and then every
+// 110 ms without further undo steps, so one undo takes the whole hold back.
+QPushButton* oneDegreeButton(const QString& key, double step, const WorkspaceRef& ref,
+                             QWidget* parent) {
+    QPushButton* button =
+        barButton(step < 0 ? QStringLiteral("⟲ ১°") : QStringLiteral("⟳ ১°"), key, parent);
+    auto* repeat = new QTimer(button);
+    repeat->setInterval(kRepeatMs);
+    QObject::connect(repeat, &QTimer::timeout, button, [ref, step] {
+        if (FreeformWorkspace* ws = ref.get()) rotatePlanStep(*ws, step, false);
+    });
+    QObject::connect(button, &QPushButton::pressed, button, [ref, step, repeat] {
+        if (FreeformWorkspace* ws = ref.get()) rotatePlanStep(*ws, step, true);
+        repeat->start();
+    });
+    QObject::connect(button, &QPushButton::released, repeat, &QTimer::stop);
+    return button;
+}
+
+QWidget* planRotationBar(FreeformWorkspace& workspace) {
+    const WorkspaceRef ref(workspace);
+    auto* bar = new BarCard(QStringLiteral("plan-rotate-bar"), QStringLiteral("#FFF7E6"));
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(6);
+    auto* title = new QHBoxLayout();
+    auto* heading = new QLabel(text("⟳ সম্পূর্ণ নকশা ঘোরান"), bar);
+    heading->setStyleSheet(QStringLiteral("font-weight:800;color:#92400E;"));
+    title->addWidget(heading, 1);
+    auto* angle = new QLabel(
+        QString::fromStdString(formatRotationAngle(planRotationAngle(workspace).value_or(0))), bar);
+    framework::setKey(angle, QStringLiteral("plan-rotate-angle"));
+    angle->setStyleSheet(QStringLiteral("color:#92400E;font-weight:600;"));
+    title->addWidget(angle);
+    QPushButton* done = barButton(text("✓ ঘোরানো শেষ করুন"), QStringLiteral("rotate-done"), bar);
+    QObject::connect(done, &QPushButton::clicked, bar, [ref] {
+        if (FreeformWorkspace* ws = ref.get()) finishPlanRotation(*ws);
+    });
+    title->addWidget(done);
+    column->addLayout(title);
+    auto* steps = new QHBoxLayout();
+    steps->addWidget(oneDegreeButton(QStringLiteral("rotate-m1"), -1, ref, bar));
+    steps->addWidget(oneDegreeButton(QStringLiteral("rotate-p1"), +1, ref, bar));
+    const std::pair<const char*, double> fixed[] = {
+        {"rotate-m90", -90}, {"rotate-180", 180}, {"rotate-p90", 90}};
+    const char* captions[] = {"-90°", "180°", "+90°"};
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* button =
+            barButton(text(captions[i]), QString::fromLatin1(fixed[i].first), bar);
+        const double step = fixed[i].second;
+        QObject::connect(button, &QPushButton::clicked, bar, [ref, step] {
+            if (FreeformWorkspace* ws = ref.get()) rotatePlanStep(*ws, step);
+        });
+        steps->addWidget(button);
+    }
+    QPushButton* reset = barButton(QStringLiteral("0°"), QStringLiteral("rotate-reset"), bar);
+    reset->setStyleSheet(reset->styleSheet() +
+                         QStringLiteral("QPushButton{color:#B45309;background:#FEF3C7;}"));
+    QObject::connect(reset, &QPushButton::clicked, bar, [ref] {
+        if (FreeformWorkspace* ws = ref.get()) resetPlanRotation(*ws);
+    });
+    steps->addWidget(reset);
+    column->addLayout(steps);
+    auto* hint = new QLabel(text("১° বোতাম চেপে ধরে রাখলে ঘুরতেই থাকবে"), bar);
+    hint->setStyleSheet(QStringLiteral("color:#92400E;font-size:11px;"));
+    column->addWidget(hint);
+    return bar;
+}
+
+// --- the CAD Tools palette ---
+
+struct CadToolEntry {
+    const char* category;
+    const char* id;
+    const char* label;
+    const char* badge;
+    const char* pinId;
+    std::function<void(QWidget*, FreeformWorkspace&)> action;
+};
+
+void startPolylineTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("Polyline আঁকার জন্য অঙ্কন workspace-এ আসুন।");
+        return;
+    }
+    ProjectDocument& document = workspace.document();
+    if (document.polylineCommandActive == std::optional<bool>(false) &&
+        document.points.size() >= 3) {
+        workspace.applyChange([](ProjectDocument& d) { d.polylineCommandActive = true; }, false);
+        workspace.showToast("Polyline আবার সক্রিয়—শেষ point থেকে আঁকা চালিয়ে যান।");
+    }
+    setDrawingMode(workspace, "draw");
+}
+
+void startArcTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("Arc আঁকার জন্য অঙ্কন workspace-এ আসুন।");
+        return;
+    }
+    if (!workspace.document().subPlots.empty()) {
+        workspace.showError(
+            "ভাগবণ্টনের পরে মূল boundary-তে নতুন arc বসানো যাবে না। আগে subplot সরান বা নতুন "
+            "project-এ boundary তৈরি করুন।");
+        return;
+    }
+    setDrawingMode(workspace, "curve");
+    workspace.showToast("যে বাহুটি বাঁকা করবেন, তার মাঝামাঝি ধরে কাঙ্ক্ষিত দিকে টানুন।");
+}
+
+void startMoveTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("এই view-তে object/label সরাতে canvas item select করুন।");
+        return;
+    }
+    setDrawingMode(workspace, "move");
+}
+
+const std::vector<CadToolEntry>& cadToolEntries() {
+    using W = FreeformWorkspace;
+    static const std::vector<CadToolEntry> entries = {
+        {"Draw", "polyline", "Polyline", nullptr, "polyline",
+         [](QWidget*, W& ws) { startPolylineTool(ws); }},
+        {"Draw", "arc", "Arc", nullptr, "arc", [](QWidget*, W& ws) { startArcTool(ws); }},
+        {"Draw", "boundary", "Boundary", "BO", "boundary",
+         [](QWidget* c, W& ws) { (void)ws.runCommand(kStartBoundaryCommand, c, false); }},
+        {"Draw", "autoBoundary", "Auto BO", "+ Dimension", "autoBoundary",
+         [](QWidget* c, W& ws) { (void)ws.runCommand(kStartBoundaryCommand, c, true); }},
+        {"Measure", "line", "Line", nullptr, "line", [](QWidget*, W& ws) { startLineCommand(ws); }},
+        {"Measure", "dimension", "Dimension", nullptr, "dimension",
+         [](QWidget*, W& ws) { startDimension(ws); }},
+        {"Measure", "fakeDim", "Fake Dim", "স্কেলবিহীন", nullptr,
+         [](QWidget*, W& ws) { startScalelessDimension(ws); }},
+        {"Edit & Style", "move", "Move", nullptr, nullptr,
+         [](QWidget*, W& ws) { startMoveTool(ws); }},
+        {"Edit & Style", "rotate", "Rotate", nullptr, nullptr,
+         [](QWidget*, W& ws) { startPlanRotation(ws); }},
+        {"Edit & Style", "text", "Text", nullptr, "text",
+         [](QWidget* c, W& ws) { (void)ws.runCommand(kOpenTextToolCommand, c); }},
+        {"Edit & Style", "labels", "Labels", nullptr, nullptr,
+         [](QWidget*, W& ws) { setAnnotationBars(ws, true, false); }},
+        {"View", "fit", "Fit", nullptr, nullptr, [](QWidget*, W& ws) { ws.fitToContent(); }},
+        {"View", "grid", "Grid", nullptr, nullptr,
+         [](QWidget*, W& ws) {
+             ws.updateSettings([](WorkspaceSettings& s) { s.showGridBg = !s.showGridBg; });
+         }},
+        {"View", "ruler", "Ruler", nullptr, nullptr,
+         [](QWidget*, W& ws) {
+             ws.updateSettings([](WorkspaceSettings& s) { s.showRuler = !s.showRuler; });
+         }},
+    };
+    return entries;
+}
+
+const std::pair<const char*, const char*> kPinnable[] = {
+    {"line", "Line"},         {"dimension", "Dimension"},
+    {"boundary", "Boundary"}, {"autoBoundary", "Auto BO"},
+    {"polyline", "Polyline"}, {"arc", "Arc"},
+    {"text", "Text"}};
+
+bool pinned(const FreeformWorkspace& workspace, const char* pinId) {
+    const auto& pins = workspace.settings().pinnedCadTools;
+    return pinId && std::find(pins.begin(), pins.end(), pinId) != pins.end();
+}
+
+// `opener` asked for the palette; an entry that opens a dialog of its own asks from it, since the
+// palette is gone by then.
+QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
+                              const QPointer<QWidget>& opener) {
+    const WorkspaceRef ref(workspace);
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (const char* category : {"Draw", "Measure", "Edit & Style", "View"}) {
+        column->addWidget(new QLabel(QString::fromUtf8(category), body));
+        auto* chips = new QGridLayout();
+        chips->setSpacing(6);
+        int n = 0;
+        const auto& entries = cadToolEntries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const CadToolEntry& entry = entries[i];
+            if (std::string(entry.category) != category || pinned(workspace, entry.pinId)) continue;
+            QString caption = QString::fromUtf8(entry.label);
+            if (entry.badge) caption += QStringLiteral(" · ") + QString::fromUtf8(entry.badge);
+            QPushButton* chip = barButton(
+                caption, QStringLiteral("cad-tool-") + QString::fromLatin1(entry.id), body);
+            QObject::connect(chip, &QPushButton::clicked, body, [body, ref, i, opener] {
+                framework::closeModal(body);
+                if (FreeformWorkspace* ws = ref.get())
+                    cadToolEntries()[i].action(opener.data(), *ws);
+            });
+            chips->addWidget(chip, n / 3, n % 3);
+            ++n;
+        }
+        column->addLayout(chips);
+    }
+    auto* divider = new QFrame(body);
+    divider->setFrameShape(QFrame::HLine);
+    column->addWidget(divider);
+    column->addWidget(new QLabel(QStringLiteral("Pin outside"), body));
+    auto* pins = new QGridLayout();
+    int n = 0;
+    for (const auto& [pinId, label] : kPinnable) {
+        auto* toggle = new QPushButton(QString::fromUtf8(label), body);
+        framework::setKey(toggle, QStringLiteral("pin-") + QString::fromLatin1(pinId));
+        toggle->setCheckable(true);
+        toggle->setChecked(pinned(workspace, pinId));
+        const std::string id = pinId;
+        QObject::connect(toggle, &QPushButton::clicked, body, [ref, id] {
+            if (FreeformWorkspace* ws = ref.get()) toggleCadToolPin(*ws, id);
+        });
+        pins->addWidget(toggle, n / 4, n % 4);
+        ++n;
+    }
+    column->addLayout(pins);
+    auto* note =
+        new QLabel(text("BO vector Line/Polyline/plot boundary থেকে বন্ধ জায়গা শনাক্ত করে; raster "
+                        "map-এর pixel-line আগে trace করতে হবে।"),
+                   body);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    return new SectionCard(QStringLiteral("CAD Tools"), text("ক্যাটাগরি অনুযায়ী সাজানো"), {}, body,
+                           nullptr, QMargins(16, 16, 16, 16), QStringLiteral("cad-tools-palette"),
+                           parent);
+}
+
+CommandHandler simple(std::function<void(FreeformWorkspace&)> run) {
+    return [run = std::move(run)](QWidget*, FreeformWorkspace& workspace, const std::any&) {
+        run(workspace);
+        return framework::readyFuture();
+    };
+}
+
+}  // namespace
+
+bool lineThicknessBarOpen(FreeformWorkspace& workspace) {
+    return barsOf(workspace).lineBar;
+}
+
+void setAnnotationBars(FreeformWorkspace& workspace, bool fontBar, bool lineBar) {
+    AnnotationBars& bars = barsOf(workspace);
+    bars.lineBar = lineBar;
+    if (fontBar || lineBar) bars.rotation.reset();
+    setFontPanelOpen(workspace, fontBar);
+    workspace.refreshSelection();
+}
+
+void setLineThicknessScale(FreeformWorkspace& workspace, double value) {
+    const double rounded = std::clamp(std::round(value * 10) / 10, 0.5, 3.0);
+    workspace.updateSettings([rounded](WorkspaceSettings& s) { s.lineThicknessScale = rounded; });
+}
+
+std::optional<double> planRotationAngle(FreeformWorkspace& workspace) {
+    return barsOf(workspace).rotation;
+}
+
+void startPlanRotation(FreeformWorkspace& workspace) {
+    const ProjectDocument& document = workspace.document();
+    if (document.points.empty() && document.subPlots.empty() && document.cadBoundaries.empty()) {
+        workspace.showError("ঘোরানোর মতো কোনো নকশা নেই।");
+        return;
+    }
+    if (anyMapShown(document)) {
+        workspace.showToast(
+            "Map underlay চালু থাকলে নকশা আলাদাভাবে ঘোরানো যাবে না—আগে map rotation ব্যবহার করুন।");
+        return;
+    }
+    if (patternPreviewed(workspace)) {
+        workspace.showToast("আগে Auto pattern প্রয়োগ বা বাতিল করুন, তারপর নকশা ঘোরান।");
+        return;
+    }
+    barsOf(workspace).rotation = 0.0;
+    barsOf(workspace).lineBar = false;
+    setFontPanelOpen(workspace, false);
+    workspace.refreshSelection();
+}
+
+void rotateStoredGeometry(Json& value, PlanePoint pivot, double angle) {
+    const double radians = angle * std::numbers::pi / 180.0;
+    std::set<const void*> seen;
+    rotateWalk(value, "", pivot, std::cos(radians), std::sin(radians), angle, seen);
+}
+
+bool rotatePlanStep(FreeformWorkspace& workspace, double angle, bool recordUndo) {
+    AnnotationBars& bars = barsOf(workspace);
+    if (!bars.rotation) bars.rotation = 0.0;
+    if (!std::isfinite(angle) || std::abs(angle) < 0.0001) return false;
+    const ProjectDocument& current = workspace.document();
+    if (anyMapShown(current)) {
+        workspace.showToast(
+            "Map underlay চালু থাকলে map ও plot-এর alignment রক্ষায় এই rotation বন্ধ রাখা হয়েছে।");
+        return false;
+    }
+    if (patternPreviewed(workspace)) {
+        workspace.showToast("আগে Auto pattern প্রয়োগ বা বাতিল করুন।");
+        return false;
+    }
+    const std::optional<PlanePoint> pivot = rotationPivot(current);
+    if (!pivot) return false;
+    workspace.applyChange(
+        [&](ProjectDocument& document) {
+            // The plan is turned in its stored form, so every nested coordinate follows.
+            Json written = projectDocumentToJson(document);
+            for (const char* key :
+                 {"points", "exactPoints", "subPlots", "mainEdgeLabelStyles", "dimensions",
+                  "cadLines", "mergedFrom", "cadBoundaries", "autoDistribution"}) {
+                if (written.contains(key)) rotateStoredGeometry(written[key], *pivot, angle);
+            }
+            if (written.contains("customTexts") && written["customTexts"].is_array()) {
+                for (Json& item : written["customTexts"]) {
+                    rotateStoredGeometry(item, *pivot, angle);
+                    if (item.is_object() && item.contains("rotation") &&
+                        item["rotation"].is_number() &&
+                        std::isfinite(item["rotation"].get<double>())) {
+                        item["rotation"] =
+                            normalisedDegrees(item["rotation"].get<double>() + angle);
+                    }
+                }
+            }
+            if (document.activeMouzaPlotId && written.contains("mouzaPlots") &&
+                written["mouzaPlots"].is_array()) {
+                for (Json& plot : written["mouzaPlots"]) {
+                    if (plot.is_object() &&
+                        plot.value("id", std::string()) == *document.activeMouzaPlotId &&
+                        plot.contains("points")) {
+                        rotateStoredGeometry(plot["points"], *pivot, angle);
+                    }
+                }
+            }
+            ProjectDocument turned = readProjectDocument(written);
+            document.points = std::move(turned.points);
+            document.exactPoints = std::move(turned.exactPoints);
+            document.subPlots = std::move(turned.subPlots);
+            document.customTexts = std::move(turned.customTexts);
+            document.mainEdgeLabelStyles = std::move(turned.mainEdgeLabelStyles);
+            document.dimensions = std::move(turned.dimensions);
+            document.cadLines = std::move(turned.cadLines);
+            document.cadBoundaries = std::move(turned.cadBoundaries);
+            document.autoDistribution = std::move(turned.autoDistribution);
+            document.mouzaPlots = std::move(turned.mouzaPlots);
+            if (turned.unknownKeys.contains("mergedFrom")) {
+                document.unknownKeys["mergedFrom"] = turned.unknownKeys["mergedFrom"];
+            }
+        },
+        recordUndo);
+    if (barsOf(workspace).rotation) *barsOf(workspace).rotation += angle;
+    workspace.fitToContent();
+    workspace.refreshSelection();
+    return true;
+}
+
+void resetPlanRotation(FreeformWorkspace& workspace) {
+    const std::optional<double> angle = barsOf(workspace).rotation;
+    if (!angle || std::abs(*angle) < 0.0001) return;
+    rotatePlanStep(workspace, -*angle);
+}
+
+void finishPlanRotation(FreeformWorkspace& workspace) {
+    barsOf(workspace).rotation.reset();
+    workspace.refreshSelection();
+}
+
+std::string formatRotationAngle(double angle) {
+    double r = std::floor(10 * angle);
+    if (10 * angle - r >= 0.5) r += 1;
+    const double value = r / 10;
+    std::string number;
+    if (value == std::floor(value)) {
+        number = std::to_string(static_cast<long long>(value));
+    } else {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", value);
+        number = buffer;
+    }
+    return "এই সেশনে " + formatBengaliDigits(number) + "°";
+}
+
+void toggleCadToolPin(FreeformWorkspace& workspace, const std::string& pinId) {
+    workspace.updateSettings([&pinId](WorkspaceSettings& s) {
+        auto& pins = s.pinnedCadTools;
+        const auto found = std::find(pins.begin(), pins.end(), pinId);
+        if (found != pins.end()) {
+            pins.erase(found);
+        } else {
+            pins.push_back(pinId);
+        }
+    });
+}
+
+std::vector<RailItem> pinnedCadToolRailItems(FreeformWorkspace& workspace) {
+    std::vector<RailItem> items;
+    const FreeformWorkflow phase = workspace.phase();
+    if (phase == FreeformWorkflow::start || phase == FreeformWorkflow::calculating) return items;
+    struct Pin {
+        const char* id;
+        const char* label;
+        const char* icon;
+        const char* activeTool;
+    };
+    static constexpr Pin kPins[] = {
+        {"line", "Line", "line", "cad-line"},       {"dimension", "Dim", "ruler", "dimension"},
+        {"boundary", "BO", "crop", "cad-boundary"}, {"autoBoundary", "Auto BO", "wand", nullptr},
+        {"polyline", "PLine", "polyline", nullptr}, {"arc", "Arc", "curve", nullptr},
+        {"text", "Text", "text", nullptr}};
+    const WorkspaceRef ref(workspace);
+    const CanvasTool* active = workspace.activeTool();
+    for (std::size_t i = 0; i < std::size(kPins); ++i) {
+        const Pin& pin = kPins[i];
+        if (!pinned(workspace, pin.id)) continue;
+        RailItem item;
+        item.id = std::string("pin-") + pin.id;
+        item.label = pin.label;
+        item.icon = pin.icon;
+        item.tooltip = pin.label;
+        item.phases = {FreeformWorkflow::drawing, FreeformWorkflow::inputting,
+                       FreeformWorkflow::result, FreeformWorkflow::partition};
+        item.order = 79 + 0.01 * static_cast<double>(i);
+        item.active = pin.activeTool && active && active->id() == pin.activeTool;
+        const std::string id = pin.id;
+        item.onTap = [ref, id](QWidget* context) {
+            FreeformWorkspace* live = ref.get();
+            if (!live) return;
+            for (const CadToolEntry& entry : cadToolEntries()) {
+                if (entry.pinId && id == entry.pinId) entry.action(context, *live);
+            }
+        };
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+framework::Future<void> openCadToolsPalette(QWidget* context, FreeformWorkspace& workspace) {
+    const QPointer<QWidget> opener(context);
+    return showLiveWorkspaceDialog(
+               context, workspace,
+               [opener](FreeformWorkspace& ws, QWidget* parent) {
+                   return buildCadToolsPalette(ws, parent, opener);
+               },
+               0.64)
+        .then([](const std::any&) {});
+}
+
+void installAnnotationBars(const CommandGroupList& groups) {
+    const std::shared_ptr<FeatureGroup> annotations = featureGroupNamed(groups, "annotations");
+    if (!annotations) return;
+    annotations->addCommand(kOpenFontSizeCommand, simple([](FreeformWorkspace& ws) {
+                                setAnnotationBars(ws, true, false);
+                            }));
+    annotations->addCommand(kOpenLineThicknessCommand, simple([](FreeformWorkspace& ws) {
+                                setAnnotationBars(ws, false, true);
+                            }));
+    annotations->addCommand(kOpenPlanRotationCommand, simple(startPlanRotation));
+    annotations->addCommand(kOpenCadPaletteCommand,
+                            [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+                                return openCadToolsPalette(context, workspace);
+                            });
+
+    WorkspacePanel font;
+    font.slot = PanelSlot::overlay;
+    font.order = 60;
+    font.visible = [](const FreeformWorkspace& workspace) {
+        // The bar offered after the first unit choice and the font panel of the command.
+        return LiveFontBar::shownFor(const_cast<FreeformWorkspace&>(workspace));
+    };
+    font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+        auto* bar = new LiveFontBar(workspace);
+        return new OverlayHost(
+            bar,
+            [bar](const QRect& area, const QSize&) {
+                bar->placeIn(area);
+                return bar->geometry();
+            },
+            parent);
+    };
+    annotations->addPanel(std::move(font));
+
+    WorkspacePanel line;
+    line.slot = PanelSlot::overlay;
+    line.order = 61;
+    line.visible = [](const FreeformWorkspace& workspace) {
+        auto& ws = const_cast<FreeformWorkspace&>(workspace);
+        return ws.phase() != FreeformWorkflow::start && lineThicknessBarOpen(ws);
+    };
+    line.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+        return new OverlayHost(
+            lineThicknessBar(workspace),
+            [](const QRect& area, const QSize& hint) {
+                // Top right, under the rail strip.
+                const QSize size = hint.boundedTo(area.size());
+                return QRect(area.right() - 10 - size.width(), area.top() + 62, size.width(),
+                             size.height());
+            },
+            parent);
+    };
+    annotations->addPanel(std::move(line));
+
+    WorkspacePanel rotation;
+    rotation.slot = PanelSlot::overlay;
+    rotation.order = 62;
+    rotation.visible = [](const FreeformWorkspace& workspace) {
+        auto& ws = const_cast<FreeformWorkspace&>(workspace);
+        return ws.phase() != FreeformWorkflow::start && planRotationAngle(ws).has_value();
+    };
+    rotation.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+        return new OverlayHost(
+            planRotationBar(workspace),
+            [](const QRect& area, const QSize& hint) {
+                const QSize size = hint.boundedTo(area.size());
+                return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + 62,
+                             size.width(), size.height());
+            },
+            parent);
+    };
+    annotations->addPanel(std::move(rotation));
+}
+
+}  // namespace quillmark::freeform

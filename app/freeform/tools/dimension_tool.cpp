@@ -1,0 +1,257 @@
+#include "freeform/tools/dimension_tool.h"
+
+#include <QString>
+#include <algorithm>
+#include <any>
+#include <cmath>
+
+#include "freeform/document/annotation_records.h"
+#include "freeform/document/id_generator.h"
+#include "freeform/document/project_document.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/groups/freeform_command_groups.h"
+#include "freeform/groups/group_states.h"
+#include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/anchored_endpoints.h"
+#include "freeform/prompts/workspace_text_prompt.h"
+#include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/tools/draw_canvas_context.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_attachments.h"
+#include "freeform/workspace/workspace_ref.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+inline constexpr const char* kDimensionTool = "dimension";
+inline constexpr const char* kPendingDimensionAttachment = "freeform-pending-dimension";
+
+struct PendingDimension {
+    std::string stage = "p1";
+    std::optional<AnchoredPoint> first;
+    std::optional<AnchoredPoint> second;
+    bool manual = false;
+};
+
+std::optional<PendingDimension>& pendingOf(FreeformWorkspace& workspace) {
+    return workspace.attachment<std::optional<PendingDimension>>(kPendingDimensionAttachment);
+}
+
+// The tool's step as the press mode and the Escape key see it: Escape drops it, and with it the
+// pending dimension.
+std::optional<PendingDimension>* livePending(FreeformWorkspace& workspace) {
+    std::optional<PendingDimension>& pending = pendingOf(workspace);
+    if (!dimensionStepOf(workspace)) pending.reset();
+    return pending ? &pending : nullptr;
+}
+
+void setStage(FreeformWorkspace& workspace, const std::string& stage) {
+    if (auto* pending = livePending(workspace)) (*pending)->stage = stage;
+    DimensionStep step;
+    step.phase = stage == "p1" ? "first" : stage == "p2" ? "second" : "offset";
+    dimensionStepOf(workspace) = step;
+}
+
+void dropPending(FreeformWorkspace& workspace) {
+    pendingOf(workspace).reset();
+    dimensionStepOf(workspace).reset();
+    WorkspaceUiState& ui = workspaceUiStateOf(workspace);
+    ui.pendingFirstPoint.reset();
+}
+
+PlanePoint resolved(FreeformWorkspace& workspace, const AnchoredPoint& point) {
+    const std::shared_ptr<GeometryCache> cache = workspaceGeometryCache(workspace);
+    return resolveAnchoredPoint(point, anchorGeometryOf(workspace.document(), *cache));
+}
+
+std::string trimmed(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> pendingDimensionStage(FreeformWorkspace& workspace) {
+    if (auto* pending = livePending(workspace)) return (*pending)->stage;
+    return std::nullopt;
+}
+
+void startDimension(FreeformWorkspace& workspace, bool manual) {
+    // Unfinished drafts of the other annotation commands end here.
+    WorkspaceUiState& ui = workspaceUiStateOf(workspace);
+    ui.lineCommand.reset();
+    ui.boundaryCommand.reset();
+    ui.pendingPick.reset();
+    ui.pendingFirstPoint.reset();
+    ui.selectedTextIds.clear();
+    ui.primaryTextId.reset();
+    ui.multiSelect = false;
+    PendingDimension pending;
+    pending.manual = manual;
+    pendingOf(workspace) = pending;
+    dimensionStepOf(workspace) = DimensionStep{};
+    const std::string& kind = workspace.selection().kind;
+    if (kind == "dimension" || kind == "text") workspace.clearSelection();
+    workspace.selectToolRemembering(kDimensionTool);
+}
+
+void startScalelessDimension(FreeformWorkspace& workspace) {
+    startDimension(workspace, true);
+    workspace.showToast(kScalelessDimensionHint);
+}
+
+double dimensionOffsetFor(PlanePoint a, PlanePoint b, PlanePoint p, double zoom) {
+    const double z = std::max(std::isfinite(zoom) ? zoom : 1.0, 0.0001);
+    double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length == 0 || !std::isfinite(length)) length = 1;
+    const double nx = -(b.y - a.y) / length;
+    const double ny = (b.x - a.x) / length;
+    double d = (p.x - (a.x + b.x) / 2) * nx + (p.y - (a.y + b.y) / 2) * ny;
+    if (std::abs(d) < 12 / z) d = d < 0 ? -28 / z : 28 / z;
+    return d;
+}
+
+std::optional<std::string> placeDimensionPoint(FreeformWorkspace& workspace, PlanePoint p) {
+    std::optional<PendingDimension>* pending = livePending(workspace);
+    if (!pending) return std::nullopt;
+    const double zoom = std::max(workspace.zoom(), 0.0001);
+    PendingDimension& current = **pending;
+    if (current.stage == "p1") {
+        const VertexSnap snap = findVertexSnap(workspace, CanvasPoint{p.x, p.y}, zoom);
+        current.first = snap.point;
+        workspaceUiStateOf(workspace).pendingFirstPoint =
+            CanvasPoint{snap.point.point.x, snap.point.point.y};
+        setStage(workspace, "p2");
+        workspace.refreshSelection();
+        return std::nullopt;
+    }
+    if (current.stage == "p2") {
+        const VertexSnap snap = findVertexSnap(workspace, CanvasPoint{p.x, p.y}, zoom);
+        const PlanePoint a = resolved(workspace, *current.first);
+        const PlanePoint b = snap.point.point;
+        if (std::hypot(b.x - a.x, b.y - a.y) < 4 / zoom) {
+            workspace.showError("দ্বিতীয় পয়েন্টটি প্রথম পয়েন্ট থেকে দূরে দিন।");
+            return std::nullopt;
+        }
+        current.second = snap.point;
+        setStage(workspace, "offset");
+        workspace.refreshSelection();
+        return std::nullopt;
+    }
+    const PlanePoint a = resolved(workspace, *current.first);
+    const PlanePoint b = resolved(workspace, *current.second);
+    DimensionItem item;
+    item.id = newObjectId(workspace.ids(), "DIM");
+    item.type = "aligned";
+    item.p1 = current.first->toEndpoint();
+    item.p2 = current.second->toEndpoint();
+    item.offset = dimensionOffsetFor(a, b, p, zoom);
+    item.color = "#0f172a";
+    item.fontSize = 11;
+    item.scaleReferenceZoom = zoom;
+    if (current.manual) {
+        item.manualValue = true;
+        item.customText = "Tap";
+    }
+    const std::string id = *item.id;
+    workspace.applyChange(
+        [&item](ProjectDocument& document) { document.dimensions.push_back(std::move(item)); });
+    dropPending(workspace);
+    workspace.restoreTool();
+    workspace.setSelection(CanvasSelection{"dimension", id, std::nullopt});
+    return id;
+}
+
+std::optional<std::string> dimensionValueValidator(const std::string& text) {
+    if (trimmed(text).empty()) return std::string("Dimension value খালি রাখা যাবে না।");
+    return std::nullopt;
+}
+
+void setDimensionValue(FreeformWorkspace& workspace, const std::string& id,
+                       const std::string& value) {
+    auto& dimensions = workspace.document().dimensions;
+    const auto found = std::find_if(dimensions.begin(), dimensions.end(),
+                                    [&id](const DimensionItem& d) { return d.id == id; });
+    if (found == dimensions.end()) return;
+    const std::string text = trimmed(value);
+    workspace.applyChange([&id, &text](ProjectDocument& document) {
+        for (DimensionItem& dimension : document.dimensions) {
+            if (dimension.id != id) continue;
+            dimension.customText = text;
+            dimension.manualValue = true;
+        }
+    });
+}
+
+framework::Future<void> editDimensionValue(QWidget* context, FreeformWorkspace& workspace,
+                                           const std::string& id) {
+    const auto& dimensions = workspace.document().dimensions;
+    const auto found = std::find_if(dimensions.begin(), dimensions.end(),
+                                    [&id](const DimensionItem& d) { return d.id == id; });
+    if (found == dimensions.end()) return framework::readyFuture();
+    QString initial;
+    if (found->customText && *found->customText == "Tap") {
+        initial.clear();
+    } else if (found->customText) {
+        initial = QString::fromStdString(*found->customText);
+    } else {
+        const std::shared_ptr<GeometryCache> cache = workspaceGeometryCache(workspace);
+        const AnchorGeometry geometry = anchorGeometryOf(workspace.document(), *cache);
+        const PlanePoint a = resolveStoredEndpoint(found->p1, geometry);
+        const PlanePoint b = resolveStoredEndpoint(found->p2, geometry);
+        initial = QString::fromStdString(
+            formatLength(std::hypot(b.x - a.x, b.y - a.y),
+                         lengthUnitFromKey(workspace.settings().displayLengthUnit)));
+    }
+    WorkspaceTextPrompt prompt;
+    prompt.title = QStringLiteral("নিজের feet-inch মান লিখুন");
+    prompt.message = QStringLiteral("Dimension-এর মান লিখুন (যেমন ২৫'-৬\" বা আনুমানিক ৩০ ফুট):");
+    prompt.inputMode = LengthInputMode::text;
+    prompt.initialText = initial;
+    prompt.unitSuffix = QStringLiteral("′");
+    prompt.confirmLabel = QStringLiteral("সেভ করুন");
+    prompt.keyPrefix = QStringLiteral("dim-value");
+    prompt.validator = [](const LengthInputField& entry) {
+        return dimensionValueValidator(entry.value().text.toStdString());
+    };
+    const WorkspaceRef ref(workspace);
+    return promptWorkspaceText(context, workspace, std::move(prompt))
+        .then([ref, id](const std::optional<WorkspaceTextAnswer>& answer) {
+            FreeformWorkspace* ws = ref.get();
+            if (!answer || !ws) return;
+            setDimensionValue(*ws, id, answer->text.toStdString());
+        });
+}
+
+void installDimensionTool(const CommandGroupList& groups) {
+    if (const std::shared_ptr<FeatureTool> tool = featureToolOf(groups, kDimensionTool)) {
+        tool->spec().onTap = [](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+            const std::optional<std::string> stage = pendingDimensionStage(workspace);
+            if (!stage) return;
+            const bool manual = (*livePending(workspace))->manual;
+            const std::optional<std::string> id = placeDimensionPoint(
+                workspace, PlanePoint{pointer.planPoint.x, pointer.planPoint.y});
+            if (id && manual) {
+                if (QWidget* context = canvasBuildContext(workspace)) {
+                    (void)editDimensionValue(context, workspace, *id);
+                }
+            }
+        };
+    }
+    if (const std::shared_ptr<FeatureGroup> annotations =
+            featureGroupNamed(groups, "annotations")) {
+        annotations->addCommand(kStartDimensionCommand, [](QWidget*, FreeformWorkspace& workspace,
+                                                           const std::any& argument) {
+            // Only the flag itself asks for a scaleless dimension, not a text that reads so.
+            const bool* scaleless = std::any_cast<bool>(&argument);
+            if (scaleless && *scaleless) {
+                startScalelessDimension(workspace);
+            } else {
+                startDimension(workspace);
+            }
+            return framework::readyFuture();
+        });
+    }
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,475 @@
+// What the commands of the assembled Freeform page do when the user reaches them through its
+// controls: the result breakdown, the hand-added plots and the division report, automatic
+// dimensions, the dimension tool, the plan rotation, the label bars, the CAD Tools palette, the
+// map layers and view settings, and the print hub's outputs.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <cmath>
+#include <variant>
+
+#include "freeform/document/area_format.h"
+#include "freeform/document/map_layer_records.h"
+#include "freeform/document/plot_records.h"
+#include "freeform/print/freeform_outputs.h"
+#include "services/updates/release_status.h"
+#include "shell/app_services.h"
+#include "shell/launcher/tool_launcher.h"
+#include "shell/registry/tool_registry.h"
+#include "shell/registry/tool_status.h"
+#include "shell/tabs/tool_session_manager.h"
+#include "storage/files/saved_exports.h"
+#include "storage/handoffs/external_file_router.h"
+#include "storage/handoffs/freeform_print_desk.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/freeform/assembly/native_calls.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using quillmark::testing::pumpUntil;
+using testing::AssembledDividerPage;
+using testing::findShown;
+using testing::toastShown;
+using testing::waitShown;
+using P = FreeformWorkflow;
+
+// The text of the shown label `key` once it reads `expected` (a sheet rebuilds a turn after the
+// change it shows), else its text when the wait ran out.
+QString labelText(const QString& key, const QString& expected = {}) {
+    QString text = QStringLiteral("<%1 not shown>").arg(key);
+    pumpUntil(
+        [&] {
+            auto* label = findShown<QLabel>(key);
+            if (label) text = label->text();
+            return label && (expected.isEmpty() || text == expected);
+        },
+        expected.isEmpty() ? 30000 : 5000);
+    return text;
+}
+
+std::vector<PlanePoint> solvedCorners(const FreeformWorkspace& ws) {
+    std::vector<PlanePoint> points;
+    for (const auto& p : ws.document().exactPoints) {
+        if (p) points.push_back({p->x, p->y});
+    }
+    return points;
+}
+
+class FreeformDividerBehaviour : public AssembledDividerPage {};
+
+TEST_F(FreeformDividerBehaviour, TheResultBreakdownShowsTheSolvedAreaAndLeadsIntoDivision) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("result-detail")));
+    // 600 square feet in decimals, and the triangles' sum it comes from.
+    EXPECT_EQ(labelText(QStringLiteral("breakdown-total"), QStringLiteral("১.৩৭৭ শতক")),
+              QStringLiteral("১.৩৭৭ শতক"));
+    EXPECT_EQ(labelText(QStringLiteral("breakdown-base-value"), QStringLiteral("৬০০.০০ বর্গফুট")),
+              QStringLiteral("৬০০.০০ বর্গফুট"));
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("breakdown-triangle-1")), nullptr);
+    EXPECT_TRUE(labelText(QStringLiteral("breakdown-combined")).contains(QStringLiteral("বর্গফুট")));
+
+    // The detailed view lists the triangle and is remembered in the settings.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("breakdown-detailed")));
+    EXPECT_EQ(
+        labelText(QStringLiteral("breakdown-triangle-1-value"), QStringLiteral("৬০০.০০ বর্গফুট")),
+        QStringLiteral("৬০০.০০ বর্গফুট"));
+    EXPECT_TRUE(ws->settings().showDetailedAreaBreakdown);
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("breakdown-partition")));
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::partition; }));
+    EXPECT_TRUE(pumpUntil(
+        [] { return findShown<QWidget>(QStringLiteral("result-breakdown")) == nullptr; }));
+}
+
+TEST_F(FreeformDividerBehaviour, HandAddedPlotsAppearInTheDivisionReport) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    // "প্লট তৈরী" asks for the area and makes a locked square of it.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-fixed")));
+    auto* area = waitShown<QLineEdit>(QStringLiteral("fixed-plot-single"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->text(), QStringLiteral("3.00"));
+    area->selectAll();
+    QTest::keyClicks(area, QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("fixed-plot-save")));
+    ASSERT_TRUE(pumpUntil([&] { return ws->document().subPlots.size() == 1; }));
+    const auto* fixed = std::get_if<SubPlotRecord>(&ws->document().subPlots[0]);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->areaLocked, std::optional<bool>(true));
+    EXPECT_NEAR(fixed->targetArea.value_or(0), 435.6, 1e-9);
+    EXPECT_EQ(fixed->label, std::optional<std::string>("Plot 1"));
+    EXPECT_TRUE(toastShown(*ws, "১ শতকের ফিক্সড প্লট যুক্ত হয়েছে।"));
+
+    // A free plot: a square a quarter of the land's width across, made the active one.
+    auto free = ws->runCommand("partition.addFreePlot", canvas);
+    ASSERT_TRUE(pumpUntil([&] { return free.isCompleted(); }));
+    ASSERT_EQ(ws->document().subPlots.size(), 2u);
+    EXPECT_EQ(ws->activeSubPlotIdx(), 1);
+    EXPECT_TRUE(toastShown(*ws, "নতুন ফ্রি প্লট যুক্ত হয়েছে।")) << [&] {
+        std::string all;
+        for (auto& t : ws->toasts()) all += t.text + " | ";
+        return all;
+    }();
+    double minX = 1e300, maxX = -1e300;
+    for (const PlanePoint& p : solvedCorners(*ws)) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    const auto& freePoints = plotBase(ws->document().subPlots[1]).points;
+    ASSERT_EQ(freePoints.size(), 4u);
+    EXPECT_NEAR(freePoints[1].x - freePoints[0].x, (maxX - minX) / 4, 1e-9);
+    const double freeArea = std::pow((maxX - minX) / 4, 2);
+
+    // The report lists both with their areas and what is left of the 600 square feet.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("status-report")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("partition-report")), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("report-plot-0-value"), QStringLiteral("১.০০০ শতক")),
+              QStringLiteral("১.০০০ শতক"));
+    EXPECT_EQ(labelText(QStringLiteral("report-remaining-value")).toStdString(),
+              formatAreaWithUnit(600 - 435.6 - freeArea));
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("report-roads")), nullptr) << "no road, no line";
+}
+
+TEST_F(FreeformDividerBehaviour, ThePaletteMakesMeasuredAndScalelessDimensionsOfEveryPlot) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    auto fixed = ws->runCommand("partition.addFixedPlot", canvas, std::any(10.0));
+    ASSERT_TRUE(pumpUntil([&] { return fixed.isCompleted(); }));
+    ASSERT_EQ(ws->document().subPlots.size(), 1u);
+
+    // A square plot: four sides and two diagonals.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-measured")));
+    ASSERT_TRUE(pumpUntil([&] { return ws->document().dimensions.size() == 6; }));
+    EXPECT_TRUE(toastShown(*ws, "৬টি measured dimension তৈরি হয়েছে।"));
+    int diagonals = 0;
+    for (const DimensionItem& d : ws->document().dimensions) {
+        EXPECT_EQ(d.autoPlotDimension, std::optional<bool>(true));
+        EXPECT_FALSE(d.customText.has_value());
+        diagonals += d.autoDimensionKind == std::optional<std::string>("diagonal");
+        ASSERT_TRUE(d.p1.ref.has_value());
+        EXPECT_EQ(d.p1.ref->kind, std::optional<std::string>("subVertex"));
+    }
+    EXPECT_EQ(diagonals, 2);
+    EXPECT_EQ(ws->settings().subPlotEdgeMeasurementMode, "hidden");
+
+    // Scaleless ones replace them, each waiting for its typed value.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-unscaled")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return ws->document().dimensions.size() == 6 &&
+               ws->document().dimensions[0].customText == std::optional<std::string>("Tap");
+    }));
+    for (const DimensionItem& d : ws->document().dimensions) {
+        EXPECT_EQ(d.manualValue, std::optional<bool>(true));
+    }
+    // One undo takes the scaleless set back to the measured one.
+    ws->undo();
+    ASSERT_EQ(ws->document().dimensions.size(), 6u);
+    EXPECT_FALSE(ws->document().dimensions[0].customText.has_value());
+}
+
+TEST_F(FreeformDividerBehaviour, TheDimensionToolPlacesAnAttachedDimensionWithThreeClicks) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{150, 200}, {450, 200}, {450, 400}, {150, 400}};
+    ASSERT_NO_FATAL_FAILURE(drawPlot(corners, QStringLiteral("৭")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-tool-dimension")));
+    ASSERT_TRUE(
+        pumpUntil([&] { return ws->activeTool() && ws->activeTool()->id() == "dimension"; }));
+
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(3, 2));
+    quillmark::testing::pumpTurns(3);
+    // A second end on the first is refused.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(3, 2));
+    quillmark::testing::pumpTurns(3);
+    EXPECT_TRUE(toastShown(*ws, "দ্বিতীয় পয়েন্টটি প্রথম পয়েন্ট থেকে দূরে দিন।"));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[1] + QPoint(-2, 3));
+    quillmark::testing::pumpTurns(3);
+    EXPECT_TRUE(ws->document().dimensions.empty());
+    // The third click, 60 px below the side, places the line there.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 260));
+    ASSERT_TRUE(pumpUntil([&] { return ws->document().dimensions.size() == 1; }));
+    const DimensionItem& dimension = ws->document().dimensions[0];
+    ASSERT_TRUE(dimension.p1.ref && dimension.p2.ref);
+    EXPECT_EQ(dimension.p1.ref->kind, std::optional<std::string>("mainVertex"));
+    EXPECT_EQ(dimension.p1.ref->vertexId, ws->document().points[0].id);
+    EXPECT_EQ(dimension.p2.ref->vertexId, ws->document().points[1].id);
+    EXPECT_NEAR(dimension.offset.value_or(0), 60 / ws->zoom(), 1e-6);
+    EXPECT_EQ(ws->selection().kind, "dimension");
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "draw") << "the tool before the command comes back";
+}
+
+TEST_F(FreeformDividerBehaviour, TheRailTurnsTheWholePlanAndBack) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    const std::vector<PlanePoint> before = solvedCorners(*ws);
+    ASSERT_EQ(before.size(), 3u);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const PlanePoint& p : before) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const PlanePoint pivot{(minX + maxX) / 2, (minY + maxY) / 2};
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-plan-rotate")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("plan-rotate-bar")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rotate-p90")));
+    const std::vector<PlanePoint> turned = solvedCorners(*ws);
+    ASSERT_EQ(turned.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        // A quarter turn: (x, y) about the pivot goes to (-y, x).
+        EXPECT_NEAR(turned[i].x, pivot.x - (before[i].y - pivot.y), 1e-9);
+        EXPECT_NEAR(turned[i].y, pivot.y + (before[i].x - pivot.x), 1e-9);
+    }
+    EXPECT_EQ(labelText(QStringLiteral("plan-rotate-angle"), QStringLiteral("এই সেশনে ৯০°")),
+              QStringLiteral("এই সেশনে ৯০°"));
+
+    // The reset turns the plan back by the angle of the session.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rotate-reset")));
+    const std::vector<PlanePoint> back = solvedCorners(*ws);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(back[i].x, before[i].x, 1e-9);
+        EXPECT_NEAR(back[i].y, before[i].y, 1e-9);
+    }
+    EXPECT_EQ(labelText(QStringLiteral("plan-rotate-angle"), QStringLiteral("এই সেশনে ০°")),
+              QStringLiteral("এই সেশনে ০°"));
+    // A tap on the 1° button is one step of its own, undone at once.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rotate-p1")));
+    EXPECT_EQ(labelText(QStringLiteral("plan-rotate-angle"), QStringLiteral("এই সেশনে ১°")),
+              QStringLiteral("এই সেশনে ১°"));
+    EXPECT_GT(std::abs(solvedCorners(*ws)[1].x - before[1].x), 1e-3);
+    ws->undo();
+    EXPECT_NEAR(solvedCorners(*ws)[1].x, before[1].x, 1e-9);
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rotate-done")));
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("plan-rotate-bar")) == nullptr; }));
+}
+
+TEST_F(FreeformDividerBehaviour, TheLineAndFontBarsSizeTheDrawingAndExcludeEachOther) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness-side")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-control")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("thickness-plus")));
+    EXPECT_DOUBLE_EQ(ws->settings().lineThicknessScale, 1.1);
+    EXPECT_EQ(labelText(QStringLiteral("thickness-value"), QStringLiteral("১১০%")),
+              QStringLiteral("১১০%"));
+
+    // The font panel takes the line bar's place.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-font")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("font-bar")), nullptr);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("line-thickness-control")), nullptr);
+    auto* slider = waitShown<QSlider>(QStringLiteral("font-bar-slider"));
+    ASSERT_NE(slider, nullptr);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    ASSERT_TRUE(
+        pumpUntil([&] { return std::abs(ws->settings().annotationGlobalScale - 1.01) < 1e-9; }));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("font-bar-ok")));
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("font-bar")) == nullptr; }));
+    EXPECT_TRUE(ws->settings().annotationFontConfigured);
+}
+
+TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategoryOntoTheRail) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-tool-arc")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-arc")));
+    EXPECT_EQ(ws->settings().pinnedCadTools, (std::vector<std::string>{"line", "arc"}));
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("cad-tool-arc")) == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-arc")));
+    EXPECT_EQ(ws->settings().pinnedCadTools, (std::vector<std::string>{"line"}));
+    EXPECT_NE(waitShown<QWidget>(QStringLiteral("cad-tool-arc")), nullptr);
+
+    // Pinned, the tool runs from its rail button.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-arc")));
+    closeDialogs();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-arc")));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "curve");
+    EXPECT_EQ(ws->document().drawingMode, std::optional<std::string>("curve"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+    EXPECT_EQ(ws->activeTool()->id(), "cad-line");
+}
+
+TEST_F(FreeformDividerBehaviour, TheMapLayersDialogShowsEditsAndRemovesALayer) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    MapLayer layer;
+    layer.id = "map-a1";
+    layer.name = "mouza-12.png";
+    layer.mediaType = "image/png";
+    layer.placement = MapPlacement{0, 0, 100, 80, true};
+    ws->applyChange([&layer](ProjectDocument& d) { d.mapDocuments.push_back(layer); }, false);
+    quillmark::testing::pumpTurns(4);
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("map-tools-toggle")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("map-tool-layers")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("map-layer-map-a1")), nullptr);
+    EXPECT_EQ(
+        labelText(QStringLiteral("map-layer-map-a1-calibration"), QStringLiteral("Scale করা হয়নি")),
+        QStringLiteral("Scale করা হয়নি"));
+    EXPECT_TRUE(labelText(QStringLiteral("map-layer-map-a1-source"))
+                    .contains(QStringLiteral("Source পাওয়া যায়নি")));
+    EXPECT_EQ(labelText(QStringLiteral("map-layer-map-a1-page"), QStringLiteral("Single page")),
+              QStringLiteral("Single page"));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("map-layer-map-a1-visible")));
+    EXPECT_FALSE(ws->document().mapDocuments[0].visible);
+    auto* opacity = waitShown<QSlider>(QStringLiteral("map-layer-map-a1-opacity"));
+    ASSERT_NE(opacity, nullptr);
+    opacity->setFocus();
+    QTest::keyClick(opacity, Qt::Key_Left);
+    EXPECT_NEAR(ws->document().mapDocuments[0].opacity, 0.99, 1e-9);
+    EXPECT_EQ(labelText(QStringLiteral("map-layer-map-a1-opacity-value"), QStringLiteral("৯৯%")),
+              QStringLiteral("৯৯%"));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("map-layer-delete-map-a1")));
+    EXPECT_TRUE(ws->document().mapDocuments.empty());
+    EXPECT_NE(waitShown<QWidget>(QStringLiteral("map-layers-empty")), nullptr);
+}
+
+TEST_F(FreeformDividerBehaviour, TheMouzaViewSettingsSwitchTheirSettings) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    (void)ws->runCommand("mouza.openViewSettings", canvas);
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("mouza-view-settings-dialog")), nullptr);
+    ASSERT_TRUE(ws->settings().mouzaPointSnapEnabled);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("mouza-view-snap")));
+    EXPECT_FALSE(ws->settings().mouzaPointSnapEnabled);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("mouza-view-geometry")));
+    EXPECT_TRUE(ws->settings().showMouzaGeometryMeasurements);
+    // The switch shows the stored value after the rebuild and flips it back.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("mouza-view-snap")));
+    EXPECT_TRUE(ws->settings().mouzaPointSnapEnabled);
+}
+
+class FreeformPrintHubUse : public AssembledDividerPage {
+  protected:
+    void SetUp() override {
+        AssembledDividerPage::SetUp();
+        storage::setSaveFeedback(nullptr);
+        native.reply(
+            "quillmark/app_dir", "saveToDownloads",
+            embedding::EncodableValue(embedding::EncodableMap{{"path", "/d/Quillmark/saved"}}));
+        native.reply("quillmark/print", "printPdf", embedding::EncodableValue());
+    }
+    quillmark::testing::ScriptedNative native;
+};
+
+TEST_F(FreeformPrintHubUse, TheHubPreviewsSavesAPictureAndPrintsThePage) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-print")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("print-hub")), nullptr);
+    ASSERT_TRUE(pumpUntil([] {
+        auto* status = findShown<QLabel>(QStringLiteral("print-preview-status"));
+        return status && status->text() == QStringLiteral("A4 প্রিভিউ প্রস্তুত");
+    }));
+    auto* preview = findShown<QLabel>(QStringLiteral("print-preview-image"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->pixmap().isNull());
+    // The survey export is there, so the DXF and coordinate CSV are offered beside the drawing.
+    EXPECT_NE(findShown<QWidget>(QStringLiteral("print-save-dxf")), nullptr);
+    EXPECT_NE(findShown<QWidget>(QStringLiteral("print-save-csv")), nullptr);
+
+    // The header title is kept as the stored preset.
+    auto* title = findShown<QLineEdit>(QStringLiteral("print-header-title"));
+    ASSERT_NE(title, nullptr);
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Plot 12"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return freeformPrintPresetFrom(store->readText(kFreeformPrintPresetKey))
+                   .headerFooter.headerTitle == QStringLiteral("Plot 12");
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("print-save-png")));
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
+    EXPECT_EQ(testing::textArgument(native, "saveToDownloads", "mime"), "image/png");
+    EXPECT_EQ(testing::textArgument(native, "saveToDownloads", "filename"),
+              sanitizeFileStem(*ws) + "-freeform.png");
+    const QImage png = QImage::fromData(testing::bytesArgument(native, "saveToDownloads"), "PNG");
+    ASSERT_EQ(png.size(), QSize(1697, 2400));
+    bool drawn = false;
+    for (int y = 0; y < png.height() && !drawn; y += 8) {
+        for (int x = 0; x < png.width() && !drawn; x += 8)
+            drawn = png.pixelColor(x, y) != Qt::white;
+    }
+    EXPECT_TRUE(drawn) << "the drawing is on the page";
+    // Saving leaves the hub open; a quick print closes it.
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("print-hub")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("print-start-button")));
+    ASSERT_TRUE(pumpUntil([&] { return native.count("printPdf") == 1; }, 60000));
+    EXPECT_TRUE(testing::bytesArgument(native, "printPdf").startsWith("%PDF"));
+    EXPECT_EQ(testing::textArgument(native, "printPdf", "jobName"), "Plot 12");
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("print-hub")) == nullptr; }));
+}
+
+TEST_F(FreeformPrintHubUse, AnEmptyDrawingIsRefusedByEveryOutput) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    for (const char* command : {"print.quickPrint", "print.savePdf", "print.saveSvg"}) {
+        SCOPED_TRACE(command);
+        auto done = ws->runCommand(command, canvas);
+        ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+        EXPECT_TRUE(done.value());
+        EXPECT_TRUE(toastShown(*ws, "প্রিন্ট করার মতো কোনো নকশা নেই।"));
+    }
+    EXPECT_EQ(native.count("printPdf"), 0);
+    EXPECT_EQ(native.count("saveToDownloads"), 0);
+}
+
+TEST_F(FreeformPrintHubUse, ThePrintDeskButtonHandsTheVectorDrawingOver) {
+    // Print Desk as the launcher opens it, receiving the hand-off as its screen's argument.
+    releaseControlHolder().setValue(std::nullopt);
+    toolStatusService().setStatuses({});
+    toolSessionManager().closeAll();
+    auto label = [](QWidget* context) { return new QLabel(context); };
+    ToolRegistry registry(std::vector<std::pair<std::string, ScreenBuilder>>{
+        {"freeform-divider", label}, {"print-desk-v2", label}});
+    setLauncherToolRegistry(&registry);
+    std::optional<nlohmann::ordered_json> received;
+    setHandoffScreenFactory(kPrintDeskSlug,
+                            [&received](QWidget* context, const std::any& argument) {
+                                received = std::any_cast<nlohmann::ordered_json>(argument);
+                                return new QLabel(QStringLiteral("print desk"), context);
+                            });
+
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-print")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("send-print-desk-v2-button")));
+    ASSERT_TRUE(
+        pumpUntil([&] { return toastShown(*ws, "Freeform ভেক্টর Print Desk-তে পাঠানো হয়েছে।"); }));
+    EXPECT_TRUE(
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("print-hub")) == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return received.has_value(); }));
+    EXPECT_EQ((*received)["qm_pd_version"], "2.3");
+    EXPECT_EQ((*received)["source"], "freeform_divider");
+    // Without a Print Desk page size the drawing goes on a whole A4 page.
+    EXPECT_EQ((*received)["drawing"]["W"], 1131);
+    EXPECT_EQ((*received)["drawing"]["H"], 1600);
+    const std::string svg = (*received)["drawing"]["vectorSvg"].get<std::string>();
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_NE(svg.find("<path"), std::string::npos) << "the outline is a vector path";
+    EXPECT_EQ((*received)["freeform"]["plotCount"], 0);
+    EXPECT_TRUE(QString::fromStdString((*received)["handoff"]["token"].get<std::string>())
+                    .startsWith(QStringLiteral("freeform-")));
+
+    setHandoffScreenFactory(kPrintDeskSlug, {});
+    setLauncherToolRegistry(nullptr);
+    toolSessionManager().closeAll();
+}
+
+}  // namespace
+}  // namespace quillmark::freeform

@@ -1,0 +1,234 @@
+#pragma once
+// The launcher's Freeform page as the program assembles it, for the tests of what its controls
+// run: the page under a navigator over a memory store, a plot drawn with mouse clicks, measured
+// through the dock and solved, and helpers that find and close what the controls open.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "framework/keys.h"
+#include "framework/navigator.h"
+#include "freeform/assembly/freeform_assembly.h"
+#include "freeform/canvas/freeform_canvas_widget.h"
+#include "freeform/frame/freeform_page.h"
+#include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/store/project_store.h"
+#include "shell/launcher/freeform_screen.h"
+#include "tests/app/freeform/workspace/workspace_test_support.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/toolkit/framework/test_support.h"
+
+namespace quillmark::freeform::testing {
+
+// The widget keyed `key` in any shown window (dialogs included), or null.
+template <typename T>
+T* findShown(const QString& key) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (top->objectName() == key) {
+            if (auto* hit = qobject_cast<T*>(top)) return hit;
+        }
+        for (T* hit : top->findChildren<T*>(key)) {
+            if (hit->isVisible()) return hit;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+T* waitShown(const QString& key, int timeoutMs = 30000) {
+    T* found = nullptr;
+    quillmark::testing::pumpUntil([&] { return (found = findShown<T>(key)) != nullptr; },
+                                  timeoutMs);
+    return found;
+}
+
+inline bool toastShown(const FreeformWorkspace& workspace, const std::string& text) {
+    for (const WorkspaceToast& toast : workspace.toasts()) {
+        if (toast.text == text) return true;
+    }
+    return false;
+}
+
+class AssembledDividerPage : public quillmark::testing::KitFixture {
+  protected:
+    void SetUp() override {
+        width = 1100;
+        height = 760;
+        KitFixture::SetUp();
+    }
+    void TearDown() override {
+        closeDialogs();
+        delete screen.data();
+        setFreeformWorkspacePreparer({});
+        KitFixture::TearDown();
+    }
+
+    void openPage() {
+        installFreeformDivider();
+        FreeformOpeningServices services;
+        services.openStore = [store = store] {
+            return framework::readyFuture(std::shared_ptr<ProjectStore>(store));
+        };
+        services.buildGroups = [] { return assembledFreeformGroups(); };
+        FreeformWorkspaceOptions options = quillmark::testing::fastOptions();
+        // Toasts stay while the test reads them.
+        options.toastLifetime = std::chrono::minutes(5);
+        services.options = options;
+        installFreeformPage(services);
+        screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
+        quillmark::testing::pumpTurns(3);
+        auto* frame =
+            screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
+        ASSERT_NE(frame, nullptr);
+        ws = &frame->workspace();
+        ws->setPhase(FreeformWorkflow::drawing);
+        quillmark::testing::pumpTurns(3);
+        canvas = screen->findChild<FreeformCanvasWidget*>();
+        ASSERT_NE(canvas, nullptr);
+    }
+
+    // Clicks the corners, closes the outline on the first one and gives the dag number.
+    void drawPlot(const std::vector<QPoint>& corners, const QString& dag) {
+        for (const QPoint& corner : corners) {
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corner);
+            quillmark::testing::pumpTurns(2);
+        }
+        ASSERT_EQ(ws->document().points.size(), corners.size());
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
+        QLineEdit* field = waitShown<QLineEdit>(QStringLiteral("dag-text"));
+        ASSERT_NE(field, nullptr);
+        field->setText(dag);
+        auto* save = findShown<QPushButton>(QStringLiteral("dag-save"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return ws->document().mainPlotDagNumber == dag.toStdString(); }));
+    }
+
+    QPushButton* dockMain(const QString& label) {
+        QPushButton* main = nullptr;
+        const bool shown = quillmark::testing::pumpUntil([&] {
+            main = framework::findByKey<QPushButton>(screen.data(), QStringLiteral("dock-main"));
+            return main && main->isVisible() && main->text() == label;
+        });
+        EXPECT_TRUE(shown) << "the dock does not show " << label.toStdString();
+        return shown ? main : nullptr;
+    }
+
+    void measureNext(const char* value) {
+        QPushButton* measure = dockMain(QStringLiteral("পরিমাপ দিন..."));
+        ASSERT_NE(measure, nullptr);
+        QTest::mouseClick(measure, Qt::LeftButton);
+        QLineEdit* field = waitShown<QLineEdit>(QStringLiteral("measure-single"));
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(value));
+        auto* save = findShown<QPushButton>(QStringLiteral("measure-save"));
+        ASSERT_NE(save, nullptr);
+        const std::int64_t revision = ws->revision();
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return findShown<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+        // The answer reaches the document a few turns after the prompt closed; the next step
+        // is asked for only once it has.
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->revision() != revision; }));
+    }
+
+    // A 30-40-50 right triangle drawn, measured in feet through the dock and solved: the result
+    // phase with 600 square feet.
+    void solveTriangle() {
+        ASSERT_NO_FATAL_FAILURE(
+            drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+        QPushButton* next = dockMain(QStringLiteral("পরিমাপ দিন"));
+        ASSERT_NE(next, nullptr);
+        QTest::mouseClick(next, Qt::LeftButton);
+        auto* feet = waitShown<QPushButton>(QStringLiteral("measurement-unit-ft"));
+        ASSERT_NE(feet, nullptr);
+        QTest::mouseClick(feet, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return ws->phase() == FreeformWorkflow::inputting; }));
+        for (const char* side : {"30", "40", "50"}) ASSERT_NO_FATAL_FAILURE(measureNext(side));
+        QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+        ASSERT_NE(calculate, nullptr);
+        QTest::mouseClick(calculate, Qt::LeftButton);
+        ASSERT_TRUE(
+            quillmark::testing::pumpUntil([&] { return ws->phase() == FreeformWorkflow::result; }));
+        // The live font bar offered after the first unit choice is settled, as a user would.
+        if (auto* ok = findShown<QAbstractButton>(QStringLiteral("font-bar-ok"))) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+        quillmark::testing::pumpTurns(3);
+    }
+
+    // The solved triangle divided: the partition phase.
+    void enterDivision() {
+        ASSERT_NO_FATAL_FAILURE(solveTriangle());
+        QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+        ASSERT_NE(divide, nullptr);
+        QTest::mouseClick(divide, Qt::LeftButton);
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return ws->phase() == FreeformWorkflow::partition; }));
+        quillmark::testing::pumpTurns(3);
+    }
+
+    // A shown button by key, clicked with the mouse.
+    void click(const QString& key) {
+        QAbstractButton* button = nullptr;
+        quillmark::testing::pumpUntil([&] {
+            button = findShown<QAbstractButton>(key);
+            return button && button->isEnabled();
+        });
+        ASSERT_NE(button, nullptr) << key.toStdString() << " is not shown";
+        ASSERT_TRUE(button->isEnabled()) << key.toStdString() << " is disabled";
+        // A control whose handler throws would take the program down; here it fails the test.
+        try {
+            QTest::mouseClick(button, Qt::LeftButton);
+            quillmark::testing::pumpTurns(3);
+        } catch (const std::exception& error) {
+            FAIL() << key.toStdString() << " threw: " << error.what();
+        }
+    }
+
+    // Closes every dialog and sheet the controls opened.
+    void closeDialogs() {
+        for (int round = 0; round < 4; ++round) {
+            bool popped = false;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                for (framework::Navigator* nav : top->findChildren<framework::Navigator*>()) {
+                    while (nav->routeCount() > 1) {
+                        if (!nav->pop()) break;
+                        popped = true;
+                    }
+                }
+            }
+            quillmark::testing::pumpTurns(4);
+            if (!popped) break;
+        }
+        quillmark::testing::pumpUntil([] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                for (framework::Navigator* nav : top->findChildren<framework::Navigator*>()) {
+                    if (nav->isTransitioning()) return false;
+                }
+            }
+            return true;
+        });
+    }
+
+    std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
+    QPointer<FreeformScreen> screen;
+    FreeformWorkspace* ws = nullptr;
+    FreeformCanvasWidget* canvas = nullptr;
+};
+
+}  // namespace quillmark::freeform::testing
