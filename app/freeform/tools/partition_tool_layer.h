@@ -1,0 +1,18 @@
+#pragma once
+// What the division tools hold between taps, drawn over the sub-plots: the sub-plot corner the
+// partition tool has selected, with its touch drag handle after a touch press.
+
+#include "freeform/workspace/command_group.h"
+#include "freeform/workspace/workspace_types.h"
+
+namespace quillmark::freeform {
+
+// Canvas and magnifier, never exported.
+inline constexpr double kPartitionToolLayerOrder = 900;
+
+CanvasLayer partitionToolLayer();
+
+// Puts the layer into the "partition" group.
+void installPartitionToolLayer(const CommandGroupList& groups);
+
+}  // namespace quillmark::freeform
