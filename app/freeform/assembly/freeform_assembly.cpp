@@ -63,11 +63,13 @@ CommandGroupList assembledFreeformGroups() {
     installMeasurementCard(groups);
     installAreaCards(groups);
     installOutlineLayers(groups);
+    // The selected corner's mark goes first in its group: it is painted before the picks of
+    // the automatic division, which share its order.
+    installPartitionToolLayer(groups);
     installPartitionLayers(groups);
     installSurveyPointLayer(groups);
     installAnnotationLayers(groups);
     installMapTraceLayers(groups);
-    installPartitionToolLayer(groups);
     installDrawingTools(groups);
     installMeasureInputTool(groups);
     installPartitionTools(groups);

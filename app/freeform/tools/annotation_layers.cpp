@@ -170,11 +170,10 @@ SideDimension dimensionDrawing(const DimensionItem& item, const AnchorReader& an
     const double size = item.fontSize.value_or(11);
     dimension.fontSize = (size == 0 || std::isnan(size)) ? 11 : size;
     const double z = (zoom == 0 || std::isnan(zoom)) ? 1 : zoom;
-    const double reference =
-        item.scaleReferenceZoom && *item.scaleReferenceZoom != 0 &&
-                !std::isnan(*item.scaleReferenceZoom)
-            ? *item.scaleReferenceZoom
-            : z;
+    const double reference = item.scaleReferenceZoom && *item.scaleReferenceZoom != 0 &&
+                                     !std::isnan(*item.scaleReferenceZoom)
+                                 ? *item.scaleReferenceZoom
+                                 : z;
     dimension.scaleReferenceZoom = std::max(reference, 1e-4);
     if (item.customText && !item.customText->empty()) {
         dimension.text = *item.customText;
@@ -202,9 +201,8 @@ void paintDimensions(QPainter& painter, const FreeformWorkspace& workspace) {
         if (selection.kind != "dimension" || !item.id || selection.id != item.id) continue;
         const PlanePoint u = (dimension.p2 - dimension.p1) * (1 / length);
         const PlanePoint n{-u.y, u.x};
-        const PlanePoint middle =
-            (dimension.p1 + dimension.p2) * 0.5 + n * (std::isnan(dimension.offset) ? 0
-                                                                                   : dimension.offset);
+        const PlanePoint middle = (dimension.p1 + dimension.p2) * 0.5 +
+                                  n * (std::isnan(dimension.offset) ? 0 : dimension.offset);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, true);
         dimensionHandle(painter, pixelOf(context, dimension.p1), QColor(0x06, 0xB6, 0xD4));
@@ -243,8 +241,8 @@ void paintTexts(QPainter& painter, const FreeformWorkspace& workspace) {
         if (std::find(ui.selectedTextIds.begin(), ui.selectedTextIds.end(), item.id) ==
             ui.selectedTextIds.end())
             continue;
-        const bool handles = ui.primaryTextId == item.id && !ui.multiSelect &&
-                             ui.selectedTextIds.size() == 1;
+        const bool handles =
+            ui.primaryTextId == item.id && !ui.multiSelect && ui.selectedTextIds.size() == 1;
         drawTextSelection(painter, context, item, handles);
     }
 }
@@ -262,7 +260,8 @@ void paintDimensionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     painter.restore();
 }
 
-CanvasLayer layerOf(const char* id, double order, std::function<bool(const FreeformWorkspace&)> visible,
+CanvasLayer layerOf(const char* id, double order,
+                    std::function<bool(const FreeformWorkspace&)> visible,
                     void (*paint)(QPainter&, const FreeformWorkspace&)) {
     CanvasLayer layer;
     layer.id = id;
@@ -413,8 +412,9 @@ CanvasLayer textLayer() {
 }
 
 CanvasLayer dimensionToolLayer() {
-    return layerOf("dimension-tool", kDimensionToolLayerOrder,
-                   [](const FreeformWorkspace&) { return true; }, paintDimensionTool);
+    return layerOf(
+        "dimension-tool", kDimensionToolLayerOrder, [](const FreeformWorkspace&) { return true; },
+        paintDimensionTool);
 }
 
 void installAnnotationLayers(const CommandGroupList& groups) {

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -47,7 +48,8 @@ QPointF pixelOf(const CanvasPaintContext& context, const BoundaryPoint& p) {
     return screenOf(context, PlanePoint{p.x, p.y});
 }
 
-// The preview picture of each open map source, read once per source.
+// The preview picture of each open map source, read once per source: the native side renders a
+// preview in full on every call, which is far too slow for every frame.
 struct MapPicture {
     std::weak_ptr<mapfolders::MapSource> source;
     QImage image;
@@ -59,7 +61,13 @@ std::map<std::string, MapPicture>& mapPictures() {
 }
 
 QImage pictureOf(const std::string& layerId, const mapfolders::MapSourcePtr& source) {
-    MapPicture& cached = mapPictures()[layerId];
+    // Pictures of closed sources are dropped, so only the maps now open are kept.
+    std::map<std::string, MapPicture>& pictures = mapPictures();
+    for (auto it = pictures.begin(); it != pictures.end();) {
+        it = it->second.source.expired() && it->first != layerId ? pictures.erase(it)
+                                                                 : std::next(it);
+    }
+    MapPicture& cached = pictures[layerId];
     if (cached.source.lock() == source && !cached.image.isNull()) return cached.image;
     cached.source = source;
     cached.image = QImage();
@@ -124,7 +132,8 @@ std::string degreesText(double degrees) {
 void paintOpenTraceMeasurements(QPainter& painter, const CanvasPaintContext& context,
                                 const FreeformWorkspace& workspace, LengthInputUnit unit) {
     const ProjectDocument& document = workspace.document();
-    if (workspace.phase() != FreeformWorkflow::drawing || !document.mouzaTraceMode.value_or(false) ||
+    if (workspace.phase() != FreeformWorkflow::drawing ||
+        !document.mouzaTraceMode.value_or(false) ||
         !document.polylineCommandActive.value_or(false) || document.points.empty())
         return;
     std::vector<PlanePoint> live;
@@ -183,8 +192,8 @@ void paintMouzaTrace(QPainter& painter, const FreeformWorkspace& workspace) {
         fill.setAlpha(13);
         painter.fillPath(path, fill);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(red, std::max(0.8, 1.4 * lineScale), Qt::SolidLine, Qt::FlatCap,
-                            Qt::RoundJoin));
+        painter.setPen(
+            QPen(red, std::max(0.8, 1.4 * lineScale), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         painter.drawPath(path);
 
         if (settings.liveDrawingDimensions && !context.magnifier) {
@@ -206,7 +215,8 @@ void paintMouzaTrace(QPainter& painter, const FreeformWorkspace& workspace) {
             QColor amber(0xD9, 0x77, 0x06);
             amber.setAlpha(148);
             for (const LengthMeasurement& diagonal : measured.diagonals) {
-                if (diagonal.p1 < 0 || diagonal.p2 < 0 || static_cast<std::size_t>(diagonal.p1) >= n ||
+                if (diagonal.p1 < 0 || diagonal.p2 < 0 ||
+                    static_cast<std::size_t>(diagonal.p1) >= n ||
                     static_cast<std::size_t>(diagonal.p2) >= n)
                     continue;
                 const QPointF a = screen[static_cast<std::size_t>(diagonal.p1)];

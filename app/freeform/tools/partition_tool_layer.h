@@ -7,8 +7,9 @@
 
 namespace quillmark::freeform {
 
-// Canvas and magnifier, never exported.
-inline constexpr double kPartitionToolLayerOrder = 900;
+// Canvas and magnifier, never exported; over the corner handles of the boundary, whose corners
+// the sub-plots share.
+inline constexpr double kPartitionToolLayerOrder = 910;
 
 CanvasLayer partitionToolLayer();
 

@@ -31,6 +31,7 @@
 #include "freeform/document/workspace_settings.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/groups/group_states.h"
 #include "freeform/store/project_store.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/workspace_attachments.h"
@@ -57,30 +58,74 @@ T* findShown(const QString& key) {
     return nullptr;
 }
 
-// The canvas's layers, one of each, as the layer table lists them.
+// Every layer of the canvas, from the map under the drawing to the tool previews.
 const std::vector<std::string> kLayerTable = {
-    "map-underlay",       "grid",            "ruler",          "mouza-trace",
-    "boundary",           "measurement-overlay", "measurement-prompt", "curve-input-highlight",
-    "side-captions",      "side-dimensions", "main-plot-caption", "subplots",
-    "subplot-labels",     "roads",           "merged-source-plots", "survey-points",
-    "cad-geometry",       "dimensions",      "texts",          "vertex-handles",
-    "partition-tool",     "auto-picks",      "cut-preview",    "dimension-tool",
-    "cad-line-preview",   "rubber-band",     "vertex-drag-snap", "trace-guide",
-    "curve-bend-preview", "calibration-points",
+    "map-underlay",
+    "grid",
+    "ruler",
+    "mouza-trace",
+    "boundary",
+    "measurement-overlay",
+    "measurement-prompt",
+    "curve-input-highlight",
+    "side-captions",
+    "side-dimensions",
+    "main-plot-caption",
+    "subplots",
+    "subplot-labels",
+    "roads",
+    "merged-source-plots",
+    "survey-points",
+    "cad-geometry",
+    "dimensions",
+    "texts",
+    "vertex-handles",
+    "partition-tool",
+    "auto-picks",
+    "cut-preview",
+    "dimension-tool",
+    "cad-line-preview",
+    "rubber-band",
+    "vertex-drag-snap",
+    "trace-guide",
+    "curve-bend-preview",
+    "calibration-points",
 };
 
 // The same layers in the order the canvas paints them: by their order numbers, layers of one
-// number in the order of their groups. The exported drawing ends before "partition-tool", the
+// number in the order of their groups. The exported drawing ends before "vertex-handles", the
 // magnifier before "ruler".
 const std::vector<std::string> kPaintedLayers = {
-    "map-underlay",       "grid",           "mouza-trace",        "boundary",
-    "measurement-overlay", "subplots",      "roads",              "subplot-labels",
-    "merged-source-plots", "measurement-prompt", "curve-input-highlight", "side-captions",
-    "side-dimensions",    "main-plot-caption", "survey-points",   "cad-geometry",
-    "dimensions",         "texts",          "partition-tool",     "vertex-handles",
-    "auto-picks",         "rubber-band",    "vertex-drag-snap",   "curve-bend-preview",
-    "trace-guide",        "calibration-points", "cut-preview",    "dimension-tool",
-    "cad-line-preview",   "ruler",
+    "map-underlay",
+    "grid",
+    "mouza-trace",
+    "boundary",
+    "measurement-overlay",
+    "subplots",
+    "roads",
+    "subplot-labels",
+    "merged-source-plots",
+    "measurement-prompt",
+    "curve-input-highlight",
+    "side-captions",
+    "side-dimensions",
+    "main-plot-caption",
+    "survey-points",
+    "cad-geometry",
+    "dimensions",
+    "texts",
+    "vertex-handles",
+    "partition-tool",
+    "auto-picks",
+    "rubber-band",
+    "vertex-drag-snap",
+    "curve-bend-preview",
+    "trace-guide",
+    "calibration-points",
+    "cut-preview",
+    "dimension-tool",
+    "cad-line-preview",
+    "ruler",
 };
 
 TEST(FreeformDividerLayers, EveryLayerIsInstalledOnceInPaintOrder) {
@@ -194,9 +239,8 @@ class FreeformDividerLayersUse : public quillmark::testing::KitFixture {
         ASSERT_EQ(ws->document().points.size(), corners.size());
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
         QLineEdit* field = nullptr;
-        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            return (field = findShown<QLineEdit>(QStringLiteral("dag-text"))) != nullptr;
-        }));
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return (field = findShown<QLineEdit>(QStringLiteral("dag-text"))) != nullptr; }));
         field->setText(QStringLiteral("৭"));
         auto* save = findShown<QPushButton>(QStringLiteral("dag-save"));
         ASSERT_NE(save, nullptr);
@@ -212,7 +256,8 @@ class FreeformDividerLayersUse : public quillmark::testing::KitFixture {
     }
 
     CanvasPoint planAt(QPoint screenPoint) const {
-        return ViewTransform::ofWorkspace(*ws).toPlan({double(screenPoint.x()), double(screenPoint.y())});
+        return ViewTransform::ofWorkspace(*ws).toPlan(
+            {double(screenPoint.x()), double(screenPoint.y())});
     }
 
     QPoint screenAt(double x, double y) const {
@@ -417,8 +462,8 @@ TEST_F(FreeformDividerLayersUse, AMouzaPlotTracedWithBoIsPaintedInRed) {
     ASSERT_TRUE(ws->hasCommand("annotations.startLine"));
     ws->runCommand("annotations.startLine", canvas);
     quillmark::testing::pumpTurns(2);
-    for (const QPoint& p : std::vector<QPoint>{{300, 220}, {600, 220}, {600, 460}, {300, 460},
-                                               {300, 220}})
+    for (const QPoint& p :
+         std::vector<QPoint>{{300, 220}, {600, 220}, {600, 460}, {300, 460}, {300, 220}})
         click(p);
     ASSERT_EQ(ws->document().cadLines.size(), 4u);
     key(Qt::Key_Escape);
@@ -469,7 +514,8 @@ TEST_F(FreeformDividerLayersUse, TheMapUnderTheDrawingAndItsCalibrationPointsAre
     const QImage pending = painted();
     EXPECT_TRUE(changedNear(before, pending, {200, 300}, 2)) << "no placeholder frame";
     EXPECT_FALSE(changedNear(before, pending, {400, 250}, 3));
-    mapUnderlayOf(*ws).sources["map-1"] = std::make_shared<SolidMapSource>(QColor(0xE8, 0xDC, 0xC0));
+    mapUnderlayOf(*ws).sources["map-1"] =
+        std::make_shared<SolidMapSource>(QColor(0xE8, 0xDC, 0xC0));
     ws->repaint().notifyListeners();
     const QImage opened = painted();
     EXPECT_TRUE(colourNear(opened, {407, 257}, 0, QColor(0xE8, 0xDC, 0xC0), 24));
@@ -502,6 +548,38 @@ TEST_F(FreeformDividerLayersUse, TheMapUnderTheDrawingAndItsCalibrationPointsAre
         dashed = tintedNear(picked, middle + QPoint(dx, 0), 1, teal);
     EXPECT_TRUE(dashed);
     EXPECT_FALSE(tintedNear(unpicked, first + QPoint(6, 0), 1, teal));
+}
+
+TEST_F(FreeformDividerLayersUse, TheCornerThePartitionToolSelectsIsMarked) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ws->loadDocument(readProjectDocument(Json::parse(R"({
+        "points": [{"x":0,"y":0},{"x":60,"y":0},{"x":60,"y":40},{"x":0,"y":40}],
+        "subPlots": [
+          {"id": "a", "points": [{"x":0,"y":0},{"x":30,"y":0},{"x":30,"y":40},{"x":0,"y":40}]},
+          {"id": "b", "points": [{"x":30,"y":0},{"x":60,"y":0},{"x":60,"y":40},{"x":30,"y":40}]}]
+    })")));
+    ws->setPhase(P::partition);
+    quillmark::testing::pumpTurns(4);
+    ws->setView(8, 200, 150);
+    ws->setToolMode(std::string("partition"));
+    quillmark::testing::pumpTurns(2);
+    ASSERT_NE(ws->activeTool(), nullptr);
+    ASSERT_EQ(ws->activeTool()->id(), "partition");
+    const QPoint corner = screenAt(60, 40);
+    const QColor red(0xEF, 0x44, 0x44);
+    // A click inside the right plot selects it, a click on its corner selects the corner.
+    click(screenAt(45, 20));
+    const QImage plotSelected = painted();
+    EXPECT_FALSE(colourNear(plotSelected, corner, 1, red, 40));
+    click(corner);
+    const QImage cornerSelected = painted();
+    ASSERT_TRUE(partitionGroupStateOf(*ws).selectedVertex.has_value());
+    EXPECT_TRUE(colourNear(cornerSelected, corner, 1, red, 40)) << "no red corner mark";
+    // The other corners stay unmarked.
+    EXPECT_FALSE(colourNear(cornerSelected, screenAt(30, 0), 1, red, 40));
+    const QRect box = changedBox(plotSelected, cornerSelected);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(box.contains(corner));
 }
 
 TEST_F(FreeformDividerLayersUse, ADividedPlotWithItsAnnotationsIsPaintedForALook) {
