@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/groups/group_states.h"
+#include "freeform/print/freeform_print_page.h"
 #include "freeform/store/project_store.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/workspace_attachments.h"
@@ -478,7 +480,20 @@ TEST_F(FreeformDividerLayersUse, AMouzaPlotTracedWithBoIsPaintedInRed) {
     // Without the lines, the traced plot alone is on the canvas.
     ws->applyChange([](ProjectDocument& d) { d.cadLines.clear(); });
     const QImage traced = painted();
-    ws->applyChange([](ProjectDocument& d) { d.mouzaTraceMode = false; });
+    // With the trace tool its corners are handles, hidden while a trace is open.
+    ws->setToolMode(std::string("mouza-trace"));
+    quillmark::testing::pumpTurns(2);
+    ASSERT_EQ(ws->activeTool()->id(), "mouza-trace");
+    ws->applyChange([](ProjectDocument& d) { d.polylineCommandActive = false; });
+    const QImage withHandles = painted();
+    EXPECT_TRUE(colourNear(withHandles, {301, 221}, 0, QColor(0xEF, 0x44, 0x44), 60));
+    ws->applyChange([](ProjectDocument& d) { d.polylineCommandActive = true; });
+    const QImage tracing = painted();
+    EXPECT_FALSE(colourNear(tracing, {301, 221}, 0, QColor(0xEF, 0x44, 0x44), 60));
+    ws->applyChange([](ProjectDocument& d) {
+        d.polylineCommandActive = false;
+        d.mouzaTraceMode = false;
+    });
     const QImage hidden = painted();
     // Outside tracing and the partition phase the plot is not shown; tracing, it is.
     EXPECT_TRUE(tintedNear(traced, {380, 220}, 2, QColor(0xEF, 0x44, 0x44)));
@@ -624,6 +639,28 @@ TEST_F(FreeformDividerLayersUse, ADividedPlotWithItsAnnotationsIsPaintedForALook
     EXPECT_NE(image.pixel(at(15, 30)), background.rgb());
     EXPECT_NE(image.pixel(at(45, 30)), background.rgb());
     std::printf("layers picture: %s\n", file.toStdString().c_str());
+
+    // The printed drawing has the same annotations, fitted into its page.
+    QImage page(800, 560, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        paintFreeformForExport(*ws, painter, QSizeF(800, 560), 1, 1, true, 1);
+    }
+    const ViewTransform fit = freeformPrintFit(*ws, QSizeF(800, 560));
+    auto onPage = [&](double x, double y) {
+        const CanvasPoint p = fit.toScreen({x, y});
+        return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+    };
+    const QString pageFile =
+        QString(file).replace(QStringLiteral(".png"), QStringLiteral("-print.png"));
+    page.save(pageFile);
+    EXPECT_TRUE(colourNear(page, onPage(-10, 8), 2, QColor(0x25, 0x63, 0xEB), 200))
+        << "no CAD line in print";
+    EXPECT_TRUE(colourNear(page, onPage(100, 34), 2, QColor(0xEF, 0x44, 0x44), 200))
+        << "no traced plot in print";
+    EXPECT_TRUE(colourNear(page, onPage(15, -8), 14, QColor(0x7C, 0x2D, 0x12), 90))
+        << "no text in print";
 }
 
 }  // namespace
