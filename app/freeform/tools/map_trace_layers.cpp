@@ -81,6 +81,23 @@ QImage pictureOf(const std::string& layerId, const mapfolders::MapSourcePtr& sou
     return cached.image;
 }
 
+// Where a map lies whose file is not open: a faint frame, and a note when the file was lost.
+void paintMapLayerPlaceholder(QPainter& painter, const QRectF& rect, bool missing) {
+    painter.fillRect(rect, QColor(0x08, 0x91, 0xB2, 15));
+    QColor frame(0x08, 0x91, 0xB2);
+    frame.setAlphaF(0.6f);
+    const QPen pen(frame, 1.2);
+    drawDashedLine(painter, rect.topLeft(), rect.topRight(), pen, 6, 5);
+    drawDashedLine(painter, rect.topRight(), rect.bottomRight(), pen, 6, 5);
+    drawDashedLine(painter, rect.bottomRight(), rect.bottomLeft(), pen, 6, 5);
+    drawDashedLine(painter, rect.bottomLeft(), rect.topLeft(), pen, 6, 5);
+    if (!missing) return;
+    CanvasTextOptions options;
+    options.background = QColor(Qt::white);
+    drawCanvasText(painter, "Source পাওয়া যায়নি", rect.center(), QColor(0x4A, 0x5A, 0x70), 12,
+                   options);
+}
+
 void paintMapUnderlay(QPainter& painter, const FreeformWorkspace& workspace) {
     const CanvasPaintContext context = activePaintContext(workspace);
     const MapUnderlayState& underlay = mapUnderlayOf(readableWorkspace(workspace));
@@ -91,7 +108,11 @@ void paintMapUnderlay(QPainter& painter, const FreeformWorkspace& workspace) {
         const QPointF bottomRight =
             pixelOf(context, PlanePoint{place.x + place.width, place.y + place.height});
         const QRectF rect = QRectF(topLeft, bottomRight).normalized();
-        if (!rect.isValid()) continue;
+        // Wholly off the canvas, a touching edge included.
+        const bool sized = context.size.width > 0 && context.size.height > 0;
+        if (sized && (rect.right() <= 0 || rect.left() >= context.size.width ||
+                      rect.bottom() <= 0 || rect.top() >= context.size.height))
+            continue;
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         const auto source = underlay.sources.find(layer.id);
@@ -103,17 +124,7 @@ void paintMapUnderlay(QPainter& painter, const FreeformWorkspace& workspace) {
             painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
             painter.drawImage(rect, picture);
         } else {
-            // Not open yet (or gone): a dashed frame where the map lies.
-            const QPen pen(QColor(0x94, 0xA3, 0xB8), 1.4);
-            drawDashedLine(painter, rect.topLeft(), rect.topRight(), pen, 8, 5);
-            drawDashedLine(painter, rect.topRight(), rect.bottomRight(), pen, 8, 5);
-            drawDashedLine(painter, rect.bottomRight(), rect.bottomLeft(), pen, 8, 5);
-            drawDashedLine(painter, rect.bottomLeft(), rect.topLeft(), pen, 8, 5);
-            if (!context.magnifier) {
-                const bool missing = underlay.failedLayerIds.count(layer.id) > 0;
-                drawCanvasText(painter, missing ? "ম্যাপ ফাইল পাওয়া যায়নি" : "ম্যাপ লোড হচ্ছে…",
-                               rect.center(), QColor(0x64, 0x74, 0x8B), 12);
-            }
+            paintMapLayerPlaceholder(painter, rect, underlay.failedLayerIds.count(layer.id) > 0);
         }
         painter.restore();
     }

@@ -525,10 +525,20 @@ TEST_F(FreeformDividerLayersUse, TheMapUnderTheDrawingAndItsCalibrationPointsAre
         layer.placement = place;
         d.mapDocuments.push_back(layer);
     });
-    // Not open yet: a dashed frame only.
+    // Not open yet: a faint frame, without a note.
     const QImage pending = painted();
-    EXPECT_TRUE(changedNear(before, pending, {200, 300}, 2)) << "no placeholder frame";
-    EXPECT_FALSE(changedNear(before, pending, {400, 250}, 3));
+    const QColor frame(0x08, 0x91, 0xB2);
+    bool framed = false;
+    for (int y = 290; y <= 310 && !framed; ++y) framed = tintedNear(pending, {200, y}, 1, frame);
+    EXPECT_TRUE(framed) << "no placeholder frame";
+    EXPECT_TRUE(changedNear(before, pending, {400, 250}, 0)) << "no faint fill";
+    const QColor note(0x4A, 0x5A, 0x70);
+    EXPECT_FALSE(colourNear(pending, {400, 300}, 30, note, 60));
+    // A file that could not be restored says so.
+    mapUnderlayOf(*ws).failedLayerIds.insert("map-1");
+    ws->repaint().notifyListeners();
+    EXPECT_TRUE(colourNear(painted(), {400, 300}, 30, note, 60)) << "no missing-source note";
+    mapUnderlayOf(*ws).failedLayerIds.clear();
     mapUnderlayOf(*ws).sources["map-1"] =
         std::make_shared<SolidMapSource>(QColor(0xE8, 0xDC, 0xC0));
     ws->repaint().notifyListeners();
