@@ -35,6 +35,7 @@
 #include "freeform/groups/group_states.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/store/project_store.h"
+#include "freeform/tools/partition_tools.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "shell/launcher/freeform_screen.h"
@@ -605,6 +606,41 @@ TEST_F(FreeformDividerLayersUse, TheCornerThePartitionToolSelectsIsMarked) {
     const QRect box = changedBox(plotSelected, cornerSelected);
     ASSERT_FALSE(box.isEmpty());
     EXPECT_TRUE(box.contains(corner));
+
+    // Dragged, the corner has its card beside it; let go, the card is gone.
+    ws->updateSettings([](WorkspaceSettings& settings) { settings.pointsLocked = false; });
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, corner);
+    QTest::mouseMove(canvas, corner + QPoint(-10, -4));
+    QTest::mouseMove(canvas, corner + QPoint(-24, -10));
+    quillmark::testing::pumpTurns(2);
+    const QImage dragging = painted();
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, corner + QPoint(-24, -10));
+    quillmark::testing::pumpTurns(2);
+    const QImage dropped = painted();
+    // The card is a dark box off to the side, kept clear of the corner.
+    auto darkPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < 260; ++y)
+            for (int x = 720; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qRed(c) + qGreen(c) + qBlue(c) < 200) ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(darkPixels(dragging), 2000) << "no card while the corner is dragged";
+    EXPECT_LT(darkPixels(dropped), 50);
+
+    // A side length change waiting for its moving end shows the two ends and the way out.
+    pendingSideEditOf(*ws) = PendingSideEdit{1, 0, 25};
+    ws->repaint().notifyListeners();
+    const QImage asking = painted();
+    EXPECT_TRUE(
+        colourNear(asking, screenAt(60, 0) + QPoint(10, 3), 1, QColor(0xF5, 0x9E, 0x0B), 40))
+        << "no badge at the side's end";
+    EXPECT_TRUE(colourNear(asking, screenAt(45, 0) + QPoint(7, 4), 1, QColor(0x64, 0x74, 0x8B), 40))
+        << "no cancel badge at the side's middle";
+    EXPECT_FALSE(
+        colourNear(dropped, screenAt(60, 0) + QPoint(10, 3), 1, QColor(0xF5, 0x9E, 0x0B), 40));
 }
 
 TEST_F(FreeformDividerLayersUse, ADividedPlotWithItsAnnotationsIsPaintedForALook) {
