@@ -121,8 +121,8 @@ void paintCadGeometry(QPainter& painter, const FreeformWorkspace& workspace) {
     const CanvasTool* tool = workspace.activeTool();
     const bool moveTool = tool != nullptr && tool->id() == "move";
     const bool drawingPhase = workspace.phase() == FreeformWorkflow::drawing;
-    const LineCommandState* lineCommand = lineCommandState(workspace);
-    const bool lineOpen = lineCommand != nullptr && lineCommand->active;
+    // A LINE command stays open between its chains; its ends show only once it is closed.
+    const bool lineOpen = lineCommandState(workspace) != nullptr;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if ((!drawingPhase || moveTool) && !lineOpen) {

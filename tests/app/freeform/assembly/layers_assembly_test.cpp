@@ -382,6 +382,25 @@ TEST_F(FreeformDividerLayersUse, ACadLineDrawnWithTheLineCommandIsPainted) {
     EXPECT_LE(box.right(), 720);
     EXPECT_GE(box.top(), 480);
     EXPECT_LE(box.bottom(), 560);
+    // While drawing, the line's ends show as dots with the move tool only; a selected end gets
+    // its grab handle up and to the right.
+    const QColor red(0xEF, 0x44, 0x44);
+    EXPECT_FALSE(tintedNear(after, {700, 523}, 0, red));
+    ws->setToolMode(std::string("move"));
+    quillmark::testing::pumpTurns(2);
+    const QImage moving = painted();
+    EXPECT_TRUE(tintedNear(moving, {700, 522}, 0, red)) << "no end dot";
+    CanvasSelection end;
+    end.kind = "cad-vertex";
+    end.id = "p2";
+    end.index = 0;
+    ws->setSelection(end);
+    const QImage handled = painted();
+    EXPECT_TRUE(colourNear(handled, {726 + 6, 494 + 6}, 1, QColor(0x10, 0xB9, 0x81), 40))
+        << "no grab handle";
+    end.index = 3;  // past the last line
+    ws->setSelection(end);
+    EXPECT_FALSE(colourNear(painted(), {726 + 6, 494 + 6}, 1, QColor(0x10, 0xB9, 0x81), 40));
 }
 
 TEST_F(FreeformDividerLayersUse, ABoundaryFoundWithBoAndItsDimensionsArePainted) {
@@ -506,6 +525,27 @@ TEST_F(FreeformDividerLayersUse, AMouzaPlotTracedWithBoIsPaintedInRed) {
     EXPECT_LE(box.right(), 650);
     EXPECT_GE(box.top(), 170);
     EXPECT_LE(box.bottom(), 510);
+}
+
+TEST_F(FreeformDividerLayersUse, AnOpenTraceShowsTheAreaItWouldEnclose) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    // The trace tool's polyline, as it stands after three taps on the map.
+    ws->applyChange([&](ProjectDocument& d) {
+        for (const QPoint& at : std::vector<QPoint>{{300, 200}, {600, 200}, {450, 440}}) {
+            const CanvasPoint p = planAt(at);
+            BoundaryPoint point;
+            point.x = p.x;
+            point.y = p.y;
+            d.points.push_back(point);
+        }
+        d.mouzaTraceMode = true;
+        d.polylineCommandActive = true;
+    });
+    const QColor indigo(0x4F, 0x46, 0xE5);
+    const QPoint middle(450, 280);
+    EXPECT_TRUE(colourNear(painted(), middle, 16, indigo, 60)) << "no live area";
+    ws->updateSettings([](WorkspaceSettings& s) { s.liveDrawingArea = false; });
+    EXPECT_FALSE(colourNear(painted(), middle, 16, indigo, 60));
 }
 
 TEST_F(FreeformDividerLayersUse, TheMapUnderTheDrawingAndItsCalibrationPointsArePainted) {
