@@ -614,6 +614,25 @@ TEST_F(FreeformDividerLayersUse, TheMapUnderTheDrawingAndItsCalibrationPointsAre
         dashed = tintedNear(picked, middle + QPoint(dx, 0), 1, teal);
     EXPECT_TRUE(dashed);
     EXPECT_FALSE(tintedNear(unpicked, first + QPoint(6, 0), 1, teal));
+
+    // A finished check shows the layer's two check points where the map now lies, in violet.
+    ws->applyChange([](ProjectDocument& d) {
+        MapCalibration calibration;
+        CalibrationCheck check;
+        check.controlPoints = {CalibrationPoint{0.1, 0.2}, CalibrationPoint{0.9, 0.8}};
+        calibration.verification = check;
+        d.mapDocuments[0].calibration = calibration;
+    });
+    MapCalibrationRun& run = *mapUnderlayOf(*ws).calibration;
+    run.verifying = true;
+    run.phase = CalPhase::result;
+    ws->repaint().notifyListeners();
+    const MapPlacement place = *ws->document().mapDocuments[0].placement;
+    const QPoint checkFirst = screenAt(place.x + 0.1 * place.width, place.y + 0.2 * place.height);
+    const QImage checked = painted();
+    const QColor violet(0x7C, 0x3A, 0xED);
+    EXPECT_TRUE(tintedNear(checked, checkFirst + QPoint(6, 0), 1, violet)) << "no check point";
+    EXPECT_FALSE(tintedNear(checked, first + QPoint(6, 0), 1, violet));
 }
 
 TEST_F(FreeformDividerLayersUse, TheCornerThePartitionToolSelectsIsMarked) {
