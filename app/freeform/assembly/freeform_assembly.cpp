@@ -23,9 +23,12 @@
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/tools/annotation_layers.h"
 #include "freeform/tools/cad_line_tool_install.h"
 #include "freeform/tools/draw_tools_install.h"
+#include "freeform/tools/map_trace_layers.h"
 #include "freeform/tools/measure_input_tool.h"
+#include "freeform/tools/partition_tool_layer.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/road_drag_tools.h"
 #include "freeform/tools/road_edit_tool.h"
@@ -64,8 +67,13 @@ CommandGroupList assembledFreeformGroups() {
     installMeasurementCard(groups);
     installAreaCards(groups);
     installOutlineLayers(groups);
+    // The selected corner's mark goes first in its group: it is painted before the picks of
+    // the automatic division, which share its order.
+    installPartitionToolLayer(groups);
     installPartitionLayers(groups);
     installSurveyPointLayer(groups);
+    installAnnotationLayers(groups);
+    installMapTraceLayers(groups);
     installDrawingTools(groups);
     installMeasureInputTool(groups);
     installPartitionTools(groups);

@@ -50,32 +50,6 @@ std::string drawingTool(const ProjectDocument& document) {
     return mode == "draw" || mode == "move" || mode == "curve" ? mode : std::string("draw");
 }
 
-// The two picked points and the line between them, over everything on the canvas.
-void paintPickedPoints(QPainter& painter, const CanvasPaintContext& context) {
-    if (!context.workspace) return;
-    auto& workspace = const_cast<FreeformWorkspace&>(*context.workspace);
-    const auto& run = mapUnderlayOf(workspace).calibration;
-    if (!run || !run->first) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = run->verifying ? QColor(0x7C, 0x3A, 0xED) : QColor(0x0F, 0x76, 0x6E);
-    const CanvasPoint a = context.toScreen(*run->first);
-    if (run->second) {
-        const CanvasPoint b = context.toScreen(*run->second);
-        QPen line(accent, 2, Qt::DashLine);
-        painter.setPen(line);
-        painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
-    }
-    for (const auto& point : {run->first, run->second}) {
-        if (!point) continue;
-        const CanvasPoint s = context.toScreen(*point);
-        painter.setPen(QPen(Qt::white, 2));
-        painter.setBrush(accent);
-        painter.drawEllipse(QPointF(s.x, s.y), 7, 7);
-    }
-    painter.restore();
-}
-
 }  // namespace
 
 const MapLayer* calibrationLayer(FreeformWorkspace& workspace) {
@@ -252,8 +226,8 @@ void installMapCalibration(const CommandGroupList& groups) {
     group->addPanel(calibrationCardPanel());
     if (const auto tool = featureToolOf(groups, kMapCalibrationTool)) {
         FeatureToolSpec& spec = tool->spec();
+        // The picks are drawn by the calibration points layer of the canvas.
         spec.onTap = placeCalibrationPoint;
-        spec.paintOverlay = paintPickedPoints;
     }
     group->addCommand("maps.calibrate",
                       [](QWidget*, FreeformWorkspace& workspace, const std::any&) {

@@ -91,21 +91,4 @@ void cadBoundaryTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) 
     if (!picked) workspace.showError(kNoRegionMessage);
 }
 
-void paintCadBoundaryPreview(QPainter& painter, const CanvasPaintContext& context) {
-    if (!context.workspace) return;
-    const BoundaryCommandState* state = boundaryCommandState(*context.workspace);
-    if (!state || !state->pickedArea || state->pickedArea->points.size() < 3) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QPainterPath path = context.closedPath(state->pickedArea->points);
-    painter.fillPath(path, QColor(0x22, 0xC5, 0x5E, 0x40));
-    QPen pen(QColor(0x16, 0xA3, 0x4A));
-    pen.setWidthF(2.5);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.restore();
-}
-
 }  // namespace quillmark::freeform

@@ -26,7 +26,4 @@ std::vector<Segment> collectDrawingSegments(FreeformWorkspace& workspace);
 // (none when the tap is in no closed region, with an error toast).
 void cadBoundaryTap(FreeformWorkspace& workspace, const CanvasPointer& pointer);
 
-// The picked region as a green outline over a light green fill.
-void paintCadBoundaryPreview(QPainter& painter, const CanvasPaintContext& context);
-
 }  // namespace quillmark::freeform

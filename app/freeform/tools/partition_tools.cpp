@@ -52,6 +52,9 @@ struct CornerDrag {
     std::optional<SubPlotVertexHit> vertex;
     PlanePoint start;
     PlanePoint press;
+    // The last update's point before and after the magnet, while it snapped.
+    std::optional<PlanePoint> raw;
+    std::optional<PlanePoint> snapped;
 };
 
 CornerDrag& cornerDragOf(FreeformWorkspace& workspace) {
@@ -225,6 +228,12 @@ void PartitionAutoPickTool::onTap(FreeformWorkspace& workspace, const CanvasPoin
 
 // --- "partition" ---
 
+std::optional<CornerDragView> cornerDragViewOf(FreeformWorkspace& workspace) {
+    const CornerDrag& drag = cornerDragOf(workspace);
+    if (!drag.vertex) return std::nullopt;
+    return CornerDragView{drag.vertex->plot, drag.vertex->vertex, drag.raw, drag.snapped};
+}
+
 std::optional<PendingSideEdit>& pendingSideEditOf(FreeformWorkspace& workspace) {
     return workspace.attachment<std::optional<PendingSideEdit>>(kPendingSideEditAttachment);
 }
@@ -334,6 +343,8 @@ DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasP
     const BoundaryPoint& point = record->points[vertexIndex];
     CornerDrag& drag = cornerDragOf(workspace);
     drag.vertex = vertex;
+    drag.raw.reset();
+    drag.snapped.reset();
     drag.start = {point.x, point.y};
     drag.press = press;
     if (point.id && idShared(workspace.document(), plotIndex, *point.id)) {
@@ -356,9 +367,14 @@ void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPoint
     if (drag.vertex->vertex >= static_cast<int>(record.points.size())) return;
     const PlanePoint p = plan(pointer.planPoint);
     PlanePoint moved{drag.start.x + (p.x - drag.press.x), drag.start.y + (p.y - drag.press.y)};
+    drag.raw.reset();
+    drag.snapped.reset();
     if (const auto snapped =
-            partitionMagnetSnap(workspace, moved, pointer.isTouch, drag.vertex->plot))
+            partitionMagnetSnap(workspace, moved, pointer.isTouch, drag.vertex->plot)) {
+        drag.raw = moved;
+        drag.snapped = *snapped;
         moved = *snapped;
+    }
     BoundaryPoint& point = record.points[static_cast<std::size_t>(drag.vertex->vertex)];
     point.x = moved.x;
     point.y = moved.y;
@@ -370,6 +386,8 @@ void PartitionTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer&
     if (!drag.vertex) return;
     const int plotIndex = drag.vertex->plot;
     drag.vertex.reset();
+    drag.raw.reset();
+    drag.snapped.reset();
     auto& plots = workspace.document().subPlots;
     if (plotIndex >= 0 && plotIndex < static_cast<int>(plots.size())) {
         // The stored area follows the new shape.

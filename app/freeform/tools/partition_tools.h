@@ -47,6 +47,18 @@ struct PendingSideEdit {
 // The workspace's pending side edit, none while no change waits for its end.
 std::optional<PendingSideEdit>& pendingSideEditOf(FreeformWorkspace& workspace);
 
+// A sub-plot corner being dragged with the partition tool, and, while the part magnet holds it,
+// where the pointer would have put it and where it snapped to.
+struct CornerDragView {
+    int plot = 0;
+    int vertex = 0;
+    std::optional<PlanePoint> rawPoint;
+    std::optional<PlanePoint> snappedPoint;
+};
+
+// None while no corner is dragged.
+std::optional<CornerDragView> cornerDragViewOf(FreeformWorkspace& workspace);
+
 // What the partition tools hand on to the features that finish their edits.
 struct PartitionToolHooks {
     // Finishes a side length change once its moving end is chosen (true: the start moves). The

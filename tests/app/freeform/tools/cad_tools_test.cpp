@@ -17,6 +17,7 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/anchored_endpoints.h"
+#include "freeform/tools/annotation_layers.h"
 #include "freeform/tools/cad_boundary_tool.h"
 #include "freeform/tools/cad_line_tool.h"
 #include "freeform/tools/cad_line_tool_install.h"
@@ -69,6 +70,7 @@ class CadToolsTest : public quillmark::testing::KitFixture {
     void SetUp() override {
         KitFixture::SetUp();
         groups = freeformCommandGroups();
+        installAnnotationLayers(groups);
         installCadTools(groups);
         FreeformWorkspaceOptions options = quillmark::testing::fastOptions();
         options.toastLifetime = std::chrono::seconds(60);
@@ -98,16 +100,22 @@ class CadToolsTest : public quillmark::testing::KitFixture {
         const auto cache = workspaceGeometryCache(ws());
         return resolveStoredEndpoint(end, anchorGeometryOf(ws().document(), *cache));
     }
-    // Pixels of the active tool's overlay that match `wanted` in hue family (red or green).
+    // Pixels of what the canvas paints for the active tool (the previews are canvas layers, the
+    // tool may add an overlay) that match `wanted` in hue family (red or green).
     int overlayPixels(const std::function<bool(QColor)>& wanted) {
         ws().setViewportSize({200, 200});
         QImage image(200, 200, QImage::Format_ARGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            auto* overlay = dynamic_cast<CanvasToolOverlay*>(ws().activeTool());
-            EXPECT_NE(overlay, nullptr);
-            if (overlay) overlay->paintOverlay(painter, activePaintContext(ws()));
+            const CanvasPaintContext context = activePaintContext(ws());
+            const ActivePaintPass pass(context);
+            for (const CanvasLayer& layer : ws().layers()) {
+                if (layer.visible && !layer.visible(ws())) continue;
+                if (layer.paint) layer.paint(painter, ws());
+            }
+            if (auto* overlay = dynamic_cast<CanvasToolOverlay*>(ws().activeTool()))
+                overlay->paintOverlay(painter, context);
         }
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -124,8 +132,9 @@ bool reddish(QColor c) {
     return c.red() > 200 && c.green() < 120 && c.blue() < 120;
 }
 
+// The found area's faint fill (#10B981 at 16 % over white) counts too.
 bool greenish(QColor c) {
-    return c.green() > c.red() + 20 && c.green() > c.blue() + 10;
+    return c.green() > c.red() + 20 && c.green() > c.blue() + 5;
 }
 
 // --- LINE ---
@@ -268,6 +277,8 @@ TEST_F(CadToolsTest, TapInsideAClosedAreaThenEnterStoresOneBoundary) {
     EXPECT_EQ(state->pickedArea->points.size(), 4u);
     EXPECT_EQ(undoDepth(), depth);  // a pick is not an edit
     ws().setView(10, 20, 20);       // the square covers 100 x 100 pixels
+    // Its caption at its fixed size of 8 pixels, so the found area shows round it.
+    ws().updateSettings([](WorkspaceSettings& s) { s.annotationScaleMode = "fixed"; });
     EXPECT_GT(overlayPixels(greenish), 8000);
 
     EXPECT_TRUE(key(Qt::Key_Return));
