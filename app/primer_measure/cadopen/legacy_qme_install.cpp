@@ -1,11 +1,10 @@
 // The editor's side of the older projects' import: the conversion in a background worker and its
 // place among the imports of files opened from outside. Kept apart from the conversion itself,
 // which is plain code over the bytes.
-#include "primer_measure/cadopen/legacy_qme_import.h"
-
 #include <utility>
 
 #include "framework/background.h"
+#include "primer_measure/cadopen/legacy_qme_import.h"
 #include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::primer {

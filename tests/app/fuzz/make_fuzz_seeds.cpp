@@ -156,12 +156,14 @@ Json measuringProjectJson() {
     primer::MeasureDocument document;
     primer::loadMeasureDocumentJson(document, imported);
     return primer::measureDocumentToJson(
-        document, Json::array(), std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)));
+        document, Json::array(),
+        std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)));
 }
 
 const std::string kSmallDxf =
     "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n"
-    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nPLOTS\n70\n0\n62\n1\n6\nCONTINUOUS\n"
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nPLOTS\n70\n0\n62\n1\n6\nCONTINU"
+    "OUS\n"
     "0\nENDTAB\n0\nENDSEC\n"
     "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTREE\n70\n0\n10\n0\n20\n0\n30\n0\n"
     "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
@@ -191,8 +193,13 @@ Json printDeskJson() {
                                                           {"text", "দাগ নং ১২০"},
                                                           {"color", "#1f2937"},
                                                           {"rotation", 15}}));
-    document.elements.push_back(printdesk::PdElement(Json{
-        {"id", "b1"}, {"type", "box"}, {"zone", "body"}, {"x", 10}, {"y", 10}, {"w", 100}, {"h", 50}}));
+    document.elements.push_back(printdesk::PdElement(Json{{"id", "b1"},
+                                                          {"type", "box"},
+                                                          {"zone", "body"},
+                                                          {"x", 10},
+                                                          {"y", 10},
+                                                          {"w", 100},
+                                                          {"h", 50}}));
     document.elements.push_back(printdesk::PdElement(Json{{"id", "q1"},
                                                           {"type", "qr"},
                                                           {"zone", "footer"},
@@ -235,7 +242,8 @@ Json handSketchJson() {
 }
 
 Json storedSketchJson() {
-    return quillmark::SketchDocument(std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)))
+    return quillmark::SketchDocument(
+               std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)))
         .toJson();
 }
 
@@ -254,7 +262,8 @@ Json memoJson() {
 }
 
 Json spliceJson() {
-    return sheets::SpliceProject::fromSheetProject(sheets::testing_fixtures::fullRescalerProject(), nullptr)
+    return sheets::SpliceProject::fromSheetProject(sheets::testing_fixtures::fullRescalerProject(),
+                                                   nullptr)
         .toJson();
 }
 
@@ -263,7 +272,8 @@ void toolDocuments() {
     writeText("legacy_qme.json", kLegacyQme);
     writeJson("cad_drawing.json", storedCadDrawingJson());
     writeJson("easy_project.json", easyProjectJson());
-    writeJson("easy_empty.json", easy::easyProjectToJson(easy::EasyProject{}, std::nullopt, QDate(2025, 1, 2)));
+    writeJson("easy_empty.json",
+              easy::easyProjectToJson(easy::EasyProject{}, std::nullopt, QDate(2025, 1, 2)));
     writeJson("print_desk.json", printDeskJson());
     writeJson("tetrawise.json", tetrawiseJson());
     writeJson("land_measurement.json", landMeasurementJson());
@@ -351,7 +361,8 @@ easy::KmlDocument kmlDocument() {
                                         geo(23.81, 90.40)};
     quad.image = std::make_shared<const Bytes>(smallPng(4, 4));
     document.features.push_back(std::move(quad));
-    document.detailTiles.emplace_back("18/190000/112000", std::make_shared<const Bytes>(smallPng(4, 4)));
+    document.detailTiles.emplace_back("18/190000/112000",
+                                      std::make_shared<const Bytes>(smallPng(4, 4)));
     return document;
 }
 
@@ -429,7 +440,8 @@ void zipFormats() {
     write("splice_project.zip",
           sheets::writeSheetProjectZip(sheets::SpliceProject::fromSheetProject(rescaler, nullptr)));
     write("kmz.kmz", easy::buildKmzArchive(kmlDocument()));
-    write("stored.zip", zipOf({{"a.txt", bytesOf("plain")}, {"b/", {}}, {"b/c.json", bytesOf("{}")}}, 0));
+    write("stored.zip",
+          zipOf({{"a.txt", bytesOf("plain")}, {"b/", {}}, {"b/c.json", bytesOf("{}")}}, 0));
 }
 
 // ---- DXF ----
@@ -482,7 +494,8 @@ Bytes binaryDxf() {
     dxf.text(8, "PLOTS");
     dxf.int16(90, 4);
     dxf.int16(70, 1);
-    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {30, 0}, {30, 20}, {0, 20}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<double, double>>{{0, 0}, {30, 0}, {30, 20}, {0, 20}}) {
         dxf.real(10, x);
         dxf.real(20, y);
     }
@@ -503,18 +516,28 @@ void dxf() {
     write("binary.dxf", binaryDxf());
     // An R2000 drawing with handles, owners and an OBJECTS section, as CAD programs write them.
     writeText("r2000.dxf",
-              "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n9\n$HANDSEED\n5\n40\n"
-              "0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
-              "0\nBLOCK_RECORD\n5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Model_Space\n"
-              "0\nENDTAB\n0\nTABLE\n2\nSTYLE\n5\n3\n70\n1\n0\nSTYLE\n5\n11\n2\nBENGALI\n70\n0\n40\n0\n41\n1\n3\nSUTONNYMJ.TTF\n"
-              "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n330\n1F\n8\n0\n2\n*Model_Space\n70\n0\n10\n0\n20\n0\n"
+              "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n9\n$"
+              "HANDSEED\n5\n40\n"
+              "0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_"
+              "RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
+              "0\nBLOCK_"
+              "RECORD\n5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*"
+              "Model_Space\n"
+              "0\nENDTAB\n0\nTABLE\n2\nSTYLE\n5\n3\n70\n1\n0\nSTYLE\n5\n11\n2\nBENGALI\n70\n0\n40\n"
+              "0\n41\n1\n3\nSUTONNYMJ.TTF\n"
+              "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n330\n1F\n8\n0\n2\n*"
+              "Model_Space\n70\n0\n10\n0\n20\n0\n"
               "0\nENDBLK\n5\n21\n330\n1F\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-              "0\nLWPOLYLINE\n5\n30\n330\n1F\n100\nAcDbEntity\n8\nPLOTS\n100\nAcDbPolyline\n90\n3\n70\n1\n"
+              "0\nLWPOLYLINE\n5\n30\n330\n1F\n100\nAcDbEntity\n8\nPLOTS\n100\nAcDbPolyline\n90\n3\n"
+              "70\n1\n"
               "10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n"
               "0\nTEXT\n5\n31\n330\n1F\n8\n0\n7\nBENGALI\n10\n1\n20\n1\n40\n1\n1\n\xA6\xE0\x9F\n"
-              "0\nDIMENSION\n5\n32\n330\n1F\n8\n0\n2\n*D1\n10\n0\n20\n0\n13\n0\n23\n0\n14\n10\n24\n0\n70\n32\n"
-              "0\nHATCH\n5\n33\n330\n1F\n8\n0\n2\nSOLID\n70\n1\n91\n1\n92\n2\n72\n1\n73\n1\n93\n3\n10\n0\n20\n0\n10\n5\n20\n0\n10\n5\n20\n5\n"
-              "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n330\n0\n3\nACAD_LAYOUT\n350\n1A\n0\nENDSEC\n0\nEOF\n");
+              "0\nDIMENSION\n5\n32\n330\n1F\n8\n0\n2\n*"
+              "D1\n10\n0\n20\n0\n13\n0\n23\n0\n14\n10\n24\n0\n70\n32\n"
+              "0\nHATCH\n5\n33\n330\n1F\n8\n0\n2\nSOLID\n70\n1\n91\n1\n92\n2\n72\n1\n73\n1\n93\n3\n"
+              "10\n0\n20\n0\n10\n5\n20\n0\n10\n5\n20\n5\n"
+              "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n330\n0\n3\nACAD_"
+              "LAYOUT\n350\n1A\n0\nENDSEC\n0\nEOF\n");
     writeText("dwg_header.dxf", "AC1018\x00\x00\x00\x00\x00\x00");
 }
 
@@ -540,7 +563,8 @@ void svg() {
   </g>
   <svg x="120" y="90" width="60" height="40" viewBox="0 0 6 4"><rect width="6" height="4" fill="yellow"/></svg>
   <text x="20" y="145" font-size="12" font-weight="bold" text-anchor="middle" fill="#111">দাগ <tspan dx="3" dy="-2" fill="red">১২০</tspan> &amp; &#x9A6; &#2470;</text>
-  <image x="150" y="100" width="30" height="20" xlink:href="data:image/png;base64,)svg" + png + R"svg("/>
+  <image x="150" y="100" width="30" height="20" xlink:href="data:image/png;base64,)svg" +
+                                png + R"svg("/>
   <image x="0" y="0" width="10" height="10" href="data:image/svg+xml;utf8,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1 1'%3E%3Crect width='1' height='1'/%3E%3C/svg%3E"/>
   <script>alert(1)</script><foreignObject><div>x</div></foreignObject>
 </svg>
@@ -552,18 +576,26 @@ void svg() {
 <svg:svg xmlns:svg="http://www.w3.org/2000/svg" width="100%" height="10cm" version="1.1"><svg:g style="fill:none;stroke:#000000;stroke-width:0.5px"><svg:path d="m 1.5e1,2e-1 0.5.5-1-1"/><svg:rect width="10in" height="2pt"/></svg:g></svg:svg>
 )svg");
     writeText("data_url.txt",
-              "data:image/svg+xml;base64,PHN2ZyB2aWV3Qm94PSIwIDAgMTAgMTAiPjxjaXJjbGUgY3g9IjUiIGN5PSI1IiByPSI0Ii8+PC9zdmc+");
+              "data:image/"
+              "svg+xml;base64,"
+              "PHN2ZyB2aWV3Qm94PSIwIDAgMTAgMTAiPjxjaXJjbGUgY3g9IjUiIGN5PSI1IiByPSI0Ii8+PC9zdmc+");
 }
 
 // ---- point files ----
 
 void points() {
-    writeText("pnezd.csv", "PT,N,E,Z,D\n1,2520000.125,540000.5,12.3,BM\n2,2520010.5,540020.25,12.1,TREE\n"
-                           "3,2520030,540005,11.9,\"FENCE, CORNER\"\n");
-    writeText("penzd_no_header.txt", "1 540000.5 2520000.125 12.3 BM\n2 540020.25 2520010.5 12.1\n3\t540005\t2520030\t11.9\tX\n");
-    writeText("latlon.csv", "Name,Latitude,Longitude,Ellipsoidal height,Code\nP1,23.8103,90.4125,10.5,a\n"
-                            "P2,23.8106,90.4129,10.7,b\nP3,23.8101,90.4131,10.2,c\n");
-    writeText("semicolon.pts", "\xEF\xBB\xBF# exported\nid;x;y;z\n10;100,5;200,25;3\n11;101;201;3\n12;1e2;2.01e2;-1\n");
+    writeText("pnezd.csv",
+              "PT,N,E,Z,D\n1,2520000.125,540000.5,12.3,BM\n2,2520010.5,540020.25,12.1,TREE\n"
+              "3,2520030,540005,11.9,\"FENCE, CORNER\"\n");
+    writeText("penzd_no_header.txt",
+              "1 540000.5 2520000.125 12.3 BM\n2 540020.25 2520010.5 "
+              "12.1\n3\t540005\t2520030\t11.9\tX\n");
+    writeText("latlon.csv",
+              "Name,Latitude,Longitude,Ellipsoidal height,Code\nP1,23.8103,90.4125,10.5,a\n"
+              "P2,23.8106,90.4129,10.7,b\nP3,23.8101,90.4131,10.2,c\n");
+    writeText(
+        "semicolon.pts",
+        "\xEF\xBB\xBF# exported\nid;x;y;z\n10;100,5;200,25;3\n11;101;201;3\n12;1e2;2.01e2;-1\n");
     writeText("nez.txt", "2520000 540000 10\n2520001 540002 11\n2520003 540001\n");
     writeText("latin1.csv", "Punkt,Nord,Ost,H\xF6he\nA,100,200,5\nB,110,205,5\n");
 }
@@ -585,8 +617,8 @@ std::string pdfOf(const std::vector<std::string>& objects, const std::string& tr
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         out += line;
     }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + trailerExtra +
-           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" +
+           trailerExtra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -596,36 +628,47 @@ std::string streamObject(const std::string& dictionary, const std::string& data)
 }
 
 void pdf() {
-    const std::string content = "q 1 0 0 RG 2 w 10 10 m 200 10 l 200 150 l h S 0 0 1 rg 30 30 50 40 re f Q";
-    writeText("one_page.pdf", pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
-                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>",
-                                     streamObject("", content)}));
+    const std::string content =
+        "q 1 0 0 RG 2 w 10 10 m 200 10 l 200 150 l h S 0 0 1 rg 30 30 50 40 re f Q";
+    writeText(
+        "one_page.pdf",
+        pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>",
+               streamObject("", content)}));
     // Two pages, one turned and cropped; annotations of several kinds; a form field with its
     // appearance, which opening flattens into the page.
     const std::string appearance = "0 0 1 rg 0 0 80 20 re f";
-    writeText("annotated.pdf",
-              pdfOf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [7 0 R] /NeedAppearances false >> >>",
-                     "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /CropBox [10 10 390 290] /Rotate 90 "
-                     "/Contents 4 0 R /Annots [6 0 R 7 0 R 9 0 R] >>",
-                     streamObject("", content),
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /UserUnit 2 >>",
-                     "<< /Type /Annot /Subtype /Square /Rect [20 20 120 80] /C [1 0 0] /F 4 >>",
-                     "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (x) /Rect [50 200 130 220] /F 4 "
-                     "/AP << /N 8 0 R >> /P 3 0 R >>",
-                     streamObject("/Type /XObject /Subtype /Form /BBox [0 0 80 20]", appearance),
-                     "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI (http://example.org) >> >>"}));
+    writeText(
+        "annotated.pdf",
+        pdfOf(
+            {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [7 0 R] /NeedAppearances false "
+             ">> >>",
+             "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /CropBox [10 10 390 290] "
+             "/Rotate 90 "
+             "/Contents 4 0 R /Annots [6 0 R 7 0 R 9 0 R] >>",
+             streamObject("", content),
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /UserUnit 2 >>",
+             "<< /Type /Annot /Subtype /Square /Rect [20 20 120 80] /C [1 0 0] /F 4 >>",
+             "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (x) /Rect [50 200 130 220] /F "
+             "4 "
+             "/AP << /N 8 0 R >> /P 3 0 R >>",
+             streamObject("/Type /XObject /Subtype /Form /BBox [0 0 80 20]", appearance),
+             "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI "
+             "(http://example.org) >> >>"}));
     // A picture on the page, as scanners write map sheets.
     const std::string pixels = std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
-    writeText("image.pdf",
-              pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /Im1 5 0 R >> >> "
-                     "/Contents 4 0 R >>",
-                     streamObject("", "q 100 0 0 100 0 0 cm /Im1 Do Q"),
-                     streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
-                                  "/BitsPerComponent 8",
-                                  pixels)}));
+    writeText(
+        "image.pdf",
+        pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << "
+               "/Im1 5 0 R >> >> "
+               "/Contents 4 0 R >>",
+               streamObject("", "q 100 0 0 100 0 0 cm /Im1 Do Q"),
+               streamObject(
+                   "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                   "/BitsPerComponent 8",
+                   pixels)}));
 }
 
 }  // namespace
@@ -640,8 +683,13 @@ int main(int argc, char** argv) {
     gFolder = argv[2];
     fs::create_directories(gFolder);
     const std::map<std::string, std::function<void()>> families = {
-        {"zip_formats", zipFormats}, {"kml", kml}, {"dxf", dxf},  {"svg", svg},
-        {"points", points},          {"pdf", pdf}, {"tool_documents", toolDocuments}};
+        {"zip_formats", zipFormats},
+        {"kml", kml},
+        {"dxf", dxf},
+        {"svg", svg},
+        {"points", points},
+        {"pdf", pdf},
+        {"tool_documents", toolDocuments}};
     const auto found = families.find(family);
     if (found == families.end()) {
         std::fprintf(stderr, "unknown family %s\n", family.c_str());

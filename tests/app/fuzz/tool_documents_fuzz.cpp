@@ -125,8 +125,10 @@ void tetrawiseState(const Json& value) {
     try {
         const auto state = tetrawise::TwWorkState::fromJson(value);
         checkSettles(
-            state.toJson(), [](const Json& written) { return tetrawise::TwWorkState::fromJson(written); },
-            [](const tetrawise::TwWorkState& again) { return again.toJson(); }, "the Tetrawise state");
+            state.toJson(),
+            [](const Json& written) { return tetrawise::TwWorkState::fromJson(written); },
+            [](const tetrawise::TwWorkState& again) { return again.toJson(); },
+            "the Tetrawise state");
     } catch (const tetrawise::TwDocumentError&) {
     }
 }
@@ -151,7 +153,8 @@ void handSketch(const Json& value) {
     try {
         const auto document = sketch::SketchDocument::fromJson(value);
         checkSettles(
-            document.toJson(), [](const Json& written) { return sketch::SketchDocument::fromJson(written); },
+            document.toJson(),
+            [](const Json& written) { return sketch::SketchDocument::fromJson(written); },
             [](const sketch::SketchDocument& again) { return again.toJson(); }, "the hand sketch");
     } catch (const sketch::SketchReadError&) {
     }
@@ -164,8 +167,10 @@ void handSketch(const Json& value) {
 void scrubberRecipe(const Json& value) {
     const auto recipe = mapfolders::ScrRecipe::fromJson(value);
     checkSettles(
-        recipe.toJson(), [](const Json& written) { return mapfolders::ScrRecipe::fromJson(written); },
-        [](const mapfolders::ScrRecipe& again) { return again.toJson(); }, "the Map Scrubber recipe");
+        recipe.toJson(),
+        [](const Json& written) { return mapfolders::ScrRecipe::fromJson(written); },
+        [](const mapfolders::ScrRecipe& again) { return again.toJson(); },
+        "the Map Scrubber recipe");
 }
 
 void khatianDraft(const Json& value) {

@@ -212,14 +212,17 @@ TEST_F(PdfDocumentTest, FailuresCarryTheEngineMessages) {
 // stand at these offsets of a file of exactly /L bytes. The renderer used to loop for ever on its
 // second page; read as an ordinary file it is damaged beyond repair.
 std::vector<uint8_t> damagedLinearizedPdf() {
-    const std::pair<size_t, std::string> tokens[] = {
-        {0, "%PDF"},       {14, "\n3 0 obj << /Linearized 1 /L 1931"},
-        {63, "/O 8 /E 1"}, {76, "/N 2 /T"},
-        {87, "3"},         {92, "endobj"},
-        {479, "trailer << /Root 3 0 R"},
-        {510, "/Prev 2"},  {1076, "endobj"},
-        {1083, "8 0 obj <<"},
-        {1220, "/Type /Page >>"}};
+    const std::pair<size_t, std::string> tokens[] = {{0, "%PDF"},
+                                                     {14, "\n3 0 obj << /Linearized 1 /L 1931"},
+                                                     {63, "/O 8 /E 1"},
+                                                     {76, "/N 2 /T"},
+                                                     {87, "3"},
+                                                     {92, "endobj"},
+                                                     {479, "trailer << /Root 3 0 R"},
+                                                     {510, "/Prev 2"},
+                                                     {1076, "endobj"},
+                                                     {1083, "8 0 obj <<"},
+                                                     {1220, "/Type /Page >>"}};
     std::vector<uint8_t> bytes(1931, ' ');
     for (const auto& [at, text] : tokens) std::copy(text.begin(), text.end(), bytes.begin() + at);
     return bytes;

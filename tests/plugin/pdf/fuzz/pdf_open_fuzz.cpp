@@ -73,8 +73,7 @@ void renderSmall(qmrk_raster_page* page) {
     const float scale = std::min(kSide / width, kSide / height);
     const qmrk_raster_matrix matrix{scale, 0, 0, scale, 0, 0};
     const qmrk_raster_rect clip{0, 0, float(kSide), float(kSide)};
-    FPDF_RenderPageBitmapWithMatrix(bitmap, page, &matrix, &clip,
-                                    QMRK_RASTER_RENDER_REVERSE_BYTES);
+    FPDF_RenderPageBitmapWithMatrix(bitmap, page, &matrix, &clip, QMRK_RASTER_RENDER_REVERSE_BYTES);
     FPDFBitmap_Destroy(bitmap);
 }
 
@@ -104,7 +103,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The engine keeps the bytes it was given: an exact copy that outlives the document.
     const std::vector<std::uint8_t> bytes(data, data + size);
-    if (qmrk_raster_document* document = FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr)) {
+    if (qmrk_raster_document* document =
+            FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr)) {
         openAndWalk(document);
     } else {
         const unsigned long error = FPDF_GetLastError();
@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The plug-in opens files through block reads.
     Bytes param{&bytes};
-    const qmrk_raster_file_access access{static_cast<std::uint32_t>(bytes.size()), readBlock, &param};
+    const qmrk_raster_file_access access{static_cast<std::uint32_t>(bytes.size()), readBlock,
+                                         &param};
     if (qmrk_raster_document* document = FPDF_LoadCustomDocument(&access, "secret")) {
         openAndWalk(document);
     }

@@ -86,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
     }
     try {
-        const auto project =
-            primer::importLegacyQme(bytes, [] { return std::string(32, '0'); });
+        const auto project = primer::importLegacyQme(bytes, [] { return std::string(32, '0'); });
         check(project.is_object() && project["version"] == "qmk-measure-v1",
               "an imported project is a current one");
         (void)primer::withCurrentItems(project);
