@@ -2,8 +2,9 @@
 # the sanitizers, building a fuzzer from the reader's own sources, and running it for a bounded
 # time under a memory cap.
 #
-# A runner is called as `run_x_fuzz.sh <source folder> <work folder> [seconds]`; 0 seconds builds
-# the fuzzer and writes its seeds without running it (what the fuzz preset's targets do).
+# A runner is called as `run_x_fuzz.sh <source folder> <work folder> <seconds> [its own
+# arguments, such as the seed maker]`; 0 seconds builds the fuzzer (and writes its seeds when the
+# seed maker is built) without running it, which is what the fuzz preset's targets do.
 # Runners start libFuzzer with -error_exitcode=1 and -timeout_exitcode=1: its own default for a
 # crash is 77, the code CTest reads as a skipped test, which would hide every finding.
 
@@ -41,18 +42,6 @@ fuzz_cannot_build() {
     fi
     echo "$1 fuzz: SKIPPED, $2"
     exit 77
-}
-
-# Succeeds when the binary is missing or older than any of the given files.
-# Usage: fuzz_needs_rebuild <binary> <file>...
-fuzz_needs_rebuild() {
-    target=$1
-    shift
-    [ -x "$target" ] || return 0
-    for f in "$@"; do
-        if [ "$f" -nt "$target" ]; then return 0; fi
-    done
-    return 1
 }
 
 # Include folders and flags every fuzzer compiles with. They are the same for all, so that an
@@ -163,8 +152,9 @@ fuzz_seeds() {
 }
 
 # Runs the fuzzer for the given time over the corpus folders (new inputs go to the first), under
-# a memory cap: a run above 2 GiB resident or a single allocation above the malloc limit (MiB,
-# 512 unless given) is a finding like a crash. Extra libFuzzer flags come before the folders.
+# a memory cap: a run above 2 GiB resident or a single allocation above the malloc limit (MiB) is
+# a finding like a crash, and so is an input that takes more than 10 s. Extra libFuzzer flags come
+# before the folders.
 # Usage: fuzz_run <label> <binary> <seconds> <malloc MiB> [flags...] -- <folder>...
 fuzz_run() {
     label=$1
