@@ -23,5 +23,10 @@ target_compile_definitions(qmrk_pdf_raster PRIVATE QMRK_PDF_RASTER_BUILD POINTER
 target_include_directories(qmrk_pdf_raster PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(qmrk_pdf_raster PRIVATE Qt6::Pdf Qt6::Gui Qt6::Core PkgConfig::QM_PDF_QPDF)
 target_link_options(qmrk_pdf_raster PRIVATE "LINKER:--no-undefined")
+# qpdf's JSON header holds a vector of its own incomplete class, which clang's C++20 library
+# rejects; the library needs nothing newer than C++17.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set_target_properties(qmrk_pdf_raster PROPERTIES CXX_STANDARD 17)
+endif()
 qm_warnings(qmrk_pdf_raster)
 add_dependencies(quillmark_windows_plugin qmrk_pdf_raster)

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "easy_measure/document/easy_qme_file.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
 #include "storage/files/file_picking.h"
@@ -27,27 +28,6 @@
 namespace quillmark::easy {
 
 class EasyWorkspace;
-
-inline constexpr const char* kEasyDefaultProjectName = "Primer Measure Project";
-
-// Runs of \ / : * ? " < > | become "_", runs of white space one space; trimmed, cut to 80
-// characters; "Primer Measure Project" when nothing remains.
-std::string sanitizeProjectFileName(const std::string& typed);
-
-// The ZIP of one "<stem>.qme" entry holding the text (Deflate, fastest level, mode 0644). Throws
-// std::runtime_error when the archive cannot be built.
-std::vector<std::uint8_t> packQmeZip(const std::string& stem, const std::string& jsonText);
-
-// The archive or the file is damaged, too large, or not UTF-8.
-class EasyProjectZipError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// Bytes shorter than 4 or not starting "PK" are the JSON text itself; otherwise the first file
-// entry whose lower-cased name ends ".qme". None when the archive has no such entry. Throws
-// EasyProjectZipError for a damaged or oversized archive and for text that is not strict UTF-8.
-std::optional<std::string> readQmeText(std::span<const std::uint8_t> bytes);
 
 // "data:<type>;base64,..." of the file itself for a JPEG or PNG file, else of its preview
 // picture (PNG).

@@ -5,7 +5,7 @@
 
 #include "export/svg/svg_values.h"
 #include "tools/print_desk/model/pd_json.h"
-#include "tools/print_desk/render/pd_page_recording.h"
+#include "tools/print_desk/render/pd_hex_colour.h"
 
 namespace quillmark {
 

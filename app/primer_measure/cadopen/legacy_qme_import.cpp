@@ -3,14 +3,12 @@
 #include <optional>
 #include <utility>
 
-#include "framework/background.h"
 #include "primer_measure/document/measure_document_format.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/zip_reader.h"
 #include "storage/files/json_bytes.h"
 #include "storage/files/project_id.h"
 #include "storage/files/storage_errors.h"
-#include "storage/handoffs/external_file_router.h"
 
 namespace quillmark::primer {
 
@@ -77,7 +75,8 @@ Json importLegacyQme(std::span<const std::uint8_t> bytes,
     Json document;
     try {
         document = parseJsonLimited<Json>(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only syntax: a number too large for a double ("1e999") is refused the same way.
         throw StorageFormatError(e.what());
     }
     const auto version = document.is_object() ? document.find("version") : document.end();
@@ -110,18 +109,6 @@ Json withCurrentItems(Json projectMap) {
     for (const MeasureItem& item : document.items) items.push_back(itemToJson(item));
     projectMap["nativeItems"] = std::move(items);
     return projectMap;
-}
-
-framework::Future<Json> importLegacyQmeForEditor(std::vector<std::uint8_t> bytes) {
-    return framework::runInBackground(std::move(bytes), [](const std::vector<std::uint8_t>& input) {
-        return withCurrentItems(importLegacyQme(input));
-    });
-}
-
-void installLegacyQmeImport() {
-    externalFileServices().importLegacyQme = [](std::vector<std::uint8_t> bytes) {
-        return importLegacyQmeForEditor(std::move(bytes));
-    };
 }
 
 }  // namespace quillmark::primer

@@ -194,7 +194,8 @@ qmrk_raster_document* openDocument(std::shared_ptr<ByteSource> source, const cha
     auto document = std::make_unique<qmrk_raster_document>();
     document->source = std::move(source);
     if (password != nullptr) document->password = QByteArray(password);
-    document->device = std::make_unique<SourceDevice>(document->source);
+    document->device =
+        std::make_unique<SourceDevice>(qmrk_raster::rendererSource(document->source));
     unsigned long error = 0;
     document->original = loadPdf(document->device.get(), document->password, error);
     lastError = error;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace qmrk_raster {
 
@@ -98,7 +100,37 @@ class CallbackSource final : public ByteSource {
     uint64_t clock_ = 0;
 };
 
+// Reads through another source with one byte changed.
+class PatchedSource final : public ByteSource {
+  public:
+    PatchedSource(std::shared_ptr<ByteSource> inner, uint64_t at, char value)
+        : inner_(std::move(inner)), at_(at), value_(value) {}
+    uint64_t size() const override { return inner_->size(); }
+    bool read(uint64_t position, char* out, size_t length) override {
+        if (!inner_->read(position, out, length)) return false;
+        if (at_ >= position && at_ - position < length) out[at_ - position] = value_;
+        return true;
+    }
+
+  private:
+    std::shared_ptr<ByteSource> inner_;
+    uint64_t at_;
+    char value_;
+};
+
 }  // namespace
+
+std::shared_ptr<ByteSource> rendererSource(std::shared_ptr<ByteSource> source) {
+    // The linearization dictionary is the first object and lies within the first 1024 bytes.
+    static constexpr char kKey[] = "/Linearized";
+    const size_t head = static_cast<size_t>(std::min<uint64_t>(1024, source->size()));
+    std::string bytes(head, '\0');
+    if (head == 0 || !source->read(0, bytes.data(), head)) return source;
+    const size_t at = bytes.find(kKey);
+    if (at == std::string::npos) return source;
+    // "/linearized" is a name of its own (names are case-sensitive), which readers ignore.
+    return std::make_shared<PatchedSource>(std::move(source), at + 1, 'l');
+}
 
 std::shared_ptr<ByteSource> memorySource(const void* data, size_t size) {
     return std::make_shared<MemorySource>(data, size);

@@ -28,6 +28,13 @@ std::shared_ptr<ByteSource> memorySource(const void* data, size_t size);
 // Bytes read through the caller's block callback, with a small cache of recent blocks.
 std::shared_ptr<ByteSource> callbackSource(const qmrk_raster_file_access& access);
 
+// The source as the renderer reads it. Qt's PDF module reads a document that declares itself
+// linearized by its linearization hints, and damaged hints can keep it looping for ever on a page
+// of a small file; the whole document is at hand anyway, so a linearization dictionary in the
+// first 1024 bytes is hidden from the renderer (its key is renamed) and the document is read as
+// an ordinary file. Without one the source itself.
+std::shared_ptr<ByteSource> rendererSource(std::shared_ptr<ByteSource> source);
+
 // A random-access, read-only, unbuffered device over a source.
 class SourceDevice : public QIODevice {
   public:

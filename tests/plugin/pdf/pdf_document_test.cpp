@@ -9,10 +9,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "plugin/core/channel_arguments.h"
@@ -202,6 +205,45 @@ TEST_F(PdfDocumentTest, FailuresCarryTheEngineMessages) {
     document->loadPage(0);
     EXPECT_EQ(failureOf([&] { document->renderCurrentPage(none, 1, 1, 0, 0); }),
               std::string(std::bad_alloc().what()));
+}
+
+// A file that declares itself linearized (two pages, from a page object 8 and a first xref entry
+// at byte 3) but holds no hints, with a trailer whose /Prev points into its header; the tokens
+// stand at these offsets of a file of exactly /L bytes. The renderer used to loop for ever on its
+// second page; read as an ordinary file it is damaged beyond repair.
+std::vector<uint8_t> damagedLinearizedPdf() {
+    const std::pair<size_t, std::string> tokens[] = {{0, "%PDF"},
+                                                     {14, "\n3 0 obj << /Linearized 1 /L 1931"},
+                                                     {63, "/O 8 /E 1"},
+                                                     {76, "/N 2 /T"},
+                                                     {87, "3"},
+                                                     {92, "endobj"},
+                                                     {479, "trailer << /Root 3 0 R"},
+                                                     {510, "/Prev 2"},
+                                                     {1076, "endobj"},
+                                                     {1083, "8 0 obj <<"},
+                                                     {1220, "/Type /Page >>"}};
+    std::vector<uint8_t> bytes(1931, ' ');
+    for (const auto& [at, text] : tokens) std::copy(text.begin(), text.end(), bytes.begin() + at);
+    return bytes;
+}
+
+TEST_F(PdfDocumentTest, DamagedLinearizationHintsDoNotHoldTheEngine) {
+    const std::vector<uint8_t> bytes = damagedLinearizedPdf();
+    const std::string file = writeFixture("linearized.pdf", bytes);
+    for (const auto& open : std::vector<std::function<std::unique_ptr<PdfDocument>()>>{
+             [&] { return PdfDocument::openBytes(bytes); },
+             [&] { return PdfDocument::openFile(utf8ToWide(file)); }}) {
+        EXPECT_EQ(failureOf([&] {
+                      const std::unique_ptr<PdfDocument> document = open();
+                      for (int32_t page = 0; page < document->pageCount(); ++page)
+                          (void)document->pageSize(page);
+                  }),
+                  "Unable to load the document!");
+    }
+    // The engine answers the next document as before.
+    auto document = PdfDocument::openBytes(boxPdf());
+    EXPECT_EQ(document->pageCount(), 1);
 }
 
 TEST_F(PdfDocumentTest, ScreenDropsCommentsAndKeepsFilledFieldsWhilePaperKeepsBoth) {

@@ -87,6 +87,29 @@ TEST_F(PdfEngineInteropTest, FormFieldsFlattenInEncryptedDocumentsToo) {
     EXPECT_EQ(pixelAt(image, 50, 160), 0xFFFFFFFFu);
 }
 
+TEST_F(PdfEngineInteropTest, LinearizedDocumentsOpenAndRenderAsTheirPlainForm) {
+    // The renderer reads a linearized document as an ordinary file: the same pages, drawn alike.
+    if (!toolAvailable("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    const std::string plain = path("plain.pdf");
+    writeBytes(plain, numberedPdf(3, 200, 100));
+    const std::string linearized = path("linearized.pdf");
+    ASSERT_EQ(runTool("qpdf", {"--linearize", plain, linearized}).exitCode, 0);
+    ASSERT_EQ(runTool("qpdf", {"--check-linearization", linearized}).exitCode, 0);
+    for (const auto& document : {PdfDocument::openFile(utf8ToWide(linearized)),
+                                 PdfDocument::openBytes(readBytes(linearized))}) {
+        ASSERT_EQ(document->pageCount(), 3);
+        for (int32_t page = 0; page < 3; ++page) {
+            document->loadPage(page);
+            EXPECT_EQ(document->pageWidth(), 200);
+            RgbaImage image = whiteImage(200, 100);
+            document->renderCurrentPage(image, 1, 1, 0, 0);
+            // Page i has its black square 10 points further right than page i - 1.
+            EXPECT_EQ(pixelAt(image, 15 + 10 * page, 15), 0x000000FFu) << page;
+            EXPECT_EQ(pixelAt(image, 5 + 10 * page, 15), 0xFFFFFFFFu) << page;
+        }
+    }
+}
+
 TEST_F(PdfEngineInteropTest, RenderingAgreesWithPdftoppm) {
     if (!toolAvailable("pdftoppm")) QM_OUTSIDE_TOOL_MISSING("pdftoppm");
     PageSpec page{300, 200, ""};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/render/pd_hex_colour.h"
 #include "tools/print_desk/render/pd_payload_painter.h"
 #include "tools/print_desk/render/pd_vector_canvas.h"
 
@@ -28,9 +29,6 @@ struct PageRecording {
 };
 
 // The lenient readers of element values shared by every painter.
-// A colour from a trimmed text "#" + 3, 4, 6 or 8 hexadecimal digits (RGB, RGBA, RRGGBB, RRGGBBAA;
-// alpha last, short forms doubled digit by digit); anything else gives the fallback.
-ArgbColour parseHexColour(const PdJson& value, ArgbColour fallback);
 // looseDoubleNonZeroOr of the element's value under `key`.
 double elementNumberOr(const PdElement& element, std::string_view key, double fallback);
 // The jsonText of the element's value under `key`, or the fallback when that is empty.

@@ -89,8 +89,10 @@ TEST(LegacyQmeImport, EachFaultHasItsMessage) {
     for (const auto& [bytes, message] : cases) EXPECT_EQ(importText(bytes), message) << message;
     // Sixty-four entries with one file are fine.
     EXPECT_EQ(Json::parse(importText(buildZip(sixtyFour)))["version"], "qmk-measure-v1");
-    // Text that is not UTF-8 or not JSON is refused with a format error of its own.
-    for (const Bytes& bad : {Bytes{'{', 0xC3, 0x28, '}'}, bytesOf("{\"version\":")}) {
+    // Text that is not UTF-8 or not JSON is refused with a format error of its own, and so is a
+    // number no double holds.
+    for (const Bytes& bad : {Bytes{'{', 0xC3, 0x28, '}'}, bytesOf("{\"version\":"),
+                             bytesOf(R"({"version":"qme","plots":[],"feetPerPixel":1e999})")}) {
         EXPECT_THROW(primer::importLegacyQme(bad), storage::StorageFormatError);
     }
 }

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) straight from the reader's sources and runs it for a fixed time,
 # seeded with small bundles written by the seed maker.
 # Usage: run_bundle_fuzz.sh <source folder> <work folder> [seconds]
-# Exit 0: no crash. Exit 77: no suitable clang here (the test is skipped).
+# Exit 0: no crash. Exit 77: no suitable clang here (the test is skipped; in CI it fails).
 set -eu
 
 src=$1
@@ -15,19 +15,8 @@ find_fuzz_cxx bundle "$work" -lz
 mkdir -p "$work/corpus" "$work/seeds"
 
 storage="$src/app/storage/files"
-sources="$src/tests/app/storage/files/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp $src/app/shell/common/zip_reader.cpp
-    $storage/json_bytes.cpp $src/app/cad/legacy_qme.cpp $storage/project_id.cpp"
-headers="$storage/qmk_bundle.h $src/app/shell/common/zip_reader.h $storage/storage_errors.h $storage/json_bytes.h
-    $src/app/cad/legacy_qme.h $storage/project_id.h"
-binary="$work/bundle_fuzz"
-# shellcheck disable=SC2086
-if fuzz_needs_rebuild "$binary" $sources $headers; then
-    echo "bundle fuzz: building with $cxx"
-    # shellcheck disable=SC2086
-    "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$src/app" $sources -lz -o "$binary.tmp"
-    mv "$binary.tmp" "$binary"
-fi
+fuzz_build bundle "$work/bundle_fuzz" "$src/tests/app/storage/files/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp
+    $src/app/shell/common/zip_reader.cpp $storage/json_bytes.cpp $src/app/cad/legacy_qme.cpp $storage/project_id.cpp" -lz
 
 # Seeds: a sound bundle, one with sources, and damaged variants, made with the zip tool when it
 # is here (the fuzzer also starts from nothing).
@@ -45,6 +34,5 @@ if command -v zip >/dev/null 2>&1 && [ ! -f "$work/seeds/sound.qmk" ]; then
     (cd "$tree" && zip -q "$work/seeds/old.zip" old.qme)
 fi
 
-echo "bundle fuzz: running for $seconds s"
-exec "$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout_exitcode=1 -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$work/seeds"
+[ "$seconds" = 0 ] && exit 0
+fuzz_run bundle "$work/bundle_fuzz" "$seconds" 1024 -- "$work/corpus" "$work/seeds"

@@ -4,6 +4,7 @@
 // gives has the promised size and premultiplied pixels.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -16,9 +17,10 @@ using namespace quillmark;
 
 namespace {
 
-// Larger images are refused before decoding, here only, so that one run stays within memory and
-// time; the decoders themselves take any size.
-constexpr int64_t kMaxPixels = 4 * 1024 * 1024;
+// Images are decoded whatever size they declare, under the run's memory cap. The decoders do not
+// refuse huge declared sizes yet, so a run may set QM_FUZZ_IMAGE_MAX_PIXELS to pass over larger
+// images until they do (0 or unset: none passed over).
+int64_t maxPixels = 0;
 
 int32_t reductionFrom(uint8_t selector) {
     static const int32_t kReductions[8] = {1, 2, 3, 4, 6, 8, 16, 64};
@@ -55,6 +57,11 @@ void decodePart(RegionImage& image, const fuzz::Rect& r, int32_t reduction) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* limit = std::getenv("QM_FUZZ_IMAGE_MAX_PIXELS")) maxPixels = std::atoll(limit);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::SplitInput input = fuzz::splitInput(data, size);
     // The decoders keep the bytes they are given: a copy of exactly the file part, shared.
@@ -70,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t width = image->width();
     const int32_t height = image->height();
     QM_FUZZ_CHECK(width >= 1 && height >= 1);
-    if (int64_t(width) * height > kMaxPixels) return 0;
+    if (maxPixels > 0 && int64_t(width) * height > maxPixels) return 0;
 
     fuzz::ByteReader& p = input.parameters;
     try {

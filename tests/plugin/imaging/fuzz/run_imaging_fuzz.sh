@@ -1,71 +1,74 @@
 #!/bin/sh
-# Runs the imaging fuzz targets of a fuzz build (QUILLMARK_FUZZ=ON, clang) side by side for a
-# fixed time each, after writing their seed corpora with fuzz_imaging_seeds.
-# Usage: run_imaging_fuzz.sh <build folder> [seconds] [target...]
-#   targets: image_probe region_image tiff_reader polygon (default: all four)
-# New inputs go to <build>/fuzz/corpus/<target>, findings to <build>/fuzz/findings/<target>-*,
-# each run's log to <build>/fuzz/<target>.log. Exit 0: no target found anything.
+# Builds one of the imaging fuzzers with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) straight from the plug-in's sources and runs it for a fixed time
+# over the seeds that the seed maker (fuzz_imaging_seeds, built with the tests) writes.
+# Usage: run_imaging_fuzz.sh <source folder> <work folder> <seconds> <target> <seed maker>
+#   targets: image_probe region_image tiff_reader polygon
+# Exit 0: no crash. Exit 77: no suitable clang here (the test is skipped; in CI it fails).
 set -eu
 
-build=$1
-shift
-seconds=180
-if [ $# -gt 0 ]; then
-    seconds=$1
-    shift
-fi
-targets=${*:-image_probe region_image tiff_reader polygon}
+src=$1
+work=$2
+seconds=$3
+target=$4
+seed_maker=$5
 
-fuzz="$build/fuzz"
-for target in $targets; do
-    [ -x "$fuzz/${target}_fuzzer" ] || {
-        echo "$target: $fuzz/${target}_fuzzer is not built (cmake --build $build --target ${target}_fuzzer)"
-        exit 2
-    }
-done
-[ -x "$fuzz/fuzz_imaging_seeds" ] || { echo "fuzz_imaging_seeds is not built"; exit 2; }
-"$fuzz/fuzz_imaging_seeds" "$fuzz/seeds"
-mkdir -p "$fuzz/findings"
-
-seeds_of() {
-    case $1 in
-        image_probe) echo probe ;;
-        region_image) echo region ;;
-        tiff_reader) echo tiff ;;
-        polygon) echo polygon ;;
-    esac
-}
-
+imaging="$src/plugin/imaging"
+codec="$src/toolkit/embedding/embedding"
+fuzz="$src/tests/plugin/imaging/fuzz"
 # The probe is fast enough for whole 64 KB EXIF segments; the decoders keep libFuzzer's default.
-max_len_of() {
-    case $1 in
-        image_probe) echo 65536 ;;
-        *) echo 0 ;;
-    esac
-}
+max_len=0
+malloc_mb=1024
+case $target in
+    image_probe)
+        seeds=probe
+        max_len=65536
+        sources="$fuzz/image_probe_fuzz.cpp $imaging/image_probe.cpp"
+        libs="-lz"
+        ;;
+    region_image)
+        seeds=region
+        sources="$fuzz/region_image_fuzz.cpp $imaging/region_image.cpp $imaging/wic_image.cpp
+            $imaging/webp_image.cpp $imaging/jpeg_readers.cpp $imaging/png_readers.cpp
+            $imaging/level_cache.cpp $imaging/rgba_image.cpp $imaging/wic_pixel_formats.cpp
+            $imaging/image_limits.cpp"
+        libs="-ljpeg -lpng16 -lwebp -lpthread"
+        # The decoders refuse declared sizes beyond the shared limits themselves, so large images
+        # run under the memory cap like any other (a positive value skips those above it).
+        QM_FUZZ_IMAGE_MAX_PIXELS=${QM_FUZZ_IMAGE_MAX_PIXELS:-0}
+        export QM_FUZZ_IMAGE_MAX_PIXELS
+        # libpng allocates an eXIf chunk at the length it declares (up to 2 GiB) before reading
+        # it, and touches only what the file holds; the cap lets such a chunk through for now.
+        malloc_mb=2048
+        ;;
+    tiff_reader)
+        seeds=tiff
+        sources="$fuzz/tiff_reader_fuzz.cpp $imaging/tiff_io.cpp $imaging/image_limits.cpp
+            $src/plugin/files/file_paths.cpp
+            $src/plugin/core/channel_arguments.cpp $codec/encodable_value.cpp"
+        libs="-ltiff $(pkg-config --libs Qt6Core)"
+        ;;
+    polygon)
+        seeds=polygon
+        sources="$fuzz/polygon_fuzz.cpp $imaging/polygon_inspection_logic.cpp
+            $src/plugin/core/channel_arguments.cpp $codec/encodable_value.cpp $codec/standard_codec.cpp"
+        libs="-lgeos_c"
+        ;;
+    *)
+        echo "unknown imaging fuzz target $target"
+        exit 2
+        ;;
+esac
 
-pids=""
-for target in $targets; do
-    mkdir -p "$fuzz/corpus/$target"
-    echo "$target: running for $seconds s"
-    # -error_exitcode and -timeout_exitcode: libFuzzer's own default (77) would read as skipped.
-    "$fuzz/${target}_fuzzer" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" \
-        -rss_limit_mb=2048 -timeout=20 \
-        -error_exitcode=1 -timeout_exitcode=1 -print_final_stats=1 \
-        -artifact_prefix="$fuzz/findings/$target-" \
-        "$fuzz/corpus/$target" "$fuzz/seeds/$(seeds_of "$target")" >"$fuzz/$target.log" 2>&1 &
-    pids="$pids $!:$target"
-done
+. "$src/tests/fuzz_common.sh"
+# shellcheck disable=SC2086
+find_fuzz_cxx "$target" "$work" $libs
+mkdir -p "$work/corpus"
+# shellcheck disable=SC2086
+fuzz_build "$target" "$work/${target}_fuzz" "$sources" $libs
 
-status=0
-for entry in $pids; do
-    pid=${entry%%:*}
-    target=${entry#*:}
-    if wait "$pid"; then
-        echo "$target: nothing found ($(grep -c '' "$fuzz/$target.log") log lines)"
-    else
-        echo "$target: FOUND something, see $fuzz/$target.log and $fuzz/findings/"
-        status=1
-    fi
-done
-exit $status
+fuzz_seeds "$work/seeds" "$seed_maker"
+
+[ "$seconds" = 0 ] && exit 0
+# New inputs go to the work corpus (first folder); the seeds are only read.
+fuzz_run "$target" "$work/${target}_fuzz" "$seconds" "$malloc_mb" -max_len="$max_len" -- "$work/corpus" "$work/seeds/$seeds"

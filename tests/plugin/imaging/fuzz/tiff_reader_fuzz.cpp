@@ -20,9 +20,6 @@ using namespace quillmark;
 
 namespace {
 
-// Larger pages are refused before reading, here only, so that one run stays within time.
-constexpr double kMaxPixels = 4.0 * 1024 * 1024;
-
 std::string& filePath() {
     static std::string path;
     return path;
@@ -88,7 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QM_FUZZ_CHECK(info.width >= 1 && info.height >= 1 && info.width <= 65536 &&
                   info.height <= 65536);
     QM_FUZZ_CHECK(info.tiled == 0 || info.tiled == 1);
-    if (info.width * info.height > kMaxPixels) return 0;
 
     const auto width = static_cast<int32_t>(info.width);
     const auto height = static_cast<int32_t>(info.height);

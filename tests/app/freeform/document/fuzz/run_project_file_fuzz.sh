@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) straight from the sources and runs it for a fixed time over the
 # seed corpus.
 # Usage: run_project_file_fuzz.sh <source folder> <work folder> [seconds]
-# Exit 0: no crash. Exit 77: no suitable clang here (the test is skipped).
+# Exit 0: no crash. Exit 77: no suitable clang here (the test is skipped; in CI it fails).
 set -eu
 
 src=$1
@@ -11,29 +11,18 @@ work=$2
 seconds=${3:-30}
 
 . "$src/tests/fuzz_common.sh"
-find_fuzz_cxx project-file "$work"
+find_fuzz_cxx project-file "$work" -lgmpxx -lgmp -lz
 mkdir -p "$work/corpus"
 
 doc="$src/app/freeform/document"
 common="$src/app/shell/common"
-sources="$src/tests/app/freeform/document/fuzz/project_file_fuzz.cpp $doc/project_file.cpp
-$doc/json_field_reader.cpp $doc/boundary_records.cpp $doc/annotation_records.cpp $doc/plot_records.cpp
-$doc/map_layer_records.cpp $doc/mouza_records.cpp $doc/id_generator.cpp $doc/project_document.cpp
-$doc/project_decoding.cpp $common/json_reader.cpp $common/json_text.cpp $common/number_text.cpp $common/zip_reader.cpp
-$src/app/shell/enums/freeform_enums.cpp"
-binary="$work/project_file_fuzz"
-# shellcheck disable=SC2086
-if fuzz_needs_rebuild "$binary" $sources "$doc"/*.h "$common/json_reader.h" "$common/json_text.h" "$common/number_text.h" \
-    "$common/zip_reader.h"; then
-    echo "project-file fuzz: building with $cxx"
-    # shellcheck disable=SC2086
-    "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$src/app" $sources -lgmpxx -lgmp -lz -o "$binary.tmp"
-    mv "$binary.tmp" "$binary"
-fi
+fuzz_build project-file "$work/project_file_fuzz" "$src/tests/app/freeform/document/fuzz/project_file_fuzz.cpp
+    $doc/project_file.cpp $doc/json_field_reader.cpp $doc/boundary_records.cpp $doc/annotation_records.cpp
+    $doc/plot_records.cpp $doc/map_layer_records.cpp $doc/mouza_records.cpp $doc/id_generator.cpp
+    $doc/project_document.cpp $doc/project_decoding.cpp $common/json_reader.cpp $common/json_text.cpp
+    $common/number_text.cpp $common/zip_reader.cpp $src/app/shell/enums/freeform_enums.cpp" -lgmpxx -lgmp -lz
 
+[ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the committed seeds are only read.
-echo "project-file fuzz: running for $seconds s"
-exec "$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout_exitcode=1 -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" \
+fuzz_run project-file "$work/project_file_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" \
     "$src/tests/app/freeform/document/fuzz/project_file_corpus"

@@ -1,0 +1,230 @@
+// libFuzzer entry: the document readers of the tools, each on the same JSON value: the measuring
+// editor's project and its stored CAD drawing, the easy workspace's project record, Print Desk's
+// page document and drawing payload, the Tetrawise work state, the land measurement autosave, both
+// hand sketch documents, the Map Scrubber recipe, the khatian draft, the surveyor memo and the
+// sheet tools' project documents. Any bytes that parse as JSON go to every reader (the Freeform
+// project has a fuzzer of its own). A reader may refuse with its own error; anything else
+// escaping, a crash, undefined behaviour or runaway memory is a finding. Where a reader reads
+// leniently, what it wrote must read back to the same text, so that autosaves never drift.
+#include <QDateTime>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "cad/cad_drawing_model.h"
+#include "calculators/khatian/khatian_draft.h"
+#include "easy_measure/model/easy_document.h"
+#include "memo/memo_records.h"
+#include "primer_measure/document/measure_document.h"
+#include "primer_measure/document/measure_document_format.h"
+#include "shell/common/json_reader.h"
+#include "shell/common/json_text.h"
+#include "storage/files/storage_errors.h"
+#include "storage/tool_stores/sketch_document.h"
+#include "tools/hand_sketch/document/sketch_document.h"
+#include "tools/land_measurement/lm_document.h"
+#include "tools/map_scrubber/scr_recipe.h"
+#include "tools/print_desk/model/pd_document.h"
+#include "tools/print_desk/model/pd_payload.h"
+#include "tools/sheet_common/sheet_project.h"
+#include "tools/tetrawise/solver/tw_work_state.h"
+
+using namespace quillmark;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::abort();
+}
+
+std::string text(const Json& value) {
+    return encodeJsonText(value);
+}
+
+// What a reader wrote reads back to the same text once the first writing has normalised it
+// (a reader may fill in what the first writing left empty, but writing and reading must not keep
+// changing a document).
+template <class Read, class Write>
+void checkSettles(const Json& written, Read read, Write write, const char* what) {
+    const std::string once = text(write(read(written)));
+    const std::optional<Json> reread = readJsonText(once);
+    check(reread.has_value(), "a written document is JSON text");
+    const std::string twice = text(write(read(*reread)));
+    if (once != twice) {
+        std::fprintf(stderr, "%s does not read back as written:\n%s\n%s\n", what, once.c_str(),
+                     twice.c_str());
+        std::abort();
+    }
+}
+
+void measuring(const Json& value) {
+    try {
+        primer::MeasureDocument document;
+        primer::loadMeasureDocumentJson(document, value);
+        const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
+        checkSettles(
+            primer::measureDocumentToJson(document, Json::array(), at),
+            [](const Json& written) {
+                primer::MeasureDocument again;
+                primer::loadMeasureDocumentJson(again, written);
+                return again;
+            },
+            [&](const primer::MeasureDocument& again) {
+                return primer::measureDocumentToJson(again, Json::array(), at);
+            },
+            "the measuring project");
+    } catch (const primer::MeasureTypeError&) {
+    } catch (const storage::StorageFormatError&) {
+    }
+    try {
+        (void)cad::cadDrawingFromStored(value);
+    } catch (const primer::MeasureTypeError&) {
+    } catch (const std::invalid_argument&) {
+    }
+}
+
+void easyProject(const Json& value) {
+    try {
+        easy::EasyProject project;
+        easy::loadEasyProjectJson(project, value);
+        const QDate day(2025, 1, 2);
+        checkSettles(
+            easy::easyProjectToJson(project, std::nullopt, day),
+            [](const Json& written) {
+                easy::EasyProject again;
+                easy::loadEasyProjectJson(again, written);
+                return again;
+            },
+            [&](const easy::EasyProject& again) {
+                return easy::easyProjectToJson(again, std::nullopt, day);
+            },
+            "the easy project");
+    } catch (const easy::EasyFormatError&) {
+    }
+}
+
+void printDesk(const Json& value) {
+    if (const auto document = printdesk::PdDocument::fromJson(value)) {
+        const Json state = document->toStateJson();
+        const auto again = printdesk::PdDocument::fromJson(state);
+        check(again.has_value(), "a Print Desk state reads back");
+    }
+    (void)printdesk::DrawingPayload::fromJson(value);
+}
+
+void tetrawiseState(const Json& value) {
+    try {
+        const auto state = tetrawise::TwWorkState::fromJson(value);
+        checkSettles(
+            state.toJson(),
+            [](const Json& written) { return tetrawise::TwWorkState::fromJson(written); },
+            [](const tetrawise::TwWorkState& again) { return again.toJson(); },
+            "the Tetrawise state");
+    } catch (const tetrawise::TwDocumentError&) {
+    }
+}
+
+void landMeasurement(const Json& value) {
+    if (const auto document = landmeasure::LandMeasureDocument::fromJson(value)) {
+        checkSettles(
+            landmeasure::writeLandMeasureAutosave(*document),
+            [](const Json& written) {
+                const auto again = landmeasure::LandMeasureDocument::fromJson(written);
+                check(again.has_value(), "a land measurement autosave reads back");
+                return *again;
+            },
+            [](const landmeasure::LandMeasureDocument& again) {
+                return landmeasure::writeLandMeasureAutosave(again);
+            },
+            "the land measurement autosave");
+    }
+}
+
+void handSketch(const Json& value) {
+    try {
+        const auto document = sketch::SketchDocument::fromJson(value);
+        checkSettles(
+            document.toJson(),
+            [](const Json& written) { return sketch::SketchDocument::fromJson(written); },
+            [](const sketch::SketchDocument& again) { return again.toJson(); }, "the hand sketch");
+    } catch (const sketch::SketchReadError&) {
+    }
+    const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
+    if (const auto stored = quillmark::SketchDocument::fromJson(value, now)) {
+        (void)stored->toJson();
+    }
+}
+
+void scrubberRecipe(const Json& value) {
+    const auto recipe = mapfolders::ScrRecipe::fromJson(value);
+    checkSettles(
+        recipe.toJson(),
+        [](const Json& written) { return mapfolders::ScrRecipe::fromJson(written); },
+        [](const mapfolders::ScrRecipe& again) { return again.toJson(); },
+        "the Map Scrubber recipe");
+}
+
+void khatianDraft(const Json& value) {
+    if (const auto draft = khatian::KhatianDraft::fromJson(value)) {
+        const QDateTime at(QDate(2025, 1, 2), QTime(3, 4, 5));
+        checkSettles(
+            draft->toJson(at),
+            [](const Json& written) {
+                const auto again = khatian::KhatianDraft::fromJson(written);
+                check(again.has_value(), "a khatian draft reads back");
+                return *again;
+            },
+            [&](const khatian::KhatianDraft& again) { return again.toJson(at); },
+            "the khatian draft");
+    }
+}
+
+void surveyorMemo(const Json& value) {
+    const auto read = memoFromJson(value);
+    checkSettles(
+        memoToJson(read), [](const Json& written) { return memoFromJson(written); },
+        [](const SurveyorMemo& again) { return memoToJson(again); }, "the memo");
+}
+
+void sheetProjects(const Json& value) {
+    // A project document without its archive: no source resolves.
+    const sheets::SourceResolver none = [](std::int64_t, const Json&) {
+        return std::optional<sheets::SheetSourceFile>();
+    };
+    try {
+        (void)sheets::SheetProject::fromJson(value, none).toJson();
+    } catch (const std::runtime_error&) {
+    }
+    try {
+        (void)sheets::SpliceProject::fromJson(value, none).toJson();
+    } catch (const std::runtime_error&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::optional<Json> value = readJsonText(bytes);
+    if (!value) return 0;
+    measuring(*value);
+    easyProject(*value);
+    printDesk(*value);
+    tetrawiseState(*value);
+    landMeasurement(*value);
+    handSketch(*value);
+    scrubberRecipe(*value);
+    khatianDraft(*value);
+    surveyorMemo(*value);
+    sheetProjects(*value);
+    return 0;
+}
