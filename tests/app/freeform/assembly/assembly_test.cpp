@@ -315,6 +315,48 @@ TEST_F(FreeformDividerUse, APlotDrawnWithTheMouseIsClosedNamedAndPainted) {
 
 // A 30-40-50 triangle drawn by hand gets its area: the dock asks for each side in turn, then
 // calculates, and the solved corners enclose 600 square feet.
+// The dock's back road: from measuring back to the drawing to edit the shape, the main button
+// returning to the measurements that an unchanged shape keeps; and on an empty drawing, back
+// starts over.
+TEST_F(FreeformDividerUse, TheDockLeadsBackToTheShapeAndOnAnEmptyDrawingStartsOver) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    // An empty drawing: measuring cannot start, back can.
+    QPushButton* measure = dockMain(QStringLiteral("পরিমাপ দিন"));
+    ASSERT_NE(measure, nullptr);
+    EXPECT_FALSE(measure->isEnabled());
+    auto* back = framework::findByKey<QPushButton>(screen.data(), QStringLiteral("dock-back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_EQ(back->text(), QStringLiteral("আগের ধাপ"));
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::start; }));
+    EXPECT_FALSE(ws->canUndo()) << "starting over with no work added an undo step";
+
+    // Back to the pen, as the start page's "draw" entry leads.
+    ws->setPhase(P::drawing);
+    quillmark::testing::pumpTurns(3);
+    ASSERT_NO_FATAL_FAILURE(
+        drawAndName({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(startMeasuringInFeet());
+    ASSERT_NO_FATAL_FAILURE(measureNext("30"));
+    ASSERT_EQ(ws->document().numericInputs.size(), 1u);
+
+    // Back from measuring: the shape is edited, and the main button leads back to measuring.
+    back = framework::findByKey<QPushButton>(screen.data(), QStringLiteral("dock-back"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::drawing; }));
+    QPushButton* resume = dockMain(QStringLiteral("পরিমাপে ফিরুন"));
+    ASSERT_NE(resume, nullptr);
+    EXPECT_TRUE(resume->isEnabled());
+    QTest::mouseClick(resume, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
+    // The shape did not change: the side given stays.
+    EXPECT_EQ(ws->document().numericInputs.size(), 1u);
+    EXPECT_EQ(ws->document().points.size(), 3u);
+}
+
 TEST_F(FreeformDividerUse, ATriangleDrawnByHandIsMeasuredAndSolved) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(
