@@ -85,6 +85,8 @@ fuzz_build() {
     objects_dir=${QM_FUZZ_OBJECTS:-$(dirname "$binary")/objects}
     mkdir -p "$objects_dir"
     flags=$(fuzz_compile_flags)
+    # The compiler cache serves a clean checkout's fuzzers as it serves the rest of the build.
+    launcher=$(command -v ccache || true)
     objects=""
     relink=false
     [ -x "$binary" ] || relink=true
@@ -104,7 +106,7 @@ fuzz_build() {
         if fuzz_object_stale "$object"; then
             echo "$label fuzz: compiling $relative"
             # shellcheck disable=SC2086
-            if ! "$cxx" $flags -std="$standard" -MMD -MF "$object.d.tmp" -c "$source" -o "$object.tmp"; then
+            if ! $launcher "$cxx" $flags -std="$standard" -MMD -MF "$object.d.tmp" -c "$source" -o "$object.tmp"; then
                 exec 9>&-
                 echo "$label fuzz: FAILED to compile $relative"
                 exit 1
