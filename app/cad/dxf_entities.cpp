@@ -40,7 +40,7 @@ bool hasBengali(const std::string& utf8) {
 }  // namespace
 
 void DxfReader::readDxfEntities() {
-    while (auto record = readDxfRecord()) {
+    while (auto record = readDxfRecord(true)) {
         const bool paper = record->intOf(67) == 1;
         const std::size_t owner = spaceBlockHeader(paper);
         readDxfEntity(*record, owner, paper ? 1 : 2);
@@ -141,8 +141,9 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         return;
     }
 
-    const std::int64_t ownerHandle = handleValueOf(owner);
     const std::optional<OcsTransform> ocs = record.arbitraryAxis();
+    if (readCompactEntity(record, ocs, owner, entmode)) return;
+    const std::int64_t ownerHandle = handleValueOf(owner);
     Json out;
     std::optional<PendingSequence> opens;
 
@@ -171,23 +172,12 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
     } else if (type == "LWPOLYLINE") {
         out = readEntityCommon(record, "LWPOLYLINE", ownerHandle, entmode);
         const double elevation = record.doubleOf(38);
-        std::vector<std::pair<double, double>> points;
-        std::vector<double> bulges;
-        bool anyBulge = false;
-        for (std::size_t i = 0; i < record.codes.size(); ++i) {
-            const int code = record.codes[i];
-            if (code == 10) {
-                points.emplace_back(dxfValueReal(record.values[i], warnings), 0.0);
-                bulges.push_back(0.0);
-            } else if (code == 20 && !points.empty()) {
-                points.back().second = dxfValueReal(record.values[i], warnings);
-            } else if (code == 42 && !points.empty()) {
-                bulges.back() = dxfValueReal(record.values[i], warnings);
-                anyBulge = anyBulge || bulges.back() != 0;
-            }
-        }
+        std::vector<double> bulges = record.vertexBulges;
+        const bool anyBulge = record.anyBulge;
         Json list = Json::array();
-        for (const auto& [x, y] : points) {
+        for (std::size_t i = 0; i + 1 < record.vertexXY.size(); i += 2) {
+            const double x = record.vertexXY[i];
+            const double y = record.vertexXY[i + 1];
             if (ocs) {
                 const auto w = ocs->toWorld(x, y, elevation);
                 list.push_back(point2(w[0], w[1]));
@@ -391,6 +381,97 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         opens->ownerHandle = handleValueOf(index);
         pendingSequence_ = std::move(opens);
     }
+}
+
+bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<OcsTransform>& ocs,
+                                  std::size_t owner, int entmode) {
+    DxfCompactEntity entity;
+    const std::string& type = record.type;
+    if (type == "POINT") {
+        entity.kind = DxfCompactEntity::point;
+    } else if (type == "LINE") {
+        entity.kind = DxfCompactEntity::line;
+    } else if (type == "CIRCLE") {
+        entity.kind = DxfCompactEntity::circle;
+    } else if (type == "ARC") {
+        entity.kind = DxfCompactEntity::arc;
+    } else if (type == "LWPOLYLINE") {
+        entity.kind = DxfCompactEntity::lwpolyline;
+    } else {
+        return false;
+    }
+    // Entities with any of the optional common keys keep the map path.
+    for (const int code : {60, 6, 370, 39, 420, 440}) {
+        if (record.hasCode(code)) return false;
+    }
+    const std::size_t vertices = record.vertexBulges.size();
+    if (vertices > UINT32_MAX) return false;
+    entity.handle = takeRecordHandle(record);
+    entity.owner = handleValueOf(owner);
+    entity.entmode = static_cast<std::uint8_t>(entmode);
+    entity.layer = layerRef(record)[2].get<std::int64_t>();
+    if (record.hasCode(62)) entity.colorIndex = record.intOf(62);
+    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    auto push3 = [this](const std::vector<double>& p) {
+        coordinates_.push_back(p[0]);
+        coordinates_.push_back(p[1]);
+        coordinates_.push_back(p[2]);
+    };
+    switch (entity.kind) {
+        case DxfCompactEntity::point:
+            push3(record.pointOf(10));
+            break;
+        case DxfCompactEntity::line:
+            push3(record.pointOf(10));
+            push3(record.pointOf(11));
+            break;
+        case DxfCompactEntity::circle:
+        case DxfCompactEntity::arc: {
+            push3(toWorldIf(ocs, record.pointOf(10)));
+            coordinates_.push_back(record.doubleOf(40));
+            if (entity.kind == DxfCompactEntity::arc) {
+                double start = normalizeAngle(record.doubleOf(50) * kDegree);
+                double end = normalizeAngle(record.doubleOf(51) * kDegree);
+                if (ocs) {
+                    start = ocs->angleToWorld(start);
+                    end = ocs->angleToWorld(end);
+                    if (ocs->n[2] < 0) std::swap(start, end);
+                }
+                coordinates_.push_back(start);
+                coordinates_.push_back(end);
+            }
+            break;
+        }
+        case DxfCompactEntity::lwpolyline: {
+            const double elevation = record.doubleOf(38);
+            entity.vertices = static_cast<std::uint32_t>(vertices);
+            entity.bulges = record.anyBulge;
+            const std::int64_t flag70 = record.intOf(70);
+            entity.flag = static_cast<std::int16_t>((flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0));
+            coordinates_.push_back(elevation);
+            coordinates_.push_back(record.doubleOf(43));
+            for (std::size_t i = 0; i < vertices; ++i) {
+                const double x = record.vertexXY[2 * i];
+                const double y = record.vertexXY[2 * i + 1];
+                if (ocs) {
+                    const auto w = ocs->toWorld(x, y, elevation);
+                    coordinates_.push_back(w[0]);
+                    coordinates_.push_back(w[1]);
+                } else {
+                    coordinates_.push_back(x);
+                    coordinates_.push_back(y);
+                }
+            }
+            if (entity.bulges) {
+                const bool turned = ocs && ocs->n[2] < 0;
+                for (const double b : record.vertexBulges) coordinates_.push_back(turned ? -b : b);
+            }
+            break;
+        }
+    }
+    ownedEntities_[owner].push_back(entity.handle);
+    compact_.push_back(entity);
+    return true;
 }
 
 void DxfReader::readVertex(const DxfRecord& record) {

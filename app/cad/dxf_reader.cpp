@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace quillmark::cad {
@@ -285,8 +286,12 @@ std::vector<double> DxfRecord::pointOf(int code) const {
 DxfReader::DxfReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
 CadObjectList readDxf(std::span<const std::uint8_t> bytes) {
+    return readDxfDrawing(bytes).toObjectList();
+}
+
+DxfDrawing readDxfDrawing(std::span<const std::uint8_t> bytes) {
     DxfReader reader(bytes);
-    return reader.read();
+    return reader.readDrawing();
 }
 
 CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
@@ -294,6 +299,10 @@ CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
 }
 
 CadObjectList DxfReader::read() {
+    return readDrawing().toObjectList();
+}
+
+DxfDrawing DxfReader::readDrawing() {
     if (bytes_.empty()) throw DxfFormatError(notDxfMessage());
     if (bytes_.size() > 24 && hasDxfBinarySentinel(bytes_)) {
         stream_ = std::make_unique<DxfBinaryTokenStream>(bytes_, decoder,
@@ -317,12 +326,137 @@ CadObjectList DxfReader::read() {
     stream_->pushBack();
     readDxfSections();
     resolveDxfHandles();
-    Json objects = Json::array();
-    for (Json& record : objects_) objects.push_back(std::move(record));
+    DxfDrawing drawing;
+    drawing.header = std::move(header_);
+    drawing.records = std::move(objects_);
+    drawing.compact = std::move(compact_);
+    drawing.coordinates = std::move(coordinates_);
+    drawing.ownedEntities = std::move(ownedEntities_);
+    drawing.provisionalBase = provisionalBase_;
+    drawing.warnings = warnings + decoder.warnings;
+    return drawing;
+}
+
+namespace {
+
+std::int64_t fixedHandle(std::int64_t value, std::int64_t base) {
+    return value < 0 ? base - value : value;
+}
+
+Json point2Of(double x, double y) {
+    Json::array_t point;
+    point.reserve(2);
+    point.emplace_back(x);
+    point.emplace_back(y);
+    return Json(std::move(point));
+}
+
+Json point3Of(double x, double y, double z) {
+    Json::array_t point;
+    point.reserve(3);
+    point.emplace_back(x);
+    point.emplace_back(y);
+    point.emplace_back(z);
+    return Json(std::move(point));
+}
+
+// The map form of a compact entity; its coordinates are taken off the front of the pool.
+Json compactEntityJson(const DxfCompactEntity& entity, std::deque<double>& pool,
+                       std::int64_t base) {
+    auto next = [&pool] {
+        const double value = pool.front();
+        pool.pop_front();
+        return value;
+    };
+    static constexpr const char* kinds[] = {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE"};
+    Json out = Json::object();
+    out["entity"] = kinds[entity.kind];
+    out["handle"] = cadHandle(fixedHandle(entity.handle, base));
+    out["ownerhandle"] = cadHandleRef(fixedHandle(entity.owner, base), 4);
+    out["entmode"] = static_cast<int>(entity.entmode);
+    out["layer"] = cadHandleRef(fixedHandle(entity.layer, base), 5);
+    Json color = Json::object();
+    color["index"] = static_cast<std::int64_t>(entity.colorIndex);
+    out["color"] = std::move(color);
+    switch (entity.kind) {
+        case DxfCompactEntity::point: {
+            const double x = next(), y = next(), z = next();
+            out["point"] = point3Of(x, y, z);
+            break;
+        }
+        case DxfCompactEntity::line: {
+            const double x = next(), y = next(), z = next();
+            out["start"] = point3Of(x, y, z);
+            const double x2 = next(), y2 = next(), z2 = next();
+            out["end"] = point3Of(x2, y2, z2);
+            break;
+        }
+        case DxfCompactEntity::circle:
+        case DxfCompactEntity::arc: {
+            const double x = next(), y = next(), z = next();
+            out["center"] = point3Of(x, y, z);
+            out["radius"] = next();
+            if (entity.kind == DxfCompactEntity::arc) {
+                out["start_angle"] = next();
+                out["end_angle"] = next();
+            }
+            break;
+        }
+        case DxfCompactEntity::lwpolyline: {
+            const double elevation = next();
+            const double width = next();
+            out["flag"] = static_cast<std::int64_t>(entity.flag);
+            Json::array_t points;
+            points.reserve(entity.vertices);
+            for (std::uint32_t i = 0; i < entity.vertices; ++i) {
+                const double x = next();
+                const double y = next();
+                points.push_back(point2Of(x, y));
+            }
+            out["points"] = Json(std::move(points));
+            if (entity.bulges) {
+                Json::array_t bulges;
+                bulges.reserve(entity.vertices);
+                for (std::uint32_t i = 0; i < entity.vertices; ++i) bulges.emplace_back(next());
+                out["bulges"] = Json(std::move(bulges));
+            }
+            out["elevation"] = elevation;
+            if (width != 0) out["const_width"] = width;
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+CadObjectList DxfDrawing::toObjectList() && {
+    for (auto& [index, handles] : ownedEntities) {
+        Json& list = records[index]["entities"];
+        for (const std::int64_t value : handles) {
+            list.push_back(cadHandleRef(fixedHandle(value, provisionalBase), 4));
+        }
+        handles = {};
+    }
+    ownedEntities.clear();
+    Json::array_t objects;
+    objects.reserve(records.size() + compact.size());
+    auto emitCompactUpTo = [&](std::size_t recordsBefore) {
+        while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
+            objects.push_back(compactEntityJson(compact.front(), coordinates, provisionalBase));
+            compact.pop_front();
+        }
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        emitCompactUpTo(i);
+        objects.push_back(std::move(records[i]));
+    }
+    emitCompactUpTo(records.size());
+    records.clear();
     Json result = Json::object();
-    result["HEADER"] = std::move(header_);
-    result["OBJECTS"] = std::move(objects);
-    result["quillmarkDecodeWarnings"] = warnings + decoder.warnings;
+    result["HEADER"] = std::move(header);
+    result["OBJECTS"] = Json(std::move(objects));
+    result["quillmarkDecodeWarnings"] = warnings;
     return result;
 }
 
@@ -388,7 +522,7 @@ void DxfReader::readObjectsSection() {
     }
 }
 
-std::optional<DxfRecord> DxfReader::readDxfRecord() {
+std::optional<DxfRecord> DxfReader::readDxfRecord(bool entityVertices) {
     DxfTokenStream& s = *stream_;
     DxfRecord record;
     record.warnings = &warnings;
@@ -408,6 +542,7 @@ std::optional<DxfRecord> DxfReader::readDxfRecord() {
         record.type = type;
         break;
     }
+    const bool vertices = entityVertices && record.type == "LWPOLYLINE";
     int depth = 0;
     bool inXdata = false;
     bool mainClosed = false;
@@ -440,6 +575,23 @@ std::optional<DxfRecord> DxfReader::readDxfRecord() {
         if (depth != 0 || mainClosed) continue;
         if (code == 101) {
             mainClosed = true;
+            continue;
+        }
+        if (vertices && (code == 10 || code == 20 || code == 42)) {
+            // A code 10 starts a vertex; 20 and 42 before the first one are passed over.
+            if (code == 10) {
+                record.vertexXY.push_back(dxfValueReal(s.value(), warnings));
+                record.vertexXY.push_back(0.0);
+                record.vertexBulges.push_back(0.0);
+            } else if (!record.vertexBulges.empty()) {
+                const double value = dxfValueReal(s.value(), warnings);
+                if (code == 20) {
+                    record.vertexXY.back() = value;
+                } else {
+                    record.vertexBulges.back() = value;
+                    record.anyBulge = record.anyBulge || value != 0;
+                }
+            }
             continue;
         }
         record.codes.push_back(code);
@@ -591,6 +743,11 @@ std::size_t DxfReader::append(Json record) {
 }
 
 void DxfReader::appendRef(std::size_t record, const char* key, Json ref) {
+    if (std::strcmp(key, "entities") == 0) {
+        // Kept as handle values until the object list is built: a map per entry costs far more.
+        ownedEntities_[record].push_back(ref[2].get<std::int64_t>());
+        return;
+    }
     if (isProvisional(ref)) fixups_.insert(record);
     objects_[record][key].push_back(std::move(ref));
 }
@@ -615,9 +772,10 @@ void DxfReader::resolveDxfHandles() {
         if (isProvisional(ref)) fixups_.insert(insert);
         objects_[insert]["block_header"] = std::move(ref);
     }
-    if (fixups_.empty()) return;
     std::int64_t base = maxHandle_;
-    if (!usedHandles_.empty()) base = std::max(base, *usedHandles_.rbegin());
+    if (!usedHandles_.empty()) base = std::max(base, usedHandles_.max());
+    provisionalBase_ = base;
+    if (fixups_.empty()) return;
     for (const std::size_t index : fixups_) {
         Json& record = objects_[index];
         for (const char* key : kHandleKeys) {
@@ -630,6 +788,22 @@ void DxfReader::resolveDxfHandles() {
             for (Json& ref : *found) fixHandle(ref, base);
         }
     }
+}
+
+// ---- handle set ----
+
+bool DxfHandleSet::contains(std::int64_t value) const {
+    return std::binary_search(rising_.begin(), rising_.end(), value) || others_.contains(value);
+}
+
+void DxfHandleSet::insert(std::int64_t value) {
+    if (contains(value)) return;
+    if (rising_.empty() || value > rising_.back()) {
+        rising_.push_back(value);
+    } else {
+        others_.insert(value);
+    }
+    max_ = std::max(max_, value);
 }
 
 // ---- records made on demand ----

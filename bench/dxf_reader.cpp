@@ -1,0 +1,223 @@
+// Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, and 1 million POINT
+// entities. Each benchmark reads the file made on the spot, measures the reading's peak memory in a
+// forked child, and runs the outside peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on
+// the same file in the same run, printing our time and peak beside the peer's and the ratios.
+//
+//   bench_dxf_reader                       the benchmarks
+//   bench_dxf_reader --write PATH [points] [points|polylines]   writes the generated file
+//   bench_dxf_reader --read PATH [--object-list]   one reading (the compact drawing, or the
+//                                                  object list), for /usr/bin/time -v
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "../tests/support/large_dxf.h"
+#include "cad/dxf_reader.h"
+
+extern char** environ;
+
+namespace {
+
+using quillmark::testing::LargeDxfShape;
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// What one reading costs: the file kept by the caller plus what the reading adds at its peak.
+struct Cost {
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+double megabytes(double bytes) {
+    return bytes / (1024.0 * 1024.0);
+}
+
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The reading's peak in a child of this process: its highest resident size less what it held when
+// it started, plus the file's bytes (which the caller holds while the reader runs).
+template <typename Read>
+double peakOfReading(const std::string& file, Read read) {
+    std::fflush(nullptr);
+    const long before = residentKb();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        read(file);
+        ::_exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const double added = static_cast<double>(usage.ru_maxrss - before) * 1024.0;
+    return megabytes(added + static_cast<double>(file.size()));
+}
+
+// The outside peer on a file on disk: wall time and highest resident size of the process.
+Cost runPeer(const std::string& path, std::string& name) {
+    std::vector<std::string> args;
+    if (::access("/usr/bin/python3", X_OK) == 0 &&
+        std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+        name = "ezdxf";
+        args = {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])", path};
+    } else if (::access("/usr/bin/ogrinfo", X_OK) == 0) {
+        name = "ogrinfo";
+        args = {"/usr/bin/ogrinfo", "-ro", "-al", "-so", path};
+    } else {
+        name = "none";
+        return {};
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        name = "none";
+        return {};
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {took.count(), megabytes(static_cast<double>(usage.ru_maxrss) * 1024.0)};
+}
+
+struct Input {
+    std::string text;
+    std::string path;
+};
+
+const Input& inputOf(LargeDxfShape shape, std::size_t points) {
+    static std::map<std::pair<int, std::size_t>, Input> made;
+    Input& input = made[{static_cast<int>(shape), points}];
+    if (input.text.empty()) {
+        input.text = quillmark::testing::largeDxfText(points, shape);
+        input.path = "/tmp/bench_dxf_reader_" + std::to_string(::getpid()) + "_" +
+                     std::to_string(static_cast<int>(shape)) + ".dxf";
+        std::ofstream(input.path, std::ios::binary) << input.text;
+    }
+    return input;
+}
+
+void readObjectList(const std::string& file) {
+    auto list = quillmark::cad::readDxf(bytesOf(file));
+    benchmark::DoNotOptimize(list.size());
+}
+
+void readCompact(const std::string& file) {
+    auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
+    benchmark::DoNotOptimize(drawing.objectCount());
+}
+
+template <typename Read>
+void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points, Read read) {
+    const Input& input = inputOf(shape, points);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        read(input.text);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        seconds += took.count();
+    }
+    seconds /= static_cast<double>(state.iterations());
+    const double peak = peakOfReading(input.text, read);
+    std::string peerName;
+    const Cost peer = runPeer(input.path, peerName);
+    const double fileMb = megabytes(static_cast<double>(input.text.size()));
+    state.counters["file_MB"] = fileMb;
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_per_file"] = peak / fileMb;
+    state.counters["peer_s"] = peer.seconds;
+    state.counters["peer_peak_MB"] = peer.peakMb;
+    if (peer.seconds > 0) {
+        state.counters["time_ratio"] = seconds / peer.seconds;
+        state.counters["peak_ratio"] = peak / peer.peakMb;
+    }
+    state.SetLabel("peer " + peerName);
+}
+
+void BM_ReadDrawing_3MVertices(benchmark::State& state) {
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readCompact);
+}
+BENCHMARK(BM_ReadDrawing_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReadDrawing_1MPointEntities(benchmark::State& state) {
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readCompact);
+}
+BENCHMARK(BM_ReadDrawing_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReadObjectList_3MVertices(benchmark::State& state) {
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readObjectList);
+}
+BENCHMARK(BM_ReadObjectList_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReadObjectList_1MPointEntities(benchmark::State& state) {
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readObjectList);
+}
+BENCHMARK(BM_ReadObjectList_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
+
+int writeFile(int argc, char** argv) {
+    const std::size_t points = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 3'000'000;
+    const bool entities = argc > 4 && std::strcmp(argv[4], "points") == 0;
+    std::ofstream(argv[2], std::ios::binary) << quillmark::testing::largeDxfText(
+        points, entities ? LargeDxfShape::pointEntities : LargeDxfShape::polylineVertices);
+    return 0;
+}
+
+int readFile(int argc, char** argv) {
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto start = std::chrono::steady_clock::now();
+    if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
+        readObjectList(file);
+    } else {
+        readCompact(file);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("read in %.2f s\n", took.count());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--write") == 0) return writeFile(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--read") == 0) return readFile(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const int shape : {0, 1}) {
+        std::remove(("/tmp/bench_dxf_reader_" + std::to_string(::getpid()) + "_" +
+                     std::to_string(shape) + ".dxf")
+                        .c_str());
+    }
+    return 0;
+}
