@@ -407,10 +407,19 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
     const std::size_t vertices = record.vertexBulges.size();
     if (vertices > UINT32_MAX) return false;
     entity.handle = takeRecordHandle(record);
-    entity.owner = handleValueOf(owner);
-    entity.entmode = static_cast<std::uint8_t>(entmode);
-    entity.layer = layerRef(record)[2].get<std::int64_t>();
-    if (record.hasCode(62)) entity.colorIndex = record.intOf(62);
+    DxfEntityContext context;
+    context.owner = owner;
+    context.entmode = entmode;
+    context.layer = layerRef(record)[2].get<std::int64_t>();
+    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
+    if (contexts_.empty() || contexts_.back() != context) {
+        auto [found, added] =
+            contextIndex_.try_emplace(context, static_cast<std::uint32_t>(contexts_.size()));
+        if (added) contexts_.push_back(context);
+        entity.context = found->second;
+    } else {
+        entity.context = static_cast<std::uint32_t>(contexts_.size() - 1);
+    }
     entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
     auto push3 = [this](const std::vector<double>& p) {
         coordinates_.push_back(p[0]);
@@ -469,7 +478,12 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
             break;
         }
     }
-    ownedEntities_[owner].push_back(entity.handle);
+    std::deque<std::int64_t>& owned = ownedEntities_[owner];
+    if (!owned.empty() && isDxfCompactRun(owned.back())) {
+        ++owned.back();
+    } else {
+        owned.push_back(kDxfCompactRun + 1);
+    }
     compact_.push_back(entity);
     return true;
 }

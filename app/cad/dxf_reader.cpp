@@ -330,6 +330,7 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.header = std::move(header_);
     drawing.records = std::move(objects_);
     drawing.compact = std::move(compact_);
+    drawing.contexts = std::move(contexts_);
     drawing.coordinates = std::move(coordinates_);
     drawing.ownedEntities = std::move(ownedEntities_);
     drawing.provisionalBase = provisionalBase_;
@@ -361,8 +362,8 @@ Json point3Of(double x, double y, double z) {
 }
 
 // The map form of a compact entity; its coordinates are taken off the front of the pool.
-Json compactEntityJson(const DxfCompactEntity& entity, std::deque<double>& pool,
-                       std::int64_t base) {
+Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& context,
+                       std::int64_t ownerHandle, std::deque<double>& pool, std::int64_t base) {
     auto next = [&pool] {
         const double value = pool.front();
         pool.pop_front();
@@ -372,11 +373,11 @@ Json compactEntityJson(const DxfCompactEntity& entity, std::deque<double>& pool,
     Json out = Json::object();
     out["entity"] = kinds[entity.kind];
     out["handle"] = cadHandle(fixedHandle(entity.handle, base));
-    out["ownerhandle"] = cadHandleRef(fixedHandle(entity.owner, base), 4);
-    out["entmode"] = static_cast<int>(entity.entmode);
-    out["layer"] = cadHandleRef(fixedHandle(entity.layer, base), 5);
+    out["ownerhandle"] = cadHandleRef(ownerHandle, 4);
+    out["entmode"] = context.entmode;
+    out["layer"] = cadHandleRef(fixedHandle(context.layer, base), 5);
     Json color = Json::object();
-    color["index"] = static_cast<std::int64_t>(entity.colorIndex);
+    color["index"] = context.colorIndex;
     out["color"] = std::move(color);
     switch (entity.kind) {
         case DxfCompactEntity::point: {
@@ -431,19 +432,44 @@ Json compactEntityJson(const DxfCompactEntity& entity, std::deque<double>& pool,
 }  // namespace
 
 CadObjectList DxfDrawing::toObjectList() && {
-    for (auto& [index, handles] : ownedEntities) {
+    // The handles of each block's compact entities, in reading order, for the runs of its list.
+    std::unordered_map<std::size_t, std::deque<std::int64_t>> compactOf;
+    for (const DxfCompactEntity& entity : compact) {
+        compactOf[contexts[entity.context].owner].push_back(
+            fixedHandle(entity.handle, provisionalBase));
+    }
+    for (auto& [index, entries] : ownedEntities) {
         Json& list = records[index]["entities"];
-        for (const std::int64_t value : handles) {
-            list.push_back(cadHandleRef(fixedHandle(value, provisionalBase), 4));
+        std::deque<std::int64_t>& handles = compactOf[index];
+        for (const std::int64_t entry : entries) {
+            if (!isDxfCompactRun(entry)) {
+                list.push_back(cadHandleRef(fixedHandle(entry, provisionalBase), 4));
+                continue;
+            }
+            for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
+                list.push_back(cadHandleRef(handles.front(), 4));
+                handles.pop_front();
+            }
         }
+        entries = {};
         handles = {};
     }
     ownedEntities.clear();
+    compactOf.clear();
+    // Owners are read before the records move into the list.
+    std::vector<std::int64_t> ownerHandles;
+    ownerHandles.reserve(contexts.size());
+    for (const DxfEntityContext& context : contexts) {
+        ownerHandles.push_back(records[context.owner]["handle"][2].get<std::int64_t>());
+    }
     Json::array_t objects;
     objects.reserve(records.size() + compact.size());
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
-            objects.push_back(compactEntityJson(compact.front(), coordinates, provisionalBase));
+            const std::uint32_t context = compact.front().context;
+            objects.push_back(compactEntityJson(compact.front(), contexts[context],
+                                                ownerHandles[context], coordinates,
+                                                provisionalBase));
             compact.pop_front();
         }
     };

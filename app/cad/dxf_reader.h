@@ -37,19 +37,34 @@ const std::string& dwgNotDxfMessage();
 struct DxfCompactEntity {
     enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline };
     std::int64_t handle = 0;
-    std::int64_t owner = 0;
-    std::int64_t layer = 0;
+    // Index of the entity's owner, layer, colour and entmode in the drawing's contexts.
+    std::uint32_t context = 0;
     // The number of map records made before this entity: its place in the object list.
     std::uint32_t recordsBefore = 0;
     // LWPOLYLINE vertices; the pool holds elevation, constant width, the x and y of each vertex
     // and, when `bulges`, one bulge per vertex.
     std::uint32_t vertices = 0;
-    std::int64_t colorIndex = 256;
     std::int16_t flag = 0;
     Kind kind = point;
-    std::uint8_t entmode = 0;
     bool bulges = false;
 };
+
+// What many entities share: the owning block header (a record index), the layer's handle value,
+// the colour index and the entmode.
+struct DxfEntityContext {
+    std::size_t owner = 0;
+    std::int64_t layer = 0;
+    std::int64_t colorIndex = 256;
+    int entmode = 0;
+    auto operator<=>(const DxfEntityContext&) const = default;
+};
+
+// An entry of a block header's entity list that stands for this many compact entities of the
+// block in a row; other entries are handle values.
+inline constexpr std::int64_t kDxfCompactRun = INT64_MIN;
+inline bool isDxfCompactRun(std::int64_t entry) {
+    return entry < INT64_MIN / 2;
+}
 
 // A drawing as the reader holds it: the records that need a map kept as maps, the bulk of the
 // entities as compact records over one pool of coordinates, and the entity lists of the block
@@ -58,6 +73,7 @@ struct DxfDrawing {
     nlohmann::ordered_json header = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> records;
     std::deque<DxfCompactEntity> compact;
+    std::vector<DxfEntityContext> contexts;
     std::deque<double> coordinates;
     // (record index of a block header, the handle values of the entities it owns, in order)
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities;
@@ -224,6 +240,8 @@ class DxfReader {
     nlohmann::ordered_json header_ = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> objects_;
     std::deque<DxfCompactEntity> compact_;
+    std::vector<DxfEntityContext> contexts_;
+    std::map<DxfEntityContext, std::uint32_t> contextIndex_;
     std::deque<double> coordinates_;
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities_;
     std::int64_t provisionalBase_ = 0;
