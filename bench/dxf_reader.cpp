@@ -1,6 +1,6 @@
 // Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, and 1 million POINT
-// entities. Each benchmark reads the file made on the spot, measures the reading's peak memory in a
-// forked child, and runs the outside peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on
+// entities (35 MB), into the compact drawing and into the object list. Each benchmark reads the file
+// made on the spot, measures the peak memory of a process that reads it, and runs the outside peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on
 // the same file in the same run, printing our time and peak beside the peer's and the ratios.
 //
 //   bench_dxf_reader                       the benchmarks
@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,33 +50,34 @@ double megabytes(double bytes) {
     return bytes / (1024.0 * 1024.0);
 }
 
-long residentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The reading's peak in a child of this process: its highest resident size less what it held when
-// it started, plus the file's bytes (which the caller holds while the reader runs).
-template <typename Read>
-double peakOfReading(const std::string& file, Read read) {
-    std::fflush(nullptr);
-    const long before = residentKb();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        read(file);
-        ::_exit(0);
-    }
+// Runs a program to its end: wall time and highest resident size of the process.
+Cost runProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {};
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
-    const double added = static_cast<double>(usage.ru_maxrss - before) * 1024.0;
-    return megabytes(added + static_cast<double>(file.size()));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {took.count(), megabytes(static_cast<double>(usage.ru_maxrss) * 1024.0)};
 }
 
-// The outside peer on a file on disk: wall time and highest resident size of the process.
+std::string selfPath() {
+    char path[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return size > 0 ? std::string(path, static_cast<std::size_t>(size)) : std::string();
+}
+
+// The outside peer on a file on disk.
 Cost runPeer(const std::string& path, std::string& name) {
     std::vector<std::string> args;
     if (::access("/usr/bin/python3", X_OK) == 0 &&
@@ -89,26 +91,12 @@ Cost runPeer(const std::string& path, std::string& name) {
         name = "none";
         return {};
     }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        name = "none";
-        return {};
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    posix_spawn_file_actions_destroy(&actions);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {took.count(), megabytes(static_cast<double>(usage.ru_maxrss) * 1024.0)};
+    const Cost cost = runProgram(args);
+    if (cost.seconds == 0) name += " (failed)";
+    return cost;
 }
+
+std::set<std::string> made;
 
 struct Input {
     std::string text;
@@ -116,12 +104,14 @@ struct Input {
 };
 
 const Input& inputOf(LargeDxfShape shape, std::size_t points) {
-    static std::map<std::pair<int, std::size_t>, Input> made;
-    Input& input = made[{static_cast<int>(shape), points}];
+    static std::map<std::pair<int, std::size_t>, Input> inputs;
+    Input& input = inputs[{static_cast<int>(shape), points}];
     if (input.text.empty()) {
         input.text = quillmark::testing::largeDxfText(points, shape);
         input.path = "/tmp/bench_dxf_reader_" + std::to_string(::getpid()) + "_" +
-                     std::to_string(static_cast<int>(shape)) + ".dxf";
+                     std::to_string(static_cast<int>(shape)) + "_" + std::to_string(points) +
+                     ".dxf";
+        made.insert(input.path);
         std::ofstream(input.path, std::ios::binary) << input.text;
     }
     return input;
@@ -137,9 +127,14 @@ void readCompact(const std::string& file) {
     benchmark::DoNotOptimize(drawing.objectCount());
 }
 
+// Our peak as the peer's is taken: the whole process that reads the file from disk, here this
+// program run with --read. `held_per_file` leaves out what the process holds before it reads
+// anything (its libraries) and what the file's bytes take, and compares the rest with the file.
 template <typename Read>
-void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points, Read read) {
+void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points, Read read,
+                bool objectList) {
     const Input& input = inputOf(shape, points);
+    const Input& empty = inputOf(shape, 1);
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -148,13 +143,18 @@ void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points
         seconds += took.count();
     }
     seconds /= static_cast<double>(state.iterations());
-    const double peak = peakOfReading(input.text, read);
+    std::vector<std::string> args = {selfPath(), "--read", input.path};
+    if (objectList) args.push_back("--object-list");
+    const double peak = runProgram(args).peakMb;
+    args[2] = empty.path;
+    const double idle = runProgram(args).peakMb;
     std::string peerName;
     const Cost peer = runPeer(input.path, peerName);
     const double fileMb = megabytes(static_cast<double>(input.text.size()));
     state.counters["file_MB"] = fileMb;
+    state.counters["s"] = seconds;
     state.counters["peak_MB"] = peak;
-    state.counters["peak_per_file"] = peak / fileMb;
+    state.counters["held_per_file"] = (peak - idle - fileMb) / fileMb;
     state.counters["peer_s"] = peer.seconds;
     state.counters["peer_peak_MB"] = peer.peakMb;
     if (peer.seconds > 0) {
@@ -165,22 +165,22 @@ void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points
 }
 
 void BM_ReadDrawing_3MVertices(benchmark::State& state) {
-    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readCompact);
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readCompact, false);
 }
 BENCHMARK(BM_ReadDrawing_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadDrawing_1MPointEntities(benchmark::State& state) {
-    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readCompact);
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readCompact, false);
 }
 BENCHMARK(BM_ReadDrawing_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadObjectList_3MVertices(benchmark::State& state) {
-    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readObjectList);
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readObjectList, true);
 }
 BENCHMARK(BM_ReadObjectList_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadObjectList_1MPointEntities(benchmark::State& state) {
-    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readObjectList);
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readObjectList, true);
 }
 BENCHMARK(BM_ReadObjectList_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -214,10 +214,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const int shape : {0, 1}) {
-        std::remove(("/tmp/bench_dxf_reader_" + std::to_string(::getpid()) + "_" +
-                     std::to_string(shape) + ".dxf")
-                        .c_str());
-    }
+    for (const std::string& path : made) std::remove(path.c_str());
     return 0;
 }

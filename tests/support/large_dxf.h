@@ -37,7 +37,8 @@ inline std::string largeDxfText(std::size_t points, LargeDxfShape shape,
     } else {
         for (std::size_t done = 0; done < points;) {
             const std::size_t count = points - done < perEntity ? points - done : perEntity;
-            out += "0\nLWPOLYLINE\n8\nSURVEY\n90\n" + std::to_string(count) + "\n70\n0\n";
+            out += "0\nLWPOLYLINE\n100\nAcDbEntity\n8\nSURVEY\n100\nAcDbPolyline\n90\n" +
+                   std::to_string(count) + "\n70\n0\n";
             for (std::size_t k = 0; k < count; ++k, ++done) {
                 out.append(coordinates, static_cast<std::size_t>(coordinate(done)));
             }
