@@ -94,13 +94,21 @@ void DxfReader::closePendingSequence() {
 
 void DxfReader::finishPolylinePoints(PendingSequence& sequence) {
     if (sequence.vertexKind != "VERTEX_2D") return;
+    // The lists are made with the object list; the keys take their places now.
     Json& polyline = objects_[sequence.record];
-    Json points = Json::array();
-    for (const auto& p : sequence.points) points.push_back(point2(p[0], p[1]));
-    polyline["points"] = std::move(points);
+    polyline["points"] = nullptr;
     bool anyBulge = false;
     for (const double b : sequence.bulges) anyBulge = anyBulge || b != 0;
-    if (anyBulge) polyline["bulges"] = sequence.bulges;
+    if (anyBulge) polyline["bulges"] = nullptr;
+    polylinePoints_.push_back({sequence.record, sequence.bulges.size(), anyBulge});
+    polylineCoordinates_.insert(polylineCoordinates_.end(), sequence.points.begin(),
+                                sequence.points.end());
+    if (anyBulge) {
+        polylineCoordinates_.insert(polylineCoordinates_.end(), sequence.bulges.begin(),
+                                    sequence.bulges.end());
+    }
+    sequence.points = {};
+    sequence.bulges = {};
 }
 
 void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int entmode) {
@@ -412,14 +420,7 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
     context.entmode = entmode;
     context.layer = layerRef(record)[2].get<std::int64_t>();
     if (record.hasCode(62)) context.colorIndex = record.intOf(62);
-    if (contexts_.empty() || contexts_.back() != context) {
-        auto [found, added] =
-            contextIndex_.try_emplace(context, static_cast<std::uint32_t>(contexts_.size()));
-        if (added) contexts_.push_back(context);
-        entity.context = found->second;
-    } else {
-        entity.context = static_cast<std::uint32_t>(contexts_.size() - 1);
-    }
+    entity.context = contextOf(context);
     entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
     auto push3 = [this](const std::vector<double>& p) {
         coordinates_.push_back(p[0]);
@@ -477,18 +478,70 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
             }
             break;
         }
+        case DxfCompactEntity::vertex2d:
+            break;  // read by readCompactVertex
     }
-    std::deque<std::int64_t>& owned = ownedEntities_[owner];
+    addCompact(entity, owner);
+    return true;
+}
+
+std::uint32_t DxfReader::contextOf(const DxfEntityContext& context) {
+    if (!contexts_.empty() && contexts_[lastContext_] == context) return lastContext_;
+    const auto [found, added] =
+        contextIndex_.try_emplace(context, static_cast<std::uint32_t>(contexts_.size()));
+    if (added) contexts_.push_back(context);
+    lastContext_ = found->second;
+    return lastContext_;
+}
+
+void DxfReader::addCompact(const DxfCompactEntity& entity, std::size_t listedBy) {
+    std::deque<std::int64_t>& owned = ownedEntities_[listedBy];
     if (!owned.empty() && isDxfCompactRun(owned.back())) {
         ++owned.back();
     } else {
         owned.push_back(kDxfCompactRun + 1);
     }
     compact_.push_back(entity);
+}
+
+bool DxfReader::readCompactVertex(const DxfRecord& record) {
+    PendingSequence& sequence = *pendingSequence_;
+    if (sequence.vertexKind != "VERTEX_2D") return false;
+    for (const int code : {60, 6, 370, 39, 420, 440, 40, 41, 50}) {
+        if (record.hasCode(code)) return false;
+    }
+    // Spline frame points and flags past 16 bits keep the map path; the peek counts no warning.
+    if (const DxfValue* value = record.find(70)) {
+        int ignored = 0;
+        const std::int64_t f = dxfValueInt(*value, ignored);
+        if ((f & 16) || f < INT16_MIN || f > INT16_MAX) return false;
+    }
+    DxfCompactEntity entity;
+    entity.kind = DxfCompactEntity::vertex2d;
+    const std::int64_t f = record.intOf(70);
+    entity.flag = static_cast<std::int16_t>(f);
+    entity.handle = takeRecordHandle(record);
+    DxfEntityContext context;
+    context.owner = sequence.record;
+    context.entmode = sequence.entmode;
+    context.layer = layerRef(record)[2].get<std::int64_t>();
+    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
+    entity.context = contextOf(context);
+    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    std::vector<double> p = {record.doubleOf(10), record.doubleOf(20), sequence.elevation};
+    p = toWorldIf(sequence.ocs, p);
+    double bulge = record.doubleOf(42);
+    if (sequence.ocs && sequence.ocs->n[2] < 0) bulge = -bulge;
+    coordinates_.insert(coordinates_.end(), {p[0], p[1], p[2], bulge});
+    sequence.points.push_back(p[0]);
+    sequence.points.push_back(p[1]);
+    sequence.bulges.push_back(bulge);
+    addCompact(entity, sequence.record);
     return true;
 }
 
 void DxfReader::readVertex(const DxfRecord& record) {
+    if (readCompactVertex(record)) return;
     PendingSequence& sequence = *pendingSequence_;
     const std::int64_t f = record.intOf(70);
     std::string kind = sequence.vertexKind;
@@ -512,7 +565,8 @@ void DxfReader::readVertex(const DxfRecord& record) {
         if (f & 16) {
             listed = false;
         } else {
-            sequence.points.push_back({p[0], p[1]});
+            sequence.points.push_back(p[0]);
+            sequence.points.push_back(p[1]);
             sequence.bulges.push_back(bulge);
         }
     } else {

@@ -333,6 +333,8 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.contexts = std::move(contexts_);
     drawing.coordinates = std::move(coordinates_);
     drawing.ownedEntities = std::move(ownedEntities_);
+    drawing.polylinePoints = std::move(polylinePoints_);
+    drawing.polylineCoordinates = std::move(polylineCoordinates_);
     drawing.provisionalBase = provisionalBase_;
     drawing.warnings = warnings + decoder.warnings;
     return drawing;
@@ -369,7 +371,8 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         pool.pop_front();
         return value;
     };
-    static constexpr const char* kinds[] = {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE"};
+    static constexpr const char* kinds[] = {"POINT",      "LINE",     "CIRCLE",
+                                            "ARC",        "LWPOLYLINE", "VERTEX_2D"};
     Json out = Json::object();
     out["entity"] = kinds[entity.kind];
     out["handle"] = cadHandle(fixedHandle(entity.handle, base));
@@ -425,6 +428,13 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             if (width != 0) out["const_width"] = width;
             break;
         }
+        case DxfCompactEntity::vertex2d: {
+            out["flag"] = static_cast<std::int64_t>(entity.flag);
+            const double x = next(), y = next(), z = next();
+            out["point"] = point3Of(x, y, z);
+            out["bulge"] = next();
+            break;
+        }
     }
     return out;
 }
@@ -432,6 +442,30 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
 }  // namespace
 
 CadObjectList DxfDrawing::toObjectList() && {
+    for (const PolylinePoints& made : polylinePoints) {
+        auto next = [this] {
+            const double value = polylineCoordinates.front();
+            polylineCoordinates.pop_front();
+            return value;
+        };
+        Json::array_t points;
+        points.reserve(made.count);
+        for (std::size_t i = 0; i < made.count; ++i) {
+            const double x = next();
+            const double y = next();
+            points.push_back(point2Of(x, y));
+        }
+        Json& polyline = records[made.record];
+        polyline["points"] = Json(std::move(points));
+        if (made.bulges) {
+            Json::array_t bulges;
+            bulges.reserve(made.count);
+            for (std::size_t i = 0; i < made.count; ++i) bulges.emplace_back(next());
+            polyline["bulges"] = Json(std::move(bulges));
+        }
+    }
+    polylinePoints = {};
+    polylineCoordinates = {};
     // The handles of each block's compact entities, in reading order, for the runs of its list.
     std::unordered_map<std::size_t, std::deque<std::int64_t>> compactOf;
     for (const DxfCompactEntity& entity : compact) {
@@ -439,15 +473,18 @@ CadObjectList DxfDrawing::toObjectList() && {
             fixedHandle(entity.handle, provisionalBase));
     }
     for (auto& [index, entries] : ownedEntities) {
-        Json& list = records[index]["entities"];
+        // A POLYLINE lists its vertices, a block header its entities.
+        const bool vertices = records[index].contains("entity");
+        const int code = vertices ? 3 : 4;
+        Json& list = records[index][vertices ? "vertex" : "entities"];
         std::deque<std::int64_t>& handles = compactOf[index];
         for (const std::int64_t entry : entries) {
             if (!isDxfCompactRun(entry)) {
-                list.push_back(cadHandleRef(fixedHandle(entry, provisionalBase), 4));
+                list.push_back(cadHandleRef(fixedHandle(entry, provisionalBase), code));
                 continue;
             }
             for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
-                list.push_back(cadHandleRef(handles.front(), 4));
+                list.push_back(cadHandleRef(handles.front(), code));
                 handles.pop_front();
             }
         }
@@ -769,7 +806,7 @@ std::size_t DxfReader::append(Json record) {
 }
 
 void DxfReader::appendRef(std::size_t record, const char* key, Json ref) {
-    if (std::strcmp(key, "entities") == 0) {
+    if (std::strcmp(key, "entities") == 0 || std::strcmp(key, "vertex") == 0) {
         // Kept as handle values until the object list is built: a map per entry costs far more.
         ownedEntities_[record].push_back(ref[2].get<std::int64_t>());
         return;

@@ -35,16 +35,16 @@ const std::string& dwgNotDxfMessage();
 // nothing but the keys every entity has, held as numbers: its coordinates lie in the drawing's
 // coordinate pool. Handles below 0 are provisional until the drawing is fixed up.
 struct DxfCompactEntity {
-    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline };
+    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d };
     std::int64_t handle = 0;
     // Index of the entity's owner, layer, colour and entmode in the drawing's contexts.
     std::uint32_t context = 0;
     // The number of map records made before this entity: its place in the object list.
     std::uint32_t recordsBefore = 0;
     // LWPOLYLINE vertices; the pool holds elevation, constant width, the x and y of each vertex
-    // and, when `bulges`, one bulge per vertex.
+    // and, when `bulges`, one bulge per vertex. A VERTEX_2D holds x, y, z and its bulge there.
     std::uint32_t vertices = 0;
-    std::int16_t flag = 0;
+    std::int16_t flag = 0;  // LWPOLYLINE and VERTEX_2D "flag"
     Kind kind = point;
     bool bulges = false;
 };
@@ -75,8 +75,18 @@ struct DxfDrawing {
     std::deque<DxfCompactEntity> compact;
     std::vector<DxfEntityContext> contexts;
     std::deque<double> coordinates;
-    // (record index of a block header, the handle values of the entities it owns, in order)
+    // (record index of a block header or POLYLINE, the handle values of the entities it owns or
+    // the vertices it lists, in order, runs of compact ones as counts)
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities;
+    // POLYLINE "points" (and "bulges") made when the sequence closed: x and y of each point,
+    // then one bulge per point when the record has "bulges".
+    struct PolylinePoints {
+        std::size_t record = 0;
+        std::size_t count = 0;
+        bool bulges = false;
+    };
+    std::vector<PolylinePoints> polylinePoints;
+    std::deque<double> polylineCoordinates;
     // Provisional handle v becomes base − v.
     std::int64_t provisionalBase = 0;
     int warnings = 0;
@@ -156,7 +166,7 @@ struct PendingSequence {
     std::optional<OcsTransform> ocs;
     double elevation = 0;
     int entmode = 0;
-    std::vector<std::vector<double>> points;
+    std::vector<double> points;  // x and y of each point
     std::vector<double> bulges;
 };
 
@@ -226,6 +236,10 @@ class DxfReader {
     bool readCompactEntity(const DxfRecord& record, const std::optional<OcsTransform>& ocs,
                            std::size_t owner, int entmode);
     void readVertex(const DxfRecord& record);
+    bool readCompactVertex(const DxfRecord& record);
+    std::uint32_t contextOf(const DxfEntityContext& context);
+    // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
+    void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
     void finishPolylinePoints(PendingSequence& sequence);
     void readText(const DxfRecord& record, nlohmann::ordered_json& out, bool attrib);
     void attachTextStyle(nlohmann::ordered_json& out, const std::string& styleName,
@@ -242,8 +256,11 @@ class DxfReader {
     std::deque<DxfCompactEntity> compact_;
     std::vector<DxfEntityContext> contexts_;
     std::map<DxfEntityContext, std::uint32_t> contextIndex_;
+    std::uint32_t lastContext_ = 0;
     std::deque<double> coordinates_;
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities_;
+    std::vector<DxfDrawing::PolylinePoints> polylinePoints_;
+    std::deque<double> polylineCoordinates_;
     std::int64_t provisionalBase_ = 0;
     DxfHandleSet usedHandles_;
     std::int64_t maxHandle_ = 0;

@@ -1,4 +1,4 @@
-// The reader holds plain POINT, LINE, CIRCLE, ARC and LWPOLYLINE entities compactly and builds
+// The reader holds plain POINT, LINE, CIRCLE, ARC, LWPOLYLINE and 2D VERTEX entities compactly and builds
 // their maps only for the object list: those maps, their key order, the handles they get and the
 // block entity lists must be exactly what the map path makes for the same entity. An entity with a
 // linetype name always takes the map path, so each drawing is read twice, once with a linetype on
@@ -23,7 +23,8 @@ using test::asciiDxf;
 using test::Json;
 using test::Pairs;
 
-const std::set<std::string> kCompactKinds = {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE"};
+const std::set<std::string> kCompactKinds = {"POINT",      "LINE",  "CIRCLE",
+                                             "LWPOLYLINE", "ARC",   "VERTEX"};
 
 // The same records with a linetype name on every entity of a compact kind.
 Pairs withLinetypes(const Pairs& pairs) {
@@ -94,10 +95,23 @@ TEST(DxfCompactEntities, GiveTheSameRecordsAsTheMapPath) {
           {10, "1"}, {0, "VERTEX"}, {10, "2"}, {0, "SEQEND"}, {0, "CIRCLE"}, {40, "1"},
           {0, "HATCH"}, {10, "5"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "1"}, {10, "2"},
           {20, "2"}}},
+        {"2D polyline: vertices with bulges, a spline frame point and a width among them",
+         {{0, "POLYLINE"}, {5, "C0"}, {66, "1"}, {70, "1"}, {30, "1.5"}, {0, "VERTEX"}, {5, "C1"},
+          {10, "0"}, {20, "0"}, {42, "0.5"}, {0, "VERTEX"}, {5, "C2"}, {10, "1"}, {20, "0"},
+          {70, "16"}, {0, "VERTEX"}, {10, "2"}, {20, "1"}, {40, "0.5"}, {0, "VERTEX"},
+          {62, "5"}, {10, "3"}, {20, "1"}, {0, "VERTEX"}, {8, "V"}, {10, "4"}, {20, "x"},
+          {0, "SEQEND"}, {5, "C9"}}},
+        {"2D polyline turned over, ended by another entity",
+         {{0, "POLYLINE"}, {230, "-1"}, {0, "VERTEX"}, {10, "1"}, {20, "2"}, {42, "0.25"},
+          {0, "VERTEX"}, {10, "3"}, {20, "4"}, {0, "LINE"}, {11, "1"}}},
+        {"2D polyline with straight sides only, and a 3D one",
+         {{0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"}, {0, "VERTEX"}, {10, "2"}, {0, "SEQEND"},
+          {0, "POLYLINE"}, {70, "8"}, {0, "VERTEX"}, {10, "1"}, {30, "2"}, {0, "SEQEND"}}},
         {"entities of a block and of model space",
          {{0, "INSERT"}, {2, "B"}, {0, "ARC"}, {40, "1"}},
          {{0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {11, "1"}, {0, "TEXT"}, {1, "t"}, {0, "POINT"},
-          {10, "2"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "1"}, {0, "ENDBLK"}}},
+          {10, "2"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "1"}, {0, "POLYLINE"}, {0, "VERTEX"},
+          {10, "5"}, {0, "SEQEND"}, {0, "ENDBLK"}}},
     };
     for (const Case& c : cases) {
         const auto compact = asciiDxf(drawing(c.entities, c.blocks));
