@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,25 +49,34 @@ double megabytes(double bytes) {
     return bytes / (1024.0 * 1024.0);
 }
 
-// Runs a program to its end: wall time and highest resident size of the process.
+// Runs a program to its end: wall time and highest resident size of the process. GNU time
+// measures it: a process started straight from this one would be charged this one's size too (Linux
+// counts the size a process had before it started another program).
 Cost runProgram(std::vector<std::string> args) {
+    const std::string report = "/tmp/bench_dxf_reader_" + std::to_string(::getpid()) + ".time";
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%e %M", "-o", report});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return {};
     int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {took.count(), megabytes(static_cast<double>(usage.ru_maxrss) * 1024.0)};
+    ::waitpid(child, &status, 0);
+    Cost cost;
+    double kilobytes = 0;
+    std::ifstream in(report);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> cost.seconds >> kilobytes) {
+        cost.peakMb = megabytes(kilobytes * 1024.0);
+    } else {
+        cost = {};
+    }
+    std::remove(report.c_str());
+    return cost;
 }
 
 std::string selfPath() {
