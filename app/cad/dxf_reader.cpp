@@ -585,7 +585,7 @@ void DxfReader::readObjectsSection() {
     }
 }
 
-std::optional<DxfRecord> DxfReader::readDxfRecord(bool entityVertices) {
+std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
     DxfTokenStream& s = *stream_;
     DxfRecord record;
     record.warnings = &warnings;
@@ -605,7 +605,20 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entityVertices) {
         record.type = type;
         break;
     }
-    const bool vertices = entityVertices && record.type == "LWPOLYLINE";
+    const bool vertices = entitySection && record.type == "LWPOLYLINE";
+    const bool firstValues =
+        entitySection && record.type != "MTEXT" && record.type != "VIEWPORT";
+    std::vector<bool> seen;
+    std::unordered_set<int> seenOutside;  // codes outside 0 to 1071
+    auto seenBefore = [&](int code) {
+        if (code >= 0 && code <= 1071) {
+            if (seen.empty()) seen.resize(1072);
+            const bool before = seen[static_cast<std::size_t>(code)];
+            seen[static_cast<std::size_t>(code)] = true;
+            return before;
+        }
+        return !seenOutside.insert(code).second;
+    };
     int depth = 0;
     bool inXdata = false;
     bool mainClosed = false;
@@ -622,6 +635,7 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entityVertices) {
         }
         if (inXdata || code >= 1000) {
             inXdata = true;
+            if (firstValues) continue;
             record.xdataCodes.push_back(code);
             record.xdataValues.push_back(s.value());
             continue;
@@ -657,6 +671,7 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entityVertices) {
             }
             continue;
         }
+        if (firstValues && seenBefore(code)) continue;
         record.codes.push_back(code);
         record.values.push_back(s.value());
     }

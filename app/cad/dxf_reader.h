@@ -192,8 +192,11 @@ class DxfReader {
     DxfDrawing readDrawing();
 
     // ---- shared by the entity, table and block readers ----
-    // `entityVertices`: an LWPOLYLINE keeps its vertices apart (see DxfRecord).
-    std::optional<DxfRecord> readDxfRecord(bool entityVertices = false);
+    // `entitySection`: the record is an entity (or a block's BLOCK or ENDBLK): an LWPOLYLINE keeps
+    // its vertices apart (see DxfRecord), and every kind but MTEXT and VIEWPORT, which are read
+    // by value lists, keeps only the first value of each code and no extended data, so that a
+    // HATCH or SPLINE of a million points, read for its common keys only, holds a few values.
+    std::optional<DxfRecord> readDxfRecord(bool entitySection = false);
     std::int64_t takeRecordHandle(const DxfRecord& record);
     nlohmann::ordered_json ownHandle(std::int64_t value);
     nlohmann::ordered_json handleRef(std::int64_t value, int code = 5);

@@ -140,6 +140,32 @@ TEST(DxfCompactEntities, TheDrawingCountsWhatTheObjectListHolds) {
     EXPECT_EQ(list["OBJECTS"], readDxf(bytes)["OBJECTS"]);
 }
 
+TEST(DxfEntityRecords, TheFirstValueOfARepeatedCodeCounts) {
+    const auto list = readDxf(asciiDxf(drawing(
+        {{0, "LINE"}, {10, "1"}, {10, "7"}, {11, "2"}, {1001, "APP"}, {1010, "9"}, {0, "TEXT"},
+         {1, "first"}, {1, "second"}, {10, "3"}, {0, "MTEXT"}, {3, "ab"}, {1, "cd"}, {3, "ef"},
+         {0, "HATCH"}, {8, "H"}, {10, "1"}, {10, "2"}, {8, "other"}})));
+    const Json& objects = list["OBJECTS"];
+    auto kind = [&](const std::string& name) {
+        for (const Json& record : objects) {
+            if (record.value("entity", "") == name) return record;
+        }
+        return Json();
+    };
+    EXPECT_EQ(kind("LINE")["start"], Json::array({1.0, 0.0, 0.0}));
+    EXPECT_EQ(kind("TEXT")["text_value"], "first");
+    EXPECT_EQ(kind("MTEXT")["text"], "abcdef");
+    const Json hatchLayer = kind("HATCH")["layer"];
+    bool layerH = false;
+    for (const Json& record : objects) {
+        if (record.value("object", "") == "LAYER" && record["handle"][2] == hatchLayer[2]) {
+            layerH = record["name"] == "H";
+        }
+    }
+    EXPECT_TRUE(layerH);
+    EXPECT_EQ(list["quillmarkDecodeWarnings"], 0);
+}
+
 std::span<const std::uint8_t> spanOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -169,6 +195,22 @@ TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
         EXPECT_EQ(run.answer, std::to_string(c.objects) + " 0") << c.what;
         EXPECT_EQ(run.signal, 0) << c.what;
     }
+}
+
+TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
+    if (!testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    std::string file = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n";
+    for (int i = 0; i < 1'000'000; ++i) file += "10\n123.4\n20\n567.8\n";
+    file += "0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n";
+    const auto run = testing::runUnderAddressSpaceCap(3 * file.size(), [&] {
+        const Json list = readDxf(spanOf(file));
+        std::string kinds;
+        for (const Json& record : list["OBJECTS"]) {
+            kinds += record.value("entity", record.value("object", "")) + " ";
+        }
+        return kinds;
+    });
+    EXPECT_EQ(run.answer, "BLOCK_HEADER LAYER HATCH LAYER LINE ");
 }
 
 TEST(DxfCompactEntities, TheCapStopsAReadingThatHoldsEveryPointAsAMap) {
