@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ struct Cost {
 };
 
 double megabytes(double bytes) {
-    return bytes / (1024.0 * 1024.0);
+    return bytes / 1e6;
 }
 
 // Runs a program to its end: wall time and highest resident size of the process. GNU time
@@ -204,13 +205,21 @@ int readFile(int argc, char** argv) {
     std::ifstream in(argv[2], std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto start = std::chrono::steady_clock::now();
+    const std::size_t heapBefore = ::mallinfo2().uordblks;
+    std::size_t heldBytes = 0;
     if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
-        readObjectList(file);
+        auto list = quillmark::cad::readDxf(bytesOf(file));
+        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        benchmark::DoNotOptimize(list.size());
     } else {
-        readCompact(file);
+        auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
+        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        benchmark::DoNotOptimize(drawing.objectCount());
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("read in %.2f s\n", took.count());
+    std::printf("read in %.2f s; the result holds %.1f MB of the heap (the file %.1f MB)\n",
+                took.count(), static_cast<double>(heldBytes) / 1e6,
+                static_cast<double>(file.size()) / 1e6);
     return 0;
 }
 

@@ -198,10 +198,13 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         }
         const std::int64_t flag70 = record.intOf(70);
         out["flag"] = (flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0);
-        out["points"] = std::move(list);
-        if (anyBulge) out["bulges"] = bulges;
+        // The lists go in last: a map that grows copies its entries, lists and all.
+        out["points"] = nullptr;
+        if (anyBulge) out["bulges"] = nullptr;
         out["elevation"] = elevation;
         if (const double width = record.doubleOf(43); width != 0) out["const_width"] = width;
+        out["points"] = std::move(list);
+        if (anyBulge) out["bulges"] = bulges;
     } else if (type == "POLYLINE") {
         const std::int64_t f = record.intOf(70);
         std::string kind = "POLYLINE_2D";

@@ -373,15 +373,20 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
     };
     static constexpr const char* kinds[] = {"POINT",      "LINE",     "CIRCLE",
                                             "ARC",        "LWPOLYLINE", "VERTEX_2D"};
-    Json out = Json::object();
+    // The map is made at its final size: a map that grows keeps up to twice the room it needs.
+    static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9};
+    Json::object_t map;
+    map.reserve(keys[entity.kind]);
+    Json out(std::move(map));
     out["entity"] = kinds[entity.kind];
     out["handle"] = cadHandle(fixedHandle(entity.handle, base));
     out["ownerhandle"] = cadHandleRef(ownerHandle, 4);
     out["entmode"] = context.entmode;
     out["layer"] = cadHandleRef(fixedHandle(context.layer, base), 5);
-    Json color = Json::object();
-    color["index"] = context.colorIndex;
-    out["color"] = std::move(color);
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", context.colorIndex);
+    out["color"] = Json(std::move(color));
     switch (entity.kind) {
         case DxfCompactEntity::point: {
             const double x = next(), y = next(), z = next();
@@ -516,7 +521,11 @@ CadObjectList DxfDrawing::toObjectList() && {
     }
     emitCompactUpTo(records.size());
     records.clear();
-    Json result = Json::object();
+    // A map grows by copying its entries (their keys are constant, so they cannot move): the list
+    // would be copied whole if the map grew after it was put in.
+    Json::object_t top;
+    top.reserve(3);
+    Json result(std::move(top));
     result["HEADER"] = std::move(header);
     result["OBJECTS"] = Json(std::move(objects));
     result["quillmarkDecodeWarnings"] = warnings;
