@@ -617,13 +617,17 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
     const bool vertices = entitySection && record.type == "LWPOLYLINE";
     const bool firstValues =
         entitySection && record.type != "MTEXT" && record.type != "VIEWPORT";
-    std::vector<bool> seen;
+    // A code was seen in this record when its mark is this record's number.
+    if (firstValues && ++recordMark_ == 0) {
+        std::fill(codeMarks_.begin(), codeMarks_.end(), 0);
+        recordMark_ = 1;
+    }
     std::unordered_set<int> seenOutside;  // codes outside 0 to 1071
     auto seenBefore = [&](int code) {
-        if (code >= 0 && code <= 1071) {
-            if (seen.empty()) seen.resize(1072);
-            const bool before = seen[static_cast<std::size_t>(code)];
-            seen[static_cast<std::size_t>(code)] = true;
+        if (code >= 0 && code < static_cast<int>(codeMarks_.size())) {
+            std::uint32_t& mark = codeMarks_[static_cast<std::size_t>(code)];
+            const bool before = mark == recordMark_;
+            mark = recordMark_;
             return before;
         }
         return !seenOutside.insert(code).second;

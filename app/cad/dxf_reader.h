@@ -260,6 +260,9 @@ class DxfReader {
     std::vector<DxfEntityContext> contexts_;
     std::map<DxfEntityContext, std::uint32_t> contextIndex_;
     std::uint32_t lastContext_ = 0;
+    // Which codes the record being read has given (see readDxfRecord).
+    std::vector<std::uint32_t> codeMarks_ = std::vector<std::uint32_t>(1072, 0);
+    std::uint32_t recordMark_ = 0;
     std::deque<double> coordinates_;
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities_;
     std::vector<DxfDrawing::PolylinePoints> polylinePoints_;
