@@ -31,8 +31,9 @@ class DxfFormatError : public storage::StorageFormatError {
 const std::string& notDxfMessage();
 const std::string& dwgNotDxfMessage();
 
-// One drawing entity of the common kinds (POINT, LINE, CIRCLE, ARC, LWPOLYLINE) that carries
-// nothing but the keys every entity has, held as numbers: its coordinates lie in the drawing's
+// One drawing entity of the bulk kinds (POINT, LINE, CIRCLE, ARC, LWPOLYLINE and the VERTEX_2D of
+// a 2D POLYLINE) that carries no optional common key (no invisible flag, linetype, line weight,
+// thickness, true colour or transparency), held as numbers: its coordinates lie in the drawing's
 // coordinate pool. Handles below 0 are provisional until the drawing is fixed up.
 struct DxfCompactEntity {
     enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d };
@@ -67,8 +68,9 @@ inline bool isDxfCompactRun(std::int64_t entry) {
 }
 
 // A drawing as the reader holds it: the records that need a map kept as maps, the bulk of the
-// entities as compact records over one pool of coordinates, and the entity lists of the block
-// headers as handle values. `toObjectList` gives the object list that `readDxf` returns.
+// entities as compact records over one pool of coordinates, the entity lists of the block headers
+// and the vertex lists and points of the POLYLINEs apart from their maps (which hold empty lists
+// and null "points" until then). `toObjectList` gives the object list that `readDxf` returns.
 struct DxfDrawing {
     nlohmann::ordered_json header = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> records;
