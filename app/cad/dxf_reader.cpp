@@ -61,7 +61,16 @@ std::optional<std::int64_t> parseDecimalInteger(const std::string& text) {
     return value;
 }
 
-std::optional<double> parseFiniteReal(const std::string& text) {
+std::string_view trimmedView(std::string_view text) {
+    auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && blank(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && blank(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::optional<double> parseFiniteReal(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const char* first = text.data();
     const char* last = text.data() + text.size();
@@ -104,12 +113,24 @@ double dxfValueReal(const DxfValue& value, int& warnings) {
     if (const auto* whole = std::get_if<std::int64_t>(&value)) {
         return static_cast<double>(*whole);
     }
-    if (const auto real = parseFiniteReal(trimDxfText(std::get<std::string>(value)))) {
+    if (const auto real = parseFiniteReal(trimmedView(std::get<std::string>(value)))) {
         return *real;
     }
     ++warnings;
     return 0.0;
 }
+
+namespace {
+
+// dxfValueReal of the stream's current token, read from its text in place when it is text.
+double tokenReal(const DxfTokenStream& stream, int& warnings) {
+    if (!stream.isText()) return dxfValueReal(stream.value(), warnings);
+    if (const auto real = parseFiniteReal(trimmedView(stream.text()))) return *real;
+    ++warnings;
+    return 0.0;
+}
+
+}  // namespace
 
 std::string decodeDxfTextCodes(const std::string& text) {
     auto isHex = [](char c) {
@@ -650,7 +671,7 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
             inXdata = true;
             if (firstValues) continue;
             record.xdataCodes.push_back(code);
-            record.xdataValues.push_back(s.value());
+            record.xdataValues.push_back(s.takeValue());
             continue;
         }
         if (code == 102) {
@@ -670,11 +691,11 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
         if (vertices && (code == 10 || code == 20 || code == 42)) {
             // A code 10 starts a vertex; 20 and 42 before the first one are passed over.
             if (code == 10) {
-                record.vertexXY.push_back(dxfValueReal(s.value(), warnings));
+                record.vertexXY.push_back(tokenReal(s, warnings));
                 record.vertexXY.push_back(0.0);
                 record.vertexBulges.push_back(0.0);
             } else if (!record.vertexBulges.empty()) {
-                const double value = dxfValueReal(s.value(), warnings);
+                const double value = tokenReal(s, warnings);
                 if (code == 20) {
                     record.vertexXY.back() = value;
                 } else {
@@ -686,7 +707,7 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
         }
         if (firstValues && seenBefore(code)) continue;
         record.codes.push_back(code);
-        record.values.push_back(s.value());
+        record.values.push_back(s.takeValue());
     }
     return record;
 }
