@@ -1,7 +1,8 @@
 // Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, and 1 million POINT
-// entities (35 MB), into the compact drawing and into the object list. Each benchmark reads the file
-// made on the spot, measures the peak memory of a process that reads it, and runs the outside peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on
-// the same file in the same run, printing our time and peak beside the peer's and the ratios.
+// entities (35 MB), into the compact drawing and into the object list. Each benchmark reads the
+// file made on the spot, measures the peak memory of a process that reads it, and runs the outside
+// peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the same run,
+// printing our time and peak beside the peer's and the ratios.
 //
 //   bench_dxf_reader                       the benchmarks
 //   bench_dxf_reader --write PATH [points] [points|polylines]   writes the generated file
