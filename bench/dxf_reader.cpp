@@ -6,8 +6,8 @@
 //
 //   bench_dxf_reader                       the benchmarks
 //   bench_dxf_reader --write PATH [points] [points|polylines]   writes the generated file
-//   bench_dxf_reader --read PATH [--object-list]   one reading (the compact drawing, or the
-//                                                  object list), for /usr/bin/time -v
+//   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the compact drawing,
+//       the object list, or the drawing model and its stored form), for /usr/bin/time -v
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "../tests/support/large_dxf.h"
+#include "cad/cad_drawing_model.h"
 #include "cad/dxf_reader.h"
 
 extern char** environ;
@@ -208,7 +209,13 @@ int readFile(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = ::mallinfo2().uordblks;
     std::size_t heldBytes = 0;
-    if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
+    if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
+        // What opening a DXF in the editor holds: the model over the list, and its stored form.
+        auto model = quillmark::cad::buildCadDrawing(quillmark::cad::readDxf(bytesOf(file)));
+        const auto stored = model.toJson();
+        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        benchmark::DoNotOptimize(stored.size());
+    } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
         auto list = quillmark::cad::readDxf(bytesOf(file));
         heldBytes = ::mallinfo2().uordblks - heapBefore;
         benchmark::DoNotOptimize(list.size());
