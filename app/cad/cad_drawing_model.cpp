@@ -188,9 +188,13 @@ Json CadDrawing::toJson() const {
 }
 
 CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits given) {
+    return buildCadDrawing(source.is_object() ? Json(source) : Json::object(), std::move(given));
+}
+
+CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given) {
     CadDrawing model;
     model.edits = std::move(given);
-    model.edits.source = source.is_object() ? source : Json::object();
+    model.edits.source = source.is_object() ? std::move(source) : Json::object();
     model.edits.objects = Json::array();
 
     // Records: map elements of "OBJECTS", copied so that edits never reach the source.
@@ -304,7 +308,7 @@ CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits giv
 CadDrawing cadDrawingFromStored(const Json& stored) {
     primer::CadViewEdits edits = primer::cadDrawingFromJson(stored);
     Json source = std::move(edits.source);
-    return buildCadDrawing(source, std::move(edits));
+    return buildCadDrawing(std::move(source), std::move(edits));
 }
 
 }  // namespace quillmark::cad

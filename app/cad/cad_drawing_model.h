@@ -129,6 +129,8 @@ class CadDrawing {
 // Throws std::invalid_argument when "OBJECTS", a block's "entities" or an entity's "points" is
 // present but not a list.
 CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits edits = {});
+// The same, keeping `source` itself rather than a copy.
+CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits edits = {});
 
 // Reads a stored form (throws the measure document's type error for a wrong shape).
 CadDrawing cadDrawingFromStored(const nlohmann::ordered_json& stored);

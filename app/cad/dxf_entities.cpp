@@ -40,7 +40,7 @@ bool hasBengali(const std::string& utf8) {
 }  // namespace
 
 void DxfReader::readDxfEntities() {
-    while (auto record = readDxfRecord()) {
+    while (auto record = readDxfRecord(true)) {
         const bool paper = record->intOf(67) == 1;
         const std::size_t owner = spaceBlockHeader(paper);
         readDxfEntity(*record, owner, paper ? 1 : 2);
@@ -94,13 +94,21 @@ void DxfReader::closePendingSequence() {
 
 void DxfReader::finishPolylinePoints(PendingSequence& sequence) {
     if (sequence.vertexKind != "VERTEX_2D") return;
+    // The lists are made with the object list; the keys take their places now.
     Json& polyline = objects_[sequence.record];
-    Json points = Json::array();
-    for (const auto& p : sequence.points) points.push_back(point2(p[0], p[1]));
-    polyline["points"] = std::move(points);
+    polyline["points"] = nullptr;
     bool anyBulge = false;
     for (const double b : sequence.bulges) anyBulge = anyBulge || b != 0;
-    if (anyBulge) polyline["bulges"] = sequence.bulges;
+    if (anyBulge) polyline["bulges"] = nullptr;
+    polylinePoints_.push_back({sequence.record, sequence.bulges.size(), anyBulge});
+    polylineCoordinates_.insert(polylineCoordinates_.end(), sequence.points.begin(),
+                                sequence.points.end());
+    if (anyBulge) {
+        polylineCoordinates_.insert(polylineCoordinates_.end(), sequence.bulges.begin(),
+                                    sequence.bulges.end());
+    }
+    sequence.points = {};
+    sequence.bulges = {};
 }
 
 void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int entmode) {
@@ -141,8 +149,9 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         return;
     }
 
-    const std::int64_t ownerHandle = handleValueOf(owner);
     const std::optional<OcsTransform> ocs = record.arbitraryAxis();
+    if (readCompactEntity(record, ocs, owner, entmode)) return;
+    const std::int64_t ownerHandle = handleValueOf(owner);
     Json out;
     std::optional<PendingSequence> opens;
 
@@ -171,23 +180,12 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
     } else if (type == "LWPOLYLINE") {
         out = readEntityCommon(record, "LWPOLYLINE", ownerHandle, entmode);
         const double elevation = record.doubleOf(38);
-        std::vector<std::pair<double, double>> points;
-        std::vector<double> bulges;
-        bool anyBulge = false;
-        for (std::size_t i = 0; i < record.codes.size(); ++i) {
-            const int code = record.codes[i];
-            if (code == 10) {
-                points.emplace_back(dxfValueReal(record.values[i], warnings), 0.0);
-                bulges.push_back(0.0);
-            } else if (code == 20 && !points.empty()) {
-                points.back().second = dxfValueReal(record.values[i], warnings);
-            } else if (code == 42 && !points.empty()) {
-                bulges.back() = dxfValueReal(record.values[i], warnings);
-                anyBulge = anyBulge || bulges.back() != 0;
-            }
-        }
+        std::vector<double> bulges = record.vertexBulges;
+        const bool anyBulge = record.anyBulge;
         Json list = Json::array();
-        for (const auto& [x, y] : points) {
+        for (std::size_t i = 0; i + 1 < record.vertexXY.size(); i += 2) {
+            const double x = record.vertexXY[i];
+            const double y = record.vertexXY[i + 1];
             if (ocs) {
                 const auto w = ocs->toWorld(x, y, elevation);
                 list.push_back(point2(w[0], w[1]));
@@ -200,10 +198,13 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         }
         const std::int64_t flag70 = record.intOf(70);
         out["flag"] = (flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0);
-        out["points"] = std::move(list);
-        if (anyBulge) out["bulges"] = bulges;
+        // The lists go in last: a map that grows copies its entries, lists and all.
+        out["points"] = nullptr;
+        if (anyBulge) out["bulges"] = nullptr;
         out["elevation"] = elevation;
         if (const double width = record.doubleOf(43); width != 0) out["const_width"] = width;
+        out["points"] = std::move(list);
+        if (anyBulge) out["bulges"] = bulges;
     } else if (type == "POLYLINE") {
         const std::int64_t f = record.intOf(70);
         std::string kind = "POLYLINE_2D";
@@ -393,7 +394,157 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
     }
 }
 
+bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<OcsTransform>& ocs,
+                                  std::size_t owner, int entmode) {
+    DxfCompactEntity entity;
+    const std::string& type = record.type;
+    if (type == "POINT") {
+        entity.kind = DxfCompactEntity::point;
+    } else if (type == "LINE") {
+        entity.kind = DxfCompactEntity::line;
+    } else if (type == "CIRCLE") {
+        entity.kind = DxfCompactEntity::circle;
+    } else if (type == "ARC") {
+        entity.kind = DxfCompactEntity::arc;
+    } else if (type == "LWPOLYLINE") {
+        entity.kind = DxfCompactEntity::lwpolyline;
+    } else {
+        return false;
+    }
+    // Entities with any of the optional common keys keep the map path.
+    for (const int code : {60, 6, 370, 39, 420, 440}) {
+        if (record.hasCode(code)) return false;
+    }
+    const std::size_t vertices = record.vertexBulges.size();
+    if (vertices > UINT32_MAX) return false;
+    entity.handle = takeRecordHandle(record);
+    DxfEntityContext context;
+    context.owner = owner;
+    context.entmode = entmode;
+    context.layer = layerRef(record)[2].get<std::int64_t>();
+    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
+    entity.context = contextOf(context);
+    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    auto push3 = [this](const std::vector<double>& p) {
+        coordinates_.push_back(p[0]);
+        coordinates_.push_back(p[1]);
+        coordinates_.push_back(p[2]);
+    };
+    switch (entity.kind) {
+        case DxfCompactEntity::point:
+            push3(record.pointOf(10));
+            break;
+        case DxfCompactEntity::line:
+            push3(record.pointOf(10));
+            push3(record.pointOf(11));
+            break;
+        case DxfCompactEntity::circle:
+        case DxfCompactEntity::arc: {
+            push3(toWorldIf(ocs, record.pointOf(10)));
+            coordinates_.push_back(record.doubleOf(40));
+            if (entity.kind == DxfCompactEntity::arc) {
+                double start = normalizeAngle(record.doubleOf(50) * kDegree);
+                double end = normalizeAngle(record.doubleOf(51) * kDegree);
+                if (ocs) {
+                    start = ocs->angleToWorld(start);
+                    end = ocs->angleToWorld(end);
+                    if (ocs->n[2] < 0) std::swap(start, end);
+                }
+                coordinates_.push_back(start);
+                coordinates_.push_back(end);
+            }
+            break;
+        }
+        case DxfCompactEntity::lwpolyline: {
+            const double elevation = record.doubleOf(38);
+            entity.vertices = static_cast<std::uint32_t>(vertices);
+            entity.bulges = record.anyBulge;
+            const std::int64_t flag70 = record.intOf(70);
+            entity.flag = static_cast<std::int16_t>((flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0));
+            coordinates_.push_back(elevation);
+            coordinates_.push_back(record.doubleOf(43));
+            for (std::size_t i = 0; i < vertices; ++i) {
+                const double x = record.vertexXY[2 * i];
+                const double y = record.vertexXY[2 * i + 1];
+                if (ocs) {
+                    const auto w = ocs->toWorld(x, y, elevation);
+                    coordinates_.push_back(w[0]);
+                    coordinates_.push_back(w[1]);
+                } else {
+                    coordinates_.push_back(x);
+                    coordinates_.push_back(y);
+                }
+            }
+            if (entity.bulges) {
+                const bool turned = ocs && ocs->n[2] < 0;
+                for (const double b : record.vertexBulges) coordinates_.push_back(turned ? -b : b);
+            }
+            break;
+        }
+        case DxfCompactEntity::vertex2d:
+            break;  // read by readCompactVertex
+    }
+    addCompact(entity, owner);
+    return true;
+}
+
+std::uint32_t DxfReader::contextOf(const DxfEntityContext& context) {
+    if (!contexts_.empty() && contexts_[lastContext_] == context) return lastContext_;
+    const auto [found, added] =
+        contextIndex_.try_emplace(context, static_cast<std::uint32_t>(contexts_.size()));
+    if (added) contexts_.push_back(context);
+    lastContext_ = found->second;
+    return lastContext_;
+}
+
+void DxfReader::addCompact(const DxfCompactEntity& entity, std::size_t listedBy) {
+    std::deque<std::int64_t>& owned = ownedEntities_[listedBy];
+    if (!owned.empty() && isDxfCompactRun(owned.back())) {
+        ++owned.back();
+    } else {
+        owned.push_back(kDxfCompactRun + 1);
+    }
+    compact_.push_back(entity);
+}
+
+bool DxfReader::readCompactVertex(const DxfRecord& record) {
+    PendingSequence& sequence = *pendingSequence_;
+    if (sequence.vertexKind != "VERTEX_2D") return false;
+    for (const int code : {60, 6, 370, 39, 420, 440, 40, 41, 50}) {
+        if (record.hasCode(code)) return false;
+    }
+    // Spline frame points and flags past 16 bits keep the map path; the peek counts no warning.
+    if (const DxfValue* value = record.find(70)) {
+        int ignored = 0;
+        const std::int64_t f = dxfValueInt(*value, ignored);
+        if ((f & 16) || f < INT16_MIN || f > INT16_MAX) return false;
+    }
+    DxfCompactEntity entity;
+    entity.kind = DxfCompactEntity::vertex2d;
+    const std::int64_t f = record.intOf(70);
+    entity.flag = static_cast<std::int16_t>(f);
+    entity.handle = takeRecordHandle(record);
+    DxfEntityContext context;
+    context.owner = sequence.record;
+    context.entmode = sequence.entmode;
+    context.layer = layerRef(record)[2].get<std::int64_t>();
+    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
+    entity.context = contextOf(context);
+    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    std::vector<double> p = {record.doubleOf(10), record.doubleOf(20), sequence.elevation};
+    p = toWorldIf(sequence.ocs, p);
+    double bulge = record.doubleOf(42);
+    if (sequence.ocs && sequence.ocs->n[2] < 0) bulge = -bulge;
+    coordinates_.insert(coordinates_.end(), {p[0], p[1], p[2], bulge});
+    sequence.points.push_back(p[0]);
+    sequence.points.push_back(p[1]);
+    sequence.bulges.push_back(bulge);
+    addCompact(entity, sequence.record);
+    return true;
+}
+
 void DxfReader::readVertex(const DxfRecord& record) {
+    if (readCompactVertex(record)) return;
     PendingSequence& sequence = *pendingSequence_;
     const std::int64_t f = record.intOf(70);
     std::string kind = sequence.vertexKind;
@@ -417,7 +568,8 @@ void DxfReader::readVertex(const DxfRecord& record) {
         if (f & 16) {
             listed = false;
         } else {
-            sequence.points.push_back({p[0], p[1]});
+            sequence.points.push_back(p[0]);
+            sequence.points.push_back(p[1]);
             sequence.bulges.push_back(bulge);
         }
     } else {

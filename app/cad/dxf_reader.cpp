@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace quillmark::cad {
@@ -60,7 +61,16 @@ std::optional<std::int64_t> parseDecimalInteger(const std::string& text) {
     return value;
 }
 
-std::optional<double> parseFiniteReal(const std::string& text) {
+std::string_view trimmedView(std::string_view text) {
+    auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && blank(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && blank(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::optional<double> parseFiniteReal(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const char* first = text.data();
     const char* last = text.data() + text.size();
@@ -103,12 +113,24 @@ double dxfValueReal(const DxfValue& value, int& warnings) {
     if (const auto* whole = std::get_if<std::int64_t>(&value)) {
         return static_cast<double>(*whole);
     }
-    if (const auto real = parseFiniteReal(trimDxfText(std::get<std::string>(value)))) {
+    if (const auto real = parseFiniteReal(trimmedView(std::get<std::string>(value)))) {
         return *real;
     }
     ++warnings;
     return 0.0;
 }
+
+namespace {
+
+// dxfValueReal of the stream's current token, read from its text in place when it is text.
+double tokenReal(const DxfTokenStream& stream, int& warnings) {
+    if (!stream.isText()) return dxfValueReal(stream.value(), warnings);
+    if (const auto real = parseFiniteReal(trimmedView(stream.text()))) return *real;
+    ++warnings;
+    return 0.0;
+}
+
+}  // namespace
 
 std::string decodeDxfTextCodes(const std::string& text) {
     auto isHex = [](char c) {
@@ -285,8 +307,12 @@ std::vector<double> DxfRecord::pointOf(int code) const {
 DxfReader::DxfReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
 CadObjectList readDxf(std::span<const std::uint8_t> bytes) {
+    return readDxfDrawing(bytes).toObjectList();
+}
+
+DxfDrawing readDxfDrawing(std::span<const std::uint8_t> bytes) {
     DxfReader reader(bytes);
-    return reader.read();
+    return reader.readDrawing();
 }
 
 CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
@@ -294,6 +320,10 @@ CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
 }
 
 CadObjectList DxfReader::read() {
+    return readDrawing().toObjectList();
+}
+
+DxfDrawing DxfReader::readDrawing() {
     if (bytes_.empty()) throw DxfFormatError(notDxfMessage());
     if (bytes_.size() > 24 && hasDxfBinarySentinel(bytes_)) {
         stream_ = std::make_unique<DxfBinaryTokenStream>(bytes_, decoder,
@@ -317,12 +347,209 @@ CadObjectList DxfReader::read() {
     stream_->pushBack();
     readDxfSections();
     resolveDxfHandles();
-    Json objects = Json::array();
-    for (Json& record : objects_) objects.push_back(std::move(record));
-    Json result = Json::object();
-    result["HEADER"] = std::move(header_);
-    result["OBJECTS"] = std::move(objects);
-    result["quillmarkDecodeWarnings"] = warnings + decoder.warnings;
+    DxfDrawing drawing;
+    drawing.header = std::move(header_);
+    drawing.records = std::move(objects_);
+    drawing.compact = std::move(compact_);
+    drawing.contexts = std::move(contexts_);
+    drawing.coordinates = std::move(coordinates_);
+    drawing.ownedEntities = std::move(ownedEntities_);
+    drawing.polylinePoints = std::move(polylinePoints_);
+    drawing.polylineCoordinates = std::move(polylineCoordinates_);
+    drawing.provisionalBase = provisionalBase_;
+    drawing.warnings = warnings + decoder.warnings;
+    return drawing;
+}
+
+namespace {
+
+std::int64_t fixedHandle(std::int64_t value, std::int64_t base) {
+    return value < 0 ? base - value : value;
+}
+
+Json point2Of(double x, double y) {
+    Json::array_t point;
+    point.reserve(2);
+    point.emplace_back(x);
+    point.emplace_back(y);
+    return Json(std::move(point));
+}
+
+Json point3Of(double x, double y, double z) {
+    Json::array_t point;
+    point.reserve(3);
+    point.emplace_back(x);
+    point.emplace_back(y);
+    point.emplace_back(z);
+    return Json(std::move(point));
+}
+
+// The map form of a compact entity; its coordinates are taken off the front of the pool.
+Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& context,
+                       std::int64_t ownerHandle, std::deque<double>& pool, std::int64_t base) {
+    auto next = [&pool] {
+        const double value = pool.front();
+        pool.pop_front();
+        return value;
+    };
+    static constexpr const char* kinds[] = {"POINT",      "LINE",     "CIRCLE",
+                                            "ARC",        "LWPOLYLINE", "VERTEX_2D"};
+    // The map is made at its final size: a map that grows keeps up to twice the room it needs.
+    static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9};
+    Json::object_t map;
+    map.reserve(keys[entity.kind]);
+    Json out(std::move(map));
+    out["entity"] = kinds[entity.kind];
+    out["handle"] = cadHandle(fixedHandle(entity.handle, base));
+    out["ownerhandle"] = cadHandleRef(ownerHandle, 4);
+    out["entmode"] = context.entmode;
+    out["layer"] = cadHandleRef(fixedHandle(context.layer, base), 5);
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", context.colorIndex);
+    out["color"] = Json(std::move(color));
+    switch (entity.kind) {
+        case DxfCompactEntity::point: {
+            const double x = next(), y = next(), z = next();
+            out["point"] = point3Of(x, y, z);
+            break;
+        }
+        case DxfCompactEntity::line: {
+            const double x = next(), y = next(), z = next();
+            out["start"] = point3Of(x, y, z);
+            const double x2 = next(), y2 = next(), z2 = next();
+            out["end"] = point3Of(x2, y2, z2);
+            break;
+        }
+        case DxfCompactEntity::circle:
+        case DxfCompactEntity::arc: {
+            const double x = next(), y = next(), z = next();
+            out["center"] = point3Of(x, y, z);
+            out["radius"] = next();
+            if (entity.kind == DxfCompactEntity::arc) {
+                out["start_angle"] = next();
+                out["end_angle"] = next();
+            }
+            break;
+        }
+        case DxfCompactEntity::lwpolyline: {
+            const double elevation = next();
+            const double width = next();
+            out["flag"] = static_cast<std::int64_t>(entity.flag);
+            Json::array_t points;
+            points.reserve(entity.vertices);
+            for (std::uint32_t i = 0; i < entity.vertices; ++i) {
+                const double x = next();
+                const double y = next();
+                points.push_back(point2Of(x, y));
+            }
+            out["points"] = Json(std::move(points));
+            if (entity.bulges) {
+                Json::array_t bulges;
+                bulges.reserve(entity.vertices);
+                for (std::uint32_t i = 0; i < entity.vertices; ++i) bulges.emplace_back(next());
+                out["bulges"] = Json(std::move(bulges));
+            }
+            out["elevation"] = elevation;
+            if (width != 0) out["const_width"] = width;
+            break;
+        }
+        case DxfCompactEntity::vertex2d: {
+            out["flag"] = static_cast<std::int64_t>(entity.flag);
+            const double x = next(), y = next(), z = next();
+            out["point"] = point3Of(x, y, z);
+            out["bulge"] = next();
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+CadObjectList DxfDrawing::toObjectList() && {
+    for (const PolylinePoints& made : polylinePoints) {
+        auto next = [this] {
+            const double value = polylineCoordinates.front();
+            polylineCoordinates.pop_front();
+            return value;
+        };
+        Json::array_t points;
+        points.reserve(made.count);
+        for (std::size_t i = 0; i < made.count; ++i) {
+            const double x = next();
+            const double y = next();
+            points.push_back(point2Of(x, y));
+        }
+        Json& polyline = records[made.record];
+        polyline["points"] = Json(std::move(points));
+        if (made.bulges) {
+            Json::array_t bulges;
+            bulges.reserve(made.count);
+            for (std::size_t i = 0; i < made.count; ++i) bulges.emplace_back(next());
+            polyline["bulges"] = Json(std::move(bulges));
+        }
+    }
+    polylinePoints = {};
+    polylineCoordinates = {};
+    // The handles of each block's compact entities, in reading order, for the runs of its list.
+    std::unordered_map<std::size_t, std::deque<std::int64_t>> compactOf;
+    for (const DxfCompactEntity& entity : compact) {
+        compactOf[contexts[entity.context].owner].push_back(
+            fixedHandle(entity.handle, provisionalBase));
+    }
+    for (auto& [index, entries] : ownedEntities) {
+        // A POLYLINE lists its vertices, a block header its entities.
+        const bool vertices = records[index].contains("entity");
+        const int code = vertices ? 3 : 4;
+        Json& list = records[index][vertices ? "vertex" : "entities"];
+        std::deque<std::int64_t>& handles = compactOf[index];
+        for (const std::int64_t entry : entries) {
+            if (!isDxfCompactRun(entry)) {
+                list.push_back(cadHandleRef(fixedHandle(entry, provisionalBase), code));
+                continue;
+            }
+            for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
+                list.push_back(cadHandleRef(handles.front(), code));
+                handles.pop_front();
+            }
+        }
+        entries = {};
+        handles = {};
+    }
+    ownedEntities.clear();
+    compactOf.clear();
+    // Owners are read before the records move into the list.
+    std::vector<std::int64_t> ownerHandles;
+    ownerHandles.reserve(contexts.size());
+    for (const DxfEntityContext& context : contexts) {
+        ownerHandles.push_back(records[context.owner]["handle"][2].get<std::int64_t>());
+    }
+    Json::array_t objects;
+    objects.reserve(records.size() + compact.size());
+    auto emitCompactUpTo = [&](std::size_t recordsBefore) {
+        while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
+            const std::uint32_t context = compact.front().context;
+            objects.push_back(compactEntityJson(compact.front(), contexts[context],
+                                                ownerHandles[context], coordinates,
+                                                provisionalBase));
+            compact.pop_front();
+        }
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        emitCompactUpTo(i);
+        objects.push_back(std::move(records[i]));
+    }
+    emitCompactUpTo(records.size());
+    records.clear();
+    // A map grows by copying its entries (their keys are constant, so they cannot move): the list
+    // would be copied whole if the map grew after it was put in.
+    Json::object_t top;
+    top.reserve(3);
+    Json result(std::move(top));
+    result["HEADER"] = std::move(header);
+    result["OBJECTS"] = Json(std::move(objects));
+    result["quillmarkDecodeWarnings"] = warnings;
     return result;
 }
 
@@ -388,7 +615,7 @@ void DxfReader::readObjectsSection() {
     }
 }
 
-std::optional<DxfRecord> DxfReader::readDxfRecord() {
+std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
     DxfTokenStream& s = *stream_;
     DxfRecord record;
     record.warnings = &warnings;
@@ -408,6 +635,24 @@ std::optional<DxfRecord> DxfReader::readDxfRecord() {
         record.type = type;
         break;
     }
+    const bool vertices = entitySection && record.type == "LWPOLYLINE";
+    const bool firstValues =
+        entitySection && record.type != "MTEXT" && record.type != "VIEWPORT";
+    // A code was seen in this record when its mark is this record's number.
+    if (firstValues && ++recordMark_ == 0) {
+        std::fill(codeMarks_.begin(), codeMarks_.end(), 0);
+        recordMark_ = 1;
+    }
+    std::unordered_set<int> seenOutside;  // codes outside 0 to 1071
+    auto seenBefore = [&](int code) {
+        if (code >= 0 && code < static_cast<int>(codeMarks_.size())) {
+            std::uint32_t& mark = codeMarks_[static_cast<std::size_t>(code)];
+            const bool before = mark == recordMark_;
+            mark = recordMark_;
+            return before;
+        }
+        return !seenOutside.insert(code).second;
+    };
     int depth = 0;
     bool inXdata = false;
     bool mainClosed = false;
@@ -424,8 +669,9 @@ std::optional<DxfRecord> DxfReader::readDxfRecord() {
         }
         if (inXdata || code >= 1000) {
             inXdata = true;
+            if (firstValues) continue;
             record.xdataCodes.push_back(code);
-            record.xdataValues.push_back(s.value());
+            record.xdataValues.push_back(s.takeValue());
             continue;
         }
         if (code == 102) {
@@ -442,8 +688,26 @@ std::optional<DxfRecord> DxfReader::readDxfRecord() {
             mainClosed = true;
             continue;
         }
+        if (vertices && (code == 10 || code == 20 || code == 42)) {
+            // A code 10 starts a vertex; 20 and 42 before the first one are passed over.
+            if (code == 10) {
+                record.vertexXY.push_back(tokenReal(s, warnings));
+                record.vertexXY.push_back(0.0);
+                record.vertexBulges.push_back(0.0);
+            } else if (!record.vertexBulges.empty()) {
+                const double value = tokenReal(s, warnings);
+                if (code == 20) {
+                    record.vertexXY.back() = value;
+                } else {
+                    record.vertexBulges.back() = value;
+                    record.anyBulge = record.anyBulge || value != 0;
+                }
+            }
+            continue;
+        }
+        if (firstValues && seenBefore(code)) continue;
         record.codes.push_back(code);
-        record.values.push_back(s.value());
+        record.values.push_back(s.takeValue());
     }
     return record;
 }
@@ -591,6 +855,11 @@ std::size_t DxfReader::append(Json record) {
 }
 
 void DxfReader::appendRef(std::size_t record, const char* key, Json ref) {
+    if (std::strcmp(key, "entities") == 0 || std::strcmp(key, "vertex") == 0) {
+        // Kept as handle values until the object list is built: a map per entry costs far more.
+        ownedEntities_[record].push_back(ref[2].get<std::int64_t>());
+        return;
+    }
     if (isProvisional(ref)) fixups_.insert(record);
     objects_[record][key].push_back(std::move(ref));
 }
@@ -615,9 +884,10 @@ void DxfReader::resolveDxfHandles() {
         if (isProvisional(ref)) fixups_.insert(insert);
         objects_[insert]["block_header"] = std::move(ref);
     }
-    if (fixups_.empty()) return;
     std::int64_t base = maxHandle_;
-    if (!usedHandles_.empty()) base = std::max(base, *usedHandles_.rbegin());
+    if (!usedHandles_.empty()) base = std::max(base, usedHandles_.max());
+    provisionalBase_ = base;
+    if (fixups_.empty()) return;
     for (const std::size_t index : fixups_) {
         Json& record = objects_[index];
         for (const char* key : kHandleKeys) {
@@ -630,6 +900,22 @@ void DxfReader::resolveDxfHandles() {
             for (Json& ref : *found) fixHandle(ref, base);
         }
     }
+}
+
+// ---- handle set ----
+
+bool DxfHandleSet::contains(std::int64_t value) const {
+    return std::binary_search(rising_.begin(), rising_.end(), value) || others_.contains(value);
+}
+
+void DxfHandleSet::insert(std::int64_t value) {
+    if (contains(value)) return;
+    if (rising_.empty() || value > rising_.back()) {
+        rising_.push_back(value);
+    } else {
+        others_.insert(value);
+    }
+    max_ = std::max(max_, value);
 }
 
 // ---- records made on demand ----

@@ -4,6 +4,7 @@
 // repaired or skipped and counted as a decode warning that travels with the result.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/cad_object_list.h"
@@ -29,8 +31,77 @@ class DxfFormatError : public storage::StorageFormatError {
 const std::string& notDxfMessage();
 const std::string& dwgNotDxfMessage();
 
+// One drawing entity of the bulk kinds (POINT, LINE, CIRCLE, ARC, LWPOLYLINE and the VERTEX_2D of
+// a 2D POLYLINE) that carries no optional common key (no invisible flag, linetype, line weight,
+// thickness, true colour or transparency), held as numbers: its coordinates lie in the drawing's
+// coordinate pool. Handles below 0 are provisional until the drawing is fixed up.
+struct DxfCompactEntity {
+    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d };
+    std::int64_t handle = 0;
+    // Index of the entity's owner, layer, colour and entmode in the drawing's contexts.
+    std::uint32_t context = 0;
+    // The number of map records made before this entity: its place in the object list.
+    std::uint32_t recordsBefore = 0;
+    // LWPOLYLINE vertices; the pool holds elevation, constant width, the x and y of each vertex
+    // and, when `bulges`, one bulge per vertex. A VERTEX_2D holds x, y, z and its bulge there.
+    std::uint32_t vertices = 0;
+    std::int16_t flag = 0;  // LWPOLYLINE and VERTEX_2D "flag"
+    Kind kind = point;
+    bool bulges = false;
+};
+
+// What many entities share: the owning block header (a record index), the layer's handle value,
+// the colour index and the entmode.
+struct DxfEntityContext {
+    std::size_t owner = 0;
+    std::int64_t layer = 0;
+    std::int64_t colorIndex = 256;
+    int entmode = 0;
+    auto operator<=>(const DxfEntityContext&) const = default;
+};
+
+// An entry of a block header's entity list that stands for this many compact entities of the
+// block in a row; other entries are handle values.
+inline constexpr std::int64_t kDxfCompactRun = INT64_MIN;
+inline bool isDxfCompactRun(std::int64_t entry) {
+    return entry < INT64_MIN / 2;
+}
+
+// A drawing as the reader holds it: the records that need a map kept as maps, the bulk of the
+// entities as compact records over one pool of coordinates, the entity lists of the block headers
+// and the vertex lists and points of the POLYLINEs apart from their maps (which hold empty lists
+// and null "points" until then). `toObjectList` gives the object list that `readDxf` returns.
+struct DxfDrawing {
+    nlohmann::ordered_json header = nlohmann::ordered_json::object();
+    std::vector<nlohmann::ordered_json> records;
+    std::deque<DxfCompactEntity> compact;
+    std::vector<DxfEntityContext> contexts;
+    std::deque<double> coordinates;
+    // (record index of a block header or POLYLINE, the handle values of the entities it owns or
+    // the vertices it lists, in order, runs of compact ones as counts)
+    std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities;
+    // POLYLINE "points" (and "bulges") made when the sequence closed: x and y of each point,
+    // then one bulge per point when the record has "bulges".
+    struct PolylinePoints {
+        std::size_t record = 0;
+        std::size_t count = 0;
+        bool bulges = false;
+    };
+    std::vector<PolylinePoints> polylinePoints;
+    std::deque<double> polylineCoordinates;
+    // Provisional handle v becomes base − v.
+    std::int64_t provisionalBase = 0;
+    int warnings = 0;
+
+    std::size_t objectCount() const { return records.size() + compact.size(); }
+    // Builds the object list, releasing the compact records as it goes.
+    CadObjectList toObjectList() &&;
+};
+
 // The whole reading; throws DxfFormatError for a DWG file and for a file that is not DXF.
 CadObjectList readDxf(std::span<const std::uint8_t> bytes);
+// The same reading, held compactly (what `readDxf` turns into its object list).
+DxfDrawing readDxfDrawing(std::span<const std::uint8_t> bytes);
 // The entry run inside a background worker: the bytes are the worker's own copy.
 CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes);
 
@@ -63,6 +134,12 @@ struct DxfRecord {
     std::string type;
     std::vector<int> codes;
     std::vector<DxfValue> values;
+    // LWPOLYLINE records read for an entity section keep their vertices here instead of among
+    // the codes: x and y of each vertex (world coordinates once the entity is read) and one bulge
+    // per vertex.
+    std::vector<double> vertexXY;
+    std::vector<double> vertexBulges;
+    bool anyBulge = false;
     std::vector<int> xdataCodes;
     std::vector<DxfValue> xdataValues;
     int* warnings = nullptr;
@@ -91,17 +168,37 @@ struct PendingSequence {
     std::optional<OcsTransform> ocs;
     double elevation = 0;
     int entmode = 0;
-    std::vector<std::vector<double>> points;
+    std::vector<double> points;  // x and y of each point
     std::vector<double> bulges;
+};
+
+// The handles taken so far. Files mostly give them in rising order: those stay in a sorted run of
+// 8 bytes each, the rest in a hash set.
+class DxfHandleSet {
+  public:
+    bool contains(std::int64_t value) const;
+    void insert(std::int64_t value);
+    bool empty() const { return rising_.empty() && others_.empty(); }
+    std::int64_t max() const { return max_; }
+
+  private:
+    std::deque<std::int64_t> rising_;
+    std::unordered_set<std::int64_t> others_;
+    std::int64_t max_ = 0;
 };
 
 class DxfReader {
   public:
     explicit DxfReader(std::span<const std::uint8_t> bytes);
     CadObjectList read();
+    DxfDrawing readDrawing();
 
     // ---- shared by the entity, table and block readers ----
-    std::optional<DxfRecord> readDxfRecord();
+    // `entitySection`: the record is an entity (or a block's BLOCK or ENDBLK): an LWPOLYLINE keeps
+    // its vertices apart (see DxfRecord), and every kind but MTEXT and VIEWPORT, which are read
+    // by value lists, keeps only the first value of each code and no extended data, so that a
+    // HATCH or SPLINE of a million points, read for its common keys only, holds a few values.
+    std::optional<DxfRecord> readDxfRecord(bool entitySection = false);
     std::int64_t takeRecordHandle(const DxfRecord& record);
     nlohmann::ordered_json ownHandle(std::int64_t value);
     nlohmann::ordered_json handleRef(std::int64_t value, int code = 5);
@@ -140,7 +237,14 @@ class DxfReader {
     nlohmann::ordered_json readEntityCommon(const DxfRecord& record, const std::string& kind,
                                             std::int64_t owner, int entmode);
     nlohmann::ordered_json readDxfColor(const DxfRecord& record, int fallbackIndex);
+    // Holds the entity compactly when its kind and keys allow; false leaves it to the map path.
+    bool readCompactEntity(const DxfRecord& record, const std::optional<OcsTransform>& ocs,
+                           std::size_t owner, int entmode);
     void readVertex(const DxfRecord& record);
+    bool readCompactVertex(const DxfRecord& record);
+    std::uint32_t contextOf(const DxfEntityContext& context);
+    // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
+    void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
     void finishPolylinePoints(PendingSequence& sequence);
     void readText(const DxfRecord& record, nlohmann::ordered_json& out, bool attrib);
     void attachTextStyle(nlohmann::ordered_json& out, const std::string& styleName,
@@ -154,7 +258,19 @@ class DxfReader {
     std::unique_ptr<DxfTokenStream> stream_;
     nlohmann::ordered_json header_ = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> objects_;
-    std::set<std::int64_t> usedHandles_;
+    std::deque<DxfCompactEntity> compact_;
+    std::vector<DxfEntityContext> contexts_;
+    std::map<DxfEntityContext, std::uint32_t> contextIndex_;
+    std::uint32_t lastContext_ = 0;
+    // Which codes the record being read has given (see readDxfRecord).
+    std::vector<std::uint32_t> codeMarks_ = std::vector<std::uint32_t>(1072, 0);
+    std::uint32_t recordMark_ = 0;
+    std::deque<double> coordinates_;
+    std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities_;
+    std::vector<DxfDrawing::PolylinePoints> polylinePoints_;
+    std::deque<double> polylineCoordinates_;
+    std::int64_t provisionalBase_ = 0;
+    DxfHandleSet usedHandles_;
     std::int64_t maxHandle_ = 0;
     std::int64_t nextProvisional_ = -1;
     // Records that hold a provisional handle value somewhere in their handle keys.

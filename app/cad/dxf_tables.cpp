@@ -119,7 +119,7 @@ void DxfReader::readDxfBlocks() {
     bool inBlock = false;
     std::size_t current = 0;
     int entmode = 0;
-    while (auto record = readDxfRecord()) {
+    while (auto record = readDxfRecord(true)) {
         if (record->type == "BLOCK") {
             closePendingSequence();
             current = blockHeaderForBlock(*record);

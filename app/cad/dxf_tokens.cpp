@@ -137,13 +137,67 @@ bool DxfTokenStream::advance() {
     return nextToken();
 }
 
-std::string DxfTokenStream::textOf(std::size_t begin, std::size_t end) {
+const DxfValue& DxfTokenStream::value() const {
+    if (!valueMade_) {
+        switch (held_) {
+            case Held::text:
+                value_ = std::string(text_);
+                break;
+            case Held::real:
+                value_ = real_;
+                break;
+            case Held::whole:
+                value_ = whole_;
+                break;
+        }
+        valueMade_ = true;
+    }
+    return value_;
+}
+
+DxfValue DxfTokenStream::takeValue() {
+    value();
+    valueMade_ = false;
+    return std::move(value_);
+}
+
+std::string DxfTokenStream::valueText() const {
+    if (held_ == Held::text) return std::string(text_);
+    return dxfValueText(value());
+}
+
+void DxfTokenStream::setText(std::size_t begin, std::size_t end) {
     const std::uint8_t* first = bytes_.data() + begin;
     const std::uint8_t* last = bytes_.data() + end;
+    held_ = Held::text;
+    valueMade_ = false;
     for (const std::uint8_t* p = first; p < last; ++p) {
-        if (*p >= 0x80) return decoder_.decode(first, last);
+        if (*p >= 0x80) {
+            decoded_ = decoder_.decode(first, last);
+            text_ = decoded_;
+            return;
+        }
     }
-    return std::string(reinterpret_cast<const char*>(first), end - begin);
+    text_ = std::string_view(reinterpret_cast<const char*>(first), end - begin);
+}
+
+void DxfTokenStream::setDecodedText(std::string text) {
+    decoded_ = std::move(text);
+    text_ = decoded_;
+    held_ = Held::text;
+    valueMade_ = false;
+}
+
+void DxfTokenStream::setReal(double value) {
+    real_ = value;
+    held_ = Held::real;
+    valueMade_ = false;
+}
+
+void DxfTokenStream::setWhole(std::int64_t value) {
+    whole_ = value;
+    held_ = Held::whole;
+    valueMade_ = false;
 }
 
 bool DxfTokenStream::fail() {
@@ -227,7 +281,7 @@ bool DxfTextTokenStream::nextToken() {
         if (negative) code = -code;
         if (code == 999) continue;
         code_ = code;
-        value_ = textOf(valueStart, contentEnd);
+        setText(valueStart, contentEnd);
         return true;
     }
 }
@@ -282,7 +336,7 @@ bool DxfBinaryTokenStream::readToken() {
             std::size_t end = position_;
             while (end < size && bytes_[end] != 0) ++end;
             if (end >= size) return false;
-            value_ = textOf(position_, end);
+            setText(position_, end);
             position_ = end + 1;
             break;
         }
@@ -291,24 +345,24 @@ bool DxfBinaryTokenStream::readToken() {
             const std::uint64_t raw = little(8);
             double real = 0;
             std::memcpy(&real, &raw, sizeof real);
-            value_ = real;
+            setReal(real);
             break;
         }
         case DxfValueType::int16:
             if (left() < 2) return false;
-            value_ = static_cast<std::int64_t>(static_cast<std::int16_t>(little(2)));
+            setWhole(static_cast<std::int64_t>(static_cast<std::int16_t>(little(2))));
             break;
         case DxfValueType::int32:
             if (left() < 4) return false;
-            value_ = static_cast<std::int64_t>(static_cast<std::int32_t>(little(4)));
+            setWhole(static_cast<std::int64_t>(static_cast<std::int32_t>(little(4))));
             break;
         case DxfValueType::int64:
             if (left() < 8) return false;
-            value_ = static_cast<std::int64_t>(little(8));
+            setWhole(static_cast<std::int64_t>(little(8)));
             break;
         case DxfValueType::boolean:
             if (left() < 1) return false;
-            value_ = static_cast<std::int64_t>(little(1));
+            setWhole(static_cast<std::int64_t>(little(1)));
             break;
         case DxfValueType::binary: {
             if (left() < 1) return false;
@@ -323,7 +377,7 @@ bool DxfBinaryTokenStream::readToken() {
                 text.push_back(hex[b & 0x0F]);
             }
             position_ += count;
-            value_ = std::move(text);
+            setDecodedText(std::move(text));
             break;
         }
         case DxfValueType::unknown:

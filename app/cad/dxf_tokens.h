@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace quillmark::cad {
@@ -58,15 +59,26 @@ class DxfTokenStream {
     void pushBack() { pushedBack_ = true; }
 
     int code() const { return code_; }
-    const DxfValue& value() const { return value_; }
-    std::string valueText() const { return dxfValueText(value_); }
+    // The value, made when it is first asked for: tokens are held as a view of their text (in the
+    // file's bytes when they need no decoding) or as the number a binary file gives.
+    const DxfValue& value() const;
+    // The value, moved out; `value` makes it again from the token.
+    DxfValue takeValue();
+    std::string valueText() const;
+    // The text of a text token without a copy; valid until the next token.
+    bool isText() const { return held_ == Held::text; }
+    std::string_view text() const { return text_; }
     bool damaged() const { return damaged_; }
 
   protected:
-    // Reads the next token into code_ and value_; false at the end or on damage.
+    // Reads the next token into code_ and the held value; false at the end or on damage.
     virtual bool nextToken() = 0;
-    // Text of a value's bytes: ASCII byte for byte, anything else through the decoder.
-    std::string textOf(std::size_t begin, std::size_t end);
+    // Holds the text of a value's bytes: ASCII byte for byte, anything else through the decoder.
+    void setText(std::size_t begin, std::size_t end);
+    // Holds a decoded text (the hexadecimal of a binary chunk).
+    void setDecodedText(std::string text);
+    void setReal(double value);
+    void setWhole(std::int64_t value);
     // Marks the stream damaged and moves to the end.
     bool fail();
 
@@ -74,10 +86,17 @@ class DxfTokenStream {
     DxfTextDecoder& decoder_;
     std::size_t position_ = 0;
     int code_ = 0;
-    DxfValue value_ = std::string();
     bool damaged_ = false;
 
   private:
+    enum class Held { text, real, whole };
+    Held held_ = Held::text;
+    std::string_view text_;
+    std::string decoded_;
+    double real_ = 0;
+    std::int64_t whole_ = 0;
+    mutable DxfValue value_ = std::string();
+    mutable bool valueMade_ = true;
     bool pushedBack_ = false;
 };
 

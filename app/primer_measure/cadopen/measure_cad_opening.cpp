@@ -238,18 +238,17 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
     }
     if (!open(session)) return readyFuture(false);
     WeakSession weak = session;
+    // The drawing keeps the decoded list as its source; no other copy is held.
     struct Decoded {
-        cad::CadObjectList list;
         std::shared_ptr<cad::CadDrawing> drawing;
     };
     auto decoded = std::make_shared<Decoded>();
     return services.decode(file)
         .then([weak, decoded,
                services](const cad::CadObjectList& list) -> Future<std::optional<double>> {
-            decoded->list = list;
             decoded->drawing = std::make_shared<cad::CadDrawing>(cad::buildCadDrawing(list));
             const std::optional<double> known =
-                cad::feetPerCadUnit(cad::cadInsUnits(decoded->list));
+                cad::feetPerCadUnit(cad::cadInsUnits(decoded->drawing->source()));
             auto s = weak.lock();
             if (known || !open(s)) return readyFuture(known);
             return services.askUnit(s->state().editor().view());
@@ -263,7 +262,7 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
             });
             s->state().scheduleAutosave();
             MeasureEditorState& state = s->state();
-            if (decodeWarningsOf(decoded->list) != 0) {
+            if (decodeWarningsOf(decoded->drawing->source()) != 0) {
                 state.toast(QString::fromUtf8(kCadDecodeWarning), true);
             }
             // Being the later message, it takes the place of the warning above.

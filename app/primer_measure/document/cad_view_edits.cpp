@@ -44,9 +44,25 @@ void CadViewEdits::addDeletedHandle(const std::string& handle) {
 }
 
 Json cadDrawingToJson(const CadViewEdits& drawing) {
-    Json source = drawing.source.is_object() ? drawing.source : Json::object();
-    if (drawing.objects.is_array()) source["OBJECTS"] = drawing.objects;
-    Json stored = Json::object();
+    // The source's own "OBJECTS" is not copied only to be replaced, and both maps are made at their
+    // final size: a map that grows copies its entries, the whole drawing with them.
+    const bool objectsNow = drawing.objects.is_array();
+    Json::object_t sourceMap;
+    if (drawing.source.is_object()) {
+        sourceMap.reserve(drawing.source.size() + 1);
+        for (const auto& [key, value] : drawing.source.items()) {
+            if (objectsNow && key == "OBJECTS") {
+                sourceMap.emplace(key, Json(drawing.objects));
+            } else {
+                sourceMap.emplace(key, Json(value));
+            }
+        }
+    }
+    Json source(std::move(sourceMap));
+    if (objectsNow && !source.contains("OBJECTS")) source["OBJECTS"] = drawing.objects;
+    Json::object_t storedMap;
+    storedMap.reserve(10);
+    Json stored(std::move(storedMap));
     stored["source"] = std::move(source);
     stored["visibility"] = drawing.visibility;
     stored["textOverrides"] = drawing.textOverrides;

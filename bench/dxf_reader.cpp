@@ -1,0 +1,244 @@
+// Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, and 1 million POINT
+// entities (35 MB), into the compact drawing and into the object list. Each benchmark reads the
+// file made on the spot, measures the peak memory of a process that reads it, and runs the outside
+// peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the same run,
+// printing our time and peak beside the peer's and the ratios.
+//
+//   bench_dxf_reader                       the benchmarks
+//   bench_dxf_reader --write PATH [points] [points|polylines]   writes the generated file
+//   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the compact drawing,
+//       the object list, or the drawing model and its stored form), for /usr/bin/time -v
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "../tests/support/large_dxf.h"
+#include "cad/cad_drawing_model.h"
+#include "cad/dxf_reader.h"
+
+extern char** environ;
+
+namespace {
+
+using quillmark::testing::LargeDxfShape;
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// What one reading costs: the file kept by the caller plus what the reading adds at its peak.
+struct Cost {
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+double megabytes(double bytes) {
+    return bytes / 1e6;
+}
+
+// Runs a program to its end: wall time and highest resident size of the process. GNU time
+// measures it: a process started straight from this one would be charged this one's size too (Linux
+// counts the size a process had before it started another program).
+Cost runProgram(std::vector<std::string> args) {
+    const std::string report = "/tmp/bench_dxf_reader_" + std::to_string(::getpid()) + ".time";
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%e %M", "-o", report});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {};
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Cost cost;
+    double kilobytes = 0;
+    std::ifstream in(report);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> cost.seconds >> kilobytes) {
+        cost.peakMb = megabytes(kilobytes * 1024.0);
+    } else {
+        cost = {};
+    }
+    std::remove(report.c_str());
+    return cost;
+}
+
+std::string selfPath() {
+    char path[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return size > 0 ? std::string(path, static_cast<std::size_t>(size)) : std::string();
+}
+
+// The outside peer on a file on disk.
+Cost runPeer(const std::string& path, std::string& name) {
+    std::vector<std::string> args;
+    if (::access("/usr/bin/python3", X_OK) == 0 &&
+        std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+        name = "ezdxf";
+        args = {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])", path};
+    } else if (::access("/usr/bin/ogrinfo", X_OK) == 0) {
+        name = "ogrinfo";
+        args = {"/usr/bin/ogrinfo", "-ro", "-al", "-so", path};
+    } else {
+        name = "none";
+        return {};
+    }
+    const Cost cost = runProgram(args);
+    if (cost.seconds == 0) name += " (failed)";
+    return cost;
+}
+
+std::set<std::string> made;
+
+struct Input {
+    std::string text;
+    std::string path;
+};
+
+const Input& inputOf(LargeDxfShape shape, std::size_t points) {
+    static std::map<std::pair<int, std::size_t>, Input> inputs;
+    Input& input = inputs[{static_cast<int>(shape), points}];
+    if (input.text.empty()) {
+        input.text = quillmark::testing::largeDxfText(points, shape);
+        input.path = "/tmp/bench_dxf_reader_" + std::to_string(::getpid()) + "_" +
+                     std::to_string(static_cast<int>(shape)) + "_" + std::to_string(points) +
+                     ".dxf";
+        made.insert(input.path);
+        std::ofstream(input.path, std::ios::binary) << input.text;
+    }
+    return input;
+}
+
+void readObjectList(const std::string& file) {
+    auto list = quillmark::cad::readDxf(bytesOf(file));
+    benchmark::DoNotOptimize(list.size());
+}
+
+void readCompact(const std::string& file) {
+    auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
+    benchmark::DoNotOptimize(drawing.objectCount());
+}
+
+// Our peak as the peer's is taken: the whole process that reads the file from disk, here this
+// program run with --read. `held_per_file` leaves out what the process holds before it reads
+// anything (its libraries) and what the file's bytes take, and compares the rest with the file.
+template <typename Read>
+void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points, Read read,
+                bool objectList) {
+    const Input& input = inputOf(shape, points);
+    const Input& empty = inputOf(shape, 1);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        read(input.text);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        seconds += took.count();
+    }
+    seconds /= static_cast<double>(state.iterations());
+    std::vector<std::string> args = {selfPath(), "--read", input.path};
+    if (objectList) args.push_back("--object-list");
+    const double peak = runProgram(args).peakMb;
+    args[2] = empty.path;
+    const double idle = runProgram(args).peakMb;
+    std::string peerName;
+    const Cost peer = runPeer(input.path, peerName);
+    const double fileMb = megabytes(static_cast<double>(input.text.size()));
+    state.counters["file_MB"] = fileMb;
+    state.counters["s"] = seconds;
+    state.counters["peak_MB"] = peak;
+    state.counters["held_per_file"] = (peak - idle - fileMb) / fileMb;
+    state.counters["peer_s"] = peer.seconds;
+    state.counters["peer_peak_MB"] = peer.peakMb;
+    if (peer.seconds > 0) {
+        state.counters["time_ratio"] = seconds / peer.seconds;
+        state.counters["peak_ratio"] = peak / peer.peakMb;
+    }
+    state.SetLabel("peer " + peerName);
+}
+
+void BM_ReadDrawing_3MVertices(benchmark::State& state) {
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readCompact, false);
+}
+BENCHMARK(BM_ReadDrawing_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReadDrawing_1MPointEntities(benchmark::State& state) {
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readCompact, false);
+}
+BENCHMARK(BM_ReadDrawing_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReadObjectList_3MVertices(benchmark::State& state) {
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readObjectList, true);
+}
+BENCHMARK(BM_ReadObjectList_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReadObjectList_1MPointEntities(benchmark::State& state) {
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readObjectList, true);
+}
+BENCHMARK(BM_ReadObjectList_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
+
+int writeFile(int argc, char** argv) {
+    const std::size_t points = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 3'000'000;
+    const bool entities = argc > 4 && std::strcmp(argv[4], "points") == 0;
+    std::ofstream(argv[2], std::ios::binary) << quillmark::testing::largeDxfText(
+        points, entities ? LargeDxfShape::pointEntities : LargeDxfShape::polylineVertices);
+    return 0;
+}
+
+int readFile(int argc, char** argv) {
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t heapBefore = ::mallinfo2().uordblks;
+    std::size_t heldBytes = 0;
+    if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
+        // What opening a DXF in the editor holds: the model over the list, and its stored form.
+        auto model = quillmark::cad::buildCadDrawing(quillmark::cad::readDxf(bytesOf(file)));
+        const auto stored = model.toJson();
+        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        benchmark::DoNotOptimize(stored.size());
+    } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
+        auto list = quillmark::cad::readDxf(bytesOf(file));
+        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        benchmark::DoNotOptimize(list.size());
+    } else {
+        auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
+        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        benchmark::DoNotOptimize(drawing.objectCount());
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("read in %.2f s; the result holds %.1f MB of the heap (the file %.1f MB)\n",
+                took.count(), static_cast<double>(heldBytes) / 1e6,
+                static_cast<double>(file.size()) / 1e6);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--write") == 0) return writeFile(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--read") == 0) return readFile(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const std::string& path : made) std::remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,229 @@
+// The reader holds plain POINT, LINE, CIRCLE, ARC, LWPOLYLINE and 2D VERTEX entities compactly and builds
+// their maps only for the object list: those maps, their key order, the handles they get and the
+// block entity lists must be exactly what the map path makes for the same entity. An entity with a
+// linetype name always takes the map path, so each drawing is read twice, once with a linetype on
+// every such entity, and the two lists must differ only by that key. Large drawings are read under
+// an address-space cap of a few times the file's size.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <span>
+#include <string>
+
+#include "../../support/address_space_cap.h"
+#include "../../support/large_dxf.h"
+#include "cad/dxf_reader.h"
+#include "dxf_test_support.h"
+
+namespace quillmark::cad {
+namespace {
+
+using test::asciiDxf;
+using test::Json;
+using test::Pairs;
+
+const std::set<std::string> kCompactKinds = {"POINT",      "LINE",  "CIRCLE",
+                                             "LWPOLYLINE", "ARC",   "VERTEX"};
+
+// The same records with a linetype name on every entity of a compact kind.
+Pairs withLinetypes(const Pairs& pairs) {
+    Pairs out;
+    for (const auto& pair : pairs) {
+        out.push_back(pair);
+        if (pair.first == 0 && kCompactKinds.contains(pair.second)) out.push_back({6, "DASHED"});
+    }
+    return out;
+}
+
+Json withoutLinetypes(Json list) {
+    for (Json& record : list["OBJECTS"]) {
+        if (record.value("ltype_name", "") == "DASHED") record.erase("ltype_name");
+    }
+    return list;
+}
+
+Pairs drawing(const Pairs& entities, const Pairs& blocks = {}) {
+    Pairs pairs = {{0, "SECTION"}, {2, "HEADER"}, {9, "$HANDSEED"}, {5, "200"}, {0, "ENDSEC"}};
+    if (!blocks.empty()) {
+        pairs.insert(pairs.end(), {{0, "SECTION"}, {2, "BLOCKS"}});
+        pairs.insert(pairs.end(), blocks.begin(), blocks.end());
+        pairs.push_back({0, "ENDSEC"});
+    }
+    pairs.insert(pairs.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+    pairs.insert(pairs.end(), entities.begin(), entities.end());
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return pairs;
+}
+
+struct Case {
+    const char* what;
+    Pairs entities;
+    Pairs blocks = {};
+};
+
+TEST(DxfCompactEntities, GiveTheSameRecordsAsTheMapPath) {
+    const std::vector<Case> cases = {
+        {"point with handle and layer",
+         {{0, "POINT"}, {5, "A0"}, {8, "L1"}, {10, "1.5"}, {20, "2.5"}, {30, "0.25"}}},
+        {"point without handle or layer, coloured",
+         {{0, "POINT"}, {62, "3"}, {10, "1"}, {20, "2"}}},
+        {"point in paper space", {{0, "POINT"}, {67, "1"}, {10, "1"}, {20, "2"}}},
+        {"line", {{0, "LINE"}, {10, "1"}, {20, "2"}, {30, "3"}, {11, "4"}, {21, "5"}, {31, "6"}}},
+        {"circle turned over",
+         {{0, "CIRCLE"}, {10, "5"}, {20, "1"}, {40, "2"}, {210, "0"}, {220, "0"}, {230, "-1"}}},
+        {"arc", {{0, "ARC"}, {10, "5"}, {20, "1"}, {40, "2"}, {50, "30"}, {51, "-45"}}},
+        {"arc turned over",
+         {{0, "ARC"}, {10, "5"}, {40, "2"}, {50, "0"}, {51, "90"}, {230, "-1"}}},
+        {"arc in a tilted system",
+         {{0, "ARC"}, {10, "5"}, {40, "2"}, {50, "10"}, {51, "80"}, {210, "0.6"}, {230, "0.8"}}},
+        {"closed polyline with a bulge, width and elevation",
+         {{0, "LWPOLYLINE"}, {90, "3"}, {70, "129"}, {38, "2.5"}, {43, "0.5"}, {10, "0"},
+          {20, "0"}, {42, "1"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}, {42, "-0.5"}}},
+        {"polyline turned over",
+         {{0, "LWPOLYLINE"}, {10, "1"}, {20, "2"}, {42, "0.25"}, {10, "3"}, {20, "4"},
+          {230, "-1"}}},
+        {"polyline codes before the first vertex, an unreadable number",
+         {{0, "LWPOLYLINE"}, {20, "9"}, {42, "9"}, {10, "x"}, {20, "1"}, {10, "2"}, {20, "y"}}},
+        {"polyline without vertices", {{0, "LWPOLYLINE"}, {70, "1"}}},
+        {"extended data and groups are not vertices",
+         {{0, "LWPOLYLINE"}, {102, "{ACAD_REACTORS"}, {10, "7"}, {102, "}"}, {10, "1"}, {20, "2"},
+          {1001, "APP"}, {1010, "8"}, {1020, "9"}}},
+        {"compact and map entities mixed, with a polyline sequence",
+         {{0, "LINE"}, {5, "B1"}, {10, "0"}, {11, "1"}, {0, "TEXT"}, {5, "B2"}, {1, "hello"},
+          {0, "POINT"}, {8, "NEW"}, {10, "3"}, {0, "POLYLINE"}, {5, "B4"}, {0, "VERTEX"},
+          {10, "1"}, {0, "VERTEX"}, {10, "2"}, {0, "SEQEND"}, {0, "CIRCLE"}, {40, "1"},
+          {0, "HATCH"}, {10, "5"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "1"}, {10, "2"},
+          {20, "2"}}},
+        {"2D polyline: vertices with bulges, a spline frame point and a width among them",
+         {{0, "POLYLINE"}, {5, "C0"}, {66, "1"}, {70, "1"}, {30, "1.5"}, {0, "VERTEX"}, {5, "C1"},
+          {10, "0"}, {20, "0"}, {42, "0.5"}, {0, "VERTEX"}, {5, "C2"}, {10, "1"}, {20, "0"},
+          {70, "16"}, {0, "VERTEX"}, {10, "2"}, {20, "1"}, {40, "0.5"}, {0, "VERTEX"},
+          {62, "5"}, {10, "3"}, {20, "1"}, {0, "VERTEX"}, {8, "V"}, {10, "4"}, {20, "x"},
+          {0, "SEQEND"}, {5, "C9"}}},
+        {"2D polyline turned over, ended by another entity",
+         {{0, "POLYLINE"}, {230, "-1"}, {0, "VERTEX"}, {10, "1"}, {20, "2"}, {42, "0.25"},
+          {0, "VERTEX"}, {10, "3"}, {20, "4"}, {0, "LINE"}, {11, "1"}}},
+        {"2D polyline with straight sides only, and a 3D one",
+         {{0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"}, {0, "VERTEX"}, {10, "2"}, {0, "SEQEND"},
+          {0, "POLYLINE"}, {70, "8"}, {0, "VERTEX"}, {10, "1"}, {30, "2"}, {0, "SEQEND"}}},
+        {"entities of a block and of model space",
+         {{0, "INSERT"}, {2, "B"}, {0, "ARC"}, {40, "1"}},
+         {{0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {11, "1"}, {0, "TEXT"}, {1, "t"}, {0, "POINT"},
+          {10, "2"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "1"}, {0, "POLYLINE"}, {0, "VERTEX"},
+          {10, "5"}, {0, "SEQEND"}, {0, "ENDBLK"}}},
+    };
+    for (const Case& c : cases) {
+        const auto compact = asciiDxf(drawing(c.entities, c.blocks));
+        const auto mapped = asciiDxf(drawing(withLinetypes(c.entities), withLinetypes(c.blocks)));
+        const Json fromCompact = readDxf(compact);
+        const Json fromMaps = withoutLinetypes(readDxf(mapped));
+        EXPECT_EQ(fromCompact.dump(1), fromMaps.dump(1)) << c.what;
+        // Handles made up by the reader lie above the file's handles and carry their size.
+        for (const Json& record : fromCompact["OBJECTS"]) {
+            const Json& handle = record["handle"];
+            const std::int64_t value = handle[2].get<std::int64_t>();
+            EXPECT_GT(value, 0) << c.what;
+            EXPECT_EQ(handle[1].get<int>(), handleByteSize(value)) << c.what;
+        }
+    }
+}
+
+TEST(DxfCompactEntities, TheDrawingCountsWhatTheObjectListHolds) {
+    const auto bytes = asciiDxf(drawing({{0, "POINT"}, {10, "1"}, {0, "TEXT"}, {1, "a"},
+                                         {0, "LWPOLYLINE"}, {10, "1"}, {20, "2"}}));
+    DxfDrawing held = readDxfDrawing(bytes);
+    EXPECT_EQ(held.compact.size(), 2u);
+    const std::size_t count = held.objectCount();
+    const Json list = std::move(held).toObjectList();
+    EXPECT_EQ(list["OBJECTS"].size(), count);
+    EXPECT_EQ(list["OBJECTS"], readDxf(bytes)["OBJECTS"]);
+}
+
+TEST(DxfEntityRecords, TheFirstValueOfARepeatedCodeCounts) {
+    const auto list = readDxf(asciiDxf(drawing(
+        {{0, "LINE"}, {10, "1"}, {10, "7"}, {11, "2"}, {1001, "APP"}, {1010, "9"}, {0, "TEXT"},
+         {1, "first"}, {1, "second"}, {10, "3"}, {0, "MTEXT"}, {3, "ab"}, {1, "cd"}, {3, "ef"},
+         {0, "HATCH"}, {8, "H"}, {10, "1"}, {10, "2"}, {8, "other"}})));
+    const Json& objects = list["OBJECTS"];
+    auto kind = [&](const std::string& name) {
+        for (const Json& record : objects) {
+            if (record.value("entity", "") == name) return record;
+        }
+        return Json();
+    };
+    EXPECT_EQ(kind("LINE")["start"], Json::array({1.0, 0.0, 0.0}));
+    EXPECT_EQ(kind("TEXT")["text_value"], "first");
+    EXPECT_EQ(kind("MTEXT")["text"], "abcdef");
+    const Json hatchLayer = kind("HATCH")["layer"];
+    bool layerH = false;
+    for (const Json& record : objects) {
+        if (record.value("object", "") == "LAYER" && record["handle"][2] == hatchLayer[2]) {
+            layerH = record["name"] == "H";
+        }
+    }
+    EXPECT_TRUE(layerH);
+    EXPECT_EQ(list["quillmarkDecodeWarnings"], 0);
+}
+
+std::span<const std::uint8_t> spanOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct LargeCase {
+    const char* what;
+    testing::LargeDxfShape shape;
+    std::size_t points;
+    std::size_t objects;  // the layer, the model space header and the entities
+};
+
+TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
+    if (!testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    const std::vector<LargeCase> cases = {
+        {"2 million polyline vertices", testing::LargeDxfShape::polylineVertices, 2'000'000,
+         2 + 2'000},
+        {"1 million POINT entities", testing::LargeDxfShape::pointEntities, 1'000'000,
+         2 + 1'000'000},
+    };
+    for (const LargeCase& c : cases) {
+        const std::string file = testing::largeDxfText(c.points, c.shape);
+        ASSERT_GT(file.size(), 30u << 20) << c.what;
+        const auto run = testing::runUnderAddressSpaceCap(3 * file.size(), [&] {
+            const DxfDrawing held = readDxfDrawing(spanOf(file));
+            return std::to_string(held.objectCount()) + " " + std::to_string(held.warnings);
+        });
+        EXPECT_EQ(run.answer, std::to_string(c.objects) + " 0") << c.what;
+        EXPECT_EQ(run.signal, 0) << c.what;
+    }
+}
+
+TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
+    if (!testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    std::string file = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n";
+    for (int i = 0; i < 1'000'000; ++i) file += "10\n123.4\n20\n567.8\n";
+    file += "0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n";
+    const auto run = testing::runUnderAddressSpaceCap(3 * file.size(), [&] {
+        const Json list = readDxf(spanOf(file));
+        std::string kinds;
+        for (const Json& record : list["OBJECTS"]) {
+            kinds += record.value("entity", record.value("object", "")) + " ";
+        }
+        return kinds;
+    });
+    EXPECT_EQ(run.answer, "BLOCK_HEADER LAYER HATCH LAYER LINE ");
+}
+
+TEST(DxfCompactEntities, TheCapStopsAReadingThatHoldsEveryPointAsAMap) {
+    // The object list of the same points is far larger than the compact drawing: under the same
+    // cap it runs out of memory, so the cap above is one that a bulky reading does not pass.
+    if (!testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file =
+        testing::largeDxfText(1'000'000, testing::LargeDxfShape::pointEntities);
+    const auto run = testing::runUnderAddressSpaceCap(3 * file.size(), [&] {
+        return std::to_string(readDxf(spanOf(file))["OBJECTS"].size());
+    });
+    EXPECT_TRUE(run.answer == "out of memory" || run.signal != 0) << run.answer;
+}
+
+}  // namespace
+}  // namespace quillmark::cad
