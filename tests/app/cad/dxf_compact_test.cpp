@@ -178,7 +178,7 @@ struct LargeCase {
 };
 
 TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
-    if (!testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
     const std::vector<LargeCase> cases = {
         {"2 million polyline vertices", testing::LargeDxfShape::polylineVertices, 2'000'000,
          2 + 2'000},
@@ -188,7 +188,7 @@ TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
     for (const LargeCase& c : cases) {
         const std::string file = testing::largeDxfText(c.points, c.shape);
         ASSERT_GT(file.size(), 30u << 20) << c.what;
-        const auto run = testing::runUnderAddressSpaceCap(3 * file.size(), [&] {
+        const auto run = quillmark::test::runUnderAddressSpaceCap(3 * file.size(), [&] {
             const DxfDrawing held = readDxfDrawing(spanOf(file));
             return std::to_string(held.objectCount()) + " " + std::to_string(held.warnings);
         });
@@ -198,11 +198,11 @@ TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
 }
 
 TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
-    if (!testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
     std::string file = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n";
     for (int i = 0; i < 1'000'000; ++i) file += "10\n123.4\n20\n567.8\n";
     file += "0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n";
-    const auto run = testing::runUnderAddressSpaceCap(3 * file.size(), [&] {
+    const auto run = quillmark::test::runUnderAddressSpaceCap(3 * file.size(), [&] {
         const Json list = readDxf(spanOf(file));
         std::string kinds;
         for (const Json& record : list["OBJECTS"]) {
@@ -216,10 +216,10 @@ TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
 TEST(DxfCompactEntities, TheCapStopsAReadingThatHoldsEveryPointAsAMap) {
     // The object list of the same points is far larger than the compact drawing: under the same
     // cap it runs out of memory, so the cap above is one that a bulky reading does not pass.
-    if (!testing::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
     const std::string file =
         testing::largeDxfText(1'000'000, testing::LargeDxfShape::pointEntities);
-    const auto run = testing::runUnderAddressSpaceCap(3 * file.size(), [&] {
+    const auto run = quillmark::test::runUnderAddressSpaceCap(3 * file.size(), [&] {
         return std::to_string(readDxf(spanOf(file))["OBJECTS"].size());
     });
     EXPECT_TRUE(run.answer == "out of memory" || run.signal != 0) << run.answer;
