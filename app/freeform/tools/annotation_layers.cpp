@@ -260,17 +260,6 @@ void paintDimensionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     painter.restore();
 }
 
-CanvasLayer layerOf(const char* id, double order,
-                    std::function<bool(const FreeformWorkspace&)> visible,
-                    void (*paint)(QPainter&, const FreeformWorkspace&)) {
-    CanvasLayer layer;
-    layer.id = id;
-    layer.order = order;
-    layer.visible = std::move(visible);
-    layer.paint = paint;
-    return layer;
-}
-
 }  // namespace
 
 void drawClosedArea(QPainter& painter, const CanvasPaintContext& context,
@@ -397,24 +386,31 @@ void drawTextSelection(QPainter& painter, const CanvasPaintContext& context,
 }
 
 CanvasLayer cadGeometryLayer() {
-    return layerOf("cad-geometry", kCadGeometryLayerOrder,
-                   layerVisibilityTest(CanvasLayerKind::cadDrawing), paintCadGeometry);
+    return {.order = kCadGeometryLayerOrder,
+            .visible = layerVisibilityTest(CanvasLayerKind::cadDrawing),
+            .paint = paintCadGeometry,
+            .id = "cad-geometry"};
 }
 
 CanvasLayer dimensionLayer() {
-    return layerOf("dimensions", kDimensionLayerOrder,
-                   layerVisibilityTest(CanvasLayerKind::dimensions), paintDimensions);
+    return {.order = kDimensionLayerOrder,
+            .visible = layerVisibilityTest(CanvasLayerKind::dimensions),
+            .paint = paintDimensions,
+            .id = "dimensions"};
 }
 
 CanvasLayer textLayer() {
-    return layerOf("texts", kTextLayerOrder, layerVisibilityTest(CanvasLayerKind::freeTexts),
-                   paintTexts);
+    return {.order = kTextLayerOrder,
+            .visible = layerVisibilityTest(CanvasLayerKind::freeTexts),
+            .paint = paintTexts,
+            .id = "texts"};
 }
 
 CanvasLayer dimensionToolLayer() {
-    return layerOf(
-        "dimension-tool", kDimensionToolLayerOrder, [](const FreeformWorkspace&) { return true; },
-        paintDimensionTool);
+    return {.order = kDimensionToolLayerOrder,
+            .visible = [](const FreeformWorkspace&) { return true; },
+            .paint = paintDimensionTool,
+            .id = "dimension-tool"};
 }
 
 void installAnnotationLayers(const CommandGroupList& groups) {

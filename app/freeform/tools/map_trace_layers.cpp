@@ -312,17 +312,6 @@ void paintCalibrationPoints(QPainter& painter, const FreeformWorkspace& workspac
     painter.restore();
 }
 
-CanvasLayer layerOf(const char* id, double order,
-                    std::function<bool(const FreeformWorkspace&)> visible,
-                    void (*paint)(QPainter&, const FreeformWorkspace&)) {
-    CanvasLayer layer;
-    layer.id = id;
-    layer.order = order;
-    layer.visible = std::move(visible);
-    layer.paint = paint;
-    return layer;
-}
-
 bool alwaysAsked(const FreeformWorkspace&) {
     return true;
 }
@@ -365,22 +354,31 @@ void paintEdgeCaption(QPainter& painter, const QPointF& a, const QPointF& b,
 }
 
 CanvasLayer mapUnderlayLayer() {
-    return layerOf("map-underlay", kMapUnderlayLayerOrder,
-                   layerVisibilityTest(CanvasLayerKind::mouzaMapUnderlay), paintMapUnderlay);
+    return {.order = kMapUnderlayLayerOrder,
+            .visible = layerVisibilityTest(CanvasLayerKind::mouzaMapUnderlay),
+            .paint = paintMapUnderlay,
+            .id = "map-underlay"};
 }
 
 CanvasLayer mouzaTraceLayer() {
-    return layerOf("mouza-trace", kMouzaTraceLayerOrder,
-                   layerVisibilityTest(CanvasLayerKind::mouzaPlots), paintMouzaTrace);
+    return {.order = kMouzaTraceLayerOrder,
+            .visible = layerVisibilityTest(CanvasLayerKind::mouzaPlots),
+            .paint = paintMouzaTrace,
+            .id = "mouza-trace"};
 }
 
 CanvasLayer traceGuideLayer() {
-    return layerOf("trace-guide", kTraceGuideLayerOrder, alwaysAsked, paintTraceGuide);
+    return {.order = kTraceGuideLayerOrder,
+            .visible = alwaysAsked,
+            .paint = paintTraceGuide,
+            .id = "trace-guide"};
 }
 
 CanvasLayer calibrationPointsLayer() {
-    return layerOf("calibration-points", kCalibrationPointsLayerOrder, alwaysAsked,
-                   paintCalibrationPoints);
+    return {.order = kCalibrationPointsLayerOrder,
+            .visible = alwaysAsked,
+            .paint = paintCalibrationPoints,
+            .id = "calibration-points"};
 }
 
 void installMapTraceLayers(const CommandGroupList& groups) {

@@ -33,6 +33,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/launcher/freeform_screen.h"
 #include "storage/handoffs/external_file_router.h"
+#include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -42,23 +43,11 @@ namespace {
 
 using P = FreeformWorkflow;
 
-template <typename T>
-T* findAnywhere(const QString& key) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
-        if (top->objectName() == key) {
-            if (auto* hit = qobject_cast<T*>(top)) return hit;
-        }
-        if (auto* hit = framework::findByKey<T>(top, key)) return hit;
-    }
-    return nullptr;
-}
-
 TEST(FreeformDivider, EveryFeatureInstallsOnceIntoTheGroups) {
     quillmark::testing::ensureApp();
     const CommandGroupList groups = assembledFreeformGroups();
     FreeformWorkspace workspace(groups, std::make_shared<MemoryProjectStore>(),
-                                testing::fastOptions());
+                                quillmark::testing::fastOptions());
     // Tools answer with their own ids, and the layers each feature adds are there once.
     for (const char* id : {"draw", "move", "curve", "measure-input", "partition-auto-pick",
                            "partition-split", "partition"}) {
@@ -92,7 +81,7 @@ TEST(FreeformDivider, EveryFeatureInstallsOnceIntoTheGroups) {
 TEST(FreeformDivider, TheViewFitsTheBoundaryWithItsCurvedSides) {
     quillmark::testing::ensureApp();
     FreeformWorkspace workspace(assembledFreeformGroups(), std::make_shared<MemoryProjectStore>(),
-                                testing::fastOptions());
+                                quillmark::testing::fastOptions());
     // A square of 10 whose first side (0,0) -> (10,0) bulges out by 5.
     workspace.loadDocument(readProjectDocument(Json::parse(R"({
         "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}],
@@ -133,45 +122,15 @@ TEST(FreeformDivider, PointFilesFromOutsideAreReadWithTheirSummary) {
     setFreeformWorkspacePreparer({});
 }
 
-class FreeformDividerUse : public quillmark::testing::KitFixture {
+class FreeformDividerUse : public testing::FreeformPageFixture {
   protected:
-    void SetUp() override {
-        width = 1100;
-        height = 760;
-        KitFixture::SetUp();
-    }
-    void TearDown() override {
-        delete screen.data();
-        setFreeformWorkspacePreparer({});
-        KitFixture::TearDown();
-    }
-
     // The launcher's Freeform page as the program installs it, over a memory store, in the
-    // drawing phase with the pen.
+    // drawing phase with the pen. The page sits under a navigator, as in the program, so its
+    // dialogs have a place to open.
     void openPage() {
-        installFreeformDivider();
-        FreeformOpeningServices services;
-        services.openStore = [store = store] {
-            return framework::readyFuture(std::shared_ptr<ProjectStore>(store));
-        };
-        services.buildGroups = [] { return assembledFreeformGroups(); };
-        services.options = testing::fastOptions();
-        installFreeformPage(services);
-
-        // The page sits under a navigator, as in the program, so its dialogs have a place to open.
-        screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
-        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
-        quillmark::testing::pumpTurns(3);
-        auto* frame =
-            screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
-        ASSERT_NE(frame, nullptr);
-        ws = &frame->workspace();
-        ws->setPhase(P::drawing);
-        quillmark::testing::pumpTurns(3);
+        ASSERT_NO_FATAL_FAILURE(openDrawingPage());
         ASSERT_NE(ws->activeTool(), nullptr);
         ASSERT_EQ(ws->activeTool()->id(), "draw");
-        canvas = screen->findChild<FreeformCanvasWidget*>();
-        ASSERT_NE(canvas, nullptr);
         ASSERT_GT(canvas->width(), 500);
         ASSERT_GT(canvas->height(), 400);
     }
@@ -193,12 +152,12 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
         QLineEdit* field = nullptr;
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            return (field = findAnywhere<QLineEdit>(QStringLiteral("dag-text"))) != nullptr;
+            return (field = testing::findKeyed<QLineEdit>(QStringLiteral("dag-text"))) != nullptr;
         }));
         EXPECT_EQ(ws->document().points.size(), corners.size());
         EXPECT_EQ(ws->document().polylineCommandActive, std::optional<bool>(false));
         field->setText(QStringLiteral(" ") + dag + QStringLiteral(" "));
-        auto* save = findAnywhere<QPushButton>(QStringLiteral("dag-save"));
+        auto* save = testing::findKeyed<QPushButton>(QStringLiteral("dag-save"));
         ASSERT_NE(save, nullptr);
         save->click();
         ASSERT_TRUE(quillmark::testing::pumpUntil(
@@ -226,7 +185,7 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         QTest::mouseClick(next, Qt::LeftButton);
         QPushButton* feet = nullptr;
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            return (feet = findAnywhere<QPushButton>(QStringLiteral("measurement-unit-ft"))) !=
+            return (feet = testing::findKeyed<QPushButton>(QStringLiteral("measurement-unit-ft"))) !=
                    nullptr;
         }));
         QTest::mouseClick(feet, Qt::LeftButton);
@@ -241,27 +200,23 @@ class FreeformDividerUse : public quillmark::testing::KitFixture {
         QTest::mouseClick(measure, Qt::LeftButton);
         QLineEdit* field = nullptr;
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            return (field = findAnywhere<QLineEdit>(QStringLiteral("measure-single"))) != nullptr;
+            return (field = testing::findKeyed<QLineEdit>(QStringLiteral("measure-single"))) != nullptr;
         }));
         const std::size_t before = ws->document().numericInputs.size();
         field->selectAll();
         QTest::keyClicks(field, QString::fromLatin1(value));
         EXPECT_EQ(field->text().toStdString(), value);
-        auto* save = findAnywhere<QPushButton>(QStringLiteral("measure-save"));
+        auto* save = testing::findKeyed<QPushButton>(QStringLiteral("measure-save"));
         ASSERT_NE(save, nullptr);
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_TRUE(quillmark::testing::pumpUntil(
-            [&] { return findAnywhere<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+            [&] { return testing::findKeyed<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
         // The dialog answers once it has faded out; the value is stored then.
         EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
             return ws->document().numericInputs.size() == before + 1;
         })) << "the value was not stored";
     }
 
-    std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
-    QPointer<FreeformScreen> screen;
-    FreeformWorkspace* ws = nullptr;
-    FreeformCanvasWidget* canvas = nullptr;
 };
 
 TEST_F(FreeformDividerUse, APlotDrawnWithTheMouseIsClosedNamedAndPainted) {

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <any>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -44,6 +46,19 @@ T* findShown(const QString& key) {
     return nullptr;
 }
 
+// The widget keyed `key` in any shown window, whether or not it is shown itself, or null.
+template <typename T>
+T* findKeyed(const QString& key) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (top->objectName() == key) {
+            if (auto* hit = qobject_cast<T*>(top)) return hit;
+        }
+        if (auto* hit = framework::findByKey<T>(top, key)) return hit;
+    }
+    return nullptr;
+}
+
 template <typename T>
 T* waitShown(const QString& key, int timeoutMs = 30000) {
     T* found = nullptr;
@@ -59,7 +74,9 @@ inline bool toastShown(const FreeformWorkspace& workspace, const std::string& te
     return false;
 }
 
-class AssembledDividerPage : public quillmark::testing::KitFixture {
+// The launcher's Freeform page as the program installs it (`installFreeformDivider`, then
+// `installFreeformPage` over a memory store), under a navigator in a 1100 x 760 window.
+class FreeformPageFixture : public quillmark::testing::KitFixture {
   protected:
     void SetUp() override {
         width = 1100;
@@ -67,35 +84,59 @@ class AssembledDividerPage : public quillmark::testing::KitFixture {
         KitFixture::SetUp();
     }
     void TearDown() override {
-        closeDialogs();
         delete screen.data();
         setFreeformWorkspacePreparer({});
         KitFixture::TearDown();
     }
 
-    void openPage() {
+    // Opens the page with `opening` as its argument (a hand-off, or nothing) and waits until
+    // it is prepared; `ws` and `canvas` are then its workspace and canvas.
+    void preparePage(FreeformWorkspaceOptions options = quillmark::testing::fastOptions(),
+                     std::any opening = {}) {
         installFreeformDivider();
         FreeformOpeningServices services;
         services.openStore = [store = store] {
             return framework::readyFuture(std::shared_ptr<ProjectStore>(store));
         };
         services.buildGroups = [] { return assembledFreeformGroups(); };
-        FreeformWorkspaceOptions options = quillmark::testing::fastOptions();
-        // Toasts stay while the test reads them.
-        options.toastLifetime = std::chrono::minutes(5);
-        services.options = options;
+        services.options = std::move(options);
         installFreeformPage(services);
-        screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
+        screen = place(new FreeformScreen(std::move(opening)), QRect(0, 0, 1100, 760));
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
         quillmark::testing::pumpTurns(3);
         auto* frame =
             screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
         ASSERT_NE(frame, nullptr);
         ws = &frame->workspace();
-        ws->setPhase(FreeformWorkflow::drawing);
-        quillmark::testing::pumpTurns(3);
         canvas = screen->findChild<FreeformCanvasWidget*>();
         ASSERT_NE(canvas, nullptr);
+    }
+
+    // The prepared page in the drawing phase, with the pen.
+    void openDrawingPage(FreeformWorkspaceOptions options = quillmark::testing::fastOptions()) {
+        ASSERT_NO_FATAL_FAILURE(preparePage(std::move(options)));
+        ws->setPhase(FreeformWorkflow::drawing);
+        quillmark::testing::pumpTurns(3);
+    }
+
+    std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
+    QPointer<FreeformScreen> screen;
+    FreeformWorkspace* ws = nullptr;
+    FreeformCanvasWidget* canvas = nullptr;
+};
+
+class AssembledDividerPage : public FreeformPageFixture {
+  protected:
+    void TearDown() override {
+        closeDialogs();
+        FreeformPageFixture::TearDown();
+    }
+
+    void openPage() {
+        FreeformWorkspaceOptions options = quillmark::testing::fastOptions();
+        // Toasts stay while the test reads them.
+        options.toastLifetime = std::chrono::minutes(5);
+        ASSERT_NO_FATAL_FAILURE(openDrawingPage(std::move(options)));
     }
 
     // Clicks the corners, closes the outline on the first one and gives the dag number.
@@ -224,11 +265,6 @@ class AssembledDividerPage : public quillmark::testing::KitFixture {
             return true;
         });
     }
-
-    std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
-    QPointer<FreeformScreen> screen;
-    FreeformWorkspace* ws = nullptr;
-    FreeformCanvasWidget* canvas = nullptr;
 };
 
 }  // namespace quillmark::freeform::testing

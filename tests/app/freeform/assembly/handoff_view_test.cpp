@@ -15,6 +15,7 @@
 #include "freeform/store/project_store.h"
 #include "shell/launcher/freeform_screen.h"
 #include "storage/handoffs/handoff_arguments.h"
+#include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -22,20 +23,7 @@
 namespace quillmark::freeform {
 namespace {
 
-class HandedPlotView : public quillmark::testing::KitFixture {
-  protected:
-    void SetUp() override {
-        width = 1100;
-        height = 760;
-        KitFixture::SetUp();
-    }
-    void TearDown() override {
-        delete screen.data();
-        setFreeformWorkspacePreparer({});
-        KitFixture::TearDown();
-    }
-    QPointer<FreeformScreen> screen;
-};
+class HandedPlotView : public testing::FreeformPageFixture {};
 
 // The land measurement tool's hand-off of a solved 100 x 43.56 ft plot.
 nlohmann::ordered_json landPlot() {
@@ -48,28 +36,11 @@ nlohmann::ordered_json landPlot() {
 }
 
 TEST_F(HandedPlotView, APlotHandedInIsFittedIntoTheMiddleOfTheCanvas) {
-    installFreeformDivider();
-    FreeformOpeningServices services;
-    services.openStore = [store = std::make_shared<MemoryProjectStore>()] {
-        return framework::readyFuture(std::shared_ptr<ProjectStore>(store));
-    };
-    services.buildGroups = [] { return assembledFreeformGroups(); };
-    services.options = testing::fastOptions();
-    installFreeformPage(services);
     FreeformArguments arguments;
     arguments.plotHandoff = landPlot();
-    screen = place(new FreeformScreen(std::any(arguments)), QRect(0, 0, 1100, 760));
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
-    FreeformWorkspace* ws = nullptr;
-    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-        auto* frame = screen->findChild<FreeformWorkspaceFrame*>(
-            QStringLiteral("freeform-workspace-frame"));
-        ws = frame ? &frame->workspace() : nullptr;
-        return ws && ws->document().points.size() == 4;
-    }));
+    ASSERT_NO_FATAL_FAILURE(preparePage(quillmark::testing::fastOptions(), std::any(arguments)));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->document().points.size() == 4; }));
     quillmark::testing::pumpTurns(5);
-    auto* canvas = screen->findChild<FreeformCanvasWidget*>();
-    ASSERT_NE(canvas, nullptr);
 
     // Where the corners land on the canvas.
     double left = std::numeric_limits<double>::max(), right = -left, top = left, bottom = -left;

@@ -40,6 +40,7 @@
 #include "freeform/workspace/workspace_attachments.h"
 #include "shell/launcher/freeform_screen.h"
 #include "storage/map_folders/map_source.h"
+#include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -48,18 +49,6 @@ namespace quillmark::freeform {
 namespace {
 
 using P = FreeformWorkflow;
-
-template <typename T>
-T* findShown(const QString& key) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
-        if (top->objectName() == key) {
-            if (auto* hit = qobject_cast<T*>(top)) return hit;
-        }
-        if (auto* hit = framework::findByKey<T>(top, key)) return hit;
-    }
-    return nullptr;
-}
 
 // Every layer of the canvas, from the map under the drawing to the tool previews.
 const std::vector<std::string> kLayerTable = {
@@ -134,7 +123,7 @@ const std::vector<std::string> kPaintedLayers = {
 TEST(FreeformDividerLayers, EveryLayerIsInstalledOnceInPaintOrder) {
     quillmark::testing::ensureApp();
     FreeformWorkspace workspace(assembledFreeformGroups(), std::make_shared<MemoryProjectStore>(),
-                                testing::fastOptions());
+                                quillmark::testing::fastOptions());
     std::vector<std::string> ids;
     std::vector<double> orders;
     for (const CanvasLayer& layer : workspace.layers()) {
@@ -189,41 +178,10 @@ class SolidMapSource : public mapfolders::MapSource {
     QColor colour_;
 };
 
-class FreeformDividerLayersUse : public quillmark::testing::KitFixture {
+class FreeformDividerLayersUse : public testing::FreeformPageFixture {
   protected:
-    void SetUp() override {
-        width = 1100;
-        height = 760;
-        KitFixture::SetUp();
-    }
-    void TearDown() override {
-        delete screen.data();
-        setFreeformWorkspacePreparer({});
-        KitFixture::TearDown();
-    }
-
     // The launcher's Freeform page as the program installs it, in the drawing phase.
-    void openPage() {
-        installFreeformDivider();
-        FreeformOpeningServices services;
-        services.openStore = [store = store] {
-            return framework::readyFuture(std::shared_ptr<ProjectStore>(store));
-        };
-        services.buildGroups = [] { return assembledFreeformGroups(); };
-        services.options = testing::fastOptions();
-        installFreeformPage(services);
-        screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
-        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return screen->prepared(); }));
-        quillmark::testing::pumpTurns(3);
-        auto* frame =
-            screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
-        ASSERT_NE(frame, nullptr);
-        ws = &frame->workspace();
-        ws->setPhase(P::drawing);
-        quillmark::testing::pumpTurns(3);
-        canvas = screen->findChild<FreeformCanvasWidget*>();
-        ASSERT_NE(canvas, nullptr);
-    }
+    void openPage() { ASSERT_NO_FATAL_FAILURE(openDrawingPage()); }
 
     void click(QPoint at) {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
@@ -243,9 +201,9 @@ class FreeformDividerLayersUse : public quillmark::testing::KitFixture {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
         QLineEdit* field = nullptr;
         ASSERT_TRUE(quillmark::testing::pumpUntil(
-            [&] { return (field = findShown<QLineEdit>(QStringLiteral("dag-text"))) != nullptr; }));
+            [&] { return (field = testing::findKeyed<QLineEdit>(QStringLiteral("dag-text"))) != nullptr; }));
         field->setText(QStringLiteral("৭"));
-        auto* save = findShown<QPushButton>(QStringLiteral("dag-save"));
+        auto* save = testing::findKeyed<QPushButton>(QStringLiteral("dag-save"));
         ASSERT_NE(save, nullptr);
         save->click();
         ASSERT_TRUE(quillmark::testing::pumpUntil(
@@ -268,10 +226,6 @@ class FreeformDividerLayersUse : public quillmark::testing::KitFixture {
         return {int(std::lround(s.x)), int(std::lround(s.y))};
     }
 
-    std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
-    QPointer<FreeformScreen> screen;
-    FreeformWorkspace* ws = nullptr;
-    FreeformCanvasWidget* canvas = nullptr;
 };
 
 // The box around every pixel that differs between the two pictures; empty when none does.
