@@ -20,10 +20,6 @@ inline bool runningInCi() {
            std::strcmp(ci, "0") != 0;
 }
 
-inline bool outsideToolInstalled(const QString& program) {
-    return !QStandardPaths::findExecutable(program).isEmpty();
-}
-
 // The Python that can import ezdxf. Debian's python3-ezdxf serves /usr/bin/python3; another
 // python3 first on PATH (a version manager's) usually lacks it. Empty when none has it.
 inline QString ezdxfPython() {
