@@ -36,12 +36,15 @@ endfunction()
 
 # A test executable registered with CTest under one label.
 # qm_test(NAME name LABEL unit|ui|native|interop [TIMEOUT s] [SHARDS n] [MAIN gui|core]
-#         SOURCES ... LIBS ...)
+#         [SANITIZED] SOURCES ... LIBS ...)
 # SHARDS splits the program's cases into n CTest tests that run side by side (GoogleTest's own
 # sharding), so that a large program does not hold up the run. MAIN gives the program a main that
-# makes its one application object (widgets or core) before the first case.
+# makes its one application object (widgets or core) before the first case. SANITIZED puts the
+# program in the set the asan preset builds (target `sanitized_tests`) and runs (label
+# "sanitized"): a sanitizer build of every program would not fit the build budget, so the set is
+# the plug-in's native tests and the screens a memory fault was once seen in.
 function(qm_test)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT;SHARDS;MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SANITIZED" "NAME;LABEL;TIMEOUT;SHARDS;MAIN" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(T_MAIN)
@@ -69,15 +72,23 @@ function(qm_test)
   if(NOT T_SHARDS)
     set(T_SHARDS 1)
   endif()
+  set(labels ${T_LABEL})
+  if(T_SANITIZED)
+    list(APPEND labels sanitized)
+    if(NOT TARGET sanitized_tests)
+      add_custom_target(sanitized_tests)
+    endif()
+    add_dependencies(sanitized_tests ${T_NAME})
+  endif()
   set(env "QT_QPA_PLATFORM=offscreen;QM_BIN_DIR=${QM_OUT};QM_SOURCE_DIR=${CMAKE_SOURCE_DIR};QM_TEST_DIR=${CMAKE_BINARY_DIR}/tests")
   if(T_SHARDS EQUAL 1)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
   else()
     math(EXPR last "${T_SHARDS} - 1")
     foreach(i RANGE ${last})
       add_test(NAME ${T_NAME}.${i} COMMAND ${T_NAME} --gtest_color=no)
-      set_tests_properties(${T_NAME}.${i} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+      set_tests_properties(${T_NAME}.${i} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
     endforeach()
   endif()

@@ -65,8 +65,10 @@ const std::vector<Json*>* CadDrawing::blockMembers(const Json& reference) const 
 }
 
 void walkCadEntity(const CadDrawing& drawing, const Json& record, const CadAffine& transform,
-                   int depth, const CadEntityVisitor& visit) {
+                   int depth, const CadEntityVisitor& visit, CadExpansionBudget* budget) {
     if (depth > kMaxCadDepth) return;
+    CadExpansionBudget own;
+    if (!budget) budget = &own;
     const Json* handle = member(record, "handle");
     if (drawing.isDeleted(handle ? cadHandleKey(*handle) : "0")) return;
     if (drawing.isLayerHidden(drawing.layerNameOf(record))) return;
@@ -77,7 +79,10 @@ void walkCadEntity(const CadDrawing& drawing, const Json& record, const CadAffin
     const std::vector<Json*>* members = drawing.blockMembers(record);
     if (!members) return;
     const CadAffine inner = drawing.insertTransform(record, transform);
-    for (const Json* child : *members) walkCadEntity(drawing, *child, inner, depth + 1, visit);
+    for (const Json* child : *members) {
+        if (!budget->take()) return;
+        walkCadEntity(drawing, *child, inner, depth + 1, visit, budget);
+    }
 }
 
 std::vector<CadPoint> cadGeometryPoints(const CadDrawing& drawing, const Json& record) {

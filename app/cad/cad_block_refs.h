@@ -17,8 +17,11 @@ using CadEntityVisitor = std::function<void(const nlohmann::ordered_json& record
 // Walks `record` under `transform` at `depth`, expanding block references one level deeper each
 // time. Records deeper than kMaxCadDepth, deleted records and records on hidden layers are
 // skipped together with everything they would bring.
+// At most kMaxCadBlockExpansion block members are expanded in one walk (`budget`, when given, is
+// that of an enclosing walk).
 void walkCadEntity(const CadDrawing& drawing, const nlohmann::ordered_json& record,
-                   const CadAffine& transform, int depth, const CadEntityVisitor& visit);
+                   const CadAffine& transform, int depth, const CadEntityVisitor& visit,
+                   CadExpansionBudget* budget = nullptr);
 
 // The model points of one record that is not a block reference: its named points, its "points",
 // its vertices' points and, with a radius, the corners of the square around its centre.

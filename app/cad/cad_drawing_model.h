@@ -65,6 +65,22 @@ inline constexpr double kCadPageMargin = 40.0;
 // References nest at most this many levels below the top level.
 inline constexpr int kMaxCadDepth = 12;
 
+// Block references multiply: a drawing whose every block holds ten references to the next
+// reaches 10^12 records at the depth limit, and a walk over it would never end. One walk from a
+// top-level record expands at most this many block members; what lies beyond is left out.
+inline constexpr std::size_t kMaxCadBlockExpansion = 1'000'000;
+
+// The block members one walk may still expand; start one per top-level record.
+struct CadExpansionBudget {
+    std::size_t left = kMaxCadBlockExpansion;
+    // Takes one member; false once the budget is spent.
+    bool take() {
+        if (left == 0) return false;
+        --left;
+        return true;
+    }
+};
+
 class CadDrawing {
   public:
     using Json = nlohmann::ordered_json;

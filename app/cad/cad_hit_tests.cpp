@@ -150,15 +150,19 @@ bool arcHit(CadPoint q, CadPoint c, double r, double a0, double s, double t) {
 
 std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
                                const CadAffine& transform, int depth, CadPoint position,
-                               double tolerance) {
+                               double tolerance, CadExpansionBudget* budget) {
     if (outOfReach(drawing, record, depth)) return std::nullopt;
     const std::string kind = kindOf(record);
     if (kind == "INSERT") {
         const std::vector<Json*>* members = drawing.blockMembers(record);
         if (!members) return std::nullopt;
+        CadExpansionBudget own;
+        if (!budget) budget = &own;
         const CadAffine inner = drawing.insertTransform(record, transform);
         for (auto it = members->rbegin(); it != members->rend(); ++it) {
-            if (auto found = cadTextHit(drawing, **it, inner, depth + 1, position, tolerance)) {
+            if (!budget->take()) return std::nullopt;
+            if (auto found =
+                    cadTextHit(drawing, **it, inner, depth + 1, position, tolerance, budget)) {
                 return found;
             }
         }
@@ -196,7 +200,8 @@ std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
 }
 
 bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine& transform,
-                  int depth, CadPoint position, double tolerance, const Json* textHit) {
+                  int depth, CadPoint position, double tolerance, const Json* textHit,
+                  CadExpansionBudget* budget) {
     if (outOfReach(drawing, record, depth)) return false;
     if (numberOr(member(record, "invisible"), 0) == 1) return false;
     if (textHit && handleKeyOf(record) == handleKeyOf(*textHit)) return true;
@@ -204,9 +209,12 @@ bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine
     if (kind == "INSERT") {
         const std::vector<Json*>* members = drawing.blockMembers(record);
         if (!members) return false;
+        CadExpansionBudget own;
+        if (!budget) budget = &own;
         const CadAffine inner = drawing.insertTransform(record, transform);
         return std::any_of(members->begin(), members->end(), [&](const Json* child) {
-            return cadEntityHit(drawing, *child, inner, depth + 1, position, tolerance, textHit);
+            return budget->take() && cadEntityHit(drawing, *child, inner, depth + 1, position,
+                                                  tolerance, textHit, budget);
         });
     }
     const auto inverse = inverseOf(transform);

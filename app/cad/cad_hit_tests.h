@@ -25,14 +25,15 @@ bool arcHit(CadPoint q, CadPoint c, double r, double a0, double s, double t);
 std::optional<nlohmann::ordered_json> cadTextHit(const CadDrawing& drawing,
                                                  const nlohmann::ordered_json& record,
                                                  const CadAffine& transform, int depth,
-                                                 CadPoint position, double tolerance);
+                                                 CadPoint position, double tolerance,
+                                                 CadExpansionBudget* budget = nullptr);
 
 // Whether `record` (or a member of the block it refers to) lies within `tolerance` of
 // `position`. `textHit` is the text found by cadTextHit for the same position, or null; a
 // record with that text's handle counts as hit. Texts are hit only through it.
 bool cadEntityHit(const CadDrawing& drawing, const nlohmann::ordered_json& record,
                   const CadAffine& transform, int depth, CadPoint position, double tolerance,
-                  const nlohmann::ordered_json* textHit);
+                  const nlohmann::ordered_json* textHit, CadExpansionBudget* budget = nullptr);
 
 // The editor's picks over the model-space records, top-most (last drawn) first, under the
 // model's page transform. `tolerance` is in page units (screen pixels over the zoom).

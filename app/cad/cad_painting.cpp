@@ -227,6 +227,7 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
                              std::optional<QColor> inherited, bool selected,
                              const std::optional<QRectF>& visible) {
     if (depth > kMaxCadDepth) return;
+    if (depth == 0) expansion_ = CadExpansionBudget{};
     syncRevision();
     const CadDrawing& drawing = *drawing_;
     if (drawing.isLayerHidden(drawing.layerNameOf(record))) return;
@@ -250,6 +251,7 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
         const QColor colour = drawing.entityColor(record, inherited);
         const CadAffine inner = drawing.insertTransform(record, transform);
         for (const Json* child : *members) {
+            if (!expansion_.take()) return;
             paintEntity(canvas, *child, depth + 1, inner, zoom, colour, isSelected, visible);
         }
         return;

@@ -97,6 +97,8 @@ class CadPainter {
     const CadRect& shapeBounds(const nlohmann::ordered_json& record);
 
     const CadDrawing* drawing_;
+    // What the walk from the current top-level record may still expand.
+    CadExpansionBudget expansion_;
     int revision_ = 0;
     bool revisionKnown_ = false;
     std::map<TextKey, QPainterPath> textCache_;

@@ -97,14 +97,21 @@ bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
     OpReader in{recording.ops()};
     QPainterPath path;
     bool known = true;
+    // A recording's own saves are kept balanced here: an unmatched restore would pop the caller's
+    // state, and a save left open would end the painter with states still saved.
+    int saved = 0;
     while (in.more() && known) {
         const int code = static_cast<int>(in.next());
         switch (code) {
             case 1:
                 painter.save();
+                ++saved;
                 break;
             case 2:
-                painter.restore();
+                if (saved > 0) {
+                    painter.restore();
+                    --saved;
+                }
                 break;
             case 3: {
                 double m[6];
@@ -217,6 +224,7 @@ bool paintDrawingRecording(QPainter& painter, const DrawingRecording& recording,
                 break;
         }
     }
+    for (; saved > 0; --saved) painter.restore();
     painter.restore();
     return known && in.ok;
 }

@@ -4,9 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QString>
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Painting outside a paint event, on a device that cannot be painted, or with unbalanced saves
+// shows only as one of Qt's warnings, and the picture is quietly wrong. A case that causes one
+// fails, so such painting is found where it starts rather than in a user's log.
+void failOnPainterWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg &&
+        (text.startsWith(QLatin1String("QPainter::")) || text.contains(QLatin1String("Painter not active")))) {
+        ADD_FAILURE() << "Qt painter warning: " << text.toStdString();
+    }
+    if (previousHandler) previousHandler(type, context, text);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(failOnPainterWarnings);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

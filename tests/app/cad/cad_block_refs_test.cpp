@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "cad/cad_drawing_model.h"
+#include "cad/cad_hit_tests.h"
 #include "cad_model_support.h"
 
 namespace quillmark::cad {
@@ -127,6 +128,54 @@ TEST(CadBlockRefs, SelfReferenceStopsAtTheDepthLimit) {
     ASSERT_TRUE(bounds.has_value());
     EXPECT_DOUBLE_EQ(bounds->right - bounds->left, kMaxCadDepth - 1);
     EXPECT_DOUBLE_EQ(bounds->bottom - bounds->top, 0);
+}
+
+// Blocks 2 … 2+levels-1, each holding `fanOut` references to the next; the last holds a point.
+// The top-level reference (handle 9000) is to the first.
+Json fanOutObjects(int levels, int fanOut) {
+    Json objects = Json::array();
+    for (int level = 0; level < levels; ++level) {
+        objects.push_back(blockHeader(2 + level, "FAN" + std::to_string(level)));
+    }
+    std::int64_t next = 100;
+    for (int level = 0; level + 1 < levels; ++level) {
+        for (int k = 0; k < fanOut; ++k) {
+            objects.push_back(owned(insert(next++, 3 + level, pt(k, 0)), 2 + level));
+        }
+    }
+    objects.push_back(point(next++, 2 + levels - 1, pt(0, 0)));
+    objects.push_back(insert(9000, 2, pt(0, 0)));
+    return objects;
+}
+
+TEST(CadBlockRefs, ReferencesThatFanOutAtEveryLevelStopAtTheExpansionBudget) {
+    struct Case {
+        int levels;
+        int fanOut;
+        std::size_t expectedVisits;  // 0: stops at the budget
+    } cases[] = {
+        {4, 10, 1000},  // 10^3 points: within the budget, all of them
+        {12, 10, 0},    // 10^11 points: a walk that would never end
+    };
+    for (const Case& c : cases) {
+        const CadDrawing model = fixedPage(fanOutObjects(c.levels, c.fanOut));
+        const Json& top = *model.handleIndex.at("9000");
+        std::size_t visits = 0;
+        walkCadEntity(model, top, model.pageTransform(), 0,
+                      [&](const Json&, const CadAffine&, int) { ++visits; });
+        if (c.expectedVisits) {
+            EXPECT_EQ(visits, c.expectedVisits) << c.levels;
+        } else {
+            EXPECT_GT(visits, 0u) << c.levels;
+            EXPECT_LE(visits, kMaxCadBlockExpansion) << c.levels;
+        }
+        EXPECT_TRUE(model.entityPageBounds(top).has_value()) << c.levels;
+        // A pick far from everything walks the whole reference, and must end too.
+        EXPECT_FALSE(cadEntityHit(model, top, model.pageTransform(), 0, {-5000, -5000}, 1, nullptr))
+            << c.levels;
+        EXPECT_FALSE(cadTextHit(model, top, model.pageTransform(), 0, {-5000, -5000}, 1))
+            << c.levels;
+    }
 }
 
 TEST(CadBlockRefs, ReferencesThatBringNothingHaveNoBounds) {

@@ -329,6 +329,30 @@ TEST_F(CadPaintingTest, SelfReferencingBlockStopsAtTheDepthLimit) {
     EXPECT_TRUE(coloursNear(image, beyond.x, beyond.y).empty());
 }
 
+TEST_F(CadPaintingTest, BlocksThatFanOutAtEveryLevelStopAtTheExpansionBudget) {
+    // Twelve levels of ten references each would be 10^11 lines; painting stops at the budget
+    // and still draws the first members.
+    Json objects = Json::array();
+    for (int level = 0; level < 12; ++level) {
+        objects.push_back(blockHeader(300 + level, "FAN" + std::to_string(level)));
+    }
+    std::int64_t next = 1000;
+    for (int level = 0; level < 11; ++level) {
+        for (int k = 0; k < 10; ++k) {
+            objects.push_back(owned(insert(next++, 301 + level, pt(0, 0)), 300 + level));
+        }
+    }
+    objects.push_back(owned(line(next++, pt(0, 0), pt(0, 5)), 311));
+    objects.push_back(insert(next++, 300, pt(10, 10)));
+    primer::CadViewEdits edits;
+    edits.referenceBounds = CadRect{0, 0, 100, 100};
+    edits.darkBackground = false;
+    CadDrawing drawing = buildCadDrawing(listOf(objects), std::move(edits));
+    const QImage image = paintLayer(drawing);
+    const CadPoint p = page(10, 12);
+    EXPECT_FALSE(coloursNear(image, p.x, p.y).empty());
+}
+
 TEST_F(CadPaintingTest, TinyTextsAreSkippedBeforeLayout) {
     primer::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
