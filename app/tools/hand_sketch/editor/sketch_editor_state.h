@@ -313,6 +313,9 @@ class SketchEditor {
     // Finishes a two-point object from its first and second points.
     void completeSegment(SketchPoint first, SketchPoint second);
     void placeMark(Vec2 point);
+    // The points tool with a plot or line selected: adds a corner on a side (or cuts a line in
+    // two) or deletes a corner, by the point menu's mode.
+    void editPointsAt(Vec2 point);
     // ---- snapping ----
     // Every corner of every visible plot, then every end of every visible line (locked ones too).
     std::vector<SketchGrabbedVertex> allVertices() const;

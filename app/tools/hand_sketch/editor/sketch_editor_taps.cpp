@@ -4,7 +4,9 @@
 #include <cmath>
 #include <set>
 
+#include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_split.h"
 
 namespace quillmark::sketch {
 
@@ -65,6 +67,72 @@ std::optional<EditorSelection> SketchEditor::hitTest(Vec2 point) const {
     }
     if (const auto side = sideAt(point)) return EditorSelection{"plot", side->plot, -1};
     return plotAt(point);
+}
+
+void SketchEditor::editPointsAt(Vec2 point) {
+    const double px = 1 / zoomOrOne();
+    const EditorSelection held = *selection;
+    if (pointMode == "add" && held.kind == "line") {
+        SketchLine& line = document.lines[held.index];
+        if (line.points.size() < 2) return;
+        const ClosestPoint c =
+            closestPointOnSegment(point, line.points[0].pos(), line.points[1].pos());
+        if (c.distance > 16 * px || c.t < 0.01 || c.t > 0.99) {
+            notify("লাইনের মাঝের অংশে ট্যাপ করুন");
+            return;
+        }
+        pushUndo();
+        const SketchVertex end = line.points[1];
+        const std::string owner = line.id;
+        detachDimensionPoints([&](const SketchVertexRef& ref) {
+            return ref.type == "line" && ref.owner == owner && ref.vertex == end.id;
+        });
+        // Both halves meet at one node, so dragging the cut moves both ends.
+        const std::string node = newSketchObjectId();
+        line.points[1] = SketchVertex::make(c.point.x, c.point.y, {}, node);
+        line.text.clear();
+        SketchLine rest = line;
+        rest.id = newSketchObjectId();
+        rest.points = {SketchVertex::make(c.point.x, c.point.y, {}, node), end};
+        document.lines.insert(document.lines.begin() + held.index + 1, std::move(rest));
+        notify("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।");
+    } else if (pointMode == "add" && held.kind == "plot") {
+        const auto side = nearestSide(point, true);
+        if (!side || side->t < 0.01 || side->t > 0.99) {
+            notify("বাহুর মাঝের অংশে ট্যাপ করুন");
+            return;
+        }
+        pushUndo();
+        insertPlotCorner(document.plots[held.index], side->side, side->t);
+        notify("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।");
+    } else if (pointMode == "delete") {
+        const auto vertex = nearestVertex(point, std::make_pair(held.kind, held.index));
+        if (!vertex) {
+            notify("পয়েন্টে ট্যাপ করুন");
+            return;
+        }
+        if (held.kind == "line") {
+            notify("সম্পূর্ণ লাইন মুছতে Layers ব্যবহার করুন");
+            return;
+        }
+        SketchPlot copy = document.plots[held.index];
+        if (!removePlotCorner(copy, vertex->point)) {
+            notify("অন্তত তিনটি পয়েন্ট ও সঠিক আকৃতি থাকতে হবে");
+            return;
+        }
+        pushUndo();
+        const std::string owner = copy.id;
+        const std::string removed = vertex->vertex.id;
+        detachDimensionPoints([&](const SketchVertexRef& ref) {
+            return ref.type == "plot" && ref.owner == owner && ref.vertex == removed;
+        });
+        document.plots[held.index] = std::move(copy);
+        notify("পয়েন্ট মুছে দুই বাহু সরলভাবে যুক্ত হয়েছে");
+    } else {
+        return;
+    }
+    scheduleAutosave();
+    refresh();
 }
 
 void SketchEditor::placeMark(Vec2 point) {
@@ -189,7 +257,7 @@ void SketchEditor::handleTap(Vec2 point) {
             }
             return;
         }
-        if (host_.command) host_.command("editPoints:" + pointMode);
+        editPointsAt(point);
         return;
     }
     if (tool == "underlay") return;

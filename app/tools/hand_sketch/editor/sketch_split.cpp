@@ -69,6 +69,38 @@ SketchVertex insertPlotCorner(SketchPlot& plot, int side, double t) {
     return corner;
 }
 
+bool removePlotCorner(SketchPlot& plot, int corner) {
+    const int n = static_cast<int>(plot.points.size());
+    if (n <= 3 || corner < 0 || corner >= n) return false;
+    std::vector<SketchVertex> points = plot.points;
+    points.erase(points.begin() + corner);
+    std::vector<Vec2> straight;
+    straight.reserve(points.size());
+    for (const SketchVertex& v : points) straight.push_back(v.pos());
+    if (!isSimpleSketchPolygon(straight)) return false;
+    // Old side k (corner k to k + 1) survives as new side k, or k - 1 past the removed corner;
+    // the two sides that met at the removed corner become one new side, which keeps nothing.
+    const int joined = (corner - 1 + n) % n;
+    auto renumber = [corner, joined](int k) -> std::optional<int> {
+        if (k == joined || k == corner) return std::nullopt;
+        return k > corner ? k - 1 : k;
+    };
+    std::map<int, std::string> labels;
+    for (const auto& [k, text] : plot.labels)
+        if (const auto to = renumber(k)) labels[*to] = text;
+    std::map<int, Vec2> curves;
+    for (const auto& [k, offset] : plot.curves)
+        if (const auto to = renumber(k)) curves[*to] = offset;
+    std::set<int> hidden;
+    for (int k : plot.hiddenEdges)
+        if (const auto to = renumber(k)) hidden.insert(*to);
+    plot.points = std::move(points);
+    plot.labels = std::move(labels);
+    plot.curves = std::move(curves);
+    plot.hiddenEdges = std::move(hidden);
+    return true;
+}
+
 std::optional<std::pair<SketchPlot, SketchPlot>> splitPlot(const SketchPlot& plot,
                                                            SketchSideParam first,
                                                            SketchSideParam second,

@@ -19,6 +19,10 @@ struct SketchSideParam {
 // Inserts a corner at t along side i (the curve cut in two of the same shape, the side's label
 // dropped, a hidden side giving two hidden halves) and returns it.
 SketchVertex insertPlotCorner(SketchPlot& plot, int side, double t);
+// Removes corner i, joining its neighbours by one straight, unlabelled, shown side; the other
+// sides keep their labels, curves and hidden flags. False (the plot untouched) when the plot has
+// three corners or fewer, or the corners left do not make a simple outline.
+bool removePlotCorner(SketchPlot& plot, int corner);
 // The two parts of the plot cut between the two boundary places; none when both lie on one
 // side or one corner, or a part is not a simple outline. The first keeps the plot's id and name.
 std::optional<std::pair<SketchPlot, SketchPlot>> splitPlot(const SketchPlot& plot,

@@ -465,3 +465,73 @@ TEST(HandSketchScreen, DrawingAidsSheetChangesNothingUntilApplied) {
         EXPECT_EQ(page.editor().undoStack.size(), apply ? 1u : 0u);
     }
 }
+
+TEST(HandSketchScreen, ThePointsToolAddsAndDeletesCornersAndCutsALine) {
+    Page page;
+    SketchDocument doc;
+    doc.plots.push_back(square(100, 100, 200));
+    doc.lines.push_back(SketchLine::make(
+        "লাইন ১", {SketchVertex::make(100, 400), SketchVertex::make(300, 400)}));
+    page.editor().openDocument(std::move(doc));
+    ASSERT_TRUE(pumpUntil([&] { return page.editor().page == "editor"; }));
+    pumpTurns();
+    auto& editor = page.editor();
+    editor.document.zoom = 1;
+    editor.document.panX = 0;
+    editor.document.panY = 0;
+    editor.refresh();
+    pumpTurns();
+    const auto chooseMode = [&](const char* entry) {
+        tap(page.find("hs-tool-points"));
+        ASSERT_TRUE(pumpUntil([&] { return editor.sheetOpen; }));
+        pumpTurns();
+        tap(page.find(u("hs-menu-") + u(entry)));
+        ASSERT_TRUE(pumpUntil([&] { return !editor.sheetOpen; }));
+        pumpTurns();
+    };
+    const auto click = [&](QPoint at) {
+        QTest::mouseClick(page.canvas(), Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns();
+    };
+    const auto& plot = [&]() -> const SketchPlot& { return editor.document.plots.at(0); };
+
+    chooseMode("পয়েন্ট যোগ করুন");
+    ASSERT_EQ(editor.pointMode, "add");
+    click({200, 200});  // the first tap picks the plot
+    ASSERT_TRUE(editor.selection && editor.selection->kind == "plot");
+    click({200, 101});  // near the middle of the top side
+    ASSERT_EQ(plot().points.size(), 5u);
+    EXPECT_NEAR(plot().points[1].x, 200, 1.5);
+    EXPECT_NEAR(plot().points[1].y, 100, 1e-9);
+    EXPECT_EQ(page.window->messageText(), u("পয়েন্ট যুক্ত হয়েছে। বিভক্ত বাহুর মাপ নতুন করে দিন।"));
+    click({301, 299});  // the very end of the right side is not its middle
+    EXPECT_EQ(plot().points.size(), 5u);
+    EXPECT_EQ(page.window->messageText(), u("বাহুর মাঝের অংশে ট্যাপ করুন"));
+
+    chooseMode("পয়েন্ট মুছুন");
+    click({200, 101});  // the corner just added
+    ASSERT_EQ(plot().points.size(), 4u);
+    EXPECT_EQ(page.window->messageText(), u("পয়েন্ট মুছে দুই বাহু সরলভাবে যুক্ত হয়েছে"));
+    click({300, 300});  // a square's corner: a triangle is left
+    ASSERT_EQ(plot().points.size(), 3u);
+    click({100, 100});  // three corners are the least
+    EXPECT_EQ(plot().points.size(), 3u);
+    EXPECT_EQ(page.window->messageText(), u("অন্তত তিনটি পয়েন্ট ও সঠিক আকৃতি থাকতে হবে"));
+    page.canvas()->setFocus();
+    QTest::keyClick(page.canvas(), Qt::Key_Z, Qt::ControlModifier);
+    pumpTurns();
+    EXPECT_EQ(plot().points.size(), 4u) << "each change is one undo step";
+
+    // A line is cut in two at the tap; both halves meet at one node.
+    editor.selection = EditorSelection{"line", 0, -1};
+    chooseMode("পয়েন্ট যোগ করুন");
+    click({250, 401});
+    ASSERT_EQ(editor.document.lines.size(), 2u);
+    const auto& first = editor.document.lines[0];
+    const auto& second = editor.document.lines[1];
+    EXPECT_NEAR(first.points[1].x, 250, 1.5);
+    EXPECT_EQ(first.points[1].nodeId, second.points[0].nodeId);
+    EXPECT_NE(first.points[1].id, second.points[0].id);
+    EXPECT_NE(first.id, second.id);
+    EXPECT_DOUBLE_EQ(second.points[1].x, 300);
+}
