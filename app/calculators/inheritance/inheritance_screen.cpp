@@ -143,7 +143,7 @@ void InheritanceScreenState::createWidgets() {
     config.body = list_;
     config.topStrip = strip;
     config.onHelp = [this] { showHelp(); };
-    config.actions.push_back({glyphIcon(KitGlyph::document), QStringLiteral("নিয়ম ও FAQ"),
+    config.actions.push_back({glyphIcon(KitGlyph::book), QStringLiteral("নিয়ম ও FAQ"),
                               [this] { openRules(); }, QStringLiteral("inheritance-rules")});
     page_ = new calc::CalculatorPage(std::move(config), root);
     framework::setKey(page_, QStringLiteral("inheritance-page"));

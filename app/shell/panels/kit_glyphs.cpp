@@ -82,6 +82,12 @@ void paintGlyph(QPainter& painter, KitGlyph glyph, const QRectF& box, const QCol
             painter.drawLine(p(9, 13), p(16, 13));
             painter.drawLine(p(9, 17), p(16, 17));
             break;
+        case KitGlyph::book:
+            // An open book: two pages meeting at the spine.
+            painter.drawPolygon(QPolygonF({p(12, 6), p(7, 4), p(3, 5), p(3, 19), p(7, 18), p(12, 20)}));
+            painter.drawPolygon(QPolygonF({p(12, 6), p(17, 4), p(21, 5), p(21, 19), p(17, 18), p(12, 20)}));
+            painter.drawLine(p(12, 6), p(12, 20));
+            break;
         case KitGlyph::box:
             painter.drawPolygon(
                 QPolygonF({p(3, 8), p(12, 4), p(21, 8), p(21, 17), p(12, 21), p(3, 17)}));

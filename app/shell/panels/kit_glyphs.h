@@ -24,6 +24,7 @@ enum class KitGlyph {
     minus,
     folder,
     document,
+    book,
     box,
     deleteBin,
     info,
