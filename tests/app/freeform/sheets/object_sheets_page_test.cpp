@@ -15,7 +15,9 @@
 #include <variant>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/workspace_geometry.h"
+#include "freeform/measure/measurement_keys.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/sheets/plot_sheets.h"
@@ -440,6 +442,67 @@ TEST_F(ObjectSheetsPage, ADrawnPointIsDeletedWithTheMeasurementsOfTheOutline) {
     ws->undo();
     EXPECT_EQ(ws->document().points.size(), 4u);
     EXPECT_EQ(ws->document().numericInputs.count("side_0"), 1u);
+}
+
+TEST_F(ObjectSheetsPage, ACurvedSideSheetSwitchesFlipsStylesAndRemovesTheCurve) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{200, 400}, {500, 400}, {500, 200}, {200, 200}};
+    ASSERT_NO_FATAL_FAILURE(drawPlot(corners, QStringLiteral("৭")));
+    ws->applyChange([](ProjectDocument& document) {
+        CurveSpec curve;
+        curve.type = "parabolic";
+        curve.sagitta = 20;
+        document.curves.emplace_back("0", curve);
+        document.numericInputs["side_0"] = 40;
+        document.numericInputs["curve_0"] = 4;
+    });
+    pumpTurns(2);
+    const auto points = drawnBoundaryPoints(ws->document());
+    const auto edge = workspaceBoundaryGeometry(*ws).edgeCurve(0, points[0], points[1]);
+    ASSERT_TRUE(edge);
+    const QPoint apex = screenOf(edge->pointAt(0.5));
+    const auto curve = [&] { return ws->document().curves.at(0).second; };
+
+    QWidget* sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(panelShows(sheet, QStringLiteral("Parabolic · প্রাকৃতিক মসৃণ বাঁকের approximation")));
+    EXPECT_TRUE(panelShows(
+        sheet, QString::fromStdString("ভিত্তি " + formatLength(40) + " · মধ্য-লম্ব h " +
+                                      formatLength(4) + " · বাঁকা অংশ ১০৬.৬৬৭")));
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-model")));
+    EXPECT_EQ(curve().type, "arc");
+    EXPECT_TRUE(toastShown(*ws, "Circular Arc: পুরো বাঁকে একই radius ব্যবহার হচ্ছে।"));
+    closeDialogs();
+
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-label-size")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("curve-label-size-150")));
+    EXPECT_EQ(curve().unknownKeys.value("labelScale", 0.0), 1.5);
+    closeDialogs();
+    // The reset row is offered only now, and takes the style away in one step.
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-label-reset")));
+    EXPECT_FALSE(curve().unknownKeys.contains("labelScale"));
+    closeDialogs();
+
+    // The settings row opens the curved side editor through the registered command.
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-settings")));
+    EXPECT_NE(waitShown<QWidget>(QStringLiteral("curve-side-sheet"), 5000), nullptr);
+    closeDialogs();
+
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-remove")));
+    EXPECT_TRUE(ws->document().curves.empty());
+    EXPECT_EQ(ws->document().numericInputs.count("curve_0"), 0u);
+    EXPECT_EQ(ws->document().numericInputs.count("side_0"), 1u);
+    ws->undo();
+    ASSERT_EQ(ws->document().curves.size(), 1u);
+    EXPECT_EQ(ws->document().numericInputs.count("curve_0"), 1u);
 }
 
 }  // namespace
