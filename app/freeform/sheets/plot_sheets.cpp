@@ -13,6 +13,7 @@
 #include <tuple>
 #include <QPointer>
 #include <memory>
+#include <map>
 #include <set>
 #include <utility>
 #include <variant>
@@ -24,6 +25,7 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
+#include "freeform/geometry/curved_edge.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
@@ -38,6 +40,7 @@
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/prompts/workspace_text_prompt.h"
+#include "freeform/sheets/label_size_step.h"
 #include "freeform/survey/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
@@ -638,23 +641,99 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
 
 // ---------------------------------------------------------------- side sheet
 
-double stepLabelSizeOf(std::optional<double> size, double delta) {
-    double base = size.value_or(10);
-    if (base == 0 || std::isnan(base)) base = 10;
-    return std::clamp(base + delta, 3.0, 72.0);
+namespace {
+
+bool keptStraight(const SubPlot& plot, int side) {
+    return std::find(plot.straightCurveEdgeIndexes.begin(), plot.straightCurveEdgeIndexes.end(),
+                     side) != plot.straightCurveEdgeIndexes.end();
 }
+
+// The plot's consecutive sides on one curved main edge, seen as one curve.
+struct CurvedSideRun {
+    int edge = 0;
+    std::vector<int> vertices;
+    int first = 0;
+    int second = 0;
+    double u = 0;
+    double w = 0;
+    CurvedEdge curve;
+};
+
+double arcLengthBetween(const CurvedEdge& curve, double a, double b, int chords = 100) {
+    double length = 0;
+    PlanePoint last = curve.pointAt(a);
+    for (int j = 1; j <= chords; ++j) {
+        const PlanePoint next = curve.pointAt(a + (b - a) * j / chords);
+        length += distance(last, next);
+        last = next;
+    }
+    return length;
+}
+
+std::optional<CurvedSideRun> curvedRunOfSide(const SubPlot& plot, int side,
+                                             const BoundaryGeometry& geometry) {
+    const int n = static_cast<int>(plot.points.size());
+    if (n < 2 || side < 0 || side >= n) return std::nullopt;
+    const auto along = curveAlongEdge(geometry, plot.points, side, keptStraight(plot, side));
+    if (!along) return std::nullopt;
+    const int edge = along->edgeIndex;
+    std::vector<int> vertices;
+    std::map<int, int> count;
+    std::map<int, double> parameter;
+    for (int j = 0; j < n; ++j) {
+        const auto each = curveAlongEdge(geometry, plot.points, j, keptStraight(plot, j));
+        if (!each || each->edgeIndex != edge) continue;
+        for (const auto& [vertex, t] : {std::pair{j, each->startT}, {(j + 1) % n, each->endT}}) {
+            if (count[vertex]++ == 0) vertices.push_back(vertex);
+            parameter[vertex] = t;
+        }
+    }
+    std::vector<int> ends;
+    for (const int v : vertices) {
+        if (count[v] == 1) ends.push_back(v);
+    }
+    if (ends.size() != 2) {
+        std::vector<int> sorted = vertices;
+        std::sort(sorted.begin(), sorted.end(),
+                  [&](int a, int b) { return parameter[a] < parameter[b]; });
+        ends = {sorted.front(), sorted.back()};
+    }
+    const std::vector<PlanePoint>& main = geometry.exactPoints;
+    const int m = static_cast<int>(main.size());
+    if (edge < 0 || edge >= m) return std::nullopt;
+    const auto curve = geometry.edgeCurve(edge, main[static_cast<std::size_t>(edge)],
+                                          main[static_cast<std::size_t>((edge + 1) % m)], true);
+    if (!curve) return std::nullopt;
+    return CurvedSideRun{edge,         vertices, ends[0], ends[1], parameter[ends[0]],
+                         parameter[ends[1]], *curve};
+}
+
+// The parameter between `from` and `to` at which the arc from `anchor` reaches `wanted`.
+double parameterAtLength(const CurvedEdge& curve, double anchor, double from, double to,
+                         double wanted) {
+    double low = 0;
+    double high = 1;
+    for (int k = 0; k < 36; ++k) {
+        const double c = (low + high) / 2;
+        const double f = from + (to - from) * c;
+        const double length = anchor <= f ? arcLengthBetween(curve, anchor, f)
+                                          : arcLengthBetween(curve, f, anchor);
+        if (length >= wanted) {
+            high = c;
+        } else {
+            low = c;
+        }
+    }
+    return from + (to - from) * high;
+}
+
+}  // namespace
 
 double subPlotSideLength(const BoundaryGeometry& geometry, const SubPlot& plot, int side) {
     const std::size_t n = plot.points.size();
     if (n < 2 || side < 0 || static_cast<std::size_t>(side) >= n) return 0;
-    const bool straight =
-        std::find(plot.straightCurveEdgeIndexes.begin(), plot.straightCurveEdgeIndexes.end(),
-                  side) != plot.straightCurveEdgeIndexes.end();
-    if (const auto along = curveAlongEdge(geometry, plot.points, side, straight)) {
-        double length = 0;
-        for (std::size_t k = 1; k < along->points.size(); ++k)
-            length += distance(along->points[k - 1], along->points[k]);
-        if (length > 0) return length;
+    if (const auto run = curvedRunOfSide(plot, side, geometry)) {
+        return arcLengthBetween(run->curve, std::min(run->u, run->w), std::max(run->u, run->w));
     }
     return distance(plot.points[static_cast<std::size_t>(side)],
                     plot.points[(static_cast<std::size_t>(side) + 1) % n]);
@@ -664,25 +743,54 @@ void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit&
                             bool moveStart) {
     std::vector<SubPlot> plots = currentPlots(workspace);
     if (!validPlot(plots, edit.plot)) return;
+    const BoundaryGeometry& geometry = geometryOf(workspace);
     SubPlot& plot = plots[static_cast<std::size_t>(edit.plot)];
     const std::size_t n = plot.points.size();
     if (edit.side < 0 || static_cast<std::size_t>(edit.side) >= n || n < 2) return;
-    const std::size_t a = static_cast<std::size_t>(edit.side);
-    const std::size_t b = (a + 1) % n;
-    const PlanePoint A = plot.points[a];
-    const PlanePoint B = plot.points[b];
-    double v = distance(A, B);
-    if (v == 0) v = 1;
-    const PlanePoint direction{(B.x - A.x) / v, (B.y - A.y) / v};
     const double length = edit.targetLength;
-    // The side keeps its direction; the chosen end moves along it.
-    if (moveStart) {
-        plot.points[a] = PlanePoint{B.x - direction.x * length, B.y - direction.y * length};
+    std::optional<std::string> message;
+    if (const auto run = curvedRunOfSide(plot, edit.side, geometry)) {
+        // One curve from end to end: the moving end slides along it, the run's inner vertices go.
+        const double dir = run->w >= run->u ? 1 : -1;
+        double u = run->u;
+        double w = run->w;
+        if (!moveStart) {
+            const double end = dir > 0 ? 1.0 : 0.0;
+            const double available = arcLengthBetween(run->curve, std::min(u, end), std::max(u, end),
+                                                      120);
+            w = parameterAtLength(run->curve, u, u, end, std::min(length, available));
+        } else {
+            const double end = dir > 0 ? 0.0 : 1.0;
+            const double available =
+                arcLengthBetween(run->curve, std::min(w, end), std::max(w, end));
+            u = parameterAtLength(run->curve, w, w, end, std::min(length, available));
+        }
+        plot.points[static_cast<std::size_t>(run->first)] = run->curve.pointAt(u);
+        plot.points[static_cast<std::size_t>(run->second)] = run->curve.pointAt(w);
+        std::set<int> inner;
+        for (const int v : run->vertices) {
+            if (v != run->first && v != run->second) inner.insert(v);
+        }
+        if (!inner.empty()) plot = removeSubPlotVertices(plot, inner);
+        message = "বাঁকা বাহুটি একটি continuous curve হিসেবেই পরিবর্তন হয়েছে।";
     } else {
-        plot.points[b] = PlanePoint{A.x + direction.x * length, A.y + direction.y * length};
+        const std::size_t a = static_cast<std::size_t>(edit.side);
+        const std::size_t b = (a + 1) % n;
+        const PlanePoint A = plot.points[a];
+        const PlanePoint B = plot.points[b];
+        double v = distance(A, B);
+        if (v == 0) v = 1;
+        const PlanePoint direction{(B.x - A.x) / v, (B.y - A.y) / v};
+        // The side keeps its direction; the chosen end moves along it.
+        if (moveStart) {
+            plot.points[a] = PlanePoint{B.x - direction.x * length, B.y - direction.y * length};
+        } else {
+            plot.points[b] = PlanePoint{A.x + direction.x * length, A.y + direction.y * length};
+        }
     }
-    recomputePlotArea(geometryOf(workspace), plot);
+    recomputePlotArea(geometry, plot);
     applySubPlots(workspace, plots);
+    if (message) workspace.showSuccess(*message);
 }
 
 void addPointOnSide(FreeformWorkspace& workspace, PlotSide side, PlanePoint at) {
@@ -918,7 +1026,7 @@ void stepSideLabel(FreeformWorkspace& workspace, PlotSide side, double delta) {
     if (!recordAt(workspace.document(), side.plot)) return;
     workspace.pushUndo();
     EdgeLabelStyle& style = sideStyleForEdit(*recordAt(workspace.document(), side.plot), side.side);
-    style.fontSize = stepLabelSizeOf(style.fontSize, delta);
+    style.fontSize = stepLabelSize(style.fontSize, delta);
     workspace.markChanged();
 }
 

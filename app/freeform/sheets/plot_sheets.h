@@ -63,7 +63,6 @@ void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit&
                             bool moveStart);
 // A new vertex on the side at `at`, shared with every neighbour whose side passes through it.
 void addPointOnSide(FreeformWorkspace& workspace, PlotSide side, PlanePoint at);
-double stepLabelSizeOf(std::optional<double> size, double delta);
 
 // The result of a sub-plot geometry edit: the new list, or an error; a success text.
 struct SubPlotEdit {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
+#include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/sheets/plot_sheets.h"
 #include "sheets_fixture.h"
@@ -151,6 +152,47 @@ TEST_F(PartitionSheetsTest, AnAreaTypedInBengaliKathaLocksTheTarget) {
                       Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return plot(0).areaLocked == std::optional<bool>(true); }));
     EXPECT_NEAR(plot(0).targetArea.value_or(0), 12.5 * 720, 1e-6);
+}
+
+TEST_F(PartitionSheetsTest, ASideOnACurvedMainEdgeChangesAlongTheCurveAsOneRun) {
+    freeform::ProjectDocument document = rectangle();
+    freeform::CurveSpec bulge;
+    bulge.type = "arc";
+    bulge.sagitta = 10;
+    document.curves.emplace_back("0", bulge);
+    const auto geometry = freeform::boundaryGeometryOf(document, 1, false);
+    const auto edge = geometry.edgeCurve(0, {0, 0}, {100, 0}, true);
+    ASSERT_TRUE(edge);
+    const freeform::PlanePoint quarter = edge->pointAt(0.25);
+    const freeform::PlanePoint half = edge->pointAt(0.5);
+    // Three vertices on the curve: two sides of one run.
+    document.subPlots = {freeform::SubPlotRecord(
+        std::string("PLOT_c"), std::string("প্লট গ"), std::string("#ffffff"),
+        {point(0, 0), point(quarter.x, quarter.y), point(half.x, half.y), point(half.x, 60),
+         point(0, 60)})};
+    ws().loadDocument(std::move(document), FreeformWorkflow::partition);
+    ws().setToolMode(std::string("partition"));
+    setZoom(4);
+    const auto model = models()[0];
+    const double run = freeform::subPlotSideLength(freeform::workspaceGeometryCache(ws())->geometry,
+                                                   model, 1);
+    double expected = 0;
+    for (int j = 1; j <= 100; ++j)
+        expected += std::hypot(edge->pointAt(0.5 * j / 100).x - edge->pointAt(0.5 * (j - 1) / 100).x,
+                               edge->pointAt(0.5 * j / 100).y - edge->pointAt(0.5 * (j - 1) / 100).y);
+    EXPECT_NEAR(run, expected, 1e-6);
+
+    freeform::completeSideLengthEdit(ws(), {0, 1, run / 2}, false);
+    const auto after = models()[0];
+    // The middle vertex is gone; the moving end slid back along the curve.
+    ASSERT_EQ(after.points.size(), 4u);
+    EXPECT_NEAR(after.points[0].x, 0, 1e-9);
+    EXPECT_NEAR(freeform::subPlotSideLength(freeform::workspaceGeometryCache(ws())->geometry, after,
+                                            0),
+                run / 2, 0.05);
+    EXPECT_EQ(lastToast(), "বাঁকা বাহুটি একটি continuous curve হিসেবেই পরিবর্তন হয়েছে।");
+    ws().undo();
+    EXPECT_EQ(models()[0].points.size(), 5u);
 }
 
 }  // namespace
