@@ -195,5 +195,37 @@ TEST_F(PartitionSheetsTest, ASideOnACurvedMainEdgeChangesAlongTheCurveAsOneRun) 
     EXPECT_EQ(models()[0].points.size(), 5u);
 }
 
+TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndOnTheMainEdgeAndTakesTheNeighbourAlong) {
+    // Corner (50, 60) of the first half; its previous neighbour (50, 0) sits on the bottom edge
+    // and is shared with the second half.
+    const auto edit =
+        freeform::moveEndpointToAngle(ws(), 0, 2, freeform::MovingEndpoint::previous, 80);
+    ASSERT_FALSE(edit.error) << *edit.error;
+    const auto& moved = edit.plots[0].points;
+    EXPECT_NEAR(freeform::innerAngleAt(moved, 2).value_or(0), 80, 0.35);
+    EXPECT_NEAR(moved[1].y, 0, 1e-6) << "the end stays on the main edge";
+    EXPECT_NEAR(moved[2].x, 50, 1e-12);
+    EXPECT_NEAR(moved[2].y, 60, 1e-12);
+    // The second half's copy of the point moved with it.
+    bool followed = false;
+    for (const auto& p : edit.plots[1].points)
+        followed = followed || (std::abs(p.x - moved[1].x) < 1e-9 && std::abs(p.y) < 1e-9);
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(edit.message, std::optional<std::string>(
+                                "কোণ 80.0° করা হয়েছে · ১টি connected plot-ও যুক্ত রাখা হয়েছে।"));
+    freeform::applySubPlotEdit(ws(), edit);
+    EXPECT_EQ(lastToast(), *edit.message);
+    ws().undo();
+    EXPECT_NEAR(models()[0].points[1].x, 50, 1e-12);
+
+    // The far end of the other side is a corner of the main plot: refused.
+    const auto refused =
+        freeform::moveEndpointToAngle(ws(), 0, 1, freeform::MovingEndpoint::previous, 80);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(*refused.error,
+              "নির্বাচিত বাহুর endpoint মূল plot-এর corner—detach না করে সরানো যাবে না। অন্য বাহু "
+              "নির্বাচন করুন।");
+}
+
 }  // namespace
 }  // namespace quillmark::testing
