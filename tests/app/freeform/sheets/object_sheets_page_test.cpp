@@ -333,6 +333,13 @@ TEST_F(ObjectSheetsPage, ATextOverAPlotOpensItsOwnSheetWhichStepsAndDeletesIt) {
     ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-larger")));
     EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(72));
     EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore + 2);
+    // The edit row opens the text panel on the pressed text.
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-edit")));
+    auto* input = waitShown<QWidget>(QStringLiteral("free-text-input"), 5000);
+    ASSERT_NE(input, nullptr);
+    closeDialogs();
+    sheet = longPress(screenOf(at));
+    ASSERT_NE(sheet, nullptr);
     ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-delete")));
     EXPECT_TRUE(ws->document().customTexts.empty());
     EXPECT_EQ(ws->selection().kind, "none");
