@@ -76,7 +76,7 @@ CommandGroupList assembledFreeformGroups() {
     installMapTraceLayers(groups);
     installDrawingTools(groups);
     installMeasureInputTool(groups);
-    installPartitionTools(groups);
+    installPartitionTools(groups, objectSheetPartitionToolHooks());
     installPartitionPalette(groups);
     installAreaFix(groups);
     installHatchSheet(groups);
@@ -87,7 +87,7 @@ CommandGroupList assembledFreeformGroups() {
     installAnnotationEditTool(groups);
     installCadTools(groups);
     installMouzaPlotSelector(groups);
-    installObjectSheets(groups);
+    installObjectSheets(groups, assembledObjectSheetHooks());
     installCanvasKeyCommands(groups);
     survey::installSurveyCommands(groups);
     // The survey hub: the imported points' visibility, swaps and export in one sheet.

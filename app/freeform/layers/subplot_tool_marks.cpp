@@ -33,6 +33,7 @@ std::optional<SubPlotToolMarks> subPlotToolMarksOf(FreeformWorkspace& workspace)
         marks.areaFix = areaFix;
     }
     marks.labelEditPlot = partitionPhaseStateOf(workspace).labelRotatePlot;
+    marks.labelMovePlot = partitionPhaseStateOf(workspace).labelMovePlot;
     return marks;
 }
 

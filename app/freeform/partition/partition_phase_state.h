@@ -63,6 +63,8 @@ struct PartitionPhaseState {
     std::shared_ptr<PartitionPanelState> panelState;
     // The sub-plot whose label the rotation bar turns, or none.
     std::optional<int> labelRotatePlot;
+    // The sub-plot whose name and area label a drag moves, or none.
+    std::optional<int> labelMovePlot;
 };
 
 PartitionPhaseState& partitionPhaseStateOf(FreeformWorkspace& workspace);

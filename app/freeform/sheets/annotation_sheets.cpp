@@ -1,0 +1,768 @@
+#include "freeform/sheets/annotation_sheets.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "freeform/canvas/canvas_keys.h"
+#include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/document/area_format.h"
+#include "freeform/document/id_generator.h"
+#include "freeform/document/project_document.h"
+#include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/curved_edge.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/anchored_endpoints.h"
+#include "freeform/partition/polygon_helpers.h"
+#include "freeform/sheets/main_side_sheet.h"
+#include "freeform/sheets/plot_sheets.h"
+#include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/tools/draw_canvas_context.h"
+#include "freeform/tools/dimension_tool.h"
+#include "freeform/tools/free_text_dialog.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_attachments.h"
+#include "freeform/workspace/workspace_ref.h"
+#include "shell/common/bengali_text.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+QString u(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+SheetAction row(std::string label, std::optional<MenuGlyph> icon, std::string key,
+                std::function<void(QWidget*)> run, bool destructive = false,
+                bool keepOpen = false) {
+    SheetAction entry;
+    entry.label = std::move(label);
+    entry.icon = icon;
+    entry.key = std::move(key);
+    entry.action = std::move(run);
+    entry.destructive = destructive;
+    entry.keepOpen = keepOpen;
+    return entry;
+}
+
+template <class Edit>
+std::function<void(QWidget*)> live(FreeformWorkspace& workspace, Edit edit) {
+    return [ref = WorkspaceRef(workspace), edit](QWidget* context) {
+        if (FreeformWorkspace* ws = ref.get()) edit(*ws, context);
+    };
+}
+
+double usableZoom(const FreeformWorkspace& workspace) {
+    return std::max(workspace.zoom(), 0.0001);
+}
+
+double distance(PlanePoint a, PlanePoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+LengthInputUnit displayUnit(const FreeformWorkspace& workspace) {
+    return lengthUnitFromKey(workspace.settings().displayLengthUnit);
+}
+
+int dimensionIndexOf(const FreeformWorkspace& workspace, const std::string& id) {
+    const auto& dimensions = workspace.document().dimensions;
+    for (std::size_t i = 0; i < dimensions.size(); ++i) {
+        if (dimensions[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Edits the dimension with `id` in one undo step; nothing when it is gone.
+template <class Edit>
+void editDimension(FreeformWorkspace& workspace, const std::string& id, Edit edit) {
+    const int index = dimensionIndexOf(workspace, id);
+    if (index < 0) return;
+    workspace.applyChange([index, &edit](ProjectDocument& document) {
+        edit(document.dimensions[static_cast<std::size_t>(index)]);
+    });
+}
+
+}  // namespace
+
+void ensureAnnotEditTool(FreeformWorkspace& workspace) {
+    const CanvasTool* tool = workspace.activeTool();
+    if (!tool || tool->id() != "annot-edit") workspace.selectToolRemembering("annot-edit");
+}
+
+// ---------------------------------------------------------------- text sheet
+
+std::string textItemLabel(const std::string& text) {
+    QString joined = u(text);
+    joined.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    joined.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    joined.replace(QLatin1Char('\r'), QStringLiteral(" / "));
+    if (joined.isEmpty()) return "টেক্সট";
+    if (joined.size() > 32) joined = joined.left(32);
+    return joined.toStdString();
+}
+
+void stepTextSize(FreeformWorkspace& workspace, int index, double delta) {
+    const auto& texts = workspace.document().customTexts;
+    if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) return;
+    double size = texts[static_cast<std::size_t>(index)].size.value_or(18);
+    if (size == 0 || std::isnan(size)) size = 18;
+    const double next = std::clamp(size + delta, 10.0, 72.0);
+    workspace.applyChange([index, next](ProjectDocument& document) {
+        document.customTexts[static_cast<std::size_t>(index)].size = next;
+    });
+    selectText(workspace, index);
+}
+
+void selectAllTexts(FreeformWorkspace& workspace) {
+    WorkspaceUiState& ui = workspaceUiStateOf(workspace);
+    ui.multiSelect = true;
+    ui.selectedTextIds.clear();
+    for (CustomText& text : workspace.document().customTexts)
+        ui.selectedTextIds.push_back(ensureTextId(workspace, text));
+    ui.primaryTextId = ui.selectedTextIds.empty()
+                           ? std::nullopt
+                           : std::optional<std::string>(ui.selectedTextIds.back());
+    CanvasSelection selection;
+    if (ui.primaryTextId) {
+        selection.kind = "text";
+        selection.id = ui.primaryTextId;
+    }
+    workspace.setSelection(selection);
+}
+
+void duplicateText(FreeformWorkspace& workspace, const std::string& id) {
+    const int index = customTextIndexOf(workspace, id);
+    if (index < 0) return;
+    CustomText copy = workspace.document().customTexts[static_cast<std::size_t>(index)];
+    copy.id = newObjectId(workspace.ids(), "TXT");
+    const double shift = 18 / usableZoom(workspace);
+    copy.x += shift;
+    copy.y += shift;
+    workspace.applyChange([copy](ProjectDocument& document) {
+        document.customTexts.push_back(copy);
+    });
+    WorkspaceUiState& ui = workspaceUiStateOf(workspace);
+    ui.selectedTextIds = {*copy.id};
+    ui.primaryTextId = copy.id;
+    workspace.setSelection(CanvasSelection{"text", copy.id, {}});
+    workspace.showSuccess(formatBengaliDigits(1) + "টি টেক্সট ডুপ্লিকেট হয়েছে।");
+}
+
+std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const CanvasPointer& event) {
+    const int index = textAt(workspace, event.planPoint);
+    if (index < 0) return std::nullopt;
+    CustomText& text = workspace.document().customTexts[static_cast<std::size_t>(index)];
+    const std::string id = ensureTextId(workspace, text);
+    selectText(workspace, index, false);
+    ensureAnnotEditTool(workspace);
+
+    ObjectSheet sheet;
+    sheet.title = textItemLabel(text.text.value_or(""));
+    const auto openPanel = live(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
+        withCanvasContext(context, [&ws, id](QWidget* canvas) {
+            (void)openTextTool(canvas, ws, id);
+        });
+    });
+    const auto step = [&](double delta) {
+        return live(workspace, [id, delta](FreeformWorkspace& ws, QWidget*) {
+            const int now = customTextIndexOf(ws, id);
+            if (now >= 0) stepTextSize(ws, now, delta);
+        });
+    };
+    sheet.actions.push_back(row("টেক্সট এডিট করুন", MenuGlyph::edit, "text-sheet-edit", openPanel));
+    sheet.actions.push_back(row("সাইজ কমান", MenuGlyph::minus, "text-sheet-smaller", step(-2),
+                                false, true));
+    sheet.actions.push_back(row("সাইজ বাড়ান", MenuGlyph::plus, "text-sheet-larger", step(2), false,
+                                true));
+    sheet.actions.push_back(row("রোটেশন ও ডিগ্রী", MenuGlyph::route, "text-sheet-rotate", openPanel));
+    sheet.actions.push_back(row("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "text-sheet-duplicate",
+                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                    duplicateText(ws, id);
+                                })));
+    sheet.actions.push_back(row("একাধিক টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-multi",
+                                live(workspace, [](FreeformWorkspace& ws, QWidget*) {
+                                    WorkspaceUiState& ui = workspaceUiStateOf(ws);
+                                    ui.multiSelect = true;
+                                    if (ui.primaryTextId) ui.selectedTextIds = {*ui.primaryTextId};
+                                    ws.setSelection(CanvasSelection{"text", ui.primaryTextId, {}});
+                                })));
+    sheet.actions.push_back(row("সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
+                                live(workspace, [](FreeformWorkspace& ws, QWidget*) {
+                                    selectAllTexts(ws);
+                                })));
+    sheet.actions.push_back(row("টেক্সট ডিলিট করুন", MenuGlyph::remove, "text-sheet-delete",
+                                live(workspace,
+                                     [id](FreeformWorkspace& ws, QWidget*) {
+                                         const int now = customTextIndexOf(ws, id);
+                                         if (now < 0) return;
+                                         deleteText(ws, now);
+                                         WorkspaceUiState& ui = workspaceUiStateOf(ws);
+                                         ui.selectedTextIds.clear();
+                                         ui.primaryTextId.reset();
+                                         ui.multiSelect = false;
+                                         if (ws.selection().kind == "text") ws.clearSelection();
+                                     }),
+                                true));
+    return sheet;
+}
+
+// ---------------------------------------------------------------- dimension sheet
+
+void stepDimensionFontSize(FreeformWorkspace& workspace, const std::string& id, double delta) {
+    editDimension(workspace, id, [delta](DimensionItem& item) {
+        double size = item.fontSize.value_or(11);
+        if (size == 0 || std::isnan(size)) size = 11;
+        item.fontSize = std::clamp(size + delta, 7.0, 36.0);
+    });
+}
+
+void useMeasuredDimensionValue(FreeformWorkspace& workspace, const std::string& id) {
+    editDimension(workspace, id, [](DimensionItem& item) {
+        item.customText.reset();
+        item.manualValue = false;
+    });
+}
+
+void flipDimensionSide(FreeformWorkspace& workspace, const std::string& id) {
+    const double unplaced = 28 / usableZoom(workspace);
+    editDimension(workspace, id, [unplaced](DimensionItem& item) {
+        double offset = item.offset.value_or(0);
+        if (offset == 0 || std::isnan(offset)) offset = unplaced;
+        item.offset = -offset;
+    });
+}
+
+void duplicateDimension(FreeformWorkspace& workspace, const std::string& id) {
+    const int index = dimensionIndexOf(workspace, id);
+    if (index < 0) return;
+    // Through the stored form, so keys the reader keeps without knowing them travel too.
+    DimensionItem copy =
+        DimensionItem::fromJson(workspace.document().dimensions[static_cast<std::size_t>(index)]
+                                    .toJson());
+    copy.id = newObjectId(workspace.ids(), "DIM");
+    double offset = copy.offset.value_or(0);
+    if (std::isnan(offset)) offset = 0;
+    copy.offset = offset + 18 / usableZoom(workspace);
+    workspace.applyChange([copy](ProjectDocument& document) {
+        document.dimensions.push_back(copy);
+    });
+    workspace.setSelection(CanvasSelection{"dimension", copy.id, {}});
+}
+
+void setDimensionColor(FreeformWorkspace& workspace, const std::string& id,
+                       const std::string& colour) {
+    editDimension(workspace, id, [colour](DimensionItem& item) {
+        item.color = colour;
+        item.customColor = true;
+    });
+}
+
+namespace {
+
+framework::Future<std::optional<std::string>> showDimensionColorDialog(
+    QWidget* context, FreeformWorkspace& workspace, const std::string& current) {
+    return showCompactWorkspaceDialog(
+               context,
+               [current](QWidget* parent) -> QWidget* {
+                   auto* body = new QWidget(parent);
+                   auto* column = new QVBoxLayout(body);
+                   column->setSpacing(12);
+                   auto* heading = new QLabel(QStringLiteral("এই dimension-এর রঙ"), body);
+                   heading->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
+                   column->addWidget(heading);
+                   column->addWidget(colourSwatchRow(
+                       current,
+                       [body](const std::string& colour) { framework::closeModal(body, std::any(colour)); },
+                       body));
+                   return body;
+               },
+               workspace, 340)
+        .then([](const std::any& answer) -> std::optional<std::string> {
+            if (const auto* colour = std::any_cast<std::string>(&answer)) return *colour;
+            return std::nullopt;
+        });
+}
+
+std::optional<double> measuredDimensionLength(FreeformWorkspace& workspace,
+                                              const DimensionItem& item) {
+    auto cache = workspaceGeometryCache(workspace);
+    const AnchorGeometry anchors = anchorGeometryOf(workspace.document(), *cache);
+    const PlanePoint a = resolveStoredEndpoint(item.p1, anchors);
+    const PlanePoint b = resolveStoredEndpoint(item.p2, anchors);
+    const double length = distance(a, b);
+    if (!std::isfinite(length)) return std::nullopt;
+    return length;
+}
+
+}  // namespace
+
+std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
+                                            const CanvasPointer& event) {
+    const int index = dimensionAt(workspace, event.planPoint);
+    if (index < 0) return std::nullopt;
+    ensureDimensionIds(workspace);
+    const DimensionItem item = workspace.document().dimensions[static_cast<std::size_t>(index)];
+    const std::string id = item.id.value_or("");
+    workspace.setSelection(CanvasSelection{"dimension", item.id, {}});
+    ensureAnnotEditTool(workspace);
+    // A generated plot dimension still waiting for its value asks for it at once.
+    if (item.autoPlotDimension == std::optional<bool>(true) &&
+        item.customText == std::optional<std::string>("Tap")) {
+        // The long press itself is answered with no sheet; the entry opens from the canvas.
+        if (QWidget* canvas = canvasBuildContext(workspace)) {
+            (void)editDimensionValue(canvas, workspace, id);
+            return std::nullopt;
+        }
+    }
+    const bool custom = item.customText && !item.customText->empty();
+    ObjectSheet sheet;
+    if (custom) {
+        sheet.title = *item.customText;
+        sheet.infoLines.emplace_back("স্কেলবিহীন / Custom value");
+    } else {
+        const auto length = measuredDimensionLength(workspace, item);
+        sheet.title = length ? formatLength(*length, displayUnit(workspace)) : std::string("?");
+    }
+    sheet.actions.push_back(row("নিজের feet-inch মান লিখুন", MenuGlyph::edit, "dimension-sheet-value",
+                                live(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
+                                    withCanvasContext(context, [&ws, id](QWidget* canvas) {
+                                        (void)editDimensionValue(canvas, ws, id);
+                                    });
+                                })));
+    if (custom) {
+        sheet.actions.push_back(row("আসল measured মান ব্যবহার", MenuGlyph::ruler,
+                                    "dimension-sheet-measured",
+                                    live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                        useMeasuredDimensionValue(ws, id);
+                                    })));
+    }
+    sheet.actions.push_back(row("লেখার সাইজ কমান", MenuGlyph::minus, "dimension-sheet-smaller",
+                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                    stepDimensionFontSize(ws, id, -1);
+                                }),
+                                false, true));
+    sheet.actions.push_back(row("লেখার সাইজ বাড়ান", MenuGlyph::plus, "dimension-sheet-larger",
+                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                    stepDimensionFontSize(ws, id, 1);
+                                }),
+                                false, true));
+    sheet.actions.push_back(row(
+        "এই dimension-এর রঙ", MenuGlyph::hub, "dimension-sheet-colour",
+        live(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
+            withCanvasContext(context, [&ws, id](QWidget* canvas) {
+                const int now = dimensionIndexOf(ws, id);
+                if (now < 0) return;
+                const DimensionItem& found = ws.document().dimensions[static_cast<std::size_t>(now)];
+                const std::string current = found.customColor == std::optional<bool>(true)
+                                                ? found.color.value_or(
+                                                      ws.settings().annotationGlobalColor)
+                                                : ws.settings().annotationGlobalColor;
+                (void)showDimensionColorDialog(canvas, ws, current)
+                    .then([ref = WorkspaceRef(ws), id](const std::optional<std::string>& colour) {
+                        FreeformWorkspace* target = ref.get();
+                        if (target && colour) setDimensionColor(*target, id, *colour);
+                    });
+            });
+        })));
+    sheet.actions.push_back(row("অন্য পাশে নিন", MenuGlyph::width, "dimension-sheet-flip",
+                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                    flipDimensionSide(ws, id);
+                                })));
+    sheet.actions.push_back(row("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "dimension-sheet-duplicate",
+                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                    duplicateDimension(ws, id);
+                                })));
+    sheet.actions.push_back(row("ডাইমেনশন ডিলিট করুন", MenuGlyph::remove, "dimension-sheet-delete",
+                                live(workspace,
+                                     [id](FreeformWorkspace& ws, QWidget*) {
+                                         deleteDimension(ws, id);
+                                     }),
+                                true));
+    return sheet;
+}
+
+// ---------------------------------------------------------------- point sheets
+
+double cadBoundaryArea(const std::vector<PlanePoint>& points) {
+    const std::size_t n = points.size();
+    if (n < 3) return 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint a = points[i];
+        const PlanePoint b = points[(i + 1) % n];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    const double area = std::abs(sum / 2);
+    return std::isfinite(area) ? area : 0;
+}
+
+void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int point) {
+    const auto& boundaries = workspace.document().cadBoundaries;
+    if (boundary < 0 || static_cast<std::size_t>(boundary) >= boundaries.size()) return;
+    const CadBoundary& target = boundaries[static_cast<std::size_t>(boundary)];
+    if (target.points.size() <= 3) {
+        workspace.showError("Closed Polyline-এ সর্বনিম্ন ৩টি point প্রয়োজন।");
+        return;
+    }
+    if (point < 0 || static_cast<std::size_t>(point) >= target.points.size()) return;
+    workspace.applyChange([boundary, point](ProjectDocument& document) {
+        CadBoundary& edited = document.cadBoundaries[static_cast<std::size_t>(boundary)];
+        edited.points.erase(edited.points.begin() + point);
+        std::vector<PlanePoint> plane;
+        for (const BoundaryPoint& p : edited.points) plane.push_back({p.x, p.y});
+        edited.area = cadBoundaryArea(plane);
+    });
+}
+
+std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
+                                           const CanvasPointer& event) {
+    if (const auto end = cadLineEndAt(workspace, event.planPoint)) {
+        const auto [name, line] = *end;
+        workspace.setSelection(CanvasSelection{"cad-vertex", name, line});
+        ensureAnnotEditTool(workspace);
+        const CadLine& found = workspace.document().cadLines[static_cast<std::size_t>(line)];
+        const double length = std::hypot(found.p2.x - found.p1.x, found.p2.y - found.p1.y);
+        ObjectSheet sheet;
+        sheet.title = "AutoCAD Line endpoint";
+        sheet.infoLines.push_back("Segment: " + formatLength(length, displayUnit(workspace)));
+        sheet.infoLines.emplace_back("সবুজ হাতল ধরে শুধু এই endpoint সরান");
+        sheet.actions.push_back(
+            row("ঠিক আছে", MenuGlyph::chevron, "cad-endpoint-ok", [](QWidget*) {}));
+        return sheet;
+    }
+    const double radius = 22 / usableZoom(workspace);
+    const PlanePoint p{event.planPoint.x, event.planPoint.y};
+    int bestBoundary = -1;
+    int bestPoint = -1;
+    double best = radius;
+    const auto& boundaries = workspace.document().cadBoundaries;
+    for (std::size_t b = 0; b < boundaries.size(); ++b) {
+        for (std::size_t k = 0; k < boundaries[b].points.size(); ++k) {
+            const double d =
+                distance(p, PlanePoint{boundaries[b].points[k].x, boundaries[b].points[k].y});
+            if (d < best) {
+                best = d;
+                bestBoundary = static_cast<int>(b);
+                bestPoint = static_cast<int>(k);
+            }
+        }
+    }
+    if (bestBoundary < 0) return std::nullopt;
+    const CadBoundary& boundary = boundaries[static_cast<std::size_t>(bestBoundary)];
+    ObjectSheet sheet;
+    const std::string label = boundary.label && !boundary.label->empty() ? *boundary.label
+                                                                          : std::string("Boundary");
+    sheet.title = label + " · Point " + formatBengaliDigits(bestPoint + 1);
+    sheet.actions.push_back(row("Polyline point ডিলিট করুন", MenuGlyph::remove,
+                                "cad-boundary-point-delete",
+                                live(workspace,
+                                     [bestBoundary, bestPoint](FreeformWorkspace& ws, QWidget*) {
+                                         deleteCadBoundaryPoint(ws, bestBoundary, bestPoint);
+                                     }),
+                                true));
+    return sheet;
+}
+
+void deleteDrawnPoint(FreeformWorkspace& workspace, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= workspace.document().points.size()) return;
+    workspace.applyChange([index](ProjectDocument& document) {
+        document.points.erase(document.points.begin() + index);
+        // The measurements and curves belonged to the old outline.
+        document.exactPoints.clear();
+        document.curves.clear();
+        document.numericInputs.clear();
+        document.otherInputs = Json::object();
+    });
+}
+
+std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
+                                             const CanvasPointer& event) {
+    if (workspace.phase() != FreeformWorkflow::drawing) return std::nullopt;
+    const double radius = sheetPickRadius(event, 25, 34);
+    const PlanePoint p{event.planPoint.x, event.planPoint.y};
+    const auto& points = workspace.document().points;
+    int found = -1;
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double d = distance(p, PlanePoint{points[i].x, points[i].y});
+        if (d <= radius && d < best) {
+            best = d;
+            found = static_cast<int>(i);
+        }
+    }
+    if (found < 0) return std::nullopt;
+    ObjectSheet sheet;
+    sheet.title = "Point " + formatBengaliDigits(found + 1);
+    sheet.actions.push_back(row("Point ডিলিট করুন", MenuGlyph::remove, "drawn-point-delete",
+                                live(workspace,
+                                     [found](FreeformWorkspace& ws, QWidget*) {
+                                         deleteDrawnPoint(ws, found);
+                                     }),
+                                true));
+    return sheet;
+}
+
+// ---------------------------------------------------------------- curved side sheet
+
+namespace {
+
+CurveSpec* curveAt(ProjectDocument& document, int side) {
+    const std::string key = std::to_string(side);
+    for (auto& [k, curve] : document.curves) {
+        if (k == key) return &curve;
+    }
+    return nullptr;
+}
+
+// The side whose curve midpoint lies within 24 px of the pointer, the nearest winning.
+int curvedSideAt(FreeformWorkspace& workspace, PlanePoint p) {
+    const std::vector<PlanePoint> points = drawnBoundaryPoints(workspace.document());
+    const std::size_t n = points.size();
+    if (n < 2) return -1;
+    const BoundaryGeometry geometry = workspaceBoundaryGeometry(workspace);
+    const double radius = 24 / usableZoom(workspace);
+    int found = -1;
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& [key, curve] : workspace.document().curves) {
+        bool ok = false;
+        const int side = QString::fromStdString(key).toInt(&ok);
+        if (!ok || side < 0 || static_cast<std::size_t>(side) >= n) continue;
+        const PlanePoint a = points[static_cast<std::size_t>(side)];
+        const PlanePoint b = points[(static_cast<std::size_t>(side) + 1) % n];
+        const auto edge = geometry.edgeCurve(side, a, b);
+        const PlanePoint mid = edge ? edge->pointAt(0.5) : PlanePoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const double d = distance(mid, p);
+        if (d <= radius && d < best) {
+            best = d;
+            found = side;
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> curveInfoLines(FreeformWorkspace& workspace, int side,
+                                        const CurveSpec& spec) {
+    const auto& inputs = workspace.document().numericInputs;
+    const auto value = [&](const std::string& key) {
+        const auto it = inputs.find(key);
+        return it == inputs.end() ? 0.0 : it->second;
+    };
+    const double b = value(sideKey(side));
+    const double h = value(curveInputKey(side));
+    if (!(b > 0) || !(h > 0)) return {};
+    const CurveType type = spec.type == "parabolic" ? CurveType::parabolic : CurveType::arc;
+    const auto curve = CurvedEdge::fromChord(type, PlanePoint{0, 0}, PlanePoint{b, 0}, h, 0.5);
+    if (!curve) return {};
+    const LengthInputUnit unit = displayUnit(workspace);
+    std::vector<std::string> lines;
+    lines.push_back("Curve length " + formatLength(curve->length(), unit));
+    if (const ArcEdge* arc = curve->arc()) {
+        lines.push_back("Circular · একই radius R " + formatLength(arc->radius, unit));
+    } else {
+        lines.emplace_back("Parabolic · প্রাকৃতিক মসৃণ বাঁকের approximation");
+    }
+    lines.push_back("ভিত্তি " + formatLength(b, unit) + " · মধ্য-লম্ব h " + formatLength(h, unit) +
+                    " · বাঁকা অংশ " +
+                    formatBengaliDigits(formatThreeDecimals(curve->segmentArea())));
+    return lines;
+}
+
+framework::Future<std::optional<std::any>> simpleChoice(
+    QWidget* context, FreeformWorkspace& workspace, const QString& title,
+    std::vector<std::tuple<QString, QString, std::any, QString>> options) {
+    return showCompactWorkspaceDialog(
+               context,
+               [title, options](QWidget* parent) -> QWidget* {
+                   auto* body = new QWidget(parent);
+                   auto* column = new QVBoxLayout(body);
+                   auto* heading = new QLabel(title, body);
+                   heading->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
+                   column->addWidget(heading);
+                   for (const auto& [label, key, value, colour] : options) {
+                       auto* option = new QPushButton(label, body);
+                       framework::setKey(option, key);
+                       if (!colour.isEmpty()) {
+                           QPixmap dot(18, 18);
+                           dot.fill(QColor(colour));
+                           option->setIcon(QIcon(dot));
+                       }
+                       QObject::connect(option, &QPushButton::clicked, body,
+                                        [body, value = value] { framework::closeModal(body, value); });
+                       column->addWidget(option);
+                   }
+                   return body;
+               },
+               workspace, 340)
+        .then([](const std::any& answer) -> std::optional<std::any> {
+            if (!answer.has_value()) return std::nullopt;
+            return answer;
+        });
+}
+
+}  // namespace
+
+void toggleCurveModel(FreeformWorkspace& workspace, int side) {
+    CurveSpec* curve = curveAt(workspace.document(), side);
+    if (!curve) return;
+    const bool toArc = curve->type == "parabolic";
+    workspace.applyChange([side, toArc](ProjectDocument& document) {
+        if (CurveSpec* target = curveAt(document, side))
+            target->type = toArc ? "arc" : "parabolic";
+    });
+    workspace.showToast(toArc ? "Circular Arc: পুরো বাঁকে একই radius ব্যবহার হচ্ছে।"
+                              : "Parabolic: প্রাকৃতিক মসৃণ বাঁকের approximation ব্যবহার হচ্ছে।",
+                        ToastKind::info);
+}
+
+void flipCurveSide(FreeformWorkspace& workspace, int side) {
+    if (!curveAt(workspace.document(), side)) return;
+    workspace.applyChange([side](ProjectDocument& document) {
+        if (CurveSpec* target = curveAt(document, side))
+            target->sagitta = target->sagitta == 0 ? -1 : -target->sagitta;
+    });
+}
+
+void setCurveLabelStyle(FreeformWorkspace& workspace, int side, std::optional<std::string> colour,
+                        std::optional<double> scale, bool reset) {
+    if (!curveAt(workspace.document(), side)) return;
+    workspace.applyChange([=](ProjectDocument& document) {
+        CurveSpec* target = curveAt(document, side);
+        if (!target) return;
+        if (!target->unknownKeys.is_object()) target->unknownKeys = Json::object();
+        if (reset) {
+            target->unknownKeys.erase("labelScale");
+            target->unknownKeys.erase("labelColor");
+            return;
+        }
+        if (scale) target->unknownKeys["labelScale"] = *scale;
+        if (colour) target->unknownKeys["labelColor"] = *colour;
+    });
+}
+
+void removeCurve(FreeformWorkspace& workspace, int side) {
+    workspace.applyChange([side](ProjectDocument& document) {
+        const std::string key = std::to_string(side);
+        std::erase_if(document.curves, [&](const auto& entry) { return entry.first == key; });
+        document.numericInputs.erase(curveInputKey(side));
+        document.numericInputs.erase(curveStationKey(side));
+        if (document.otherInputs.is_object()) {
+            document.otherInputs.erase(curveInputKey(side));
+            document.otherInputs.erase(curveStationKey(side));
+        }
+    });
+}
+
+std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
+                                             const CanvasPointer& event) {
+    const FreeformWorkflow phase = workspace.phase();
+    if (phase != FreeformWorkflow::drawing && phase != FreeformWorkflow::inputting)
+        return std::nullopt;
+    const PlanePoint p{event.planPoint.x, event.planPoint.y};
+    int side = curvedSideAt(workspace, p);
+    if (side < 0 && phase == FreeformWorkflow::inputting) side = mainSideAt(workspace, event);
+    if (side < 0) return std::nullopt;
+    const CurveSpec* curve = curveAt(workspace.document(), side);
+    if (!curve) return std::nullopt;
+    ObjectSheet sheet;
+    sheet.infoLines = curveInfoLines(workspace, side, *curve);
+    if (workspace.hasCommand("measurement.openInput") && canvasBuildContext(workspace)) {
+        sheet.actions.push_back(row("বাহুর পরিমাপ এডিট করুন", MenuGlyph::ruler, "curve-sheet-measure",
+                                    live(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+                                        withCanvasContext(context, [&ws, side](QWidget* canvas) {
+                                            (void)ws.runCommand("measurement.openInput", canvas,
+                                                                std::any(sideKey(side)));
+                                        });
+                                    })));
+    }
+    sheet.actions.push_back(row("কার্ভ সেটিংস খুলুন", MenuGlyph::edit, "curve-sheet-settings",
+                                live(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+                                    withCanvasContext(context, [&ws, side](QWidget* canvas) {
+                                        (void)ws.runCommand("curves.openSettings", canvas,
+                                                            std::any(side));
+                                    });
+                                })));
+    sheet.actions.push_back(row(curve->type == "parabolic" ? "Circular Arc মডেলে বদলান"
+                                                           : "Parabolic মডেলে বদলান",
+                                MenuGlyph::reset, "curve-sheet-model",
+                                live(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                                    toggleCurveModel(ws, side);
+                                })));
+    sheet.actions.push_back(row("Curve-এর দিক উল্টান", MenuGlyph::width, "curve-sheet-flip",
+                                live(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                                    flipCurveSide(ws, side);
+                                })));
+    sheet.actions.push_back(row(
+        "লেবেলের আকার", MenuGlyph::plus, "curve-sheet-label-size",
+        live(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+            withCanvasContext(context, [&ws, side](QWidget* canvas) {
+                std::vector<std::tuple<QString, QString, std::any, QString>> options;
+                for (const double factor : {0.75, 1.0, 1.25, 1.5, 2.0}) {
+                    const long long percent = std::llround(factor * 100);
+                    options.emplace_back(u(formatBengaliDigits(percent) + "%"),
+                                         u("curve-label-size-" + std::to_string(percent)),
+                                         std::any(factor), QString());
+                }
+                (void)simpleChoice(canvas, ws, QStringLiteral("কার্ভ লেবেলের আকার"), options)
+                    .then([ref = WorkspaceRef(ws), side](const std::optional<std::any>& got) {
+                        FreeformWorkspace* target = ref.get();
+                        if (!target || !got) return;
+                        if (const auto* factor = std::any_cast<double>(&*got))
+                            setCurveLabelStyle(*target, side, std::nullopt, *factor);
+                    });
+            });
+        })));
+    sheet.actions.push_back(row(
+        "লেবেলের রং", MenuGlyph::hub, "curve-sheet-label-colour",
+        live(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+            withCanvasContext(context, [&ws, side](QWidget* canvas) {
+                std::vector<std::tuple<QString, QString, std::any, QString>> options;
+                for (const auto& [colour, name] :
+                     std::vector<std::pair<std::string, std::string>>{{"#6d28d9", "বেগুনি"},
+                                                                      {"#dc2626", "লাল"},
+                                                                      {"#2563eb", "নীল"},
+                                                                      {"#059669", "সবুজ"},
+                                                                      {"#111827", "কালো"}}) {
+                    options.emplace_back(u(name), u("curve-label-color-" + colour),
+                                         std::any(colour), u(colour));
+                }
+                (void)simpleChoice(canvas, ws, QStringLiteral("কার্ভ লেবেলের রং"), options)
+                    .then([ref = WorkspaceRef(ws), side](const std::optional<std::any>& got) {
+                        FreeformWorkspace* target = ref.get();
+                        if (!target || !got) return;
+                        if (const auto* colour = std::any_cast<std::string>(&*got))
+                            setCurveLabelStyle(*target, side, *colour, std::nullopt);
+                    });
+            });
+        })));
+    const bool styled = curve->unknownKeys.is_object() && (curve->unknownKeys.contains("labelScale") ||
+                                                           curve->unknownKeys.contains("labelColor"));
+    if (styled) {
+        sheet.actions.push_back(row("লেবেল আগের মতো", MenuGlyph::reset, "curve-sheet-label-reset",
+                                    live(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                                        setCurveLabelStyle(ws, side, std::nullopt, std::nullopt,
+                                                           true);
+                                    })));
+    }
+    sheet.actions.push_back(row("Curve সরিয়ে সোজা করুন", MenuGlyph::remove, "curve-sheet-remove",
+                                live(workspace,
+                                     [side](FreeformWorkspace& ws, QWidget*) {
+                                         removeCurve(ws, side);
+                                     }),
+                                true));
+    return sheet;
+}
+
+}  // namespace quillmark::freeform

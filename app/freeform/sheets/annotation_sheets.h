@@ -1,0 +1,50 @@
+#pragma once
+// The long-press sheets of the plan's own objects: a free text, a dimension, a CAD line end or
+// CAD polyline point, a point of the drawn outline and a curved side of the outline. Opening the
+// text, dimension and CAD line end sheets selects the object and starts the annotation edit
+// tool; every action finds its object again by id (or index) when it runs.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "freeform/geometry/plane_point.h"
+#include "freeform/sheets/object_sheet.h"
+
+namespace quillmark::freeform {
+
+// The text's title: line breaks as " / ", cut to 32 characters; "টেক্সট" when empty.
+std::string textItemLabel(const std::string& text);
+std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const CanvasPointer& event);
+void stepTextSize(FreeformWorkspace& workspace, int index, double delta);
+void selectAllTexts(FreeformWorkspace& workspace);
+void duplicateText(FreeformWorkspace& workspace, const std::string& id);
+// Starts the annotation edit tool unless it is active (the tool before it is remembered).
+void ensureAnnotEditTool(FreeformWorkspace& workspace);
+
+std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
+                                            const CanvasPointer& event);
+void stepDimensionFontSize(FreeformWorkspace& workspace, const std::string& id, double delta);
+void useMeasuredDimensionValue(FreeformWorkspace& workspace, const std::string& id);
+void flipDimensionSide(FreeformWorkspace& workspace, const std::string& id);
+void duplicateDimension(FreeformWorkspace& workspace, const std::string& id);
+void setDimensionColor(FreeformWorkspace& workspace, const std::string& id,
+                       const std::string& colour);
+
+std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
+                                           const CanvasPointer& event);
+void deleteCadBoundaryPoint(FreeformWorkspace& workspace, int boundary, int point);
+double cadBoundaryArea(const std::vector<PlanePoint>& points);
+std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
+                                             const CanvasPointer& event);
+void deleteDrawnPoint(FreeformWorkspace& workspace, int index);
+
+std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
+                                             const CanvasPointer& event);
+void toggleCurveModel(FreeformWorkspace& workspace, int side);
+void flipCurveSide(FreeformWorkspace& workspace, int side);
+void setCurveLabelStyle(FreeformWorkspace& workspace, int side, std::optional<std::string> colour,
+                        std::optional<double> scale, bool reset = false);
+void removeCurve(FreeformWorkspace& workspace, int side);
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,91 @@
+#pragma once
+// The long-press sheets of a divided plot: the plot sheet (name and colour, hatch, area entry and
+// lock, label rotation and position, deletion), the plot label sheet (its size and colour, the
+// label move mode), the side sheet (length, new point, label settings, curved sides) and the
+// corner sheet (angle move, point deletion), with the dialogs they open and the edits they make.
+// Every edit is one undo step unless it says otherwise; sheet actions read the workspace when
+// they run.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/future.h"
+#include "freeform/geometry/plane_point.h"
+#include "freeform/geometry/sub_plot.h"
+#include "freeform/sheets/object_sheet.h"
+#include "freeform/sheets/partition_sheet_provider.h"
+#include "freeform/tools/partition_tools.h"
+
+class QWidget;
+
+namespace quillmark::freeform {
+
+struct BoundaryGeometry;
+
+// The nine swatch colours of the plot and label colour dialogs, in order.
+const std::vector<std::string>& plotSwatchColours();
+// The swatch row: one 30 px circle per colour keyed "swatch-" + colour; the current one (compared
+// lower-cased) ringed blue. A tap reports the colour.
+QWidget* colourSwatchRow(const std::string& current,
+                         std::function<void(const std::string&)> picked,
+                         QWidget* parent = nullptr);
+// The label colour dialog: a swatch closes it with that colour (white gives "#0f172a").
+framework::Future<std::optional<std::string>> labelColourDialog(QWidget* context,
+                                                                FreeformWorkspace& workspace,
+                                                                const std::string& current);
+
+// --- plot sheet ---
+ObjectSheet plotSheet(FreeformWorkspace& workspace, int plot);
+framework::Future<void> editPlotNameAndColour(QWidget* context, FreeformWorkspace& workspace,
+                                              int plot);
+framework::Future<void> editPlotArea(QWidget* context, FreeformWorkspace& workspace, int plot);
+void togglePlotAreaLock(FreeformWorkspace& workspace, int plot);
+void startLabelRotation(FreeformWorkspace& workspace, int plot);
+void resetPlotLabelPosition(FreeformWorkspace& workspace, int plot);
+void deletePlot(FreeformWorkspace& workspace, int plot);
+
+// --- plot label sheet ---
+ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot);
+void startLabelMove(FreeformWorkspace& workspace, int plot);
+void stepLocalLabelScale(FreeformWorkspace& workspace, int plot, double factor);
+// The plot whose label the partition tool moves by drag, none while the mode is off.
+std::optional<int>& labelMovePlotOf(FreeformWorkspace& workspace);
+
+// --- side sheet ---
+ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit);
+// The side's length now: along the main-boundary curve it follows, else straight.
+double subPlotSideLength(const BoundaryGeometry& geometry, const SubPlot& plot, int side);
+// Moves the chosen end of a straight side so the side gets the pending length, keeping its
+// direction and its other end; a locked plot's target follows its new area.
+void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit& edit,
+                            bool moveStart);
+// A new vertex on the side at `at`, shared with every neighbour whose side passes through it.
+void addPointOnSide(FreeformWorkspace& workspace, PlotSide side, PlanePoint at);
+
+// The result of a sub-plot geometry edit: the new list, or an error; a success text.
+struct SubPlotEdit {
+    std::vector<SubPlot> plots;
+    std::optional<std::string> message;
+    std::optional<std::string> error;
+};
+void applySubPlotEdit(FreeformWorkspace& workspace, const SubPlotEdit& edit);
+// "start" (bend), "arc" / "parabolic" (switch type) or "reset" (straighten) on a shared side.
+SubPlotEdit curveEdit(FreeformWorkspace& workspace, const std::string& mode, int plot, int side);
+SubPlotEdit toggleFollowMainCurve(FreeformWorkspace& workspace, int plot, int side);
+
+// --- corner sheet ---
+ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner);
+// The inner angle at vertex i in degrees; none under 3 points or for a degenerate corner.
+std::optional<double> innerAngleAt(const std::vector<PlanePoint>& points, int i);
+enum class MovingEndpoint { previous, next };
+// Moves the chosen neighbour of the corner so the corner's inner angle becomes `angle`.
+SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vertex,
+                                MovingEndpoint endpoint, double angle);
+void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner);
+
+// The four builders the partition provider asks.
+PartitionSheetBuilders partitionSheetBuilders();
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,516 @@
+// The long-press sheets on the launcher's Freeform page as the program assembles it: a press held
+// on a divided plot, its side, corner or label, or on a text, dimension or point opens the
+// object's sheet, and its rows change the project (each one undo step).
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <cmath>
+#include <iostream>
+#include <QMouseEvent>
+#include <variant>
+
+#include "freeform/document/project_document.h"
+#include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/measure/measurement_keys.h"
+#include "freeform/groups/group_states.h"
+#include "freeform/partition/partition_phase_state.h"
+#include "freeform/sheets/plot_sheets.h"
+#include "freeform/tools/partition_tools.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+
+namespace quillmark::freeform::testing {
+namespace {
+
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+class ObjectSheetsPage : public AssembledDividerPage {
+  protected:
+    // The divided triangle with one fixed plot (one decimal unless told), the selection tool active.
+    void openDividedPlot(double decimals = 1.0) {
+        ASSERT_NO_FATAL_FAILURE(openPage());
+        ASSERT_NO_FATAL_FAILURE(enterDivision());
+        auto fixed = ws->runCommand("partition.addFixedPlot", canvas, std::any(decimals));
+        ASSERT_TRUE(pumpUntil([&] { return fixed.isCompleted(); }));
+        ASSERT_EQ(ws->document().subPlots.size(), 1u);
+        ws->setToolMode(std::string("partition"));
+        pumpTurns(3);
+        ASSERT_EQ(tool(), "partition");
+    }
+
+    std::string tool() const { return ws->activeTool() ? ws->activeTool()->id() : "none"; }
+
+    QPoint screenOf(PlanePoint p) const {
+        return QPoint(static_cast<int>(std::lround(p.x * ws->zoom() + ws->panX())),
+                      static_cast<int>(std::lround(p.y * ws->zoom() + ws->panY())));
+    }
+
+    const SubPlotRecord& record(int i = 0) const {
+        return std::get<SubPlotRecord>(ws->document().subPlots[static_cast<std::size_t>(i)]);
+    }
+    std::vector<PlanePoint> plotPoints(int i = 0) const {
+        std::vector<PlanePoint> out;
+        for (const BoundaryPoint& p : record(i).points) out.push_back({p.x, p.y});
+        return out;
+    }
+    PlanePoint centroid(int i = 0) const {
+        PlanePoint c{0, 0};
+        const auto points = plotPoints(i);
+        for (const PlanePoint& p : points) {
+            c.x += p.x / static_cast<double>(points.size());
+            c.y += p.y / static_cast<double>(points.size());
+        }
+        return c;
+    }
+
+    // Holds the mouse on the canvas at `at` until a sheet opens; answers it (null when none).
+    QWidget* longPress(QPoint at) {
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        QWidget* panel = nullptr;
+        pumpUntil(
+            [&] {
+                panel = findShown<QWidget>(QStringLiteral("workspace-menu-panel"));
+                return panel != nullptr;
+            },
+            3000);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(2);
+        return panel;
+    }
+
+    // Clicks the row keyed `key` of the open sheet.
+    void pressRow(QWidget* panel, const QString& key) {
+        ASSERT_NE(panel, nullptr);
+        auto* row = framework::findByKey<QAbstractButton>(panel, key);
+        ASSERT_NE(row, nullptr) << key.toStdString();
+        QTest::mouseClick(row, Qt::LeftButton);
+        pumpTurns(3);
+    }
+
+    QString panelTitle(QWidget* panel) {
+        auto* title = framework::findByKey<QLabel>(panel, QStringLiteral("workspace-menu-title"));
+        return title ? title->text() : QString();
+    }
+
+    static bool panelShows(QWidget* panel, const QString& text) {
+        for (QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->text() == text) return true;
+        }
+        return false;
+    }
+
+    QColor paintedAt(PlanePoint p) {
+        pumpTurns(2);
+        const QImage image = canvas->grab().toImage();
+        const QPoint at = screenOf(p) * canvas->devicePixelRatioF();
+        return image.pixelColor(at);
+    }
+
+    Json savedPlot(int i = 0) {
+        bool saved = false;
+        ws->autosaveNow(true).then([&saved](bool) { saved = true; });
+        EXPECT_TRUE(pumpUntil([&] { return saved; }));
+        const std::optional<AutosaveEntry> entry = store->readAutosave();
+        if (!entry) return Json();
+        return entry->data["subPlots"][static_cast<std::size_t>(i)];
+    }
+};
+
+TEST_F(ObjectSheetsPage, APlotIsRenamedRecolouredLockedAndDeletedFromItsSheet) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    // Off the label, inside the plot: a quarter of the way from the centroid to a corner.
+    const PlanePoint corner = plotPoints()[0];
+    const PlanePoint c = centroid();
+    const PlanePoint inside{c.x + (corner.x - c.x) * 0.5, c.y + (corner.y - c.y) * 0.5};
+    QWidget* sheet = longPress(screenOf(inside));
+    ASSERT_NE(sheet, nullptr) << "a long press inside the plot opens no sheet";
+    EXPECT_EQ(ws->activeSubPlotIdx(), 0);
+    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
+
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("plot-sheet-name")));
+    auto* field = waitShown<QLineEdit>(QStringLiteral("plot-name-field"));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("  South 7 "));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("swatch-#f87171")));
+    auto* slider = findShown<QSlider>(QStringLiteral("plot-opacity-slider"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(90);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("plot-name-save")));
+    ASSERT_TRUE(pumpUntil([&] { return record().label == std::optional<std::string>("South 7"); }));
+    EXPECT_EQ(record().color, std::optional<std::string>("#f87171"));
+    EXPECT_NEAR(record().fillOpacity.value_or(0), 0.9, 1e-9);
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore + 1);
+    // The canvas fills the plot in the new colour and labels it with the new name.
+    const QColor fill = paintedAt(inside);
+    EXPECT_GT(fill.red() - fill.green(), 60) << fill.name().toStdString();
+    EXPECT_EQ(workspaceGeometryCache(*ws)->subPlots[0].label, "South 7");
+    // The saved project holds them.
+    const Json saved = savedPlot();
+    EXPECT_EQ(saved.value("label", std::string()), "South 7");
+    EXPECT_EQ(saved.value("color", std::string()), "#f87171");
+
+    // Area lock toggles with its toast; unlocking keeps the target.
+    const bool wasLocked = record().areaLocked.value_or(false);
+    sheet = longPress(screenOf(inside));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("plot-sheet-lock")));
+    EXPECT_EQ(record().areaLocked.value_or(false), !wasLocked);
+    EXPECT_TRUE(toastShown(*ws, wasLocked ? "ক্ষেত্রফল আনলক করা হয়েছে।" : "ক্ষেত্রফল লক করা হয়েছে।"));
+    ws->undo();
+    EXPECT_EQ(record().areaLocked.value_or(false), wasLocked);
+
+    // Deleting it leaves no sub-plot; undo brings it back with its name.
+    sheet = longPress(screenOf(inside));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("plot-sheet-delete")));
+    EXPECT_TRUE(ws->document().subPlots.empty());
+    EXPECT_EQ(ws->activeSubPlotIdx(), -1);
+    EXPECT_TRUE(toastShown(*ws, "প্লট ডিলিট করা হয়েছে।"));
+    ws->undo();
+    ASSERT_EQ(ws->document().subPlots.size(), 1u);
+    EXPECT_EQ(record().label, std::optional<std::string>("South 7"));
+    // And undo takes the rename back too.
+    ws->undo();
+    EXPECT_NE(record().label, std::optional<std::string>("South 7"));
+}
+
+
+double sideLength(const std::vector<PlanePoint>& points, int side) {
+    const PlanePoint a = points[static_cast<std::size_t>(side)];
+    const PlanePoint b = points[(static_cast<std::size_t>(side) + 1) % points.size()];
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+TEST_F(ObjectSheetsPage, ASideTypedInItsSheetGetsThatLengthTowardsTheTappedEnd) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const std::vector<PlanePoint> before = plotPoints();
+    ASSERT_GE(before.size(), 3u);
+    const PlanePoint a = before[0];
+    const PlanePoint b = before[1];
+    const PlanePoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    QWidget* sheet = longPress(screenOf(middle));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("side-sheet-length")));
+    auto* feet = waitShown<QLineEdit>(QStringLiteral("edge-length-ft"));
+    ASSERT_NE(feet, nullptr);
+    feet->selectAll();
+    QTest::keyClicks(feet, QStringLiteral("15"));
+    if (auto* inches = findShown<QLineEdit>(QStringLiteral("edge-length-in"))) {
+        inches->selectAll();
+        QTest::keyClicks(inches, QStringLiteral("6"));
+    }
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("edge-length-save")));
+    ASSERT_TRUE(pumpUntil([&] { return pendingSideEditOf(*ws).has_value(); }));
+    EXPECT_TRUE(toastShown(*ws, "ক্যানভাসে কোন দিকে বাহুটি বাড়বে/কমবে তা নির্বাচন করুন"));
+    // A tap on the side's end picks the end that moves; the start stays.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, screenOf(b));
+    ASSERT_TRUE(pumpUntil([&] { return !pendingSideEditOf(*ws).has_value(); }));
+    const std::vector<PlanePoint> after = plotPoints();
+    EXPECT_NEAR(sideLength(after, 0), 15.5, 1e-6);
+    EXPECT_NEAR(after[0].x, a.x, 1e-9);
+    EXPECT_NEAR(after[0].y, a.y, 1e-9);
+    // The direction is kept.
+    EXPECT_NEAR((after[1].x - a.x) * (b.y - a.y) - (after[1].y - a.y) * (b.x - a.x), 0, 1e-6);
+    ws->undo();
+    EXPECT_NEAR(sideLength(plotPoints(), 0), sideLength(before, 0), 1e-9);
+}
+
+TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {
+    // Small enough to lie inside the triangle, so its corners can move inside it.
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot(0.2));
+    const std::vector<PlanePoint> before = plotPoints();
+    ASSERT_EQ(before.size(), 4u);
+    QWidget* sheet = longPress(screenOf(before[0]));
+    ASSERT_NE(sheet, nullptr);
+    // The corner, not the plot: it is selected for its drag handle.
+    ASSERT_EQ(framework::findByKey<QAbstractButton>(sheet, QStringLiteral("plot-sheet-name")),
+              nullptr);
+    const auto selected = partitionGroupStateOf(*ws).selectedVertex;
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->pointIndex, 0);
+    EXPECT_TRUE(panelShows(sheet, QStringLiteral("Corner angle ৯০.০°")));
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("corner-sheet-angle")));
+    auto* angle = waitShown<QLineEdit>(QStringLiteral("angle-edit-single"));
+    ASSERT_NE(angle, nullptr);
+    // Out of range first: refused with its message, the prompt stays.
+    angle->selectAll();
+    QTest::keyClicks(angle, QStringLiteral("359.95"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("angle-edit-save")));
+    EXPECT_TRUE(toastShown(*ws, "০° থেকে ৩৬০°-এর মধ্যে সঠিক কোণ দিন।"));
+    angle = findShown<QLineEdit>(QStringLiteral("angle-edit-single"));
+    ASSERT_NE(angle, nullptr);
+    angle->selectAll();
+    QTest::keyClicks(angle, QStringLiteral("80"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("angle-edit-save")));
+    // The second panel asks which side's far end moves; the corner itself stays.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("corner-move-next")));
+    const std::vector<PlanePoint> after = plotPoints();
+    EXPECT_NEAR(innerAngleAt(after, 0).value_or(0), 80, 0.4);
+    EXPECT_NEAR(after[0].x, before[0].x, 1e-9);
+    EXPECT_NEAR(after[0].y, before[0].y, 1e-9);
+    // The moving end turned about the corner, keeping the side's length.
+    EXPECT_NEAR(sideLength(after, 0), sideLength(before, 0), 1e-6);
+    EXPECT_TRUE(toastShown(*ws, "কোণ 80.0° করা হয়েছে।"));
+    ws->undo();
+    EXPECT_NEAR(innerAngleAt(plotPoints(), 0).value_or(0), 90, 1e-6);
+}
+
+TEST_F(ObjectSheetsPage, TheLabelSheetStepsItsSizeAndItsMoveModeDragsTheLabel) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    ws->updateSettings([](WorkspaceSettings& settings) { settings.textsLocked = false; });
+    pumpTurns(2);
+    const PlanePoint c = centroid();
+    QWidget* sheet = longPress(screenOf(c));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(panelTitle(sheet).contains(QStringLiteral("Local ১০০%")))
+        << panelTitle(sheet).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("label-sheet-larger")));
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("label-sheet-larger")));
+    EXPECT_NEAR(record().labelFontScale.value_or(0), 1.21, 1e-9);
+    // The open sheet keeps the title of the moment it opened.
+    EXPECT_TRUE(panelTitle(sheet).contains(QStringLiteral("Local ১০০%")));
+    ws->undo();
+    EXPECT_NEAR(record().labelFontScale.value_or(0), 1.1, 1e-9);
+    closeDialogs();
+
+    sheet = longPress(screenOf(c));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("label-sheet-move")));
+    EXPECT_EQ(partitionPhaseStateOf(*ws).labelMovePlot, std::optional<int>(0));
+    EXPECT_TRUE(toastShown(*ws, "এখন এই প্লটের নাম/ক্ষেত্রফল ধরে টেনে সরান।"));
+    closeDialogs();
+    // Dragging the label moves it by the pointer's way on the plan.
+    const QPoint from = screenOf(c);
+    const QPoint to = from + QPoint(40, 0);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(5 * step, 0)),
+                         canvas->mapToGlobal(QPointF(from + QPoint(5 * step, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        pumpTurns(1);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    pumpTurns(2);
+    ASSERT_TRUE(record().labelOffset.has_value());
+    EXPECT_NEAR(record().labelOffset->first, 40 / ws->zoom(), 6 / ws->zoom());
+    EXPECT_NEAR(record().labelOffset->second, 0, 1e-6);
+    // One undo step for the whole drag.
+    ws->undo();
+    EXPECT_FALSE(record().labelOffset.has_value());
+}
+
+TEST_F(ObjectSheetsPage, ATextOverAPlotOpensItsOwnSheetWhichStepsAndDeletesIt) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const PlanePoint c = centroid();
+    const PlanePoint corner = plotPoints()[0];
+    const PlanePoint at{c.x + (corner.x - c.x) * 0.5, c.y + (corner.y - c.y) * 0.5};
+    ws->applyChange([at](ProjectDocument& document) {
+        CustomText text;
+        text.text = "North\nside";
+        text.size = 71;
+        text.x = at.x;
+        text.y = at.y;
+        document.customTexts.push_back(text);
+    });
+    pumpTurns(2);
+    QWidget* sheet = longPress(screenOf(at));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(panelTitle(sheet), QStringLiteral("North / side"));
+    EXPECT_EQ(tool(), "annot-edit");
+    ASSERT_TRUE(ws->document().customTexts[0].id.has_value());
+    EXPECT_EQ(ws->selection().kind, "text");
+    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
+    // Two steps up stop at 72; the panel stays open between them.
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-larger")));
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-larger")));
+    EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(72));
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore + 2);
+    // The edit row opens the text panel on the pressed text.
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-edit")));
+    auto* input = waitShown<QWidget>(QStringLiteral("free-text-input"), 5000);
+    ASSERT_NE(input, nullptr);
+    closeDialogs();
+    sheet = longPress(screenOf(at));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-delete")));
+    EXPECT_TRUE(ws->document().customTexts.empty());
+    EXPECT_EQ(ws->selection().kind, "none");
+    ws->undo();
+    ASSERT_EQ(ws->document().customTexts.size(), 1u);
+    EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(72));
+}
+
+TEST_F(ObjectSheetsPage, ADimensionSheetFlipsDuplicatesAndDeletesIt) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const std::vector<PlanePoint> points = plotPoints();
+    ws->applyChange([&](ProjectDocument& document) {
+        DimensionItem item;
+        item.p1.x = points[0].x;
+        item.p1.y = points[0].y;
+        item.p2.x = points[1].x;
+        item.p2.y = points[1].y;
+        item.customText = "12'-0\"";
+        item.manualValue = true;
+        document.dimensions.push_back(item);
+    });
+    pumpTurns(2);
+    const PlanePoint middle{(points[0].x + points[1].x) / 2, (points[0].y + points[1].y) / 2};
+    QWidget* sheet = longPress(screenOf(middle));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(panelTitle(sheet).startsWith(QStringLiteral("12'-0\"")))
+        << panelTitle(sheet).toStdString();
+    ASSERT_TRUE(ws->document().dimensions[0].id.has_value());
+    const std::string id = *ws->document().dimensions[0].id;
+    EXPECT_EQ(ws->selection().kind, "dimension");
+    // Back to the measured value.
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("dimension-sheet-measured")));
+    EXPECT_FALSE(ws->document().dimensions[0].customText.has_value());
+    EXPECT_EQ(ws->document().dimensions[0].manualValue, std::optional<bool>(false));
+    closeDialogs();
+    sheet = longPress(screenOf(middle));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("dimension-sheet-duplicate")));
+    ASSERT_EQ(ws->document().dimensions.size(), 2u);
+    EXPECT_NE(ws->document().dimensions[1].id, ws->document().dimensions[0].id);
+    EXPECT_NEAR(ws->document().dimensions[1].offset.value_or(0), 18 / ws->zoom(), 1e-9);
+    EXPECT_EQ(ws->selection().id, ws->document().dimensions[1].id);
+    ws->undo();
+    ASSERT_EQ(ws->document().dimensions.size(), 1u);
+    closeDialogs();
+    sheet = longPress(screenOf(middle));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("dimension-sheet-delete")));
+    EXPECT_TRUE(ws->document().dimensions.empty());
+    ws->undo();
+    ASSERT_EQ(ws->document().dimensions.size(), 1u);
+    EXPECT_EQ(ws->document().dimensions[0].id, std::optional<std::string>(id));
+    closeDialogs();
+    // Flipped from the measured line: 28 screen pixels to the other side.
+    sheet = longPress(screenOf(middle));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("dimension-sheet-flip")));
+    EXPECT_NEAR(ws->document().dimensions[0].offset.value_or(0), -28 / ws->zoom(), 1e-9);
+}
+
+TEST_F(ObjectSheetsPage, APolylinePointIsDeletedDownToThreePoints) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const std::vector<PlanePoint> points = plotPoints();
+    ws->applyChange([&](ProjectDocument& document) {
+        CadBoundary boundary;
+        for (const PlanePoint& p : points) {
+            BoundaryPoint b;
+            b.x = p.x + 1;
+            b.y = p.y + 1;
+            boundary.points.push_back(b);
+        }
+        document.cadBoundaries.push_back(boundary);
+    });
+    pumpTurns(2);
+    const PlanePoint second{points[1].x + 1, points[1].y + 1};
+    QWidget* sheet = longPress(screenOf(second));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(panelTitle(sheet), QStringLiteral("Boundary · Point ২"));
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("cad-boundary-point-delete")));
+    const CadBoundary& left = ws->document().cadBoundaries[0];
+    ASSERT_EQ(left.points.size(), 3u);
+    const double side = std::hypot(points[1].x - points[0].x, points[1].y - points[0].y);
+    EXPECT_NEAR(left.area.value_or(0), side * side / 2, 1e-6);
+    closeDialogs();
+    // Three points are the least a closed polyline keeps.
+    sheet = longPress(screenOf(PlanePoint{points[0].x + 1, points[0].y + 1}));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("cad-boundary-point-delete")));
+    EXPECT_EQ(ws->document().cadBoundaries[0].points.size(), 3u);
+    EXPECT_TRUE(toastShown(*ws, "Closed Polyline-এ সর্বনিম্ন ৩টি point প্রয়োজন।"));
+    ws->undo();
+    EXPECT_EQ(ws->document().cadBoundaries[0].points.size(), 4u);
+}
+
+TEST_F(ObjectSheetsPage, ADrawnPointIsDeletedWithTheMeasurementsOfTheOutline) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{200, 400}, {500, 400}, {500, 200}, {200, 200}};
+    ASSERT_NO_FATAL_FAILURE(drawPlot(corners, QStringLiteral("৭")));
+    ASSERT_EQ(ws->phase(), FreeformWorkflow::drawing);
+    ws->applyChange([](ProjectDocument& document) { document.numericInputs["side_0"] = 30; });
+    QWidget* sheet = longPress(corners[2]);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(panelTitle(sheet), QStringLiteral("Point ৩"));
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("drawn-point-delete")));
+    EXPECT_EQ(ws->document().points.size(), 3u);
+    EXPECT_TRUE(ws->document().numericInputs.empty());
+    ws->undo();
+    EXPECT_EQ(ws->document().points.size(), 4u);
+    EXPECT_EQ(ws->document().numericInputs.count("side_0"), 1u);
+}
+
+TEST_F(ObjectSheetsPage, ACurvedSideSheetSwitchesFlipsStylesAndRemovesTheCurve) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{200, 400}, {500, 400}, {500, 200}, {200, 200}};
+    ASSERT_NO_FATAL_FAILURE(drawPlot(corners, QStringLiteral("৭")));
+    ws->applyChange([](ProjectDocument& document) {
+        CurveSpec curve;
+        curve.type = "parabolic";
+        curve.sagitta = 20;
+        document.curves.emplace_back("0", curve);
+        document.numericInputs["side_0"] = 40;
+        document.numericInputs["curve_0"] = 4;
+    });
+    pumpTurns(2);
+    const auto points = drawnBoundaryPoints(ws->document());
+    const auto edge = workspaceBoundaryGeometry(*ws).edgeCurve(0, points[0], points[1]);
+    ASSERT_TRUE(edge);
+    const QPoint apex = screenOf(edge->pointAt(0.5));
+    const auto curve = [&] { return ws->document().curves.at(0).second; };
+
+    QWidget* sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(panelShows(sheet, QStringLiteral("Parabolic · প্রাকৃতিক মসৃণ বাঁকের approximation")));
+    EXPECT_TRUE(panelShows(
+        sheet, QString::fromStdString("ভিত্তি " + formatLength(40) + " · মধ্য-লম্ব h " +
+                                      formatLength(4) + " · বাঁকা অংশ ১০৬.৬৬৭")));
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-model")));
+    EXPECT_EQ(curve().type, "arc");
+    EXPECT_TRUE(toastShown(*ws, "Circular Arc: পুরো বাঁকে একই radius ব্যবহার হচ্ছে।"));
+    closeDialogs();
+
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-label-size")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("curve-label-size-150")));
+    EXPECT_EQ(curve().unknownKeys.value("labelScale", 0.0), 1.5);
+    closeDialogs();
+    // The reset row is offered only now, and takes the style away in one step.
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-label-reset")));
+    EXPECT_FALSE(curve().unknownKeys.contains("labelScale"));
+    closeDialogs();
+
+    // The settings row opens the curved side editor through the registered command.
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-settings")));
+    EXPECT_NE(waitShown<QWidget>(QStringLiteral("curve-side-sheet"), 5000), nullptr);
+    closeDialogs();
+
+    sheet = longPress(apex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-remove")));
+    EXPECT_TRUE(ws->document().curves.empty());
+    EXPECT_EQ(ws->document().numericInputs.count("curve_0"), 0u);
+    EXPECT_EQ(ws->document().numericInputs.count("side_0"), 1u);
+    ws->undo();
+    ASSERT_EQ(ws->document().curves.size(), 1u);
+    EXPECT_EQ(ws->document().numericInputs.count("curve_0"), 1u);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::testing

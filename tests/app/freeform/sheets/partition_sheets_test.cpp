@@ -1,0 +1,231 @@
+// The partition-phase sheets on two halves of a rectangle that share the side x = 50: the curve
+// edits of a shared side (both halves hold one curve), the outer side that offers none, a point
+// added to both halves, the plot deletion that straightens the partner's half, the label colour
+// dialog and the area entry in Bengali digits.
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/sheets/plot_sheets.h"
+#include "sheets_fixture.h"
+#include "tests/app/freeform/partition/palette_test_support.h"
+
+namespace quillmark::testing {
+namespace {
+
+using freeform::ObjectSheet;
+
+class PartitionSheetsTest : public SheetsFixture {
+  protected:
+    void SetUp() override {
+        SheetsFixture::SetUp();
+        build(freeform::assembledObjectSheetHooks());
+        ws().loadDocument(rectangle(halves()), FreeformWorkflow::partition);
+        ws().setToolMode(std::string("partition"));
+        setZoom(4);
+    }
+    const freeform::SubPlotRecord& plot(int i) const {
+        return std::get<freeform::SubPlotRecord>(workspace->document().subPlots.at(i));
+    }
+    static bool hasKey(const ObjectSheet& sheet, const std::string& key) {
+        const auto keys = keysOf(sheet);
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+    std::vector<freeform::SubPlot> models() { return freeform::workspaceGeometryCache(ws())->subPlots; }
+};
+
+TEST_F(PartitionSheetsTest, ASharedSideIsBentSwitchedAndStraightenedInBothHalves) {
+    const auto sheet = sheetAt(50, 30);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(keysOf(*sheet), (std::vector<std::string>{"side-sheet-length", "side-sheet-point",
+                                                        "side-sheet-label", "side-sheet-bend"}));
+    const std::size_t undo = undoDepth();
+    press(*sheet, "side-sheet-bend");
+    EXPECT_EQ(undoDepth(), undo + 1);
+    auto plots = models();
+    ASSERT_EQ(plots[0].internalCurves.size(), 1u);
+    ASSERT_EQ(plots[1].internalCurves.size(), 1u);
+    const auto& a = plots[0].internalCurves.begin()->second;
+    const auto& b = plots[1].internalCurves.begin()->second;
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.id.rfind("ICURVE", 0), 0u);
+    // A chord of 60 bulges 4.8 (0.08 of it), into the plot it was bent from.
+    EXPECT_NEAR(std::abs(a.height), 4.8, 1e-9);
+    // The two halves name one apex: opposite directions give opposite signs.
+    EXPECT_NEAR(a.height, -b.height, 1e-9);
+    EXPECT_EQ(lastToast(), "বেগুনি handle বাহুর লম্ব দিকে টেনে curve ঠিক করুন।");
+
+    auto again = sheetAt(50, 30);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(hasKey(*again, "side-sheet-bend"));
+    press(*again, "side-sheet-curve-type");
+    plots = models();
+    EXPECT_EQ(plots[0].internalCurves.begin()->second.type, CurveType::arc);
+    EXPECT_EQ(plots[1].internalCurves.begin()->second.type, CurveType::arc);
+    EXPECT_NEAR(std::abs(plots[0].internalCurves.begin()->second.height), 4.8, 1e-9);
+
+    again = sheetAt(50, 30);
+    ASSERT_TRUE(again);
+    press(*again, "side-sheet-straighten");
+    plots = models();
+    EXPECT_TRUE(plots[0].internalCurves.empty());
+    EXPECT_TRUE(plots[1].internalCurves.empty());
+    EXPECT_EQ(lastToast(), "Shared বাহুটি আবার সোজা করা হয়েছে।");
+}
+
+TEST_F(PartitionSheetsTest, AnOuterSideOffersNoBend) {
+    const auto sheet = sheetAt(25, 0);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(hasKey(*sheet, "side-sheet-length"));
+    EXPECT_FALSE(hasKey(*sheet, "side-sheet-bend"));
+}
+
+TEST_F(PartitionSheetsTest, APointOnASharedSideJoinsBothHalvesUnderOneId) {
+    const auto sheet = sheetAt(50, 20);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "side-sheet-point");
+    ASSERT_EQ(plot(0).points.size(), 5u);
+    ASSERT_EQ(plot(1).points.size(), 5u);
+    const auto& added = plot(0).points[2];
+    EXPECT_NEAR(added.x, 50, 1e-9);
+    EXPECT_NEAR(added.y, 20, 1e-9);
+    ASSERT_TRUE(added.id);
+    bool shared = false;
+    for (const auto& p : plot(1).points) shared = shared || p.id == added.id;
+    EXPECT_TRUE(shared);
+    EXPECT_EQ(lastToast(), "নতুন পয়েন্ট যোগ করা হয়েছে।");
+    ws().undo();
+    EXPECT_EQ(plot(0).points.size(), 4u);
+    EXPECT_EQ(plot(1).points.size(), 4u);
+}
+
+TEST_F(PartitionSheetsTest, DeletingOneHalfStraightensThePartnersCurve) {
+    auto sheet = sheetAt(50, 30);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "side-sheet-bend");
+    ASSERT_EQ(models()[1].internalCurves.size(), 1u);
+    // Inside the first half, away from its label, corners and sides.
+    sheet = sheetAt(12, 45);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title, std::optional<std::string>("প্লট ক"));
+    // No moved label: six rows, the last one red.
+    ASSERT_EQ(sheet->actions.size(), 6u);
+    EXPECT_TRUE(sheet->actions.back().destructive);
+    press(*sheet, "plot-sheet-delete");
+    ASSERT_EQ(ws().document().subPlots.size(), 1u);
+    EXPECT_EQ(plot(0).label, std::optional<std::string>("প্লট খ"));
+    EXPECT_TRUE(models()[0].internalCurves.empty());
+    EXPECT_EQ(ws().activeSubPlotIdx(), -1);
+}
+
+TEST_F(PartitionSheetsTest, TheWhiteLabelSwatchStoresTheDarkLabelColour) {
+    const auto sheet = sheetAt(25, 30);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(hasKey(*sheet, "label-sheet-colour"));
+    press(*sheet, "label-sheet-colour");
+    QAbstractButton* white = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        white = framework::findByKey<QAbstractButton>(window.get(), "swatch-#ffffff");
+        return white && white->isVisible();
+    }));
+    QTest::mouseClick(white, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return plot(0).labelColor.has_value(); }));
+    EXPECT_EQ(plot(0).labelColor, std::optional<std::string>("#0f172a"));
+}
+
+TEST_F(PartitionSheetsTest, AnAreaTypedInBengaliKathaLocksTheTarget) {
+    const auto sheet = sheetAt(12, 45);
+    ASSERT_TRUE(sheet);
+    press(*sheet, "plot-sheet-area");
+    QAbstractButton* katha = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        katha = framework::findByKey<QAbstractButton>(window.get(), "plot-area-unit-katha");
+        return katha && katha->isVisible();
+    }));
+    QTest::mouseClick(katha, Qt::LeftButton);
+    auto* field = framework::findByKey<QLineEdit>(window.get(), "plot-area-field");
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("১২।৫"));
+    QTest::mouseClick(framework::findByKey<QAbstractButton>(window.get(), "plot-area-save"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return plot(0).areaLocked == std::optional<bool>(true); }));
+    EXPECT_NEAR(plot(0).targetArea.value_or(0), 12.5 * 720, 1e-6);
+}
+
+TEST_F(PartitionSheetsTest, ASideOnACurvedMainEdgeChangesAlongTheCurveAsOneRun) {
+    freeform::ProjectDocument document = rectangle();
+    freeform::CurveSpec bulge;
+    bulge.type = "arc";
+    bulge.sagitta = 10;
+    document.curves.emplace_back("0", bulge);
+    const auto geometry = freeform::boundaryGeometryOf(document, 1, false);
+    const auto edge = geometry.edgeCurve(0, {0, 0}, {100, 0}, true);
+    ASSERT_TRUE(edge);
+    const freeform::PlanePoint quarter = edge->pointAt(0.25);
+    const freeform::PlanePoint half = edge->pointAt(0.5);
+    // Three vertices on the curve: two sides of one run.
+    document.subPlots = {freeform::SubPlotRecord(
+        std::string("PLOT_c"), std::string("প্লট গ"), std::string("#ffffff"),
+        {point(0, 0), point(quarter.x, quarter.y), point(half.x, half.y), point(half.x, 60),
+         point(0, 60)})};
+    ws().loadDocument(std::move(document), FreeformWorkflow::partition);
+    ws().setToolMode(std::string("partition"));
+    setZoom(4);
+    const auto model = models()[0];
+    const double run = freeform::subPlotSideLength(freeform::workspaceGeometryCache(ws())->geometry,
+                                                   model, 1);
+    double expected = 0;
+    for (int j = 1; j <= 100; ++j)
+        expected += std::hypot(edge->pointAt(0.5 * j / 100).x - edge->pointAt(0.5 * (j - 1) / 100).x,
+                               edge->pointAt(0.5 * j / 100).y - edge->pointAt(0.5 * (j - 1) / 100).y);
+    EXPECT_NEAR(run, expected, 1e-6);
+
+    freeform::completeSideLengthEdit(ws(), {0, 1, run / 2}, false);
+    const auto after = models()[0];
+    // The middle vertex is gone; the moving end slid back along the curve.
+    ASSERT_EQ(after.points.size(), 4u);
+    EXPECT_NEAR(after.points[0].x, 0, 1e-9);
+    EXPECT_NEAR(freeform::subPlotSideLength(freeform::workspaceGeometryCache(ws())->geometry, after,
+                                            0),
+                run / 2, 0.05);
+    EXPECT_EQ(lastToast(), "বাঁকা বাহুটি একটি continuous curve হিসেবেই পরিবর্তন হয়েছে।");
+    ws().undo();
+    EXPECT_EQ(models()[0].points.size(), 5u);
+}
+
+TEST_F(PartitionSheetsTest, ACornerAngleSlidesAnEndOnTheMainEdgeAndTakesTheNeighbourAlong) {
+    // Corner (50, 60) of the first half; its previous neighbour (50, 0) sits on the bottom edge
+    // and is shared with the second half.
+    const auto edit =
+        freeform::moveEndpointToAngle(ws(), 0, 2, freeform::MovingEndpoint::previous, 80);
+    ASSERT_FALSE(edit.error) << *edit.error;
+    const auto& moved = edit.plots[0].points;
+    EXPECT_NEAR(freeform::innerAngleAt(moved, 2).value_or(0), 80, 0.35);
+    EXPECT_NEAR(moved[1].y, 0, 1e-6) << "the end stays on the main edge";
+    EXPECT_NEAR(moved[2].x, 50, 1e-12);
+    EXPECT_NEAR(moved[2].y, 60, 1e-12);
+    // The second half's copy of the point moved with it.
+    bool followed = false;
+    for (const auto& p : edit.plots[1].points)
+        followed = followed || (std::abs(p.x - moved[1].x) < 1e-9 && std::abs(p.y) < 1e-9);
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(edit.message, std::optional<std::string>(
+                                "কোণ 80.0° করা হয়েছে · ১টি connected plot-ও যুক্ত রাখা হয়েছে।"));
+    freeform::applySubPlotEdit(ws(), edit);
+    EXPECT_EQ(lastToast(), *edit.message);
+    ws().undo();
+    EXPECT_NEAR(models()[0].points[1].x, 50, 1e-12);
+
+    // The far end of the other side is a corner of the main plot: refused.
+    const auto refused =
+        freeform::moveEndpointToAngle(ws(), 0, 1, freeform::MovingEndpoint::previous, 80);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(*refused.error,
+              "নির্বাচিত বাহুর endpoint মূল plot-এর corner—detach না করে সরানো যাবে না। অন্য বাহু "
+              "নির্বাচন করুন।");
+}
+
+}  // namespace
+}  // namespace quillmark::testing
