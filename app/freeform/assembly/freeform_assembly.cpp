@@ -34,6 +34,9 @@
 #include "freeform/tools/road_edit_tool.h"
 #include "freeform/tools/road_pen_tool.h"
 #include "freeform/tools/snap_candidates.h"
+#include "freeform/tools/subplot_diagonal_tool.h"
+#include "freeform/tools/subplot_point_tool.h"
+#include "freeform/tools/vertex_tap_intent.h"
 #include "freeform/opening/plot_handoff_import.h"
 #include "maps/sources/map_source.h"
 #include "maps/sources/raster_dpi.h"
@@ -77,6 +80,9 @@ CommandGroupList assembledFreeformGroups() {
     installDrawingTools(groups);
     installMeasureInputTool(groups);
     installPartitionTools(groups);
+    installCornerTapIntent(groups);
+    installDiagonalTool(groups);
+    installPointTool(groups);
     installPartitionPalette(groups);
     installAreaFix(groups);
     installHatchSheet(groups);

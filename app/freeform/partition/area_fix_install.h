@@ -59,6 +59,7 @@ inline std::optional<SubPlotToolMarks> areaFixAwareToolMarks(FreeformWorkspace& 
         marks.areaFix = std::move(fix);
     }
     marks.labelEditPlot = partitionPhaseStateOf(workspace).labelRotatePlot;
+    marks.diagonalPick = diagonalPickMarksOf(workspace);
     return marks;
 }
 

@@ -13,13 +13,16 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/partition/auto_pick.h"
+#include "freeform/partition/gap_warnings.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/tools/cut_line_bar.h"
+#include "freeform/tools/draw_canvas_context.h"
 #include "freeform/tools/cut_line_layer.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
 
 namespace quillmark::freeform {
 
@@ -148,6 +151,30 @@ void retargetEndpoints(ProjectDocument& document, const std::string& plotId,
 }
 
 }  // namespace
+
+// --- gap warnings ---
+
+WorkspaceMenu gapActionPanel(FreeformWorkspace& workspace, const GapWarning& warning) {
+    WorkspaceMenu menu;
+    menu.title = gapWarningTitle(warning);
+    const WorkspaceRef ref(workspace);
+    auto live = [ref](auto act) {
+        return [ref, act](QWidget*) {
+            if (FreeformWorkspace* ws = ref.get()) act(*ws);
+        };
+    };
+    menu.actions.push_back({"Take step — boundary-তে snap করুন", MenuGlyph::route,
+                            live([warning](FreeformWorkspace& ws) { snapGapVertex(ws, warning); }),
+                            false, false, "gap-snap"});
+    menu.actions.push_back(
+        {"Dismiss — warning লুকান", MenuGlyph::hidden,
+         live([warning](FreeformWorkspace& ws) { dismissGapWarning(ws, warning); }), false, false,
+         "gap-dismiss"});
+    menu.actions.push_back({"সব warning লুকান", MenuGlyph::remove,
+                            live([](FreeformWorkspace& ws) { dismissAllGapWarnings(ws); }), false,
+                            false, "gap-dismiss-all"});
+    return menu;
+}
 
 // --- selection ---
 
@@ -290,6 +317,18 @@ void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& poi
     if (tapPendingSideEdit(workspace, pointer)) return;
     const PlanePoint p = plan(pointer.planPoint);
     const double z = safeZoom(pointer.zoom);
+
+    if (!workspace.settings().dimensionOnlyView) {
+        const double markerReach = pointer.isTouch ? kGapMarkerTouch : kGapMarkerMouse;
+        for (const GapWarning& warning : currentGapWarnings(workspace)) {
+            const CanvasPoint at = workspaceToScreen(
+                workspace, CanvasPoint{warning.vertexPoint.x, warning.vertexPoint.y});
+            if (distance({at.x, at.y}, plan(pointer.screenPoint)) > markerReach) continue;
+            if (QWidget* canvas = canvasBuildContext(workspace))
+                (void)showAnchoredPanel(canvas, workspace, gapActionPanel(workspace, warning));
+            return;
+        }
+    }
 
     const double reach = (pointer.isTouch ? kVertexPickTouch : kVertexPickMouse) / z;
     if (const auto hit = subPlotVertexAt(workspace, p, reach)) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "freeform/canvas/canvas_tool_overlay.h"
+#include "freeform/partition/gap_warning_record.h"
+#include "freeform/roads/road_edit_sheet_panel.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/workspace/command_group.h"
 #include "shell/enums/freeform_enums.h"
@@ -24,6 +26,9 @@ inline constexpr const char* kPlotSelectedMessage = "প্লট সিলে�
 inline constexpr const char* kPointsLockedMessage =
     "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
 
+// Screen pixels: a tap this near a gap marker opens its actions (mouse / touch).
+inline constexpr double kGapMarkerMouse = 10;
+inline constexpr double kGapMarkerTouch = 16;
 // Screen pixels: a tap picks a corner of a sub-plot within these (mouse / touch).
 inline constexpr double kVertexPickMouse = 25;
 inline constexpr double kVertexPickTouch = 34;
@@ -66,6 +71,10 @@ struct PartitionToolHooks {
     std::function<void(FreeformWorkspace&, const PendingSideEdit&, bool moveStart)>
         completeSideEdit;
 };
+
+// The actions offered for a gap warning: snap its corner onto the nearest point (keys
+// "gap-snap"), dismiss it ("gap-dismiss"), dismiss every current warning ("gap-dismiss-all").
+WorkspaceMenu gapActionPanel(FreeformWorkspace& workspace, const GapWarning& warning);
 
 // Makes sub-plot `index` the active one (clears the selected corner); announces a change of plot
 // with an info toast unless told not to.
