@@ -44,6 +44,8 @@ struct EdgeSlideVertex {
 struct PartitionGroupState {
     std::optional<PlotPointRef> selectedVertex;
     std::optional<EdgeSlideVertex> edgeSlide;
+    // The sub-plot whose name and area label the partition tool may drag now.
+    std::optional<int> labelMovePlot;
     std::optional<PlotPointRef> hoverVertex;
     std::optional<PlotPointRef> hoverEdge;
     std::optional<PlotPointRef> previewEdge;

@@ -50,6 +50,7 @@ std::optional<SubPlotToolMarks> subPlotToolMarksOf(FreeformWorkspace& workspace)
     }
     marks.labelEditPlot = partitionPhaseStateOf(workspace).labelRotatePlot;
     marks.diagonalPick = diagonalPickMarksOf(workspace);
+    marks.labelMovePlot = group.labelMovePlot;
     return marks;
 }
 

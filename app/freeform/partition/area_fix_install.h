@@ -60,6 +60,7 @@ inline std::optional<SubPlotToolMarks> areaFixAwareToolMarks(FreeformWorkspace& 
     }
     marks.labelEditPlot = partitionPhaseStateOf(workspace).labelRotatePlot;
     marks.diagonalPick = diagonalPickMarksOf(workspace);
+    marks.labelMovePlot = group.labelMovePlot;
     return marks;
 }
 

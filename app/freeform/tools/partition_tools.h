@@ -79,7 +79,18 @@ WorkspaceMenu gapActionPanel(FreeformWorkspace& workspace, const GapWarning& war
 // Makes sub-plot `index` the active one (clears the selected corner); announces a change of plot
 // with an info toast unless told not to.
 void selectSubPlot(FreeformWorkspace& workspace, int index, bool announce = true);
-// No active sub-plot, no selected corner, no canvas selection.
+inline constexpr const char* kTextsLockedMessage =
+    "Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।";
+inline constexpr const char* kLabelMoveHint = "এখন এই প্লটের নাম/ক্ষেত্রফল ধরে টেনে সরান।";
+// Screen pixels: a press this near a label grabs it (mouse / touch).
+inline constexpr double kLabelGrabMouse = 22;
+inline constexpr double kLabelGrabTouch = 30;
+
+// The label move mode of sub-plot `index`: the partition tool then drags that plot's name and
+// area label. Refused with the text lock's hint while texts are locked.
+void startLabelMove(FreeformWorkspace& workspace, int index);
+
+// No active sub-plot, no selected corner, no label move, no canvas selection.
 void clearSubPlotSelection(FreeformWorkspace& workspace);
 
 // The sides a sub-plot's area fix may move, picked on the canvas.

@@ -14,6 +14,7 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"
+#include "freeform/groups/group_states.h"
 #include "freeform/partition/gap_warnings.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/print/freeform_print_page.h"
@@ -64,7 +65,10 @@ class CanvasEditingPage : public testing::FreeformPageFixture {
         ws->setPhase(phase);
         pumpTurns(4);
         ws->setView(8, 200, 150);
-        ws->updateSettings([](WorkspaceSettings& settings) { settings.pointsLocked = false; });
+        ws->updateSettings([](WorkspaceSettings& settings) {
+            settings.pointsLocked = false;
+            settings.textsLocked = false;
+        });
         pumpTurns(2);
     }
 
@@ -152,6 +156,51 @@ TEST_F(CanvasEditingPage, AGapIsMarkedAndItsSnapClosesIt) {
     pumpTurns(2);
     EXPECT_TRUE(hasPoint(model(1), {59.5, 20}));
     EXPECT_EQ(currentGapWarnings(*ws).size(), 1u);
+}
+
+// While a corner's angle edit asks which side to slide along, the two sides are drawn in their
+// colours with their numbers at their middles.
+TEST_F(CanvasEditingPage, TheEdgeSlidePairIsDrawnOnTheCornersSides) {
+    ASSERT_NO_FATAL_FAILURE(openWith(dividedPlot()));
+    const QImage before = painted();
+    // What the corner sheet's angle edit leaves while it asks.
+    partitionGroupStateOf(*ws).edgeSlide = EdgeSlideVertex{1, 1, 80};
+    ws->repaint().notifyListeners();
+    const QImage asking = painted();
+    const QColor amber(0xF5, 0x9E, 0x0B);
+    const QColor cyan(0x06, 0xB6, 0xD4);
+    EXPECT_TRUE(testing::colourNear(asking, screenAt(52, 0), 1, amber, 40)) << "no side 1";
+    EXPECT_TRUE(testing::colourNear(asking, screenAt(60, 10), 1, cyan, 40)) << "no side 2";
+    EXPECT_FALSE(testing::colourNear(before, screenAt(52, 0), 1, amber, 40));
+    partitionGroupStateOf(*ws).edgeSlide.reset();
+    ws->repaint().notifyListeners();
+    EXPECT_FALSE(testing::colourNear(painted(), screenAt(60, 10), 1, cyan, 40));
+}
+
+// In the label move mode the partition tool drags the plot's name and area label: its offset
+// from the centroid is stored in one undo step and the mode ends with the drag.
+TEST_F(CanvasEditingPage, ThePartitionToolDragsALabelInItsMoveMode) {
+    ASSERT_NO_FATAL_FAILURE(openWith(dividedPlot()));
+    ASSERT_EQ(toolId(), "partition");
+    // What the label sheet's "লেবেল সরানোর মোড" does.
+    startLabelMove(*ws, 0);
+    EXPECT_TRUE(testing::toastShown(*ws, kLabelMoveHint));
+    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
+    dragFrom(screenAt(15, 20), screenAt(20, 20));
+    const auto& record = plotBase(ws->document().subPlots[0]);
+    ASSERT_TRUE(record.labelOffset.has_value());
+    EXPECT_NEAR(record.labelOffset->first, 5, 0.2);
+    EXPECT_NEAR(record.labelOffset->second, 0, 0.2);
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore + 1);
+    EXPECT_FALSE(partitionGroupStateOf(*ws).labelMovePlot.has_value());
+    // The corners stayed where they were.
+    EXPECT_TRUE(hasPoint(model(0), {30, 0}));
+
+    // With texts locked the mode does not start.
+    ws->updateSettings([](WorkspaceSettings& settings) { settings.textsLocked = true; });
+    startLabelMove(*ws, 1);
+    EXPECT_FALSE(partitionGroupStateOf(*ws).labelMovePlot.has_value());
+    EXPECT_TRUE(testing::toastShown(*ws, kTextsLockedMessage));
 }
 
 // Gaps at the edges of the range, near roads and of automatic plots near curved sides, by the
