@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <set>
 #include <variant>
 
 #include "freeform/document/id_generator.h"
+#include "freeform/document/workspace_settings.h"
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
@@ -250,19 +253,65 @@ DragClaim pointToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& 
     return DragClaim::claimed;
 }
 
+// The part magnet of a shared corner: the nearest boundary corner or corner of a sub-plot that is
+// not moving (not the spot the corner left) within 0.35 of the magnet reach, else the nearest
+// foot on the main outline or a straight side of those sub-plots within 0.72 of it.
+std::optional<PlanePoint> snapSharedVertex(FreeformWorkspace& workspace,
+                                           const SharedVertexDrag& drag, PlanePoint target,
+                                           const CanvasPointer& pointer) {
+    const WorkspaceSettings& settings = workspace.settings();
+    if (!settings.partMagnetEnabled) return std::nullopt;
+    const double reach = pickTolerance(pointer.isTouch, settings.magnetLevel) / safeZoom(pointer.zoom);
+    const auto cache = workspaceGeometryCache(workspace);
+    std::set<int> moving;
+    for (const auto& [plot, vertex] : drag.vertices) moving.insert(plot);
+    std::vector<const SubPlot*> still;
+    for (std::size_t j = 0; j < cache->subPlots.size(); ++j) {
+        if (!cache->subPlots[j].isRoad && moving.count(static_cast<int>(j)) == 0)
+            still.push_back(&cache->subPlots[j]);
+    }
+    const std::vector<PlanePoint>& main = cache->geometry.exactPoints;
+    std::optional<PlanePoint> best;
+    double bestDistance = 0.35 * reach;
+    auto offer = [&](PlanePoint c) {
+        if (boundaryDistance(c, drag.start) <= 1e-6) return;
+        const double d = boundaryDistance(c, target);
+        if (d < bestDistance || (!best && d <= bestDistance)) {
+            bestDistance = d;
+            best = c;
+        }
+    };
+    for (const PlanePoint& c : main) offer(c);
+    for (const SubPlot* plot : still)
+        for (const PlanePoint& c : plot->points) offer(c);
+    if (best) return best;
+    bestDistance = 0.72 * reach;
+    auto offerSide = [&](PlanePoint a, PlanePoint b) {
+        const SegmentProjection foot = projectOntoSegment(target, a, b);
+        if (!(foot.t > 0 && foot.t < 1)) return;
+        if (foot.distance < bestDistance || (!best && foot.distance <= bestDistance)) {
+            bestDistance = foot.distance;
+            best = foot.foot;
+        }
+    };
+    if (main.size() > 2) {
+        const std::vector<PlanePoint> outline = cache->geometry.outline(main, true, std::numbers::pi / 90);
+        for (std::size_t i = 0; i < outline.size(); ++i)
+            offerSide(outline[i], outline[(i + 1) % outline.size()]);
+    }
+    for (const SubPlot* plot : still) {
+        const std::size_t n = plot->points.size();
+        for (std::size_t i = 0; i < n && n >= 2; ++i) offerSide(plot->points[i], plot->points[(i + 1) % n]);
+    }
+    return best;
+}
+
 void pointToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     SharedVertexDrag& drag = sharedDragOf(workspace);
     if (drag.vertices.empty()) return;
     PlanePoint target{drag.start.x + (pointer.planPoint.x - drag.press.x),
                       drag.start.y + (pointer.planPoint.y - drag.press.y)};
-    // The magnet leaves out the sub-plots being moved; one of them is enough to name.
-    std::set<int> moving;
-    for (const auto& [plot, vertex] : drag.vertices) moving.insert(plot);
-    if (moving.size() == 1) {
-        if (const auto snapped =
-                partitionMagnetSnap(workspace, target, pointer.isTouch, *moving.begin()))
-            target = *snapped;
-    }
+    if (const auto snapped = snapSharedVertex(workspace, drag, target, pointer)) target = *snapped;
     auto& records = workspace.document().subPlots;
     for (const auto& [plot, vertex] : drag.vertices) {
         if (plot < 0 || plot >= static_cast<int>(records.size())) continue;

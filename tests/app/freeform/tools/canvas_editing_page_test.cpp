@@ -263,6 +263,13 @@ TEST_F(CanvasEditingPage, ThePointToolKeepsSharedSidesAndCornersShared) {
     tapAt(screenAt(moved.x, moved.y));
     EXPECT_EQ(model(0).points.size(), 4u);
     EXPECT_EQ(model(1).points.size(), 4u);
+
+    // With the part magnet on, the shared corner dragged just off the main boundary lands on it,
+    // in both plots at once.
+    ws->updateSettings([](WorkspaceSettings& settings) { settings.partMagnetEnabled = true; });
+    dragFrom(screenAt(30, 0), screenAt(31, 0.5));
+    EXPECT_TRUE(hasPoint(model(0), {31, 0}, 1e-9)) << "the left plot's corner is not on the side";
+    EXPECT_TRUE(hasPoint(model(1), {31, 0}, 1e-9)) << "the right plot's corner is not on the side";
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("rail-part-point-edit")));
     EXPECT_EQ(toolId(), "partition");
 }
@@ -295,6 +302,26 @@ TEST_F(CanvasEditingPage, ADiagonalDrawnWithTheToolIsStoredAndPainted) {
     EXPECT_TRUE(changedNear(before, after, screenAt(7.5, 10), 3)) << "no diagonal painted";
     EXPECT_TRUE(changedNear(before, after, screenAt(22.5, 30), 3)) << "no diagonal painted";
     EXPECT_FALSE(changedNear(before, after, screenAt(45, 10), 3)) << "the right plot changed";
+
+    // Opened again it starts in X on the plot that shows diagonals; a tap adds the right plot
+    // (multi-select is on) and applying gives both the X pattern, the hand pair gone.
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("rail-part-diags")));
+    ASSERT_EQ(toolId(), "partition-diag");
+    tapAt(screenAt(45, 20));
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("diag-apply")));
+    EXPECT_EQ(model(0).diagonalMode, std::optional<std::string>("x"));
+    EXPECT_EQ(model(1).diagonalMode, std::optional<std::string>("x"));
+    EXPECT_TRUE(model(0).manualDiagonalPairs.empty());
+    EXPECT_TRUE(testing::toastShown(*ws, "X pattern-এ বহুভুজের প্রয়োজনীয় সব কর্ণ দেখানো হয়েছে।"));
+    const QImage both = painted();
+    EXPECT_TRUE(changedNear(after, both, screenAt(37.5, 10), 3)) << "no diagonal in the right plot";
+
+    // Deleting from the bar takes the selected plots' diagonals away in one step.
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("rail-part-diags")));
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("diag-delete")));
+    EXPECT_FALSE(model(0).diagonalMode.has_value());
+    EXPECT_FALSE(model(1).diagonalMode.has_value());
+    EXPECT_EQ(toolId(), "partition");
 }
 
 // The diagonal tool refuses what is no diagonal: neighbours, a pair through a notch, crossing
