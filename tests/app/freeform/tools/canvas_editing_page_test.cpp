@@ -20,6 +20,7 @@
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/subplot_diagonal_tool.h"
+#include "freeform/tools/subplot_point_tool.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -272,6 +273,45 @@ TEST_F(CanvasEditingPage, ThePointToolKeepsSharedSidesAndCornersShared) {
     EXPECT_TRUE(hasPoint(model(1), {31, 0}, 1e-9)) << "the right plot's corner is not on the side";
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("rail-part-point-edit")));
     EXPECT_EQ(toolId(), "partition");
+}
+
+// The point edits by themselves: a neighbour takes a new corner only on its side and away from
+// its ends; deleting takes the neighbour's copy by id, keeps a plain corner of another id at the
+// same spot, and refuses to leave fewer than three corners.
+TEST(SubPlotPoints, SharedSidesGainAndLoseCornersTogether) {
+    SubPlot left;
+    left.points = {{0, 0}, {30, 0}, {30, 40}, {0, 40}};
+    SubPlot right;
+    right.points = {{30, 0}, {60, 0}, {60, 40}, {30, 40}};
+    SubPlot triangle;
+    triangle.points = {{100, 0}, {110, 0}, {100, 10}};
+    const std::vector<SubPlot> plots = {left, right, triangle};
+
+    std::vector<SubPlot> added = insertSubPlotPoint(plots, 0, 1, {30, 20}, "VTX_1");
+    ASSERT_EQ(added[0].points.size(), 5u);
+    ASSERT_EQ(added[1].points.size(), 5u);
+    EXPECT_EQ(vertexIdAt(added[0], 2), std::optional<std::string>("VTX_1"));
+    EXPECT_EQ(vertexIdAt(added[1], 4), std::optional<std::string>("VTX_1"));
+    EXPECT_EQ(added[0].manualPointIndexes, std::vector<int>{2});
+    EXPECT_EQ(added[2].points.size(), 3u);
+    // On a neighbour's corner the neighbour gets nothing.
+    EXPECT_EQ(insertSubPlotPoint(plots, 0, 0, {30, 0.0005}, "VTX_2")[1].points.size(), 4u);
+
+    const PointRemoval removed = removeSubPlotPoint(added, 1, 4);
+    EXPECT_EQ(removed.plots[0].points.size(), 4u);
+    EXPECT_EQ(removed.plots[1].points.size(), 4u);
+    EXPECT_EQ(removed.message, std::optional<std::string>(kPointDeleted));
+
+    // A corner of another id, not added by hand, stays in the neighbour.
+    std::vector<SubPlot> plain = added;
+    plain[1].pointIds.assign(plain[1].points.size(), std::nullopt);
+    plain[1].pointIds[4] = "other";
+    plain[1].manualPointIndexes.clear();
+    EXPECT_EQ(removeSubPlotPoint(plain, 0, 2).plots[1].points.size(), 5u);
+
+    const PointRemoval refused = removeSubPlotPoint(plots, 2, 0);
+    EXPECT_EQ(refused.error, std::optional<std::string>(kThreePointsMinimum));
+    EXPECT_EQ(refused.plots[2].points.size(), 3u);
 }
 
 // The diagonal tool from the rail: drawn by hand from corner 0 to corner 2 of the left plot and
