@@ -18,6 +18,7 @@
 #include "freeform/partition/gap_warnings.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/print/freeform_print_page.h"
+#include "freeform/sheets/mouza_vertex_selection.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/subplot_diagonal_tool.h"
 #include "freeform/tools/subplot_point_tool.h"
@@ -412,6 +413,27 @@ TEST_F(CanvasEditingPage, ACornerTapInTheResultRunsTheCornerIntent) {
     // Away from the corners the intent does nothing.
     tapAt(screenAt(30, 20));
     EXPECT_EQ(ws->selection().index, std::optional<int>(2));
+}
+
+// While tracing, the traced plot's corners are handles; the selected one has its green ring.
+TEST_F(CanvasEditingPage, TheSelectedTracedCornerHasItsRing) {
+    ASSERT_NO_FATAL_FAILURE(openWith(R"({
+        "points": [], "mouzaTraceMode": true, "polylineCommandActive": false,
+        "mouzaPlots": [{"id": "m", "label": "M", "points": [{"x":0,"y":0},{"x":40,"y":0},
+           {"x":40,"y":30},{"x":0,"y":30}]}]})",
+                                     P::drawing));
+    ws->setView(8, 200, 150);
+    ws->setToolMode(std::string("mouza-trace"));
+    pumpTurns(2);
+    ASSERT_EQ(toolId(), "mouza-trace");
+    const QColor green(0x16, 0xA3, 0x4A);
+    const QPoint corner = screenAt(40, 30);
+    EXPECT_FALSE(tintedNear(painted(), corner + QPoint(11, 0), 1, green));
+    // What choosing the corner (its long press or the trace tool's tap) leaves.
+    setSelectedMouzaVertex(*ws, MouzaVertexRef{2, "m"});
+    const QImage chosen = painted();
+    EXPECT_TRUE(tintedNear(chosen, corner + QPoint(11, 0), 1, green)) << "no ring";
+    EXPECT_FALSE(tintedNear(chosen, screenAt(0, 30) + QPoint(11, 0), 1, green));
 }
 
 // The dimension started from the rail shows the line it would place while the pointer moves,
