@@ -272,8 +272,8 @@ void paintDimensionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (ui.pendingFirstPoint) {
-        ringedDisc(painter, pixelOf(context, {ui.pendingFirstPoint->x, ui.pendingFirstPoint->y}),
-                   5, Qt::white, QColor(0x08, 0x91, 0xB2), 2);
+        ringedDisc(painter, pixelOf(context, {ui.pendingFirstPoint->x, ui.pendingFirstPoint->y}), 5,
+                   Qt::white, QColor(0x08, 0x91, 0xB2), 2);
     }
     painter.restore();
     drawSnapSquare(painter, context, dimensionSnapMarker(readable));

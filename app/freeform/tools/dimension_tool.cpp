@@ -95,8 +95,8 @@ std::optional<DimensionPreview> previewDimension(FreeformWorkspace& workspace) {
     const double length = std::max(std::hypot(b.x - a.x, b.y - a.y), 1e-9);
     const PlanePoint n{-(b.y - a.y) / length, (b.x - a.x) / length};
     const PlanePoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    const PlanePoint h = current.hover.value_or(
-        PlanePoint{mid.x + n.x * kOffsetDefaultPixels / zoom, mid.y + n.y * kOffsetDefaultPixels / zoom});
+    const PlanePoint h = current.hover.value_or(PlanePoint{
+        mid.x + n.x * kOffsetDefaultPixels / zoom, mid.y + n.y * kOffsetDefaultPixels / zoom});
     double offset = (h.x - mid.x) * n.x + (h.y - mid.y) * n.y;
     if (std::abs(offset) < kOffsetMinimumPixels / zoom) offset = kOffsetDefaultPixels / zoom;
     return DimensionPreview{a, b, offset};

@@ -233,11 +233,13 @@ void paintPartitionTool(QPainter& painter, const FreeformWorkspace& workspace) {
 
     // The two sides a corner may slide along to reach its angle, numbered as the choice is.
     if (const std::optional<EdgeSlideVertex>& slide = state.edgeSlide;
-        slide && slide->plotIndex >= 0 && static_cast<std::size_t>(slide->plotIndex) < models.size()) {
+        slide && slide->plotIndex >= 0 &&
+        static_cast<std::size_t>(slide->plotIndex) < models.size()) {
         const auto& points = models[static_cast<std::size_t>(slide->plotIndex)].points;
         const int n = static_cast<int>(points.size());
         if (n >= 2 && slide->pointIndex >= 0 && slide->pointIndex < n) {
-            const QPointF c = screenOf(context, points[static_cast<std::size_t>(slide->pointIndex)]);
+            const QPointF c =
+                screenOf(context, points[static_cast<std::size_t>(slide->pointIndex)]);
             const struct {
                 int index;
                 QColor colour;
@@ -245,7 +247,8 @@ void paintPartitionTool(QPainter& painter, const FreeformWorkspace& workspace) {
             } sides[] = {{(slide->pointIndex + n - 1) % n, QColor(0xF5, 0x9E, 0x0B), "১"},
                          {(slide->pointIndex + 1) % n, QColor(0x06, 0xB6, 0xD4), "২"}};
             for (const auto& side : sides) {
-                const QPointF other = screenOf(context, points[static_cast<std::size_t>(side.index)]);
+                const QPointF other =
+                    screenOf(context, points[static_cast<std::size_t>(side.index)]);
                 painter.setPen(QPen(side.colour, 5, Qt::SolidLine, Qt::RoundCap));
                 painter.drawLine(c, other);
                 const QPointF middle = (c + other) / 2;

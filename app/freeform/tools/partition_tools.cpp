@@ -376,8 +376,8 @@ DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasP
     const double z = safeZoom(pointer.zoom);
     if (const std::optional<int> label = partitionGroupStateOf(workspace).labelMovePlot;
         label && *label >= 0 && *label < static_cast<int>(workspace.document().subPlots.size()) &&
-        subPlotLabelAt(workspace, press, (pointer.isTouch ? kLabelGrabTouch : kLabelGrabMouse) / z) ==
-            *label) {
+        subPlotLabelAt(workspace, press,
+                       (pointer.isTouch ? kLabelGrabTouch : kLabelGrabMouse) / z) == *label) {
         if (workspace.settings().textsLocked) {
             workspace.showToast(kTextsLockedMessage);
             return DragClaim::none;

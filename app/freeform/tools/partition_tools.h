@@ -79,8 +79,7 @@ WorkspaceMenu gapActionPanel(FreeformWorkspace& workspace, const GapWarning& war
 // Makes sub-plot `index` the active one (clears the selected corner); announces a change of plot
 // with an info toast unless told not to.
 void selectSubPlot(FreeformWorkspace& workspace, int index, bool announce = true);
-inline constexpr const char* kTextsLockedMessage =
-    "Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।";
+inline constexpr const char* kTextsLockedMessage = "Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।";
 inline constexpr const char* kLabelMoveHint = "এখন এই প্লটের নাম/ক্ষেত্রফল ধরে টেনে সরান।";
 // Screen pixels: a press this near a label grabs it (mouse / touch).
 inline constexpr double kLabelGrabMouse = 22;

@@ -58,7 +58,8 @@ bool properlyCross(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d) {
 
 int validDiagonalCount(const ManualDiagonalEdit& edit, const std::vector<SubPlot>& plots) {
     if (edit.subPlotIndex < 0 || edit.subPlotIndex >= static_cast<int>(plots.size())) return 0;
-    const int n = static_cast<int>(plots[static_cast<std::size_t>(edit.subPlotIndex)].points.size());
+    const int n =
+        static_cast<int>(plots[static_cast<std::size_t>(edit.subPlotIndex)].points.size());
     return static_cast<int>(manualDiagonalPairs(n, edit.diagonals).size());
 }
 
@@ -71,7 +72,8 @@ bool qualifiesForDiagonals(const SubPlot& plot) {
 ManualDiagonalEdit newDiagonalPick(int index, const SubPlot& plot) {
     ManualDiagonalEdit edit;
     edit.subPlotIndex = index;
-    if (plot.diagonalMode && *plot.diagonalMode == "manual") edit.diagonals = plot.manualDiagonalPairs;
+    if (plot.diagonalMode && *plot.diagonalMode == "manual")
+        edit.diagonals = plot.manualDiagonalPairs;
     return edit;
 }
 
@@ -205,16 +207,16 @@ DiagonalApplyResult computeDiagonalChoice(const std::vector<bool>& selected,
             plot.diagonalMode.reset();
         }
     }
-    result.message = std::string(mode == "y" ? "Y" : "X") +
-                     " pattern-এ বহুভুজের প্রয়োজনীয় সব কর্ণ দেখানো হয়েছে।";
+    result.message =
+        std::string(mode == "y" ? "Y" : "X") + " pattern-এ বহুভুজের প্রয়োজনীয় সব কর্ণ দেখানো হয়েছে।";
     return result;
 }
 
 void applyDiagonals(FreeformWorkspace& workspace) {
     std::optional<DiagonalEditState>& state = editOf(workspace);
     if (!state) return;
-    const DiagonalApplyResult result = computeDiagonalChoice(state->selected, state->manualEdit,
-                                                             state->mode, cachedSubPlots(workspace));
+    const DiagonalApplyResult result = computeDiagonalChoice(
+        state->selected, state->manualEdit, state->mode, cachedSubPlots(workspace));
     if (result.error) {
         workspace.showError(*result.error);
         return;
@@ -231,8 +233,7 @@ void deleteDiagonals(FreeformWorkspace& workspace) {
         state->manualEdit->firstVertex.reset();
         state->manualEdit->diagonals.clear();
         state->manualEdit->cleared = true;
-        workspace.showToast(
-            "Manual কর্ণগুলো সরানো হয়েছে—সংরক্ষণ করলে পরিবর্তনটি কার্যকর হবে।");
+        workspace.showToast("Manual কর্ণগুলো সরানো হয়েছে—সংরক্ষণ করলে পরিবর্তনটি কার্যকর হবে।");
         workspace.markChanged();
         return;
     }
@@ -429,9 +430,10 @@ QWidget* DiagonalBar::buildContent() {
     auto* chips = new QHBoxLayout();
     chips->setSpacing(6);
     auto chip = [&](const char* key, const QString& label, const std::string& mode) {
-        chips->addWidget(new BarChip(QString::fromLatin1(key), label,
-                                     run([mode](FreeformWorkspace& ws) { setDiagonalMode(ws, mode); }),
-                                     false, kDiagonalAccent, {}, state->mode == mode, content));
+        chips->addWidget(
+            new BarChip(QString::fromLatin1(key), label,
+                        run([mode](FreeformWorkspace& ws) { setDiagonalMode(ws, mode); }), false,
+                        kDiagonalAccent, {}, state->mode == mode, content));
     };
     chip("diag-x", QStringLiteral("X কর্ণ"), "x");
     chip("diag-y", QStringLiteral("Y কর্ণ"), "y");
@@ -440,12 +442,12 @@ QWidget* DiagonalBar::buildContent() {
         chips->addWidget(new BarChip(QStringLiteral("diag-multi"), QStringLiteral("একটি প্লট"), {},
                                      false, kDiagonalAccent, {}, false, content));
     } else {
-        chips->addWidget(new BarChip(
-            QStringLiteral("diag-multi"),
-            (state->multiSelect ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) +
-                QStringLiteral("মাল্টি-সিলেক্ট"),
-            run([](FreeformWorkspace& ws) { toggleDiagonalMultiSelect(ws); }), false,
-            kDiagonalAccent, {}, state->multiSelect, content));
+        chips->addWidget(
+            new BarChip(QStringLiteral("diag-multi"),
+                        (state->multiSelect ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) +
+                            QStringLiteral("মাল্টি-সিলেক্ট"),
+                        run([](FreeformWorkspace& ws) { toggleDiagonalMultiSelect(ws); }), false,
+                        kDiagonalAccent, {}, state->multiSelect, content));
     }
     chips->addStretch(1);
     column->addLayout(chips);

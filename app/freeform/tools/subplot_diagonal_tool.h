@@ -20,11 +20,9 @@ namespace quillmark::freeform {
 class PartitionBarFrame;
 
 inline constexpr const char* kDiagonalTool = "partition-diag";
-inline constexpr const char* kNeedFourSidedPlot =
-    "কর্ণ দেখাতে অন্তত চার বাহুর একটি সাব-প্লট প্রয়োজন।";
+inline constexpr const char* kNeedFourSidedPlot = "কর্ণ দেখাতে অন্তত চার বাহুর একটি সাব-প্লট প্রয়োজন।";
 inline constexpr const char* kPickSubPlotFirst = "আগে একটি সাব-প্লট নির্বাচন করুন।";
-inline constexpr const char* kSubPlotPickedTapPoints =
-    "সাব-প্লট নির্বাচিত—এখন এর point দুটিতে চাপুন।";
+inline constexpr const char* kSubPlotPickedTapPoints = "সাব-প্লট নির্বাচিত—এখন এর point দুটিতে চাপুন।";
 inline constexpr const char* kTouchSubPlotPoint = "কর্ণ আঁকতে সাব-প্লটের একটি point স্পর্শ করুন।";
 inline constexpr const char* kNotNeighbourPoint = "পাশের point নয়—একটি প্রকৃত কর্ণ দিন।";
 inline constexpr const char* kDiagonalOutside = "এই কর্ণটি সাব-প্লটের বাইরে যাচ্ছে।";

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "freeform/document/id_generator.h"
-#include "freeform/document/workspace_settings.h"
 #include "freeform/document/project_document.h"
+#include "freeform/document/workspace_settings.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -115,7 +115,8 @@ std::vector<SubPlot> insertSubPlotPoint(const std::vector<SubPlot>& plots, int i
                                         PlanePoint q, const std::string& id) {
     std::vector<SubPlot> out = plots;
     if (i < 0 || i >= static_cast<int>(plots.size())) return out;
-    out[static_cast<std::size_t>(i)] = insertVertexOnSide(plots[static_cast<std::size_t>(i)], k, q, id);
+    out[static_cast<std::size_t>(i)] =
+        insertVertexOnSide(plots[static_cast<std::size_t>(i)], k, q, id);
     for (std::size_t j = 0; j < out.size(); ++j) {
         if (static_cast<int>(j) == i || out[j].isRoad) continue;
         const std::size_t n = out[j].points.size();
@@ -152,7 +153,8 @@ PointRemoval removeSubPlotPoint(const std::vector<SubPlot>& plots, int i, int v)
             const std::optional<std::string> otherId = vertexIdAt(other, l);
             const bool sameId = id && !id->empty() && otherId == id;
             const bool handAdded =
-                boundaryDistance(other.points[static_cast<std::size_t>(l)], e) <= kSharedTolerance &&
+                boundaryDistance(other.points[static_cast<std::size_t>(l)], e) <=
+                    kSharedTolerance &&
                 std::find(other.manualPointIndexes.begin(), other.manualPointIndexes.end(), l) !=
                     other.manualPointIndexes.end();
             if (!sameId && !handAdded) continue;
@@ -170,7 +172,8 @@ void addSubPlotPoint(FreeformWorkspace& workspace, int plot, int side, PlanePoin
                   insertSubPlotPoint(models, plot, side, q, newObjectId(workspace.ids(), "VTX")));
     partitionGroupStateOf(workspace).selectedVertex.reset();
     if (workspace.settings().pointViewMode == "hidden")
-        workspace.updateSettings([](WorkspaceSettings& settings) { settings.pointViewMode = "selected"; });
+        workspace.updateSettings(
+            [](WorkspaceSettings& settings) { settings.pointViewMode = "selected"; });
     workspace.showSuccess(kPointAdded);
 }
 
@@ -221,8 +224,8 @@ void pointToolTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
 DragClaim pointToolDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     const PlanePoint press{pointer.pressPlanPoint.x, pointer.pressPlanPoint.y};
     const double z = safeZoom(pointer.zoom);
-    const auto hit = subPlotVertexAt(
-        workspace, press, (pointer.isTouch ? kVertexPickTouch : kVertexPickMouse) / z);
+    const auto hit = subPlotVertexAt(workspace, press,
+                                     (pointer.isTouch ? kVertexPickTouch : kVertexPickMouse) / z);
     if (!hit) return DragClaim::none;
     if (workspace.settings().pointsLocked) {
         workspace.showToast(kPointsLockedMessage);
@@ -261,7 +264,8 @@ std::optional<PlanePoint> snapSharedVertex(FreeformWorkspace& workspace,
                                            const CanvasPointer& pointer) {
     const WorkspaceSettings& settings = workspace.settings();
     if (!settings.partMagnetEnabled) return std::nullopt;
-    const double reach = pickTolerance(pointer.isTouch, settings.magnetLevel) / safeZoom(pointer.zoom);
+    const double reach =
+        pickTolerance(pointer.isTouch, settings.magnetLevel) / safeZoom(pointer.zoom);
     const auto cache = workspaceGeometryCache(workspace);
     std::set<int> moving;
     for (const auto& [plot, vertex] : drag.vertices) moving.insert(plot);
@@ -295,13 +299,15 @@ std::optional<PlanePoint> snapSharedVertex(FreeformWorkspace& workspace,
         }
     };
     if (main.size() > 2) {
-        const std::vector<PlanePoint> outline = cache->geometry.outline(main, true, std::numbers::pi / 90);
+        const std::vector<PlanePoint> outline =
+            cache->geometry.outline(main, true, std::numbers::pi / 90);
         for (std::size_t i = 0; i < outline.size(); ++i)
             offerSide(outline[i], outline[(i + 1) % outline.size()]);
     }
     for (const SubPlot* plot : still) {
         const std::size_t n = plot->points.size();
-        for (std::size_t i = 0; i < n && n >= 2; ++i) offerSide(plot->points[i], plot->points[(i + 1) % n]);
+        for (std::size_t i = 0; i < n && n >= 2; ++i)
+            offerSide(plot->points[i], plot->points[(i + 1) % n]);
     }
     return best;
 }

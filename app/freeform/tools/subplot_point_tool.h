@@ -14,8 +14,7 @@
 
 namespace quillmark::freeform {
 
-inline constexpr const char* kPointNearNothing =
-    "কোনো সাব-প্লটের বাহু বা point-এর কাছাকাছি tap করুন।";
+inline constexpr const char* kPointNearNothing = "কোনো সাব-প্লটের বাহু বা point-এর কাছাকাছি tap করুন।";
 inline constexpr const char* kPointAdded = "নতুন পয়েন্ট যোগ করা হয়েছে।";
 inline constexpr const char* kPointDeleted = "পয়েন্ট ডিলিট করা হয়েছে।";
 inline constexpr const char* kThreePointsMinimum =

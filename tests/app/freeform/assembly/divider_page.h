@@ -100,7 +100,8 @@ inline int colourDistance(QRgb a, QColor b) {
            std::abs(qBlue(a) - b.blue());
 }
 
-inline bool colourNear(const QImage& image, QPoint at, int reach, QColor colour, int tolerance = 60) {
+inline bool colourNear(const QImage& image, QPoint at, int reach, QColor colour,
+                       int tolerance = 60) {
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx) {
             const QPoint p = at + QPoint(dx, dy);

@@ -200,8 +200,9 @@ class FreeformDividerLayersUse : public testing::FreeformPageFixture {
         ASSERT_EQ(ws->document().points.size(), corners.size());
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
         QLineEdit* field = nullptr;
-        ASSERT_TRUE(quillmark::testing::pumpUntil(
-            [&] { return (field = testing::findKeyed<QLineEdit>(QStringLiteral("dag-text"))) != nullptr; }));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return (field = testing::findKeyed<QLineEdit>(QStringLiteral("dag-text"))) != nullptr;
+        }));
         field->setText(QStringLiteral("৭"));
         auto* save = testing::findKeyed<QPushButton>(QStringLiteral("dag-save"));
         ASSERT_NE(save, nullptr);
@@ -211,13 +212,10 @@ class FreeformDividerLayersUse : public testing::FreeformPageFixture {
         quillmark::testing::pumpTurns(3);
     }
 
-
     CanvasPoint planAt(QPoint screenPoint) const {
         return ViewTransform::ofWorkspace(*ws).toPlan(
             {double(screenPoint.x()), double(screenPoint.y())});
     }
-
-
 };
 
 using testing::changedBox;

@@ -15,8 +15,8 @@
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
-#include "freeform/partition/gap_warnings.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/gap_warnings.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/sheets/mouza_vertex_selection.h"
 #include "freeform/tools/partition_tools.h"
@@ -39,8 +39,7 @@ using testing::tintedNear;
 // has an extra corner `gapX` along, half a foot inside when gapX is 59.5.
 std::string dividedPlot(double gapX = 60, const std::string& extra = "") {
     const std::string right =
-        gapX == 60 ? std::string()
-                   : R"({"x":)" + std::to_string(gapX) + R"(,"y":20,"id":"g"},)";
+        gapX == 60 ? std::string() : R"({"x":)" + std::to_string(gapX) + R"(,"y":20,"id":"g"},)";
     return R"({
         "points": [{"x":0,"y":0},{"x":60,"y":0},{"x":60,"y":40},{"x":0,"y":40}],
         "exactPoints": [{"x":0,"y":0},{"x":60,"y":0},{"x":60,"y":40},{"x":0,"y":40}],
@@ -157,6 +156,19 @@ TEST_F(CanvasEditingPage, AGapIsMarkedAndItsSnapClosesIt) {
     ws->undo();
     pumpTurns(2);
     EXPECT_TRUE(hasPoint(model(1), {59.5, 20}));
+    ASSERT_EQ(currentGapWarnings(*ws).size(), 1u);
+
+    // Dismissed, the gap is remembered in the document and no longer warns; undo brings it back.
+    const std::string key = currentGapWarnings(*ws)[0].key();
+    tapAt(marker);
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("gap-dismiss")));
+    EXPECT_EQ(ws->document().dismissedGapWarnings, std::vector<std::string>{key});
+    EXPECT_TRUE(currentGapWarnings(*ws).empty());
+    EXPECT_TRUE(hasPoint(model(1), {59.5, 20}));
+    closePanels();
+    EXPECT_FALSE(testing::colourNear(painted(), marker, 3, kGapOrange, 40));
+    ws->undo();
+    pumpTurns(2);
     EXPECT_EQ(currentGapWarnings(*ws).size(), 1u);
 }
 
