@@ -27,6 +27,7 @@
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/partition_tools.h"
+#include "freeform/tools/subplot_point_tool.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -154,7 +155,8 @@ void paintPartitionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    const std::optional<CornerDragView> drag = cornerDragViewOf(readable);
+    std::optional<CornerDragView> drag = cornerDragViewOf(readable);
+    if (!drag) drag = sharedCornerDragViewOf(readable);
     if (!workspace.settings().dimensionOnlyView && !context.magnifier && !drag) {
         const QColor orange(0xF9, 0x73, 0x16);
         for (const GapWarning& warning : currentGapWarnings(readable)) {

@@ -179,6 +179,10 @@ DiagonalApplyResult computeDiagonalChoice(const std::vector<bool>& selected,
             result.error = kDrawOneFirst;
             return result;
         }
+        // An emptied edit of a sub-plot that is gone has nothing left to change.
+        if (manualEdit->subPlotIndex < 0 ||
+            manualEdit->subPlotIndex >= static_cast<int>(subPlots.size()))
+            return result;
         SubPlot& edited = result.subPlots[static_cast<std::size_t>(manualEdit->subPlotIndex)];
         const DiagonalList pairs =
             manualDiagonalPairs(static_cast<int>(edited.points.size()), manualEdit->diagonals);

@@ -45,6 +45,9 @@ struct SharedVertexDrag {
     std::vector<std::pair<int, int>> vertices;
     PlanePoint start;
     PlanePoint press;
+    // Where the pointer would have put the corner and where the magnet put it, while it pulls.
+    std::optional<PlanePoint> raw;
+    std::optional<PlanePoint> snapped;
 };
 
 PlotRecordBase& recordBase(PlotRecord& record) {
@@ -317,7 +320,13 @@ void pointToolDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& poin
     if (drag.vertices.empty()) return;
     PlanePoint target{drag.start.x + (pointer.planPoint.x - drag.press.x),
                       drag.start.y + (pointer.planPoint.y - drag.press.y)};
-    if (const auto snapped = snapSharedVertex(workspace, drag, target, pointer)) target = *snapped;
+    drag.raw.reset();
+    drag.snapped.reset();
+    if (const auto snapped = snapSharedVertex(workspace, drag, target, pointer)) {
+        drag.raw = target;
+        drag.snapped = *snapped;
+        target = *snapped;
+    }
     auto& records = workspace.document().subPlots;
     for (const auto& [plot, vertex] : drag.vertices) {
         if (plot < 0 || plot >= static_cast<int>(records.size())) continue;
@@ -348,6 +357,13 @@ void pointToolDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
 }
 
 }  // namespace
+
+std::optional<CornerDragView> sharedCornerDragViewOf(FreeformWorkspace& workspace) {
+    const SharedVertexDrag& drag = sharedDragOf(workspace);
+    if (drag.vertices.empty()) return std::nullopt;
+    return CornerDragView{drag.vertices.front().first, drag.vertices.front().second, drag.raw,
+                          drag.snapped};
+}
 
 void installPointTool(const CommandGroupList& groups) {
     if (const auto tool = featureToolOf(groups, kPointModeTool)) {

@@ -10,6 +10,7 @@
 
 #include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
+#include "freeform/tools/partition_tools.h"
 #include "freeform/workspace/command_group.h"
 
 namespace quillmark::freeform {
@@ -55,6 +56,10 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, int plot, int vertex);
 // The rail's point edit toggle ("part-point-edit"): outside the division an info toast; with the
 // tool active back to "partition"; otherwise the tool with its hint.
 void togglePointEditMode(FreeformWorkspace& workspace);
+
+// The shared corner the point tool drags, as the partition tool layer draws a dragged corner
+// (its first sub-plot's corner, with the magnet's pull); none while no corner is dragged.
+std::optional<CornerDragView> sharedCornerDragViewOf(FreeformWorkspace& workspace);
 
 // Fills "partition-point" with its taps and drags and puts the rail button into the partition
 // group.

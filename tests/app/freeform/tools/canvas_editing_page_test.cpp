@@ -284,6 +284,21 @@ TEST_F(CanvasEditingPage, ThePointToolKeepsSharedSidesAndCornersShared) {
     dragFrom(screenAt(30, 0), screenAt(31, 0.5));
     EXPECT_TRUE(hasPoint(model(0), {31, 0}, 1e-9)) << "the left plot's corner is not on the side";
     EXPECT_TRUE(hasPoint(model(1), {31, 0}, 1e-9)) << "the right plot's corner is not on the side";
+    // While it pulls, the magnet's guide shows where the corner goes.
+    const QPoint grab = screenAt(31, 0);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, grab);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(canvas, grab + QPoint(2 * step, step));
+        pumpTurns(1);
+    }
+    const QImage pulling = painted();
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, grab + QPoint(8, 4));
+    pumpTurns(3);
+    EXPECT_TRUE(testing::colourNear(pulling, screenAt(32, 0), 2, QColor(0x3B, 0x82, 0xF6), 40))
+        << "no snap guide";
+    EXPECT_FALSE(testing::colourNear(painted(), screenAt(32, 0), 2, QColor(0x3B, 0x82, 0xF6), 40))
+        << "the guide stayed after the drag";
+    EXPECT_TRUE(hasPoint(model(0), {32, 0}, 1e-9));
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("rail-part-point-edit")));
     EXPECT_EQ(toolId(), "partition");
 }
