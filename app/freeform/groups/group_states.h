@@ -46,6 +46,8 @@ struct PartitionGroupState {
     std::optional<EdgeSlideVertex> edgeSlide;
     // The sub-plot whose name and area label the partition tool may drag now.
     std::optional<int> labelMovePlot;
+    // The corner the point tool added last.
+    std::optional<PlotPointRef> lastAddedPoint;
     std::optional<PlotPointRef> hoverVertex;
     std::optional<PlotPointRef> hoverEdge;
     std::optional<PlotPointRef> previewEdge;

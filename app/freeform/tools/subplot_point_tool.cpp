@@ -173,7 +173,9 @@ void addSubPlotPoint(FreeformWorkspace& workspace, int plot, int side, PlanePoin
     const std::vector<SubPlot> models = workspaceGeometryCache(workspace)->subPlots;
     applySubPlots(workspace,
                   insertSubPlotPoint(models, plot, side, q, newObjectId(workspace.ids(), "VTX")));
-    partitionGroupStateOf(workspace).selectedVertex.reset();
+    PartitionGroupState& state = partitionGroupStateOf(workspace);
+    state.selectedVertex.reset();
+    state.lastAddedPoint = PlotPointRef{plot, side + 1};
     if (workspace.settings().pointViewMode == "hidden")
         workspace.updateSettings(
             [](WorkspaceSettings& settings) { settings.pointViewMode = "selected"; });
@@ -189,6 +191,7 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, int plot, int vertex) {
     }
     applySubPlots(workspace, removal.plots);
     partitionGroupStateOf(workspace).selectedVertex.reset();
+    partitionGroupStateOf(workspace).lastAddedPoint.reset();
     workspace.showToast(removal.message.value_or(kPointDeleted));
 }
 
