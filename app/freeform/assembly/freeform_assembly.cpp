@@ -14,6 +14,7 @@
 #include "freeform/maps/calibration_flow.h"
 #include "freeform/maps/map_setup_card.h"
 #include "freeform/maps/map_upload.h"
+#include "freeform/opening/plot_handoff_import.h"
 #include "freeform/partition/area_fix_install.h"
 #include "freeform/partition/hatch_sheet_install.h"
 #include "freeform/partition/mouza_plot_selector_install.h"
@@ -34,7 +35,9 @@
 #include "freeform/tools/road_edit_tool.h"
 #include "freeform/tools/road_pen_tool.h"
 #include "freeform/tools/snap_candidates.h"
-#include "freeform/opening/plot_handoff_import.h"
+#include "freeform/tools/subplot_diagonal_tool.h"
+#include "freeform/tools/subplot_point_tool.h"
+#include "freeform/tools/vertex_tap_intent.h"
 #include "maps/sources/map_source.h"
 #include "maps/sources/raster_dpi.h"
 #include "storage/handoffs/external_file_router.h"
@@ -77,6 +80,9 @@ CommandGroupList assembledFreeformGroups() {
     installDrawingTools(groups);
     installMeasureInputTool(groups);
     installPartitionTools(groups, objectSheetPartitionToolHooks());
+    installCornerTapIntent(groups);
+    installDiagonalTool(groups);
+    installPointTool(groups);
     installPartitionPalette(groups);
     installAreaFix(groups);
     installHatchSheet(groups);

@@ -290,6 +290,16 @@ void CanvasGestureRecognizer::pointerUp(int pointer, CanvasPoint position, bool 
             }
             if (workspace_->isDisposed()) return;
         }
+        // Then the modules' enabled intents, in module order; the first that acts takes the tap.
+        if (!handled) {
+            for (const auto& intent : workspace_->enabledIntents()) {
+                if (intent->run(*workspace_, event.planPoint)) {
+                    handled = true;
+                    break;
+                }
+                if (workspace_->isDisposed()) return;
+            }
+        }
         if (!handled) {
             if (CanvasTool* tool = workspace_->activeTool()) tool->onTap(*workspace_, event);
         }

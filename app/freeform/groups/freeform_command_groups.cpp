@@ -42,7 +42,8 @@ std::vector<std::shared_ptr<CanvasTool>> FeatureGroup::tools() {
 }
 
 std::vector<std::shared_ptr<CanvasIntent>> FeatureGroup::intents() {
-    return inner_ ? inner_->intents() : std::vector<std::shared_ptr<CanvasIntent>>{};
+    return joined(inner_ ? inner_->intents() : std::vector<std::shared_ptr<CanvasIntent>>{},
+                  intents_);
 }
 
 std::vector<ToolAction> FeatureGroup::actions() {

@@ -27,6 +27,8 @@ class FeatureGroup : public CommandGroup, public StepBarOffering {
     const std::shared_ptr<CommandGroup>& inner() const { return inner_; }
 
     void addTool(std::shared_ptr<CanvasTool> tool) { tools_.push_back(std::move(tool)); }
+    // Intents the canvas runs on a tap before the active tool, after the inner group's own.
+    void addIntent(std::shared_ptr<CanvasIntent> intent) { intents_.push_back(std::move(intent)); }
     void addHeaderAction(HeaderAction action) { headerActions_.push_back(std::move(action)); }
     void addCommand(std::string id, CommandHandler handler) {
         commands_.emplace_back(std::move(id), std::move(handler));
@@ -99,6 +101,7 @@ class FeatureGroup : public CommandGroup, public StepBarOffering {
     std::string name_;
     std::shared_ptr<CommandGroup> inner_;
     std::vector<std::shared_ptr<CanvasTool>> tools_;
+    std::vector<std::shared_ptr<CanvasIntent>> intents_;
     std::vector<HeaderAction> headerActions_;
     std::vector<ToolAction> actions_;
     std::vector<CanvasLayer> layers_;

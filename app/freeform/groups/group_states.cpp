@@ -57,6 +57,14 @@ void syncPartitionState(FreeformWorkspace& workspace) {
     keepIfPresent(state.hoverVertex, document);
     keepIfPresent(state.hoverEdge, document);
     keepIfPresent(state.previewEdge, document);
+    keepIfPresent(state.lastAddedPoint, document);
+    if (state.edgeSlide &&
+        (state.edgeSlide->plotIndex < 0 || state.edgeSlide->plotIndex >= n ||
+         state.edgeSlide->pointIndex < 0 ||
+         state.edgeSlide->pointIndex >= outlineSize(document, state.edgeSlide->plotIndex)))
+        state.edgeSlide.reset();
+    if (state.labelMovePlot && (*state.labelMovePlot < 0 || *state.labelMovePlot >= n))
+        state.labelMovePlot.reset();
 
     std::erase_if(state.pickedPlots, [n](int index) { return index >= n; });
     if (state.hoverPlot && *state.hoverPlot >= n) state.hoverPlot.reset();

@@ -33,8 +33,21 @@ struct AreaFixTarget {
     int pointCount = 0;
 };
 
+// A sub-plot corner whose angle edit asks along which of its two sides it is to move: side 1
+// towards the previous corner, side 2 towards the next. The target angle is the edit's, not drawn.
+struct EdgeSlideVertex {
+    int plotIndex = 0;
+    int pointIndex = 0;
+    double targetAngle = 0;
+};
+
 struct PartitionGroupState {
     std::optional<PlotPointRef> selectedVertex;
+    std::optional<EdgeSlideVertex> edgeSlide;
+    // The sub-plot whose name and area label the partition tool may drag now.
+    std::optional<int> labelMovePlot;
+    // The corner the point tool added last.
+    std::optional<PlotPointRef> lastAddedPoint;
     std::optional<PlotPointRef> hoverVertex;
     std::optional<PlotPointRef> hoverEdge;
     std::optional<PlotPointRef> previewEdge;

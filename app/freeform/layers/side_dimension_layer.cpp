@@ -68,9 +68,14 @@ void paintSideDimension(QPainter& painter, const CanvasPaintContext& context,
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(colour, 1.1));
+    const QPen pen(colour, 1.1);
+    painter.setPen(pen);
     const auto line = [&](PlanePoint from, PlanePoint to) {
-        painter.drawLine(screenOf(context, from), screenOf(context, to));
+        if (dimension.preview) {
+            drawDashedLine(painter, screenOf(context, from), screenOf(context, to), pen, 5, 3);
+        } else {
+            painter.drawLine(screenOf(context, from), screenOf(context, to));
+        }
     };
     line(dimension.p1 + n * (0.25 * textSize * s), lineStart + n * (0.5 * textSize * s));
     line(dimension.p2 + n * (0.25 * textSize * s), lineEnd + n * (0.5 * textSize * s));

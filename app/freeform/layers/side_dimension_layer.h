@@ -28,6 +28,8 @@ struct SideDimension {
     double fontSize = 9;
     double scaleReferenceZoom = 1;
     std::string text;
+    // A dimension still being placed: its lines are drawn dashed.
+    bool preview = false;
 };
 
 // The dimensions of the workspace's boundary sides; sides shorter than 0.1 are left out.

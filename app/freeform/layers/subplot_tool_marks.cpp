@@ -14,6 +14,22 @@ SubPlotToolMarksLookup& lookupSlot() {
 
 }  // namespace
 
+std::optional<DiagonalPickMarks> diagonalPickMarksOf(FreeformWorkspace& workspace) {
+    const std::optional<DiagonalEditState>& edit = partitionPhaseStateOf(workspace).diagonalEdit;
+    if (!edit) return std::nullopt;
+    DiagonalPickMarks marks;
+    marks.plotFlags = edit->selected;
+    marks.mode = edit->mode;
+    if (edit->manualEdit) {
+        DiagonalPickMarks::ManualPick pick;
+        pick.plotIndex = edit->manualEdit->subPlotIndex;
+        pick.pendingFirst = edit->manualEdit->firstVertex;
+        pick.pairs = edit->manualEdit->diagonals;
+        marks.manualPick = std::move(pick);
+    }
+    return marks;
+}
+
 void registerSubPlotToolMarksLookup(SubPlotToolMarksLookup lookup) {
     lookupSlot() = std::move(lookup);
 }
@@ -33,7 +49,8 @@ std::optional<SubPlotToolMarks> subPlotToolMarksOf(FreeformWorkspace& workspace)
         marks.areaFix = areaFix;
     }
     marks.labelEditPlot = partitionPhaseStateOf(workspace).labelRotatePlot;
-    marks.labelMovePlot = partitionPhaseStateOf(workspace).labelMovePlot;
+    marks.diagonalPick = diagonalPickMarksOf(workspace);
+    marks.labelMovePlot = group.labelMovePlot;
     return marks;
 }
 

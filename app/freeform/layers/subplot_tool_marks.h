@@ -39,6 +39,9 @@ struct SubPlotToolMarks {
 using SubPlotToolMarksLookup =
     std::function<std::optional<SubPlotToolMarks>(FreeformWorkspace& workspace)>;
 
+// The diagonal tool's open choice as the sub-plot layer marks it, none while it is closed.
+std::optional<DiagonalPickMarks> diagonalPickMarksOf(FreeformWorkspace& workspace);
+
 // Replaces the lookup (an empty function restores the reading of the side records).
 void registerSubPlotToolMarksLookup(SubPlotToolMarksLookup lookup);
 bool hasSubPlotToolMarksLookup();

@@ -59,6 +59,8 @@ inline std::optional<SubPlotToolMarks> areaFixAwareToolMarks(FreeformWorkspace& 
         marks.areaFix = std::move(fix);
     }
     marks.labelEditPlot = partitionPhaseStateOf(workspace).labelRotatePlot;
+    marks.diagonalPick = diagonalPickMarksOf(workspace);
+    marks.labelMovePlot = group.labelMovePlot;
     return marks;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "freeform/document/json_field_reader.h"
@@ -52,6 +53,25 @@ struct PartitionPanelState {
     std::optional<int> pickedSubPlot;
 };
 
+// Diagonals being drawn by hand in one sub-plot: the first end of a diagonal in progress, the
+// pairs so far (lower index first), and whether the user emptied the list (saving then removes
+// the sub-plot's manual diagonals).
+struct ManualDiagonalEdit {
+    int subPlotIndex = 0;
+    std::optional<int> firstVertex;
+    std::vector<std::pair<int, int>> diagonals;
+    bool cleared = false;
+};
+
+// The diagonal tool's choice while it is open: one flag per sub-plot of the geometry cache, the
+// mode ("x", "y" or "manual"), whether several sub-plots may be flagged, and the hand edit.
+struct DiagonalEditState {
+    std::vector<bool> selected;
+    std::string mode = "x";
+    bool multiSelect = true;
+    std::optional<ManualDiagonalEdit> manualEdit;
+};
+
 // The partition phase's tool state of one workspace, created with it on first use.
 struct PartitionPhaseState {
     // The status card is shown, and starts collapsed.
@@ -63,8 +83,8 @@ struct PartitionPhaseState {
     std::shared_ptr<PartitionPanelState> panelState;
     // The sub-plot whose label the rotation bar turns, or none.
     std::optional<int> labelRotatePlot;
-    // The sub-plot whose name and area label a drag moves, or none.
-    std::optional<int> labelMovePlot;
+    // The diagonal tool's choice while "partition-diag" is in use, none otherwise.
+    std::optional<DiagonalEditState> diagonalEdit;
 };
 
 PartitionPhaseState& partitionPhaseStateOf(FreeformWorkspace& workspace);

@@ -60,6 +60,8 @@ void drawRule(QPainter& canvas, double y, double left, double right, QRgb colour
 }
 
 void extend(std::optional<CanvasRect>& box, double x, double y) {
+    // A stored point that is not a number would spoil the whole fit.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     if (!box) {
         box = CanvasRect{x, y, x, y};
         return;
@@ -204,6 +206,21 @@ std::optional<CanvasRect> printContentBounds(const FreeformWorkspace& workspace)
     for (const PlotRecord& subPlot : document.subPlots) {
         for (const BoundaryPoint& p : plotBase(subPlot).points) extend(box, p.x, p.y);
     }
+    // Every drawn annotation is printed, so it is fitted too: the CAD lines and boundaries, the
+    // dimensions' measured ends and the free texts' anchors. An end attached to a plot corner
+    // keeps its last position, which the corner's plot already covers.
+    for (const CadLine& line : document.cadLines) {
+        extend(box, line.p1.x, line.p1.y);
+        extend(box, line.p2.x, line.p2.y);
+    }
+    for (const CadBoundary& boundary : document.cadBoundaries) {
+        for (const BoundaryPoint& p : boundary.points) extend(box, p.x, p.y);
+    }
+    for (const DimensionItem& dimension : document.dimensions) {
+        extend(box, dimension.p1.x, dimension.p1.y);
+        extend(box, dimension.p2.x, dimension.p2.y);
+    }
+    for (const CustomText& text : document.customTexts) extend(box, text.x, text.y);
     if (!box && workspace.phase() != FreeformWorkflow::partition &&
         workspace.settings().showMouzaMapUnderlay) {
         for (const MapLayer& layer : document.mapDocuments) {

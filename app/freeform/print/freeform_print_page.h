@@ -88,8 +88,9 @@ void paintFreeformPrintPage(FreeformWorkspace& workspace, QPainter& canvas,
 // across and 160 x H / 1600 down; the workspace's current view when there is nothing to fit.
 ViewTransform freeformPrintFit(const FreeformWorkspace& workspace, const QSizeF& areaSize);
 
-// What the print fits: the content bounds, the outlines of the visible mouza plots and the
-// points of the sub-plots; failing those (outside the partition phase, with the map underlay
+// What the print fits: the content bounds, the outlines of the visible mouza plots, the points
+// of the sub-plots, the CAD lines and boundaries, the dimensions' ends and the texts' anchors;
+// failing those (outside the partition phase, with the map underlay
 // shown) the placements of the visible map layers. None when nothing was found.
 std::optional<CanvasRect> printContentBounds(const FreeformWorkspace& workspace);
 

@@ -23,66 +23,6 @@ void addSheetProvider(const CommandGroupList& groups, const char* group,
         target->addContextMenuProvider(objectSheetMenuProvider(std::move(provider)));
 }
 
-// Drags the label of the plot in label move mode: the press must be on that plot's label; the
-// drag records one undo step when it starts and moves the label's offset with the pointer.
-class LabelMoveTool : public CanvasTool {
-  public:
-    std::string id() const override { return kLabelMoveToolId; }
-    std::set<FreeformWorkflow> allowedPhases() const override {
-        return {FreeformWorkflow::partition};
-    }
-    void onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) override {
-        const std::optional<int> plot = labelMovePlotOf(workspace);
-        if (!plot || !last_) return;
-        const double dx = pointer.planPoint.x - last_->x;
-        const double dy = pointer.planPoint.y - last_->y;
-        last_ = pointer.planPoint;
-        workspace.applyChange(
-            [index = *plot, dx, dy](ProjectDocument& document) {
-                if (index < 0 || static_cast<std::size_t>(index) >= document.subPlots.size())
-                    return;
-                auto* record =
-                    std::get_if<SubPlotRecord>(&document.subPlots[static_cast<std::size_t>(index)]);
-                if (!record) return;
-                const auto offset = record->labelOffset.value_or(std::pair<double, double>{0, 0});
-                record->labelOffset = std::pair<double, double>{offset.first + dx,
-                                                                offset.second + dy};
-            },
-            false);
-    }
-    void onDragEnd(FreeformWorkspace&, const CanvasPointer&) override { last_.reset(); }
-
-    void begin(CanvasPoint at) { last_ = at; }
-
-  private:
-    std::optional<CanvasPoint> last_;
-};
-
-CanvasHitHandler labelMoveHandler(std::shared_ptr<LabelMoveTool> tool) {
-    CanvasHitHandler handler;
-    handler.id = kLabelMoveToolId;
-    // Before the annotation handlers: the label lies over the plot's texts and corners.
-    handler.priority = 70;
-    handler.dragTool = std::string(kLabelMoveToolId);
-    handler.isActive = [](const FreeformWorkspace& workspace) {
-        auto& ws = const_cast<FreeformWorkspace&>(workspace);
-        return workspace.phase() == FreeformWorkflow::partition && labelMovePlotOf(ws).has_value();
-    };
-    handler.claimDrag = [tool](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
-        const std::optional<int> plot = labelMovePlotOf(workspace);
-        if (!plot || workspace.settings().textsLocked) return DragClaim::none;
-        const PlanePoint press{pointer.pressPlanPoint.x, pointer.pressPlanPoint.y};
-        if (subPlotLabelAt(workspace, press,
-                           sheetPickRadius(pointer, kPlotLabelPickMouse, kPlotLabelPickTouch)) !=
-            *plot)
-            return DragClaim::none;
-        workspace.pushUndo();
-        tool->begin(pointer.pressPlanPoint);
-        return DragClaim::claimed;
-    };
-    return handler;
-}
-
 }  // namespace
 
 PartitionToolHooks objectSheetPartitionToolHooks() {
@@ -110,11 +50,6 @@ void installObjectSheets(const CommandGroupList& groups, ObjectSheetHooks hooks)
                                              drawnPointSheetAt});
         addSheetProvider(groups, "curves",
                          {"curved-side", kCurvedSideSheetPriority, curvedSideSheetAt});
-        if (const auto partition = featureGroupNamed(groups, "partition")) {
-            auto tool = std::make_shared<LabelMoveTool>();
-            partition->addTool(tool);
-            partition->addHitHandler(labelMoveHandler(tool));
-        }
     }
     addSheetProvider(groups, "maps", {"mouza-plot", kMouzaPlotSheetPriority, mouzaPlotSheetAt});
     addSheetProvider(groups, "measurement",

@@ -28,11 +28,9 @@ inline constexpr int kRoadSheetPriority = 10;
 struct ObjectSheetHooks {
     // The plot label, corner, side and plot sheets of the partition phase.
     PartitionSheetBuilders partition;
-    // The text, dimension, point and curved side sheets, and the label move drag.
+    // The text, dimension, point and curved side sheets.
     bool annotationSheets = false;
 };
-
-inline constexpr const char* kLabelMoveToolId = "partition-label-move";
 
 // What the program installs: every sheet builder and the annotation sheets.
 ObjectSheetHooks assembledObjectSheetHooks();

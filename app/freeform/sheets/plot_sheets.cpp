@@ -481,7 +481,7 @@ void deletePlot(FreeformWorkspace& workspace, int plot) {
     applySubPlots(workspace, plots);
     partitionGroupStateOf(workspace).selectedVertex.reset();
     areaFixPickOf(workspace).reset();
-    labelMovePlotOf(workspace).reset();
+    partitionGroupStateOf(workspace).labelMovePlot.reset();
     partitionPhaseStateOf(workspace).labelRotatePlot.reset();
     workspace.setActiveSubPlotIdx(-1);
     workspace.clearSelection();
@@ -543,9 +543,6 @@ ObjectSheet plotSheet(FreeformWorkspace& workspace, int plot) {
 
 // ---------------------------------------------------------------- plot label sheet
 
-std::optional<int>& labelMovePlotOf(FreeformWorkspace& workspace) {
-    return partitionPhaseStateOf(workspace).labelMovePlot;
-}
 
 namespace {
 
@@ -555,16 +552,6 @@ std::string scalePercent(double factor) {
 
 }  // namespace
 
-void startLabelMove(FreeformWorkspace& workspace, int plot) {
-    if (workspace.settings().textsLocked) {
-        workspace.showToast("Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।", ToastKind::info);
-        return;
-    }
-    labelMovePlotOf(workspace) = plot;
-    workspace.setActiveSubPlotIdx(plot);
-    workspace.showToast("এখন এই প্লটের নাম/ক্ষেত্রফল ধরে টেনে সরান।", ToastKind::info);
-    workspace.repaint().notifyListeners();
-}
 
 void stepLocalLabelScale(FreeformWorkspace& workspace, int plot, double factor) {
     const SubPlotRecord* record = recordAt(workspace.document(), plot);

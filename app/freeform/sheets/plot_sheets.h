@@ -48,10 +48,7 @@ void deletePlot(FreeformWorkspace& workspace, int plot);
 
 // --- plot label sheet ---
 ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot);
-void startLabelMove(FreeformWorkspace& workspace, int plot);
 void stepLocalLabelScale(FreeformWorkspace& workspace, int plot, double factor);
-// The plot whose label the partition tool moves by drag, none while the mode is off.
-std::optional<int>& labelMovePlotOf(FreeformWorkspace& workspace);
 
 // --- side sheet ---
 ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit);

@@ -26,6 +26,8 @@
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/anchored_endpoints.h"
 #include "freeform/tools/annotation_text_geometry.h"
+#include "freeform/tools/dimension_tool.h"
+#include "freeform/tools/snap_markers.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
 
@@ -251,13 +253,30 @@ void paintDimensionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     FreeformWorkspace& readable = readableWorkspace(workspace);
     if (!dimensionStepOf(readable)) return;
     const WorkspaceUiState& ui = workspaceUiStateOf(readable);
-    if (!ui.pendingFirstPoint) return;
     const CanvasPaintContext context = activePaintContext(workspace);
+    if (const std::optional<DimensionPreview> preview = previewDimension(readable)) {
+        SideDimension dimension;
+        dimension.id = "preview";
+        dimension.p1 = preview->p1;
+        dimension.p2 = preview->p2;
+        dimension.offset = preview->offset;
+        dimension.colour = "#0891b2";
+        dimension.fontSize = 11;
+        dimension.scaleReferenceZoom = std::max(context.view.zoom, 1e-4);
+        dimension.text = formatLength(boundaryDistance(preview->p1, preview->p2),
+                                      workspaceLengthUnit(workspace));
+        dimension.preview = true;
+        if (boundaryDistance(preview->p1, preview->p2) >= 1e-4)
+            paintSideDimension(painter, context, dimension);
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    ringedDisc(painter, pixelOf(context, {ui.pendingFirstPoint->x, ui.pendingFirstPoint->y}), 5,
-               Qt::white, QColor(0x08, 0x91, 0xB2), 2);
+    if (ui.pendingFirstPoint) {
+        ringedDisc(painter, pixelOf(context, {ui.pendingFirstPoint->x, ui.pendingFirstPoint->y}), 5,
+                   Qt::white, QColor(0x08, 0x91, 0xB2), 2);
+    }
     painter.restore();
+    drawSnapSquare(painter, context, dimensionSnapMarker(readable));
 }
 
 }  // namespace

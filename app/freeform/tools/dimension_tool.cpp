@@ -32,6 +32,8 @@ struct PendingDimension {
     std::optional<AnchoredPoint> first;
     std::optional<AnchoredPoint> second;
     bool manual = false;
+    std::optional<PlanePoint> hover;
+    std::optional<CanvasPoint> snapMarker;
 };
 
 std::optional<PendingDimension>& pendingOf(FreeformWorkspace& workspace) {
@@ -69,7 +71,56 @@ std::string trimmed(const std::string& text) {
     return QString::fromStdString(text).trimmed().toStdString();
 }
 
+std::optional<CanvasPoint> markerOfSnap(const VertexSnap& snap) {
+    if (!snap.snapped) return std::nullopt;
+    return CanvasPoint{snap.point.point.x, snap.point.point.y};
+}
+
+// Screen pixels: an offset nearer the measured line than this is pushed out to 28 pixels.
+constexpr double kOffsetMinimumPixels = 12;
+constexpr double kOffsetDefaultPixels = 28;
+
 }  // namespace
+
+std::optional<DimensionPreview> previewDimension(FreeformWorkspace& workspace) {
+    std::optional<PendingDimension>* pending = livePending(workspace);
+    if (!pending) return std::nullopt;
+    const PendingDimension& current = **pending;
+    const double zoom = std::max(workspace.zoom(), 0.0001);
+    if (current.stage == "p2" && current.first && current.hover)
+        return DimensionPreview{resolved(workspace, *current.first), *current.hover, 0};
+    if (current.stage != "offset" || !current.first || !current.second) return std::nullopt;
+    const PlanePoint a = resolved(workspace, *current.first);
+    const PlanePoint b = resolved(workspace, *current.second);
+    const double length = std::max(std::hypot(b.x - a.x, b.y - a.y), 1e-9);
+    const PlanePoint n{-(b.y - a.y) / length, (b.x - a.x) / length};
+    const PlanePoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const PlanePoint h = current.hover.value_or(PlanePoint{
+        mid.x + n.x * kOffsetDefaultPixels / zoom, mid.y + n.y * kOffsetDefaultPixels / zoom});
+    double offset = (h.x - mid.x) * n.x + (h.y - mid.y) * n.y;
+    if (std::abs(offset) < kOffsetMinimumPixels / zoom) offset = kOffsetDefaultPixels / zoom;
+    return DimensionPreview{a, b, offset};
+}
+
+std::optional<CanvasPoint> dimensionSnapMarker(FreeformWorkspace& workspace) {
+    std::optional<PendingDimension>* pending = livePending(workspace);
+    return pending ? (*pending)->snapMarker : std::nullopt;
+}
+
+void hoverDimension(FreeformWorkspace& workspace, PlanePoint p) {
+    std::optional<PendingDimension>* pending = livePending(workspace);
+    if (!pending) return;
+    PendingDimension& current = **pending;
+    if (current.stage == "offset") {
+        current.hover = p;
+    } else {
+        const VertexSnap snap =
+            findVertexSnap(workspace, CanvasPoint{p.x, p.y}, std::max(workspace.zoom(), 0.0001));
+        current.hover = snap.point.point;
+        current.snapMarker = markerOfSnap(snap);
+    }
+    workspace.repaint().notifyListeners();
+}
 
 std::optional<std::string> pendingDimensionStage(FreeformWorkspace& workspace) {
     if (auto* pending = livePending(workspace)) return (*pending)->stage;
@@ -119,6 +170,8 @@ std::optional<std::string> placeDimensionPoint(FreeformWorkspace& workspace, Pla
     if (current.stage == "p1") {
         const VertexSnap snap = findVertexSnap(workspace, CanvasPoint{p.x, p.y}, zoom);
         current.first = snap.point;
+        current.snapMarker = markerOfSnap(snap);
+        current.hover.reset();
         workspaceUiStateOf(workspace).pendingFirstPoint =
             CanvasPoint{snap.point.point.x, snap.point.point.y};
         setStage(workspace, "p2");
@@ -134,6 +187,8 @@ std::optional<std::string> placeDimensionPoint(FreeformWorkspace& workspace, Pla
             return std::nullopt;
         }
         current.second = snap.point;
+        current.snapMarker = markerOfSnap(snap);
+        current.hover.reset();
         setStage(workspace, "offset");
         workspace.refreshSelection();
         return std::nullopt;
@@ -225,6 +280,9 @@ framework::Future<void> editDimensionValue(QWidget* context, FreeformWorkspace& 
 
 void installDimensionTool(const CommandGroupList& groups) {
     if (const std::shared_ptr<FeatureTool> tool = featureToolOf(groups, kDimensionTool)) {
+        tool->spec().onHover = [](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
+            hoverDimension(workspace, PlanePoint{pointer.planPoint.x, pointer.planPoint.y});
+        };
         tool->spec().onTap = [](FreeformWorkspace& workspace, const CanvasPointer& pointer) {
             const std::optional<std::string> stage = pendingDimensionStage(workspace);
             if (!stage) return;

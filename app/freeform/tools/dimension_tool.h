@@ -25,6 +25,20 @@ inline constexpr const char* kScalelessDimensionHint =
 // The dimension being placed: "p1", "p2" or "offset"; none when no dimension is being placed.
 std::optional<std::string> pendingDimensionStage(FreeformWorkspace& workspace);
 
+// The dimension as it would be placed now, drawn while the tool waits for its second end or its
+// offset: none before the first end, or without a hover point for the second.
+struct DimensionPreview {
+    PlanePoint p1;
+    PlanePoint p2;
+    double offset = 0;
+};
+std::optional<DimensionPreview> previewDimension(FreeformWorkspace& workspace);
+// Where the end placed or hovered last snapped to a corner; none when it did not snap.
+std::optional<CanvasPoint> dimensionSnapMarker(FreeformWorkspace& workspace);
+// The pointer over the canvas while a dimension is placed: the snapped point the next end would
+// take, or in the offset stage the pointer itself.
+void hoverDimension(FreeformWorkspace& workspace, PlanePoint p);
+
 // Starts placing a dimension (a manual one waits for its typed value): drops unfinished
 // annotation drafts and the text selection, clears a dimension or text selection and selects the
 // tool, remembering the one to return to.

@@ -18,13 +18,16 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
+#include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_layer_support.h"
 #include "freeform/layers/vertex_info_card.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/gap_warnings.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/partition_tools.h"
+#include "freeform/tools/subplot_point_tool.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -152,6 +155,31 @@ void paintPartitionTool(QPainter& painter, const FreeformWorkspace& workspace) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
 
+    std::optional<CornerDragView> drag = cornerDragViewOf(readable);
+    if (!drag) drag = sharedCornerDragViewOf(readable);
+    if (!workspace.settings().dimensionOnlyView && !context.magnifier && !drag) {
+        const QColor orange(0xF9, 0x73, 0x16);
+        for (const GapWarning& warning : currentGapWarnings(readable)) {
+            const QPointF v = screenOf(context, warning.vertexPoint);
+            const QPointF n = screenOf(context, warning.nearestPoint);
+            QColor line = orange;
+            line.setAlpha(230);
+            drawDashedLine(painter, v, n, QPen(line, 1.4), 3, 3);
+            QColor fill = orange;
+            fill.setAlpha(242);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawEllipse(v, 6, 6);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Qt::white, 1.5));
+            painter.drawEllipse(v, 6, 6);
+            CanvasTextOptions options;
+            options.halo = QColor(Qt::white);
+            drawCanvasText(painter, gapWarningTitle(warning), v + QPointF(0, -14),
+                           QColor(0xC2, 0x41, 0x0C), 9.5, options);
+        }
+    }
+
     if (state.selectedVertex) {
         const int plot = state.selectedVertex->plotIndex;
         const int vertex = state.selectedVertex->pointIndex;
@@ -180,7 +208,6 @@ void paintPartitionTool(QPainter& painter, const FreeformWorkspace& workspace) {
         }
     }
 
-    const std::optional<CornerDragView> drag = cornerDragViewOf(readable);
     if (drag && drag->rawPoint && drag->snappedPoint) {
         const QColor blue(0x3B, 0x82, 0xF6);
         drawDashedLine(painter, screenOf(context, *drag->rawPoint),
@@ -203,6 +230,35 @@ void paintPartitionTool(QPainter& painter, const FreeformWorkspace& workspace) {
             drawToolBadge(painter, a, QColor(0x25, 0x63, 0xEB), BadgeIcon::move);
             drawToolBadge(painter, b, QColor(0xF5, 0x9E, 0x0B), BadgeIcon::move);
             drawToolBadge(painter, (a + b) / 2, QColor(0x64, 0x74, 0x8B), BadgeIcon::close, 12);
+        }
+    }
+
+    // The two sides a corner may slide along to reach its angle, numbered as the choice is.
+    if (const std::optional<EdgeSlideVertex>& slide = state.edgeSlide;
+        slide && slide->plotIndex >= 0 &&
+        static_cast<std::size_t>(slide->plotIndex) < models.size()) {
+        const auto& points = models[static_cast<std::size_t>(slide->plotIndex)].points;
+        const int n = static_cast<int>(points.size());
+        if (n >= 2 && slide->pointIndex >= 0 && slide->pointIndex < n) {
+            const QPointF c =
+                screenOf(context, points[static_cast<std::size_t>(slide->pointIndex)]);
+            const struct {
+                int index;
+                QColor colour;
+                const char* digit;
+            } sides[] = {{(slide->pointIndex + n - 1) % n, QColor(0xF5, 0x9E, 0x0B), "১"},
+                         {(slide->pointIndex + 1) % n, QColor(0x06, 0xB6, 0xD4), "২"}};
+            for (const auto& side : sides) {
+                const QPointF other =
+                    screenOf(context, points[static_cast<std::size_t>(side.index)]);
+                painter.setPen(QPen(side.colour, 5, Qt::SolidLine, Qt::RoundCap));
+                painter.drawLine(c, other);
+                const QPointF middle = (c + other) / 2;
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(side.colour);
+                painter.drawEllipse(middle, 10, 10);
+                drawCanvasText(painter, side.digit, middle, Qt::white, 11);
+            }
         }
     }
     painter.restore();

@@ -5,6 +5,8 @@
 #include <utility>
 #include <variant>
 
+#include "freeform/canvas/annotation_sizing.h"
+#include "freeform/canvas/measurement_prompt_layer.h"
 #include "freeform/canvas/view_transform.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
@@ -12,14 +14,19 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
+#include "freeform/layers/subplot_label_layout.h"
 #include "freeform/partition/auto_pick.h"
+#include "freeform/partition/gap_warnings.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
+#include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/tools/cut_line_bar.h"
 #include "freeform/tools/cut_line_layer.h"
 #include "freeform/tools/cut_line_texts.h"
+#include "freeform/tools/draw_canvas_context.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
 
 namespace quillmark::freeform {
 
@@ -47,9 +54,13 @@ double distance(PlanePoint a, PlanePoint b) {
     return plainHypot(b.x - a.x, b.y - a.y);
 }
 
-// A corner drag of the selection tool in progress.
+// A corner or label drag of the selection tool in progress.
 struct CornerDrag {
     std::optional<SubPlotVertexHit> vertex;
+    // A label drag: its plot, where its anchor was and the centroid its offset is measured from.
+    std::optional<int> labelPlot;
+    PlanePoint labelStart;
+    PlanePoint labelCentroid;
     PlanePoint start;
     PlanePoint press;
     // The last update's point before and after the magnet, while it snapped.
@@ -149,6 +160,30 @@ void retargetEndpoints(ProjectDocument& document, const std::string& plotId,
 
 }  // namespace
 
+// --- gap warnings ---
+
+WorkspaceMenu gapActionPanel(FreeformWorkspace& workspace, const GapWarning& warning) {
+    WorkspaceMenu menu;
+    menu.title = gapWarningTitle(warning);
+    const WorkspaceRef ref(workspace);
+    auto live = [ref](auto act) {
+        return [ref, act](QWidget*) {
+            if (FreeformWorkspace* ws = ref.get()) act(*ws);
+        };
+    };
+    menu.actions.push_back({"Take step — boundary-তে snap করুন", MenuGlyph::route,
+                            live([warning](FreeformWorkspace& ws) { snapGapVertex(ws, warning); }),
+                            false, false, "gap-snap"});
+    menu.actions.push_back(
+        {"Dismiss — warning লুকান", MenuGlyph::hidden,
+         live([warning](FreeformWorkspace& ws) { dismissGapWarning(ws, warning); }), false, false,
+         "gap-dismiss"});
+    menu.actions.push_back({"সব warning লুকান", MenuGlyph::remove,
+                            live([](FreeformWorkspace& ws) { dismissAllGapWarnings(ws); }), false,
+                            false, "gap-dismiss-all"});
+    return menu;
+}
+
 // --- selection ---
 
 void selectSubPlot(FreeformWorkspace& workspace, int index, bool announce) {
@@ -159,9 +194,21 @@ void selectSubPlot(FreeformWorkspace& workspace, int index, bool announce) {
     if (announce && index != previous) workspace.showToast(kPlotSelectedMessage);
 }
 
+void startLabelMove(FreeformWorkspace& workspace, int index) {
+    if (workspace.settings().textsLocked) {
+        workspace.showToast(kTextsLockedMessage);
+        return;
+    }
+    partitionGroupStateOf(workspace).labelMovePlot = index;
+    workspace.setActiveSubPlotIdx(index);
+    workspace.showToast(kLabelMoveHint);
+    workspace.refreshSelection();
+}
+
 void clearSubPlotSelection(FreeformWorkspace& workspace) {
     workspace.setActiveSubPlotIdx(-1);
     partitionGroupStateOf(workspace).selectedVertex.reset();
+    partitionGroupStateOf(workspace).labelMovePlot.reset();
     workspace.clearSelection();
 }
 
@@ -291,6 +338,18 @@ void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& poi
     const PlanePoint p = plan(pointer.planPoint);
     const double z = safeZoom(pointer.zoom);
 
+    if (!workspace.settings().dimensionOnlyView) {
+        const double markerReach = pointer.isTouch ? kGapMarkerTouch : kGapMarkerMouse;
+        for (const GapWarning& warning : currentGapWarnings(workspace)) {
+            const CanvasPoint at = workspaceToScreen(
+                workspace, CanvasPoint{warning.vertexPoint.x, warning.vertexPoint.y});
+            if (distance({at.x, at.y}, plan(pointer.screenPoint)) > markerReach) continue;
+            if (QWidget* canvas = canvasBuildContext(workspace))
+                (void)showAnchoredPanel(canvas, workspace, gapActionPanel(workspace, warning));
+            return;
+        }
+    }
+
     const double reach = (pointer.isTouch ? kVertexPickTouch : kVertexPickMouse) / z;
     if (const auto hit = subPlotVertexAt(workspace, p, reach)) {
         // With a mouse, a corner of another plot first selects that plot.
@@ -306,6 +365,8 @@ void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& poi
         clearSubPlotSelection(workspace);
         return;
     }
+    std::optional<int>& labelMove = partitionGroupStateOf(workspace).labelMovePlot;
+    if (labelMove && *labelMove != index) labelMove.reset();
     selectSubPlot(workspace, index, true);
 }
 
@@ -313,6 +374,25 @@ DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasP
     if (!hasSubPlotRecords(workspace)) return DragClaim::none;
     const PlanePoint press = plan(pointer.pressPlanPoint);
     const double z = safeZoom(pointer.zoom);
+    if (const std::optional<int> label = partitionGroupStateOf(workspace).labelMovePlot;
+        label && *label >= 0 && *label < static_cast<int>(workspace.document().subPlots.size()) &&
+        subPlotLabelAt(workspace, press,
+                       (pointer.isTouch ? kLabelGrabTouch : kLabelGrabMouse) / z) == *label) {
+        if (workspace.settings().textsLocked) {
+            workspace.showToast(kTextsLockedMessage);
+            return DragClaim::none;
+        }
+        const auto cache = workspaceGeometryCache(workspace);
+        const AnnotationSizing sizing = annotationSizingOf(workspace, z);
+        workspace.pushUndo();
+        CornerDrag& drag = cornerDragOf(workspace);
+        drag.vertex.reset();
+        drag.labelPlot = label;
+        drag.press = press;
+        drag.labelStart = subPlotLabelPosition(workspace, *cache, *label, sizing);
+        drag.labelCentroid = polygonCentroid(subPlotOutline(*cache, *label));
+        return DragClaim::claimed;
+    }
     std::optional<SubPlotVertexHit> vertex;
     if (!pointer.isTouch) {
         vertex = subPlotVertexAt(workspace, press, kVertexPickMouse / z);
@@ -360,6 +440,17 @@ DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasP
 
 void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     CornerDrag& drag = cornerDragOf(workspace);
+    if (drag.labelPlot) {
+        auto& plots = workspace.document().subPlots;
+        if (*drag.labelPlot < 0 || *drag.labelPlot >= static_cast<int>(plots.size())) return;
+        const PlanePoint p = plan(pointer.planPoint);
+        const PlanePoint at{drag.labelStart.x + (p.x - drag.press.x),
+                            drag.labelStart.y + (p.y - drag.press.y)};
+        recordBase(plots[static_cast<std::size_t>(*drag.labelPlot)]).labelOffset =
+            std::pair{at.x - drag.labelCentroid.x, at.y - drag.labelCentroid.y};
+        workspace.markChanged();
+        return;
+    }
     if (!drag.vertex) return;
     auto& plots = workspace.document().subPlots;
     if (drag.vertex->plot < 0 || drag.vertex->plot >= static_cast<int>(plots.size())) return;
@@ -383,6 +474,12 @@ void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPoint
 
 void PartitionTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPointer&) {
     CornerDrag& drag = cornerDragOf(workspace);
+    if (drag.labelPlot) {
+        drag.labelPlot.reset();
+        partitionGroupStateOf(workspace).labelMovePlot.reset();
+        workspace.markChanged();
+        return;
+    }
     if (!drag.vertex) return;
     const int plotIndex = drag.vertex->plot;
     drag.vertex.reset();

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "freeform/canvas/canvas_tool_overlay.h"
+#include "freeform/partition/gap_warning_record.h"
+#include "freeform/roads/road_edit_sheet_panel.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/workspace/command_group.h"
 #include "shell/enums/freeform_enums.h"
@@ -24,6 +26,9 @@ inline constexpr const char* kPlotSelectedMessage = "প্লট সিলে�
 inline constexpr const char* kPointsLockedMessage =
     "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
 
+// Screen pixels: a tap this near a gap marker opens its actions (mouse / touch).
+inline constexpr double kGapMarkerMouse = 10;
+inline constexpr double kGapMarkerTouch = 16;
 // Screen pixels: a tap picks a corner of a sub-plot within these (mouse / touch).
 inline constexpr double kVertexPickMouse = 25;
 inline constexpr double kVertexPickTouch = 34;
@@ -67,10 +72,24 @@ struct PartitionToolHooks {
         completeSideEdit;
 };
 
+// The actions offered for a gap warning: snap its corner onto the nearest point (keys
+// "gap-snap"), dismiss it ("gap-dismiss"), dismiss every current warning ("gap-dismiss-all").
+WorkspaceMenu gapActionPanel(FreeformWorkspace& workspace, const GapWarning& warning);
+
 // Makes sub-plot `index` the active one (clears the selected corner); announces a change of plot
 // with an info toast unless told not to.
 void selectSubPlot(FreeformWorkspace& workspace, int index, bool announce = true);
-// No active sub-plot, no selected corner, no canvas selection.
+inline constexpr const char* kTextsLockedMessage = "Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।";
+inline constexpr const char* kLabelMoveHint = "এখন এই প্লটের নাম/ক্ষেত্রফল ধরে টেনে সরান।";
+// Screen pixels: a press this near a label grabs it (mouse / touch).
+inline constexpr double kLabelGrabMouse = 22;
+inline constexpr double kLabelGrabTouch = 30;
+
+// The label move mode of sub-plot `index`: the partition tool then drags that plot's name and
+// area label. Refused with the text lock's hint while texts are locked.
+void startLabelMove(FreeformWorkspace& workspace, int index);
+
+// No active sub-plot, no selected corner, no label move, no canvas selection.
 void clearSubPlotSelection(FreeformWorkspace& workspace);
 
 // The sides a sub-plot's area fix may move, picked on the canvas.

@@ -1,5 +1,6 @@
 #include "freeform/tools/vertex_tap_intent.h"
 
+#include "freeform/groups/freeform_command_groups.h"
 #include "freeform/tools/move_tool.h"
 #include "freeform/workspace/freeform_workspace.h"
 
@@ -18,6 +19,23 @@ bool VertexTapIntent::run(FreeformWorkspace& workspace, CanvasPoint point) {
     const int vertex = boundaryVertexAt(workspace, point, kVertexHitPixels / zoom);
     if (vertex < 0) return false;
     return action_(workspace, vertex, id_);
+}
+
+void installCornerTapIntent(const CommandGroupList& groups) {
+    const std::shared_ptr<FeatureGroup> result = featureGroupNamed(groups, "result");
+    if (!result) return;
+    result->addIntent(std::make_shared<VertexTapIntent>(
+        result->name(),
+        [](FreeformWorkspace& workspace, int vertex, const std::string&) {
+            workspace.setSelection(CanvasSelection{"vertex", std::nullopt, vertex});
+            workspace.refreshSelection();
+            return true;
+        },
+        [](const FreeformWorkspace& workspace) {
+            if (workspace.phase() != FreeformWorkflow::result) return false;
+            const CanvasTool* tool = workspace.activeTool();
+            return !tool || tool->id() == "annot-edit";
+        }));
 }
 
 }  // namespace quillmark::freeform

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "freeform/workspace/command_group.h"
+#include "freeform/workspace/workspace_types.h"
 
 namespace quillmark::freeform {
 
@@ -28,5 +29,14 @@ class VertexTapIntent : public CanvasIntent {
     Action action_;
     Enabled enabled_;
 };
+
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+
+// The result module's intent, carrying the module's name: in the result phase, with no tool or
+// the annotation edit tool active, a tap on a corner of the main boundary selects that corner
+// (its handle is drawn selected). Added to the "result" group of `groups`.
+void installCornerTapIntent(const CommandGroupList& groups);
 
 }  // namespace quillmark::freeform

@@ -52,7 +52,7 @@ class CanvasIntent {
   public:
     virtual ~CanvasIntent();
     virtual bool enabledFor(const FreeformWorkspace& workspace) const = 0;
-    // Acts on the workspace for a tap at `point` (canvas coordinates); false when it did nothing.
+    // Acts on the workspace for a tap at `point` (plan coordinates); false when it did nothing.
     virtual bool run(FreeformWorkspace& workspace, CanvasPoint point) = 0;
 };
 

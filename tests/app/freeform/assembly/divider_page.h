@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "framework/navigator.h"
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
+#include "freeform/canvas/view_transform.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
 #include "freeform/store/project_store.h"
@@ -65,6 +67,55 @@ T* waitShown(const QString& key, int timeoutMs = 30000) {
     quillmark::testing::pumpUntil([&] { return (found = findShown<T>(key)) != nullptr; },
                                   timeoutMs);
     return found;
+}
+
+// The box around every pixel that differs between the two pictures; empty when none does.
+inline QRect changedBox(const QImage& before, const QImage& after) {
+    QRect box;
+    const int w = std::min(before.width(), after.width());
+    const int h = std::min(before.height(), after.height());
+    for (int y = 0; y < h; ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (a[x] != b[x]) box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+inline bool changedNear(const QImage& before, const QImage& after, QPoint at, int reach) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!before.rect().contains(p)) continue;
+            if (before.pixel(p) != after.pixel(p)) return true;
+        }
+    return false;
+}
+
+// How far a colour is from another, channel by channel.
+inline int colourDistance(QRgb a, QColor b) {
+    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) +
+           std::abs(qBlue(a) - b.blue());
+}
+
+inline bool colourNear(const QImage& image, QPoint at, int reach, QColor colour,
+                       int tolerance = 60) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.rect().contains(p) && colourDistance(image.pixel(p), colour) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+// Thin lines are drawn smoothed over two pixels: a pixel counts as tinted with a colour when it
+// is much nearer to that colour than the canvas background (#FBFBF7) is.
+inline bool tintedNear(const QImage& image, QPoint at, int reach, QColor colour) {
+    const int backgroundDistance = colourDistance(qRgb(0xFB, 0xFB, 0xF7), colour);
+    return colourNear(image, at, reach, colour, backgroundDistance * 55 / 100);
 }
 
 inline bool toastShown(const FreeformWorkspace& workspace, const std::string& text) {
@@ -117,6 +168,18 @@ class FreeformPageFixture : public quillmark::testing::KitFixture {
         ASSERT_NO_FATAL_FAILURE(preparePage(std::move(options)));
         ws->setPhase(FreeformWorkflow::drawing);
         quillmark::testing::pumpTurns(3);
+    }
+
+    // The canvas as it is painted now.
+    QImage painted() {
+        quillmark::testing::pumpTurns(2);
+        return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Where a plan point is on the canvas now.
+    QPoint screenAt(double x, double y) const {
+        const CanvasPoint s = workspaceToScreen(*ws, CanvasPoint{x, y});
+        return {int(std::lround(s.x)), int(std::lround(s.y))};
     }
 
     std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();

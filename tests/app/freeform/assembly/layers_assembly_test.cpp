@@ -200,8 +200,9 @@ class FreeformDividerLayersUse : public testing::FreeformPageFixture {
         ASSERT_EQ(ws->document().points.size(), corners.size());
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
         QLineEdit* field = nullptr;
-        ASSERT_TRUE(quillmark::testing::pumpUntil(
-            [&] { return (field = testing::findKeyed<QLineEdit>(QStringLiteral("dag-text"))) != nullptr; }));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return (field = testing::findKeyed<QLineEdit>(QStringLiteral("dag-text"))) != nullptr;
+        }));
         field->setText(QStringLiteral("৭"));
         auto* save = testing::findKeyed<QPushButton>(QStringLiteral("dag-save"));
         ASSERT_NE(save, nullptr);
@@ -211,70 +212,16 @@ class FreeformDividerLayersUse : public testing::FreeformPageFixture {
         quillmark::testing::pumpTurns(3);
     }
 
-    QImage painted() {
-        quillmark::testing::pumpTurns(2);
-        return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
     CanvasPoint planAt(QPoint screenPoint) const {
         return ViewTransform::ofWorkspace(*ws).toPlan(
             {double(screenPoint.x()), double(screenPoint.y())});
     }
-
-    QPoint screenAt(double x, double y) const {
-        const CanvasPoint s = workspaceToScreen(*ws, CanvasPoint{x, y});
-        return {int(std::lround(s.x)), int(std::lround(s.y))};
-    }
-
 };
 
-// The box around every pixel that differs between the two pictures; empty when none does.
-QRect changedBox(const QImage& before, const QImage& after) {
-    QRect box;
-    const int w = std::min(before.width(), after.width());
-    const int h = std::min(before.height(), after.height());
-    for (int y = 0; y < h; ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (a[x] != b[x]) box = box.united(QRect(x, y, 1, 1));
-        }
-    }
-    return box;
-}
-
-bool changedNear(const QImage& before, const QImage& after, QPoint at, int reach) {
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const QPoint p = at + QPoint(dx, dy);
-            if (!before.rect().contains(p)) continue;
-            if (before.pixel(p) != after.pixel(p)) return true;
-        }
-    return false;
-}
-
-// How far a colour is from another, channel by channel.
-int colourDistance(QRgb a, QColor b) {
-    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) +
-           std::abs(qBlue(a) - b.blue());
-}
-
-bool colourNear(const QImage& image, QPoint at, int reach, QColor colour, int tolerance = 60) {
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const QPoint p = at + QPoint(dx, dy);
-            if (image.rect().contains(p) && colourDistance(image.pixel(p), colour) <= tolerance)
-                return true;
-        }
-    return false;
-}
-
-// Thin lines are drawn smoothed over two pixels: a pixel counts as tinted with a colour when it
-// is much nearer to that colour than the canvas background (#FBFBF7) is.
-bool tintedNear(const QImage& image, QPoint at, int reach, QColor colour) {
-    const int backgroundDistance = colourDistance(qRgb(0xFB, 0xFB, 0xF7), colour);
-    return colourNear(image, at, reach, colour, backgroundDistance * 55 / 100);
-}
+using testing::changedBox;
+using testing::changedNear;
+using testing::colourNear;
+using testing::tintedNear;
 
 TEST_F(FreeformDividerLayersUse, ATextIsPaintedWhereItStands) {
     ASSERT_NO_FATAL_FAILURE(openPage());

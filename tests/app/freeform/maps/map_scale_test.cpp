@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
+#include <utility>
 
 #include "framework/keys.h"
 #include "freeform/maps/map_setup_card.h"
@@ -198,6 +199,8 @@ TEST(ScalePanel, TheGroundEntryAndItsQuickValues) {
 }
 
 TEST(ScalePanel, ButtonsWithoutAnInstalledActionStayDisabled) {
+    // A page opened by an earlier test of this program may have installed the program's action.
+    const auto installed = std::exchange(mapSetupActions().calibrateLayer, nullptr);
     PanelHarness h;
     h.open("scan.png", std::make_shared<FakeSource>(100, 100));
     EXPECT_FALSE(h.find<QAbstractButton>("map-manual-calibrate")->isEnabled());
@@ -208,7 +211,7 @@ TEST(ScalePanel, ButtonsWithoutAnInstalledActionStayDisabled) {
     };
     h.panel = std::make_unique<ScalePanel>(h.ws());
     h.find<QAbstractButton>("map-manual-calibrate")->click();
-    mapSetupActions().calibrateLayer = nullptr;
+    mapSetupActions().calibrateLayer = installed;
     EXPECT_EQ(calibrations, 1);
 }
 

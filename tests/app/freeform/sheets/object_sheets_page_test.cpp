@@ -283,7 +283,7 @@ TEST_F(ObjectSheetsPage, TheLabelSheetStepsItsSizeAndItsMoveModeDragsTheLabel) {
     sheet = longPress(screenOf(c));
     ASSERT_NE(sheet, nullptr);
     ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("label-sheet-move")));
-    EXPECT_EQ(partitionPhaseStateOf(*ws).labelMovePlot, std::optional<int>(0));
+    EXPECT_EQ(partitionGroupStateOf(*ws).labelMovePlot, std::optional<int>(0));
     EXPECT_TRUE(toastShown(*ws, "এখন এই প্লটের নাম/ক্ষেত্রফল ধরে টেনে সরান।"));
     closeDialogs();
     // Dragging the label moves it by the pointer's way on the plan.
