@@ -17,6 +17,7 @@
 #include "shell/kits/wrap_layout.h"
 #include "storage/files/storage_errors.h"
 #include "tools/map_splice/map_splice_screen.h"
+#include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
@@ -28,7 +29,6 @@ QString u(const char* text) {
 }
 
 constexpr double kPdfSheetDpi = 216;
-constexpr double kDefaultSheetDpi = 300;
 // More added sheets than this are counted in a toast.
 constexpr std::size_t kQuietSheetCount = 3;
 

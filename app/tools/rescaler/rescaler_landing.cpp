@@ -8,6 +8,7 @@
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/rescaler/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
@@ -70,9 +71,13 @@ framework::Future<bool> RescalerState::loadMapFile(std::int64_t mapId,
                     }
                     mapSources_[mapId] = source;
                     map->source = std::move(record);
-                    if (!map->dpi && source->reportedDpi()) {
-                        map->dpi = source->reportedDpi();
-                        map->dpiSource = source->isPdf() ? RescDpiSource::pdf : RescDpiSource::exif;
+                    if (!map->dpi) {
+                        // A file that reports no DPI is taken at 300 and says so; it was not
+                        // detected.
+                        map->dpi = source->reportedDpi().value_or(kDefaultSheetDpi);
+                        map->dpiSource = source->isPdf()           ? RescDpiSource::pdf
+                                         : source->reportedDpi() ? RescDpiSource::exif
+                                                                 : RescDpiSource::defaulted;
                     }
                     workStarted_ = true;
                     clearHistory();

@@ -27,6 +27,9 @@ inline constexpr std::uint32_t kDefaultSheetColour = 0xFF3B82F6u;
 inline constexpr std::uint32_t kDefaultLegendColour = 0xFF334155u;
 inline constexpr std::uint32_t kBlack = 0xFF000000u;
 
+// The DPI a sheet takes when its file reports none (its source then is the defaulted value).
+inline constexpr double kDefaultSheetDpi = 300;
+
 // The JSON text of a `RescDpiSource` ("default" for the defaulted value).
 std::string dpiSourceJsonText(RescDpiSource source);
 std::optional<RescDpiSource> dpiSourceFromJsonText(std::string_view text);

@@ -21,6 +21,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_export_options.h"
+#include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_settings_dialog.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
@@ -35,7 +36,6 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-constexpr double kDefaultDpi = 300;
 
 // A ruler drawn at any size.
 QIcon rulerIcon() {
@@ -56,8 +56,8 @@ QIcon rulerIcon() {
 // The sheet's DPI text: 300 without one, at most 2 decimals.
 std::string dpiFieldText(const SheetLayer& sheet) {
     // A stored DPI that is not a finite number shows as the default one.
-    const double dpi = sheet.dpi.value_or(kDefaultDpi);
-    return trimNumberText(std::isfinite(dpi) ? dpi : kDefaultDpi, 2);
+    const double dpi = sheet.dpi.value_or(kDefaultSheetDpi);
+    return trimNumberText(std::isfinite(dpi) ? dpi : kDefaultSheetDpi, 2);
 }
 
 std::string customFieldText(const SheetLayer& sheet, const std::string& key) {
@@ -303,7 +303,7 @@ std::string dpiSourceNote(const SheetLayer& sheet, bool firstStep) {
                           : "Source DPI শনাক্ত হয়েছে।";
     }
     // A stored DPI that cannot be shown as a whole number reads as the default one.
-    const double dpi = isPositiveFiniteValue(sheet.dpi) ? *sheet.dpi : kDefaultDpi;
+    const double dpi = isPositiveFiniteValue(sheet.dpi) ? *sheet.dpi : kDefaultSheetDpi;
     return first + " কাজের effective DPI: " + formatBengaliDigits(trimNumberText(dpi, 0)) + "।";
 }
 
