@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <QImage>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -272,6 +273,52 @@ TEST_F(MapRoadPage, MapsAndTheTracedPlotComeBackWithTheProject) {
         EXPECT_DOUBLE_EQ(back.points[i].y, traced.points[i].y);
     }
     EXPECT_EQ(back.mapDocumentId, traced.mapDocumentId);
+}
+
+// A scan wider than the preview the native side builds (4,096 pixels) with one-pixel stripes:
+// the preview blurs them to grey, so black and white pixels under a zoomed-in view can only come
+// from detail tiles rendered at the source's own resolution.
+TEST_F(MapRoadPage, ZoomedInTheUnderlayShowsTheScansOwnPixels) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    QImage scan(6000, 400, QImage::Format_RGB32);
+    for (int x = 0; x < scan.width(); ++x) {
+        const QRgb ink = x % 2 == 0 ? 0xFF000000 : 0xFFFFFFFF;
+        for (int y = 0; y < scan.height(); ++y) scan.setPixel(x, y, ink);
+    }
+    const QString path = files.filePath(QStringLiteral("stripes.png"));
+    ASSERT_TRUE(scan.save(path, "PNG"));
+    const std::string id = upload(path);
+    ASSERT_FALSE(id.empty());
+    click(QStringLiteral("map-setup-close"));
+
+    const QPoint middle = onLayer(id, 0.5, 0.5);
+    // The wheel zooms in about the pointer, until a stripe is several screen pixels wide.
+    const auto stripeWidth = [&] {
+        const MapLayer* found = layer(id);
+        return found->placement->width / 6000.0 * activePaintContext(*ws).view.zoom;
+    };
+    for (int turn = 0; turn < 80 && stripeWidth() < 5; ++turn) {
+        QWheelEvent wheel(QPointF(middle), canvas->mapToGlobal(QPointF(middle)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &wheel);
+        pumpTurns(1);
+    }
+    ASSERT_GE(stripeWidth(), 5) << "the wheel did not zoom in";
+
+    // Across two neighbouring stripes, one black and one white pixel once the tiles arrive.
+    ASSERT_TRUE(pumpUntil([&] {
+        canvas->update();
+        const QImage painted = canvas->grab().toImage();
+        int dark = 0;
+        int light = 0;
+        const int step = static_cast<int>(stripeWidth());
+        for (int dx = 0; dx < 3 * step; ++dx) {
+            const QRgb c = painted.pixel(middle + QPoint(dx, 0));
+            if (qGray(c) < 40) ++dark;
+            if (qGray(c) > 215) ++light;
+        }
+        return dark >= step / 2 && light >= step / 2;
+    })) << "the zoomed-in map shows no sharp stripes";
 }
 
 }  // namespace
