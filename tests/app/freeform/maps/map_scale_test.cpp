@@ -198,6 +198,8 @@ TEST(ScalePanel, TheGroundEntryAndItsQuickValues) {
 }
 
 TEST(ScalePanel, ButtonsWithoutAnInstalledActionStayDisabled) {
+    // The assembled page installs the actions process-wide; an earlier test may have built it.
+    mapSetupActions() = {};
     PanelHarness h;
     h.open("scan.png", std::make_shared<FakeSource>(100, 100));
     EXPECT_FALSE(h.find<QAbstractButton>("map-manual-calibrate")->isEnabled());
