@@ -2,11 +2,11 @@
 
 #include <QColor>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -142,8 +142,8 @@ void paintMapUnderlay(QPainter& painter, const FreeformWorkspace& workspace) {
             const QRectF canvasRect(0, 0, context.size.width, context.size.height);
             painter.setClipRect(canvasRect);
             mapsources::paintMapSourceTiles(*tiled->renderer(), painter, rect,
-                                            sized ? canvasRect : rect, true,
-                                            mapDevicePixelRatio(), opacity);
+                                            sized ? canvasRect : rect, true, mapDevicePixelRatio(),
+                                            opacity);
         } else if (!picture.isNull()) {
             painter.setOpacity(opacity);
             painter.drawImage(rect, picture);

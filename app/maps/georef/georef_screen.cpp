@@ -860,8 +860,8 @@ void GeorefScreenState::buildUi() {
         pane_ = new MapImagePane(true, args_.mapImage, args_.imageWidth, args_.imageHeight,
                                  accent(), std::move(actions), stack_);
         pane_->setPoints(imagePoints_);
-        pane_->setDetailSource(
-            mapsources::makeMapDetailSource(args_.sourceBytes, args_.sourceTiff, args_.detailToken));
+        pane_->setDetailSource(mapsources::makeMapDetailSource(args_.sourceBytes, args_.sourceTiff,
+                                                               args_.detailToken));
         stack_->addWidget(pane_);
         stack_->addWidget(buildSatelliteWorkspace(stack_));
         layout->addWidget(stack_, 1);

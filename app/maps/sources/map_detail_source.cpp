@@ -64,8 +64,7 @@ MapDetailSource::~MapDetailSource() = default;
 std::vector<std::uint8_t> decodeToRgba(const Bytes& encoded, int width, int height) {
     if (width <= 0 || height <= 0) throw std::runtime_error(kRegionUnreadableMessage);
     QImage decoded;
-    if (encoded.empty() ||
-        !decoded.loadFromData(encoded.data(), static_cast<int>(encoded.size())))
+    if (encoded.empty() || !decoded.loadFromData(encoded.data(), static_cast<int>(encoded.size())))
         throw std::runtime_error(kRegionUnreadableMessage);
     QImage pixels;
     if (decoded.width() == width && decoded.height() == height) {
@@ -82,7 +81,8 @@ std::vector<std::uint8_t> decodeToRgba(const Bytes& encoded, int width, int heig
     if (pixels.isNull()) throw std::runtime_error(kRegionUnreadableMessage);
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     Bytes out(row * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) std::memcpy(out.data() + row * y, pixels.constScanLine(y), row);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + row * y, pixels.constScanLine(y), row);
     return out;
 }
 
@@ -224,8 +224,8 @@ framework::Future<void> ImageRegionSource::close() {
         });
 }
 
-std::unique_ptr<MapDetailSource> makeMapDetailSource(const std::optional<Bytes>& bytes,
-                                                     bool isTiff, const std::string& token) {
+std::unique_ptr<MapDetailSource> makeMapDetailSource(const std::optional<Bytes>& bytes, bool isTiff,
+                                                     const std::string& token) {
     if (!bytes || bytes->empty()) return nullptr;
     if (isTiff || !looksLikePdf(*bytes)) return std::make_unique<ImageRegionSource>(*bytes);
     return std::make_unique<PdfRegionSource>(*bytes, token);

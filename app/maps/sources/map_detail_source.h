@@ -49,8 +49,8 @@ class MapDetailSource {
     virtual ~MapDetailSource();
     // `normalised` holds left, top, right and bottom as fractions 0..1 of the page or image.
     // Never fails: every failure gives none.
-    virtual framework::Future<std::optional<QImage>> renderImage(const QRectF& normalised,
-                                                                 int outW, int outH) = 0;
+    virtual framework::Future<std::optional<QImage>> renderImage(const QRectF& normalised, int outW,
+                                                                 int outH) = 0;
     virtual framework::Future<void> close() = 0;
 };
 

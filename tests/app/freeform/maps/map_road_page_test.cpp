@@ -6,10 +6,10 @@
 #include <dlfcn.h>
 
 #include <QImage>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include "embedding/engine.h"
 #include "freeform/canvas/canvas_paint_context.h"
@@ -139,8 +139,8 @@ class MapRoadPage : public AssembledDividerPage {
         if (!found || !found->placement) return {};
         const MapPlacement& place = *found->placement;
         const CanvasPaintContext context = activePaintContext(*ws);
-        const CanvasPoint screen = context.toScreen(
-            CanvasPoint{place.x + u * place.width, place.y + v * place.height});
+        const CanvasPoint screen =
+            context.toScreen(CanvasPoint{place.x + u * place.width, place.y + v * place.height});
         return QPoint(static_cast<int>(std::lround(screen.x)),
                       static_cast<int>(std::lround(screen.y)));
     }
@@ -176,9 +176,8 @@ TEST_F(MapRoadPage, MapsAndTheTracedPlotComeBackWithTheProject) {
     ASSERT_TRUE(pumpUntil([&] { return mapUnderlayOf(*ws).calibration.has_value(); }));
     clickCanvas(onLayer(sheet, 0.2, 0.5));
     clickCanvas(onLayer(sheet, 0.8, 0.5));
-    ASSERT_TRUE(pumpUntil([&] {
-        return mapUnderlayOf(*ws).calibration && mapUnderlayOf(*ws).calibration->second;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return mapUnderlayOf(*ws).calibration && mapUnderlayOf(*ws).calibration->second; }));
     click(QStringLiteral("map-calibration-distance-open"));
     auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
     ASSERT_NE(feet, nullptr);
@@ -255,8 +254,8 @@ TEST_F(MapRoadPage, MapsAndTheTracedPlotComeBackWithTheProject) {
     QWidget* layers = waitShown<QWidget>(QStringLiteral("map-tool-layers"));
     ASSERT_NE(layers, nullptr);
     QTest::mouseClick(layers, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    auto* visible = waitShown<QAbstractButton>(
-        QString::fromStdString("map-layer-" + scan + "-visible"));
+    auto* visible =
+        waitShown<QAbstractButton>(QString::fromStdString("map-layer-" + scan + "-visible"));
     ASSERT_NE(visible, nullptr);
     QTest::mouseClick(visible, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return !layer(scan)->visible; }));

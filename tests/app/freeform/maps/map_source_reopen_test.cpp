@@ -2,11 +2,12 @@
 // layers whose file is there open again on their page, a layer whose file is gone or fails to open
 // is marked failed while the others still open, sources of layers the document no longer holds
 // are closed, and nothing outlives a workspace torn down while a file opens.
+#include "freeform/maps/map_source_reopen.h"
+
 #include <gtest/gtest.h>
 
 #include "freeform/document/map_layer_records.h"
 #include "freeform/maps/map_files.h"
-#include "freeform/maps/map_source_reopen.h"
 #include "maps_test_support.h"
 
 namespace quillmark::freeform::maptest {

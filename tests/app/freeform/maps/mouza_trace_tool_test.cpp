@@ -3,10 +3,11 @@
 // asks for its dag number and, once finished, begins the next one; with no trace running a click
 // selects the nearest traced vertex (the later plot's on a shared corner) and a drag moves it
 // once points are unlocked, measuring the plot again.
+#include "freeform/maps/mouza_trace_tool.h"
+
 #include "freeform/document/area_format.h"
 #include "freeform/document/mouza_records.h"
 #include "freeform/document/project_document.h"
-#include "freeform/maps/mouza_trace_tool.h"
 #include "freeform/tools/draw_tool.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "tests/app/freeform/assembly/divider_page.h"
@@ -142,8 +143,7 @@ TEST_F(MouzaTracePage, ClicksSelectTracedVerticesAndDragsMoveThemOnceUnlocked) {
     EXPECT_NEAR(moved.points[2].y, target.y, 1e-6);
     EXPECT_NEAR(*moved.area, std::abs(signedPolygonArea(moved.points)), 1e-9);
     EXPECT_GT(*moved.area, 1600);
-    EXPECT_NEAR(moved.measurements->sides[1].length,
-                std::hypot(target.x - 80, target.y - 0), 1e-6);
+    EXPECT_NEAR(moved.measurements->sides[1].length, std::hypot(target.x - 80, target.y - 0), 1e-6);
     // One undo step takes the whole drag back.
     ws->undo();
     EXPECT_DOUBLE_EQ(ws->document().mouzaPlots[1].points[2].x, 80);

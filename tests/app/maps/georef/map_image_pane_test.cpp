@@ -176,8 +176,7 @@ class ScriptedDetail : public quillmark::mapsources::MapDetailSource {
         quillmark::framework::Promise<std::optional<QImage>> answer;
     };
     quillmark::framework::Future<std::optional<QImage>> renderImage(const QRectF& normalised,
-                                                                     int outW,
-                                                                     int outH) override {
+                                                                    int outW, int outH) override {
         requests->push_back(Request{normalised, outW, outH, {}});
         return requests->back().answer.future();
     }
@@ -233,8 +232,7 @@ TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
 
     // Back at the whole scan the detail goes.
     pane->fitImagePaneToView(500, 500);
-    ASSERT_TRUE(
-        quillmark::testing::pumpUntil([&] { return !pane->zoomDetailRect().has_value(); }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !pane->zoomDetailRect().has_value(); }));
     EXPECT_EQ(requests->size(), 1u);
     pane.reset();
     EXPECT_EQ(*closes, 1);

@@ -150,16 +150,16 @@ TEST(DecodeToRgba, GivesExactlyTheSizeAskedFor) {
 TEST(MakeMapDetailSource, PicksTheSourceByTheFile) {
     EXPECT_EQ(mapsources::makeMapDetailSource(std::nullopt, false, "t"), nullptr);
     const std::vector<std::uint8_t> pdf{'%', 'P', 'D', 'F', '-', '1'};
-    EXPECT_NE(dynamic_cast<PdfRegionSource*>(
-                  mapsources::makeMapDetailSource(pdf, false, "t").get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<ImageRegionSource*>(
-                  mapsources::makeMapDetailSource(pdf, true, "t").get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<PdfRegionSource*>(mapsources::makeMapDetailSource(pdf, false, "t").get()),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<ImageRegionSource*>(mapsources::makeMapDetailSource(pdf, true, "t").get()),
+        nullptr);
     const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF};
-    EXPECT_NE(dynamic_cast<ImageRegionSource*>(
-                  mapsources::makeMapDetailSource(jpeg, false, "t").get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<ImageRegionSource*>(mapsources::makeMapDetailSource(jpeg, false, "t").get()),
+        nullptr);
 }
 
 }  // namespace
