@@ -1,6 +1,7 @@
 #include "freeform/document/project_document.h"
 
 #include <cmath>
+#include <set>
 
 #include "shell/common/json_text.h"
 
@@ -247,6 +248,39 @@ Json drawingOnlyCopy(const Json& written) {
         copy["mouzaPlots"] = Json::array();
     }
     copy["storageMode"] = "drawing-only";
+    return copy;
+}
+
+Json autosaveCopy(const Json& written) {
+    Json copy = drawingOnlyCopy(written);
+    if (!copy.is_object() || !written.is_object()) return copy;
+    const auto layers = written.find("mapDocuments");
+    if (layers == written.end() || !layers->is_array()) return copy;
+    // Layers whose file the store holds come back with the project; so do the links of the plots
+    // traced on them.
+    std::set<std::string> kept;
+    Json& keptLayers = copy["mapDocuments"];
+    for (const Json& layer : *layers) {
+        if (!layer.is_object()) continue;
+        const auto ref = layer.find("storageRef");
+        const auto id = layer.find("id");
+        if (ref == layer.end() || !ref->is_object() || id == layer.end() || !id->is_string())
+            continue;
+        kept.insert(id->get<std::string>());
+        keptLayers.push_back(deepCopyJson(layer));
+    }
+    const auto plots = written.find("mouzaPlots");
+    Json& copiedPlots = copy["mouzaPlots"];
+    if (kept.empty() || plots == written.end() || !plots->is_array() ||
+        plots->size() != copiedPlots.size())
+        return copy;
+    for (std::size_t i = 0; i < plots->size(); ++i) {
+        const Json& plot = (*plots)[i];
+        if (!plot.is_object()) continue;
+        const auto mapId = plot.find("mapDocumentId");
+        if (mapId != plot.end() && mapId->is_string() && kept.count(mapId->get<std::string>()))
+            copiedPlots[i]["mapDocumentId"] = *mapId;
+    }
     return copy;
 }
 

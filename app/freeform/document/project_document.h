@@ -114,6 +114,11 @@ ProjectDocument newProjectDocument(IdGenerator& ids);
 // A written document without its map data, as autosaves, the project index and project files
 // keep it. Expects an object.
 Json drawingOnlyCopy(const Json& written);
+// The copy the autosave entry keeps: the drawing-only copy with the map layers whose file is held
+// in the project store ("storageRef" set) and the links of the plots traced on them, so that a
+// restored project opens its maps again. Project files and the saved-project index stay
+// drawing-only.
+Json autosaveCopy(const Json& written);
 
 // The phase a document resumes with, as stored under "workflowState".
 std::string storedWorkflowState(FreeformWorkflow phase);

@@ -124,6 +124,7 @@ void FeatureGroup::addPhaseHook(PhaseHook hook) {
 
 void FeatureGroup::documentLoaded(FreeformWorkspace& workspace) {
     if (inner_) inner_->documentLoaded(workspace);
+    for (const auto& hook : loadHooks_) hook(workspace);
 }
 
 void FeatureGroup::detached(FreeformWorkspace& workspace) {

@@ -64,6 +64,12 @@ class FeatureGroup : public CommandGroup, public StepBarOffering {
         detachHooks_.push_back(std::move(hook));
     }
 
+    // Load hooks run when the workspace takes a whole new document (a project opened, a tab
+    // switched, an autosave restored), after the inner group's own, in the order they were added.
+    void addLoadHook(std::function<void(FreeformWorkspace&)> hook) {
+        if (hook) loadHooks_.push_back(std::move(hook));
+    }
+
     // The group's offer for the bottom dock, asked on every rebuild of the dock, and its priority
     // among the groups that offer; a group without one offers nothing.
     using StepBarSource = std::function<std::optional<StepBar>(FreeformWorkspace&)>;
@@ -114,6 +120,7 @@ class FeatureGroup : public CommandGroup, public StepBarOffering {
     std::function<void(FreeformWorkspace&)> changedHook_;
     std::vector<PhaseHook> phaseHooks_;
     std::vector<std::function<void(FreeformWorkspace&)>> detachHooks_;
+    std::vector<std::function<void(FreeformWorkspace&)>> loadHooks_;
     int stepBarPriority_ = 0;
     StepBarSource stepBar_;
 };

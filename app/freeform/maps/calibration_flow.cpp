@@ -15,6 +15,7 @@
 #include "freeform/maps/map_setup_card.h"
 #include "freeform/maps/map_upload.h"
 #include "freeform/maps/mouza_trace_start.h"
+#include "freeform/maps/mouza_trace_tool.h"
 #include "freeform/maps/two_point_calibration.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -224,6 +225,8 @@ void installMapCalibration(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureGroup> group = featureGroupNamed(groups, "maps");
     if (!group) return;
     group->addPanel(calibrationCardPanel());
+    // Tracing follows a calibration: the trace tool's taps, hover, keys and vertex drags.
+    installMouzaTraceTool(groups);
     if (const auto tool = featureToolOf(groups, kMapCalibrationTool)) {
         FeatureToolSpec& spec = tool->spec();
         // The picks are drawn by the calibration points layer of the canvas.

@@ -18,6 +18,7 @@
 #include "framework/keys.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/maps/map_source_reopen.h"
 #include "freeform/maps/map_tools_panel.h"
 #include "freeform/maps/map_upload.h"
 #include "freeform/maps/printed_scale.h"
@@ -388,6 +389,8 @@ void installMapSetup(const CommandGroupList& groups) {
     if (!group) return;
     // The tools panel sits under the card and gives way to it.
     installMapTools(groups);
+    // A document taken in whole brings its maps back from the files the upload stored.
+    installMapSourceReopening(groups);
     group->addPanel(mapSetupCardPanel());
     group->addCommand("maps.import", [](QWidget*, FreeformWorkspace& workspace, const std::any&) {
         return pickAndUploadMap(workspace).then([](bool) {});

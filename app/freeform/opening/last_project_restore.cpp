@@ -54,14 +54,16 @@ framework::Future<std::optional<RestoredFreeformProject>> restoreLastFreeformPro
         !holdsList(entry->data, "exactPoints")) {
         return framework::readyFuture(Result());
     }
-    Json copy = drawingOnlyCopy(entry->data);
-    if (!projectHasContent(copy)) return framework::readyFuture(Result());
+    // The maps whose files the store keeps come back too; the index files the drawing only.
+    Json copy = autosaveCopy(entry->data);
+    const Json drawing = drawingOnlyCopy(entry->data);
+    if (!projectHasContent(drawing)) return framework::readyFuture(Result());
     // The restored project is already on disk as it stands: the next autosave of the same text
     // has nothing to write.
     store->rememberRestoredText(copy);
     const std::int64_t savedAt = entry->savedAt != 0 ? entry->savedAt : nowMs;
     // One read of the index both files the copy and names it.
-    return fileProjectInIndex(store, store->lastIndexWrite(), copy, savedAt, std::string())
+    return fileProjectInIndex(store, store->lastIndexWrite(), drawing, savedAt, std::string())
         .then([copy, savedAt](const ProjectIndex& index) {
             return Result(RestoredFreeformProject{copy, savedAt, nameFromIndex(index, copy)});
         })

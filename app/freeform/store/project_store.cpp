@@ -50,7 +50,7 @@ framework::Future<bool> ProjectStore::saveAutosave(const Json& written, bool for
                                                    std::int64_t savedAtMs,
                                                    const std::string& title) {
     Json copy = drawingOnlyCopy(written);
-    std::string text = encodeJsonText(copy);
+    std::string text = encodeJsonText(autosaveCopy(written));
     if (!force && text == lastAutosaveText_) return framework::readyFuture(false);
     // Joined as text so the stored document keeps exactly the bytes it was compared by.
     const std::string entry =
@@ -94,7 +94,7 @@ void ProjectStore::clearAutosave() {
 }
 
 void ProjectStore::rememberRestoredText(const Json& written) {
-    lastAutosaveText_ = encodeJsonText(drawingOnlyCopy(written));
+    lastAutosaveText_ = encodeJsonText(autosaveCopy(written));
 }
 
 // ---- memory kind --------------------------------------------------------------------------

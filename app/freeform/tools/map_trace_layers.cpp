@@ -1,10 +1,12 @@
 #include "freeform/tools/map_trace_layers.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -30,6 +32,8 @@
 #include "freeform/tools/snap_markers.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "maps/sources/map_source.h"
+#include "maps/sources/tile_painting.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
@@ -82,6 +86,13 @@ QImage pictureOf(const std::string& layerId, const mapfolders::MapSourcePtr& sou
     return cached.image;
 }
 
+// Detail tiles are fetched for the screen's device pixels: those of the application's first
+// window, 2 before there is one.
+double mapDevicePixelRatio() {
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return windows.isEmpty() ? 2.0 : windows.first()->devicePixelRatio();
+}
+
 // Where a map lies whose file is not open: a faint frame, and a note when the file was lost.
 void paintMapLayerPlaceholder(QPainter& painter, const QRectF& rect, bool missing) {
     painter.fillRect(rect, QColor(0x08, 0x91, 0xB2, 15));
@@ -117,12 +128,25 @@ void paintMapUnderlay(QPainter& painter, const FreeformWorkspace& workspace) {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         const auto source = underlay.sources.find(layer.id);
+        const double opacity =
+            std::clamp(std::isfinite(layer.opacity) ? layer.opacity : 1.0, 0.0, 1.0);
+        const bool previewOnly = context.magnifier || layer.sourceMeta.qualityMode == "low";
+        auto* tiled = source != underlay.sources.end()
+                          ? dynamic_cast<mapsources::MapSource*>(source->second.get())
+                          : nullptr;
         QImage picture;
-        if (source != underlay.sources.end() && source->second)
+        if (source != underlay.sources.end() && source->second && (previewOnly || !tiled))
             picture = pictureOf(layer.id, source->second);
-        if (!picture.isNull()) {
-            const double opacity = std::isfinite(layer.opacity) ? layer.opacity : 1.0;
-            painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
+        if (tiled && !previewOnly && tiled->renderer() && !tiled->closed()) {
+            // Zoomed in, the visible part is drawn from detail tiles the native side renders at
+            // the resolution the zoom needs; the preview fills in until they arrive.
+            const QRectF canvasRect(0, 0, context.size.width, context.size.height);
+            painter.setClipRect(canvasRect);
+            mapsources::paintMapSourceTiles(*tiled->renderer(), painter, rect,
+                                            sized ? canvasRect : rect, true, mapDevicePixelRatio(),
+                                            opacity);
+        } else if (!picture.isNull()) {
+            painter.setOpacity(opacity);
             painter.drawImage(rect, picture);
         } else {
             paintMapLayerPlaceholder(painter, rect, underlay.failedLayerIds.count(layer.id) > 0);

@@ -69,6 +69,14 @@ using MapSourceOpener = std::function<framework::Future<mapfolders::MapSourcePtr
 using RasterDpiSniffer = std::function<RasterDpi(const std::vector<std::uint8_t>& bytes,
                                                  const std::string& mediaType)>;
 
+// A vertex of a traced mouza plot: its index in the plot's outline and the plot's id ("" when the
+// plot has none).
+struct TracedVertexRef {
+    std::size_t index = 0;
+    std::string plotId;
+    bool operator==(const TracedVertexRef&) const = default;
+};
+
 struct MapUnderlayState : framework::ChangeNotifier {
     // The layers loaded for painting by layer id, the ids still loading and those that failed.
     std::map<std::string, LoadedMapLayer> loadedLayers;
@@ -81,6 +89,8 @@ struct MapUnderlayState : framework::ChangeNotifier {
     MapScaleForm form;
     std::optional<std::string> pendingScaleEntry;
     std::optional<MapCalibrationRun> calibration;
+    // The traced vertex the trace tool selected (and drags).
+    std::optional<TracedVertexRef> selectedTracedVertex;
     // A hint the map tools show over the canvas until the user acts or leaves the tool.
     std::optional<std::string> pendingHint;
 

@@ -21,6 +21,7 @@
 #include "maps/georef/georef_guidance.h"
 #include "maps/georef/georef_refine_panel.h"
 #include "maps/georef/map_image_pane.h"
+#include "maps/sources/map_detail_source.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/images/image_decoding.h"
 #include "storage/workfolders/desk_prefs.h"
@@ -859,6 +860,8 @@ void GeorefScreenState::buildUi() {
         pane_ = new MapImagePane(true, args_.mapImage, args_.imageWidth, args_.imageHeight,
                                  accent(), std::move(actions), stack_);
         pane_->setPoints(imagePoints_);
+        pane_->setDetailSource(mapsources::makeMapDetailSource(args_.sourceBytes, args_.sourceTiff,
+                                                               args_.detailToken));
         stack_->addWidget(pane_);
         stack_->addWidget(buildSatelliteWorkspace(stack_));
         layout->addWidget(stack_, 1);

@@ -60,6 +60,11 @@ struct GeorefScreenArgs {
     int imageHeight = 0;
     // The decoded map for the image pane; a null image means the screen works without one.
     QImage mapImage;
+    // The map's own file (a PDF page or TIFF) for sharp detail when the image pane is zoomed in,
+    // the TIFF flag, and the token that names the PDF on the native side.
+    std::optional<ImageBytes> sourceBytes;
+    bool sourceTiff = false;
+    std::string detailToken;
     std::vector<PixelPoint> imagePoints;
     QString title;
     std::vector<maps::MapGroundOverlay> extraOverlays;

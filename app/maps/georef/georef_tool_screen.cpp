@@ -732,16 +732,20 @@ bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> projec
         old->unmount();
         old->deleteLater();
     }
+    const std::string detailToken = project->name + "-map";
     project_ = std::move(project);
     mapIndex_ = index;
     ++mapGeneration_;
     GeorefScreenArgs args;
+    args.detailToken = detailToken;
     args.extraOverlays = otherMapOverlays();
     args.manageMaps = guarded([this] { showMapList(); });
     args.mapBytes = map.preview;
     args.imageWidth = image.width();
     args.imageHeight = image.height();
     args.mapImage = std::move(image);
+    args.sourceBytes = map.source;
+    args.sourceTiff = map.settings.value("sourceTiff", false) == true;
     args.title = QString::fromStdString(map.settings.value("name", std::string()));
     args.imagePoints = imagePointsOf(map.settings);
     args.layerRecord = map.settings;

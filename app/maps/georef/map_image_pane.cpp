@@ -147,7 +147,75 @@ MapImagePane::MapImagePane(bool embedded, QImage image, int width, int height, Q
     syncOverlayWidgets();
 }
 
-MapImagePane::~MapImagePane() = default;
+MapImagePane::~MapImagePane() {
+    *alive_ = false;
+    if (detailSource_) detailSource_->close();
+}
+
+void MapImagePane::setDetailSource(std::shared_ptr<mapsources::MapDetailSource> source) {
+    if (detailSource_ && detailSource_ != source) detailSource_->close();
+    detailSource_ = std::move(source);
+    clearZoomDetail();
+    if (!detailTimer_) {
+        detailTimer_ = new QTimer(this);
+        detailTimer_->setSingleShot(true);
+        detailTimer_->setInterval(140);
+        connect(detailTimer_, &QTimer::timeout, this, [this] { renderZoomDetail(); });
+    }
+}
+
+void MapImagePane::scheduleZoomDetail() {
+    if (!detailSource_ || !detailTimer_) return;
+    // Only once the view has been still for a moment: one render per gesture, not per step.
+    detailTimer_->start();
+}
+
+void MapImagePane::clearZoomDetail() {
+    if (detailImage_.isNull() && !detailRect_) return;
+    detailImage_ = QImage();
+    detailRect_.reset();
+    update();
+}
+
+void MapImagePane::renderZoomDetail() {
+    if (!detailSource_ || !isVisible() || width() <= 0 || height() <= 0) return;
+    if (width_ < 1 || height_ < 1) return;
+    if (scale() <= 1) {
+        clearZoomDetail();
+        return;
+    }
+    const QPointF a = viewportToScene(QPointF(0, 0));
+    const QPointF b = viewportToScene(QPointF(width(), height()));
+    const double left = std::clamp(std::min(a.x(), b.x()), 0.0, double(width_));
+    const double right = std::clamp(std::max(a.x(), b.x()), 0.0, double(width_));
+    const double top = std::clamp(std::min(a.y(), b.y()), 0.0, double(height_));
+    const double bottom = std::clamp(std::max(a.y(), b.y()), 0.0, double(height_));
+    const double visibleW = right - left;
+    const double visibleH = bottom - top;
+    if (visibleW < 2 || visibleH < 2) return;
+    const double limit =
+        std::clamp(std::round(std::max(width(), height()) * devicePixelRatioF()), 1024.0, 4096.0);
+    const double longest = std::max(visibleW, visibleH);
+    if (longest >= limit) {
+        // The scan itself is already as sharp as the screen can show.
+        clearZoomDetail();
+        return;
+    }
+    const int w = static_cast<int>(std::clamp(std::round(visibleW / longest * limit), 16.0, limit));
+    const int h = static_cast<int>(std::clamp(std::round(visibleH / longest * limit), 16.0, limit));
+    const QRectF normalised(left / width_, top / height_, visibleW / width_, visibleH / height_);
+    const QRectF scene(left, top, visibleW, visibleH);
+    const std::int64_t request = ++detailRequest_;
+    std::shared_ptr<bool> alive = alive_;
+    detailSource_->renderImage(normalised, w, h)
+        .onComplete([this, alive, request, scene](const auto& rendered) {
+            if (!*alive || request != detailRequest_) return;
+            if (rendered.hasError() || !rendered.value()) return;
+            detailImage_ = *rendered.value();
+            detailRect_ = scene;
+            update();
+        });
+}
 
 QWidget* MapImagePane::buildZoomColumn() {
     auto* card = new QWidget(this);
@@ -256,6 +324,7 @@ void MapImagePane::setView(const QTransform& view) {
     view_ = view;
     syncOverlayWidgets();
     update();
+    scheduleZoomDetail();
 }
 
 void MapImagePane::fitImagePaneToView(double w, double h) {
@@ -417,6 +486,10 @@ void MapImagePane::paintEvent(QPaintEvent*) {
     p.setTransform(view_, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, scale() < 1);
     if (!image_.isNull()) p.drawImage(QRectF(0, 0, width_, height_), image_);
+    if (detailRect_ && !detailImage_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(*detailRect_, detailImage_);
+    }
     p.restore();
     for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
         const QPointF at = view_.map(QPointF(points_[i].x, points_[i].y));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "maps/render/map_georeference.h"
+#include "maps/sources/map_detail_source.h"
 
 class QLabel;
 class QTimer;
@@ -77,6 +78,16 @@ class MapImagePane : public QWidget {
     // clamped to it, reported as a move.
     void dragSelectedBy(QPointF delta);
 
+    // Where the sharp rendering of the visible part comes from once the view is zoomed in; the
+    // pane closes it when it goes. None: the scan alone is drawn.
+    void setDetailSource(std::shared_ptr<mapsources::MapDetailSource> source);
+    // The rectangle of the scan (in scan pixels) that the current detail image covers.
+    const std::optional<QRectF>& zoomDetailRect() const { return detailRect_; }
+    const QImage& zoomDetailImage() const { return detailImage_; }
+    // Renders the detail of the view now (the timer's work after the view was still 140 ms).
+    void renderZoomDetail();
+    void clearZoomDetail();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -87,6 +98,7 @@ class MapImagePane : public QWidget {
 
   private:
     void setView(const QTransform& view);
+    void scheduleZoomDetail();
     void syncOverlayWidgets();
     void openPointSheet(int index);
     QWidget* buildZoomColumn();
@@ -101,6 +113,13 @@ class MapImagePane : public QWidget {
     std::vector<PixelPoint> points_;
     QTransform view_;
     bool fitted_ = false;
+    std::shared_ptr<mapsources::MapDetailSource> detailSource_;
+    QTimer* detailTimer_ = nullptr;
+    QImage detailImage_;
+    std::optional<QRectF> detailRect_;
+    std::int64_t detailRequest_ = 0;
+    // Shared with the renders in flight, which find it false once the pane is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::optional<int> selected_;
     bool handleDragging_ = false;
     std::optional<QPointF> magnifier_;

@@ -208,6 +208,22 @@ TEST(DrawingOnlyCopy, StripsMapDataAndMarksTheCopy) {
     EXPECT_EQ(drawingOnlyCopy(Json::parse(R"({"mouzaPlots": 3})"))["mouzaPlots"], Json::array());
 }
 
+TEST(AutosaveCopy, KeepsTheLayersWhoseFileTheStoreHolds) {
+    const Json written = Json::parse(
+        R"({"mapDocuments": [{"id": "m1", "storageRef": {"kind": "file", "key": "map-source:m1"}},
+                             {"id": "m2", "storageRef": null}, {"id": "m3"}, 4],
+            "mouzaPlots": [{"id": "a", "mapDocumentId": "m1"}, {"id": "b", "mapDocumentId": "m2"}, 7],
+            "points": []})");
+    const Json copy = autosaveCopy(written);
+    EXPECT_EQ(
+        copy.dump(),
+        R"({"mapDocuments":[{"id":"m1","storageRef":{"kind":"file","key":"map-source:m1"}}],"mouzaPlots":[{"id":"a","mapDocumentId":"m1"},{"id":"b"},{}],"points":[],"storageMode":"drawing-only"})");
+    // Without a stored layer it is the drawing-only copy.
+    const Json plain = Json::parse(R"({"mapDocuments": [{"id": "m3"}], "mouzaPlots": 3})");
+    EXPECT_EQ(autosaveCopy(plain), drawingOnlyCopy(plain));
+    EXPECT_EQ(autosaveCopy(Json::array()), drawingOnlyCopy(Json::array()));
+}
+
 TEST(CaptureViewAndPhase, StoresViewAndPhaseAndDropsExt) {
     auto d = readProjectDocument(
         Json::parse(R"({"view": {"zoom": 2, "old": 1}, "ext": {"a": 1}, "keep": 1})"));

@@ -199,8 +199,9 @@ TEST(ScalePanel, TheGroundEntryAndItsQuickValues) {
 }
 
 TEST(ScalePanel, ButtonsWithoutAnInstalledActionStayDisabled) {
-    // A page opened by an earlier test of this program may have installed the program's action.
-    const auto installed = std::exchange(mapSetupActions().calibrateLayer, nullptr);
+    // The assembled page installs the actions process-wide; an earlier test may have built it.
+    const auto installed = mapSetupActions();
+    mapSetupActions() = {};
     PanelHarness h;
     h.open("scan.png", std::make_shared<FakeSource>(100, 100));
     EXPECT_FALSE(h.find<QAbstractButton>("map-manual-calibrate")->isEnabled());
@@ -211,7 +212,7 @@ TEST(ScalePanel, ButtonsWithoutAnInstalledActionStayDisabled) {
     };
     h.panel = std::make_unique<ScalePanel>(h.ws());
     h.find<QAbstractButton>("map-manual-calibrate")->click();
-    mapSetupActions().calibrateLayer = installed;
+    mapSetupActions() = installed;
     EXPECT_EQ(calibrations, 1);
 }
 

@@ -163,3 +163,77 @@ TEST(MapImagePane, LongPressAddsWhereItIsReleasedAndADragPans) {
     EXPECT_NEAR(f.pane->viewTransform().dx() - before.dx(), 40, 1e-9);
     EXPECT_NEAR(f.pane->viewTransform().dy() - before.dy(), 20, 1e-9);
 }
+
+namespace {
+
+// A detail source whose renderings the test answers.
+class ScriptedDetail : public quillmark::mapsources::MapDetailSource {
+  public:
+    struct Request {
+        QRectF normalised;
+        int width = 0;
+        int height = 0;
+        quillmark::framework::Promise<std::optional<QImage>> answer;
+    };
+    quillmark::framework::Future<std::optional<QImage>> renderImage(const QRectF& normalised,
+                                                                    int outW, int outH) override {
+        requests->push_back(Request{normalised, outW, outH, {}});
+        return requests->back().answer.future();
+    }
+    quillmark::framework::Future<void> close() override {
+        ++*closes;
+        return quillmark::framework::readyFuture();
+    }
+    std::shared_ptr<std::vector<Request>> requests = std::make_shared<std::vector<Request>>();
+    std::shared_ptr<int> closes = std::make_shared<int>(0);
+};
+
+}  // namespace
+
+TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
+    ensureApp();
+    QImage scan(2000, 1000, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    auto pane = std::make_unique<MapImagePane>(true, scan, 2000, 1000, QColor(0xFF1D9E75),
+                                               MapImagePane::Actions{});
+    pane->resize(500, 500);
+    pane->show();
+    pane->fitImagePaneToView(500, 500);
+    auto detail = std::make_shared<ScriptedDetail>();
+    const auto requests = detail->requests;
+    const auto closes = detail->closes;
+    pane->setDetailSource(detail);
+    detail.reset();
+
+    // Zoomed in quickly: one request, once the view has been still.
+    for (int step = 0; step < 6; ++step) pane->zoomImagePaneAboutCentre(kPaneZoomStep);
+    ASSERT_GT(pane->scale(), 1);
+    EXPECT_TRUE(requests->empty());
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !requests->empty(); }));
+    quillmark::testing::pumpTurns(3);
+    ASSERT_EQ(requests->size(), 1u);
+    const ScriptedDetail::Request& request = requests->front();
+    // The visible part of the scan, as fractions of it, at 1,024 pixels on its longer side.
+    const QPointF a = pane->viewportToScene(QPointF(0, 0));
+    const QPointF b = pane->viewportToScene(QPointF(500, 500));
+    EXPECT_NEAR(request.normalised.left(), std::max(0.0, a.x()) / 2000, 1e-9);
+    EXPECT_NEAR(request.normalised.bottom(), std::min(1000.0, b.y()) / 1000, 1e-9);
+    EXPECT_EQ(std::max(request.width, request.height), 1024);
+
+    QImage sharp(request.width, request.height, QImage::Format_RGB32);
+    sharp.fill(QColor(0xFF20A040));
+    (*requests)[0].answer.complete(sharp);
+    quillmark::testing::pumpTurns(2);
+    ASSERT_TRUE(pane->zoomDetailRect().has_value());
+    const QImage painted = pane->grab().toImage();
+    const QRgb middle = painted.pixel(250, 250);
+    EXPECT_LT(qRed(middle), 60) << "the detail is not drawn over the scan";
+    EXPECT_GT(qGreen(middle), 130);
+
+    // Back at the whole scan the detail goes.
+    pane->fitImagePaneToView(500, 500);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !pane->zoomDetailRect().has_value(); }));
+    EXPECT_EQ(requests->size(), 1u);
+    pane.reset();
+    EXPECT_EQ(*closes, 1);
+}

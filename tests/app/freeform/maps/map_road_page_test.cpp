@@ -1,0 +1,324 @@
+// The mouza-map road on the assembled Freeform page, through the built plug-in: a PDF page and a
+// JPEG scan are uploaded through the map tools and the open-file dialog, the PDF is calibrated by
+// two points and a plot is traced on it with the trace tool; after the page is closed and opened
+// again, both maps are drawn again at their places from the files kept in the project store, and
+// the traced plot is still there.
+#include <dlfcn.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include "embedding/engine.h"
+#include "freeform/canvas/canvas_paint_context.h"
+#include "freeform/document/map_layer_records.h"
+#include "freeform/document/mouza_records.h"
+#include "freeform/document/project_document.h"
+#include "freeform/wizard/map_underlay_state.h"
+#include "shell/app_host.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_folders.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+
+namespace quillmark::freeform::testing {
+namespace {
+
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+// The plug-in's diagnostics channel, which scripts its dialogs.
+constexpr const char* kDiagnosticsChannelName = "quillmark/windows";
+constexpr QRgb kScanLeft = 0xFF2040E0;   // blue
+constexpr QRgb kScanRight = 0xFFF0D020;  // yellow
+constexpr QRgb kPdfInk = 0xFF10A050;     // green
+
+bool near(QRgb a, QRgb b, int tolerance = 40) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+std::string describe(QRgb c) {
+    return std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," +
+           std::to_string(qBlue(c));
+}
+
+class MapRoadPage : public AssembledDividerPage {
+  protected:
+    void SetUp() override {
+        AssembledDividerPage::SetUp();
+        ASSERT_TRUE(files.isValid());
+        storage::forgetAppDataFolder();
+        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
+        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
+        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
+        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << ::dlerror();
+        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
+        auto registerPlugin = reinterpret_cast<Register>(
+            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
+        ASSERT_NE(registerPlugin, nullptr);
+        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+        appHost().messenger = engine->appMessenger();
+    }
+    void TearDown() override {
+        AssembledDividerPage::TearDown();
+        pumpTurns(4);
+        appHost().messenger = nullptr;
+        if (engine) engine->shutdown();
+        engine.reset();
+        storage::forgetAppDataFolder();
+    }
+
+    // The next open-file dialog answers `path` without being shown.
+    void answerNextDialog(const QString& path) {
+        using embedding::EncodableList;
+        using embedding::EncodableMap;
+        using embedding::EncodableValue;
+        EncodableMap arguments;
+        arguments.emplace(EncodableValue(std::string("answers")),
+                          EncodableValue(EncodableList{
+                              EncodableValue(EncodableList{EncodableValue(path.toStdString())})}));
+        bool answered = false;
+        storage::invokeNativeMethod(kDiagnosticsChannelName, "fileDialogTestMode",
+                                    EncodableValue(std::move(arguments)))
+            .onComplete([&answered](const auto&) { answered = true; });
+        ASSERT_TRUE(pumpUntil([&] { return answered; }));
+    }
+
+    QString writeScan() {
+        QImage scan(600, 400, QImage::Format_RGB32);
+        QPainter painter(&scan);
+        painter.fillRect(0, 0, 300, 400, QColor::fromRgb(kScanLeft));
+        painter.fillRect(300, 0, 300, 400, QColor::fromRgb(kScanRight));
+        painter.end();
+        const QString path = files.filePath(QStringLiteral("scan.jpg"));
+        EXPECT_TRUE(scan.save(path, "JPEG", 95));
+        return path;
+    }
+
+    QString writePdfPage() {
+        const QString path = files.filePath(QStringLiteral("sheet.pdf"));
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), QColor::fromRgb(kPdfInk));
+        painter.end();
+        return path;
+    }
+
+    // Uploads the file through the map tools; answers the new layer's id.
+    std::string upload(const QString& path) {
+        const std::size_t before = ws->document().mapDocuments.size();
+        answerNextDialog(path);
+        if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        pumpTurns(3);
+        QWidget* import = waitShown<QWidget>(QStringLiteral("map-tool-import"));
+        EXPECT_NE(import, nullptr);
+        if (!import) return {};
+        QTest::mouseClick(import, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_TRUE(pumpUntil([&] { return ws->document().mapDocuments.size() == before + 1; }));
+        if (ws->document().mapDocuments.size() != before + 1) return {};
+        click(QStringLiteral("map-loaded-yes"));
+        return ws->document().mapDocuments.back().id;
+    }
+
+    const MapLayer* layer(const std::string& id) const {
+        for (const MapLayer& candidate : ws->document().mapDocuments)
+            if (candidate.id == id) return &candidate;
+        return nullptr;
+    }
+
+    // The canvas point of a point of the layer given as fractions of its placement.
+    QPoint onLayer(const std::string& id, double u, double v) const {
+        const MapLayer* found = layer(id);
+        if (!found || !found->placement) return {};
+        const MapPlacement& place = *found->placement;
+        const CanvasPaintContext context = activePaintContext(*ws);
+        const CanvasPoint screen =
+            context.toScreen(CanvasPoint{place.x + u * place.width, place.y + v * place.height});
+        return QPoint(static_cast<int>(std::lround(screen.x)),
+                      static_cast<int>(std::lround(screen.y)));
+    }
+
+    // The canvas as painted, once the pixel at `at` shows `expected`.
+    bool paintedNear(const QPoint& at, QRgb expected, QRgb* seen) {
+        return pumpUntil([&] {
+            canvas->update();
+            const QImage painted = canvas->grab().toImage();
+            *seen = painted.pixel(at);
+            return near(*seen, expected);
+        });
+    }
+
+    void clickCanvas(const QPoint& at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(2);
+    }
+
+    QTemporaryDir files;
+    std::unique_ptr<embedding::Engine> engine;
+    void* library = nullptr;
+};
+
+TEST_F(MapRoadPage, MapsAndTheTracedPlotComeBackWithTheProject) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+
+    // The PDF page first: calibrated by two points and traced.
+    const std::string sheet = upload(writePdfPage());
+    ASSERT_FALSE(sheet.empty());
+    ASSERT_NE(layer(sheet), nullptr);
+    click(QStringLiteral("map-manual-calibrate"));
+    ASSERT_TRUE(pumpUntil([&] { return mapUnderlayOf(*ws).calibration.has_value(); }));
+    clickCanvas(onLayer(sheet, 0.2, 0.5));
+    clickCanvas(onLayer(sheet, 0.8, 0.5));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return mapUnderlayOf(*ws).calibration && mapUnderlayOf(*ws).calibration->second; }));
+    click(QStringLiteral("map-calibration-distance-open"));
+    auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
+    ASSERT_NE(feet, nullptr);
+    QTest::mouseClick(feet, Qt::LeftButton);
+    QTest::keyClicks(feet, QStringLiteral("120"));
+    click(QStringLiteral("map-calibration-apply"));
+    ASSERT_TRUE(pumpUntil([&] { return layer(sheet)->calibration.has_value(); }));
+    click(QStringLiteral("map-verify-later"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return ws->activeTool() && ws->activeTool()->id() == "mouza-trace" &&
+               ws->document().polylineCommandActive == true;
+    }));
+
+    // A triangle traced with the trace tool, closed on its first point and given a dag number.
+    const std::vector<QPoint> corners = {onLayer(sheet, 0.3, 0.3), onLayer(sheet, 0.7, 0.3),
+                                         onLayer(sheet, 0.5, 0.7)};
+    for (const QPoint& corner : corners) clickCanvas(corner);
+    ASSERT_EQ(ws->document().points.size(), 3u);
+    clickCanvas(corners[0] + QPoint(2, 1));
+    auto* dag = waitShown<QLineEdit>(QStringLiteral("mouza-dag-text"));
+    ASSERT_NE(dag, nullptr);
+    QTest::keyClicks(dag, QStringLiteral("77"));
+    click(QStringLiteral("mouza-dag-save"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return ws->document().mouzaPlots.size() == 1 &&
+               ws->document().mouzaPlots[0].label == std::optional<std::string>("77");
+    }));
+    const MouzaPlot traced = ws->document().mouzaPlots[0];
+    ASSERT_EQ(traced.points.size(), 3u);
+    ASSERT_TRUE(traced.area && *traced.area > 0);
+
+    // Then the JPEG scan, placed over the middle of the view.
+    const std::string scan = upload(writeScan());
+    ASSERT_FALSE(scan.empty());
+    click(QStringLiteral("map-setup-close"));
+    QRgb seen = 0;
+    EXPECT_TRUE(paintedNear(onLayer(scan, 0.25, 0.5), kScanLeft, &seen)) << describe(seen);
+    EXPECT_TRUE(paintedNear(onLayer(scan, 0.75, 0.5), kScanRight, &seen)) << describe(seen);
+    const MapPlacement sheetPlace = *layer(sheet)->placement;
+    const MapPlacement scanPlace = *layer(scan)->placement;
+
+    // The page closed and opened again.
+    bool saved = false;
+    ws->autosaveNow(true).then([&saved](bool) { saved = true; });
+    ASSERT_TRUE(pumpUntil([&] { return saved; }));
+    delete screen.data();
+    pumpTurns(3);
+    screen = place(new FreeformScreen(), QRect(0, 0, 1100, 760));
+    ASSERT_TRUE(pumpUntil([&] { return screen->prepared(); }));
+    auto* frame =
+        screen->findChild<FreeformWorkspaceFrame*>(QStringLiteral("freeform-workspace-frame"));
+    ASSERT_NE(frame, nullptr);
+    ws = &frame->workspace();
+    canvas = screen->findChild<FreeformCanvasWidget*>();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return mapUnderlayOf(*ws).sources.size() == 2; }))
+        << "open " << mapUnderlayOf(*ws).sources.size() << ", failed "
+        << mapUnderlayOf(*ws).failedLayerIds.size() << ", opening "
+        << mapUnderlayOf(*ws).loadingLayerIds.size() << ", layers "
+        << ws->document().mapDocuments.size();
+    EXPECT_TRUE(mapUnderlayOf(*ws).failedLayerIds.empty());
+
+    ASSERT_NE(layer(scan), nullptr);
+    ASSERT_NE(layer(sheet), nullptr);
+    EXPECT_EQ(layer(scan)->placement->x, scanPlace.x);
+    EXPECT_EQ(layer(scan)->placement->width, scanPlace.width);
+    EXPECT_EQ(layer(sheet)->placement->y, sheetPlace.y);
+    EXPECT_TRUE(paintedNear(onLayer(scan, 0.25, 0.5), kScanLeft, &seen)) << describe(seen);
+    EXPECT_TRUE(paintedNear(onLayer(scan, 0.75, 0.5), kScanRight, &seen)) << describe(seen);
+    // The PDF page shows where the scan does not cover it.
+    // With the scan hidden through the layers dialog, the PDF page shows at its place.
+    if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QWidget* layers = waitShown<QWidget>(QStringLiteral("map-tool-layers"));
+    ASSERT_NE(layers, nullptr);
+    QTest::mouseClick(layers, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    auto* visible =
+        waitShown<QAbstractButton>(QString::fromStdString("map-layer-" + scan + "-visible"));
+    ASSERT_NE(visible, nullptr);
+    QTest::mouseClick(visible, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !layer(scan)->visible; }));
+    closeDialogs();
+    EXPECT_TRUE(paintedNear(onLayer(sheet, 0.1, 0.1), kPdfInk, &seen)) << describe(seen);
+    EXPECT_TRUE(paintedNear(onLayer(sheet, 0.9, 0.9), kPdfInk, &seen)) << describe(seen);
+
+    ASSERT_EQ(ws->document().mouzaPlots.size(), 1u);
+    const MouzaPlot& back = ws->document().mouzaPlots[0];
+    EXPECT_EQ(back.label, std::optional<std::string>("77"));
+    ASSERT_EQ(back.points.size(), traced.points.size());
+    for (std::size_t i = 0; i < back.points.size(); ++i) {
+        EXPECT_DOUBLE_EQ(back.points[i].x, traced.points[i].x);
+        EXPECT_DOUBLE_EQ(back.points[i].y, traced.points[i].y);
+    }
+    EXPECT_EQ(back.mapDocumentId, traced.mapDocumentId);
+}
+
+// A scan wider than the preview the native side builds (4,096 pixels) with one-pixel stripes:
+// the preview blurs them to grey, so black and white pixels under a zoomed-in view can only come
+// from detail tiles rendered at the source's own resolution.
+TEST_F(MapRoadPage, ZoomedInTheUnderlayShowsTheScansOwnPixels) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    QImage scan(6000, 400, QImage::Format_RGB32);
+    for (int x = 0; x < scan.width(); ++x) {
+        const QRgb ink = x % 2 == 0 ? 0xFF000000 : 0xFFFFFFFF;
+        for (int y = 0; y < scan.height(); ++y) scan.setPixel(x, y, ink);
+    }
+    const QString path = files.filePath(QStringLiteral("stripes.png"));
+    ASSERT_TRUE(scan.save(path, "PNG"));
+    const std::string id = upload(path);
+    ASSERT_FALSE(id.empty());
+    click(QStringLiteral("map-setup-close"));
+
+    const QPoint middle = onLayer(id, 0.5, 0.5);
+    // The wheel zooms in about the pointer, until a stripe is several screen pixels wide.
+    const auto stripeWidth = [&] {
+        const MapLayer* found = layer(id);
+        return found->placement->width / 6000.0 * activePaintContext(*ws).view.zoom;
+    };
+    for (int turn = 0; turn < 80 && stripeWidth() < 5; ++turn) {
+        QWheelEvent wheel(QPointF(middle), canvas->mapToGlobal(QPointF(middle)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &wheel);
+        pumpTurns(1);
+    }
+    ASSERT_GE(stripeWidth(), 5) << "the wheel did not zoom in";
+
+    // Across two neighbouring stripes, one black and one white pixel once the tiles arrive.
+    ASSERT_TRUE(pumpUntil([&] {
+        canvas->update();
+        const QImage painted = canvas->grab().toImage();
+        int dark = 0;
+        int light = 0;
+        const int step = static_cast<int>(stripeWidth());
+        for (int dx = 0; dx < 3 * step; ++dx) {
+            const QRgb c = painted.pixel(middle + QPoint(dx, 0));
+            if (qGray(c) < 40) ++dark;
+            if (qGray(c) > 215) ++light;
+        }
+        return dark >= step / 2 && light >= step / 2;
+    })) << "the zoomed-in map shows no sharp stripes";
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::testing

@@ -1,0 +1,166 @@
+// Region renderings for zoomed-in detail: the PDF region source sends its document once and again
+// after a failure; the image region source opens its image natively only at the first request,
+// shares that one open between requests, never retries a failed one and closes the native source
+// exactly once, also when closed while the open runs; region pixels come back at exactly the size
+// asked for.
+#include "maps/sources/map_detail_source.h"
+
+#include "map_sources_test_support.h"
+
+namespace quillmark::testing {
+namespace {
+
+using mapsources::ImageRegionSource;
+using mapsources::PdfRegionSource;
+
+EncodableValue openReply(const std::string& id, double width, double height) {
+    return EncodableValue(EncodableMap{{EncodableValue("id"), EncodableValue(id)},
+                                       {EncodableValue("width"), EncodableValue(width)},
+                                       {EncodableValue("height"), EncodableValue(height)}});
+}
+
+bool hasKey(const FakeNativeFiles::Call& call, const char* key) {
+    return embedding::findStringKey(call.arguments, key) != nullptr;
+}
+
+TEST(PdfRegionSource, SendsTheDocumentOnceAndAgainAfterAFailure) {
+    FakeNativeFiles native;
+    PdfRegionSource source({'%', 'P', 'D', 'F'}, "sheet-map", native.call());
+
+    auto first = source.renderImage(QRectF(0.25, 0.5, 0.5, 0.25), 64, 32);
+    ASSERT_EQ(native.calls.size(), 1u);
+    const auto& call = *native.calls[0];
+    EXPECT_EQ(call.method, "renderRegion");
+    EXPECT_EQ(*call.arg("token").getIf<std::string>(), "sheet-map");
+    EXPECT_TRUE(hasKey(call, "bytes"));
+    EXPECT_DOUBLE_EQ(*call.arg("nx").getIf<double>(), 0.25);
+    EXPECT_DOUBLE_EQ(*call.arg("ny").getIf<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(*call.arg("nw").getIf<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(*call.arg("nh").getIf<double>(), 0.25);
+    EXPECT_EQ(*call.arg("outW").getIf<std::int32_t>(), 64);
+    call.answer(EncodableValue(pngOf(filledImage(64, 32, Qt::red))));
+    settle();
+    ASSERT_TRUE(first.isCompleted());
+    ASSERT_TRUE(first.value().has_value());
+    EXPECT_EQ(first.value()->size(), QSize(64, 32));
+
+    source.renderImage(QRectF(0, 0, 1, 1), 10, 10);
+    ASSERT_EQ(native.calls.size(), 2u);
+    EXPECT_FALSE(hasKey(*native.calls[1], "bytes"));
+    native.calls[1]->fail("pdf-error", "no document");
+    settle();
+    EXPECT_FALSE(source.nativeHasDocument());
+
+    auto third = source.renderImage(QRectF(0, 0, 1, 1), 10, 10);
+    ASSERT_EQ(native.calls.size(), 3u);
+    EXPECT_TRUE(hasKey(*native.calls[2], "bytes"));
+    native.calls[2]->answer(EncodableValue(std::vector<std::uint8_t>{1, 2, 3}));  // no PNG
+    settle();
+    ASSERT_TRUE(third.isCompleted());
+    EXPECT_FALSE(third.value().has_value());
+
+    source.close();
+    ASSERT_EQ(native.calls.size(), 4u);
+    EXPECT_EQ(native.calls[3]->method, "close");
+}
+
+TEST(ImageRegionSource, OpensOnceAtTheFirstRequestAndSharesTheOpen) {
+    FakeNativeFiles native;
+    ImageRegionSource source({1, 2, 3}, native.call());
+    EXPECT_TRUE(native.calls.empty());  // creating it opens nothing
+
+    auto a = source.renderImage(QRectF(0.5, 0, 0.5, 0.5), 100, 50);
+    auto b = source.renderImage(QRectF(0, 0, 1, 1), 20, 20);
+    ASSERT_EQ(native.of("openMapSource").size(), 1u);
+    const auto& open = *native.calls[0];
+    EXPECT_EQ(*open.arg("previewMax").getIf<std::int32_t>(), 512);
+    EXPECT_EQ(*open.arg("pdf").getIf<bool>(), false);
+    open.answer(openReply("img-1", 2000, 1000));
+    settle();
+    const auto renders = native.of("renderMapTile");
+    ASSERT_EQ(renders.size(), 2u);
+    EXPECT_EQ(*renders[0]->arg("id").getIf<std::string>(), "img-1");
+    EXPECT_DOUBLE_EQ(*renders[0]->arg("left").getIf<double>(), 1000);
+    EXPECT_DOUBLE_EQ(*renders[0]->arg("right").getIf<double>(), 2000);
+    EXPECT_DOUBLE_EQ(*renders[0]->arg("bottom").getIf<double>(), 500);
+    EXPECT_EQ(*renders[0]->arg("limit").getIf<std::int32_t>(), 4096);
+    renders[0]->answer(EncodableValue(pngOf(filledImage(100, 50, Qt::blue))));
+    renders[1]->fail("native-file-error", "gone");
+    settle();
+    ASSERT_TRUE(a.value().has_value());
+    EXPECT_EQ(a.value()->size(), QSize(100, 50));
+    EXPECT_FALSE(b.value().has_value());
+
+    source.close();
+    settle();
+    const auto closes = native.of("closeMapSource");
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(*closes[0]->arg("id").getIf<std::string>(), "img-1");
+    source.close();
+    settle();
+    EXPECT_EQ(native.of("closeMapSource").size(), 1u);
+    auto late = source.renderImage(QRectF(0, 0, 1, 1), 8, 8);
+    settle();
+    EXPECT_FALSE(late.value().has_value());
+}
+
+TEST(ImageRegionSource, AFailedOpenIsNotTriedAgain) {
+    FakeNativeFiles native;
+    ImageRegionSource source({1}, native.call());
+    auto first = source.renderImage(QRectF(0, 0, 1, 1), 8, 8);
+    native.calls[0]->fail("native-file-error", "cannot decode");
+    settle();
+    EXPECT_FALSE(first.value().has_value());
+    auto second = source.renderImage(QRectF(0, 0, 1, 1), 8, 8);
+    settle();
+    EXPECT_FALSE(second.value().has_value());
+    EXPECT_EQ(native.calls.size(), 1u);
+    source.close();
+    settle();
+    EXPECT_TRUE(native.of("closeMapSource").empty());
+}
+
+TEST(ImageRegionSource, ClosedWhileOpeningClosesTheNewSourceOnce) {
+    FakeNativeFiles native;
+    ImageRegionSource source({1}, native.call());
+    auto render = source.renderImage(QRectF(0, 0, 1, 1), 8, 8);
+    auto closing = source.close();
+    native.calls[0]->answer(openReply("img-9", 10, 10));
+    settle();
+    const auto closes = native.of("closeMapSource");
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(*closes[0]->arg("id").getIf<std::string>(), "img-9");
+    closes[0]->answer(EncodableValue());
+    settle();
+    EXPECT_TRUE(closing.isCompleted());
+    EXPECT_FALSE(render.value().has_value());
+    EXPECT_TRUE(native.of("renderMapTile").empty());
+    EXPECT_EQ(native.of("closeMapSource").size(), 1u);
+}
+
+TEST(DecodeToRgba, GivesExactlyTheSizeAskedFor) {
+    const std::vector<std::uint8_t> png = pngOf(filledImage(30, 10, Qt::green));
+    EXPECT_EQ(mapsources::decodeToRgba(png, 30, 10).size(), 30u * 10u * 4u);
+    const std::vector<std::uint8_t> resized = mapsources::decodeToRgba(png, 7, 5);
+    ASSERT_EQ(resized.size(), 7u * 5u * 4u);
+    EXPECT_EQ(resized[1], 255);  // green channel of the first pixel
+    EXPECT_THROW(mapsources::decodeToRgba({1, 2, 3}, 4, 4), std::runtime_error);
+}
+
+TEST(MakeMapDetailSource, PicksTheSourceByTheFile) {
+    EXPECT_EQ(mapsources::makeMapDetailSource(std::nullopt, false, "t"), nullptr);
+    const std::vector<std::uint8_t> pdf{'%', 'P', 'D', 'F', '-', '1'};
+    EXPECT_NE(
+        dynamic_cast<PdfRegionSource*>(mapsources::makeMapDetailSource(pdf, false, "t").get()),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<ImageRegionSource*>(mapsources::makeMapDetailSource(pdf, true, "t").get()),
+        nullptr);
+    const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF};
+    EXPECT_NE(
+        dynamic_cast<ImageRegionSource*>(mapsources::makeMapDetailSource(jpeg, false, "t").get()),
+        nullptr);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
