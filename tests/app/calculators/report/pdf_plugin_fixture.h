@@ -40,20 +40,30 @@ inline QString missingTool(std::initializer_list<const char*> tools) {
     return {};
 }
 
+// Loads the built plug-in library from QM_BIN_DIR (where its PDF libraries and fonts lie) and
+// registers it with `engine` as the runner does; answers the library handle.
+inline void* registerBuiltPlugin(embedding::Engine& engine) {
+    const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
+    const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
+    void* library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(library, nullptr) << ::dlerror();
+    if (!library) return nullptr;
+    using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
+    auto registerPlugin = reinterpret_cast<Register>(
+        ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
+    EXPECT_NE(registerPlugin, nullptr);
+    if (!registerPlugin) return nullptr;
+    registerPlugin(engine.getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+    return library;
+}
+
 class PdfPluginFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ensureCoreApp();
         engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+        library = registerBuiltPlugin(*engine);
+        ASSERT_NE(library, nullptr);
         appHost().messenger = engine->appMessenger();
     }
     void TearDown() override {

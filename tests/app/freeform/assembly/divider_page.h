@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <any>
 #include <chrono>
@@ -232,6 +233,12 @@ class AssembledDividerPage : public FreeformPageFixture {
         });
         ASSERT_NE(button, nullptr) << key.toStdString() << " is not shown";
         ASSERT_TRUE(button->isEnabled()) << key.toStdString() << " is disabled";
+        // A user scrolls a control into view before pressing it; a press outside the shown part
+        // of a scroll area lands on whatever is shown there.
+        for (QWidget* up = button->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(button);
+        }
+        quillmark::testing::pumpTurns(2);
         // A control whose handler throws would take the program down; here it fails the test.
         try {
             QTest::mouseClick(button, Qt::LeftButton);
