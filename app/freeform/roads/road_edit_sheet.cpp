@@ -117,6 +117,7 @@ std::optional<WorkspaceMenu> roadEditSheet(FreeformWorkspace& workspace, int ite
 framework::Future<void> openRoadMenu(QWidget* context, FreeformWorkspace& workspace, int itemIndex,
                                      std::optional<QPoint> anchor) {
     std::optional<WorkspaceMenu> menu = roadEditSheet(workspace, itemIndex);
+    context = workspaceDialogContext(context, workspace);
     if (!menu || !context) return framework::readyFuture();
     return showAnchoredPanel(context, workspace, std::move(*menu), anchor)
         .then([](const std::any&) {});

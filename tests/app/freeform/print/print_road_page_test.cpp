@@ -141,97 +141,6 @@ class FreeformRoadToPaper : public AssembledDividerPage {
         return testing::bytesArgument(native, "saveToDownloads");
     }
 
-    // The canvas position of a plan point under the current view.
-    QPoint onCanvas(double x, double y) const {
-        return QPoint(static_cast<int>(std::lround(x * ws->zoom() + ws->panX())),
-                      static_cast<int>(std::lround(y * ws->zoom() + ws->panY())));
-    }
-
-    std::vector<PlanePoint> solvedCorners() const {
-        std::vector<PlanePoint> corners;
-        for (const auto& point : ws->document().exactPoints) {
-            if (point) corners.push_back({point->x, point->y});
-        }
-        return corners;
-    }
-
-    std::vector<std::string> plotLabels() const {
-        std::vector<std::string> labels;
-        for (const PlotRecord& item : ws->document().subPlots) {
-            if (const auto* plot = std::get_if<SubPlotRecord>(&item))
-                labels.push_back(plot->label.value_or(""));
-        }
-        return labels;
-    }
-    int roadCount() const {
-        int count = 0;
-        for (const PlotRecord& item : ws->document().subPlots)
-            count += std::holds_alternative<RoadRecord>(item) ? 1 : 0;
-        return count;
-    }
-
-    std::string toastTexts() const {
-        std::string texts;
-        for (const WorkspaceToast& toast : ws->toasts()) texts += toast.text + "\n";
-        return texts;
-    }
-
-    void typeInto(const QString& key, const QString& text) {
-        QLineEdit* field = waitShown<QLineEdit>(key);
-        ASSERT_NE(field, nullptr) << key.toStdString();
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        quillmark::testing::typeCharacters(field, text);
-        pumpTurns(2);
-    }
-
-    // Three sub-plots named by their owners through the automatic division panel.
-    void divideInThree() {
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
-        ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
-        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_NO_FATAL_FAILURE(
-                typeInto(QStringLiteral("auto-share-name-%1").arg(i), owners[i]));
-        }
-        // The division starts from a side: the first one, picked on the canvas.
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-start")));
-        ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-pick-bar")), nullptr) << toastTexts();
-        const std::vector<PlanePoint> v = solvedCorners();
-        ASSERT_EQ(v.size(), 3u);
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                          onCanvas((v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2));
-        pumpTurns(3);
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm"))) << toastTexts();
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-apply"))) << toastTexts();
-        ASSERT_TRUE(pumpUntil([&] { return plotLabels().size() == 3; })) << plotLabels().size();
-    }
-
-    // A road drawn with the road pen across the plot, inside it, at its proposed width.
-    void drawRoad() {
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-road")));
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-loc-inside")));
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-next")));
-        const std::vector<PlanePoint> v = solvedCorners();
-        ASSERT_EQ(v.size(), 3u);
-        // From near the middle of the first side to near the middle of the second.
-        const PlanePoint c{(v[0].x + v[1].x + v[2].x) / 3, (v[0].y + v[1].y + v[2].y) / 3};
-        const auto toward = [&c](PlanePoint a, PlanePoint b) {
-            const PlanePoint m{(a.x + b.x) / 2, (a.y + b.y) / 2};
-            return PlanePoint{c.x + 0.85 * (m.x - c.x), c.y + 0.85 * (m.y - c.y)};
-        };
-        for (const PlanePoint& p : {toward(v[0], v[1]), toward(v[1], v[2])}) {
-            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, onCanvas(p.x, p.y));
-            pumpTurns(3);
-        }
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-confirm-path")));
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-width-confirm")));
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-next")));
-        ASSERT_TRUE(pumpUntil([&] { return roadCount() == 1; }));
-    }
-
     void openHub() {
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-print")));
         ASSERT_NE(waitShown<QWidget>(QStringLiteral("print-hub")), nullptr);
@@ -269,7 +178,7 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
 
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(enterDivision());
-    ASSERT_NO_FATAL_FAILURE(divideInThree());
+    ASSERT_NO_FATAL_FAILURE(divideInThree(owners));
     ASSERT_NO_FATAL_FAILURE(drawRoad());
     const std::vector<std::string> labels = plotLabels();
     ASSERT_EQ(labels.size(), 3u);
