@@ -26,9 +26,9 @@
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 #include "storage/handoffs/external_file_router.h"
-#include "tests/app/calculators/report/pdf_plugin_fixture.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/assembly/native_calls.h"
+#include "tests/app/freeform/assembly/plugin_routes.h"
 #include "tests/support/outside_tools.h"
 #include "tests/toolkit/framework/typing.h"
 #include "tools/print_desk/model/pd_controller.h"
@@ -47,32 +47,6 @@ using quillmark::testing::ToolRun;
 using testing::AssembledDividerPage;
 using testing::findShown;
 using testing::waitShown;
-
-// The app's channels as the program has them for the PDF writer and the printer (the built
-// plug-in), the rest answered by the scripted native side the page tests use.
-class RoutedMessenger : public embedding::BinaryMessenger {
-  public:
-    RoutedMessenger(embedding::BinaryMessenger* scripted, embedding::BinaryMessenger* plugin,
-                    std::set<std::string> pluginChannels)
-        : scripted_(scripted), plugin_(plugin), pluginChannels_(std::move(pluginChannels)) {}
-
-    void send(const std::string& channel, std::vector<uint8_t> message,
-              embedding::BinaryReplyCallback onReply = nullptr) const override {
-        target(channel)->send(channel, std::move(message), std::move(onReply));
-    }
-    void setMessageHandler(const std::string& channel,
-                           embedding::BinaryMessageHandler handler) override {
-        target(channel)->setMessageHandler(channel, std::move(handler));
-    }
-
-  private:
-    embedding::BinaryMessenger* target(const std::string& channel) const {
-        return pluginChannels_.count(channel) ? plugin_ : scripted_;
-    }
-    embedding::BinaryMessenger* scripted_;
-    embedding::BinaryMessenger* plugin_;
-    std::set<std::string> pluginChannels_;
-};
 
 QString keep(const QTemporaryDir& dir, const std::string& name, const QByteArray& bytes) {
     const QString path = dir.filePath(QString::fromStdString(name));
@@ -94,13 +68,7 @@ class FreeformRoadToPaper : public AssembledDividerPage {
             embedding::EncodableValue(embedding::EncodableMap{{"path", "/d/Quillmark/saved"}}));
         native.reply("quillmark/app_dir", "getFilesDir",
                      embedding::EncodableValue(dir.filePath("app").toStdString()));
-        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        library = quillmark::testing::registerBuiltPlugin(*engine);
-        ASSERT_NE(library, nullptr);
-        router = std::make_unique<RoutedMessenger>(
-            appHost().messenger, engine->appMessenger(),
-            std::set<std::string>{"quillmark/pdf", "quillmark/print", "quillmark/windows"});
-        appHost().messenger = router.get();
+        ASSERT_TRUE(plugin.start());
     }
     void TearDown() override {
         closeDialogs();
@@ -109,16 +77,14 @@ class FreeformRoadToPaper : public AssembledDividerPage {
         AssembledDividerPage::TearDown();
         storage::forgetAppDataFolder();
         pumpTurns();
-        if (engine) engine->shutdown();
-        engine.reset();
-        router.reset();
+        plugin.stop();
     }
 
     // A call of the plug-in's own test channel, answered before it returns.
     void pluginCall(const char* method, embedding::EncodableMap arguments) {
         bool answered = false;
         std::string failure;
-        embedding::MethodChannel(engine->appMessenger(), "quillmark/windows")
+        embedding::MethodChannel(plugin.engine->appMessenger(), "quillmark/windows")
             .invokeMethod(method, embedding::EncodableValue(std::move(arguments)),
                           std::make_unique<embedding::MethodResultFunctions>(
                               [&](const embedding::EncodableValue&) { answered = true; },
@@ -164,9 +130,7 @@ class FreeformRoadToPaper : public AssembledDividerPage {
                                 QStringLiteral("জামাল")};
     QTemporaryDir dir;
     quillmark::testing::ScriptedNative native;
-    std::unique_ptr<embedding::Engine> engine;
-    void* library = nullptr;
-    std::unique_ptr<RoutedMessenger> router;
+    testing::BuiltPluginRoutes plugin;
 };
 
 TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
