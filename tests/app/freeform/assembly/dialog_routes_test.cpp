@@ -57,6 +57,8 @@ TEST_F(DividerDialogRoutes, EachDialogOpensOverTheWorkspaceScreenWithoutAContext
         {"projects.openSheet", {}, "project-sheet-dialog"},
         {"settings.open", {}, "settings-sheet"},
         {"mouza.openViewSettings", {}, "mouza-view-settings-dialog"},
+        {"maps.openLayers", {}, "map-layers-dialog"},
+        {"partition.openReport", {}, "partition-report"},
         {"annotations.openTextTool", {}, "free-text-dialog"},
         {"roads.openMenu", road, "workspace-menu-panel"},
         {"road-sheet.width", road, "road-width-single"},
