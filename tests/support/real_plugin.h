@@ -15,6 +15,24 @@
 
 namespace quillmark::test {
 
+// Loads the built plug-in library and registers it with `engine` as the runner does; answers the
+// library handle, none (with a test failure) when it cannot be loaded. The library stays loaded
+// for the process, as the program keeps it.
+inline void* registerBuiltPlugin(embedding::Engine& engine) {
+    const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
+    const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
+    void* library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(library, nullptr) << ::dlerror();
+    if (!library) return nullptr;
+    using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
+    auto registerPlugin = reinterpret_cast<Register>(
+        ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
+    EXPECT_NE(registerPlugin, nullptr);
+    if (!registerPlugin) return nullptr;
+    registerPlugin(engine.getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+    return library;
+}
+
 class RealPlugin {
   public:
     RealPlugin() = default;
@@ -26,16 +44,7 @@ class RealPlugin {
     // fails the calling test: call it under ASSERT_NO_FATAL_FAILURE.
     void start() {
         engine_ = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        // The library stays loaded for the process, as the program keeps it.
-        void* library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine_->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+        ASSERT_NE(registerBuiltPlugin(*engine_), nullptr);
         appHost().messenger = engine_->appMessenger();
     }
 
