@@ -14,6 +14,7 @@
 #include "freeform/maps/calibration_flow.h"
 #include "freeform/maps/map_setup_card.h"
 #include "freeform/maps/map_upload.h"
+#include "freeform/opening/plot_handoff_import.h"
 #include "freeform/partition/area_fix_install.h"
 #include "freeform/partition/hatch_sheet_install.h"
 #include "freeform/partition/mouza_plot_selector_install.h"
@@ -30,11 +31,11 @@
 #include "freeform/tools/measure_input_tool.h"
 #include "freeform/tools/partition_tool_layer.h"
 #include "freeform/tools/partition_tools.h"
+#include "freeform/tools/rail_entries.h"
 #include "freeform/tools/road_drag_tools.h"
 #include "freeform/tools/road_edit_tool.h"
 #include "freeform/tools/road_pen_tool.h"
 #include "freeform/tools/snap_candidates.h"
-#include "freeform/opening/plot_handoff_import.h"
 #include "maps/sources/map_source.h"
 #include "maps/sources/raster_dpi.h"
 #include "storage/handoffs/external_file_router.h"
@@ -60,6 +61,9 @@ CommandGroupList assembledFreeformGroups() {
     services.partition.mergedSourcePlots = [](FreeformWorkspace& workspace) {
         return readMergedSourcePlots(workspace.document());
     };
+    services.partition.mergedSourcePlotsContent =
+        [](FreeformWorkspace& workspace, const std::vector<MergedSourcePlot>& sources,
+           QWidget* parent) { return buildSourcePlotsSheet(workspace, sources, parent); };
     addHandPlotOperations(services.partition);
     CommandGroupList groups = freeformCommandGroups(std::move(services));
     groups.push_back(std::make_shared<GeometryOutlineGroup>());
@@ -86,6 +90,7 @@ CommandGroupList assembledFreeformGroups() {
     installRoadDrags(groups);
     installAnnotationEditTool(groups);
     installCadTools(groups);
+    installRailEntries(groups);
     installMouzaPlotSelector(groups);
     installObjectSheets(groups);
     installCanvasKeyCommands(groups);

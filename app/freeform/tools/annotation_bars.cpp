@@ -322,43 +322,6 @@ struct CadToolEntry {
     std::function<void(QWidget*, FreeformWorkspace&)> action;
 };
 
-void startPolylineTool(FreeformWorkspace& workspace) {
-    if (workspace.phase() != FreeformWorkflow::drawing) {
-        workspace.showToast("Polyline আঁকার জন্য অঙ্কন workspace-এ আসুন।");
-        return;
-    }
-    ProjectDocument& document = workspace.document();
-    if (document.polylineCommandActive == std::optional<bool>(false) &&
-        document.points.size() >= 3) {
-        workspace.applyChange([](ProjectDocument& d) { d.polylineCommandActive = true; }, false);
-        workspace.showToast("Polyline আবার সক্রিয়—শেষ point থেকে আঁকা চালিয়ে যান।");
-    }
-    setDrawingMode(workspace, "draw");
-}
-
-void startArcTool(FreeformWorkspace& workspace) {
-    if (workspace.phase() != FreeformWorkflow::drawing) {
-        workspace.showToast("Arc আঁকার জন্য অঙ্কন workspace-এ আসুন।");
-        return;
-    }
-    if (!workspace.document().subPlots.empty()) {
-        workspace.showError(
-            "ভাগবণ্টনের পরে মূল boundary-তে নতুন arc বসানো যাবে না। আগে subplot সরান বা নতুন "
-            "project-এ boundary তৈরি করুন।");
-        return;
-    }
-    setDrawingMode(workspace, "curve");
-    workspace.showToast("যে বাহুটি বাঁকা করবেন, তার মাঝামাঝি ধরে কাঙ্ক্ষিত দিকে টানুন।");
-}
-
-void startMoveTool(FreeformWorkspace& workspace) {
-    if (workspace.phase() != FreeformWorkflow::drawing) {
-        workspace.showToast("এই view-তে object/label সরাতে canvas item select করুন।");
-        return;
-    }
-    setDrawingMode(workspace, "move");
-}
-
 const std::vector<CadToolEntry>& cadToolEntries() {
     using W = FreeformWorkspace;
     static const std::vector<CadToolEntry> entries = {
@@ -476,6 +439,43 @@ CommandHandler simple(std::function<void(FreeformWorkspace&)> run) {
 }
 
 }  // namespace
+
+void startPolylineTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("Polyline আঁকার জন্য অঙ্কন workspace-এ আসুন।");
+        return;
+    }
+    ProjectDocument& document = workspace.document();
+    if (document.polylineCommandActive == std::optional<bool>(false) &&
+        document.points.size() >= 3) {
+        workspace.applyChange([](ProjectDocument& d) { d.polylineCommandActive = true; }, false);
+        workspace.showToast("Polyline আবার সক্রিয়—শেষ point থেকে আঁকা চালিয়ে যান।");
+    }
+    setDrawingMode(workspace, "draw");
+}
+
+void startArcTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("Arc আঁকার জন্য অঙ্কন workspace-এ আসুন।");
+        return;
+    }
+    if (!workspace.document().subPlots.empty()) {
+        workspace.showError(
+            "ভাগবণ্টনের পরে মূল boundary-তে নতুন arc বসানো যাবে না। আগে subplot সরান বা নতুন "
+            "project-এ boundary তৈরি করুন।");
+        return;
+    }
+    setDrawingMode(workspace, "curve");
+    workspace.showToast("যে বাহুটি বাঁকা করবেন, তার মাঝামাঝি ধরে কাঙ্ক্ষিত দিকে টানুন।");
+}
+
+void startMoveTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("এই view-তে object/label সরাতে canvas item select করুন।");
+        return;
+    }
+    setDrawingMode(workspace, "move");
+}
 
 bool lineThicknessBarOpen(FreeformWorkspace& workspace) {
     return barsOf(workspace).lineBar;

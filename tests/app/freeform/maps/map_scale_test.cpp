@@ -198,6 +198,9 @@ TEST(ScalePanel, TheGroundEntryAndItsQuickValues) {
 }
 
 TEST(ScalePanel, ButtonsWithoutAnInstalledActionStayDisabled) {
+    // The assembled divider installs the calibration for the whole process; an earlier page test
+    // may have done so.
+    mapSetupActions().calibrateLayer = {};
     PanelHarness h;
     h.open("scan.png", std::make_shared<FakeSource>(100, 100));
     EXPECT_FALSE(h.find<QAbstractButton>("map-manual-calibrate")->isEnabled());
