@@ -25,6 +25,7 @@
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/annotation_layers.h"
+#include "freeform/tools/canvas_bars.h"
 #include "freeform/tools/cad_line_tool_install.h"
 #include "freeform/tools/draw_tools_install.h"
 #include "freeform/tools/map_trace_layers.h"
@@ -91,6 +92,7 @@ CommandGroupList assembledFreeformGroups() {
     installAnnotationEditTool(groups);
     installCadTools(groups);
     installRailEntries(groups);
+    installCanvasBars(groups);
     installMouzaPlotSelector(groups);
     installObjectSheets(groups);
     installCanvasKeyCommands(groups);

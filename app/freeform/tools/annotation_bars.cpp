@@ -31,6 +31,7 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/free_text_dialog.h"
+#include "freeform/tools/overlay_host.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_ref.h"
@@ -166,27 +167,6 @@ bool patternPreviewed(FreeformWorkspace& workspace) {
 }
 
 // --- the floating hosts ---
-
-// An overlay that lays one child out in the canvas area with a placement rule.
-class OverlayHost : public QWidget {
-  public:
-    using Place = std::function<QRect(const QRect& area, const QSize& hint)>;
-    OverlayHost(QWidget* child, Place place, QWidget* parent)
-        : QWidget(parent), child_(child), place_(std::move(place)) {
-        setAttribute(Qt::WA_NoSystemBackground, true);
-        child_->setParent(this);
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (child_) child_->setGeometry(place_(rect(), child_->sizeHint()));
-    }
-
-  private:
-    QPointer<QWidget> child_;
-    Place place_;
-};
 
 class BarCard : public QFrame {
   public:

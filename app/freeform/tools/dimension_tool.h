@@ -25,6 +25,13 @@ inline constexpr const char* kScalelessDimensionHint =
 // The dimension being placed: "p1", "p2" or "offset"; none when no dimension is being placed.
 std::optional<std::string> pendingDimensionStage(FreeformWorkspace& workspace);
 
+// Whether the dimension being placed is a scaleless one; false when none is placed.
+bool pendingDimensionManual(FreeformWorkspace& workspace);
+// Switches the dimension being placed between measured and scaleless (nothing when none is).
+void setPendingDimensionManual(FreeformWorkspace& workspace, bool manual);
+// Drops the dimension being placed and returns to the tool in use before it.
+void cancelDimensionCommand(FreeformWorkspace& workspace);
+
 // Starts placing a dimension (a manual one waits for its typed value): drops unfinished
 // annotation drafts and the text selection, clears a dimension or text selection and selects the
 // tool, remembering the one to return to.

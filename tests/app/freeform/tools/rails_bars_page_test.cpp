@@ -15,7 +15,9 @@
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/partition/partition_phase_state.h"
+#include "freeform/tools/canvas_bars.h"
 #include "freeform/tools/rail_entries.h"
+#include "freeform/workspace/workspace_attachments.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/support/unknown_commands.h"
 
@@ -349,6 +351,231 @@ TEST_F(FreeformRailPage, AMergedPlotPreviewsWhatEachPlotTookOfItsSources) {
     EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth);
     closeDialogs();
     EXPECT_FALSE(rail("part-source-plots")->spec().selected);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+class FreeformCanvasBars : public FreeformRailPage {
+  protected:
+    QString shownText(const char* key) {
+        QLabel* shown = label(key);
+        return shown ? shown->text() : QString();
+    }
+    bool waitText(const char* key, const QString& expected) {
+        return quillmark::testing::pumpUntil([&] { return shownText(key) == expected; }, 5000);
+    }
+    bool waitGone(const char* key) {
+        return quillmark::testing::pumpUntil(
+            [&] { return findShown<QWidget>(QString::fromLatin1(key)) == nullptr; }, 5000);
+    }
+    void tapCanvas(QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        quillmark::testing::pumpTurns(3);
+    }
+};
+
+TEST_F(FreeformCanvasBars, ThePolylineHintCountsPointsAndFinishesTheOutline) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("polyline-hint")), nullptr);
+    tapCanvas({200, 400});
+    tapCanvas({500, 400});
+    ASSERT_TRUE(
+        waitText("polyline-hint-message", QStringLiteral("২টি point · কমপক্ষে ৩টি point দিন")));
+    auto* finish = findShown<QPushButton>(QStringLiteral("polyline-hint-finish"));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->isEnabled());
+    tapCanvas({500, 200});
+    ASSERT_TRUE(
+        waitText("polyline-hint-message", QStringLiteral("৩টি point · শেষ হলে “শেষ করুন” চাপুন")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("polyline-hint-finish")));
+    EXPECT_NE(waitShown<QLineEdit>(QStringLiteral("dag-text")), nullptr) << "no dag number asked";
+}
+
+TEST_F(FreeformCanvasBars, TheLineBarFollowsTheCommandFromFirstPointToRepeat) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+    ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("প্রথম point দিন")));
+    EXPECT_NE(findShown<QPushButton>(QStringLiteral("line-tool-finish")), nullptr);
+    tapCanvas({300, 150});
+    tapCanvas({420, 120});
+    ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("১ segment · পরের point দিন")));
+    EXPECT_EQ(ws->document().cadLines.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("line-tool-finish")));
+    ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("Line সম্পন্ন")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("line-tool-repeat")));
+    ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("প্রথম point দিন")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("line-tool-cancel")));
+    EXPECT_TRUE(waitGone("line-tool-bar"));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_NE(ws->activeTool()->id(), "cad-line");
+    EXPECT_EQ(ws->document().cadLines.size(), 1u);
+}
+
+TEST_F(FreeformCanvasBars, TheDimensionBarSwitchesScalelessAndCancels) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-dimension")));
+    ASSERT_TRUE(waitText("dimension-tool-bar-message", QStringLiteral("প্রথম পয়েন্ট নির্বাচন করুন")));
+    auto* mode = findShown<QPushButton>(QStringLiteral("dimension-tool-mode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->text(), QStringLiteral("Measured"));
+    EXPECT_FALSE(mode->isChecked());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dimension-tool-mode")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        auto* now = findShown<QPushButton>(QStringLiteral("dimension-tool-mode"));
+        return now && now->text() == QStringLiteral("স্কেলবিহীন") && now->isChecked();
+    }));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dimension-cancel")));
+    EXPECT_TRUE(waitGone("dimension-tool-bar"));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "partition");
+}
+
+TEST_F(FreeformCanvasBars, TheBoundaryBarFindsTheAreaAndFinishesIt) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-tool-boundary")));
+    closeDialogs();
+    ASSERT_TRUE(waitText("boundary-tool-bar-message", QStringLiteral("বন্ধ অংশের ভিতরে tap করুন")));
+    EXPECT_EQ(findShown<QPushButton>(QStringLiteral("boundary-finish")), nullptr);
+    tapCanvas({430, 360});
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] {
+            return shownText("boundary-tool-bar-message")
+                .startsWith(QStringLiteral("Boundary পাওয়া গেছে • "));
+        },
+        5000))
+        << shownText("boundary-tool-bar-message").toStdString();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("boundary-finish")));
+    EXPECT_EQ(ws->document().cadBoundaries.size(), 1u);
+    ASSERT_TRUE(waitText("boundary-tool-bar-message", QStringLiteral("Boundary তৈরি হয়েছে")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("boundary-cancel")));
+    EXPECT_TRUE(waitGone("boundary-tool-bar"));
+}
+
+TEST_F(FreeformCanvasBars, TheCadCommandBarOfATraceRunsItsToggles) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    quillmark::testing::ExpectUnknownCommands unknown;
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("cad-command-bar")), nullptr);
+    ws->applyChange([](ProjectDocument& document) { document.mouzaTraceMode = true; }, false);
+    quillmark::testing::pumpTurns(3);
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-command-bar"), 5000), nullptr);
+    EXPECT_NE(findShown<QPushButton>(QStringLiteral("cad-finish-polyline")), nullptr)
+        << "a polyline command never set counts as on";
+    const bool liveDim = ws->settings().liveDrawingDimensions;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-live-dim")));
+    EXPECT_EQ(ws->settings().liveDrawingDimensions, !liveDim);
+    const bool liveArea = ws->settings().liveDrawingArea;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-live-area")));
+    EXPECT_EQ(ws->settings().liveDrawingArea, !liveArea);
+    const bool geometry = ws->settings().showMouzaGeometryMeasurements;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-geometry-measures")));
+    EXPECT_EQ(ws->settings().showMouzaGeometryMeasurements, !geometry);
+
+    ws->applyChange([](ProjectDocument& document) { document.polylineCommandActive = false; },
+                    false);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-repeat-polyline")));
+    EXPECT_EQ(ws->document().polylineCommandActive, std::optional<bool>(true));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "mouza-trace");
+    EXPECT_TRUE(toastShown(*ws, "Polyline সক্রিয়—প্রথম point দিন।"));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-mouza-partition")));
+    closeDialogs();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("mouza-view-settings")));
+    closeDialogs();
+    EXPECT_TRUE(unknown.ids.empty());
+}
+
+TEST_F(FreeformCanvasBars, TheTextSelectionBarSizesCopiesAndEndsTheSelection) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ws->applyChange([](ProjectDocument& document) {
+        for (int i = 0; i < 3; ++i) {
+            CustomText item;
+            item.id = "TXT_" + std::to_string(i);
+            item.text = "T" + std::to_string(i);
+            item.x = 10.0 * i;
+            if (i == 1) item.size = 72;
+            document.customTexts.push_back(item);
+        }
+    });
+    WorkspaceUiState& ui = workspaceUiStateOf(*ws);
+    ui.primaryTextId = "TXT_0";
+    setTextMultiSelect(*ws, true);
+    ui.selectedTextIds = {"TXT_0", "TXT_1"};
+    ws->refreshSelection();
+    ASSERT_TRUE(waitText("text-selection-count", QStringLiteral("২টি টেক্সট")));
+    const std::size_t undoDepth = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-plus")));
+    EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(19));
+    EXPECT_EQ(ws->document().customTexts[1].size, std::optional<double>(72));
+    EXPECT_FALSE(ws->document().customTexts[2].size.has_value());
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth + 1);
+
+    ws->setView(2, ws->panX(), ws->panY());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-copy")));
+    ASSERT_EQ(ws->document().customTexts.size(), 5u);
+    EXPECT_NEAR(ws->document().customTexts[3].x, 9, 1e-9);
+    EXPECT_NEAR(ws->document().customTexts[4].x, 19, 1e-9);
+    EXPECT_NEAR(ws->document().customTexts[4].y, 9, 1e-9);
+    EXPECT_EQ(ws->selection().id, ws->document().customTexts[4].id);
+    EXPECT_TRUE(toastShown(*ws, std::string("২") + "টি টেক্সট ডুপ্লিকেট হয়েছে।"));
+    ws->undo();
+    quillmark::testing::pumpTurns(2);
+    EXPECT_EQ(ws->document().customTexts.size(), 3u) << "one undo takes both copies";
+
+    ui.primaryTextId = "TXT_0";
+    ui.selectedTextIds = {"TXT_0", "TXT_1", "TXT_2"};
+    ws->refreshSelection();
+    ASSERT_TRUE(waitText("text-selection-count", QStringLiteral("৩টি টেক্সট")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-done")));
+    EXPECT_FALSE(ui.multiSelect);
+    EXPECT_EQ(ui.selectedTextIds, std::vector<std::string>{"TXT_0"});
+    EXPECT_TRUE(waitGone("text-selection-bar"));
+    ui.primaryTextId = "TXT_1";
+    setTextMultiSelect(*ws, true);
+    ui.selectedTextIds = {"TXT_1", "TXT_2"};
+    ws->refreshSelection();
+    ASSERT_TRUE(waitText("text-selection-count", QStringLiteral("২টি টেক্সট")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-delete")));
+    ASSERT_EQ(ws->document().customTexts.size(), 1u);
+    EXPECT_EQ(ws->document().customTexts[0].id, std::optional<std::string>("TXT_0"));
+    EXPECT_TRUE(waitGone("text-selection-bar")) << "nothing is selected any more";
+}
+
+TEST_F(FreeformCanvasBars, TheLabelRotationBarTurnsTheLabelWithoutAnUndoStep) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    std::vector<BoundaryPoint> longPlot = square(0, 0, 10);
+    longPlot[1].x = 40;
+    longPlot[2].x = 40;
+    addSubPlots(
+        {SubPlotRecord(std::string("PLOT_long"), std::string("L"), std::nullopt, longPlot)});
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("label-rotate-bar")), nullptr);
+    partitionPhaseStateOf(*ws).labelRotatePlot = 0;
+    ws->refreshSelection();
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("label-rotate-bar"), 5000), nullptr);
+    const auto rotation = [&] {
+        return std::get<SubPlotRecord>(ws->document().subPlots[0]).labelRotation;
+    };
+    const std::size_t undoDepth = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-p5")));
+    EXPECT_EQ(rotation(), std::optional<double>(5));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-m90")));
+    EXPECT_EQ(rotation(), std::optional<double>(-85));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-auto")));
+    EXPECT_FALSE(rotation().has_value());
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-done")));
+    EXPECT_FALSE(partitionPhaseStateOf(*ws).labelRotatePlot.has_value());
+    EXPECT_TRUE(waitGone("label-rotate-bar"));
 }
 
 }  // namespace
