@@ -31,6 +31,7 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/free_text_dialog.h"
+#include "freeform/tools/live_font_size_bar.h"
 #include "freeform/tools/overlay_host.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
@@ -679,14 +680,14 @@ void installAnnotationBars(const CommandGroupList& groups) {
                                 return openCadToolsPalette(context, workspace);
                             });
 
-    WorkspacePanel font;
-    font.slot = PanelSlot::overlay;
-    font.order = 60;
-    font.visible = [](const FreeformWorkspace& workspace) {
-        // The bar offered after the first unit choice and the font panel of the command.
+    WorkspacePanel offer;
+    offer.slot = PanelSlot::overlay;
+    offer.order = 60;
+    offer.visible = [](const FreeformWorkspace& workspace) {
+        // The bar offered once after the first unit choice.
         return LiveFontBar::shownFor(const_cast<FreeformWorkspace&>(workspace));
     };
-    font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+    offer.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         auto* bar = new LiveFontBar(workspace);
         return new OverlayHost(
             bar,
@@ -696,7 +697,39 @@ void installAnnotationBars(const CommandGroupList& groups) {
             },
             parent);
     };
+    annotations->addPanel(std::move(offer));
+
+    WorkspacePanel font;
+    font.slot = PanelSlot::overlay;
+    font.order = 60.5;
+    font.visible = [](const FreeformWorkspace& workspace) {
+        auto& ws = const_cast<FreeformWorkspace&>(workspace);
+        return !ws.isDisposed() && ws.phase() != FreeformWorkflow::start && fontPanelOpen(ws);
+    };
+    font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+        return new OverlayHost(
+            new LiveFontSizeBar(workspace),
+            [](const QRect& area, const QSize& hint) {
+                // At the bottom of the canvas, 10 in from the sides and 8 above the bottom.
+                const int room = std::max(0, area.width() - 20);
+                const int width = std::min(room, 420);
+                const int height = std::min(hint.height(), area.height());
+                return QRect(area.left() + 10 + (room - width) / 2, area.bottom() + 1 - 8 - height,
+                             width, height);
+            },
+            parent);
+    };
+    // What is typed into its number field stays while the workspace notifies.
+    font.keepKey = "live-font-bar";
     annotations->addPanel(std::move(font));
+
+    // Back at the start the bars close.
+    annotations->addPhaseHook(
+        [](FreeformWorkspace& workspace, FreeformWorkflow, FreeformWorkflow now) {
+            if (now != FreeformWorkflow::start) return;
+            barsOf(workspace).lineBar = false;
+            setFontPanelOpen(workspace, false);
+        });
 
     WorkspacePanel line;
     line.slot = PanelSlot::overlay;

@@ -20,6 +20,7 @@
 #include "freeform/dialogs/section_card.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/merged_source_plots.h"
@@ -246,12 +247,6 @@ QWidget* buildLineThicknessDialog(FreeformWorkspace& workspace, QWidget* parent)
                            parent);
 }
 
-std::vector<PlanePoint> drawnOutline(const FreeformWorkspace& workspace) {
-    std::vector<PlanePoint> points;
-    for (const BoundaryPoint& p : workspace.document().points) points.push_back({p.x, p.y});
-    return points;
-}
-
 QWidget* buildFontSizeDialog(FreeformWorkspace& workspace, QWidget* parent) {
     const WorkspaceRef ref(workspace);
     const double scale = workspace.settings().annotationGlobalScale;
@@ -281,8 +276,8 @@ QWidget* buildFontSizeDialog(FreeformWorkspace& workspace, QWidget* parent) {
             FreeformWorkspace* ws = ref.get();
             if (!ws) return;
             const ViewportSize size = ws->viewportSize();
-            const double s = autoAnnotationScale(drawnOutline(*ws), size.height, size.width,
-                                                 ws->zoom(), ws->lastPressWasTouch());
+            const double s = autoAnnotationScale(drawnBoundaryPoints(ws->document()), size.height,
+                                                 size.width, ws->zoom(), ws->lastPressWasTouch());
             ws->updateSettings(
                 [s](WorkspaceSettings& settings) { settings.annotationGlobalScale = s; });
             ws->showToast("Device অনুযায়ী font " +

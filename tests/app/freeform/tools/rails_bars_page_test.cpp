@@ -20,6 +20,7 @@
 #include "freeform/workspace/workspace_attachments.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/support/unknown_commands.h"
+#include "tests/app/freeform/tools/field_typing.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -576,6 +577,61 @@ TEST_F(FreeformCanvasBars, TheLabelRotationBarTurnsTheLabelWithoutAnUndoStep) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-done")));
     EXPECT_FALSE(partitionPhaseStateOf(*ws).labelRotatePlot.has_value());
     EXPECT_TRUE(waitGone("label-rotate-bar"));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+TEST_F(FreeformCanvasBars, TheLiveFontSizeBarSizesLabelsRoadsAndDimensions) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    const bool configured = ws->settings().annotationFontConfigured;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-font")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("live-font-bar"), 5000), nullptr);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("road-font-range")), nullptr) << "no roads yet";
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("dimension-font-range")), nullptr);
+
+    // Typed per cent, Bengali digits or Latin, size the captions on the canvas at once.
+    auto* number = findShown<framework::TextField>(QStringLiteral("live-font-number"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->text(), QStringLiteral("১০০"));
+    const QImage before = painted();
+    quillmark::testing::typeIntoField(number, QStringLiteral("১৫০"));
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 1.5);
+    EXPECT_GT(changed(before, painted(), canvas->rect()), 100) << "the labels kept their size";
+    quillmark::testing::typeIntoField(number, QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 1.5);
+    quillmark::testing::typeIntoField(number, QStringLiteral("2500"));
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 25);
+    auto* range = findShown<QSlider>(QStringLiteral("live-font-range"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->value(), 1000);
+    EXPECT_EQ(number->text(), QStringLiteral("২৫০০"));
+
+    // A road and the dimension mode bring their rows; the sliders store steps of 5 %.
+    RoadRecord road(std::string("ROAD_1"), std::string("R"), std::nullopt, square(0, 0, 5));
+    ws->applyChange([&](ProjectDocument& document) { document.subPlots.push_back(road); });
+    ws->updateSettings([](WorkspaceSettings& s) { s.mainEdgeMeasurementMode = "dimension"; });
+    quillmark::testing::pumpTurns(3);
+    auto* roads = findShown<QSlider>(QStringLiteral("road-font-range"));
+    ASSERT_NE(roads, nullptr);
+    roads->setValue(57);
+    EXPECT_EQ(std::get<RoadRecord>(ws->document().subPlots.back()).guidedFontScale,
+              std::optional<double>(0.55));
+    roads->setValue(58);
+    EXPECT_EQ(std::get<RoadRecord>(ws->document().subPlots.back()).guidedFontScale,
+              std::optional<double>(0.6));
+    auto* dims = findShown<QSlider>(QStringLiteral("dimension-font-range"));
+    ASSERT_NE(dims, nullptr);
+    dims->setValue(123);
+    EXPECT_DOUBLE_EQ(ws->settings().dimensionFontScale, 1.25);
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("live-font-close")));
+    EXPECT_TRUE(waitGone("live-font-bar"));
+    EXPECT_EQ(ws->settings().annotationFontConfigured, configured);
 }
 
 }  // namespace
