@@ -19,6 +19,7 @@
 #include "freeform/export/export_scene.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/maps/map_layer_dialogs.h"
+#include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/mouza_trace_finish.h"
 #include "freeform/partition/partition_phase_state.h"
@@ -37,6 +38,7 @@ namespace {
 
 using P = FreeformWorkflow;
 
+inline constexpr double kDrawingHintOrder = 5;
 inline constexpr double kHintBarsOrder = 63;
 inline constexpr double kTextSelectionOrder = 64;
 inline constexpr double kLabelRotationOrder = 65;
@@ -546,6 +548,26 @@ bool labelRotationBarShown(FreeformWorkspace& workspace) {
 }
 
 void installCanvasBars(const CommandGroupList& groups) {
+    if (const auto drawing = featureGroupNamed(groups, "drawing")) {
+        WorkspacePanel hint;
+        hint.slot = PanelSlot::overlay;
+        hint.order = kDrawingHintOrder;
+        hint.visible = drawingHintShown;
+        hint.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+            auto* overlay = new DrawingHintOverlay(workspace);
+            auto* host = new OverlayHost(
+                overlay,
+                [overlay](const QRect& area, const QSize&) {
+                    overlay->placeIn(area);
+                    return overlay->geometry();
+                },
+                parent);
+            // Taps on the hint reach the canvas under it.
+            host->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return host;
+        };
+        drawing->addPanel(std::move(hint));
+    }
     if (const auto annotations = featureGroupNamed(groups, "annotations")) {
         WorkspacePanel hints;
         hints.slot = PanelSlot::overlay;

@@ -13,6 +13,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/layers/merged_source_plots.h"
+#include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/tools/canvas_bars.h"
@@ -373,11 +374,32 @@ class FreeformCanvasBars : public FreeformRailPage {
         return quillmark::testing::pumpUntil(
             [&] { return findShown<QWidget>(QString::fromLatin1(key)) == nullptr; }, 5000);
     }
+    // A click where the window has it, so whatever lies over the canvas there gets it first.
+    void tapCanvasThroughWindow(QPoint onCanvas) {
+        QWidget* window = canvas->window();
+        const QPoint at = canvas->mapTo(window, onCanvas);
+        QWidget* target = window->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(window, at));
+        quillmark::testing::pumpTurns(3);
+    }
     void tapCanvas(QPoint at) {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
         quillmark::testing::pumpTurns(3);
     }
 };
+
+TEST_F(FreeformCanvasBars, TheFirstStepHintLetsTapsThroughAndGoesWithTheFirstPoint) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    auto* hint = waitShown<DrawingHintOverlay>(QString(), 5000);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("ক্যানভাসে ক্লিক করে আকৃতি আঁকুন—মাপ পরের ধাপে দিন"));
+    const QPoint onHint = canvas->mapFromGlobal(hint->mapToGlobal(hint->rect().center()));
+    tapCanvasThroughWindow(onHint);
+    EXPECT_EQ(ws->document().points.size(), 1u) << "the hint took the tap";
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return findShown<DrawingHintOverlay>(QString()) == nullptr; }, 5000));
+}
 
 TEST_F(FreeformCanvasBars, ThePolylineHintCountsPointsAndFinishesTheOutline) {
     ASSERT_NO_FATAL_FAILURE(openPage());
