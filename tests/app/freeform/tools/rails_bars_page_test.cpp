@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QTest>
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/tools/canvas_bars.h"
 #include "freeform/tools/rail_entries.h"
+#include "freeform/tools/text_annotation_panel.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/support/unknown_commands.h"
@@ -654,6 +657,72 @@ TEST_F(FreeformCanvasBars, TheLiveFontSizeBarSizesLabelsRoadsAndDimensions) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("live-font-close")));
     EXPECT_TRUE(waitGone("live-font-bar"));
     EXPECT_EQ(ws->settings().annotationFontConfigured, configured);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+TEST_F(FreeformCanvasBars, TheTextPanelWritesATextThatTheCanvasPaintsAndEditsItLater) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-tool-text")));
+    auto* panel = waitShown<TextAnnotationPanel>(QStringLiteral("text-annotation-panel"), 5000);
+    ASSERT_NE(panel, nullptr);
+    auto* save = findShown<QAbstractButton>(QStringLiteral("text-save"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    quillmark::testing::pumpTurns(3);
+    EXPECT_TRUE(toastShown(*ws, "টেক্সট লিখুন।"));
+    EXPECT_NE(findShown<QWidget>(QStringLiteral("text-annotation-panel")), nullptr)
+        << "the panel stays open";
+
+    auto* content = findShown<QPlainTextEdit>(QStringLiteral("text-content"));
+    ASSERT_NE(content, nullptr);
+    content->setFocus();
+    QTest::keyClicks(content, QStringLiteral("Plot 1"));
+    auto* size = findShown<framework::TextField>(QStringLiteral("text-size"));
+    ASSERT_NE(size, nullptr);
+    quillmark::testing::typeIntoField(size, QStringLiteral("100"));
+    auto* rotation = findShown<framework::TextField>(QStringLiteral("text-rotation"));
+    ASSERT_NE(rotation, nullptr);
+    quillmark::testing::typeIntoField(rotation, QStringLiteral("45.55"));
+    QTest::keyClick(rotation, Qt::Key_Return);
+    EXPECT_EQ(rotation->text(), QStringLiteral("৪৫.৬"));
+    const QImage empty = painted();
+    const std::size_t undoDepth = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-save")));
+    ASSERT_EQ(ws->document().customTexts.size(), 1u);
+    const CustomText saved = ws->document().customTexts[0];
+    EXPECT_EQ(saved.text, std::optional<std::string>("Plot 1"));
+    EXPECT_EQ(saved.size, std::optional<double>(72));
+    EXPECT_EQ(saved.rotation, std::optional<double>(45.6));
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth + 1);
+    EXPECT_TRUE(toastShown(*ws, "টেক্সট যোগ/আপডেট করা হয়েছে।"));
+    EXPECT_TRUE(waitGone("text-annotation-panel"));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "annot-edit");
+    EXPECT_EQ(ws->selection().kind, "text");
+    EXPECT_GT(changed(empty, painted(), canvas->rect()), 200) << "the text is not painted";
+
+    // Opened again for that text: a chip turns it at once, delete removes it.
+    (void)ws->runCommand("annotations.openTextTool", canvas, std::any(*saved.id));
+    panel = waitShown<TextAnnotationPanel>(QStringLiteral("text-annotation-panel"), 5000);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->selectedId(), saved.id);
+    auto* items = findShown<QComboBox>(QStringLiteral("text-item-select"));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->count(), 2);
+    EXPECT_EQ(items->currentText(), QStringLiteral("Plot 1"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-rot+2.0")));
+    EXPECT_EQ(ws->document().customTexts[0].rotation, std::optional<double>(47.6));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-delete")));
+    EXPECT_TRUE(ws->document().customTexts.empty());
+    EXPECT_FALSE(panel->selectedId().has_value());
+    EXPECT_FALSE(findShown<QAbstractButton>(QStringLiteral("text-delete"))->isEnabled());
 }
 
 }  // namespace
