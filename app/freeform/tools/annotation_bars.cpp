@@ -641,6 +641,13 @@ std::vector<RailItem> pinnedCadToolRailItems(FreeformWorkspace& workspace) {
                        FreeformWorkflow::result, FreeformWorkflow::partition};
         item.order = 79 + 0.01 * static_cast<double>(i);
         item.active = pin.activeTool && active && active->id() == pin.activeTool;
+        // The two boundary pins tell apart by whether the running BO adds dimensions.
+        if (std::string(pin.id) == "boundary" || std::string(pin.id) == "autoBoundary") {
+            const BoundaryCommandState* bo = boundaryCommandState(workspace);
+            const bool withDimensions = bo && bo->addDimensions;
+            item.active = active && active->id() == kCadBoundaryTool &&
+                          withDimensions == (std::string(pin.id) == "autoBoundary");
+        }
         const std::string id = pin.id;
         item.onTap = [ref, id](QWidget* context) {
             FreeformWorkspace* live = ref.get();

@@ -18,7 +18,6 @@
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
 #include "freeform/groups/freeform_command_groups.h"
-#include "freeform/maps/map_layer_dialogs.h"
 #include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/mouza_trace_finish.h"
@@ -214,7 +213,8 @@ QWidget* cadCommandBar(FreeformWorkspace& workspace, QWidget* context, QWidget* 
     QPushButton* tune = barButton("⚙", "mouza-view-settings", frame);
     tune->setToolTip(QStringLiteral("মৌজা ম্যাপ · View Settings"));
     QObject::connect(tune, &QPushButton::clicked, frame, [ref, where] {
-        if (FreeformWorkspace* ws = ref.get()) (void)openMapViewSettings(where.data(), *ws);
+        if (FreeformWorkspace* ws = ref.get())
+            (void)ws->runCommand("mouza.openViewSettings", where.data());
     });
     outer->addWidget(tune);
     return frame;

@@ -727,3 +727,35 @@ TEST_F(FreeformCanvasBars, TheTextPanelWritesATextThatTheCanvasPaintsAndEditsItL
 
 }  // namespace
 }  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+TEST_F(FreeformRailPage, TheBoundaryPinsTellApartWhetherTheBoAddsDimensions) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ws->updateSettings([](WorkspaceSettings& s) {
+        s.pinnedCadTools = {"text", "autoBoundary", "boundary", "line"};
+    });
+    quillmark::testing::pumpTurns(3);
+    const std::vector<QString> keys = railKeys();
+    const auto at = [&](const char* key) {
+        return std::find(keys.begin(), keys.end(), QString::fromLatin1(key)) - keys.begin();
+    };
+    // The rail keeps the pin table's order, whatever order the pins were stored in.
+    EXPECT_LT(at("rail-pin-line"), at("rail-pin-boundary"));
+    EXPECT_LT(at("rail-pin-boundary"), at("rail-pin-autoBoundary"));
+    EXPECT_LT(at("rail-pin-autoBoundary"), at("rail-pin-text"));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-autoBoundary")));
+    EXPECT_EQ(ws->activeTool()->id(), "cad-boundary");
+    EXPECT_TRUE(rail("pin-autoBoundary")->spec().selected);
+    EXPECT_FALSE(rail("pin-boundary")->spec().selected);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("boundary-cancel")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-boundary")));
+    EXPECT_TRUE(rail("pin-boundary")->spec().selected);
+    EXPECT_FALSE(rail("pin-autoBoundary")->spec().selected);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
