@@ -418,7 +418,11 @@ TEST_F(FreeformCanvasBars, ThePolylineHintCountsPointsAndFinishesTheOutline) {
     ASSERT_TRUE(
         waitText("polyline-hint-message", QStringLiteral("৩টি point · শেষ হলে “শেষ করুন” চাপুন")));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("polyline-hint-finish")));
-    EXPECT_NE(waitShown<QLineEdit>(QStringLiteral("dag-text")), nullptr) << "no dag number asked";
+    QLineEdit* dag = waitShown<QLineEdit>(QStringLiteral("dag-text"));
+    ASSERT_NE(dag, nullptr) << "no dag number asked";
+    dag->setText(QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dag-save")));
+    EXPECT_TRUE(waitGone("polyline-hint")) << "the closed outline keeps its hint";
 }
 
 TEST_F(FreeformCanvasBars, TheLineBarFollowsTheCommandFromFirstPointToRepeat) {
