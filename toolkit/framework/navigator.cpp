@@ -109,7 +109,10 @@ Route* Route::of(const QWidget* widget) {
 }
 
 void Route::applyTransition(QWidget* page, const QRect& area, double progress) {
-    applyPageTransition(transition_.value_or(themeOf(page).pageTransition), page, area, progress);
+    const ThemeData& theme = themeOf(page);
+    PageTransition fallback = theme.pageTransition;
+    if (theme.motionAwareTransitions) fallback = motionAwarePageTransition(motionLevelOf(page));
+    applyPageTransition(transition_.value_or(fallback), page, area, progress);
 }
 
 // --- PageRoute ---------------------------------------------------------------------------------

@@ -96,22 +96,6 @@ void installPartition(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureGroup> partition = featureGroupNamed(groups, "partition");
     if (!partition) return;
     partition->addCommand(kOpenReportCommand, opening(showPartitionReport));
-    partition->addRailItems([](FreeformWorkspace& ws) {
-        std::vector<RailItem> items;
-        if (ws.hasCommand(kOpenFontSizeCommand)) {
-            items.push_back(commandRailItem("part-font", "Font Size", "text",
-                                            "লেখার সাইজ (Font size)", {P::partition}, 11, ws,
-                                            kOpenFontSizeCommand));
-        }
-        // The dimension tool pinned to the rail stands in for this button.
-        const auto& pins = ws.settings().pinnedCadTools;
-        const bool dimensionPinned = std::find(pins.begin(), pins.end(), "dimension") != pins.end();
-        if (ws.hasCommand(kStartDimensionCommand) && !dimensionPinned) {
-            items.push_back(commandRailItem("part-dimension", "Dimension", "ruler", "Dimension",
-                                            {P::partition}, 12, ws, kStartDimensionCommand));
-        }
-        return items;
-    });
 }
 
 void installAnnotations(const CommandGroupList& groups) {

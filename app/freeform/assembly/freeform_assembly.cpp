@@ -25,12 +25,14 @@
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/annotation_layers.h"
+#include "freeform/tools/canvas_bars.h"
 #include "freeform/tools/cad_line_tool_install.h"
 #include "freeform/tools/draw_tools_install.h"
 #include "freeform/tools/map_trace_layers.h"
 #include "freeform/tools/measure_input_tool.h"
 #include "freeform/tools/partition_tool_layer.h"
 #include "freeform/tools/partition_tools.h"
+#include "freeform/tools/rail_entries.h"
 #include "freeform/tools/road_drag_tools.h"
 #include "freeform/tools/road_edit_tool.h"
 #include "freeform/tools/road_pen_tool.h"
@@ -63,6 +65,9 @@ CommandGroupList assembledFreeformGroups() {
     services.partition.mergedSourcePlots = [](FreeformWorkspace& workspace) {
         return readMergedSourcePlots(workspace.document());
     };
+    services.partition.mergedSourcePlotsContent =
+        [](FreeformWorkspace& workspace, const std::vector<MergedSourcePlot>& sources,
+           QWidget* parent) { return buildSourcePlotsSheet(workspace, sources, parent); };
     addHandPlotOperations(services.partition);
     CommandGroupList groups = freeformCommandGroups(std::move(services));
     groups.push_back(std::make_shared<GeometryOutlineGroup>());
@@ -92,6 +97,8 @@ CommandGroupList assembledFreeformGroups() {
     installRoadDrags(groups);
     installAnnotationEditTool(groups);
     installCadTools(groups);
+    installRailEntries(groups);
+    installCanvasBars(groups);
     installMouzaPlotSelector(groups);
     installObjectSheets(groups, assembledObjectSheetHooks());
     installCanvasKeyCommands(groups);

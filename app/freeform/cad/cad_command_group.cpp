@@ -1,5 +1,7 @@
 #include "freeform/cad/cad_command_group.h"
 
+#include <any>
+
 #include "freeform/cad/cad_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
 
@@ -41,8 +43,15 @@ std::vector<std::pair<std::string, CommandHandler>> cadCommandHandlers() {
              return framework::readyFuture();
          }},
         {kStartBoundaryCommand,
-         [](QWidget*, FreeformWorkspace& workspace, const std::any&) {
+         [](QWidget*, FreeformWorkspace& workspace, const std::any& argument) {
              startBoundaryRepeat(workspace);
+             // Only the boolean true asks for dimensions; otherwise the setting decides.
+             const bool* withDimensions = std::any_cast<bool>(&argument);
+             if (BoundaryCommandState* state = boundaryCommandState(workspace)) {
+                 state->addDimensions = (withDimensions && *withDimensions) ||
+                                        workspace.settings().autoDimensionOnBoundary;
+                 workspace.refreshSelection();
+             }
              return framework::readyFuture();
          }},
     };

@@ -166,7 +166,6 @@ LiveFontBar::~LiveFontBar() = default;
 
 bool LiveFontBar::shownFor(FreeformWorkspace& workspace) {
     if (workspace.isDisposed()) return false;
-    if (fontPanelOpen(workspace) && workspace.phase() != FreeformWorkflow::start) return true;
     return workspace.phase() == FreeformWorkflow::inputting && fontBarOpen(workspace);
 }
 

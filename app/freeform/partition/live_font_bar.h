@@ -27,8 +27,8 @@ namespace quillmark::freeform {
 bool fontBarOpen(FreeformWorkspace& workspace);
 // Opens or closes the bar and tells the workspace's listeners.
 void setFontBarOpen(FreeformWorkspace& workspace, bool open);
-// The bar opened by the font size command of the annotation tools: shown in every phase but
-// start until it is closed, whether or not the font was configured before.
+// The live font size bar opened by the font size command of the annotation tools: shown in every
+// phase but start until it is closed, whether or not the font was configured before.
 bool fontPanelOpen(FreeformWorkspace& workspace);
 void setFontPanelOpen(FreeformWorkspace& workspace, bool open);
 // Called after the user has chosen an input unit: unless the font is already configured, the bar
@@ -57,7 +57,7 @@ class LiveFontBar : public QWidget {
     explicit LiveFontBar(FreeformWorkspace& workspace, QWidget* parent = nullptr);
     ~LiveFontBar() override;
 
-    // Inputting phase and the bar open, or the font panel open outside the start phase.
+    // Inputting phase and the bar open.
     static bool shownFor(FreeformWorkspace& workspace);
     // Lays the bar at the bottom of `canvas`: 10 in from the sides and 8 above the bottom, at
     // most 400 wide (centred when narrower than the room).

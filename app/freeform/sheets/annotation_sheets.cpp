@@ -84,16 +84,6 @@ void ensureAnnotEditTool(FreeformWorkspace& workspace) {
 
 // ---------------------------------------------------------------- text sheet
 
-std::string textItemLabel(const std::string& text) {
-    QString joined = u(text);
-    joined.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
-    joined.replace(QLatin1Char('\n'), QStringLiteral(" / "));
-    joined.replace(QLatin1Char('\r'), QStringLiteral(" / "));
-    if (joined.isEmpty()) return "টেক্সট";
-    if (joined.size() > 32) joined = joined.left(32);
-    return joined.toStdString();
-}
-
 void stepTextSize(FreeformWorkspace& workspace, int index, double delta) {
     const auto& texts = workspace.document().customTexts;
     if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) return;

@@ -10,11 +10,10 @@
 
 #include "freeform/geometry/plane_point.h"
 #include "freeform/sheets/object_sheet.h"
+#include "freeform/tools/text_annotation_panel.h"
 
 namespace quillmark::freeform {
 
-// The text's title: line breaks as " / ", cut to 32 characters; "টেক্সট" when empty.
-std::string textItemLabel(const std::string& text);
 std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const CanvasPointer& event);
 void stepTextSize(FreeformWorkspace& workspace, int index, double delta);
 void selectAllTexts(FreeformWorkspace& workspace);

@@ -31,6 +31,8 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/free_text_dialog.h"
+#include "freeform/tools/live_font_size_bar.h"
+#include "freeform/tools/overlay_host.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_ref.h"
@@ -167,27 +169,6 @@ bool patternPreviewed(FreeformWorkspace& workspace) {
 
 // --- the floating hosts ---
 
-// An overlay that lays one child out in the canvas area with a placement rule.
-class OverlayHost : public QWidget {
-  public:
-    using Place = std::function<QRect(const QRect& area, const QSize& hint)>;
-    OverlayHost(QWidget* child, Place place, QWidget* parent)
-        : QWidget(parent), child_(child), place_(std::move(place)) {
-        setAttribute(Qt::WA_NoSystemBackground, true);
-        child_->setParent(this);
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (child_) child_->setGeometry(place_(rect(), child_->sizeHint()));
-    }
-
-  private:
-    QPointer<QWidget> child_;
-    Place place_;
-};
-
 class BarCard : public QFrame {
   public:
     BarCard(const QString& key, const QString& background, QWidget* parent = nullptr)
@@ -322,43 +303,6 @@ struct CadToolEntry {
     std::function<void(QWidget*, FreeformWorkspace&)> action;
 };
 
-void startPolylineTool(FreeformWorkspace& workspace) {
-    if (workspace.phase() != FreeformWorkflow::drawing) {
-        workspace.showToast("Polyline আঁকার জন্য অঙ্কন workspace-এ আসুন।");
-        return;
-    }
-    ProjectDocument& document = workspace.document();
-    if (document.polylineCommandActive == std::optional<bool>(false) &&
-        document.points.size() >= 3) {
-        workspace.applyChange([](ProjectDocument& d) { d.polylineCommandActive = true; }, false);
-        workspace.showToast("Polyline আবার সক্রিয়—শেষ point থেকে আঁকা চালিয়ে যান।");
-    }
-    setDrawingMode(workspace, "draw");
-}
-
-void startArcTool(FreeformWorkspace& workspace) {
-    if (workspace.phase() != FreeformWorkflow::drawing) {
-        workspace.showToast("Arc আঁকার জন্য অঙ্কন workspace-এ আসুন।");
-        return;
-    }
-    if (!workspace.document().subPlots.empty()) {
-        workspace.showError(
-            "ভাগবণ্টনের পরে মূল boundary-তে নতুন arc বসানো যাবে না। আগে subplot সরান বা নতুন "
-            "project-এ boundary তৈরি করুন।");
-        return;
-    }
-    setDrawingMode(workspace, "curve");
-    workspace.showToast("যে বাহুটি বাঁকা করবেন, তার মাঝামাঝি ধরে কাঙ্ক্ষিত দিকে টানুন।");
-}
-
-void startMoveTool(FreeformWorkspace& workspace) {
-    if (workspace.phase() != FreeformWorkflow::drawing) {
-        workspace.showToast("এই view-তে object/label সরাতে canvas item select করুন।");
-        return;
-    }
-    setDrawingMode(workspace, "move");
-}
-
 const std::vector<CadToolEntry>& cadToolEntries() {
     using W = FreeformWorkspace;
     static const std::vector<CadToolEntry> entries = {
@@ -476,6 +420,43 @@ CommandHandler simple(std::function<void(FreeformWorkspace&)> run) {
 }
 
 }  // namespace
+
+void startPolylineTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("Polyline আঁকার জন্য অঙ্কন workspace-এ আসুন।");
+        return;
+    }
+    ProjectDocument& document = workspace.document();
+    if (document.polylineCommandActive == std::optional<bool>(false) &&
+        document.points.size() >= 3) {
+        workspace.applyChange([](ProjectDocument& d) { d.polylineCommandActive = true; }, false);
+        workspace.showToast("Polyline আবার সক্রিয়—শেষ point থেকে আঁকা চালিয়ে যান।");
+    }
+    setDrawingMode(workspace, "draw");
+}
+
+void startArcTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("Arc আঁকার জন্য অঙ্কন workspace-এ আসুন।");
+        return;
+    }
+    if (!workspace.document().subPlots.empty()) {
+        workspace.showError(
+            "ভাগবণ্টনের পরে মূল boundary-তে নতুন arc বসানো যাবে না। আগে subplot সরান বা নতুন "
+            "project-এ boundary তৈরি করুন।");
+        return;
+    }
+    setDrawingMode(workspace, "curve");
+    workspace.showToast("যে বাহুটি বাঁকা করবেন, তার মাঝামাঝি ধরে কাঙ্ক্ষিত দিকে টানুন।");
+}
+
+void startMoveTool(FreeformWorkspace& workspace) {
+    if (workspace.phase() != FreeformWorkflow::drawing) {
+        workspace.showToast("এই view-তে object/label সরাতে canvas item select করুন।");
+        return;
+    }
+    setDrawingMode(workspace, "move");
+}
 
 bool lineThicknessBarOpen(FreeformWorkspace& workspace) {
     return barsOf(workspace).lineBar;
@@ -660,6 +641,13 @@ std::vector<RailItem> pinnedCadToolRailItems(FreeformWorkspace& workspace) {
                        FreeformWorkflow::result, FreeformWorkflow::partition};
         item.order = 79 + 0.01 * static_cast<double>(i);
         item.active = pin.activeTool && active && active->id() == pin.activeTool;
+        // The two boundary pins tell apart by whether the running BO adds dimensions.
+        if (std::string(pin.id) == "boundary" || std::string(pin.id) == "autoBoundary") {
+            const BoundaryCommandState* bo = boundaryCommandState(workspace);
+            const bool withDimensions = bo && bo->addDimensions;
+            item.active = active && active->id() == kCadBoundaryTool &&
+                          withDimensions == (std::string(pin.id) == "autoBoundary");
+        }
         const std::string id = pin.id;
         item.onTap = [ref, id](QWidget* context) {
             FreeformWorkspace* live = ref.get();
@@ -699,14 +687,14 @@ void installAnnotationBars(const CommandGroupList& groups) {
                                 return openCadToolsPalette(context, workspace);
                             });
 
-    WorkspacePanel font;
-    font.slot = PanelSlot::overlay;
-    font.order = 60;
-    font.visible = [](const FreeformWorkspace& workspace) {
-        // The bar offered after the first unit choice and the font panel of the command.
+    WorkspacePanel offer;
+    offer.slot = PanelSlot::overlay;
+    offer.order = 60;
+    offer.visible = [](const FreeformWorkspace& workspace) {
+        // The bar offered once after the first unit choice.
         return LiveFontBar::shownFor(const_cast<FreeformWorkspace&>(workspace));
     };
-    font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+    offer.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         auto* bar = new LiveFontBar(workspace);
         return new OverlayHost(
             bar,
@@ -716,7 +704,39 @@ void installAnnotationBars(const CommandGroupList& groups) {
             },
             parent);
     };
+    annotations->addPanel(std::move(offer));
+
+    WorkspacePanel font;
+    font.slot = PanelSlot::overlay;
+    font.order = 60.5;
+    font.visible = [](const FreeformWorkspace& workspace) {
+        auto& ws = const_cast<FreeformWorkspace&>(workspace);
+        return !ws.isDisposed() && ws.phase() != FreeformWorkflow::start && fontPanelOpen(ws);
+    };
+    font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
+        return new OverlayHost(
+            new LiveFontSizeBar(workspace),
+            [](const QRect& area, const QSize& hint) {
+                // At the bottom of the canvas, 10 in from the sides and 8 above the bottom.
+                const int room = std::max(0, area.width() - 20);
+                const int width = std::min(room, 420);
+                const int height = std::min(hint.height(), area.height());
+                return QRect(area.left() + 10 + (room - width) / 2, area.bottom() + 1 - 8 - height,
+                             width, height);
+            },
+            parent);
+    };
+    // What is typed into its number field stays while the workspace notifies.
+    font.keepKey = "live-font-bar";
     annotations->addPanel(std::move(font));
+
+    // Back at the start the bars close.
+    annotations->addPhaseHook(
+        [](FreeformWorkspace& workspace, FreeformWorkflow, FreeformWorkflow now) {
+            if (now != FreeformWorkflow::start) return;
+            barsOf(workspace).lineBar = false;
+            setFontPanelOpen(workspace, false);
+        });
 
     WorkspacePanel line;
     line.slot = PanelSlot::overlay;

@@ -54,6 +54,15 @@ void rotateStoredGeometry(Json& value, PlanePoint pivot, double angle);
 // "এই সেশনে " + the angle to one decimal (none when whole) in Bengali digits + "°".
 std::string formatRotationAngle(double angle);
 
+// --- drawing tools of the palette and the rail ---
+// Polyline again: only in the drawing phase; a finished shape of 3 points or more gets its
+// polyline command back.
+void startPolylineTool(FreeformWorkspace& workspace);
+// The curve tool: only in the drawing phase and before any division.
+void startArcTool(FreeformWorkspace& workspace);
+// The move tool in the drawing phase; elsewhere a hint.
+void startMoveTool(FreeformWorkspace& workspace);
+
 // --- CAD Tools palette ---
 // Switches a pin of the tool rail: removes it from the pinned tools, or appends it.
 void toggleCadToolPin(FreeformWorkspace& workspace, const std::string& pinId);

@@ -127,6 +127,20 @@ std::optional<std::string> pendingDimensionStage(FreeformWorkspace& workspace) {
     return std::nullopt;
 }
 
+bool pendingDimensionManual(FreeformWorkspace& workspace) {
+    if (auto* pending = livePending(workspace)) return (*pending)->manual;
+    return false;
+}
+
+void setPendingDimensionManual(FreeformWorkspace& workspace, bool manual) {
+    if (auto* pending = livePending(workspace)) (*pending)->manual = manual;
+}
+
+void cancelDimensionCommand(FreeformWorkspace& workspace) {
+    dropPending(workspace);
+    workspace.restoreTool();
+}
+
 void startDimension(FreeformWorkspace& workspace, bool manual) {
     // Unfinished drafts of the other annotation commands end here.
     WorkspaceUiState& ui = workspaceUiStateOf(workspace);

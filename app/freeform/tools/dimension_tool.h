@@ -38,6 +38,12 @@ std::optional<CanvasPoint> dimensionSnapMarker(FreeformWorkspace& workspace);
 // The pointer over the canvas while a dimension is placed: the snapped point the next end would
 // take, or in the offset stage the pointer itself.
 void hoverDimension(FreeformWorkspace& workspace, PlanePoint p);
+// Whether the dimension being placed is a scaleless one; false when none is placed.
+bool pendingDimensionManual(FreeformWorkspace& workspace);
+// Switches the dimension being placed between measured and scaleless (nothing when none is).
+void setPendingDimensionManual(FreeformWorkspace& workspace, bool manual);
+// Drops the dimension being placed and returns to the tool in use before it.
+void cancelDimensionCommand(FreeformWorkspace& workspace);
 
 // Starts placing a dimension (a manual one waits for its typed value): drops unfinished
 // annotation drafts and the text selection, clears a dimension or text selection and selects the

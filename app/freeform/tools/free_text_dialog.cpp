@@ -17,6 +17,7 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/groups/group_tear_downs.h"
 #include "freeform/tools/annotation_text_geometry.h"
+#include "freeform/tools/text_annotation_panel.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
@@ -26,8 +27,9 @@ namespace quillmark::freeform {
 namespace {
 
 bool isBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    });
 }
 
 int indexOfText(const FreeformWorkspace& workspace, const std::string& id) {
@@ -118,14 +120,16 @@ FreeTextDialog::FreeTextDialog(FreeformWorkspace& workspace, std::optional<std::
         const int index = indexOfText(workspace, *id);
         if (index >= 0) {
             editing_ = id;
-            draft_ = FreeTextDraft::of(workspace.document().customTexts[static_cast<std::size_t>(index)]);
+            draft_ = FreeTextDraft::of(
+                workspace.document().customTexts[static_cast<std::size_t>(index)]);
         }
     }
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    auto* title = new QLabel(editing_ ? QStringLiteral("লেখা বদলান") : QStringLiteral("নতুন লেখা"), this);
+    auto* title =
+        new QLabel(editing_ ? QStringLiteral("লেখা বদলান") : QStringLiteral("নতুন লেখা"), this);
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: #0f172a;"));
     column->addWidget(title);
 
@@ -148,10 +152,11 @@ FreeTextDialog::FreeTextDialog(FreeformWorkspace& workspace, std::optional<std::
         swatch->setCheckable(true);
         swatch->setFixedSize(28, 28);
         swatch->setToolTip(QString::fromLatin1(colour));
-        swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid #cbd5e1; "
-                                             "border-radius: 14px; } QPushButton:checked { border: 3px "
-                                             "solid #2563eb; }")
-                                  .arg(QString::fromLatin1(colour)));
+        swatch->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: 1px solid #cbd5e1; "
+                           "border-radius: 14px; } QPushButton:checked { border: 3px "
+                           "solid #2563eb; }")
+                .arg(QString::fromLatin1(colour)));
         connect(swatch, &QPushButton::clicked, this, [this, c = std::string(colour)] {
             draft_.color = c;
             refresh();
@@ -162,8 +167,8 @@ FreeTextDialog::FreeTextDialog(FreeformWorkspace& workspace, std::optional<std::
     colorRow->addStretch(1);
     column->addLayout(colorRow);
 
-    const auto sliderRow = [this, column](const QString& label, const QString& key, int low, int high,
-                                          QSlider*& slider, QLabel*& value) {
+    const auto sliderRow = [this, column](const QString& label, const QString& key, int low,
+                                          int high, QSlider*& slider, QLabel*& value) {
         auto* row = new QHBoxLayout();
         row->addWidget(new QLabel(label, this));
         slider = new QSlider(Qt::Horizontal, this);
@@ -181,7 +186,8 @@ FreeTextDialog::FreeTextDialog(FreeformWorkspace& workspace, std::optional<std::
         draft_.size = v;
         refresh();
     });
-    sliderRow(QStringLiteral("কোণ"), QStringLiteral("free-text-angle"), -180, 180, angle_, angleValue_);
+    sliderRow(QStringLiteral("কোণ"), QStringLiteral("free-text-angle"), -180, 180, angle_,
+              angleValue_);
     angle_->setValue(static_cast<int>(std::lround(draft_.angle)));
     connect(angle_, &QSlider::valueChanged, this, [this](int v) {
         draft_.angle = v;
@@ -271,7 +277,7 @@ framework::Future<void> openTextTool(QWidget* context, FreeformWorkspace& worksp
                [ref, id](QWidget* parent) -> QWidget* {
                    FreeformWorkspace* live = ref.get();
                    if (!live) return new QWidget(parent);
-                   return new FreeTextDialog(*live, id, parent);
+                   return new TextAnnotationPanel(*live, id, parent);
                },
                workspace, 0.9)
         .then([](const std::any&) {});

@@ -85,8 +85,8 @@ class FreeTextDialog : public QWidget {
     std::vector<QPushButton*> aligns_;
 };
 
-// Drops the unfinished annotation commands, then shows the dialog for the text with `id` (a new
-// text without one) in a workspace dialog at most 0.9 of the window high.
+// Drops the unfinished annotation commands, then shows the text annotation panel for the text
+// with `id` (a new text without one) in a workspace dialog at most 0.9 of the window high.
 framework::Future<void> openTextTool(QWidget* context, FreeformWorkspace& workspace,
                                      std::optional<std::string> id);
 

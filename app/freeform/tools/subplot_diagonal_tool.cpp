@@ -504,24 +504,6 @@ void installDiagonalTool(const CommandGroupList& groups) {
             editOf(workspace).reset();
         };
     }
-    const auto partition = featureGroupNamed(groups, "partition");
-    if (!partition) return;
-    partition->addRailItems([](FreeformWorkspace& ws) {
-        RailItem item;
-        item.id = "part-diags";
-        item.label = "কর্ণ";
-        item.icon = "triangle";
-        item.tooltip = "কর্ণ দেখান/লুকান";
-        item.phases = {FreeformWorkflow::partition};
-        item.order = 30;
-        const CanvasTool* tool = ws.activeTool();
-        item.active = tool && tool->id() == kDiagonalTool;
-        const WorkspaceRef ref(ws);
-        item.onTap = [ref](QWidget*) {
-            if (FreeformWorkspace* live = ref.get()) toggleDiagonalTool(*live);
-        };
-        return std::vector<RailItem>{std::move(item)};
-    });
 }
 
 }  // namespace quillmark::freeform

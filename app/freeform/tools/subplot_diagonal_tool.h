@@ -20,7 +20,7 @@ namespace quillmark::freeform {
 class PartitionBarFrame;
 
 inline constexpr const char* kDiagonalTool = "partition-diag";
-inline constexpr const char* kNeedFourSidedPlot = "কর্ণ দেখাতে অন্তত চার বাহুর একটি সাব-প্লট প্রয়োজন।";
+inline constexpr const char* kNeedFourSidedPlot = "কর্ণ দেখাতে অন্তত চার বাহুর একটি সাব-প্লট প্রয়োজন।";
 inline constexpr const char* kPickSubPlotFirst = "আগে একটি সাব-প্লট নির্বাচন করুন।";
 inline constexpr const char* kSubPlotPickedTapPoints = "সাব-প্লট নির্বাচিত—এখন এর point দুটিতে চাপুন।";
 inline constexpr const char* kTouchSubPlotPoint = "কর্ণ আঁকতে সাব-প্লটের একটি point স্পর্শ করুন।";
@@ -95,8 +95,7 @@ class DiagonalBar : public QWidget {
     framework::Subscription listening_;
 };
 
-// Gives "partition-diag" its taps and bar and puts the rail's "কর্ণ" button ("part-diags") into
-// the partition group.
+// Gives "partition-diag" its taps and bar; the rail's "কর্ণ" button ("part-diags") toggles it.
 void installDiagonalTool(const CommandGroupList& groups);
 
 }  // namespace quillmark::freeform

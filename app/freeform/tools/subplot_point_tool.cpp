@@ -375,24 +375,6 @@ void installPointTool(const CommandGroupList& groups) {
         tool->spec().onDragUpdate = pointToolDragUpdate;
         tool->spec().onDragEnd = pointToolDragEnd;
     }
-    const auto partition = featureGroupNamed(groups, "partition");
-    if (!partition) return;
-    partition->addRailItems([](FreeformWorkspace& ws) {
-        RailItem item;
-        item.id = "part-point-edit";
-        item.label = "Point Edit";
-        item.icon = "add-location";
-        item.tooltip = "Point যোগ/ডিলিট";
-        item.phases = {FreeformWorkflow::partition};
-        item.order = 33;
-        const CanvasTool* tool = ws.activeTool();
-        item.active = tool && tool->id() == kPointModeTool;
-        const WorkspaceRef ref(ws);
-        item.onTap = [ref](QWidget*) {
-            if (FreeformWorkspace* live = ref.get()) togglePointEditMode(*live);
-        };
-        return std::vector<RailItem>{std::move(item)};
-    });
 }
 
 }  // namespace quillmark::freeform

@@ -61,8 +61,7 @@ void togglePointEditMode(FreeformWorkspace& workspace);
 // (its first sub-plot's corner, with the magnet's pull); none while no corner is dragged.
 std::optional<CornerDragView> sharedCornerDragViewOf(FreeformWorkspace& workspace);
 
-// Fills "partition-point" with its taps and drags and puts the rail button into the partition
-// group.
+// Fills "partition-point" with its taps and drags; the rail's "part-point-edit" toggles it.
 void installPointTool(const CommandGroupList& groups);
 
 }  // namespace quillmark::freeform

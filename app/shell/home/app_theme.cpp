@@ -30,6 +30,8 @@ framework::ThemeData buildAppTheme(framework::Brightness brightness, bool deskto
     theme.snackBarText = Qt::white;
     theme.snackBarRadius = 14;
     theme.pageTransition = framework::PageTransition::fadeForward;
+    // Page changes follow the user's motion preference.
+    theme.motionAwareTransitions = true;
     return theme;
 }
 

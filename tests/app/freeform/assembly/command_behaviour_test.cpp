@@ -267,17 +267,17 @@ TEST_F(FreeformDividerBehaviour, TheLineAndFontBarsSizeTheDrawingAndExcludeEachO
 
     // The font panel takes the line bar's place.
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-font")));
-    ASSERT_NE(waitShown<QWidget>(QStringLiteral("font-bar")), nullptr);
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("live-font-bar")), nullptr);
     EXPECT_EQ(findShown<QWidget>(QStringLiteral("line-thickness-control")), nullptr);
-    auto* slider = waitShown<QSlider>(QStringLiteral("font-bar-slider"));
+    auto* slider = waitShown<QSlider>(QStringLiteral("live-font-range"));
     ASSERT_NE(slider, nullptr);
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
     ASSERT_TRUE(
         pumpUntil([&] { return std::abs(ws->settings().annotationGlobalScale - 1.01) < 1e-9; }));
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("font-bar-ok")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("live-font-ok")));
     ASSERT_TRUE(
-        pumpUntil([] { return findShown<QWidget>(QStringLiteral("font-bar")) == nullptr; }));
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("live-font-bar")) == nullptr; }));
     EXPECT_TRUE(ws->settings().annotationFontConfigured);
 }
 

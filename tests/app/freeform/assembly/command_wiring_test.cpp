@@ -139,6 +139,11 @@ TEST_F(FreeformDividerControls, EveryControlOfThePageRunsARegisteredCommand) {
     // Leaving the phase is clicked last, by the loop over the result phase's controls.
     const int partition = clickEveryControl(P::partition, {QStringLiteral("part-exit")});
     const int result = clickEveryControl(P::result);
+    // The rails of the measuring and drawing phases; clearing the project is clicked last.
+    const int inputting = clickEveryControl(P::inputting);
+    const int drawing = clickEveryControl(P::drawing, {QStringLiteral("rail-clear")});
+    EXPECT_GT(inputting, 5);
+    EXPECT_GT(drawing, 8);
     // Header (download, reset, project, settings, print) and the rails and palette of both
     // phases: more than the header alone.
     EXPECT_GT(partition, 10);

@@ -59,7 +59,7 @@ TEST_F(DividerDialogRoutes, EachDialogOpensOverTheWorkspaceScreenWithoutAContext
         {"mouza.openViewSettings", {}, "mouza-view-settings-dialog"},
         {"maps.openLayers", {}, "map-layers-dialog"},
         {"partition.openReport", {}, "partition-report"},
-        {"annotations.openTextTool", {}, "free-text-dialog"},
+        {"annotations.openTextTool", {}, "text-annotation-panel"},
         {"roads.openMenu", road, "workspace-menu-panel"},
         {"road-sheet.width", road, "road-width-single"},
         {"road-sheet.shorten", road, "road-cut-single"},

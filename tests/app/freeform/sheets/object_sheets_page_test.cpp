@@ -335,7 +335,7 @@ TEST_F(ObjectSheetsPage, ATextOverAPlotOpensItsOwnSheetWhichStepsAndDeletesIt) {
     EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore + 2);
     // The edit row opens the text panel on the pressed text.
     ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-edit")));
-    auto* input = waitShown<QWidget>(QStringLiteral("free-text-input"), 5000);
+    auto* input = waitShown<QWidget>(QStringLiteral("text-content"), 5000);
     ASSERT_NE(input, nullptr);
     closeDialogs();
     sheet = longPress(screenOf(at));

@@ -3,8 +3,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSlider>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <cmath>
 
@@ -15,10 +15,11 @@
 #include "freeform/groups/workspace_side_records.h"
 #include "freeform/tools/curve_tool.h"
 #include "freeform/tools/draw_tool.h"
+#include "freeform/tools/free_text_dialog.h"
 #include "freeform/tools/move_tool.h"
 #include "freeform/tools/outline_finish.h"
 #include "freeform/tools/snap_candidates.h"
-#include "freeform/tools/free_text_dialog.h"
+#include "freeform/tools/text_annotation_panel.h"
 #include "freeform/tools/vertex_tap_intent.h"
 
 namespace quillmark::freeform::drawtest {
@@ -491,16 +492,16 @@ TEST_F(DrawToolsTest, ADismissedDagNumberKeepsTheClosedOutlineAndTheOldNumber) {
     EXPECT_EQ(undoDepth(), before);
 }
 
-
 // A module's vertex intent acts on the corner under the tap with the module's identifier; away
 // from every corner it reports that it did nothing. The pick distance is in screen pixels.
 TEST_F(DrawToolsTest, TheVertexIntentActsOnTheCornerUnderTheTap) {
     load(documentWith({{0, 0}, {200, 0}, {200, 200}}));
     std::vector<std::pair<int, std::string>> applied;
-    VertexTapIntent intent("survey-link", [&](FreeformWorkspace&, int vertex, const std::string& id) {
-        applied.emplace_back(vertex, id);
-        return true;
-    });
+    VertexTapIntent intent("survey-link",
+                           [&](FreeformWorkspace&, int vertex, const std::string& id) {
+                               applied.emplace_back(vertex, id);
+                               return true;
+                           });
     EXPECT_TRUE(intent.enabledFor(ws()));
 
     EXPECT_TRUE(intent.run(ws(), {195, 8}));
@@ -513,40 +514,42 @@ TEST_F(DrawToolsTest, TheVertexIntentActsOnTheCornerUnderTheTap) {
     EXPECT_FALSE(intent.run(ws(), {180, 0}));
     EXPECT_TRUE(intent.run(ws(), {196, 0}));
 
-    VertexTapIntent off("x", [](FreeformWorkspace&, int, const std::string&) { return true; },
-                        [](const FreeformWorkspace&) { return false; });
+    VertexTapIntent off(
+        "x", [](FreeformWorkspace&, int, const std::string&) { return true; },
+        [](const FreeformWorkspace&) { return false; });
     EXPECT_FALSE(off.enabledFor(ws()));
 }
 
-// The text command opens the dialog on the text defaults; a save writes one undoable text in the
-// middle of the view, and the dialog reopened for that text edits it in place.
+// The text command opens the text panel on the text defaults; a save writes one undoable text
+// in the middle of the view; the saved text can be edited and removed later.
 TEST_F(DrawToolsTest, TheTextDialogWritesANewTextAndEditsItLater) {
     load(documentWith({{0, 0}, {200, 0}, {200, 200}}));
     ws().setViewportSize({400, 300});
     ws().setView(2, 100, 50);
     const std::size_t before = undoDepth();
     auto done = ws().runCommand("annotations.openTextTool", anchor, std::any(7));
-    FreeTextDialog* dialog = nullptr;
+    TextAnnotationPanel* dialog = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
-        dialog = framework::findByKey<FreeTextDialog>(window.get(), "free-text-dialog");
+        dialog = framework::findByKey<TextAnnotationPanel>(window.get(), "text-annotation-panel");
         return dialog != nullptr && dialog->isVisible();
     }));
-    EXPECT_FALSE(dialog->editsExistingText());
-    EXPECT_EQ(dialog->draft(), FreeTextDraft{});
-    EXPECT_EQ(dialog->draft().color, "#1e3a8a");
-    EXPECT_EQ(dialog->draft().size, 18);
-    EXPECT_EQ(dialog->draft().align, "center");
-    EXPECT_TRUE(dialog->draft().bold && dialog->draft().scaleWithPlan);
+    EXPECT_FALSE(dialog->selectedId().has_value()) << "a number names no text";
+    EXPECT_EQ(dialog->values().color, "#1e3a8a");
+    EXPECT_EQ(dialog->values().size, 18);
+    EXPECT_EQ(dialog->values().align, "center");
+    EXPECT_TRUE(dialog->values().bold && dialog->values().scaleWithPlan);
 
-    auto* save = framework::findByKey<QPushButton>(dialog, "free-text-save");
-    auto* input = framework::findByKey<QPlainTextEdit>(dialog, "free-text-input");
+    auto* save = framework::findByKey<QPushButton>(dialog, "text-save");
+    auto* input = framework::findByKey<QPlainTextEdit>(dialog, "text-content");
     ASSERT_TRUE(save && input);
-    EXPECT_FALSE(save->isEnabled()) << "a blank text cannot be saved";
+    input->setPlainText(QStringLiteral("   "));
+    save->click();
+    EXPECT_TRUE(ws().document().customTexts.empty()) << "a blank text cannot be saved";
+    EXPECT_EQ(ws().toasts().back().text, "টেক্সট লিখুন।");
     input->setPlainText(QStringLiteral("পুকুর"));
-    framework::findByKey<QPushButton>(dialog, "free-text-color-#ef4444")->click();
-    framework::findByKey<QPushButton>(dialog, "free-text-align-left")->click();
-    framework::findByKey<QSlider>(dialog, "free-text-size")->setValue(30);
-    ASSERT_TRUE(save->isEnabled());
+    framework::findByKey<QPushButton>(dialog, "text-color-#ef4444")->click();
+    framework::findByKey<QPushButton>(dialog, "text-align-left")->click();
+    framework::findByKey<QLineEdit>(dialog, "text-size")->setText(QStringLiteral("30"));
     save->click();
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
 

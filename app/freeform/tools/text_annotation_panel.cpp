@@ -1,0 +1,381 @@
+#include "freeform/tools/text_annotation_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/text_field.h"
+#include "freeform/canvas/canvas_keys.h"
+#include "freeform/document/annotation_records.h"
+#include "freeform/document/id_generator.h"
+#include "freeform/document/project_document.h"
+#include "freeform/entry/local_number.h"
+#include "freeform/partition/partition_text_style.h"
+#include "freeform/roads/panel_controls.h"
+#include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/tools/free_text_dialog.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
+#include "shell/common/bengali_text.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+QString qs(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// Bengali digits, no decimals for a whole number, else one.
+std::string fieldNumber(double value) {
+    if (!std::isfinite(value)) value = 0;
+    const double tenths = std::round(value * 10) / 10;
+    if (tenths == std::floor(tenths)) return formatBengaliDigits(static_cast<long long>(tenths));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", tenths);
+    return formatBengaliDigits(std::string_view(buffer));
+}
+
+int textIndex(const FreeformWorkspace& workspace, const std::optional<std::string>& id) {
+    if (!id) return -1;
+    const auto& texts = workspace.document().customTexts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+QPushButton* chip(const QString& label, const QString& key, QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    framework::setKey(button, key);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton{background:white;color:#0F1B2D;border:1px solid #E0E3DE;border-radius:8px;"
+        "padding:4px 8px;font-weight:700;}QPushButton:checked{background:#103D32;color:white;}"));
+    return button;
+}
+
+QString rotationChipKey(double amount) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", std::abs(amount));
+    return QStringLiteral("text-rot") + (amount < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+           QString::fromLatin1(buffer);
+}
+
+}  // namespace
+
+TextPanelValues TextPanelValues::fromCustomText(const CustomText& text) {
+    TextPanelValues values;
+    values.text = text.text.value_or("");
+    values.color = text.color.value_or(values.color);
+    values.size = text.size.value_or(values.size);
+    values.bold = text.bold.value_or(true);
+    values.align = text.align.value_or(values.align);
+    values.rotation = text.rotation.value_or(0);
+    values.scaleWithPlan = text.scaleWithPlan.value_or(true);
+    return values;
+}
+
+std::string textItemLabel(const std::string& text) {
+    QString label = qs(text);
+    if (label.isEmpty()) return "টেক্সট";
+    label.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    label.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    label.replace(QLatin1Char('\r'), QStringLiteral(" / "));
+    if (label.size() > 32) label = label.left(32);
+    return label.toStdString();
+}
+
+std::optional<std::string> commitText(FreeformWorkspace& workspace, const TextPanelValues& values,
+                                      const std::optional<std::string>& selectedId) {
+    const std::string trimmed = qs(values.text).trimmed().toStdString();
+    if (trimmed.empty()) {
+        workspace.showError("টেক্সট লিখুন।");
+        return std::nullopt;
+    }
+    const int index = textIndex(workspace, selectedId);
+    const double zoom =
+        (workspace.zoom() == 0 || !std::isfinite(workspace.zoom())) ? 1.0 : workspace.zoom();
+    std::optional<double> reference;
+    if (values.scaleWithPlan) {
+        reference = std::max(zoom, 0.0001);
+        if (index >= 0) {
+            const CustomText& old =
+                workspace.document().customTexts[static_cast<std::size_t>(index)];
+            if (old.scaleWithPlan.value_or(true) && old.scaleReferenceZoom &&
+                *old.scaleReferenceZoom > 0)
+                reference = old.scaleReferenceZoom;
+        }
+    }
+    double size = values.size;
+    if (!std::isfinite(size) || size == 0) size = 18;
+    size = std::clamp(size, 10.0, 72.0);
+    std::string id;
+    workspace.applyChange([&](ProjectDocument& document) {
+        CustomText* target = nullptr;
+        if (index >= 0) {
+            target = &document.customTexts[static_cast<std::size_t>(index)];
+        } else {
+            CustomText fresh;
+            fresh.id = newObjectId(workspace.ids(), "TXT");
+            const ViewportSize view = workspace.viewportSize();
+            fresh.x = (view.width / 2 - workspace.panX()) / zoom;
+            fresh.y = (view.height / 2 - workspace.panY()) / zoom;
+            document.customTexts.push_back(std::move(fresh));
+            target = &document.customTexts.back();
+        }
+        target->text = trimmed;
+        target->color = values.color;
+        target->size = size;
+        target->bold = values.bold;
+        target->align = values.align;
+        target->rotation = values.rotation;
+        target->scaleWithPlan = values.scaleWithPlan;
+        target->scaleReferenceZoom = reference;
+        id = *target->id;
+    });
+    workspace.showSuccess("টেক্সট যোগ/আপডেট করা হয়েছে।");
+    return id;
+}
+
+TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
+                                         std::optional<std::string> textId, QWidget* parent)
+    : QWidget(parent), workspace_(workspace) {
+    framework::setKey(this, QStringLiteral("text-annotation-panel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    const auto caption = [this](const char* words) {
+        return partitionLabel(QString::fromUtf8(words), 12, 700, panel_colors::kMuted, this);
+    };
+    column->addWidget(
+        partitionLabel(QStringLiteral("পরিকল্পনায় টেক্সট"), 16, 900, panel_colors::kInk, this));
+
+    column->addWidget(caption("যোগ করা টেক্সট এডিট করুন"));
+    items_ = new QComboBox(this);
+    framework::setKey(items_, QStringLiteral("text-item-select"));
+    connect(items_, &QComboBox::activated, this, [this](int row) {
+        const QString id = items_->itemData(row).toString();
+        selectText(id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString()));
+    });
+    column->addWidget(items_);
+
+    column->addWidget(caption("টেক্সট (Enter দিলে একাধিক লাইন হবে)"));
+    content_ = new QPlainTextEdit(this);
+    framework::setKey(content_, QStringLiteral("text-content"));
+    content_->setPlaceholderText(QStringLiteral("যেমন: প্লট নং ১\nমালিকের নাম"));
+    content_->setFixedHeight(72);
+    column->addWidget(content_);
+
+    column->addWidget(caption("রং"));
+    auto* colours = new QHBoxLayout();
+    for (const char* colour : kFreeTextColors) {
+        QPushButton* swatch =
+            chip(QString(), QStringLiteral("text-color-") + QString::fromLatin1(colour), this);
+        swatch->setCheckable(true);
+        swatch->setFixedSize(28, 28);
+        swatch->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #E0E3DE;"
+                                             "border-radius:14px;}QPushButton:checked{border:3px "
+                                             "solid #103D32;}")
+                                  .arg(QString::fromLatin1(colour)));
+        const std::string value = colour;
+        connect(swatch, &QPushButton::clicked, this, [this, value] {
+            values_.color = value;
+            showValues();
+        });
+        colours->addWidget(swatch);
+        colours_.push_back(swatch);
+    }
+    colours->addStretch(1);
+    column->addLayout(colours);
+
+    auto* sizeRow = new QHBoxLayout();
+    sizeRow->addWidget(caption("সাইজ"));
+    size_ = new framework::TextField(this);
+    framework::setKey(size_, QStringLiteral("text-size"));
+    size_->setFixedWidth(70);
+    sizeRow->addWidget(size_);
+    sizeRow->addSpacing(12);
+    sizeRow->addWidget(caption("অবস্থান"));
+    const std::pair<const char*, const char*> alignments[] = {
+        {"left", "বামে"}, {"center", "মাঝে"}, {"right", "ডানে"}};
+    for (const auto& [value, label] : alignments) {
+        QPushButton* button =
+            chip(QString::fromUtf8(label),
+                 QStringLiteral("text-align-") + QString::fromLatin1(value), this);
+        button->setCheckable(true);
+        const std::string align = value;
+        connect(button, &QPushButton::clicked, this, [this, align] {
+            values_.align = align;
+            showValues();
+        });
+        sizeRow->addWidget(button);
+        aligns_.push_back(button);
+    }
+    sizeRow->addStretch(1);
+    column->addLayout(sizeRow);
+
+    bold_ = new QCheckBox(QStringLiteral("বোল্ড টেক্সট"), this);
+    framework::setKey(bold_, QStringLiteral("text-bold"));
+    connect(bold_, &QCheckBox::toggled, this, [this](bool on) { values_.bold = on; });
+    column->addWidget(bold_);
+
+    column->addWidget(caption("রোটেশন ডিগ্রী"));
+    rotation_ = new framework::TextField(this);
+    framework::setKey(rotation_, QStringLiteral("text-rotation"));
+    connect(rotation_, &QLineEdit::returnPressed, this, [this] {
+        const double value = parseLocalNumber(rotation_->text().toStdString());
+        setRotation(std::isfinite(value) ? value : 0);
+    });
+    column->addWidget(rotation_);
+    auto* chips = new QHBoxLayout();
+    chips->setSpacing(4);
+    QPushButton* reset = chip(QStringLiteral("রিসেট"), QStringLiteral("text-rot-reset"), this);
+    connect(reset, &QPushButton::clicked, this, [this] { setRotation(0); });
+    chips->addWidget(reset);
+    for (double amount : {-90.0, -2.0, -1.0}) {
+        QPushButton* step =
+            chip(QString::fromStdString(std::to_string(static_cast<int>(amount)) + "°"),
+                 rotationChipKey(amount), this);
+        connect(step, &QPushButton::clicked, this,
+                [this, amount] { setRotation(values_.rotation + amount); });
+        chips->addWidget(step);
+    }
+    QPushButton* half = chip(QStringLiteral("180°"), QStringLiteral("text-rot-180"), this);
+    connect(half, &QPushButton::clicked, this, [this] { setRotation(180); });
+    chips->addWidget(half);
+    for (double amount : {1.0, 2.0, 90.0}) {
+        QPushButton* step =
+            chip(QString::fromStdString("+" + std::to_string(static_cast<int>(amount)) + "°"),
+                 rotationChipKey(amount), this);
+        connect(step, &QPushButton::clicked, this,
+                [this, amount] { setRotation(values_.rotation + amount); });
+        chips->addWidget(step);
+    }
+    column->addLayout(chips);
+
+    scale_ = new QCheckBox(QStringLiteral("নকশার সঙ্গে টেক্সট জুম হবে"), this);
+    framework::setKey(scale_, QStringLiteral("text-scale-with-plan"));
+    connect(scale_, &QCheckBox::toggled, this, [this](bool on) { values_.scaleWithPlan = on; });
+    column->addWidget(scale_);
+    column->addWidget(partitionLabel(QStringLiteral("প্রিন্টে সঠিক অনুপাতের জন্য এটি চালু রাখুন।"), 11,
+                                     500, panel_colors::kMuted, this));
+
+    auto* info = partitionLabel(
+        QStringLiteral("নতুন টেক্সট ক্যানভাসের মাঝখানে বসবে; জুম/প্রিন্টেও অবস্থান ঠিক থাকবে।\n"
+                       "ক্যানভাসে টেক্সটে ট্যাপ করে এডিট/ডিলিট করুন, টেনে সরান, আর নিচের ডান "
+                       "হ্যান্ডেল টেনে সাইজ বদলান।\n"
+                       "উপরের বেগুনি গোল হ্যান্ডেল টেনে হাতে রোটেট করুন, অথবা ডিগ্রী লিখুন।"),
+        11, 500, panel_colors::kMuted, this);
+    info->setWordWrap(true);
+    column->addWidget(info);
+
+    auto* footer = new QHBoxLayout();
+    auto* remover = new OutlineActionButton(
+        QStringLiteral("text-delete"), QStringLiteral("ডিলিট"), [this] { remove(); }, {}, 40, true,
+        this);
+    delete_ = remover;
+    footer->addWidget(remover);
+    footer->addWidget(new FilledActionButton(
+                          QStringLiteral("text-save"), QStringLiteral("টেক্সট যোগ / সেভ"),
+                          [this] { save(); }, {}, std::nullopt, 40, this),
+                      1);
+    column->addLayout(footer);
+
+    selectText(std::move(textId), false);
+    // After the first frame the edited text is selected on the canvas too.
+    const WorkspaceRef ref(workspace_);
+    QTimer::singleShot(0, this, [this, ref] {
+        FreeformWorkspace* ws = ref.get();
+        if (!ws) return;
+        const int index = textIndex(*ws, selected_);
+        if (index >= 0) ::quillmark::freeform::selectText(*ws, index);
+    });
+}
+
+TextAnnotationPanel::~TextAnnotationPanel() = default;
+
+void TextAnnotationPanel::fillItems() {
+    items_->clear();
+    items_->addItem(QStringLiteral("নতুন টেক্সট"), QString());
+    for (const CustomText& text : workspace_.document().customTexts) {
+        if (!text.id) continue;
+        items_->addItem(qs(textItemLabel(text.text.value_or(""))), qs(*text.id));
+    }
+    const int row = items_->findData(selected_ ? qs(*selected_) : QString());
+    items_->setCurrentIndex(std::max(row, 0));
+}
+
+void TextAnnotationPanel::selectText(std::optional<std::string> id, bool selectOnCanvas) {
+    const int index = textIndex(workspace_, id);
+    if (index < 0) id.reset();
+    selected_ = id;
+    values_ = index >= 0 ? TextPanelValues::fromCustomText(
+                               workspace_.document().customTexts[static_cast<std::size_t>(index)])
+                         : TextPanelValues{};
+    content_->setPlainText(qs(values_.text));
+    size_->setText(qs(fieldNumber(values_.size)));
+    rotation_->setText(qs(fieldNumber(values_.rotation)));
+    fillItems();
+    showValues();
+    if (index >= 0 && selectOnCanvas) ::quillmark::freeform::selectText(workspace_, index);
+}
+
+void TextAnnotationPanel::showValues() {
+    for (QPushButton* swatch : colours_)
+        swatch->setChecked(swatch->objectName() ==
+                           QStringLiteral("text-color-") + qs(values_.color));
+    for (QPushButton* align : aligns_)
+        align->setChecked(align->objectName() == QStringLiteral("text-align-") + qs(values_.align));
+    const QSignalBlocker boldBlock(bold_);
+    bold_->setChecked(values_.bold);
+    const QSignalBlocker scaleBlock(scale_);
+    scale_->setChecked(values_.scaleWithPlan);
+    delete_->setEnabled(selected_.has_value());
+}
+
+void TextAnnotationPanel::setRotation(double value) {
+    double rounded = std::floor(value * 10 + 0.5) / 10;
+    if (rounded == 0) rounded = 0;  // no negative zero
+    values_.rotation = rounded;
+    rotation_->setText(qs(fieldNumber(rounded)));
+    const int index = textIndex(workspace_, selected_);
+    if (index < 0) return;
+    workspace_.applyChange([index, rounded](ProjectDocument& document) {
+        document.customTexts[static_cast<std::size_t>(index)].rotation = rounded;
+    });
+}
+
+void TextAnnotationPanel::save() {
+    values_.text = content_->toPlainText().toStdString();
+    const double size = parseLocalNumber(size_->text().toStdString());
+    values_.size = std::isfinite(size) && size > 0 ? size : 18;
+    const double rotation = parseLocalNumber(rotation_->text().toStdString());
+    values_.rotation = std::isfinite(rotation) ? rotation : 0;
+    const std::optional<std::string> saved = commitText(workspace_, values_, selected_);
+    if (!saved) return;
+    const int index = textIndex(workspace_, saved);
+    if (index >= 0) ::quillmark::freeform::selectText(workspace_, index);
+    workspace_.selectToolRemembering("annot-edit");
+    framework::closeModal(this);
+}
+
+void TextAnnotationPanel::remove() {
+    const int index = textIndex(workspace_, selected_);
+    if (index < 0) return;
+    deleteText(workspace_, index);
+    selectText(std::nullopt, false);
+}
+
+}  // namespace quillmark::freeform

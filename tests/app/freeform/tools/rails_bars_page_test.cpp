@@ -1,0 +1,765 @@
+// The tool rail of the assembled Freeform page, clicked with the mouse: the drawing phase's
+// entries (polyline, curve, snap, move, locks, clear), the measuring phase's dialogs and the
+// partition phase's view entries, with what each leaves on the canvas and in the project.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTest>
+#include <algorithm>
+#include <map>
+
+#include "freeform/document/project_document.h"
+#include "freeform/layers/merged_source_plots.h"
+#include "freeform/partition/measuring_overlays.h"
+#include "freeform/partition/palette_tool_button.h"
+#include "freeform/partition/partition_phase_state.h"
+#include "freeform/tools/canvas_bars.h"
+#include "freeform/tools/rail_entries.h"
+#include "freeform/tools/text_annotation_panel.h"
+#include "freeform/workspace/workspace_attachments.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/freeform/support/unknown_commands.h"
+#include "tests/app/freeform/tools/field_typing.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using testing::AssembledDividerPage;
+using testing::findShown;
+using testing::toastShown;
+using testing::waitShown;
+using P = FreeformWorkflow;
+
+class FreeformRailPage : public AssembledDividerPage {
+  protected:
+    // The rail buttons shown now, by key, left to right.
+    std::vector<QString> railKeys() {
+        std::vector<PaletteToolButton*> buttons;
+        for (auto* button : screen->findChildren<PaletteToolButton*>()) {
+            const QString key = button->objectName();
+            if (!button->isVisible() || !key.startsWith(QLatin1String("rail-"))) continue;
+            if (key == QLatin1String("rail-undo") || key == QLatin1String("rail-redo")) continue;
+            buttons.push_back(button);
+        }
+        std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        std::vector<QString> keys;
+        for (auto* button : buttons) keys.push_back(button->objectName());
+        return keys;
+    }
+
+    PaletteToolButton* rail(const char* id) {
+        return findShown<PaletteToolButton>(QStringLiteral("rail-") + QString::fromLatin1(id));
+    }
+
+    QImage painted() {
+        quillmark::testing::pumpTurns(3);
+        return canvas->grab().toImage();
+    }
+
+    // Pixels that differ between two grabs inside `box`.
+    static int changed(const QImage& a, const QImage& b, const QRect& box) {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) ++count;
+        return count;
+    }
+
+    QLabel* label(const char* key) { return findShown<QLabel>(QString::fromLatin1(key)); }
+
+    void addSubPlots(std::vector<SubPlotRecord> plots) {
+        ws->applyChange([&](ProjectDocument& document) {
+            for (SubPlotRecord& plot : plots) document.subPlots.push_back(std::move(plot));
+        });
+        quillmark::testing::pumpTurns(3);
+    }
+
+    static std::vector<BoundaryPoint> square(double x, double y, double side) {
+        std::vector<BoundaryPoint> points;
+        const double xs[] = {x, x + side, x + side, x};
+        const double ys[] = {y, y, y + side, y + side};
+        for (int i = 0; i < 4; ++i) {
+            BoundaryPoint p;
+            p.id = "VTX_" + std::to_string(i) + "_" + std::to_string(static_cast<int>(x));
+            p.x = xs[i];
+            p.y = ys[i];
+            points.push_back(p);
+        }
+        return points;
+    }
+};
+
+TEST_F(FreeformRailPage, TheDrawingRailStandsInItsOrderAndTheCurveToolBendsASide) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    EXPECT_EQ(railKeys(), (std::vector<QString>{
+                              QStringLiteral("rail-polyline"), QStringLiteral("rail-curve"),
+                              QStringLiteral("rail-snap"), QStringLiteral("rail-move"),
+                              QStringLiteral("rail-point-lock"), QStringLiteral("rail-text-lock"),
+                              QStringLiteral("rail-clear"), QStringLiteral("rail-cad-tools"),
+                              QStringLiteral("rail-pin-line")}));
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NE(rail("snap"), nullptr);
+    EXPECT_EQ(rail("snap")->toolTip(), QStringLiteral("ম্যাগনেট স্ন্যাপ · চালু আছে · ৫০%"));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-curve")));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "curve");
+    EXPECT_TRUE(toastShown(*ws, "যে বাহুটি বাঁকা করবেন, তার মাঝামাঝি ধরে কাঙ্ক্ষিত দিকে টানুন।"));
+    ASSERT_NE(rail("curve"), nullptr);
+    EXPECT_TRUE(rail("curve")->spec().selected);
+    EXPECT_FALSE(rail("polyline")->spec().selected);
+
+    // The bottom side pulled up from its middle becomes a curve, and the canvas draws it there.
+    const QImage straight = painted();
+    const QPoint middle(350, 400);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(canvas, middle + QPoint(0, -10));
+    QTest::mouseMove(canvas, middle + QPoint(0, -30));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, -30));
+    quillmark::testing::pumpTurns(4);
+    closeDialogs();
+    const auto& curves = ws->document().curves;
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves.front().first, "0");
+    const QImage bent = painted();
+    EXPECT_GT(changed(straight, bent, QRect(300, 372, 100, 20)), 20) << "no curve drawn";
+}
+
+TEST_F(FreeformRailPage, LocksSnapAndClearAreSettingsAndOneUndoStep) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    EXPECT_TRUE(rail("point-lock")->spec().warning);
+    const bool couldUndo = ws->canUndo();
+    const std::size_t undoDepth = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-point-lock")));
+    EXPECT_FALSE(ws->settings().pointsLocked);
+    EXPECT_TRUE(toastShown(*ws, "Point unlock হয়েছে—এখন point সরানো যাবে।"));
+    EXPECT_FALSE(rail("point-lock")->spec().warning);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-text-lock")));
+    EXPECT_FALSE(ws->settings().textsLocked);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-point-lock")));
+    EXPECT_TRUE(ws->settings().pointsLocked);
+    EXPECT_EQ(ws->canUndo(), couldUndo);
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth) << "locks are settings, not edits";
+
+    // The snap panel shows the stored state and switches it.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-snap")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("magnet-snap-panel")), nullptr);
+    ASSERT_NE(label("snap-status"), nullptr);
+    EXPECT_EQ(label("snap-status")->text(), QStringLiteral("চালু আছে"));
+    EXPECT_EQ(label("snap-level")->text(), QStringLiteral("৫০%"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("snap-toggle")));
+    EXPECT_FALSE(ws->settings().partMagnetEnabled);
+    EXPECT_TRUE(toastShown(*ws, "ম্যাগনেট স্ন্যাপ অফ হয়েছে।"));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        QLabel* status = label("snap-status");
+        return status && status->text() == QStringLiteral("বন্ধ আছে");
+    }));
+    auto* slider = findShown<QSlider>(QStringLiteral("snap-slider"));
+    ASSERT_NE(slider, nullptr);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(ws->settings().magnetLevel, 7);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        QLabel* level = label("snap-level");
+        return level && level->text() == QStringLiteral("৭০%");
+    }));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("snap-close")));
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("magnet-snap-panel")) == nullptr; }));
+    EXPECT_EQ(rail("snap")->toolTip(), QStringLiteral("ম্যাগনেট স্ন্যাপ · বন্ধ আছে · ৭০%"));
+
+    // Clear empties the project at once; one undo brings the plot back.
+    const std::string projectId = ws->document().projectId;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-clear")));
+    EXPECT_EQ(ws->phase(), P::start);
+    EXPECT_TRUE(ws->document().points.empty());
+    EXPECT_EQ(ws->document().projectId, projectId);
+    ws->undo();
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(ws->document().points.size(), 3u);
+    EXPECT_EQ(ws->phase(), P::drawing);
+}
+
+TEST_F(FreeformRailPage, TheMeasuringRailOpensTheThicknessAndFontDialogs) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ws->setPhase(P::inputting);
+    quillmark::testing::pumpTurns(4);
+    EXPECT_EQ(railKeys(),
+              (std::vector<QString>{
+                  QStringLiteral("rail-line-thickness"), QStringLiteral("rail-font"),
+                  QStringLiteral("rail-point-lock-input"), QStringLiteral("rail-text-lock-input"),
+                  QStringLiteral("rail-edit-shape"), QStringLiteral("rail-cad-tools"),
+                  QStringLiteral("rail-pin-line")}));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
+    const QImage thin = painted();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("line-dialog-plus")));
+    EXPECT_DOUBLE_EQ(ws->settings().lineThicknessScale, 1.1);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        QLabel* value = label("line-dialog-value");
+        return value && value->text() == QStringLiteral("১১০%");
+    }));
+    EXPECT_GT(changed(thin, painted(), canvas->rect()), 0) << "the outline did not thicken";
+    closeDialogs();
+
+    // The font dialog's slider sizes the canvas captions as it moves; OK keeps the size.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-font")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("font-size-dialog")), nullptr);
+    auto* slider = findShown<QSlider>(QStringLiteral("font-dialog-slider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->value(), 100);
+    const QImage before = painted();
+    slider->setValue(250);
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 2.5);
+    const QImage larger = painted();
+    EXPECT_GT(changed(before, larger, canvas->rect()), 200) << "the captions kept their size";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("font-dialog-auto")));
+    EXPECT_LT(ws->settings().annotationGlobalScale, 2.5);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("font-dialog-ok")));
+    EXPECT_TRUE(ws->settings().annotationFontConfigured);
+    EXPECT_TRUE(toastShown(*ws, "Font size browser-এ সংরক্ষণ হয়েছে।"));
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("font-size-dialog")) == nullptr; }));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-edit-shape")));
+    EXPECT_EQ(ws->phase(), P::drawing);
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "move");
+    EXPECT_TRUE(ws->editingShape());
+}
+
+TEST_F(FreeformRailPage, ThePartitionRailCarriesTheViewEntries) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    quillmark::testing::ExpectUnknownCommands unknown;
+    const std::vector<QString> keys = railKeys();
+    const std::vector<QString> expected = {
+        QStringLiteral("rail-part-area-view"),  QStringLiteral("rail-part-partition-view"),
+        QStringLiteral("rail-plan-rotate"),     QStringLiteral("rail-part-status"),
+        QStringLiteral("rail-part-font"),       QStringLiteral("rail-part-dimension"),
+        QStringLiteral("rail-part-diags"),      QStringLiteral("rail-part-snap"),
+        QStringLiteral("rail-part-view"),       QStringLiteral("rail-part-point-edit"),
+        QStringLiteral("rail-part-point-lock"), QStringLiteral("rail-part-text-lock")};
+    for (const QString& key : expected)
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key.toStdString();
+    EXPECT_EQ(rail("part-source-plots"), nullptr) << "not a merged plot";
+    EXPECT_EQ(rail("part-magic-fix"), nullptr) << "no locked plot is active";
+    EXPECT_TRUE(rail("part-partition-view")->spec().selected);
+
+    // The point view cycles with its toasts.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-view")));
+    EXPECT_EQ(ws->settings().pointViewMode, "selected");
+    EXPECT_TRUE(toastShown(*ws, "Point View: শুধু selected plot-এর point দেখা যাবে।"));
+    EXPECT_EQ(rail("part-view")->toolTip(), QStringLiteral("Point View: selected plot"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-view")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-view")));
+    EXPECT_EQ(ws->settings().pointViewMode, "all");
+    EXPECT_TRUE(toastShown(*ws, "Point View বন্ধ করা হয়েছে।"));
+
+    // The point tool on and off.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-point-edit")));
+    EXPECT_EQ(ws->activeTool()->id(), "partition-point");
+    EXPECT_TRUE(rail("part-point-edit")->spec().selected);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-point-edit")));
+    EXPECT_EQ(ws->activeTool()->id(), "partition");
+    EXPECT_TRUE(toastShown(*ws, "Point mode বন্ধ।"));
+
+    // The status card hides and comes back.
+    ASSERT_TRUE(partitionPhaseStateOf(*ws).statusShown);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-status")));
+    EXPECT_FALSE(partitionPhaseStateOf(*ws).statusShown);
+    EXPECT_FALSE(rail("part-status")->spec().selected);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-status")));
+    EXPECT_TRUE(partitionPhaseStateOf(*ws).statusShown);
+
+    // Diagonals want a plot of four sides: the triangle alone is refused.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
+    EXPECT_TRUE(toastShown(*ws, "কর্ণ দেখাতে অন্তত চার বাহুর একটি সাব-প্লট প্রয়োজন।"));
+    EXPECT_NE(ws->activeTool()->id(), "partition-diag");
+
+    // Two squares with their diagonal modes "y" and "x": the view starts on "y" and shows both.
+    addSubPlots({SubPlotRecord(std::string("PLOT_a"), std::string("A"), std::nullopt,
+                               square(0, 0, 10), std::nullopt, std::nullopt, std::string("y")),
+                 SubPlotRecord(std::string("PLOT_b"), std::string("B"), std::nullopt,
+                               square(10, 0, 10), true, std::nullopt, std::string("x"))});
+    EXPECT_EQ(rail("part-diags")->spec().colour, QColor(0x10, 0xB9, 0x81));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
+    EXPECT_EQ(ws->activeTool()->id(), "partition-diag");
+    ASSERT_TRUE(partitionPhaseStateOf(*ws).diagonalEdit.has_value());
+    EXPECT_EQ(partitionPhaseStateOf(*ws).diagonalEdit->mode, "y");
+    EXPECT_EQ(partitionPhaseStateOf(*ws).diagonalEdit->selected, (std::vector<bool>{true, true}));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-diags")));
+    EXPECT_EQ(ws->activeTool()->id(), "partition");
+    EXPECT_FALSE(partitionPhaseStateOf(*ws).diagonalEdit.has_value());
+
+    // An active locked plot offers the magic fix.
+    ws->setActiveSubPlotIdx(1);
+    ws->refreshSelection();
+    quillmark::testing::pumpTurns(3);
+    EXPECT_NE(rail("part-magic-fix"), nullptr);
+
+    // Back to the area view.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-area-view")));
+    EXPECT_EQ(ws->phase(), P::result);
+    EXPECT_TRUE(unknown.ids.empty());
+}
+
+TEST_F(FreeformRailPage, AMergedPlotPreviewsWhatEachPlotTookOfItsSources) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ws->applyChange([](ProjectDocument& document) {
+        document.unknownKeys["mergedFrom"] = Json::parse(R"([
+            {"title": "পূর্ব", "dagNo": "101", "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}]},
+            {"title": "পশ্চিম", "dagNo": "102", "points": [{"x":10,"y":0},{"x":20,"y":0},{"x":20,"y":10},{"x":10,"y":10}]}
+        ])");
+    });
+    // One plot across both sources, one inside the first only, unnamed.
+    addSubPlots(
+        {SubPlotRecord(std::string("PLOT_a"), std::string("A"), std::nullopt, square(5, 0, 10)),
+         SubPlotRecord(std::string("PLOT_b"), std::string(""), std::nullopt, square(0, 0, 4))});
+    const std::vector<SourcePlotShare> shares =
+        sourcePlotShares(*ws, readMergedSourcePlots(ws->document()));
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0].name, "A");
+    EXPECT_NEAR(shares[0].perSource[0], 50, 1e-6);
+    EXPECT_NEAR(shares[0].perSource[1], 50, 1e-6);
+    EXPECT_EQ(shares[1].name, "ভাগ ২");
+    EXPECT_NEAR(shares[1].perSource[1], 0, 1e-9);
+
+    ASSERT_NE(rail("part-source-plots"), nullptr);
+    EXPECT_TRUE(rail("part-source-plots")->spec().selected);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-source-plots")));
+    QWidget* sheet = waitShown<QWidget>(QStringLiteral("source-plots-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    QStringList lines;
+    for (auto* line : sheet->findChildren<QLabel*>()) lines << line->text();
+    EXPECT_EQ(lines.filter(QStringLiteral("  দাগ 101 থেকে ")).size(), 2)
+        << lines.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("থেকে")).size(), 3) << "A from both, ভাগ ২ from one";
+    auto* toggle = findShown<QCheckBox>(QStringLiteral("source-plots-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    const std::size_t undoDepth = ws->undoHistory().undoStack().size();
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(8, toggle->height() / 2));
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(ws->document().unknownKeys.value("showSourcePlots", true), false);
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth);
+    closeDialogs();
+    EXPECT_FALSE(rail("part-source-plots")->spec().selected);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+class FreeformCanvasBars : public FreeformRailPage {
+  protected:
+    QString shownText(const char* key) {
+        QLabel* shown = label(key);
+        return shown ? shown->text() : QString();
+    }
+    bool waitText(const char* key, const QString& expected) {
+        return quillmark::testing::pumpUntil([&] { return shownText(key) == expected; }, 5000);
+    }
+    bool waitGone(const char* key) {
+        return quillmark::testing::pumpUntil(
+            [&] { return findShown<QWidget>(QString::fromLatin1(key)) == nullptr; }, 5000);
+    }
+    // A click where the window has it, so whatever lies over the canvas there gets it first.
+    void tapCanvasThroughWindow(QPoint onCanvas) {
+        QWidget* window = canvas->window();
+        const QPoint at = canvas->mapTo(window, onCanvas);
+        QWidget* target = window->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(window, at));
+        quillmark::testing::pumpTurns(3);
+    }
+    void tapCanvas(QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        quillmark::testing::pumpTurns(3);
+    }
+};
+
+TEST_F(FreeformCanvasBars, TheFirstStepHintLetsTapsThroughAndGoesWithTheFirstPoint) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    auto* hint = waitShown<DrawingHintOverlay>(QString(), 5000);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("ক্যানভাসে ক্লিক করে আকৃতি আঁকুন—মাপ পরের ধাপে দিন"));
+    const QPoint onHint = canvas->mapFromGlobal(hint->mapToGlobal(hint->rect().center()));
+    tapCanvasThroughWindow(onHint);
+    EXPECT_EQ(ws->document().points.size(), 1u) << "the hint took the tap";
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return findShown<DrawingHintOverlay>(QString()) == nullptr; }, 5000));
+}
+
+TEST_F(FreeformCanvasBars, ThePolylineHintCountsPointsAndFinishesTheOutline) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("polyline-hint")), nullptr);
+    tapCanvas({200, 400});
+    tapCanvas({500, 400});
+    ASSERT_TRUE(
+        waitText("polyline-hint-message", QStringLiteral("২টি point · কমপক্ষে ৩টি point দিন")));
+    auto* finish = findShown<QPushButton>(QStringLiteral("polyline-hint-finish"));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->isEnabled());
+    tapCanvas({500, 200});
+    ASSERT_TRUE(
+        waitText("polyline-hint-message", QStringLiteral("৩টি point · শেষ হলে “শেষ করুন” চাপুন")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("polyline-hint-finish")));
+    QLineEdit* dag = waitShown<QLineEdit>(QStringLiteral("dag-text"));
+    ASSERT_NE(dag, nullptr) << "no dag number asked";
+    dag->setText(QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dag-save")));
+    EXPECT_TRUE(waitGone("polyline-hint")) << "the closed outline keeps its hint";
+}
+
+TEST_F(FreeformCanvasBars, TheLineBarFollowsTheCommandFromFirstPointToRepeat) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+    ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("প্রথম point দিন")));
+    EXPECT_NE(findShown<QPushButton>(QStringLiteral("line-tool-finish")), nullptr);
+    tapCanvas({300, 150});
+    tapCanvas({420, 120});
+    ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("১ segment · পরের point দিন")));
+    EXPECT_EQ(ws->document().cadLines.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("line-tool-finish")));
+    ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("Line সম্পন্ন")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("line-tool-repeat")));
+    ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("প্রথম point দিন")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("line-tool-cancel")));
+    EXPECT_TRUE(waitGone("line-tool-bar"));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_NE(ws->activeTool()->id(), "cad-line");
+    EXPECT_EQ(ws->document().cadLines.size(), 1u);
+}
+
+TEST_F(FreeformCanvasBars, TheDimensionBarSwitchesScalelessAndCancels) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-dimension")));
+    ASSERT_TRUE(waitText("dimension-tool-bar-message", QStringLiteral("প্রথম পয়েন্ট নির্বাচন করুন")));
+    auto* mode = findShown<QPushButton>(QStringLiteral("dimension-tool-mode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->text(), QStringLiteral("Measured"));
+    EXPECT_FALSE(mode->isChecked());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dimension-tool-mode")));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        auto* now = findShown<QPushButton>(QStringLiteral("dimension-tool-mode"));
+        return now && now->text() == QStringLiteral("স্কেলবিহীন") && now->isChecked();
+    }));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dimension-cancel")));
+    EXPECT_TRUE(waitGone("dimension-tool-bar"));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "partition");
+}
+
+TEST_F(FreeformCanvasBars, TheBoundaryBarFindsTheAreaAndFinishesIt) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-tool-boundary")));
+    closeDialogs();
+    ASSERT_TRUE(waitText("boundary-tool-bar-message", QStringLiteral("বন্ধ অংশের ভিতরে tap করুন")));
+    EXPECT_EQ(findShown<QPushButton>(QStringLiteral("boundary-finish")), nullptr);
+    tapCanvas({430, 360});
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] {
+            return shownText("boundary-tool-bar-message")
+                .startsWith(QStringLiteral("Boundary পাওয়া গেছে • "));
+        },
+        5000))
+        << shownText("boundary-tool-bar-message").toStdString();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("boundary-finish")));
+    EXPECT_EQ(ws->document().cadBoundaries.size(), 1u);
+    ASSERT_TRUE(waitText("boundary-tool-bar-message", QStringLiteral("Boundary তৈরি হয়েছে")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("boundary-cancel")));
+    EXPECT_TRUE(waitGone("boundary-tool-bar"));
+}
+
+TEST_F(FreeformCanvasBars, TheCadCommandBarOfATraceRunsItsToggles) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    quillmark::testing::ExpectUnknownCommands unknown;
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("cad-command-bar")), nullptr);
+    ws->applyChange([](ProjectDocument& document) { document.mouzaTraceMode = true; }, false);
+    quillmark::testing::pumpTurns(3);
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-command-bar"), 5000), nullptr);
+    EXPECT_NE(findShown<QPushButton>(QStringLiteral("cad-finish-polyline")), nullptr)
+        << "a polyline command never set counts as on";
+    const bool liveDim = ws->settings().liveDrawingDimensions;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-live-dim")));
+    EXPECT_EQ(ws->settings().liveDrawingDimensions, !liveDim);
+    const bool liveArea = ws->settings().liveDrawingArea;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-live-area")));
+    EXPECT_EQ(ws->settings().liveDrawingArea, !liveArea);
+    const bool geometry = ws->settings().showMouzaGeometryMeasurements;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-geometry-measures")));
+    EXPECT_EQ(ws->settings().showMouzaGeometryMeasurements, !geometry);
+
+    ws->applyChange([](ProjectDocument& document) { document.polylineCommandActive = false; },
+                    false);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-repeat-polyline")));
+    EXPECT_EQ(ws->document().polylineCommandActive, std::optional<bool>(true));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "mouza-trace");
+    EXPECT_TRUE(toastShown(*ws, "Polyline সক্রিয়—প্রথম point দিন।"));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-mouza-partition")));
+    closeDialogs();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("mouza-view-settings")));
+    closeDialogs();
+    EXPECT_TRUE(unknown.ids.empty());
+}
+
+TEST_F(FreeformCanvasBars, TheTextSelectionBarSizesCopiesAndEndsTheSelection) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ws->applyChange([](ProjectDocument& document) {
+        for (int i = 0; i < 3; ++i) {
+            CustomText item;
+            item.id = "TXT_" + std::to_string(i);
+            item.text = "T" + std::to_string(i);
+            item.x = 10.0 * i;
+            if (i == 1) item.size = 72;
+            document.customTexts.push_back(item);
+        }
+    });
+    WorkspaceUiState& ui = workspaceUiStateOf(*ws);
+    ui.primaryTextId = "TXT_0";
+    setTextMultiSelect(*ws, true);
+    ui.selectedTextIds = {"TXT_0", "TXT_1"};
+    ws->refreshSelection();
+    ASSERT_TRUE(waitText("text-selection-count", QStringLiteral("২টি টেক্সট")));
+    const std::size_t undoDepth = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-plus")));
+    EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(19));
+    EXPECT_EQ(ws->document().customTexts[1].size, std::optional<double>(72));
+    EXPECT_FALSE(ws->document().customTexts[2].size.has_value());
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth + 1);
+
+    ws->setView(2, ws->panX(), ws->panY());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-copy")));
+    ASSERT_EQ(ws->document().customTexts.size(), 5u);
+    EXPECT_NEAR(ws->document().customTexts[3].x, 9, 1e-9);
+    EXPECT_NEAR(ws->document().customTexts[4].x, 19, 1e-9);
+    EXPECT_NEAR(ws->document().customTexts[4].y, 9, 1e-9);
+    EXPECT_EQ(ws->selection().id, ws->document().customTexts[4].id);
+    EXPECT_TRUE(toastShown(*ws, std::string("২") + "টি টেক্সট ডুপ্লিকেট হয়েছে।"));
+    ws->undo();
+    quillmark::testing::pumpTurns(2);
+    EXPECT_EQ(ws->document().customTexts.size(), 3u) << "one undo takes both copies";
+
+    ui.primaryTextId = "TXT_0";
+    ui.selectedTextIds = {"TXT_0", "TXT_1", "TXT_2"};
+    ws->refreshSelection();
+    ASSERT_TRUE(waitText("text-selection-count", QStringLiteral("৩টি টেক্সট")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-done")));
+    EXPECT_FALSE(ui.multiSelect);
+    EXPECT_EQ(ui.selectedTextIds, std::vector<std::string>{"TXT_0"});
+    EXPECT_TRUE(waitGone("text-selection-bar"));
+    ui.primaryTextId = "TXT_1";
+    setTextMultiSelect(*ws, true);
+    ui.selectedTextIds = {"TXT_1", "TXT_2"};
+    ws->refreshSelection();
+    ASSERT_TRUE(waitText("text-selection-count", QStringLiteral("২টি টেক্সট")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-delete")));
+    ASSERT_EQ(ws->document().customTexts.size(), 1u);
+    EXPECT_EQ(ws->document().customTexts[0].id, std::optional<std::string>("TXT_0"));
+    EXPECT_TRUE(waitGone("text-selection-bar")) << "nothing is selected any more";
+}
+
+TEST_F(FreeformCanvasBars, TheLabelRotationBarTurnsTheLabelWithoutAnUndoStep) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    std::vector<BoundaryPoint> longPlot = square(0, 0, 10);
+    longPlot[1].x = 40;
+    longPlot[2].x = 40;
+    addSubPlots(
+        {SubPlotRecord(std::string("PLOT_long"), std::string("L"), std::nullopt, longPlot)});
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("label-rotate-bar")), nullptr);
+    partitionPhaseStateOf(*ws).labelRotatePlot = 0;
+    ws->refreshSelection();
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("label-rotate-bar"), 5000), nullptr);
+    const auto rotation = [&] {
+        return std::get<SubPlotRecord>(ws->document().subPlots[0]).labelRotation;
+    };
+    const std::size_t undoDepth = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-p5")));
+    EXPECT_EQ(rotation(), std::optional<double>(5));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-m90")));
+    EXPECT_EQ(rotation(), std::optional<double>(-85));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-auto")));
+    EXPECT_FALSE(rotation().has_value());
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("label-rotate-done")));
+    EXPECT_FALSE(partitionPhaseStateOf(*ws).labelRotatePlot.has_value());
+    EXPECT_TRUE(waitGone("label-rotate-bar"));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+TEST_F(FreeformCanvasBars, TheLiveFontSizeBarSizesLabelsRoadsAndDimensions) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    const bool configured = ws->settings().annotationFontConfigured;
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-font")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("live-font-bar"), 5000), nullptr);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("road-font-range")), nullptr) << "no roads yet";
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("dimension-font-range")), nullptr);
+
+    // Typed per cent, Bengali digits or Latin, size the captions on the canvas at once.
+    auto* number = findShown<framework::TextField>(QStringLiteral("live-font-number"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->text(), QStringLiteral("১০০"));
+    const QImage before = painted();
+    quillmark::testing::typeIntoField(number, QStringLiteral("১৫০"));
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 1.5);
+    EXPECT_GT(changed(before, painted(), canvas->rect()), 100) << "the labels kept their size";
+    quillmark::testing::typeIntoField(number, QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 1.5);
+    quillmark::testing::typeIntoField(number, QStringLiteral("2500"));
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 25);
+    auto* range = findShown<QSlider>(QStringLiteral("live-font-range"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->value(), 1000);
+    EXPECT_EQ(number->text(), QStringLiteral("২৫০০"));
+
+    // A road and the dimension mode bring their rows; the sliders store steps of 5 %.
+    RoadRecord road(std::string("ROAD_1"), std::string("R"), std::nullopt, square(0, 0, 5));
+    ws->applyChange([&](ProjectDocument& document) { document.subPlots.push_back(road); });
+    ws->updateSettings([](WorkspaceSettings& s) { s.mainEdgeMeasurementMode = "dimension"; });
+    quillmark::testing::pumpTurns(3);
+    auto* roads = findShown<QSlider>(QStringLiteral("road-font-range"));
+    ASSERT_NE(roads, nullptr);
+    roads->setValue(57);
+    EXPECT_EQ(std::get<RoadRecord>(ws->document().subPlots.back()).guidedFontScale,
+              std::optional<double>(0.55));
+    roads->setValue(58);
+    EXPECT_EQ(std::get<RoadRecord>(ws->document().subPlots.back()).guidedFontScale,
+              std::optional<double>(0.6));
+    auto* dims = findShown<QSlider>(QStringLiteral("dimension-font-range"));
+    ASSERT_NE(dims, nullptr);
+    dims->setValue(123);
+    EXPECT_DOUBLE_EQ(ws->settings().dimensionFontScale, 1.25);
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("live-font-close")));
+    EXPECT_TRUE(waitGone("live-font-bar"));
+    EXPECT_EQ(ws->settings().annotationFontConfigured, configured);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+TEST_F(FreeformCanvasBars, TheTextPanelWritesATextThatTheCanvasPaintsAndEditsItLater) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-tool-text")));
+    auto* panel = waitShown<TextAnnotationPanel>(QStringLiteral("text-annotation-panel"), 5000);
+    ASSERT_NE(panel, nullptr);
+    auto* save = findShown<QAbstractButton>(QStringLiteral("text-save"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    quillmark::testing::pumpTurns(3);
+    EXPECT_TRUE(toastShown(*ws, "টেক্সট লিখুন।"));
+    EXPECT_NE(findShown<QWidget>(QStringLiteral("text-annotation-panel")), nullptr)
+        << "the panel stays open";
+
+    auto* content = findShown<QPlainTextEdit>(QStringLiteral("text-content"));
+    ASSERT_NE(content, nullptr);
+    content->setFocus();
+    QTest::keyClicks(content, QStringLiteral("Plot 1"));
+    auto* size = findShown<framework::TextField>(QStringLiteral("text-size"));
+    ASSERT_NE(size, nullptr);
+    quillmark::testing::typeIntoField(size, QStringLiteral("100"));
+    auto* rotation = findShown<framework::TextField>(QStringLiteral("text-rotation"));
+    ASSERT_NE(rotation, nullptr);
+    quillmark::testing::typeIntoField(rotation, QStringLiteral("45.55"));
+    QTest::keyClick(rotation, Qt::Key_Return);
+    EXPECT_EQ(rotation->text(), QStringLiteral("৪৫.৬"));
+    const QImage empty = painted();
+    const std::size_t undoDepth = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-save")));
+    ASSERT_EQ(ws->document().customTexts.size(), 1u);
+    const CustomText saved = ws->document().customTexts[0];
+    EXPECT_EQ(saved.text, std::optional<std::string>("Plot 1"));
+    EXPECT_EQ(saved.size, std::optional<double>(72));
+    EXPECT_EQ(saved.rotation, std::optional<double>(45.6));
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth + 1);
+    EXPECT_TRUE(toastShown(*ws, "টেক্সট যোগ/আপডেট করা হয়েছে।"));
+    EXPECT_TRUE(waitGone("text-annotation-panel"));
+    ASSERT_NE(ws->activeTool(), nullptr);
+    EXPECT_EQ(ws->activeTool()->id(), "annot-edit");
+    EXPECT_EQ(ws->selection().kind, "text");
+    EXPECT_GT(changed(empty, painted(), canvas->rect()), 200) << "the text is not painted";
+
+    // Opened again for that text: a chip turns it at once, delete removes it.
+    (void)ws->runCommand("annotations.openTextTool", canvas, std::any(*saved.id));
+    panel = waitShown<TextAnnotationPanel>(QStringLiteral("text-annotation-panel"), 5000);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->selectedId(), saved.id);
+    auto* items = findShown<QComboBox>(QStringLiteral("text-item-select"));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->count(), 2);
+    EXPECT_EQ(items->currentText(), QStringLiteral("Plot 1"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-rot+2.0")));
+    EXPECT_EQ(ws->document().customTexts[0].rotation, std::optional<double>(47.6));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-delete")));
+    EXPECT_TRUE(ws->document().customTexts.empty());
+    EXPECT_FALSE(panel->selectedId().has_value());
+    EXPECT_FALSE(findShown<QAbstractButton>(QStringLiteral("text-delete"))->isEnabled());
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
+
+namespace quillmark::freeform {
+namespace {
+
+TEST_F(FreeformRailPage, TheBoundaryPinsTellApartWhetherTheBoAddsDimensions) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ws->updateSettings([](WorkspaceSettings& s) {
+        s.pinnedCadTools = {"text", "autoBoundary", "boundary", "line"};
+    });
+    quillmark::testing::pumpTurns(3);
+    const std::vector<QString> keys = railKeys();
+    const auto at = [&](const char* key) {
+        return std::find(keys.begin(), keys.end(), QString::fromLatin1(key)) - keys.begin();
+    };
+    // The rail keeps the pin table's order, whatever order the pins were stored in.
+    EXPECT_LT(at("rail-pin-line"), at("rail-pin-boundary"));
+    EXPECT_LT(at("rail-pin-boundary"), at("rail-pin-autoBoundary"));
+    EXPECT_LT(at("rail-pin-autoBoundary"), at("rail-pin-text"));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-autoBoundary")));
+    EXPECT_EQ(ws->activeTool()->id(), "cad-boundary");
+    EXPECT_TRUE(rail("pin-autoBoundary")->spec().selected);
+    EXPECT_FALSE(rail("pin-boundary")->spec().selected);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("boundary-cancel")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-boundary")));
+    EXPECT_TRUE(rail("pin-boundary")->spec().selected);
+    EXPECT_FALSE(rail("pin-autoBoundary")->spec().selected);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
