@@ -18,6 +18,7 @@
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "easy_measure/workspace/easy_tools_help.h"
 #include "shell/common/bengali_qstring.h"
+#include "tests/support/geodesic_reference.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
@@ -205,13 +206,21 @@ TEST(EasySurveyCoordinates, LocalFeetGoBackToTheFileValues) {
     const double northFeet = 1000;
     const double eastFeet = 500;
     const auto got = surveyFileCoordinates(geo, std::nullopt, eastFeet, northFeet);
-    EXPECT_NEAR(got.north, 23.5 + northFeet / 20925646.325375617 * 180 / std::numbers::pi, 1e-12);
-    EXPECT_NEAR(got.east,
-                90.25 + eastFeet /
-                            (std::cos(23.5 * std::numbers::pi / 180) * 6378137 * 3.280839895) *
-                            180 / std::numbers::pi,
-                1e-12);
+    // Ground feet on the WGS84 ellipsoid: the point lies as far from the reference as the
+    // geodesic distance says, and about as far north and east of it (grid north and a parallel
+    // differ by under a millimetre here).
+    const double feetPerMetre = 3.280839895;
+    EXPECT_NEAR(*geodesic_reference::vincentyDistance(23.5, 90.25, got.north, got.east),
+                std::hypot(eastFeet, northFeet) / feetPerMetre, 1e-4);
+    EXPECT_NEAR(*geodesic_reference::vincentyDistance(23.5, 90.25, got.north, 90.25),
+                northFeet / feetPerMetre, 2e-3);
+    EXPECT_NEAR(*geodesic_reference::vincentyDistance(got.north, 90.25, got.north, got.east),
+                eastFeet / feetPerMetre, 2e-3);
     EXPECT_FALSE(got.z.has_value());
+    // Typed coordinates take the same grid, so they come back as typed.
+    const EasyPoint there = surveyOffsetFeet(geo, got.north, got.east);
+    EXPECT_NEAR(there.x, eastFeet, 1e-6);
+    EXPECT_NEAR(there.y, northFeet, 1e-6);
 }
 
 TEST(EasySurveyCsv, PointsAreWrittenInTheFileCoordinates) {
