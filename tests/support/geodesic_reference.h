@@ -51,11 +51,10 @@ inline std::optional<double> vincentyDistance(double lat1, double lon1, double l
         const double B = u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)));
         const double deltaSigma =
             B * sinSigma *
-            (cos2SigmaM +
-             B / 4 *
-                 (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
-                  B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) *
-                      (-3 + 4 * cos2SigmaM * cos2SigmaM)));
+            (cos2SigmaM + B / 4 *
+                              (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
+                               B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) *
+                                   (-3 + 4 * cos2SigmaM * cos2SigmaM)));
         return kB * A * (sigma - deltaSigma);
     }
     return std::nullopt;

@@ -209,9 +209,9 @@ std::vector<double> solveLeastSquares(std::vector<double> x, const ResidualFunct
     return x;
 }
 
-LeastSquaresRun solveLeastSquaresUntil(std::vector<double> x, const ResidualFunction& residuals,
-                                       const SolverOptions& options,
-                                       const std::function<bool(const std::vector<double>&)>& done) {
+LeastSquaresRun solveLeastSquaresUntil(
+    std::vector<double> x, const ResidualFunction& residuals, const SolverOptions& options,
+    const std::function<bool(const std::vector<double>&)>& done) {
     for (int k = 0; k < options.maxIterations; ++k) {
         const std::vector<double> r = residuals(x);
         if (done(r)) return {std::move(x), true};
@@ -650,10 +650,9 @@ CalculationOutcome MeasurementPlan::calculate() const {
         method == MeasurementMethod::brahmagupta || method == MeasurementMethod::average;
     // Placed triangle by triangle: a triangle whose lengths cannot meet would be forced flat and
     // its area lost from the total, so it is refused and named instead.
-    const bool byTriangles = !(formula && withGateInputs.manualSplit()) &&
-                             !(formula && pointCount() == 4) &&
-                             method != MeasurementMethod::angle &&
-                             method != MeasurementMethod::tieLine;
+    const bool byTriangles =
+        !(formula && withGateInputs.manualSplit()) && !(formula && pointCount() == 4) &&
+        method != MeasurementMethod::angle && method != MeasurementMethod::tieLine;
     if (byTriangles) {
         if (auto message = openTriangleMessage(withGateInputs)) {
             return {CalculationFailure::triangleMismatch, std::move(message), std::move(result)};
@@ -718,8 +717,8 @@ std::optional<std::string> openTriangleMessage(const MeasurementPlan& plan) {
         for (std::size_t e = 1; e < 3; ++e) {
             if (t.lengths[e].feet > t.lengths[t.longest].feet) t.longest = e;
         }
-        const double others = t.lengths[(t.longest + 1) % 3].feet +
-                              t.lengths[(t.longest + 2) % 3].feet;
+        const double others =
+            t.lengths[(t.longest + 1) % 3].feet + t.lengths[(t.longest + 2) % 3].feet;
         // A corner on the straight line between two others gives an exact sum; the slack lets
         // lengths rounded to the hundredth of a foot through.
         const double slack = std::max(0.02, 5e-4 * t.lengths[t.longest].feet);
@@ -734,10 +733,11 @@ std::optional<std::string> openTriangleMessage(const MeasurementPlan& plan) {
         std::optional<Length> shared;
         int count = 0;
         for (const Length& candidate : open.front().lengths) {
-            const bool inAll = std::all_of(open.begin() + 1, open.end(), [&](const OpenTriangle& t) {
-                return std::any_of(t.lengths.begin(), t.lengths.end(),
-                                   [&](const Length& l) { return l.key == candidate.key; });
-            });
+            const bool inAll =
+                std::all_of(open.begin() + 1, open.end(), [&](const OpenTriangle& t) {
+                    return std::any_of(t.lengths.begin(), t.lengths.end(),
+                                       [&](const Length& l) { return l.key == candidate.key; });
+                });
             if (inAll) {
                 shared = candidate;
                 ++count;
@@ -749,8 +749,8 @@ std::optional<std::string> openTriangleMessage(const MeasurementPlan& plan) {
                 if (i > 0) names += i + 1 == open.size() ? " ও " : ", ";
                 names += open[i].corners;
             }
-            return label(shared->key) + "-এর মাপ (" + feetText(shared->feet) +
-                   ") দিয়ে ত্রিভুজ " + names + " কোনোটিই বন্ধ হয় না। মাপটি যাচাই করুন।";
+            return label(shared->key) + "-এর মাপ (" + feetText(shared->feet) + ") দিয়ে ত্রিভুজ " +
+                   names + " কোনোটিই বন্ধ হয় না। মাপটি যাচাই করুন।";
         }
     }
     const OpenTriangle& t = open.front();

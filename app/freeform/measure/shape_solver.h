@@ -87,8 +87,7 @@ std::vector<double> solveLeastSquares(std::vector<double> start, const ResidualF
                                       const SolverOptions& options);
 // The same steps as solveLeastSquares, stopping only when `done` holds for the residuals of the
 // current estimate, when the normal equations are singular or when the iterations run out.
-LeastSquaresRun solveLeastSquaresUntil(std::vector<double> start,
-                                       const ResidualFunction& residuals,
+LeastSquaresRun solveLeastSquaresUntil(std::vector<double> start, const ResidualFunction& residuals,
                                        const SolverOptions& options,
                                        const std::function<bool(const std::vector<double>&)>& done);
 // The first triangle of the placement whose three measured lengths cannot meet, as the message

@@ -56,7 +56,7 @@ bool isWholePieceInside(std::span<const PlanePoint> regionOutline,
         const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
         const double along = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
         if (along < 0 && std::abs(cross) <= 1e-9 * std::hypot(b.x - a.x, b.y - a.y) *
-                                                 std::hypot(c.x - b.x, c.y - b.y)) {
+                                                std::hypot(c.x - b.x, c.y - b.y)) {
             return false;
         }
         for (std::size_t j = i + 2; j < m; ++j) {

@@ -32,8 +32,8 @@ const KruegerSeries& series() {
                    13.0 * n2 / 48.0 - 3.0 * n3 / 5.0 + 557.0 * n4 / 1440.0,
                    61.0 * n3 / 240.0 - 103.0 * n4 / 140.0, 49561.0 * n4 / 161280.0};
         k.beta = {n / 2.0 - 2.0 * n2 / 3.0 + 37.0 * n3 / 96.0 - n4 / 360.0,
-                  n2 / 48.0 + n3 / 15.0 - 437.0 * n4 / 1440.0, 17.0 * n3 / 480.0 - 37.0 * n4 / 840.0,
-                  4397.0 * n4 / 161280.0};
+                  n2 / 48.0 + n3 / 15.0 - 437.0 * n4 / 1440.0,
+                  17.0 * n3 / 480.0 - 37.0 * n4 / 840.0, 4397.0 * n4 / 161280.0};
         k.eccentricity = std::sqrt(kEccentricity2);
         return k;
     }();
@@ -89,8 +89,7 @@ LocalGrid::Position LocalGrid::toLatLon(double east, double north) const {
         xiPrime -= b * std::sin(2 * j * xi) * std::cosh(2 * j * eta);
         etaPrime -= b * std::cos(2 * j * xi) * std::sinh(2 * j * eta);
     }
-    const double tauPrime =
-        std::sin(xiPrime) / std::hypot(std::sinh(etaPrime), std::cos(xiPrime));
+    const double tauPrime = std::sin(xiPrime) / std::hypot(std::sinh(etaPrime), std::cos(xiPrime));
     const double lambda = std::atan2(std::sinh(etaPrime), std::cos(xiPrime));
     // Newton's method for the geodetic tangent whose conformal tangent is tauPrime; it converges
     // in two or three steps, the bound only guards against a value that is not a number.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <variant>
 
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/area_format.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
@@ -27,7 +28,6 @@
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "tests/app/freeform/assembly/divider_page.h"
-#include "freeform/dialogs/workspace_dialogs.h"
 #include "tests/app/freeform/assembly/native_calls.h"
 
 namespace quillmark::freeform {

@@ -53,7 +53,6 @@ ProjectDocument measured(ProjectDocument document, const char* method, const cha
     return document;
 }
 
-
 // A convex plot of n corners on an ellipse (counter-clockwise, y up), from a fixed seed: the
 // ground truth the measurements are taken from.
 std::vector<PlanePoint> randomConvexPlot(std::mt19937& random, int n) {
@@ -483,8 +482,7 @@ TEST(ShapeSolver, RandomPlotsByAnglesSolveToClosure) {
         EXPECT_LT(outcome.result->closureFeet, kAngleClosureFeet) << round;
         const auto solved = presentPoints(outcome.result->points);
         for (int j = 0; j < n; ++j) {
-            EXPECT_NEAR(distanceOf(solved, j, (j + 1) % n), distanceOf(truth, j, (j + 1) % n),
-                        2e-6)
+            EXPECT_NEAR(distanceOf(solved, j, (j + 1) % n), distanceOf(truth, j, (j + 1) % n), 2e-6)
                 << round;
         }
         // A ten-thousandth of a shatak on plots of 25 to 170 shatak.
@@ -499,9 +497,9 @@ TEST(ShapeSolver, AnglesThatCannotBeMetAreReported) {
         double third;
         CalculationFailure failure;
     };
-    for (const Case c : {Case{7.02, CalculationFailure::angleNotConverged},
-                         Case{10, CalculationFailure::angleShapeMismatch},
-                         Case{5, CalculationFailure::none}}) {
+    for (const Case c :
+         {Case{7.02, CalculationFailure::angleNotConverged},
+          Case{10, CalculationFailure::angleShapeMismatch}, Case{5, CalculationFailure::none}}) {
         ProjectDocument document =
             measured(drawnDocument({{0, 0}, {3, 0}, {0, 4}}), "angle", "pattern");
         setSides(document, {3, 4, c.third});

@@ -203,8 +203,8 @@ TEST(PatternGenerator, CombPlotOffersOnlyWholePieces) {
                 EXPECT_EQ(r.error, kNoWholePieces) << name;
             } else {
                 EXPECT_EQ(r.error, "") << name;
-                expectExactAreas(r, std::vector<double>(static_cast<std::size_t>(shares),
-                                                        43200.0 / shares));
+                expectExactAreas(
+                    r, std::vector<double>(static_cast<std::size_t>(shares), 43200.0 / shares));
             }
             offered += static_cast<int>(r.patterns.size());
         }
@@ -213,8 +213,8 @@ TEST(PatternGenerator, CombPlotOffersOnlyWholePieces) {
 
     // Cut from the base in two rows only, the upper row is the three tooth tops: nothing whole
     // remains, and the panel is told so.
-    PartitionOptions twoRows = PartitionOptions().withShareCount(2).withGridPriority(false, true,
-                                                                                      false);
+    PartitionOptions twoRows =
+        PartitionOptions().withShareCount(2).withGridPriority(false, true, false);
     twoRows.startKind = "edge";
     twoRows.startSide = 0;
     const PatternResult none = generate(region, twoRows);
@@ -222,8 +222,8 @@ TEST(PatternGenerator, CombPlotOffersOnlyWholePieces) {
     EXPECT_EQ(none.error, kNoWholePieces);
 
     // Strips across the base (one row, cut along it) keep each share's teeth on its own base.
-    PartitionOptions strips = PartitionOptions().withShareCount(3).withGridPriority(true, false,
-                                                                                     false);
+    PartitionOptions strips =
+        PartitionOptions().withShareCount(3).withGridPriority(true, false, false);
     strips.startKind = "edge";
     strips.startSide = 0;
     const PatternResult single = generate(region, strips);

@@ -119,8 +119,8 @@ TEST(SurveyPointFile, LatitudeLongitudeDistancesMatchTheEllipsoid) {
                 const auto metres = geodesic_reference::vincentyDistance(
                     written[i].first, written[i].second, written[j].first, written[j].second);
                 ASSERT_TRUE(metres.has_value());
-                const double feet = std::hypot(f.points[j].x - f.points[i].x,
-                                               f.points[j].y - f.points[i].y);
+                const double feet =
+                    std::hypot(f.points[j].x - f.points[i].x, f.points[j].y - f.points[i].y);
                 EXPECT_NEAR(feet / k, *metres, *metres * 1e-5)
                     << "latitude " << lat0 << " points " << i + 1 << " and " << j + 1;
             }
@@ -138,15 +138,16 @@ TEST(SurveyPointFile, LatitudeLongitudePlotAreasMatchTheEllipsoid) {
         double dLon;  // degrees east
     };
     const Case cases[] = {
-        {20.6, 92.3, 0.000575, 0.000612}, {23.78, 90.4, 0.000575, 0.000625},
-        {26.4, 88.6, 0.000575, 0.000641}, {22.8, 89.5, 0.0054, 0.0146},
+        {20.6, 92.3, 0.000575, 0.000612},
+        {23.78, 90.4, 0.000575, 0.000625},
+        {26.4, 88.6, 0.000575, 0.000641},
+        {22.8, 89.5, 0.0054, 0.0146},
     };
     for (const Case& c : cases) {
-        const std::vector<std::pair<double, double>> corners = {
-            {c.lat, c.lon},
-            {c.lat, c.lon + c.dLon},
-            {c.lat + c.dLat, c.lon + c.dLon},
-            {c.lat + c.dLat, c.lon}};
+        const std::vector<std::pair<double, double>> corners = {{c.lat, c.lon},
+                                                                {c.lat, c.lon + c.dLon},
+                                                                {c.lat + c.dLat, c.lon + c.dLon},
+                                                                {c.lat + c.dLat, c.lon}};
         std::string text;
         for (const auto& [lat, lon] : corners) {
             char row[64];
@@ -167,8 +168,8 @@ TEST(SurveyPointFile, LatitudeLongitudePlotAreasMatchTheEllipsoid) {
         EXPECT_NEAR(squareFeet, expected, expected * 1e-5) << "latitude " << c.lat;
     }
     // The first case is about 100 shatak (435.6 square feet each), correct to 0.001 shatak.
-    EXPECT_NEAR(geodesic_reference::ellipsoidArea({{20.6, 92.3}, {20.6, 92.300612},
-                                                   {20.600575, 92.300612}, {20.600575, 92.3}}) *
+    EXPECT_NEAR(geodesic_reference::ellipsoidArea(
+                    {{20.6, 92.3}, {20.6, 92.300612}, {20.600575, 92.300612}, {20.600575, 92.3}}) *
                     k * k / 435.6,
                 100, 1.5);
 }

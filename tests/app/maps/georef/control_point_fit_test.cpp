@@ -63,10 +63,10 @@ TEST(ControlPointFit, TwoAndThreePairsPassThroughEveryPoint) {
         // each way, measured by the geodesic.
         EXPECT_NEAR(fit->metresPerDegreeLon,
                     *geodesic_reference::vincentyDistance(lat, 90.0, lat, 90.001) / 0.001, 1e-3);
-        EXPECT_NEAR(fit->metresPerDegreeLat,
-                    *geodesic_reference::vincentyDistance(lat - 0.0005, 90.0, lat + 0.0005, 90.0) /
-                        0.001,
-                    1e-3);
+        EXPECT_NEAR(
+            fit->metresPerDegreeLat,
+            *geodesic_reference::vincentyDistance(lat - 0.0005, 90.0, lat + 0.0005, 90.0) / 0.001,
+            1e-3);
         // Bounds are those of the four corners.
         double north = -1e9, south = 1e9;
         for (const PixelPoint& corner :
@@ -88,7 +88,7 @@ TEST(ControlPointFit, TwoPairsKeepGroundDistancesAcrossBangladesh) {
     std::mt19937 random(4242);
     std::uniform_real_distribution<double> centre(500, 1000);
     std::uniform_real_distribution<double> offset(-0.004, 0.004);  // up to about 440 m
-    std::uniform_real_distribution<double> scale(0.5, 0.7);         // metres per pixel
+    std::uniform_real_distribution<double> scale(0.5, 0.7);        // metres per pixel
     std::uniform_real_distribution<double> turn(0, 2 * std::numbers::pi);
     for (const double lat : {20.5, 21.9, 23.2, 24.4, 25.6, 26.5}) {
         for (int round = 0; round < 4; ++round) {
@@ -100,18 +100,18 @@ TEST(ControlPointFit, TwoPairsKeepGroundDistancesAcrossBangladesh) {
             const double angle = turn(random);
             const PixelPoint first{centre(random), centre(random)};
             const std::vector<PixelPoint> pixels{
-                first, {first.x + ground / metresPerPixel * std::cos(angle),
-                        first.y + ground / metresPerPixel * std::sin(angle)}};
+                first,
+                {first.x + ground / metresPerPixel * std::cos(angle),
+                 first.y + ground / metresPerPixel * std::sin(angle)}};
             const auto fit = fitControlPoints(sat, 1500, 1500, pixels);
             ASSERT_TRUE(fit.has_value());
-            for (const PixelPoint& probe : {PixelPoint{0, 0}, PixelPoint{1500, 0},
-                                            PixelPoint{750, 750}, PixelPoint{0, 1500},
-                                            PixelPoint{1500, 1500}}) {
+            for (const PixelPoint& probe :
+                 {PixelPoint{0, 0}, PixelPoint{1500, 0}, PixelPoint{750, 750}, PixelPoint{0, 1500},
+                  PixelPoint{1500, 1500}}) {
                 const LatLon at = fit->pixelToGeo(probe.x, probe.y);
                 for (std::size_t i = 0; i < 2; ++i) {
                     const double expected =
-                        metresPerPixel *
-                        std::hypot(probe.x - pixels[i].x, probe.y - pixels[i].y);
+                        metresPerPixel * std::hypot(probe.x - pixels[i].x, probe.y - pixels[i].y);
                     const double got = *geodesic_reference::vincentyDistance(
                         sat[i].latitude, sat[i].longitude, at.latitude, at.longitude);
                     EXPECT_NEAR(got, expected, std::max(expected, 100.0) * 1e-4)
