@@ -440,9 +440,11 @@ EasySurveyPoint EasySurveyPoint::fromJson(const Json& value) {
 }
 
 Json EasySurveyFrame::toJson() const {
-    return Json{{"layout", layout}, {"unit", unit}, {"source", source},
-                {"a0", a0},         {"b0", b0},     {"origin", origin.toJson()},
-                {"rotDeg", rotDeg}};
+    Json out{{"layout", layout}, {"unit", unit}, {"source", source},
+             {"a0", a0},         {"b0", b0},     {"origin", origin.toJson()},
+             {"rotDeg", rotDeg}};
+    if (ellipsoid && layout == "latLon") out["ellipsoid"] = true;
+    return out;
 }
 
 std::optional<EasySurveyFrame> EasySurveyFrame::fromJson(const Json& value) {
@@ -457,6 +459,7 @@ std::optional<EasySurveyFrame> EasySurveyFrame::fromJson(const Json& value) {
         frame.origin = EasyPoint::fromJson(*origin);
     }
     frame.rotDeg = rules::number(value, "rotDeg", 0);
+    frame.ellipsoid = rules::onlyTrue(value, "ellipsoid");
     return frame;
 }
 

@@ -217,6 +217,10 @@ struct EasySurveyFrame {
     double b0 = 0;
     EasyPoint origin;
     double rotDeg = 0;
+    // A latitude and longitude frame whose feet are ground feet on the WGS84 ellipsoid (key
+    // "ellipsoid"). Frames saved without the key made their feet on a sphere of the equator's
+    // radius; they keep that conversion, so their points go back to the values of their file.
+    bool ellipsoid = true;
 
     Json toJson() const;
     // None for a value that is not a map.

@@ -6,6 +6,7 @@
 
 #include "easy_measure/model/easy_document.h"
 #include "easy_measure/model/easy_json_rules.h"
+#include "shell/common/geodesy.h"
 
 namespace quillmark::easy {
 
@@ -13,9 +14,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kFeetPerMetre = 3.280839895013123;
-// The first eccentricity squared and the meridian numerator a(1 - e^2) of WGS84.
-constexpr double kEccentricity2 = 0.00669437999014;
-constexpr double kMeridianNumerator = 6335439.327292829;
 // The equator length of the Web Mercator sphere, 2 pi R.
 constexpr double kEquatorLength = 40075016.68557849;
 
@@ -46,9 +44,8 @@ std::optional<GeoFrame> GeoFrame::create(double refLat, double refLon, double fe
     frame.mercY0_ = std::log(std::tan(radians(refLat) / 2 + kPi / 4)) * kEarthRadius;
     const double phi = radians(refLat);
     const double metres = feetPerPx / kFeetPerMetre;
-    const double w = 1 - kEccentricity2 * std::sin(phi) * std::sin(phi);
-    const double n = kEarthRadius / std::sqrt(w);
-    const double m = kMeridianNumerator / (w * std::sqrt(w));
+    const double n = geodesy::primeVerticalRadius(refLat);
+    const double m = geodesy::meridianRadius(refLat);
     // Mercator stretches both ways by 1 / cos(phi); the ground radii of curvature turn a ground
     // metre into an angle.
     frame.unitsX_ = metres * kEarthRadius / (n * std::cos(phi));

@@ -22,6 +22,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/common/geodesy.h"
 #include "shell/enums/enum_names.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
@@ -35,10 +36,21 @@ namespace {
 
 // Feet in one metre, as the survey frame converts.
 constexpr double kFrameFeetPerMetre = 3.280839895;
-// Feet in one radian of latitude on the frame's sphere.
-constexpr double kFeetPerLatitudeRadian = 20925646.325375617;
-constexpr double kEarthRadiusMetres = 6378137.0;
 constexpr int kPlacementHintMs = 3800;
+
+// Feet per degree northwards and eastwards on the sphere of the equator's radius, with which
+// frames saved before the ellipsoid made their feet (east is 0 at a pole).
+struct LegacySphereDegrees {
+    double north = 0;
+    double east = 0;
+};
+
+LegacySphereDegrees legacySphereDegrees(double latitude) {
+    constexpr double kFeetPerLatitudeRadian = 6378137.0 * kFrameFeetPerMetre;
+    const double perDegree = kFeetPerLatitudeRadian * std::numbers::pi / 180.0;
+    const double c = std::cos(latitude * std::numbers::pi / 180.0);
+    return {perDegree, std::abs(c) < 1e-12 ? 0.0 : perDegree * c};
+}
 constexpr int kSurveyPlotHintMs = 3000;
 
 // The same rule as typed coordinates use (only "foot" is feet), so that a frame whose unit text
@@ -566,14 +578,19 @@ SurveyFileCoordinates surveyFileCoordinates(const EasySurveyFrame& frame, std::o
                                             double x, double y) {
     SurveyFileCoordinates out;
     if (frame.layout == "latLon") {
-        out.north = frame.a0 + y / kFeetPerLatitudeRadian * 180.0 / std::numbers::pi;
-        const double c = std::cos(frame.a0 * std::numbers::pi / 180.0);
-        // At a pole a step east has no longitude: the reference longitude stays.
-        const double east =
-            std::abs(c) < 1e-12
-                ? 0.0
-                : x / (c * kEarthRadiusMetres * kFrameFeetPerMetre) * 180.0 / std::numbers::pi;
-        out.east = frame.b0 + east;
+        if (frame.ellipsoid) {
+            // The inverse of surveyOffsetFeet: the same ground grid about the frame's first point.
+            const geodesy::LocalGrid::Position position =
+                geodesy::LocalGrid(frame.a0, frame.b0)
+                    .toLatLon(x / kFrameFeetPerMetre, y / kFrameFeetPerMetre);
+            out.north = position.latitude;
+            out.east = position.longitude;
+        } else {
+            const LegacySphereDegrees degrees = legacySphereDegrees(frame.a0);
+            out.north = frame.a0 + y / degrees.north;
+            // At a pole a step east has no longitude: the reference longitude stays.
+            out.east = frame.b0 + (degrees.east == 0 ? 0.0 : x / degrees.east);
+        }
         if (z) out.z = *z / kFrameFeetPerMetre;
         return out;
     }
@@ -614,10 +631,15 @@ std::string nextSurveyPointNumber(const std::vector<EasySurveyPoint>& points) {
 
 EasyPoint surveyOffsetFeet(const EasySurveyFrame& frame, double first, double second) {
     if (frame.layout == "latLon") {
-        const double toRadians = std::numbers::pi / 180.0;
-        return {(second - frame.b0) * toRadians * kEarthRadiusMetres *
-                    std::cos(frame.a0 * toRadians) * kFrameFeetPerMetre,
-                (first - frame.a0) * toRadians * kEarthRadiusMetres * kFrameFeetPerMetre};
+        if (!frame.ellipsoid) {
+            const LegacySphereDegrees degrees = legacySphereDegrees(frame.a0);
+            return {(second - frame.b0) * degrees.east, (first - frame.a0) * degrees.north};
+        }
+        // Ground feet on the WGS84 ellipsoid about the frame's first point, as the file reader
+        // places the points of the file.
+        const geodesy::LocalGrid::Offset offset =
+            geodesy::LocalGrid(frame.a0, frame.b0).toMetres(first, second);
+        return {offset.east * kFrameFeetPerMetre, offset.north * kFrameFeetPerMetre};
     }
     const double f = surveyUnitFeet(frame.unit);
     const bool northFirst = northFirstLayout(frame.layout);

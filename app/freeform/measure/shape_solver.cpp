@@ -1,6 +1,7 @@
 #include "freeform/measure/shape_solver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -8,6 +9,8 @@
 #include "freeform/document/area_format.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/plan_internal.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -144,51 +147,80 @@ std::optional<std::vector<double>> solveLinearSystem(std::vector<std::vector<dou
     return x;
 }
 
+namespace {
+
+// One damped Gauss-Newton step from x with its residuals r: the forward-difference Jacobian, the
+// damped normal equations and the step cut to the longest allowed. None when they are singular.
+std::optional<std::vector<double>> gaussNewtonStep(const std::vector<double>& x,
+                                                   const std::vector<double>& r,
+                                                   const ResidualFunction& residuals,
+                                                   const SolverOptions& options) {
+    const std::size_t unknowns = x.size();
+    // Forward-difference Jacobian, column by column.
+    std::vector<std::vector<double>> jacobian(unknowns);
+    for (std::size_t l = 0; l < unknowns; ++l) {
+        std::vector<double> shifted = x;
+        shifted[l] += options.differenceStep;
+        const std::vector<double> rs = residuals(shifted);
+        jacobian[l].resize(r.size());
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            jacobian[l][i] = (rs[i] - r[i]) / options.differenceStep;
+        }
+    }
+    std::vector<std::vector<double>> a(unknowns, std::vector<double>(unknowns, 0));
+    std::vector<double> b(unknowns, 0);
+    for (std::size_t p = 0; p < unknowns; ++p) {
+        for (std::size_t q = 0; q < unknowns; ++q) {
+            double sum = 0;
+            for (std::size_t i = 0; i < r.size(); ++i) sum += jacobian[p][i] * jacobian[q][i];
+            a[p][q] = sum;
+        }
+        a[p][p] += options.damping;
+        double sum = 0;
+        for (std::size_t i = 0; i < r.size(); ++i) sum += jacobian[p][i] * r[i];
+        b[p] = -sum;
+    }
+    auto delta = solveLinearSystem(std::move(a), std::move(b));
+    if (!delta) return std::nullopt;
+    const double norm = scaledNorm(*delta);
+    if (norm > options.maxStepLength) {
+        const double scale = options.maxStepLength / norm;
+        for (double& d : *delta) d *= scale;
+    }
+    return delta;
+}
+
+}  // namespace
+
 std::vector<double> solveLeastSquares(std::vector<double> x, const ResidualFunction& residuals,
                                       const SolverOptions& options) {
     double previousCost = std::numeric_limits<double>::infinity();
-    const std::size_t unknowns = x.size();
     for (int k = 0; k < options.maxIterations; ++k) {
         const std::vector<double> r = residuals(x);
         double cost = 0;
         for (double v : r) cost += v * v;
         if (cost < options.costTolerance) break;
         if (std::fabs(previousCost - cost) < options.improvementTolerance) break;
-        // Forward-difference Jacobian, column by column.
-        std::vector<std::vector<double>> jacobian(unknowns);
-        for (std::size_t l = 0; l < unknowns; ++l) {
-            std::vector<double> shifted = x;
-            shifted[l] += options.differenceStep;
-            const std::vector<double> rs = residuals(shifted);
-            jacobian[l].resize(r.size());
-            for (std::size_t i = 0; i < r.size(); ++i) {
-                jacobian[l][i] = (rs[i] - r[i]) / options.differenceStep;
-            }
-        }
-        std::vector<std::vector<double>> a(unknowns, std::vector<double>(unknowns, 0));
-        std::vector<double> b(unknowns, 0);
-        for (std::size_t p = 0; p < unknowns; ++p) {
-            for (std::size_t q = 0; q < unknowns; ++q) {
-                double sum = 0;
-                for (std::size_t i = 0; i < r.size(); ++i) sum += jacobian[p][i] * jacobian[q][i];
-                a[p][q] = sum;
-            }
-            a[p][p] += options.damping;
-            double sum = 0;
-            for (std::size_t i = 0; i < r.size(); ++i) sum += jacobian[p][i] * r[i];
-            b[p] = -sum;
-        }
-        auto delta = solveLinearSystem(std::move(a), std::move(b));
+        const auto delta = gaussNewtonStep(x, r, residuals, options);
         if (!delta) break;
-        const double norm = scaledNorm(*delta);
-        if (norm > options.maxStepLength) {
-            const double scale = options.maxStepLength / norm;
-            for (double& d : *delta) d *= scale;
-        }
-        for (std::size_t l = 0; l < unknowns; ++l) x[l] += (*delta)[l];
+        for (std::size_t l = 0; l < x.size(); ++l) x[l] += (*delta)[l];
         previousCost = cost;
     }
     return x;
+}
+
+LeastSquaresRun solveLeastSquaresUntil(
+    std::vector<double> x, const ResidualFunction& residuals, const SolverOptions& options,
+    const std::function<bool(const std::vector<double>&)>& done) {
+    for (int k = 0; k < options.maxIterations; ++k) {
+        const std::vector<double> r = residuals(x);
+        if (done(r)) return {std::move(x), true};
+        const auto delta = gaussNewtonStep(x, r, residuals, options);
+        if (!delta) return {std::move(x), false};
+        for (std::size_t l = 0; l < x.size(); ++l) x[l] += (*delta)[l];
+    }
+    const bool settled = done(residuals(x));
+    return {std::move(x), settled};
 }
 
 PlanePoint circleIntersection(PlanePoint a, PlanePoint b, bool leftSide, double ra, double rb) {
@@ -391,13 +423,35 @@ AngleSolution MeasurementPlan::solveByAngles() const {
         }
         return r;
     };
-    const auto solution = solveLeastSquares(start, residuals, SolverOptions::forAngles(meanSide));
+    // A residual times the mean side is the miss in feet: a side's own error, or the arc an
+    // angle's error spans. The fixed cost tests stopped some exact measurement sets hundredths
+    // of a foot short, so the solver goes on until every miss is below kAngleClosureFeet.
+    const auto largestMissFeet = [meanSide](const std::vector<double>& r) {
+        double largest = 0;
+        for (double v : r) {
+            if (std::isnan(v)) return std::numeric_limits<double>::infinity();
+            largest = std::max(largest, std::fabs(v) * meanSide);
+        }
+        return largest;
+    };
+    // The damping is the preset's for a plot measured in mean sides: the residuals are per
+    // mean side and the unknowns feet, so the preset's damping as it stands outweighs the normal
+    // matrix of any plot larger than a few feet, and the steps shrink to a crawl that the
+    // iteration limit cuts off.
+    SolverOptions options = SolverOptions::forAngles(meanSide);
+    options.damping /= std::max(meanSide * meanSide, 1.0);
+    const LeastSquaresRun run = solveLeastSquaresUntil(
+        start, residuals, options,
+        [&](const std::vector<double>& r) { return largestMissFeet(r) < kAngleClosureFeet; });
+    const std::vector<double>& solution = run.x;
     const auto r = residuals(solution);
     double sum = 0;
     for (double v : r) sum += v * v;
     const double k = r.size() <= 1 ? 1.0 : static_cast<double>(r.size());
     AngleSolution out;
     out.closureError = std::sqrt(sum / k);
+    out.closureFeet = largestMissFeet(r);
+    out.converged = run.converged;
     const auto points = pointsOfVector(solution, first, n);
     out.points = allFinite(points) ? points : drawn;
     return out;
@@ -574,6 +628,8 @@ SolveResult MeasurementPlan::solve() const {
     } else if (method == MeasurementMethod::angle || method == MeasurementMethod::tieLine) {
         AngleSolution angles = solveByAngles();
         result.closureError = angles.closureError;
+        result.converged = angles.converged;
+        result.closureFeet = angles.closureFeet;
         solved = toSolved(angles.points);
     } else {
         solved = solveByTriangles();
@@ -592,6 +648,16 @@ CalculationOutcome MeasurementPlan::calculate() const {
     const auto method = fields_.method;
     const bool formula =
         method == MeasurementMethod::brahmagupta || method == MeasurementMethod::average;
+    // Placed triangle by triangle: a triangle whose lengths cannot meet would be forced flat and
+    // its area lost from the total, so it is refused and named instead.
+    const bool byTriangles =
+        !(formula && withGateInputs.manualSplit()) && !(formula && pointCount() == 4) &&
+        method != MeasurementMethod::angle && method != MeasurementMethod::tieLine;
+    if (byTriangles) {
+        if (auto message = openTriangleMessage(withGateInputs)) {
+            return {CalculationFailure::triangleMismatch, std::move(message), std::move(result)};
+        }
+    }
     if (formula && fields_.entryMode == DiagonalEntryMode::manual && !result.consistent) {
         return {CalculationFailure::manualFormulaShapeMismatch,
                 "দেওয়া বাহু ও separator-এর মাপ দিয়ে সংযুক্ত বাস্তব shape মিলছে না। মাপ যাচাই করুন।",
@@ -604,7 +670,96 @@ CalculationOutcome MeasurementPlan::calculate() const {
                 "নিন।",
                 std::move(result)};
     }
+    if ((method == MeasurementMethod::angle || method == MeasurementMethod::tieLine) &&
+        !result.converged) {
+        std::string message = "দেওয়া বাহু ও কোণ/Tie-line দিয়ে shape-এর হিসাব মেলেনি—শেষে " +
+                              formatBengaliDigits(toStringAsFixed(result.closureFeet, 4)) +
+                              " ft closure ভুল থেকে গেছে। মাপ যাচাই করুন বা অন্য pattern নিন।";
+        return {CalculationFailure::angleNotConverged, std::move(message), std::move(result)};
+    }
     return {CalculationFailure::none, std::nullopt, std::move(result)};
+}
+
+std::optional<std::string> openTriangleMessage(const MeasurementPlan& plan) {
+    const int n = plan.pointCount();
+    const MeasurementInputs& in = plan.inputs();
+    const auto feetText = [](double feet) {
+        return formatBengaliDigits(toStringAsFixed(feet, 2)) + " ft";
+    };
+    const auto label = [n](const std::string& key) {
+        return measurementKeyLabel(key, n, RecordMap<CurveSpec>{});
+    };
+    struct Length {
+        std::string key;
+        double feet = 0;
+    };
+    struct OpenTriangle {
+        std::string corners;
+        std::array<Length, 3> lengths;
+        std::size_t longest = 0;
+    };
+    std::vector<OpenTriangle> open;
+    for (VertexTriangle triangle : plan.activeTriangles()) {
+        if (std::any_of(triangle.begin(), triangle.end(), [n](int v) { return v < 0 || v >= n; }))
+            continue;
+        // Named by its corners in order, as the panel names them.
+        std::sort(triangle.begin(), triangle.end());
+        OpenTriangle t;
+        bool measured = true;
+        for (std::size_t e = 0; e < 3; ++e) {
+            const int a = triangle[e];
+            const int b = triangle[(e + 1) % 3];
+            t.lengths[e] = {segmentKey(n, a, b), lengthBetween(in, n, a, b)};
+            if (!(t.lengths[e].feet > 0) || !std::isfinite(t.lengths[e].feet)) measured = false;
+        }
+        // Missing lengths are the gate's concern.
+        if (!measured) continue;
+        for (std::size_t e = 1; e < 3; ++e) {
+            if (t.lengths[e].feet > t.lengths[t.longest].feet) t.longest = e;
+        }
+        const double others =
+            t.lengths[(t.longest + 1) % 3].feet + t.lengths[(t.longest + 2) % 3].feet;
+        // A corner on the straight line between two others gives an exact sum; the slack lets
+        // lengths rounded to the hundredth of a foot through.
+        const double slack = std::max(0.02, 5e-4 * t.lengths[t.longest].feet);
+        if (t.lengths[t.longest].feet <= others + slack) continue;
+        for (const int v : triangle) t.corners += letterForIndex(v);
+        open.push_back(std::move(t));
+    }
+    if (open.empty()) return std::nullopt;
+    // A mistyped diagonal breaks both triangles on either side of it: the one length that every
+    // open triangle shares is named.
+    if (open.size() >= 2) {
+        std::optional<Length> shared;
+        int count = 0;
+        for (const Length& candidate : open.front().lengths) {
+            const bool inAll =
+                std::all_of(open.begin() + 1, open.end(), [&](const OpenTriangle& t) {
+                    return std::any_of(t.lengths.begin(), t.lengths.end(),
+                                       [&](const Length& l) { return l.key == candidate.key; });
+                });
+            if (inAll) {
+                shared = candidate;
+                ++count;
+            }
+        }
+        if (count == 1) {
+            std::string names;
+            for (std::size_t i = 0; i < open.size(); ++i) {
+                if (i > 0) names += i + 1 == open.size() ? " ও " : ", ";
+                names += open[i].corners;
+            }
+            return label(shared->key) + "-এর মাপ (" + feetText(shared->feet) + ") দিয়ে ত্রিভুজ " +
+                   names + " কোনোটিই বন্ধ হয় না। মাপটি যাচাই করুন।";
+        }
+    }
+    const OpenTriangle& t = open.front();
+    const Length& longest = t.lengths[t.longest];
+    const Length& other1 = t.lengths[(t.longest + 1) % 3];
+    const Length& other2 = t.lengths[(t.longest + 2) % 3];
+    return label(longest.key) + "-এর মাপ (" + feetText(longest.feet) + ") " + label(other1.key) +
+           " ও " + label(other2.key) + "-এর যোগফলের (" + feetText(other1.feet + other2.feet) +
+           ") চেয়ে বেশি—ত্রিভুজ " + t.corners + " বন্ধ হয় না। মাপটি যাচাই করুন।";
 }
 
 }  // namespace quillmark::freeform

@@ -3,7 +3,9 @@
 // points in feet. One of four solvers runs by method and corner count (triangle by triangle,
 // four sides by formula, angles by least squares, manual sections by least squares); the result
 // is turned so that its first side points the way the drawn first side points. The numerical
-// methods and their stop rules are fixed, since users compare the numbers with their paper.
+// methods are fixed, since users compare the numbers with their paper; the angle solver goes on
+// until the measurements are met, and measurements that cannot be met are refused, never turned
+// into a smaller plot.
 
 #include <functional>
 #include <optional>
@@ -44,7 +46,15 @@ struct SolveResult {
     MeasurementInputs inputs;            // the inputs the points were solved from
     std::optional<double> closureError;  // angle solver only
     bool consistent = true;              // false only from the section solver
+    // Angle solver only: whether every side and angle was met to kAngleClosureFeet within the
+    // iteration limit, and the largest miss in feet at the end.
+    bool converged = true;
+    double closureFeet = 0;
 };
+
+// The angle solver goes on until no side and no angle (as the arc it spans on the mean side)
+// misses by this many feet, or its iteration limit runs out.
+inline constexpr double kAngleClosureFeet = 1e-6;
 
 struct CalculationOutcome {
     CalculationFailure failure = CalculationFailure::none;
@@ -55,6 +65,13 @@ struct CalculationOutcome {
 struct AngleSolution {
     double closureError = 0;
     std::vector<PlanePoint> points;
+    bool converged = true;
+    double closureFeet = 0;  // the largest miss of a side or an angle, in feet
+};
+
+struct LeastSquaresRun {
+    std::vector<double> x;
+    bool converged = false;  // `done` held before the iteration limit ran out
 };
 
 struct SectionSolution {
@@ -68,6 +85,14 @@ using ResidualFunction = std::function<std::vector<double>(const std::vector<dou
 // Damped Gauss-Newton with a forward-difference Jacobian.
 std::vector<double> solveLeastSquares(std::vector<double> start, const ResidualFunction& residuals,
                                       const SolverOptions& options);
+// The same steps as solveLeastSquares, stopping only when `done` holds for the residuals of the
+// current estimate, when the normal equations are singular or when the iterations run out.
+LeastSquaresRun solveLeastSquaresUntil(std::vector<double> start, const ResidualFunction& residuals,
+                                       const SolverOptions& options,
+                                       const std::function<bool(const std::vector<double>&)>& done);
+// The first triangle of the placement whose three measured lengths cannot meet, as the message
+// that names its longest side or diagonal; none when every triangle closes.
+std::optional<std::string> openTriangleMessage(const MeasurementPlan& plan);
 // Gauss-Jordan elimination with partial pivoting; none when a pivot falls below 1e-12.
 std::optional<std::vector<double>> solveLinearSystem(std::vector<std::vector<double>> matrix,
                                                      std::vector<double> rhs);

@@ -9,7 +9,9 @@
 #include "freeform/document/area_format.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/measure/shape_solver.h"
 #include "freeform/partition/area_split.h"
+#include "freeform/partition/integrity_check.h"
 #include "freeform/partition/partition_region.h"
 #include "shell/common/bengali_text.h"
 
@@ -21,6 +23,53 @@ constexpr const char* kRegionMissing =
     "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
 constexpr const char* kNoStart = "বন্টন শুরুর বাহু বা reference line নির্বাচন করুন।";
 constexpr const char* kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+constexpr const char* kNoWholePieces =
+    "এই আকৃতিতে প্রতিটি অংশ এক টুকরো ও boundary-এর ভেতরে রেখে কোনো pattern তৈরি হয়নি। শুরুর বাহু, "
+    "reference line বা প্লট সংখ্যা বদলান।";
+
+// Two edges of a piece closer than this touch: a cut through a plot with bays leaves the parts
+// of a row on either side of a bay as one outline joined along the cut line by a zero-width
+// strip, which touches itself there.
+constexpr double kTouchDistance = 1e-5;
+
+double distanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Whether a piece is one valid polygon inside the region: at least three corners, no edges that
+// cross or touch other than at their shared corners, no corner where the outline turns straight
+// back, and every edge inside the region's outline (the integrity check's own tests).
+bool isWholePieceInside(std::span<const PlanePoint> regionOutline,
+                        std::span<const PlanePoint> points) {
+    const std::vector<PlanePoint> outline = cleanOutline(points);
+    const std::size_t m = outline.size();
+    if (m < 3 || !isSimplePolygon(outline)) return false;
+    for (std::size_t i = 0; i < m; ++i) {
+        const PlanePoint a = outline[i];
+        const PlanePoint b = outline[(i + 1) % m];
+        const PlanePoint c = outline[(i + 2) % m];
+        // A spike: the outline runs back along the edge it came by.
+        const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        const double along = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
+        if (along < 0 && std::abs(cross) <= 1e-9 * std::hypot(b.x - a.x, b.y - a.y) *
+                                                std::hypot(c.x - b.x, c.y - b.y)) {
+            return false;
+        }
+        for (std::size_t j = i + 2; j < m; ++j) {
+            if (i == 0 && j == m - 1) continue;  // the last edge meets the first at a corner
+            const PlanePoint d = outline[j];
+            const PlanePoint e = outline[(j + 1) % m];
+            const double gap = std::min({distanceToSegment(a, d, e), distanceToSegment(b, d, e),
+                                         distanceToSegment(d, a, b), distanceToSegment(e, a, b)});
+            if (gap < kTouchDistance) return false;
+        }
+    }
+    return outlineInsideMain(cleanOutline(regionOutline), outline);
+}
 
 double dot(PlanePoint a, PlanePoint b) {
     return a.x * b.x + a.y * b.y;
@@ -242,9 +291,19 @@ PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
     const std::string stamp =
         "AUTO-" + std::to_string(nowMilliseconds ? *nowMilliseconds : systemMilliseconds()) + "-";
     std::vector<PatternCandidate> candidates;
+    // Candidates turned away because a piece was not one polygon inside the region.
+    int broken = 0;
     const auto add = [&](PatternCandidate candidate, std::vector<SubPlot> pieces) {
         // A division without pieces (an options record with no shares) is no candidate.
         if (pieces.empty()) return;
+        // A share's land must be one piece inside the plot: a candidate with a piece in several
+        // parts, or reaching outside, is not offered (and does not count towards the caps).
+        for (const SubPlot& piece : pieces) {
+            if (!isWholePieceInside(outline, piece.points)) {
+                ++broken;
+                return;
+            }
+        }
         auto placed = mergePiecesIntoPlots(pieces, used, baseSubPlots, idGen);
         if (!placed) return;
         candidate.id = stamp + std::to_string(candidates.size());
@@ -317,7 +376,7 @@ PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
     }
 
     if (candidates.empty()) {
-        result.error = kNoPattern;
+        result.error = broken > 0 ? kNoWholePieces : kNoPattern;
         return result;
     }
 

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <numbers>
 
+#include "shell/common/geodesy.h"
 #include "shell/common/text_forms.h"
 #include "storage/files/json_bytes.h"
 
@@ -535,14 +535,14 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
     file.columns = read;
 
     if (file.layout == SurveyLayout::latLon) {
-        const double lat0 = points.front().sourceA;
-        const double lon0 = points.front().sourceB;
-        const double toRad = std::numbers::pi / 180;
-        const double c = std::cos(lat0 * toRad);
+        // Ground feet on the WGS84 ellipsoid about the first point; one sphere radius for both
+        // directions would stretch every plot by half a percent north to south.
+        const geodesy::LocalGrid grid(points.front().sourceA, points.front().sourceB);
         for (std::size_t i = 0; i < points.size(); ++i) {
             ParsedPoint& p = points[i];
-            p.x = (p.sourceB - lon0) * toRad * 6378137 * c * kFeetPerMetre;
-            p.y = (p.sourceA - lat0) * toRad * 6378137 * kFeetPerMetre;
+            const geodesy::LocalGrid::Offset offset = grid.toMetres(p.sourceA, p.sourceB);
+            p.x = offset.east * kFeetPerMetre;
+            p.y = offset.north * kFeetPerMetre;
             if (p.z) p.z = *p.z * kFeetPerMetre;
             if (p.name.empty()) p.name = std::to_string(i + 1);
         }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "shell/common/geodesy.h"
+
 namespace quillmark::georef {
 
 namespace {
@@ -152,14 +154,19 @@ std::optional<MapGeoreference> fitControlPoints(const std::vector<LatLon>& satel
     }
     const double meanLat = sumLat / static_cast<double>(n);
     const double meanLon = sumLon / static_cast<double>(n);
-    const double kLon = kMetresPerDegree * std::cos(std::numbers::pi * meanLat / 180);
+    // The local metric frame takes the ellipsoid's lengths of a degree at the mean latitude: a
+    // two-point similarity has one scale for both directions, so a degree of latitude taken as
+    // long as one of longitude at the equator would stretch the map north to south.
+    const geodesy::DegreeLengths degree = geodesy::metresPerDegree(meanLat);
+    const double kLon = degree.longitude;
+    const double kLat = degree.latitude;
 
     std::vector<PixelPoint> fit(n);
     std::vector<PixelPoint> metric(n);
     for (std::size_t i = 0; i < n; ++i) {
         fit[i] = {imagePoints[i].x, h - imagePoints[i].y};
         metric[i] = {(satellitePoints[i].longitude - meanLon) * kLon,
-                     (satellitePoints[i].latitude - meanLat) * kMetresPerDegree};
+                     (satellitePoints[i].latitude - meanLat) * kLat};
     }
 
     MapGeoreference g;
@@ -168,6 +175,7 @@ std::optional<MapGeoreference> fitControlPoints(const std::vector<LatLon>& satel
     g.meanLat = meanLat;
     g.meanLon = meanLon;
     g.metresPerDegreeLon = kLon;
+    g.metresPerDegreeLat = kLat;
     if (n == 2) {
         const double dX = fit[1].x - fit[0].x, dY = fit[1].y - fit[0].y;
         const double dE = metric[1].x - metric[0].x, dN = metric[1].y - metric[0].y;

@@ -7,6 +7,7 @@
 
 #include "maps/render/map_georeference.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/geodesy.h"
 
 namespace quillmark::georef {
 
@@ -18,9 +19,6 @@ double east(const maps::GeoBounds& b) { return b.northEast.longitude; }
 double west(const maps::GeoBounds& b) { return b.southWest.longitude; }
 
 constexpr double kEarthCircumference = 40075016.686;
-constexpr double kMetresPerDegreeLat = 111320.0;
-// One metre northwards, in degrees of latitude.
-constexpr double kOneMetreNorth = 8.98311174991017e-6;
 
 }  // namespace
 
@@ -139,10 +137,9 @@ std::optional<std::string> browserLimitReason(long long imageCount) {
 double finestGroundResolution(const MapGeoreference& georeference, int sourceWidth,
                               int sourceHeight) {
     const maps::GeoBounds& b = georeference.bounds;
-    const double midLat = (north(b) + south(b)) / 2.0 * std::numbers::pi / 180.0;
-    double best = std::min(
-        std::cos(midLat) * (east(b) - west(b)) * kMetresPerDegreeLat / std::max(1, sourceWidth),
-        (north(b) - south(b)) * kMetresPerDegreeLat / std::max(1, sourceHeight));
+    const geodesy::DegreeLengths mid = geodesy::metresPerDegree((north(b) + south(b)) / 2.0);
+    double best = std::min((east(b) - west(b)) * mid.longitude / std::max(1, sourceWidth),
+                           (north(b) - south(b)) * mid.latitude / std::max(1, sourceHeight));
     if (georeference.width <= 0 || georeference.height <= 0) return best;
     const double toSourceX = static_cast<double>(sourceWidth) / georeference.width;
     const double toSourceY = static_cast<double>(sourceHeight) / georeference.height;
@@ -150,11 +147,12 @@ double finestGroundResolution(const MapGeoreference& georeference, int sourceWid
         for (int l = 0; l < 7; ++l) {
             const double lat = south(b) + (j + 0.5) * (north(b) - south(b)) / 7.0;
             const double lon = west(b) + (l + 0.5) * (east(b) - west(b)) / 7.0;
-            const double oneMetreEast =
-                1.0 / (std::cos(lat * std::numbers::pi / 180.0) * kMetresPerDegreeLat);
+            const geodesy::DegreeLengths degree = geodesy::metresPerDegree(lat);
+            const double oneMetreEast = 1.0 / degree.longitude;
+            const double oneMetreNorth = 1.0 / degree.latitude;
             const auto p = georeference.geoToPixel(lat, lon);
             const auto pe = georeference.geoToPixel(lat, lon + oneMetreEast);
-            const auto pn = georeference.geoToPixel(lat + kOneMetreNorth, lon);
+            const auto pn = georeference.geoToPixel(lat + oneMetreNorth, lon);
             if (!p || !pe || !pn) continue;
             if (p->x < 0 || p->y < 0 || p->x > georeference.width || p->y > georeference.height)
                 continue;

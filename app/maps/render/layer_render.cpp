@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <numbers>
 
+#include "shell/common/geodesy.h"
 #include "shell/images/image_decoding.h"
 
 namespace quillmark {
@@ -307,9 +308,9 @@ std::optional<DecodedMap> decodeMap(const ImageBytes& bytes) {
 OverlaySize overlaySize(const maps::GeoBounds& bounds, int maxSize) {
     const double north = northOf(bounds);
     const double south = southOf(bounds);
-    const double widthMetres = std::cos((north + south) / 2 * kPi / 180.0) * kMetresPerDegree *
-                               (eastOf(bounds) - westOf(bounds));
-    const double heightMetres = kMetresPerDegree * (north - south);
+    const geodesy::DegreeLengths degree = geodesy::metresPerDegree((north + south) / 2);
+    const double widthMetres = degree.longitude * (eastOf(bounds) - westOf(bounds));
+    const double heightMetres = degree.latitude * (north - south);
     const auto shorter = [maxSize](double ratio) {
         const double v = std::round(maxSize * ratio);
         // NaN or an inverted extent gives the smallest image, never a huge one.

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <utility>
 
+#include "shell/common/geodesy.h"
+
 namespace quillmark {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr double kDegenerate = 1e-18;
 GeoLatLon MapGeoreference::pixelToGeo(double x, double y) const {
     const double fromBottom = height - y;
     GeoLatLon result;
-    result.latitude = meanLat + (ay * x + by * fromBottom + cy) / kMetresPerDegree;
+    result.latitude = meanLat + (ay * x + by * fromBottom + cy) / metresPerDegreeLat;
     result.longitude = meanLon + (ax * x + bx * fromBottom + cx) / metresPerDegreeLon;
     return result;
 }
@@ -133,7 +135,9 @@ std::optional<MapGeoreference> fitAffineGeoreference(int width, int height,
     g.height = height;
     g.meanLat = meanLat;
     g.meanLon = meanLon;
-    g.metresPerDegreeLon = kMetresPerDegree * std::cos(meanLat * std::numbers::pi / 180.0);
+    const geodesy::DegreeLengths degree = geodesy::metresPerDegree(meanLat);
+    g.metresPerDegreeLon = degree.longitude;
+    g.metresPerDegreeLat = degree.latitude;
 
     // Normal equations over centred pixels; east and north have mean 0 around the origin.
     double suu = 0, suv = 0, svv = 0, sue = 0, sve = 0, sun = 0, svn = 0;
@@ -141,7 +145,7 @@ std::optional<MapGeoreference> fitAffineGeoreference(int width, int height,
         const double u = p.pixel.x - meanX;
         const double v = (height - p.pixel.y) - meanY;
         const double east = (p.geo.longitude - meanLon) * g.metresPerDegreeLon;
-        const double north = (p.geo.latitude - meanLat) * kMetresPerDegree;
+        const double north = (p.geo.latitude - meanLat) * g.metresPerDegreeLat;
         suu += u * u;
         suv += u * v;
         svv += v * v;

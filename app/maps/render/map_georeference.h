@@ -23,7 +23,8 @@ struct PixelPoint {
     bool operator==(const PixelPoint&) const = default;
 };
 
-// Metres per degree of latitude, and of longitude at the equator.
+// A round figure of metres per degree that a record starts with; the fits replace it by the
+// ellipsoid's lengths of a degree at their mean latitude (shell/common/geodesy.h).
 inline constexpr double kMetresPerDegree = 111320.0;
 
 struct MapGeoreference {
@@ -33,8 +34,11 @@ struct MapGeoreference {
     // Origin of the local metric frame, in degrees.
     double meanLat = 0;
     double meanLon = 0;
-    // kMetresPerDegree x cos(meanLat).
+    // Ground metres of one degree of longitude and of latitude at meanLat, on the WGS84
+    // ellipsoid (geodesy::metresPerDegree); the two differ by more than cos(meanLat), so one
+    // sphere radius for both would distort a two-point fit.
     double metresPerDegreeLon = kMetresPerDegree;
+    double metresPerDegreeLat = kMetresPerDegree;
     // The pixel (x, y), its row counted from the bottom (y' = height - y), in local metres:
     // east = ax x + bx y' + cx; north = ay x + by y' + cy.
     double ax = 0;

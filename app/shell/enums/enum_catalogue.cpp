@@ -69,7 +69,7 @@ static_assert(enumCount<MeasurementPhase>() ==
 static_assert(enumCount<GateStatus>() ==
               static_cast<std::size_t>(GateStatus::invalidHybridQuadrilateral) + 1);
 static_assert(enumCount<CalculationFailure>() ==
-              static_cast<std::size_t>(CalculationFailure::angleShapeMismatch) + 1);
+              static_cast<std::size_t>(CalculationFailure::angleNotConverged) + 1);
 static_assert(enumCount<TieLineError>() == static_cast<std::size_t>(TieLineError::markTooFar) + 1);
 static_assert(enumCount<CurveType>() == static_cast<std::size_t>(CurveType::parabolic) + 1);
 static_assert(enumCount<CurveMeasurementMode>() ==

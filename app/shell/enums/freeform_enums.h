@@ -98,9 +98,19 @@ QM_ENUM_NAMES(GateStatus, "GateStatus", "ready", "boundaryMissing", "quadFormula
               "invalidQuadrilateral", "invalidHybridQuadrilateral")
 
 /// Why a calculation was refused.
-enum class CalculationFailure { none, gate, manualFormulaShapeMismatch, angleShapeMismatch };
+enum class CalculationFailure {
+    none,
+    gate,
+    manualFormulaShapeMismatch,
+    angleShapeMismatch,
+    // A triangle of the placement whose measured lengths cannot meet (one longer than the other
+    // two together), or an angle solution that did not settle.
+    triangleMismatch,
+    angleNotConverged
+};
 QM_ENUM_NAMES(CalculationFailure, "CalculationFailure", "none", "gate",
-              "manualFormulaShapeMismatch", "angleShapeMismatch")
+              "manualFormulaShapeMismatch", "angleShapeMismatch", "triangleMismatch",
+              "angleNotConverged")
 
 /// Why a tie-line measurement cannot be used; carries a message.
 enum class TieLineError { incomplete, noTriangle, markTooFar };

@@ -18,6 +18,7 @@
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "easy_measure/workspace/easy_tools_help.h"
 #include "shell/common/bengali_qstring.h"
+#include "tests/support/geodesic_reference.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
@@ -205,13 +206,21 @@ TEST(EasySurveyCoordinates, LocalFeetGoBackToTheFileValues) {
     const double northFeet = 1000;
     const double eastFeet = 500;
     const auto got = surveyFileCoordinates(geo, std::nullopt, eastFeet, northFeet);
-    EXPECT_NEAR(got.north, 23.5 + northFeet / 20925646.325375617 * 180 / std::numbers::pi, 1e-12);
-    EXPECT_NEAR(got.east,
-                90.25 + eastFeet /
-                            (std::cos(23.5 * std::numbers::pi / 180) * 6378137 * 3.280839895) *
-                            180 / std::numbers::pi,
-                1e-12);
+    // Ground feet on the WGS84 ellipsoid: the point lies as far from the reference as the
+    // geodesic distance says, and about as far north and east of it (grid north and a parallel
+    // differ by under a millimetre here).
+    const double feetPerMetre = 3.280839895;
+    EXPECT_NEAR(*geodesic_reference::vincentyDistance(23.5, 90.25, got.north, got.east),
+                std::hypot(eastFeet, northFeet) / feetPerMetre, 1e-4);
+    EXPECT_NEAR(*geodesic_reference::vincentyDistance(23.5, 90.25, got.north, 90.25),
+                northFeet / feetPerMetre, 2e-3);
+    EXPECT_NEAR(*geodesic_reference::vincentyDistance(got.north, 90.25, got.north, got.east),
+                eastFeet / feetPerMetre, 2e-3);
     EXPECT_FALSE(got.z.has_value());
+    // Typed coordinates take the same grid, so they come back as typed.
+    const EasyPoint there = surveyOffsetFeet(geo, got.north, got.east);
+    EXPECT_NEAR(there.x, eastFeet, 1e-6);
+    EXPECT_NEAR(there.y, northFeet, 1e-6);
 }
 
 TEST(EasySurveyCsv, PointsAreWrittenInTheFileCoordinates) {
@@ -499,6 +508,35 @@ TEST(EasySurveyManualPoints, TypedCoordinatesBecomeFeetFromTheReferencePoint) {
     geo.a0 = 23.7;
     geo.b0 = 90.4;
     EXPECT_EQ(surveyOffsetFeet(geo, 23.7, 90.4), (EasyPoint{0, 0}));
+}
+
+// A latitude and longitude frame saved before the ellipsoid keeps the sphere its feet were made
+// with, so its points still go back to the values of their file; a new frame is written with its
+// marker and read back as one.
+TEST(EasySurveyManualPoints, FramesKeepTheConversionTheirFeetWereMadeWith) {
+    const Json stored = {{"layout", "latLon"}, {"unit", "meter"}, {"source", "rtk.csv"},
+                         {"a0", 23.7},         {"b0", 90.4},      {"rotDeg", 0}};
+    const auto old = EasySurveyFrame::fromJson(stored);
+    ASSERT_TRUE(old.has_value());
+    EXPECT_FALSE(old->ellipsoid);
+    // 0.001 degree north and east on the sphere of 6378137 m, in feet.
+    const double perDegree = 6378137.0 * 3.280839895 * std::numbers::pi / 180;
+    const EasyPoint feet = surveyOffsetFeet(*old, 23.701, 90.401);
+    EXPECT_NEAR(feet.y, 0.001 * perDegree, 1e-6);
+    EXPECT_NEAR(feet.x, 0.001 * perDegree * std::cos(23.7 * std::numbers::pi / 180), 1e-6);
+    const auto back = surveyFileCoordinates(*old, std::nullopt, feet.x, feet.y);
+    EXPECT_NEAR(back.north, 23.701, 1e-12);
+    EXPECT_NEAR(back.east, 90.401, 1e-12);
+    EXPECT_EQ(old->toJson().contains("ellipsoid"), false);
+
+    EasySurveyFrame fresh = *old;
+    fresh.ellipsoid = true;
+    const Json written = fresh.toJson();
+    EXPECT_EQ(written.at("ellipsoid"), Json(true));
+    EXPECT_TRUE(EasySurveyFrame::fromJson(written)->ellipsoid);
+    // The ground grid: 0.001 degree north is 110.76 m at 23.7 degrees, not the sphere's 111.32.
+    EXPECT_NEAR(surveyOffsetFeet(fresh, 23.701, 90.4).y / 3.280839895,
+                *geodesic_reference::vincentyDistance(23.7, 90.4, 23.701, 90.4), 1e-3);
 }
 
 TEST(EasySurveyManualPoints, TheFirstTypedPointMakesAFrameAtTheViewCentre) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <variant>
 
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/area_format.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
@@ -86,6 +87,37 @@ TEST_F(FreeformDividerBehaviour, TheResultBreakdownShowsTheSolvedAreaAndLeadsInt
     ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::partition; }));
     EXPECT_TRUE(pumpUntil(
         [] { return findShown<QWidget>(QStringLiteral("result-breakdown")) == nullptr; }));
+}
+
+// Sides that no triangle can have, typed through the dock: the calculation is refused with a
+// toast on the canvas naming the side that cannot close, the plot stays unsolved and the
+// measuring goes on; a flat triangle of no area is never reported.
+TEST_F(FreeformDividerBehaviour, ATriangleThatCannotCloseIsRefusedAndNamed) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(measureTriangle({"30", "40", "80"}));
+    QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+    ASSERT_NE(calculate, nullptr);
+    QTest::mouseClick(calculate, Qt::LeftButton);
+    const std::string message =
+        "বাহু ca-এর মাপ (৮০.০০ ft) বাহু ab ও বাহু bc-এর যোগফলের (৭০.০০ ft) চেয়ে বেশি—ত্রিভুজ abc "
+        "বন্ধ হয় না। মাপটি যাচাই করুন।";
+    const bool refused = pumpUntil([&] { return toastShown(*ws, message); });
+    std::string shown;
+    for (const WorkspaceToast& toast : ws->toasts()) shown += toast.text + " | ";
+    ASSERT_TRUE(refused) << "toasts: " << shown << " phase " << static_cast<int>(ws->phase());
+    EXPECT_EQ(ws->toasts().back().kind, ToastKind::error);
+    // Painted on the canvas by the workspace's toast layer.
+    bool painted = false;
+    for (const auto* layer : screen->findChildren<WorkspaceToastLayer*>()) {
+        for (const auto& toast : layer->shown()) {
+            if (toast.text == QString::fromStdString(message)) painted = layer->isVisible();
+        }
+    }
+    EXPECT_TRUE(painted);
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::inputting; }));
+    EXPECT_TRUE(ws->document().exactPoints.empty());
+    EXPECT_DOUBLE_EQ(ws->document().numericInputs.at("side_2"), 80);
+    EXPECT_NE(dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল")), nullptr);
 }
 
 TEST_F(FreeformDividerBehaviour, HandAddedPlotsAppearInTheDivisionReport) {

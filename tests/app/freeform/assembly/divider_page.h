@@ -257,9 +257,9 @@ class AssembledDividerPage : public FreeformPageFixture {
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->revision() != revision; }));
     }
 
-    // A 30-40-50 right triangle drawn, measured in feet through the dock and solved: the result
-    // phase with 600 square feet.
-    void solveTriangle() {
+    // A right triangle drawn and its three sides measured in feet through the dock: the
+    // inputting phase with the calculation offered.
+    void measureTriangle(const std::vector<const char*>& sides) {
         ASSERT_NO_FATAL_FAILURE(
             drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
         QPushButton* next = dockMain(QStringLiteral("পরিমাপ দিন"));
@@ -270,7 +270,13 @@ class AssembledDividerPage : public FreeformPageFixture {
         QTest::mouseClick(feet, Qt::LeftButton);
         ASSERT_TRUE(quillmark::testing::pumpUntil(
             [&] { return ws->phase() == FreeformWorkflow::inputting; }));
-        for (const char* side : {"30", "40", "50"}) ASSERT_NO_FATAL_FAILURE(measureNext(side));
+        for (const char* side : sides) ASSERT_NO_FATAL_FAILURE(measureNext(side));
+    }
+
+    // A 30-40-50 right triangle drawn, measured in feet through the dock and solved: the result
+    // phase with 600 square feet.
+    void solveTriangle() {
+        ASSERT_NO_FATAL_FAILURE(measureTriangle({"30", "40", "50"}));
         QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
         ASSERT_NE(calculate, nullptr);
         QTest::mouseClick(calculate, Qt::LeftButton);

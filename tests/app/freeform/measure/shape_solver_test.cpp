@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "freeform/document/area_format.h"
 #include "freeform/measure/measurement_keys.h"
@@ -49,6 +51,56 @@ ProjectDocument measured(ProjectDocument document, const char* method, const cha
     document.diagonalEntryMode = mode;
     document.manualDiagonalConfirmed = true;
     return document;
+}
+
+// A convex plot of n corners on an ellipse (counter-clockwise, y up), from a fixed seed: the
+// ground truth the measurements are taken from.
+std::vector<PlanePoint> randomConvexPlot(std::mt19937& random, int n) {
+    std::uniform_real_distribution<double> axis(60, 160);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double a = axis(random), b = axis(random), turn = unit(random) * 2 * M_PI;
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) angles.push_back((i + 0.15 + 0.7 * unit(random)) * 2 * M_PI / n);
+    std::vector<PlanePoint> points;
+    for (const double t : angles) {
+        const double x = a * std::cos(t), y = b * std::sin(t);
+        points.push_back({x * std::cos(turn) - y * std::sin(turn) + 500,
+                          x * std::sin(turn) + y * std::cos(turn) + 300});
+    }
+    return points;
+}
+
+double shoelace(const std::vector<PlanePoint>& p) {
+    double twice = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const PlanePoint& a = p[i];
+        const PlanePoint& b = p[(i + 1) % p.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+// The drawing a user makes of a plot: a tenth of its size, slightly off.
+ProjectDocument drawnLike(const std::vector<PlanePoint>& truth, std::mt19937& random) {
+    std::uniform_real_distribution<double> wobble(-0.3, 0.3);
+    ProjectDocument document;
+    for (const PlanePoint& p : truth) {
+        BoundaryPoint point;
+        point.x = p.x / 10 + wobble(random);
+        point.y = p.y / 10 + wobble(random);
+        document.points.push_back(point);
+    }
+    return document;
+}
+
+// Every side and every diagonal of the plot, measured exactly.
+void measureAllLengths(ProjectDocument& document, const std::vector<PlanePoint>& truth) {
+    const int n = static_cast<int>(truth.size());
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            document.numericInputs[segmentKey(n, i, j)] = distanceOf(truth, i, j);
+        }
+    }
 }
 
 // ---- Worked examples ----
@@ -303,6 +355,185 @@ TEST(ShapeSolver, AverageFormulaDiagonalMatchesTheAverageArea) {
 }
 
 // ---- Numerical building blocks ----
+
+// ---- Triangles that cannot close ----
+
+// A pentagon measured for the diagonal method, and the same with one measurement mistyped: a
+// triangle whose longest length exceeds the other two together is refused and named, never
+// forced flat into a smaller total.
+TEST(ShapeSolver, DiagonalMethodRefusesTrianglesThatCannotClose) {
+    const std::vector<PlanePoint> truth = {{0, 0}, {100, 0}, {130, 70}, {50, 120}, {-30, 70}};
+    struct Case {
+        const char* name;
+        const char* key;      // the measurement typed wrong, or none
+        double value;         // what was typed
+        const char* message;  // the refusal, or none
+    };
+    const Case cases[] = {
+        {"as measured", nullptr, 0, nullptr},
+        // The first triangulation: bcd, abd and ade, with the diagonals bd and ad. bd typed
+        // wrong breaks both triangles beside it.
+        {"diagonal too long", "diag_1_3", 300,
+         "কর্ণ bd-এর মাপ (৩০০.০০ ft) দিয়ে ত্রিভুজ bcd ও abd কোনোটিই বন্ধ হয় না। মাপটি যাচাই করুন।"},
+        {"diagonal too short", "diag_1_3", 10,
+         "কর্ণ bd-এর মাপ (১০.০০ ft) দিয়ে ত্রিভুজ bcd ও abd কোনোটিই বন্ধ হয় না। মাপটি যাচাই করুন।"},
+        // A side belongs to one triangle: its longest length is named with the other two.
+        {"side too long", "side_3", 250,
+         "বাহু de-এর মাপ (২৫০.০০ ft) বাহু ea ও কর্ণ ad-এর যোগফলের (২০৬.১৬ ft) চেয়ে বেশি—ত্রিভুজ "
+         "ade বন্ধ হয় না। মাপটি যাচাই করুন।"},
+    };
+    for (const Case& c : cases) {
+        ProjectDocument document = measured(
+            drawnDocument({{0, 0}, {10, 0}, {13, 7}, {5, 12}, {-3, 7}}), "diagonal", "pattern");
+        document.currentTriangulationIndex = 0;
+        measureAllLengths(document, truth);
+        const auto diagonals = MeasurementPlan::build(document).patternLayout().diagonals;
+        ASSERT_EQ(diagonals.size(), 2u);
+        EXPECT_EQ(MeasurementPlan::build(document).activeTriangles(),
+                  (std::vector<VertexTriangle>{{1, 2, 3}, {0, 1, 3}, {0, 3, 4}}));
+        if (c.key) document.numericInputs[c.key] = c.value;
+        const auto outcome = MeasurementPlan::build(document).calculate();
+        if (!c.message) {
+            ASSERT_EQ(outcome.failure, CalculationFailure::none) << c.name;
+            EXPECT_NEAR(shoelace(presentPoints(outcome.result->points)), shoelace(truth), 1e-6);
+            continue;
+        }
+        EXPECT_EQ(outcome.failure, CalculationFailure::triangleMismatch) << c.name;
+        EXPECT_EQ(outcome.message, c.message) << c.name;
+        EXPECT_TRUE(outcome.result.has_value()) << c.name;
+    }
+}
+
+TEST(ShapeSolver, StraightCornersAndRoundedLengthsStillClose) {
+    // Corner b on the straight line from a to c: ab + bc = ac exactly, and again with the
+    // lengths rounded to the hundredth of a foot.
+    for (const double ac : {70.0, 70.01}) {
+        ProjectDocument document =
+            measured(drawnDocument({{0, 0}, {3, 0}, {7, 0.2}, {3, 5}}), "diagonal", "pattern");
+        setSides(document, {30, 40, 50, 40});
+        setInputs(document, {{"diag_0_2", ac}, {"diag_1_3", 45}});
+        const auto outcome = MeasurementPlan::build(document).calculate();
+        EXPECT_EQ(outcome.failure, CalculationFailure::none) << ac;
+        EXPECT_FALSE(openTriangleMessage(MeasurementPlan::build(document)).has_value()) << ac;
+    }
+}
+
+// Random plots of 3 to 8 corners, measured exactly: each solves to its true area; with one
+// diagonal or side of the chosen triangulation made longer than the other two of its triangle,
+// the calculation is refused instead of reporting a smaller plot.
+TEST(ShapeSolver, RandomPlotsByDiagonalsCloseOrAreRefused) {
+    std::mt19937 random(8108);
+    for (int round = 0; round < 36; ++round) {
+        const int n = 3 + round % 6;
+        const std::vector<PlanePoint> truth = randomConvexPlot(random, n);
+        ProjectDocument document = measured(drawnLike(truth, random), "diagonal", "pattern");
+        document.currentTriangulationIndex = 0;
+        measureAllLengths(document, truth);
+        const auto exact = MeasurementPlan::build(document).calculate();
+        ASSERT_EQ(exact.failure, CalculationFailure::none) << "round " << round;
+        const auto solved = presentPoints(exact.result->points);
+        EXPECT_NEAR(shoelace(solved), shoelace(truth), 1e-6 * shoelace(truth)) << round;
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + 1; j < n; ++j) {
+                EXPECT_NEAR(distanceOf(solved, i, j), distanceOf(truth, i, j), 1e-6) << round;
+            }
+        }
+        // Mistype one length of one of the triangles used: longer than its two partners.
+        const auto plan = MeasurementPlan::build(document);
+        const auto triangles = plan.activeTriangles();
+        ASSERT_FALSE(triangles.empty());
+        const auto& t = triangles[static_cast<std::size_t>(round) % triangles.size()];
+        const int e = round % 3;
+        const int a = t[static_cast<std::size_t>(e)], b = t[static_cast<std::size_t>((e + 1) % 3)];
+        const int c = t[static_cast<std::size_t>((e + 2) % 3)];
+        document.numericInputs[segmentKey(n, a, b)] =
+            (distanceOf(truth, b, c) + distanceOf(truth, c, a)) * 1.2;
+        const auto wrong = MeasurementPlan::build(document).calculate();
+        EXPECT_EQ(wrong.failure, CalculationFailure::triangleMismatch) << "round " << round;
+        ASSERT_TRUE(wrong.message.has_value());
+        EXPECT_NE(wrong.message->find(measurementKeyLabel(segmentKey(n, a, b), n, {})),
+                  std::string::npos)
+            << *wrong.message;
+    }
+}
+
+// ---- Angles solved to closure ----
+
+// Random plots of 3 to 8 corners measured exactly by sides and the pattern's angles: the solver
+// goes on until every side and angle is met to a millionth of a foot, so the corners and the
+// area are the plot's own.
+TEST(ShapeSolver, RandomPlotsByAnglesSolveToClosure) {
+    std::mt19937 random(8107);
+    for (int round = 0; round < 120; ++round) {
+        const int n = 3 + round % 6;
+        const std::vector<PlanePoint> truth = randomConvexPlot(random, n);
+        ProjectDocument document = drawnLike(truth, random);
+        document.measurementMethod = "angle";
+        for (int j = 0; j < n; ++j) {
+            document.numericInputs[sideKey(j)] = distanceOf(truth, j, (j + 1) % n);
+        }
+        for (const int c : MeasurementPlan::build(document).anglePatternCorners()) {
+            document.numericInputs[angleInputKey(c)] = *interiorAngleAt(truth, c);
+        }
+        const auto outcome = MeasurementPlan::build(document).calculate();
+        ASSERT_EQ(outcome.failure, CalculationFailure::none)
+            << "round " << round << " misses by " << outcome.result->closureFeet << " ft";
+        EXPECT_TRUE(outcome.result->converged) << round;
+        EXPECT_LT(outcome.result->closureFeet, kAngleClosureFeet) << round;
+        const auto solved = presentPoints(outcome.result->points);
+        for (int j = 0; j < n; ++j) {
+            EXPECT_NEAR(distanceOf(solved, j, (j + 1) % n), distanceOf(truth, j, (j + 1) % n), 2e-6)
+                << round;
+        }
+        // A ten-thousandth of a shatak on plots of 25 to 170 shatak.
+        EXPECT_NEAR(shoelace(solved) / 435.6, shoelace(truth) / 435.6, 1e-4) << round;
+    }
+}
+
+TEST(ShapeSolver, AnglesThatCannotBeMetAreReported) {
+    // Sides 3, 4 and 7.02: no triangle; the best fit misses by under the old 0.035 limit, which
+    // let it through as a flat triangle. 3, 4 and 10 stays the Part's closure refusal.
+    struct Case {
+        double third;
+        CalculationFailure failure;
+    };
+    for (const Case c :
+         {Case{7.02, CalculationFailure::angleNotConverged},
+          Case{10, CalculationFailure::angleShapeMismatch}, Case{5, CalculationFailure::none}}) {
+        ProjectDocument document =
+            measured(drawnDocument({{0, 0}, {3, 0}, {0, 4}}), "angle", "pattern");
+        setSides(document, {3, 4, c.third});
+        const auto outcome = MeasurementPlan::build(document).calculate();
+        EXPECT_EQ(outcome.failure, c.failure) << c.third;
+        ASSERT_TRUE(outcome.result.has_value());
+        if (c.failure == CalculationFailure::angleNotConverged) {
+            EXPECT_FALSE(outcome.result->converged);
+            EXPECT_LE(*outcome.result->closureError, 0.035);
+            ASSERT_TRUE(outcome.message.has_value());
+            EXPECT_TRUE(outcome.message->starts_with(
+                "দেওয়া বাহু ও কোণ/Tie-line দিয়ে shape-এর হিসাব মেলেনি—শেষে "))
+                << *outcome.message;
+        }
+    }
+}
+
+TEST(ShapeSolver, LeastSquaresUntilStopsOnItsRuleOrTheLimit) {
+    const ResidualFunction residuals = [](const std::vector<double>& x) {
+        return std::vector<double>{std::hypot(x[0], x[1]) - 5, x[1] - 2 * x[0]};
+    };
+    const auto met = [](const std::vector<double>& r) {
+        return std::abs(r[0]) < 1e-12 && std::abs(r[1]) < 1e-12;
+    };
+    const auto run = solveLeastSquaresUntil({1, 1}, residuals, SolverOptions::forAngles(5), met);
+    EXPECT_TRUE(run.converged);
+    EXPECT_NEAR(run.x[0], std::sqrt(5.0), 1e-11);
+    // A rule that never holds runs to the limit and says so.
+    SolverOptions three = SolverOptions::forAngles(5);
+    three.maxIterations = 3;
+    const auto never = solveLeastSquaresUntil({1, 1}, residuals, three,
+                                              [](const std::vector<double>&) { return false; });
+    EXPECT_FALSE(never.converged);
+}
 
 TEST(ShapeSolver, LinearSystem) {
     const auto x = solveLinearSystem({{0, 2, 1}, {1, 1, 1}, {2, 1, 0}}, {5, 4, 4});

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include "division_panel_support.h"
@@ -360,6 +361,45 @@ TEST_F(DivisionPanelTest, AnAllocationProblemStopsGeneration) {
     EXPECT_EQ(undoDepth(), depth);
     EXPECT_TRUE(ws().document().subPlots.empty());
     EXPECT_EQ(closeRequests->count(), 0);
+}
+
+TEST_F(DivisionPanelTest, APlotWithBaysIsNeverDividedIntoBrokenPieces) {
+    // A base of 300 x 60 ft with three teeth 60 ft wide rising 140 ft from it (12 corners).
+    const Corners corners{{0, 0},     {300, 0},   {300, 200}, {240, 200}, {240, 60}, {180, 60},
+                          {180, 200}, {120, 200}, {120, 60},  {60, 60},   {60, 200}, {0, 200}};
+    freeform::ProjectDocument comb;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        comb.points.push_back(vertex(corners[i].first, corners[i].second, "p" + std::to_string(i)));
+        comb.exactPoints.push_back(vertex(corners[i].first, corners[i].second));
+    }
+    load(comb);
+    AutoDivisionPanel* panel = openPanel();
+    PartitionOptionsChange edge;
+    edge.startKind = std::optional<std::string>("edge");
+    edge.startSide = std::optional<int>(0);
+    phase().panelState->options = phase().panelState->options.copyWith(edge);
+    panel->rebuild();
+    // Two rows from the base: the upper row would be the three tooth tops as one share.
+    QTest::mouseClick(find<QPushButton>(panel, "auto-grid-double"), Qt::LeftButton);
+    const auto depth = undoDepth();
+    QTest::mouseClick(find<QPushButton>(panel, "auto-generate"), Qt::LeftButton);
+    EXPECT_EQ(lastToast(),
+              "এই আকৃতিতে প্রতিটি অংশ এক টুকরো ও boundary-এর ভেতরে রেখে কোনো pattern তৈরি হয়নি। "
+              "শুরুর বাহু, reference line বা প্লট সংখ্যা বদলান।");
+    EXPECT_EQ(lastToastKind(), ToastKind::error);
+    EXPECT_TRUE(ws().document().subPlots.empty());
+    EXPECT_EQ(undoDepth(), depth);
+    EXPECT_FALSE(phase().panelState->previewActive);
+
+    // Strips along the base keep every share whole: those are offered.
+    QTest::mouseClick(find<QPushButton>(panel, "auto-grid-single"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(panel, "auto-generate"), Qt::LeftButton);
+    ASSERT_TRUE(phase().panelState->previewActive);
+    EXPECT_FALSE(phase().panelState->patterns.empty());
+    for (const auto& candidate : phase().panelState->patterns) {
+        EXPECT_EQ(candidate.gridKind, "single") << candidate.label;
+    }
+    EXPECT_EQ(ws().document().subPlots.size(), 2u);
 }
 
 TEST_F(DivisionPanelTest, ThePanelIsShownInAWorkspaceDialogWhileOpen) {

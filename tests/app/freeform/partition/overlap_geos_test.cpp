@@ -1,7 +1,6 @@
 // The triangle-based overlap against GEOS's polygon intersection on random star-shaped (simple,
 // often concave) polygons.
 
-#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,45 +10,12 @@
 #include <vector>
 
 #include "freeform/roads/polygon_overlap.h"
+#include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::freeform {
 namespace {
 
-class Geos {
-  public:
-    Geos() : handle_(GEOS_init_r()) {}
-    ~Geos() { GEOS_finish_r(handle_); }
-    Geos(const Geos&) = delete;
-    Geos& operator=(const Geos&) = delete;
-
-    GEOSGeometry* polygon(const std::vector<PlanePoint>& points) {
-        const auto n = static_cast<unsigned>(points.size());
-        GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle_, n + 1, 2);
-        for (unsigned i = 0; i <= n; ++i) {
-            const PlanePoint p = points[i % n];
-            GEOSCoordSeq_setXY_r(handle_, sequence, i, p.x, p.y);
-        }
-        GEOSGeometry* ring = GEOSGeom_createLinearRing_r(handle_, sequence);
-        return GEOSGeom_createPolygon_r(handle_, ring, nullptr, 0);
-    }
-
-    double overlap(const std::vector<PlanePoint>& a, const std::vector<PlanePoint>& b) {
-        GEOSGeometry* ga = polygon(a);
-        GEOSGeometry* gb = polygon(b);
-        GEOSGeometry* both = GEOSIntersection_r(handle_, ga, gb);
-        double area = -1;
-        if (both != nullptr) {
-            GEOSArea_r(handle_, both, &area);
-            GEOSGeom_destroy_r(handle_, both);
-        }
-        GEOSGeom_destroy_r(handle_, ga);
-        GEOSGeom_destroy_r(handle_, gb);
-        return area;
-    }
-
-  private:
-    GEOSContextHandle_t handle_;
-};
+using geos_reference::Geos;
 
 std::vector<PlanePoint> starPolygon(std::mt19937& random, PlanePoint centre) {
     std::uniform_int_distribution<int> count(3, 12);

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 
 #include "division_test_support.h"
 #include "freeform/document/area_format.h"
+#include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -133,6 +135,134 @@ TEST(PatternGenerator, RectangleWithTwoEqualShares) {
             EXPECT_EQ(c.pieces[0].ownerIndex, std::optional<std::int64_t>(1));
         }
     }
+}
+
+// ---- Plots with bays: every share's land is one polygon inside the plot ----
+
+const std::string kNoWholePieces =
+    "এই আকৃতিতে প্রতিটি অংশ এক টুকরো ও boundary-এর ভেতরে রেখে কোনো pattern তৈরি হয়নি। শুরুর বাহু, "
+    "reference line বা প্লট সংখ্যা বদলান।";
+
+// A base with teeth rising from it (y up): `teeth` teeth of the given widths with gaps between
+// them, 4 * teeth corners in all.
+std::vector<PlanePoint> comb(const std::vector<double>& widths, const std::vector<double>& gaps,
+                             double base, double height) {
+    double total = 0;
+    for (double w : widths) total += w;
+    for (double g : gaps) total += g;
+    std::vector<PlanePoint> points{{0, 0}, {total, 0}};
+    // Back along the top from the right: each tooth's right side up and left side down.
+    double x = total;
+    for (std::size_t i = widths.size(); i-- > 0;) {
+        points.push_back({x, base + height});
+        x -= widths[i];
+        points.push_back({x, base + height});
+        if (i > 0) {
+            points.push_back({x, base});
+            x -= gaps[i - 1];
+            points.push_back({x, base});
+        }
+    }
+    return points;
+}
+
+// Every offered candidate, judged by GEOS: each piece a valid polygon (a piece in parts joined
+// by zero-width strips is not), inside the plot, of its share's area.
+void expectWholePiecesInside(const PatternResult& r, const std::vector<PlanePoint>& plot,
+                             const std::string& name) {
+    geos_reference::Geos geos;
+    for (const PatternCandidate& c : r.patterns) {
+        for (const SubPlot& p : c.pieces) {
+            EXPECT_TRUE(geos.isValidPolygon(p.points)) << name << " " << c.label << " " << p.label;
+            EXPECT_TRUE(geos.liesWithin(plot, p.points, 0.01))
+                << name << " " << c.label << " " << p.label;
+            EXPECT_NEAR(areaOf(p), p.targetArea.value_or(-1), 1e-6 * areaOf(p))
+                << name << " " << c.label;
+        }
+    }
+}
+
+TEST(PatternGenerator, CombPlotOffersOnlyWholePieces) {
+    // A base of 300 x 60 ft with three teeth 60 ft wide and 140 ft tall: 12 corners, 43,200
+    // square feet. Rows cut across the teeth leave each row above the base in three parts.
+    const std::vector<PlanePoint> plot = comb({60, 60, 60}, {60, 60}, 60, 140);
+    ASSERT_EQ(plot.size(), 12u);
+    const PartitionRegion region = regionOf(plot);
+    int offered = 0;
+    for (int shares = 2; shares <= 8; ++shares) {
+        for (const int side : {0, 1, 2, 5, 11}) {
+            PartitionOptions o = PartitionOptions().withShareCount(shares);
+            o.startKind = "edge";
+            o.startSide = side;
+            o.keepNameOrder = false;
+            const PatternResult r = generate(region, o);
+            const std::string name =
+                std::to_string(shares) + " shares from side " + std::to_string(side);
+            expectWholePiecesInside(r, plot, name);
+            if (r.patterns.empty()) {
+                EXPECT_EQ(r.error, kNoWholePieces) << name;
+            } else {
+                EXPECT_EQ(r.error, "") << name;
+                expectExactAreas(
+                    r, std::vector<double>(static_cast<std::size_t>(shares), 43200.0 / shares));
+            }
+            offered += static_cast<int>(r.patterns.size());
+        }
+    }
+    EXPECT_GT(offered, 0);
+
+    // Cut from the base in two rows only, the upper row is the three tooth tops: nothing whole
+    // remains, and the panel is told so.
+    PartitionOptions twoRows =
+        PartitionOptions().withShareCount(2).withGridPriority(false, true, false);
+    twoRows.startKind = "edge";
+    twoRows.startSide = 0;
+    const PatternResult none = generate(region, twoRows);
+    EXPECT_TRUE(none.patterns.empty());
+    EXPECT_EQ(none.error, kNoWholePieces);
+
+    // Strips across the base (one row, cut along it) keep each share's teeth on its own base.
+    PartitionOptions strips =
+        PartitionOptions().withShareCount(3).withGridPriority(true, false, false);
+    strips.startKind = "edge";
+    strips.startSide = 0;
+    const PatternResult single = generate(region, strips);
+    EXPECT_EQ(single.error, "");
+    EXPECT_FALSE(single.patterns.empty());
+    expectWholePiecesInside(single, plot, "single row");
+}
+
+// Random combs (2 to 4 teeth, fixed seed) divided into 2 to 6 equal shares from a random side:
+// whatever is offered is whole and inside; when nothing is, the error says why.
+TEST(PatternGenerator, RandomBayPlotsOfferOnlyWholePieces) {
+    std::mt19937 random(9109);
+    std::uniform_real_distribution<double> width(20, 90);
+    std::uniform_real_distribution<double> tall(40, 200);
+    std::uniform_int_distribution<int> teeth(2, 4);
+    std::uniform_int_distribution<int> shareCount(2, 6);
+    int offered = 0, refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int t = teeth(random);
+        std::vector<double> widths, gaps;
+        for (int i = 0; i < t; ++i) widths.push_back(width(random));
+        for (int i = 1; i < t; ++i) gaps.push_back(width(random));
+        const std::vector<PlanePoint> plot = comb(widths, gaps, tall(random) / 3, tall(random));
+        const int n = static_cast<int>(plot.size());
+        PartitionOptions o = PartitionOptions().withShareCount(shareCount(random));
+        o.startKind = "edge";
+        o.startSide = static_cast<int>(random() % static_cast<unsigned>(n));
+        o.keepNameOrder = round % 2 == 0;
+        const PatternResult r = generate(regionOf(plot), o);
+        expectWholePiecesInside(r, plot, "round " + std::to_string(round));
+        if (r.patterns.empty()) {
+            EXPECT_EQ(r.error, kNoWholePieces) << round;
+            ++refused;
+        } else {
+            ++offered;
+        }
+    }
+    EXPECT_GT(offered, 0);
+    EXPECT_GT(refused + offered, 0);
 }
 
 TEST(PatternGenerator, StartSideErrors) {

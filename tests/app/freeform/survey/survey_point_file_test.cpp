@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
+
+#include "tests/support/geodesic_reference.h"
 
 namespace quillmark::freeform::survey {
 namespace {
@@ -80,6 +84,96 @@ TEST(SurveyPointFile, LayoutsWithoutAPointColumn) {
     }
 }
 
+// RTK files all over Bangladesh: every distance between two points of the file, in the feet the
+// reader gives, matches the WGS84 geodesic distance within 0.001 % up to 3 km apart, and a plot's
+// area the ellipsoid's area. The sphere of the equator's radius was 0.5 % long north to south.
+TEST(SurveyPointFile, LatitudeLongitudeDistancesMatchTheEllipsoid) {
+    std::mt19937 random(20260601);
+    for (const double lat0 : {20.5, 21.8, 22.35, 23.78, 24.9, 25.7, 26.5}) {
+        const double lon0 = 88.1 + (lat0 - 20.5) * 0.6;
+        // Points within 2.1 km of the first in each direction, so pairs lie up to 3 km apart
+        // and far from the first point's meridian and parallel.
+        std::uniform_real_distribution<double> dLat(-0.019, 0.019);
+        std::uniform_real_distribution<double> dLon(-0.021, 0.021);
+        std::string text = "Name,Latitude,Longitude,Height\n";
+        std::vector<std::pair<double, double>> written;
+        for (int i = 0; i < 12; ++i) {
+            const double lat = i == 0 ? lat0 : lat0 + dLat(random);
+            const double lon = i == 0 ? lon0 : lon0 + dLon(random);
+            char row[96];
+            std::snprintf(row, sizeof row, "P%d,%.9f,%.9f,5\n", i + 1, lat, lon);
+            text += row;
+            // The reference takes the values as the file writes them.
+            char latText[32], lonText[32];
+            std::snprintf(latText, sizeof latText, "%.9f", lat);
+            std::snprintf(lonText, sizeof lonText, "%.9f", lon);
+            written.emplace_back(std::stod(latText), std::stod(lonText));
+        }
+        const ParsedPointFile f = parseSurveyPointFile(text);
+        ASSERT_EQ(f.layout, SurveyLayout::latLon);
+        ASSERT_EQ(f.points.size(), written.size());
+        EXPECT_EQ(f.points[0].x, 0);
+        EXPECT_EQ(f.points[0].y, 0);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            for (std::size_t j = i + 1; j < written.size(); ++j) {
+                const auto metres = geodesic_reference::vincentyDistance(
+                    written[i].first, written[i].second, written[j].first, written[j].second);
+                ASSERT_TRUE(metres.has_value());
+                const double feet =
+                    std::hypot(f.points[j].x - f.points[i].x, f.points[j].y - f.points[i].y);
+                EXPECT_NEAR(feet / k, *metres, *metres * 1e-5)
+                    << "latitude " << lat0 << " points " << i + 1 << " and " << j + 1;
+            }
+        }
+    }
+}
+
+// A square plot of about 100 shatak (63.6 m a side) and a long field of 0.6 km by 1.5 km at the
+// ends and the middle of the country: the area from the reader's feet matches the ellipsoid's.
+TEST(SurveyPointFile, LatitudeLongitudePlotAreasMatchTheEllipsoid) {
+    struct Case {
+        double lat;
+        double lon;
+        double dLat;  // degrees north of the first corner
+        double dLon;  // degrees east
+    };
+    const Case cases[] = {
+        {20.6, 92.3, 0.000575, 0.000612},
+        {23.78, 90.4, 0.000575, 0.000625},
+        {26.4, 88.6, 0.000575, 0.000641},
+        {22.8, 89.5, 0.0054, 0.0146},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::pair<double, double>> corners = {{c.lat, c.lon},
+                                                                {c.lat, c.lon + c.dLon},
+                                                                {c.lat + c.dLat, c.lon + c.dLon},
+                                                                {c.lat + c.dLat, c.lon}};
+        std::string text;
+        for (const auto& [lat, lon] : corners) {
+            char row[64];
+            std::snprintf(row, sizeof row, "%.6f,%.6f\n", lat, lon);
+            text += row;
+        }
+        const ParsedPointFile f = parseSurveyPointFile(text);
+        ASSERT_EQ(f.layout, SurveyLayout::latLon);
+        ASSERT_EQ(f.points.size(), 4u);
+        double twice = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const ParsedPoint& a = f.points[i];
+            const ParsedPoint& b = f.points[(i + 1) % 4];
+            twice += a.x * b.y - b.x * a.y;
+        }
+        const double squareFeet = std::abs(twice) / 2;
+        const double expected = geodesic_reference::ellipsoidArea(corners) * k * k;
+        EXPECT_NEAR(squareFeet, expected, expected * 1e-5) << "latitude " << c.lat;
+    }
+    // The first case is about 100 shatak (435.6 square feet each), correct to 0.001 shatak.
+    EXPECT_NEAR(geodesic_reference::ellipsoidArea(
+                    {{20.6, 92.3}, {20.6, 92.300612}, {20.600575, 92.300612}, {20.600575, 92.3}}) *
+                    k * k / 435.6,
+                100, 1.5);
+}
+
 TEST(SurveyPointFile, LatitudeLongitudeRows) {
     const ParsedPointFile f = parseSurveyPointFile(
         "P1,23.7801,90.4012,10.2\nP2,23.7802,90.4013,10.4\nP3,23.7800,90.4015,10.1\n");
@@ -87,8 +181,11 @@ TEST(SurveyPointFile, LatitudeLongitudeRows) {
     EXPECT_EQ(f.columns->point, 0);
     EXPECT_EQ(f.points[0].name, "P1");
     EXPECT_NEAR(*f.points[0].z, 33.4646, 1e-4);
-    // A metre of latitude is the same everywhere; a degree is 6378137 * pi / 180 metres.
-    EXPECT_NEAR(f.points[1].y, 0.0001 * 3.141592653589793 / 180 * 6378137 * k, 1e-6);
+    // 0.0001 degree north is 11.0755 m of ground at 23.78 degrees on the WGS84 ellipsoid (the
+    // meridian's radius there), not the 11.1319 m of the equator's radius.
+    const double north = *geodesic_reference::vincentyDistance(23.7801, 90.4012, 23.7802, 90.4012);
+    EXPECT_NEAR(f.points[1].y - f.points[0].y, north * k, 1e-4);
+    EXPECT_NEAR(north, 11.0755, 1e-4);
     EXPECT_GT(f.points[1].x, 0);
 
     // Whole-number values are not taken as degrees.

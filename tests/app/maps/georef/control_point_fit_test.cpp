@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+
+#include "tests/support/geodesic_reference.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;
@@ -56,7 +59,14 @@ TEST(ControlPointFit, TwoAndThreePairsPassThroughEveryPoint) {
         for (const LatLon& p : sat) lat += p.latitude;
         lat /= static_cast<double>(sat.size());
         EXPECT_DOUBLE_EQ(fit->meanLat, lat);
-        EXPECT_DOUBLE_EQ(fit->metresPerDegreeLon, 111320 * std::cos(std::numbers::pi * lat / 180));
+        // A degree as long as the WGS84 ground at that latitude: a thousandth of a degree
+        // each way, measured by the geodesic.
+        EXPECT_NEAR(fit->metresPerDegreeLon,
+                    *geodesic_reference::vincentyDistance(lat, 90.0, lat, 90.001) / 0.001, 1e-3);
+        EXPECT_NEAR(
+            fit->metresPerDegreeLat,
+            *geodesic_reference::vincentyDistance(lat - 0.0005, 90.0, lat + 0.0005, 90.0) / 0.001,
+            1e-3);
         // Bounds are those of the four corners.
         double north = -1e9, south = 1e9;
         for (const PixelPoint& corner :
@@ -67,6 +77,48 @@ TEST(ControlPointFit, TwoAndThreePairsPassThroughEveryPoint) {
         }
         EXPECT_DOUBLE_EQ(northOf(fit->bounds), north);
         EXPECT_DOUBLE_EQ(southOf(fit->bounds), south);
+    }
+}
+
+// A scan matched by two control points is placed without stretching: every pixel lands as far
+// from both control points on the ground as the scan's one scale says, within 0.01 %, across
+// the country's latitudes. Taking a degree of latitude as long as one of longitude at the
+// equator stretched the map by half a percent north to south.
+TEST(ControlPointFit, TwoPairsKeepGroundDistancesAcrossBangladesh) {
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<double> centre(500, 1000);
+    std::uniform_real_distribution<double> offset(-0.004, 0.004);  // up to about 440 m
+    std::uniform_real_distribution<double> scale(0.5, 0.7);        // metres per pixel
+    std::uniform_real_distribution<double> turn(0, 2 * std::numbers::pi);
+    for (const double lat : {20.5, 21.9, 23.2, 24.4, 25.6, 26.5}) {
+        for (int round = 0; round < 4; ++round) {
+            const std::vector<LatLon> sat{{lat + offset(random), 90.1 + offset(random)},
+                                          {lat + offset(random), 90.1 + offset(random)}};
+            const double ground = *geodesic_reference::vincentyDistance(
+                sat[0].latitude, sat[0].longitude, sat[1].latitude, sat[1].longitude);
+            const double metresPerPixel = scale(random);
+            const double angle = turn(random);
+            const PixelPoint first{centre(random), centre(random)};
+            const std::vector<PixelPoint> pixels{
+                first,
+                {first.x + ground / metresPerPixel * std::cos(angle),
+                 first.y + ground / metresPerPixel * std::sin(angle)}};
+            const auto fit = fitControlPoints(sat, 1500, 1500, pixels);
+            ASSERT_TRUE(fit.has_value());
+            for (const PixelPoint& probe :
+                 {PixelPoint{0, 0}, PixelPoint{1500, 0}, PixelPoint{750, 750}, PixelPoint{0, 1500},
+                  PixelPoint{1500, 1500}}) {
+                const LatLon at = fit->pixelToGeo(probe.x, probe.y);
+                for (std::size_t i = 0; i < 2; ++i) {
+                    const double expected =
+                        metresPerPixel * std::hypot(probe.x - pixels[i].x, probe.y - pixels[i].y);
+                    const double got = *geodesic_reference::vincentyDistance(
+                        sat[i].latitude, sat[i].longitude, at.latitude, at.longitude);
+                    EXPECT_NEAR(got, expected, std::max(expected, 100.0) * 1e-4)
+                        << "latitude " << lat << " round " << round;
+                }
+            }
+        }
     }
 }
 

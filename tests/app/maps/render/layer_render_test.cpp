@@ -2,6 +2,8 @@
 // tiles of tiny synthetic scans decoded back from their PNGs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <set>
 #include <tuple>
 
@@ -109,10 +111,17 @@ TEST(DecodeMap, DecodesOnceWithGreyAndThreshold) {
 }
 
 TEST(OverlaySize, LongerGroundSideGetsTheMaximum) {
-    // A square box at the equator, one twice as tall as wide, and one twice as wide.
-    EXPECT_EQ(overlaySize(geoBounds(0.05, -0.05, 0.05, -0.05), 4096), (OverlaySize{4096, 4096}));
-    EXPECT_EQ(overlaySize(geoBounds(0.1, -0.1, 0.05, -0.05), 4096), (OverlaySize{2048, 4096}));
-    EXPECT_EQ(overlaySize(geoBounds(0.05, -0.05, 0.1, -0.1), 4096), (OverlaySize{4096, 2048}));
+    // A box square in degrees at the equator, one twice as tall as wide, and one twice as wide.
+    // On the WGS84 ground a degree of latitude there is 1 - e^2 = 0.99330562 of a degree of
+    // longitude, so the square box is 4096 x 4069 pixels.
+    EXPECT_EQ(overlaySize(geoBounds(0.05, -0.05, 0.05, -0.05), 4096), (OverlaySize{4096, 4069}));
+    EXPECT_EQ(overlaySize(geoBounds(0.1, -0.1, 0.05, -0.05), 4096), (OverlaySize{2062, 4096}));
+    EXPECT_EQ(overlaySize(geoBounds(0.05, -0.05, 0.1, -0.1), 4096), (OverlaySize{4096, 2034}));
+    // At 24 degrees north a box of 0.01 degree of latitude by 0.01 / cos(24 degrees) of longitude
+    // is 1107.6 m tall and 1113.8 m wide on the ground.
+    const double wide = 0.01 / std::cos(24 * std::numbers::pi / 180);
+    EXPECT_EQ(overlaySize(geoBounds(24.005, 23.995, 90 + wide / 2, 90 - wide / 2), 4096),
+              (OverlaySize{4096, 4073}));
     // A degenerate box still gives an image of at least one row.
     EXPECT_EQ(overlaySize(geoBounds(0, 0, 0.1, 0), 100), (OverlaySize{100, 1}));
     EXPECT_EQ(overlayPngLevel(1024), 1);
@@ -191,7 +200,9 @@ TEST(RenderOverlay, ReportsProgressAndEncodesByMaximumSize) {
             renderOverlay(map, maxSize, LayerRenderOptions{true, kInk, 50}, g, hooks);
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(pngLevelClass(result->png), levelClass) << maxSize;
-        EXPECT_EQ(decodePng(result->png).size(), QSize(maxSize, maxSize));
+        // The fixture's square of degrees at the equator is 0.67 % shorter north to south.
+        EXPECT_EQ(decodePng(result->png).size(),
+                  QSize(maxSize, static_cast<int>(std::lround(maxSize * 0.99330562))));
         ASSERT_GE(progress.size(), 2u);
         EXPECT_DOUBLE_EQ(progress[progress.size() - 2], 0.93);
         EXPECT_DOUBLE_EQ(progress.back(), 1.0);
