@@ -160,7 +160,9 @@ PolygonInspection inspectPolygonRings(const std::vector<double>& shell,
         if (GEOSArea_r(handle, polygon.get(), &area) == 0) throwGeosError(context);
         if (GEOSLength_r(handle, polygon.get(), &length) == 0) throwGeosError(context);
         inspection.valid = true;
-        inspection.area = area;
+        // Holes are subtracted from the shell in floating point: with coordinates near the
+        // double's range the difference can round below zero, which no polygon's area is.
+        inspection.area = area < 0 ? 0.0 : area;
         inspection.perimeter = length;
         return inspection;
     }
