@@ -410,7 +410,8 @@ TEST_F(EasySurveyScreenTest, DisabledActionsTakeNoTapsAndTheExportWritesTheFile)
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_EQ(savedName, "field-points.csv");
     EXPECT_EQ(savedMime, "text/csv");
-    EXPECT_EQ(savedText.substr(0, savedText.find("\r\n")), "Point,Northing,Easting,Elevation,Code");
+    EXPECT_EQ(savedText.substr(0, savedText.find("\r\n")),
+              "\xEF\xBB\xBFPoint,Northing,Easting,Elevation,Code");
     EXPECT_NE(savedText.find("\r\n2,5000.0000,4000.0000,11.000,POST\r\n"), std::string::npos);
     // Without points: the hint and no file.
     s.model().drawing().surveyPoints.clear();
