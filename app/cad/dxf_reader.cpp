@@ -143,8 +143,8 @@ std::string decodeDxfUnicodeEscapes(const std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '\\' && i + 6 < text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
-            text[i + 2] == '+' && isHex(text[i + 3]) && isHex(text[i + 4]) &&
-            isHex(text[i + 5]) && isHex(text[i + 6])) {
+            text[i + 2] == '+' && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) &&
+            isHex(text[i + 6])) {
             appendUtf8(out,
                        static_cast<std::uint32_t>(std::stoul(text.substr(i + 3, 4), nullptr, 16)));
             i += 7;

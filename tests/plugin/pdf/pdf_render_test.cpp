@@ -328,10 +328,33 @@ TEST_F(PdfRender, BengaliRunsCopyBackAsTheirOwnText) {
     if (const std::string tool = missingTool({"pdftotext", "pdftoppm", "qpdf"}); !tool.empty())
         QM_OUTSIDE_TOOL_MISSING(tool);
     const std::vector<std::string> corpus = {
-        "রফিকুল্লাহ্", "ফুট", "কৃষ্ণ", "কর্ম", "বাক্য", "কার্য্য", "উৎপল", "বাড়ি", "আষাঢ়",
-        "সময়", "শ্রী", "ক্ষেত্র", "স্বত্ব", "হিস্যা", "মুহূর্ত", "গৃহ", "রূপ", "শুক্রবার",
-        "দাগ নং ১২৩ খতিয়ান ৪৫৬", "মোঃ রফিকুল ইসলাম, পিতা- মৃত আব্দুল্লাহ্", "সূর্য্য ও চন্দ্র",
-        "জমির পরিমাণ ১২.৫ শতক", "কুতুবপুর মৌজা", "বুধবার দুপুর", "ত্রুটি", "দুর্গা", "কু",
+        "রফিকুল্লাহ্",
+        "ফুট",
+        "কৃষ্ণ",
+        "কর্ম",
+        "বাক্য",
+        "কার্য্য",
+        "উৎপল",
+        "বাড়ি",
+        "আষাঢ়",
+        "সময়",
+        "শ্রী",
+        "ক্ষেত্র",
+        "স্বত্ব",
+        "হিস্যা",
+        "মুহূর্ত",
+        "গৃহ",
+        "রূপ",
+        "শুক্রবার",
+        "দাগ নং ১২৩ খতিয়ান ৪৫৬",
+        "মোঃ রফিকুল ইসলাম, পিতা- মৃত আব্দুল্লাহ্",
+        "সূর্য্য ও চন্দ্র",
+        "জমির পরিমাণ ১২.৫ শতক",
+        "কুতুবপুর মৌজা",
+        "বুধবার দুপুর",
+        "ত্রুটি",
+        "দুর্গা",
+        "কু",
         "Plot 42, area 3.5",
     };
     PdfWriterApi plain = *api_;
@@ -356,7 +379,8 @@ TEST_F(PdfRender, BengaliRunsCopyBackAsTheirOwnText) {
             EXPECT_EQ(lines, corpus) << "at size " << size << " with " << mode;
         }
         const std::string glyphsOnly = dir_.filePath("glyphs-only.pdf").toStdString();
-        pdftest::writeBytes(glyphsOnly, renderPdfPagesWith(plain, *fonts_, pagesOf({page.value()})));
+        pdftest::writeBytes(glyphsOnly,
+                            renderPdfPagesWith(plain, *fonts_, pagesOf({page.value()})));
         EXPECT_EQ(raster(path).rgb, raster(glyphsOnly).rgb) << "at size " << size;
     }
 }
