@@ -460,7 +460,7 @@ framework::Future<std::optional<PickedSurveyFile>> pickSurveyFile(EasyWorkspace&
                                       freeform::survey::readSurveyPointBytes(outcome.file->bytes)};
                 return framework::readyFuture(Answer(std::move(read)));
             } catch (const freeform::survey::NotSurveyFileError& refused) {
-                return refuse(QString::fromUtf8(refused.what()));
+                return refuse(QString::fromStdString(freeform::survey::notSurveyFileText(refused)));
             } catch (const std::exception&) {
                 return refuse(QString::fromUtf8(freeform::survey::kNotSurveyFileMessage));
             }
