@@ -19,6 +19,7 @@
 #include "embedding/method_channel.h"
 #include "framework/future.h"
 #include "shell/app_host.h"
+#include "storage/files/atomic_file.h"
 #include "storage/files/storage_errors.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -123,6 +124,17 @@ bool failedWith(const framework::Future<T>& future) {
     }
 }
 
+// Lets the writes a test set going finish: an autosave at close, whose path and queueing come
+// on later turns of the event loop, and the writer threads behind it. A fixture whose folder
+// goes at its end calls it first, since a write that lands after the folder has gone makes the
+// folder again and leaves it behind.
+inline void settleQueuedFileWrites() {
+    for (int round = 0; round < 10; ++round) {
+        if (QCoreApplication::instance() != nullptr) pumpTurns();
+        waitForQueuedFileWrites();
+    }
+}
+
 // A temporary home: HOME and the XDG folders point into it for the life of the object.
 class TemporaryHome {
   public:
@@ -140,6 +152,7 @@ class TemporaryHome {
         ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
     }
     ~TemporaryHome() {
+        settleQueuedFileWrites();
         for (const auto& [name, value] : saved_) {
             if (value) {
                 ::setenv(name.c_str(), value->c_str(), 1);
