@@ -19,8 +19,8 @@
 #include "embedding/method_channel.h"
 #include "framework/future.h"
 #include "shell/app_host.h"
-#include "storage/files/atomic_file.h"
 #include "storage/files/storage_errors.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
@@ -121,17 +121,6 @@ bool failedWith(const framework::Future<T>& future) {
         return true;
     } catch (...) {
         return false;
-    }
-}
-
-// Lets the writes a test set going finish: an autosave at close, whose path and queueing come
-// on later turns of the event loop, and the writer threads behind it. A fixture whose folder
-// goes at its end calls it first, since a write that lands after the folder has gone makes the
-// folder again and leaves it behind.
-inline void settleQueuedFileWrites() {
-    for (int round = 0; round < 10; ++round) {
-        if (QCoreApplication::instance() != nullptr) pumpTurns();
-        waitForQueuedFileWrites();
     }
 }
 
