@@ -60,6 +60,7 @@
 #include "shell/tabs/desktop_shell_frame.h"
 #include "shell/tabs/running_tools_panel.h"
 #include "shell/tabs/tool_session_host.h"
+#include "storage/files/atomic_file.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_install.h"
 #include "storage/handoffs/external_file_router.h"
@@ -203,6 +204,9 @@ QUILLMARK_APP_EXPORT int quillmarkAppMain(const quillmark::embedding::AppStartIn
 
 QUILLMARK_APP_EXPORT void quillmarkAppShutdown() {
     quillmark::stopApp();
+    // Writes queued while the screens closed (their autosaves) reach the disk before the process
+    // ends: the writer threads do not outlive it.
+    quillmark::waitForQueuedFileWrites();
 }
 
 QUILLMARK_APP_EXPORT void quillmarkAppUncaughtError(const char* what) {

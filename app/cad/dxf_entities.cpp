@@ -78,7 +78,7 @@ Json DxfReader::readEntityCommon(const DxfRecord& record, const std::string& kin
     out["layer"] = layerRef(record);
     out["color"] = readDxfColor(record, 256);
     if (record.intOf(60) == 1) out["invisible"] = 1;
-    if (const auto ltype = record.textOf(6)) out["ltype_name"] = trimDxfText(*ltype);
+    if (const auto ltype = record.textOf(6)) out["ltype_name"] = dxfNameText(*ltype);
     if (record.hasCode(370)) out["linewt"] = record.intOf(370);
     if (const double thickness = record.doubleOf(39); thickness != 0) out["thickness"] = thickness;
     return out;
@@ -243,8 +243,8 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         readText(record, out, false);
     } else if (type == "ATTDEF") {
         out = readEntityCommon(record, "ATTDEF", ownerHandle, entmode);
-        out["tag"] = trimDxfText(record.textOf(2).value_or(""));
-        out["prompt"] = record.textOf(3).value_or("");
+        out["tag"] = dxfNameText(record.textOf(2).value_or(""));
+        out["prompt"] = decodeDxfUnicodeEscapes(record.textOf(3).value_or(""));
         out["default_value"] = decodeDxfTextCodes(record.textOf(1).value_or(""));
     } else if (type == "MTEXT") {
         out = readEntityCommon(record, "MTEXT", ownerHandle, entmode);
@@ -267,7 +267,7 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
             out["x_axis_dir"] = Json::array({std::cos(rotation), std::sin(rotation), 0.0});
         }
         out["rotation"] = rotation;
-        std::string styleName = trimDxfText(record.textOf(7).value_or("STANDARD"));
+        std::string styleName = dxfNameText(record.textOf(7).value_or("STANDARD"));
         const auto style = stylesByName_.find(upperDxfText(styleName));
         double height = 1.0;
         if (record.hasCode(40)) {
@@ -307,7 +307,7 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         out["ins_pt"] = point3(insertion);
         out["rotation"] = normalizeAngle(rotation);
         out["scale"] = scale;
-        const std::string blockName = trimDxfText(record.textOf(2).value_or(""));
+        const std::string blockName = dxfNameText(record.textOf(2).value_or(""));
         out["block_name"] = blockName;
         out["block_header"] = handleRef(0, 5);
         if (many) {
@@ -378,7 +378,7 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
                                                 "RADIUS", "ANG3PT",  "ORDINATE", "LINEAR"};
         out = readEntityCommon(record, std::string("DIMENSION_") + kinds[record.intOf(70) & 7],
                                ownerHandle, entmode);
-        if (const auto name = record.textOf(2)) out["block_name"] = trimDxfText(*name);
+        if (const auto name = record.textOf(2)) out["block_name"] = dxfNameText(*name);
     } else if (type == "3DFACE" || type == "3DSOLID") {
         out = readEntityCommon(record, "_" + type, ownerHandle, entmode);
     } else {
@@ -595,7 +595,7 @@ void DxfReader::readText(const DxfRecord& record, Json& out, bool attrib) {
         const auto alignment = toWorldIf(ocs, record.pointOf(11));
         out["alignment_pt"] = point2(alignment[0], alignment[1]);
     }
-    const std::string styleName = trimDxfText(record.textOf(7).value_or("STANDARD"));
+    const std::string styleName = dxfNameText(record.textOf(7).value_or("STANDARD"));
     const auto style = stylesByName_.find(upperDxfText(styleName));
     double height = 1.0;
     if (record.hasCode(40)) {
@@ -614,7 +614,7 @@ void DxfReader::readText(const DxfRecord& record, Json& out, bool attrib) {
     out["horiz_alignment"] = record.intOf(72);
     out["vert_alignment"] = record.intOf(attrib ? 74 : 73);
     if (attrib) {
-        out["tag"] = trimDxfText(record.textOf(2).value_or(""));
+        out["tag"] = dxfNameText(record.textOf(2).value_or(""));
         out["flags"] = record.intOf(70);
         out["field_length"] = record.intOf(73);
     }

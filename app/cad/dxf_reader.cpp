@@ -132,29 +132,36 @@ double tokenReal(const DxfTokenStream& stream, int& warnings) {
 
 }  // namespace
 
-std::string decodeDxfTextCodes(const std::string& text) {
+std::string decodeDxfUnicodeEscapes(const std::string& text) {
     auto isHex = [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     };
-    std::string step = text;
-    if (text.find("\\U+") != std::string::npos || text.find("\\u+") != std::string::npos) {
-        std::string out;
-        out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size();) {
-            if (text[i] == '\\' && i + 6 < text.size() &&
-                (text[i + 1] == 'U' || text[i + 1] == 'u') && text[i + 2] == '+' &&
-                isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) &&
-                isHex(text[i + 6])) {
-                appendUtf8(out, static_cast<std::uint32_t>(
-                                    std::stoul(text.substr(i + 3, 4), nullptr, 16)));
-                i += 7;
-            } else {
-                out.push_back(text[i]);
-                ++i;
-            }
-        }
-        step = std::move(out);
+    if (text.find("\\U+") == std::string::npos && text.find("\\u+") == std::string::npos) {
+        return text;
     }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\\' && i + 6 < text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
+            text[i + 2] == '+' && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) &&
+            isHex(text[i + 6])) {
+            appendUtf8(out,
+                       static_cast<std::uint32_t>(std::stoul(text.substr(i + 3, 4), nullptr, 16)));
+            i += 7;
+        } else {
+            out.push_back(text[i]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string dxfNameText(const std::string& text) {
+    return trimDxfText(decodeDxfUnicodeEscapes(text));
+}
+
+std::string decodeDxfTextCodes(const std::string& text) {
+    const std::string step = decodeDxfUnicodeEscapes(text);
     if (step.find("%%") == std::string::npos) return step;
     std::string out;
     out.reserve(step.size());
@@ -776,7 +783,7 @@ void DxfReader::readDxfHeader() {
                 break;
             default:
                 if (const auto* text = std::get_if<std::string>(&s.value())) {
-                    value = trimDxfText(*text);
+                    value = dxfNameText(*text);
                 } else if (const auto* whole = std::get_if<std::int64_t>(&s.value())) {
                     value = *whole;
                 } else {
@@ -951,7 +958,7 @@ std::size_t DxfReader::spaceBlockHeader(bool paper) {
 }
 
 Json DxfReader::layerRef(const DxfRecord& record) {
-    std::string name = trimDxfText(record.textOf(8).value_or(""));
+    std::string name = dxfNameText(record.textOf(8).value_or(""));
     if (name.empty()) name = "0";
     const std::string key = upperDxfText(name);
     auto found = layersByName_.find(key);

@@ -113,6 +113,12 @@ std::optional<std::int64_t> parseDxfHex(const std::string& text);
 // %%d, %%p, %%c, %%%, %%nnn and \U+XXXX turned into their characters; the underline, overline
 // and strike toggles removed.
 std::string decodeDxfTextCodes(const std::string& text);
+// Only the \U+XXXX escapes of a text decoded, the way pre-2007 files carry every character
+// outside their code page in names as well as texts.
+std::string decodeDxfUnicodeEscapes(const std::string& text);
+// A name of the file (layer, text style, block, line type, attribute tag, layout) as stored:
+// trimmed, with its \U+XXXX escapes decoded.
+std::string dxfNameText(const std::string& text);
 // a modulo 2π, in [0, 2π).
 double normalizeAngle(double a);
 

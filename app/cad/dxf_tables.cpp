@@ -34,7 +34,7 @@ void DxfReader::readDxfTables() {
 }
 
 void DxfReader::readLayer(const DxfRecord& record) {
-    const std::string name = trimDxfText(record.textOf(2).value_or(""));
+    const std::string name = dxfNameText(record.textOf(2).value_or(""));
     const std::string key = upperDxfText(name);
     if (layersByName_.contains(key)) {
         ++warnings;
@@ -53,13 +53,13 @@ void DxfReader::readLayer(const DxfRecord& record) {
     out["on"] = color["index"].get<std::int64_t>() >= 0;
     out["color"] = std::move(color);
     out["plotflag"] = record.hasCode(290) ? record.intOf(290) : 1;
-    if (const auto ltype = record.textOf(6)) out["ltype_name"] = trimDxfText(*ltype);
+    if (const auto ltype = record.textOf(6)) out["ltype_name"] = dxfNameText(*ltype);
     if (record.hasCode(370)) out["linewt"] = record.intOf(370);
     layersByName_.emplace(key, append(std::move(out)));
 }
 
 void DxfReader::readTextStyle(const DxfRecord& record) {
-    const std::string name = trimDxfText(record.textOf(2).value_or(""));
+    const std::string name = dxfNameText(record.textOf(2).value_or(""));
     const std::string key = upperDxfText(name);
     if (stylesByName_.contains(key)) {
         ++warnings;
@@ -72,11 +72,11 @@ void DxfReader::readTextStyle(const DxfRecord& record) {
             continue;
         }
         if (record.xdataCodes[i + 1] == 1000) {
-            family = trimDxfText(dxfValueText(record.xdataValues[i + 1]));
+            family = dxfNameText(dxfValueText(record.xdataValues[i + 1]));
         }
         break;
     }
-    const std::string fontFile = trimDxfText(record.textOf(3).value_or(""));
+    const std::string fontFile = dxfNameText(record.textOf(3).value_or(""));
     Json out = Json::object();
     out["object"] = "STYLE";
     out["handle"] = ownHandle(takeRecordHandle(record));
@@ -88,7 +88,7 @@ void DxfReader::readTextStyle(const DxfRecord& record) {
     out["generation"] = record.intOf(71);
     out["last_height"] = record.doubleOf(42);
     out["font_file"] = fontFile;
-    out["bigfont_file"] = trimDxfText(record.textOf(4).value_or(""));
+    out["bigfont_file"] = dxfNameText(record.textOf(4).value_or(""));
     if (!family.empty()) out["font_family"] = family;
     for (const std::string& candidate : {fontFile, family}) {
         const std::string lower = lowerDxfText(candidate);
@@ -102,7 +102,7 @@ void DxfReader::readTextStyle(const DxfRecord& record) {
 }
 
 void DxfReader::readBlockRecord(const DxfRecord& record) {
-    const std::string name = trimDxfText(record.textOf(2).value_or(""));
+    const std::string name = dxfNameText(record.textOf(2).value_or(""));
     if (blockHeadersByName_.contains(upperDxfText(name))) {
         ++warnings;
         return;
@@ -144,7 +144,7 @@ void DxfReader::readDxfBlocks() {
 }
 
 std::size_t DxfReader::blockHeaderForBlock(const DxfRecord& record) {
-    std::string name = trimDxfText(record.textOf(2).value_or(record.textOf(3).value_or("")));
+    std::string name = dxfNameText(record.textOf(2).value_or(record.textOf(3).value_or("")));
     if (name.empty()) {
         ++warnings;
         name = "*QUILLMARK_UNNAMED" + std::to_string(-nextProvisional_);
@@ -173,11 +173,11 @@ std::size_t DxfReader::blockHeaderForBlock(const DxfRecord& record) {
     out["base_pt"] = Json::array();
     for (const double v : record.pointOf(10)) out["base_pt"].push_back(v);
     out["flag"] = record.intOf(70);
-    if (const std::string path = trimDxfText(record.textOf(1).value_or("")); !path.empty()) {
+    if (const std::string path = dxfNameText(record.textOf(1).value_or("")); !path.empty()) {
         out["xref_pname"] = path;
     }
     if (const auto description = record.textOf(4); description && !description->empty()) {
-        out["description"] = *description;
+        out["description"] = decodeDxfUnicodeEscapes(*description);
     }
     return *header;
 }
@@ -225,7 +225,7 @@ void DxfReader::readDxfLayout(const DxfRecord& record) {
         if (subclass == "AcDbPlotSettings") {
             const std::string prefix = "plotsettings.";
             if (const auto t = plotTexts.find(code); t != plotTexts.end()) {
-                out[prefix + t->second] = trimDxfText(dxfValueText(value));
+                out[prefix + t->second] = dxfNameText(dxfValueText(value));
             } else if (const auto r = plotReals.find(code); r != plotReals.end()) {
                 out[prefix + r->second] = dxfValueReal(value, warnings);
             } else if (const auto n = plotInts.find(code); n != plotInts.end()) {
@@ -236,7 +236,7 @@ void DxfReader::readDxfLayout(const DxfRecord& record) {
             }
         } else if (subclass == "AcDbLayout") {
             if (code == 1) {
-                out["layout_name"] = trimDxfText(dxfValueText(value));
+                out["layout_name"] = dxfNameText(dxfValueText(value));
             } else if (code == 70) {
                 out["layout_flags"] = dxfValueInt(value, warnings);
             } else if (code == 71) {

@@ -207,7 +207,7 @@ void PointColumnImportDialog::reread() {
         error_.reset();
         if (!isRtkFile(current_)) applyLayoutColumns(current_.layout);
     } catch (const freeform::survey::NotSurveyFileError& refused) {
-        error_ = refused.what();
+        error_ = freeform::survey::notSurveyFileText(refused);
     }
 }
 

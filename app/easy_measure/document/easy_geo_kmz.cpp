@@ -11,6 +11,7 @@
 #include <numbers>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "maps/georef/georef_kmz_writer.h"
 #include "shell/common/markup_limits.h"
@@ -28,6 +29,11 @@ constexpr double kPi = std::numbers::pi;
 constexpr std::size_t kMaxKmzEntries = 50000;
 constexpr std::uint64_t kMaxKmzEntryBytes = 256ull << 20;
 constexpr std::uint64_t kMaxKmzTotalBytes = 512ull << 20;
+
+// The target of a network link without an href: no archive entry has this name.
+constexpr const char* kUnresolvableLink = "\x01";
+// How many KML documents of one archive network links may bring in.
+constexpr std::size_t kMaxLinkedDocuments = 20000;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -169,7 +175,37 @@ class KmlParser {
             into.push_back(readGroundOverlay());
             return true;
         }
+        if (name == QLatin1String("NetworkLink")) {
+            into.push_back(readNetworkLink());
+            return true;
+        }
         return false;
+    }
+
+    // A link to another KML becomes a folder that holds the link's target in `href` until the
+    // KMZ reader puts the linked document's features into it; a link left unfilled is dropped.
+    KmlFeature readNetworkLink() {
+        KmlFeature link(KmlFeature::Kind::folder);
+        link.id = xml_.attributes().value(QLatin1String("id")).toString().toStdString();
+        while (xml_.readNextStartElement()) {
+            const auto name = xml_.name();
+            if (readHeader(link)) continue;
+            if (name == QLatin1String("open")) {
+                link.open = parseFlag(text(), true);
+            } else if (name == QLatin1String("Link") || name == QLatin1String("Url")) {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == QLatin1String("href")) {
+                        link.href = text().trimmed().toStdString();
+                    } else {
+                        xml_.skipCurrentElement();
+                    }
+                }
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        if (link.href.empty()) link.href = kUnresolvableLink;
+        return link;
     }
 
     // Name, visibility and description of any feature; false for other elements.
@@ -490,6 +526,55 @@ std::optional<std::array<long long, 3>> tileKeyParts(const std::string& key) {
     return values;
 }
 
+// Removes the folders of network links that were not filled from the archive (links to the
+// web, to missing entries, or back to a document already read).
+void dropUnfilledLinks(std::vector<KmlFeature>& features) {
+    std::erase_if(features, [](const KmlFeature& f) {
+        return f.kind == KmlFeature::Kind::folder && !f.href.empty();
+    });
+    for (KmlFeature& f : features) {
+        if (f.kind == KmlFeature::Kind::folder) dropUnfilledLinks(f.features);
+    }
+}
+
+// The folder part of an archive path, with its closing "/"; empty at the top.
+std::string archiveFolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// An archive path from an href written in a KML that lies in `folder`: backslashes become
+// slashes, "." steps go and ".." steps climb; none for a URL, an absolute path or a path that
+// climbs out of the archive.
+std::optional<std::string> archivePathOf(const std::string& folder, std::string href) {
+    std::replace(href.begin(), href.end(), '\\', '/');
+    if (href.empty() || href.find("://") != std::string::npos || href.front() == '/' ||
+        href.starts_with("data:")) {
+        return std::nullopt;
+    }
+    std::vector<std::string> parts;
+    const std::string joined = folder + href;
+    std::size_t from = 0;
+    while (from <= joined.size()) {
+        const std::size_t to = std::min(joined.find('/', from), joined.size());
+        const std::string part = joined.substr(from, to - from);
+        if (part == "..") {
+            if (parts.empty()) return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = to + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : "/") + part;
+    return out;
+}
+
+std::string percentDecoded(const std::string& text) {
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text)).toStdString();
+}
+
 KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
     try {
         storage::ZipReader zip(bytes, kMaxKmzEntries);
@@ -505,6 +590,7 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
         std::map<std::string, const storage::ZipEntry*> byName;
         std::map<std::string, const storage::ZipEntry*> byLowerName;
         const storage::ZipEntry* kml = nullptr;
+        std::string kmlPath;
         for (const storage::ZipEntry& entry : zip.entries()) {
             if (entry.isFolder()) continue;
             std::string name = entry.name;
@@ -512,23 +598,42 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
             byName.emplace(name, &entry);
             byLowerName.emplace(lower(name), &entry);
             const std::string low = lower(name);
-            if (low == "doc.kml" || (!kml && low.ends_with(".kml"))) kml = &entry;
-        }
-        if (!kml) throw KmlReadError("no KML in the KMZ");
-        const auto text = zip.read(*kml);
-        KmlDocument document = parseKmlText(QByteArray(reinterpret_cast<const char*>(text.data()),
-                                                       static_cast<qsizetype>(text.size())));
-
-        // An href that names an entry of the archive; URLs and absent entries give nothing.
-        const auto entryBytes = [&](std::string href) -> KmlBytes {
-            if (href.empty() || href.find("://") != std::string::npos) return nullptr;
-            while (href.starts_with("./")) href.erase(0, 2);
-            auto found = byName.find(href);
-            const storage::ZipEntry* entry = found != byName.end() ? found->second : nullptr;
-            if (!entry) {
-                auto low = byLowerName.find(lower(href));
-                if (low != byLowerName.end()) entry = low->second;
+            if (low == "doc.kml" || (!kml && low.ends_with(".kml"))) {
+                kml = &entry;
+                kmlPath = name;
             }
+        }
+        if (!kml) throw KmlReadError("KMZ এর ভেতরে কোনো KML নেই");
+        const auto parseEntry = [&zip](const storage::ZipEntry& entry) {
+            const auto text = zip.read(entry);
+            return parseKmlText(QByteArray(reinterpret_cast<const char*>(text.data()),
+                                           static_cast<qsizetype>(text.size())));
+        };
+        KmlDocument document = parseEntry(*kml);
+
+        // The entry an href names, relative to the folder of the KML that wrote it; as written,
+        // then percent-decoded, each in its own spelling and then in any letter case. URLs and
+        // absent entries give none.
+        const auto entryOf =
+            [&](const std::string& folder,
+                const std::string& href) -> std::pair<const storage::ZipEntry*, std::string> {
+            for (const std::string& candidate : {href, percentDecoded(href)}) {
+                const auto path = archivePathOf(folder, candidate);
+                if (!path) continue;
+                if (auto found = byName.find(*path); found != byName.end()) {
+                    return {found->second, *path};
+                }
+                if (auto low = byLowerName.find(lower(*path)); low != byLowerName.end()) {
+                    std::string name = low->second->name;
+                    while (name.starts_with("./")) name.erase(0, 2);
+                    return {low->second, name};
+                }
+            }
+            return {nullptr, {}};
+        };
+        const auto entryBytes = [&](const std::string& folder,
+                                    const std::string& href) -> KmlBytes {
+            const storage::ZipEntry* entry = entryOf(folder, href).first;
             if (!entry) return nullptr;
             return std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
         };
@@ -541,21 +646,65 @@ KmlDocument readKmz(std::span<const std::uint8_t> bytes) {
                     if (!path.starts_with("tiles/") || !path.ends_with(".png")) continue;
                     const std::string key = path.substr(6, path.size() - 10);
                     if (!tileKeyParts(key)) continue;
-                    if (auto data = entryBytes(path)) document.detailTiles.emplace_back(key, data);
+                    if (auto data = entryBytes({}, path))
+                        document.detailTiles.emplace_back(key, data);
                 }
                 it = top.erase(it);
             } else {
                 ++it;
             }
         }
-        for (KmlFeature* feature : document.allFeatures()) {
-            if (feature->kind == KmlFeature::Kind::groundOverlay) {
-                feature->image = entryBytes(feature->href);
+
+        // Pictures, relative to the KML that names them (an overlay of a linked document gets
+        // the archive path as its href, since it now stands in the main document), and network
+        // links that point inside the archive, each linked KML read once, into the link's
+        // folder: a KMZ written by a GIS program or a super-overlay keeps its features and
+        // tiles in such linked documents.
+        std::set<const storage::ZipEntry*> read{kml};
+        const auto fill = [&](auto& self, std::vector<KmlFeature>& features,
+                              const std::string& folder, bool linked, int depth) -> void {
+            if (depth > kMaxMarkupNesting) throw KmlReadError("KML nested too deeply");
+            for (KmlFeature& f : features) {
+                if (f.kind == KmlFeature::Kind::groundOverlay) {
+                    auto [entry, path] = entryOf(folder, f.href);
+                    if (!entry && !folder.empty()) std::tie(entry, path) = entryOf({}, f.href);
+                    if (!entry) continue;
+                    f.image = std::make_shared<const std::vector<std::uint8_t>>(zip.read(*entry));
+                    if (linked) f.href = path;
+                } else if (f.kind == KmlFeature::Kind::folder && !f.href.empty()) {
+                    const auto [entry, path] = entryOf(folder, f.href);
+                    if (!entry || !lower(path).ends_with(".kml") || read.contains(entry) ||
+                        read.size() > kMaxLinkedDocuments) {
+                        continue;
+                    }
+                    read.insert(entry);
+                    KmlDocument target = parseEntry(*entry);
+                    for (KmlStyle& style : target.styles)
+                        document.styles.push_back(std::move(style));
+                    for (auto& map : target.styleMaps) document.styleMaps.push_back(std::move(map));
+                    if (f.name.empty()) f.name = target.name;
+                    f.features = std::move(target.features);
+                    f.href.clear();
+                    self(self, f.features, archiveFolderOf(path), true, depth + 1);
+                } else if (f.kind == KmlFeature::Kind::folder) {
+                    self(self, f.features, folder, linked, depth + 1);
+                }
             }
+        };
+        fill(fill, document.features, archiveFolderOf(kmlPath), false, 1);
+        dropUnfilledLinks(document.features);
+
+        // An archive that gives nothing to show is refused rather than laid as an empty layer.
+        const auto features = document.allFeatures();
+        const bool shows = std::any_of(features.begin(), features.end(), [](const KmlFeature* f) {
+            return f->kind != KmlFeature::Kind::folder;
+        });
+        if (!shows && document.detailTiles.empty()) {
+            throw KmlReadError("KMZ এর ভেতরে কোনো ফিচার বা ওভারলে পাওয়া যায়নি");
         }
         return document;
-    } catch (const storage::ZipFormatError& error) {
-        throw KmlReadError(std::string("damaged KMZ: ") + error.what());
+    } catch (const storage::ZipFormatError&) {
+        throw KmlReadError("KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
     }
 }
 
@@ -876,9 +1025,11 @@ std::vector<GeoPoint> KmlDocument::allPoints() const {
 }
 
 KmlDocument readKmlOrKmz(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == 'K') return readKmz(bytes);
-    return parseKmlText(QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                   static_cast<qsizetype>(bytes.size())));
+    if (bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K') return readKmz(bytes);
+    KmlDocument document = parseKmlText(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<qsizetype>(bytes.size())));
+    dropUnfilledLinks(document.features);
+    return document;
 }
 
 // ---- writing ----

@@ -142,8 +142,10 @@ struct KmlDocument {
     std::vector<GeoPoint> allPoints() const;
 };
 
-// Reads KML text, or a KMZ archive when the bytes begin "PK". Throws KmlReadError on anything
-// else (not XML, not KML, a damaged archive, an archive without KML, too large an archive).
+// Reads KML text, or a KMZ archive when the bytes (four or more) begin "PK". In an archive the
+// network links that point inside it are followed: each linked KML's features come into a
+// folder in the link's place. Throws KmlReadError on anything else (not XML, not KML, a damaged
+// archive, an archive without KML or with nothing to show, too large an archive).
 KmlDocument readKmlOrKmz(std::span<const std::uint8_t> bytes);
 
 // ---- writing ----

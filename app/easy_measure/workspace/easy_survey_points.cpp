@@ -472,7 +472,7 @@ framework::Future<std::optional<PickedSurveyFile>> pickSurveyFile(EasyWorkspace&
                                       freeform::survey::readSurveyPointBytes(outcome.file->bytes)};
                 return framework::readyFuture(Answer(std::move(read)));
             } catch (const freeform::survey::NotSurveyFileError& refused) {
-                return refuse(QString::fromUtf8(refused.what()));
+                return refuse(QString::fromStdString(freeform::survey::notSurveyFileText(refused)));
             } catch (const std::exception&) {
                 return refuse(QString::fromUtf8(freeform::survey::kNotSurveyFileMessage));
             }
@@ -724,7 +724,10 @@ framework::Future<void> exportSurveyPointsCsv(EasyWorkspaceModel& model, ReportS
     }
     const std::string& uploaded = model.project.uploadedFileName;
     const std::string projectName = uploaded.empty() ? std::string() : easyProjectNameFor(uploaded);
-    const std::string text = writeEasySurveyPointsCsv(drawing.surveyPoints, drawing.surveyFrame);
+    // The byte-order mark, as on every other CSV the program writes: without it spreadsheet
+    // programs read the UTF-8 of Bengali point names and codes as another encoding.
+    const std::string text =
+        "\xEF\xBB\xBF" + writeEasySurveyPointsCsv(drawing.surveyPoints, drawing.surveyFrame);
     return saveEasyExport(model, ReportBytes(text.begin(), text.end()),
                           surveyPointsCsvFileName(projectName), "text/csv", std::move(saver));
 }

@@ -93,13 +93,16 @@ framework::Future<void> importFrom(FlowGuard guard) {
                 return;
             }
             std::optional<ParsedPointFile> parsed;
+            std::string why;
             try {
                 parsed = readSurveyPointBytes(file->bytes);
+            } catch (const NotSurveyFileError& refused) {
+                why = refused.detail();
             } catch (...) {
                 parsed.reset();
             }
             if (!parsed) {
-                showWrongSurveyFileDialog(guard.context, *guard.workspace, file->name)
+                showWrongSurveyFileDialog(guard.context, *guard.workspace, file->name, why)
                     .then([guard](bool again) -> framework::Future<void> {
                         if (again && guard.alive()) return importFrom(guard);
                         return framework::readyFuture();

@@ -48,7 +48,7 @@ QWidget* questionBody(bool hasCandidates, int pointCount) {
     return body;
 }
 
-QWidget* wrongFileBody(const std::string& fileName) {
+QWidget* wrongFileBody(const std::string& fileName, const std::string& detail) {
     auto* body = new QWidget();
     framework::setKey(body, QStringLiteral("survey-wrong-file-dialog"));
     auto* column = new QVBoxLayout(body);
@@ -80,6 +80,12 @@ QWidget* wrongFileBody(const std::string& fileName) {
     auto* message = dialogText(u(kNotSurveyFileMessage));
     framework::setKey(message, QStringLiteral("survey-wrong-message"));
     column->addWidget(message);
+    if (!detail.empty()) {
+        auto* why = dialogText(QString::fromStdString(detail));
+        framework::setKey(why, QStringLiteral("survey-wrong-detail"));
+        why->setStyleSheet(QStringLiteral("color: #B91C1C;"));
+        column->addWidget(why);
+    }
 
     auto* hint = new QLabel(
         u("সাধারণত টোটাল স্টেশন/RTK-এর “Export → CSV (PNEZD)” থেকে পাওয়া ফাইল দিন। উদাহরণ:\n"
@@ -169,9 +175,11 @@ framework::Future<std::optional<std::string>> askAutoPlotMode(QWidget* context,
 }
 
 framework::Future<bool> showWrongSurveyFileDialog(QWidget* context, FreeformWorkspace& workspace,
-                                                  const std::string& fileName) {
+                                                  const std::string& fileName,
+                                                  const std::string& detail) {
     return showCompactWorkspaceDialog(
-               context, [fileName](QWidget*) { return wrongFileBody(fileName); }, workspace, 380)
+               context, [fileName, detail](QWidget*) { return wrongFileBody(fileName, detail); },
+               workspace, 380)
         .then([](const std::any& answer) {
             const bool* retry = std::any_cast<bool>(&answer);
             return retry != nullptr && *retry;

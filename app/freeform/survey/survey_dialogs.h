@@ -50,8 +50,10 @@ framework::Future<std::optional<std::string>> askAutoPlotMode(QWidget* context,
 // The question's message for a point count.
 QString autoPlotQuestionText(bool hasCandidates, int pointCount);
 
-// True when the user wants to choose another file.
+// True when the user wants to choose another file. `detail` (the reader's reason, with its line)
+// stands under the message when it is not empty.
 framework::Future<bool> showWrongSurveyFileDialog(QWidget* context, FreeformWorkspace& workspace,
-                                                  const std::string& fileName);
+                                                  const std::string& fileName,
+                                                  const std::string& detail = {});
 
 }  // namespace quillmark::freeform::survey

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "shell/common/bengali_text.h"
 #include "shell/common/geodesy.h"
 #include "shell/common/text_forms.h"
 #include "storage/files/json_bytes.h"
@@ -405,6 +406,57 @@ std::vector<std::string> splitPointLine(std::string_view line, char delimiter) {
 
 namespace {
 
+// What made a refused text unreadable, where one of two common slips shows on a line: numbers in
+// Bengali digits, which no coordinate column takes, or a decimal comma in a file whose cells are
+// parted by semicolons, tabs or blanks. The first such line decides; empty when none shows. Lines
+// are counted as the file's own (blank ones included, CR LF, LF or CR ending each).
+std::string refusalDetail(std::string_view text) {
+    const auto bengaliDigitAt = [](std::string_view line) {
+        for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+            if (line[i] == '\xE0' && line[i + 1] == '\xA7' &&
+                static_cast<unsigned char>(line[i + 2]) >= 0xA6 &&
+                static_cast<unsigned char>(line[i + 2]) <= 0xAF) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto decimalCommaIn = [](std::string_view line) -> std::string {
+        if (line.find_first_of(";\t ") == std::string_view::npos) return {};
+        std::size_t from = 0;
+        while (from <= line.size()) {
+            const std::size_t to = std::min(line.find_first_of(";\t ", from), line.size());
+            const std::string_view cell = line.substr(from, to - from);
+            std::size_t i = cell.starts_with('-') || cell.starts_with('+') ? 1 : 0;
+            const std::size_t digits = i;
+            while (i < cell.size() && cell[i] >= '0' && cell[i] <= '9') ++i;
+            if (i > digits && i < cell.size() && cell[i] == ',') {
+                const std::size_t after = ++i;
+                while (i < cell.size() && cell[i] >= '0' && cell[i] <= '9') ++i;
+                if (i > after && i == cell.size()) return std::string(cell);
+            }
+            from = to + 1;
+        }
+        return {};
+    };
+    std::size_t start = 0;
+    for (std::size_t number = 1; start < text.size(); ++number) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        const std::string_view line = text.substr(start, end - start);
+        const std::string where = "লাইন " + formatBengaliDigits(std::to_string(number)) + ": ";
+        if (bengaliDigitAt(line)) {
+            return where + "সংখ্যাগুলো বাংলা অঙ্কে লেখা; ইংরেজি অঙ্কে (0-9) লিখে ফাইলটি আবার দিন।";
+        }
+        if (const std::string cell = decimalCommaIn(line); !cell.empty()) {
+            return where + "দশমিকের জায়গায় কমা আছে (" + cell +
+                   "); দশমিক বিন্দু (.) দিয়ে লিখে ফাইলটি আবার দিন।";
+        }
+        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return {};
+}
+
 // The reader streams: the delimiter and the header come from the first lines, the column
 // statistics (without a header) from one pass over the rows, the points from another. It keeps
 // the points and a few counters, never the lines or their cells, so a file that is no point
@@ -421,7 +473,7 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
             sample.push_back(*line);
         }
     }
-    if (sample.size() < 2) throw NotSurveyFileError();
+    if (sample.size() < 2) throw NotSurveyFileError(refusalDetail(text));
     const char delimiter = chooseDelimiter(sample);
     std::string scratch;
 
@@ -487,15 +539,15 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
         });
     }
 
-    if (points.size() < 2) throw NotSurveyFileError();
+    if (points.size() < 2) throw NotSurveyFileError(refusalDetail(text));
     if (static_cast<double>(points.size()) <
         0.6 * static_cast<double>(points.size() + static_cast<std::size_t>(skipped)))
-        throw NotSurveyFileError();
+        throw NotSurveyFileError(refusalDetail(text));
     const bool spread =
         std::any_of(points.begin() + 1, points.end(), [&points](const ParsedPoint& p) {
             return p.sourceA != points.front().sourceA || p.sourceB != points.front().sourceB;
         });
-    if (!spread) throw NotSurveyFileError();
+    if (!spread) throw NotSurveyFileError(refusalDetail(text));
 
     if (!header && !chosen) {
         const bool latLon = std::all_of(points.begin(), points.end(), [](const ParsedPoint& p) {
@@ -581,6 +633,12 @@ ParsedPointFile readSurveyPointBytes(const std::vector<std::uint8_t>& bytes,
     if (!storage::isStrictUtf8(bytes)) return parsePointText(PointText{text, true}, layout, unit);
     if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
     return parsePointText(PointText{text, false}, layout, unit);
+}
+
+std::string notSurveyFileText(const NotSurveyFileError& refused) {
+    std::string text = refused.what();
+    if (!refused.detail().empty()) text += "\n" + refused.detail();
+    return text;
 }
 
 std::string describeParsedPointFile(const ParsedPointFile& file) {

@@ -30,10 +30,22 @@ double feetPerUnit(SurveyUnit unit);
 // pnezd and nez give the northing first.
 bool isNorthFirst(SurveyLayout layout);
 
+// what() is always the two lines above, which every path compares and shows; `detail` says,
+// where the reader can tell, what made the file unreadable and on which line (the numbers in
+// Bengali digits, a decimal comma), for the paths that show it under the two lines.
 class NotSurveyFileError : public std::runtime_error {
   public:
     NotSurveyFileError() : std::runtime_error(kNotSurveyFileMessage) {}
+    explicit NotSurveyFileError(std::string detail)
+        : std::runtime_error(kNotSurveyFileMessage), detail_(std::move(detail)) {}
+    const std::string& detail() const { return detail_; }
+
+  private:
+    std::string detail_;
 };
+
+// The refusal as the import dialogs show it: the two lines, then the detail when there is one.
+std::string notSurveyFileText(const NotSurveyFileError& refused);
 
 // One point as read: feet east (x) and north (y) of the file's first accepted point, the
 // elevation in feet, and the two coordinate values exactly as the file holds them.

@@ -115,17 +115,23 @@ std::function<bool()> liveCheck(MeasureEditorState& state) {
 
 }  // namespace
 
-Future<void> showMeasureNotSurveyFileDialog(QWidget* context) {
+Future<void> showMeasureNotSurveyFileDialog(QWidget* context, const std::string& detail) {
     if (context == nullptr || framework::Navigator::maybeOf(context) == nullptr) {
         return readyFuture();
     }
-    auto builder = [](QWidget*) -> QWidget* {
+    auto builder = [detail](QWidget*) -> QWidget* {
         auto* ok = dialogAnswerButton(u8("ঠিক আছে"), std::any(true), DialogButtonKind::filled);
         framework::setKey(ok, "survey-not-survey-file-ok");
         auto* message = dialogText(u8(freeform::survey::kNotSurveyFileMessage));
         framework::setKey(message, "survey-not-survey-file-message");
-        auto* frame = new DialogFrame(
-            {u8(kNotSurveyFileTitle), QString(), errorMark(), {message}, {ok}, 400});
+        std::vector<QWidget*> body{message};
+        if (!detail.empty()) {
+            auto* why = dialogText(QString::fromStdString(detail));
+            framework::setKey(why, "survey-not-survey-file-detail");
+            body.push_back(why);
+        }
+        auto* frame =
+            new DialogFrame({u8(kNotSurveyFileTitle), QString(), errorMark(), body, {ok}, 400});
         framework::setKey(frame, "survey-not-survey-file");
         return frame;
     };
@@ -258,13 +264,16 @@ Future<bool> importMeasureSurveyPoints(MeasureEditorState& state, MeasureSurveyI
         // 2. The points of the file; anything unreadable is not a point file.
         std::optional<SurveyFile> survey = parsed;
         if (!survey) {
+            std::string why;
             try {
                 survey = freeform::survey::readSurveyPointBytes(chosen->bytes);
+            } catch (const freeform::survey::NotSurveyFileError& refused) {
+                why = refused.detail();
             } catch (...) {
                 survey.reset();
             }
             if (!survey) {
-                return showMeasureNotSurveyFileDialog(target->editor().view()).then([] {
+                return showMeasureNotSurveyFileDialog(target->editor().view(), why).then([] {
                     return false;
                 });
             }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <future>
@@ -56,6 +57,7 @@ struct PathQueue {
 struct Queues {
     std::mutex mutex;
     std::unordered_map<std::string, PathQueue> byPath;
+    std::condition_variable idle;  // notified whenever a target's queue runs empty
 };
 
 Queues& queues() {
@@ -81,6 +83,7 @@ void drain(const std::string& key) {
             if (it == all.byPath.end()) return;
             if (it->second.jobs.empty()) {
                 all.byPath.erase(it);
+                all.idle.notify_all();
                 return;
             }
             job = std::move(it->second.jobs.front());
@@ -154,6 +157,12 @@ void queueFileWrite(std::string path, std::string bytes, FileWriteDone done) {
     } catch (const std::system_error&) {
         drain(key);  // no thread to be had: write here and now
     }
+}
+
+void waitForQueuedFileWrites() {
+    Queues& all = queues();
+    std::unique_lock lock(all.mutex);
+    all.idle.wait(lock, [&all] { return all.byPath.empty(); });
 }
 
 void writeFileNow(const std::string& path, std::string_view bytes) {

@@ -28,6 +28,11 @@ using FileWriteDone = std::function<void(std::exception_ptr error)>;
 /// targets run side by side. `done` (may be empty) runs on the writer thread and must not throw.
 void queueFileWrite(std::string path, std::string bytes, FileWriteDone done);
 
+/// Waits until every write queued so far (and every write those writers take up meanwhile) has
+/// finished. The program calls it on its way out, so that an autosave queued while a window
+/// closed is on the disk before the process ends; writer threads do not outlive the process.
+void waitForQueuedFileWrites();
+
 /// Queues the write and waits for it. Throws the std::system_error of the step that failed; the
 /// target then keeps its old content.
 void writeFileNow(const std::string& path, std::string_view bytes);

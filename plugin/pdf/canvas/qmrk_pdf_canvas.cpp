@@ -492,6 +492,76 @@ bool textClustersOf(const TextRun& run, std::vector<cairo_text_cluster_t>& out) 
     return true;
 }
 
+// Text readers that rebuild words from glyph boxes (poppler's among them) take the box of a
+// marked span with its own text from the first glyph's origin to the last glyph's origin plus
+// that glyph's advance. Inside a Bengali syllable the last glyph is often a vowel sign, virama
+// or reph set back under or over its base with no advance of its own, so a span per shaping
+// cluster ends short of the next one and the reader puts a word gap inside the word (কু ল্লাহ্).
+// The clusters between blanks are therefore joined into one span per word, and inside it the
+// leftmost glyph goes first and the glyph that reaches furthest right goes last; the order of
+// glyphs inside a span changes nothing on the page.
+void joinClustersIntoWords(const std::vector<char>& text, cairo_scaled_font_t* font,
+                           std::vector<cairo_text_cluster_t>& clusters,
+                           std::vector<cairo_glyph_t>& glyphs) {
+    const auto isBlank = [&](size_t from, size_t length) {
+        for (size_t i = from; i < from + length; ++i) {
+            if (text[i] != ' ' && text[i] != '\t') return false;
+        }
+        return true;
+    };
+    const auto reach = [&](const cairo_glyph_t& glyph) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(font, &glyph, 1, &extents);
+        return glyph.x + extents.x_advance;
+    };
+    const auto orderWord = [&](size_t from, size_t to) {
+        if (to - from < 2) return;
+        size_t first = from;
+        for (size_t i = from + 1; i < to; ++i) {
+            if (glyphs[i].x < glyphs[first].x) first = i;
+        }
+        std::rotate(glyphs.begin() + static_cast<std::ptrdiff_t>(from),
+                    glyphs.begin() + static_cast<std::ptrdiff_t>(first),
+                    glyphs.begin() + static_cast<std::ptrdiff_t>(first + 1));
+        size_t last = to - 1;
+        double furthest = reach(glyphs[last]);
+        for (size_t i = from + 1; i + 1 < to; ++i) {
+            if (const double r = reach(glyphs[i]); r > furthest) {
+                furthest = r;
+                last = i;
+            }
+        }
+        std::rotate(glyphs.begin() + static_cast<std::ptrdiff_t>(last),
+                    glyphs.begin() + static_cast<std::ptrdiff_t>(last + 1),
+                    glyphs.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    std::vector<cairo_text_cluster_t> words;
+    size_t byte = 0;
+    size_t glyph = 0;
+    size_t wordGlyph = 0;
+    bool open = false;
+    for (const cairo_text_cluster_t& cluster : clusters) {
+        const auto bytes = static_cast<size_t>(cluster.num_bytes);
+        const auto count = static_cast<size_t>(cluster.num_glyphs);
+        if (isBlank(byte, bytes)) {
+            if (open) orderWord(wordGlyph, glyph);
+            open = false;
+            words.push_back(cluster);
+        } else if (open) {
+            words.back().num_bytes += cluster.num_bytes;
+            words.back().num_glyphs += cluster.num_glyphs;
+        } else {
+            open = true;
+            wordGlyph = glyph;
+            words.push_back(cluster);
+        }
+        byte += bytes;
+        glyph += count;
+    }
+    if (open) orderWord(wordGlyph, glyph);
+    clusters = std::move(words);
+}
+
 }  // namespace
 
 qmrk_document::~qmrk_document() {
@@ -795,6 +865,7 @@ void sk_canvas_draw_text_blob(qmrk_canvas* canvas, qmrk_textblob* blob, float x,
         if (paint->style == QMRK_PAINT_FILL || paint->style == QMRK_PAINT_STROKE_AND_FILL) {
             std::vector<cairo_text_cluster_t> clusters;
             if (textClustersOf(*run, clusters)) {
+                joinClustersIntoWords(run->text, cairo_get_scaled_font(cr), clusters, glyphs);
                 cairo_show_text_glyphs(cr, run->text.data(), static_cast<int>(run->text.size()),
                                        glyphs.data(), count, clusters.data(),
                                        static_cast<int>(clusters.size()),

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -120,6 +121,90 @@ TEST(Ac1018Interop, OgrinfoReadsTheLayersAndEntities) {
     EXPECT_EQ(perLayer["PLOT_LABELS"], 2) << counts.output;
     EXPECT_EQ(perLayer["PLOTS"], 4) << counts.output;  // arc, two polylines, text
     EXPECT_EQ(perLayer["HIDDEN_NOTES"], 1) << counts.output;
+}
+
+// A pre-2007 file carries every character outside its code page as \U+XXXX escapes, in names as
+// well as in texts. The fixture with a Bengali layer, block and text style (escaped, as another
+// program writes them) is read, exported again and reopened by our reader and by ezdxf: the
+// names come back as the Bengali they are, and the INSERT still finds its block.
+TEST(Ac1018Interop, BengaliLayerAndBlockNamesSurviveAPre2007File) {
+    QM_NEED_OUTSIDE_TOOL(!quillmark::validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
+    const std::string layer = "\u09B0\u09BE\u09B8\u09CD\u09A4\u09BE";  // রাস্তা
+    const std::string block = "\u09A6\u09BE\u0997-\u099A\u09BF\u09B9\u09CD\u09A8";  // দাগ-চিহ্ন
+    const std::string escapedLayer = R"(\U+09B0\U+09BE\U+09B8\U+09CD\U+09A4\U+09BE)";
+    const std::string escapedBlock = R"(\U+09A6\U+09BE\U+0997-\U+099A\U+09BF\U+09B9\U+09CD\U+09A8)";
+    std::string text;
+    for (const std::uint8_t byte : test::readFile(test::fixturePath("drawing.dxf"))) {
+        text.push_back(static_cast<char>(byte));
+    }
+    // Whole values only: a line that is exactly the name.
+    const auto replaceAll = [&text](const std::string& from, const std::string& to) {
+        int count = 0;
+        for (std::size_t at = 0; (at = text.find("\n" + from, at)) != std::string::npos;) {
+            const std::size_t end = at + 1 + from.size();
+            if (end < text.size() && (text[end] == '\r' || text[end] == '\n')) {
+                text.replace(at + 1, from.size(), to);
+                ++count;
+            }
+            at = end;
+        }
+        return count;
+    };
+    ASSERT_GT(replaceAll("Roads", escapedLayer), 1);
+    ASSERT_GT(replaceAll("MARK", escapedBlock), 1);
+    const std::vector<std::uint8_t> source(text.begin(), text.end());
+
+    const auto namesOf = [](const CadObjectList& list, const std::string& kind) {
+        std::vector<std::string> names;
+        for (const Json& record : list["OBJECTS"]) {
+            if (record.value("object", "") == kind) names.push_back(record.value("name", ""));
+        }
+        return names;
+    };
+    const auto insertBlockOf = [](const CadObjectList& list) {
+        for (const Json& record : list["OBJECTS"]) {
+            if (record.value("entity", "") == "INSERT") return record.value("block_name", "");
+        }
+        return std::string("<no INSERT>");
+    };
+    const auto contains = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const CadObjectList read = readDxf(source);
+    EXPECT_TRUE(contains(namesOf(read, "LAYER"), layer));
+    EXPECT_TRUE(contains(namesOf(read, "BLOCK_HEADER"), block));
+    EXPECT_EQ(insertBlockOf(read), block);
+
+    const Json request = {{"drawing", test::storedDrawingOf(source)}, {"unitCode", 6}};
+    const DxfExportResult exported = writeCadDxf(request);
+    const std::string written(exported.bytes.begin(), exported.bytes.end());
+    EXPECT_NE(written.find("\r\n" + escapedLayer + "\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\n" + escapedBlock + "\r\n"), std::string::npos);
+    const CadObjectList back = readDxf(exported.bytes);
+    EXPECT_TRUE(contains(namesOf(back, "LAYER"), layer));
+    EXPECT_FALSE(contains(namesOf(back, "LAYER"), escapedLayer));
+    EXPECT_TRUE(contains(namesOf(back, "BLOCK_HEADER"), block));
+    EXPECT_EQ(insertBlockOf(back), block);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeFile(dir, "bengali-names.dxf", exported.bytes);
+    const ToolRun check =
+        run(::quillmark::validators::ezdxfPython(),
+            {"-c",
+             "import sys, ezdxf\n"
+             "from ezdxf import recover\n"
+             "d, auditor = recover.readfile(sys.argv[1])\n"
+             "layer, block = sys.argv[2], sys.argv[3]\n"
+             "inserts = [e.dxf.name for e in d.modelspace().query('INSERT')]\n"
+             "lines = [e.dxf.layer for e in d.modelspace().query('LINE')]\n"
+             "print(d.dxfversion, [l.dxf.name for l in d.layers], inserts, lines)\n"
+             "ok = (d.dxfversion == 'AC1018' and not auditor.has_errors\n"
+             "      and layer in d.layers and block in d.blocks\n"
+             "      and inserts == [block] and layer in lines)\n"
+             "sys.exit(0 if ok else 1)\n",
+             path, QString::fromStdString(layer), QString::fromStdString(block)});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
 }  // namespace

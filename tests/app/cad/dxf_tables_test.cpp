@@ -48,6 +48,47 @@ TEST(DxfTables, LayersKeepTheirFlagsAndColour) {
                   .dump());
 }
 
+// Names carry \U+XXXX escapes in pre-2007 files: every name is stored decoded, so a layer an
+// entity names the escaped way is the table's layer, and a text style and line type of an
+// entity keep their Bengali names; %% codes are not name syntax and stay.
+TEST(DxfTables, EscapedNamesAreStoredDecoded) {
+    const std::string road = "\u09B0\u09BE\u09B8\u09CD\u09A4\u09BE";
+    const Json list = readSections({{0, "SECTION"},
+                                    {2, "TABLES"},
+                                    {0, "LAYER"},
+                                    {5, "A"},
+                                    {2, R"( \U+09B0\U+09BE\U+09B8\U+09CD\U+09A4\U+09BE )"},
+                                    {62, "3"},
+                                    {0, "STYLE"},
+                                    {5, "B"},
+                                    {2, R"(\u+09AC\U+09BE\U+0982\U+09B2\U+09BE)"},
+                                    {3, "kalpurush.ttf"},
+                                    {0, "LAYER"},
+                                    {5, "C"},
+                                    {2, "50%%d"},
+                                    {0, "ENDSEC"},
+                                    {0, "SECTION"},
+                                    {2, "ENTITIES"},
+                                    {0, "TEXT"},
+                                    {8, R"(\U+09B0\U+09BE\U+09B8\U+09CD\U+09A4\U+09BE)"},
+                                    {7, R"(\U+09AC\U+09BE\U+0982\U+09B2\U+09BE)"},
+                                    {6, R"(\U+09A1\U+09CD\U+09AF\U+09BE\U+09B6)"},
+                                    {1, "x"},
+                                    {0, "ENDSEC"}});
+    const auto layers = recordsOf(list, "LAYER");
+    ASSERT_EQ(layers.size(), 2u) << list.dump();  // the entity's layer is the table's
+    EXPECT_EQ(layers[0]["name"], road);
+    EXPECT_EQ(layers[1]["name"], "50%%d");
+    const auto styles = recordsOf(list, "STYLE");
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_EQ(styles[0]["name"], "\u09AC\u09BE\u0982\u09B2\u09BE");
+    const auto texts = recordsOf(list, "TEXT");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]["layer"].back(), layers[0]["handle"].back()) << texts[0].dump();
+    EXPECT_EQ(texts[0]["ltype_name"], "\u09A1\u09CD\u09AF\u09BE\u09B6");
+    EXPECT_EQ(texts[0]["style"].back(), styles[0]["handle"].back()) << texts[0].dump();
+}
+
 TEST(DxfTables, StylesFindTheirFontFamilyAndLegacyFonts) {
     const Json list = readSections({{0, "SECTION"},
                                     {2, "TABLES"},

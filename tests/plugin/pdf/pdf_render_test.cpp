@@ -14,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <regex>
+#include <sstream>
 
 #include "tests/plugin/pdf/pdf_test_support.h"
 #include "tests/support/outside_tools.h"
@@ -317,6 +318,71 @@ TEST_F(PdfRender, LatinAndBengaliTextComesBackFromTheFile) {
     EXPECT_GT(embedded, 0) << fonts;
     EXPECT_NE(fonts.find("Bengali-Bold"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("Symbols"), std::string::npos) << fonts;
+}
+
+// Every shaped run copies back as its own characters: reph, ya-phala, reph with ya-phala, khanda
+// ta, the nukta letters, vowel signs below the base and conjuncts, in both fonts and at sizes
+// where a reader's word gaps would show. One run a line, so each line of pdftotext is one run,
+// in each of its three reading modes; the page looks the same as one drawn without run texts.
+TEST_F(PdfRender, BengaliRunsCopyBackAsTheirOwnText) {
+    if (const std::string tool = missingTool({"pdftotext", "pdftoppm", "qpdf"}); !tool.empty())
+        QM_OUTSIDE_TOOL_MISSING(tool);
+    const std::vector<std::string> corpus = {
+        "রফিকুল্লাহ্",
+        "ফুট",
+        "কৃষ্ণ",
+        "কর্ম",
+        "বাক্য",
+        "কার্য্য",
+        "উৎপল",
+        "বাড়ি",
+        "আষাঢ়",
+        "সময়",
+        "শ্রী",
+        "ক্ষেত্র",
+        "স্বত্ব",
+        "হিস্যা",
+        "মুহূর্ত",
+        "গৃহ",
+        "রূপ",
+        "শুক্রবার",
+        "দাগ নং ১২৩ খতিয়ান ৪৫৬",
+        "মোঃ রফিকুল ইসলাম, পিতা- মৃত আব্দুল্লাহ্",
+        "সূর্য্য ও চন্দ্র",
+        "জমির পরিমাণ ১২.৫ শতক",
+        "কুতুবপুর মৌজা",
+        "বুধবার দুপুর",
+        "ত্রুটি",
+        "দুর্গা",
+        "কু",
+        "Plot 42, area 3.5",
+    };
+    PdfWriterApi plain = *api_;
+    plain.sk_textblob_builder_alloc_run_text_pos = nullptr;
+    for (const double size : {9.0, 14.0, 30.0}) {
+        PageBuilder page;
+        page.width = 600;
+        page.height = 40 + size * 1.8 * static_cast<double>(corpus.size());
+        for (size_t i = 0; i < corpus.size(); ++i) {
+            page.text(corpus[i], 20, 30 + size * 1.8 * static_cast<double>(i), size, kBlack,
+                      static_cast<int>(i % 2));
+        }
+        const std::string path = renderToFile(pagesOf({page.value()}));
+        for (const char* mode : {"-layout", "-raw", "-nodiag"}) {
+            std::vector<std::string> lines;
+            std::istringstream in(runTool("pdftotext", {mode, path, "-"}).out);
+            for (std::string l; std::getline(in, l);) {
+                const auto from = l.find_first_not_of(" \f");
+                if (from == std::string::npos) continue;
+                lines.push_back(l.substr(from, l.find_last_not_of(" \f") + 1 - from));
+            }
+            EXPECT_EQ(lines, corpus) << "at size " << size << " with " << mode;
+        }
+        const std::string glyphsOnly = dir_.filePath("glyphs-only.pdf").toStdString();
+        pdftest::writeBytes(glyphsOnly,
+                            renderPdfPagesWith(plain, *fonts_, pagesOf({page.value()})));
+        EXPECT_EQ(raster(path).rgb, raster(glyphsOnly).rgb) << "at size " << size;
+    }
 }
 
 TEST_F(PdfRender, ALibraryWithoutRunTextStillDrawsTheGlyphs) {

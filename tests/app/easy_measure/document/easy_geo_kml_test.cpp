@@ -224,6 +224,125 @@ TEST(EasyGeoKml, KmzRoundTripKeepsPicturesAndDetailTiles) {
     EXPECT_EQ(back.name, doc.name);
 }
 
+// An archive of named text entries (each packed as given).
+std::vector<std::uint8_t> archiveOf(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<std::vector<std::uint8_t>> contents;
+    contents.reserve(files.size());
+    std::vector<storage::ZipWriteEntry> entries;
+    for (const auto& [name, text] : files) {
+        contents.push_back(bytesOf(text));
+        storage::ZipWriteEntry entry;
+        entry.name = name;
+        entry.bytes = contents.back();
+        entries.push_back(entry);
+    }
+    return storage::packZipArchive(entries);
+}
+
+std::string kmlOf(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>" +
+           body + "</Document></kml>";
+}
+
+std::string linkTo(const std::string& href, const std::string& name = {}) {
+    return "<NetworkLink>" + (name.empty() ? "" : "<name>" + name + "</name>") +
+           "<open>1</open><Link><href>" + href +
+           "</href><viewRefreshMode>onRegion</viewRefreshMode></Link></NetworkLink>";
+}
+
+std::string overlayOf(const std::string& href, double north, double south, double east,
+                      double west) {
+    return "<GroundOverlay><drawOrder>1</drawOrder><Icon><href>" + href +
+           "</href></Icon><LatLonBox><north>" + std::to_string(north) + "</north><south>" +
+           std::to_string(south) + "</south><east>" + std::to_string(east) + "</east><west>" +
+           std::to_string(west) + "</west></LatLonBox></GroundOverlay>";
+}
+
+// A KMZ as GIS programs write it keeps its features in KML files that the main document links
+// to: a layer file under layers/ (as GDAL's LIBKML driver writes), and a super-overlay whose
+// tile documents link further down with "../" paths and name their pictures relative to
+// themselves. Every link inside the archive is followed once; links to the web, to missing
+// entries or back to a document already read are left out.
+TEST(EasyGeoKml, NetworkLinksInsideTheArchiveBringTheirFeaturesAndTiles) {
+    const std::string layer = kmlOf(
+        "<name>দাগ</name><Placemark id=\"in.1\"><name>দাগ ১</name><Polygon><outerBoundaryIs>"
+        "<LinearRing><coordinates>90.1,23.1,0 90.2,23.1,0 90.2,23.2,0 90.1,23.1,0</coordinates>"
+        "</LinearRing></outerBoundaryIs></Polygon></Placemark>"
+        "<Placemark id=\"in.2\"><name>খুঁটি</name><Point><coordinates>90.15,23.15,0</coordinates>"
+        "</Point></Placemark>");
+    const std::string root = kmlOf(
+        "<name>0/0/0.kml</name>" + overlayOf("0.png", 23.2, 23.1, 90.2, 90.1) +
+        linkTo("../../1/0/0.kml") + linkTo("../../1/1/0.kml") + linkTo("../../../outside.kml"));
+    const std::string child = kmlOf(overlayOf("0.png", 23.2, 23.15, 90.15, 90.1) +
+                                    linkTo("../../0/0/0.kml"));  // back up: read already
+    const auto kmz = archiveOf({
+        {"doc.kml",
+         kmlOf("<name>ফাইল</name>" + linkTo("layers/my%20plots.kml", "প্লট") + linkTo("0/0/0.kml") +
+               linkTo("http://example.invalid/live.kml") + linkTo("layers/missing.kml"))},
+        {"layers/my plots.kml", layer},
+        {"0/0/0.kml", root},
+        {"0/0/0.png", "root picture"},
+        {"1/0/0.kml", child},
+        {"1/0/0.png", "child picture"},
+        {"1/1/0.kml", kmlOf(overlayOf("./0.PNG", 23.15, 23.1, 90.15, 90.1))},
+        {"1/1/0.png", "other child picture"},
+    });
+    const KmlDocument doc = readKmlOrKmz(kmz);
+    EXPECT_EQ(doc.name, "ফাইল");
+    ASSERT_EQ(doc.features.size(), 2u) << "the web link and the missing entry are left out";
+    const KmlFeature& plots = doc.features[0];
+    EXPECT_EQ(plots.kind, KmlFeature::Kind::folder);
+    EXPECT_EQ(plots.name, "প্লট");
+    ASSERT_EQ(plots.features.size(), 2u);
+    EXPECT_EQ(plots.features[0].name, "দাগ ১");
+    EXPECT_EQ(plots.features[0].id, "in.1");
+    EXPECT_EQ(plots.features[1].name, "খুঁটি");
+    EXPECT_EQ(doc.features[1].name, "0/0/0.kml") << "a link without a name takes its document's";
+
+    std::vector<std::pair<std::string, std::string>> overlays;
+    for (const KmlFeature* f : doc.allFeatures()) {
+        if (f->kind != KmlFeature::Kind::groundOverlay) continue;
+        ASSERT_NE(f->image, nullptr) << f->href;
+        overlays.emplace_back(f->href, std::string(f->image->begin(), f->image->end()));
+    }
+    EXPECT_EQ(overlays, (std::vector<std::pair<std::string, std::string>>{
+                            {"0/0/0.png", "root picture"},
+                            {"1/0/0.png", "child picture"},
+                            {"1/1/0.png", "other child picture"}}));
+    EXPECT_EQ(doc.allPoints().size(), 4u + 1u + 3u * 4u);
+
+    // The same layer file named directly by a plain KML text is not reachable: the link goes.
+    const KmlDocument text = readKmlOrKmz(bytesOf(kmlOf(linkTo("layers/in.kml"))));
+    EXPECT_TRUE(text.features.empty());
+}
+
+// An archive that shows nothing (no placemark, no overlay, no detail tile) is refused with a
+// message instead of being laid as an empty layer; the other refusals say what was wrong.
+TEST(EasyGeoKml, AnArchiveWithNothingToShowIsRefused) {
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> empty = {
+        {"empty document", archiveOf({{"doc.kml", kmlOf("<name>x</name>")}})},
+        {"only web links", archiveOf({{"doc.kml", kmlOf(linkTo("http://example.invalid/a.kml"))}})},
+        {"empty folders",
+         archiveOf({{"doc.kml", kmlOf("<Folder><Folder/></Folder>" + linkTo("b.kml"))},
+                    {"b.kml", kmlOf("<Folder/>")}})},
+        {"link to a picture", archiveOf({{"doc.kml", kmlOf(linkTo("a.png"))}, {"a.png", "x"}})},
+    };
+    for (const auto& [name, bytes] : empty) {
+        EXPECT_EQ(readError(bytes), "KMZ এর ভেতরে কোনো ফিচার বা ওভারলে পাওয়া যায়নি") << name;
+        EXPECT_FALSE(KmzOverlay::fromFile(shared(bytes), "x").has_value()) << name;
+    }
+    EXPECT_EQ(readError(bytesOf("PK\x03\x04 not really an archive")),
+              "KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
+    EXPECT_EQ(readError(archiveOf({{"a.txt", "x"}})), "KMZ এর ভেতরে কোনো KML নেই");
+    // "PK" and one more byte are too short for an archive: read as text, and refused as such.
+    EXPECT_NE(readError(bytesOf("PKx")), "KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
+    // Detail tiles alone are something to show.
+    KmlDocument tiles;
+    tiles.detailTiles.emplace_back("3/1/2", shared({1, 2, 3}));
+    EXPECT_EQ(readKmlOrKmz(buildKmzArchive(tiles)).detailTiles.size(), 1u);
+}
+
 TEST(EasyGeoKml, PicturesGetFreeEntryNamesWhateverTheCaseOfTheirHrefs) {
     KmlDocument doc;
     const auto overlay = [&](const std::string& href, std::vector<std::uint8_t> bytes) {

@@ -15,6 +15,7 @@
 #include "easy_measure/workspace/easy_geo_mode.h"
 #include "easy_measure/workspace/install_easy_measure.h"
 #include "shell/registry/tool_registry.h"
+#include "storage/files/zip_writer.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
@@ -422,6 +423,75 @@ TEST_F(EasyGeoPanelTest, TheToolbarEntryOpensThePanelInASheet) {
         return framework::findByKey<QWidget>(window.get(), QStringLiteral("easy-geo-panel")) !=
                nullptr;
     }));
+}
+
+// The sheet's open button goes to the system file dialog; what the user picks is laid, or
+// refused with the hint. A KMZ as a GIS program writes it (its plots in a linked layer file)
+// is laid with its shapes; an archive that holds nothing to show is refused, never reported as
+// laid, and leaves the earlier overlay.
+TEST_F(EasyGeoPanelTest, TheOpenButtonLaysAPickedKmzAndRefusesOneWithNothingInIt) {
+    openGeoScreen();
+    std::vector<std::uint8_t> picked;
+    native.reply("quillmark/file_chooser", "pickFiles",
+                 embedding::EncodableValue(embedding::EncodableList{"file:///maps/picked.kmz"}));
+    native.on("quillmark/file_chooser", "readFile",
+              [&picked](const embedding::EncodableValue&, embedding::MethodResult& result) {
+                  result.success(embedding::EncodableValue(embedding::EncodableMap{
+                      {embedding::EncodableValue("bytes"), embedding::EncodableValue(picked)},
+                      {embedding::EncodableValue("name"),
+                       embedding::EncodableValue("savar.plots.kmz")}}));
+              });
+    const auto pack = [](const std::vector<std::pair<std::string, std::string>>& files) {
+        std::vector<std::vector<std::uint8_t>> contents;
+        contents.reserve(files.size());
+        std::vector<storage::ZipWriteEntry> entries;
+        for (const auto& [name, text] : files) {
+            contents.emplace_back(text.begin(), text.end());
+            storage::ZipWriteEntry entry;
+            entry.name = name;
+            entry.bytes = contents.back();
+            entries.push_back(entry);
+        }
+        return storage::packZipArchive(entries);
+    };
+    const auto openThroughTheSheet = [&] {
+        click(screen, "easy-toolbar-geo");
+        QWidget* panel = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            panel = framework::findByKey<QWidget>(window.get(), QStringLiteral("easy-geo-panel"));
+            return panel != nullptr && panel->isVisible();
+        }));
+        auto* open =
+            framework::findByKey<QPushButton>(panel, QStringLiteral("easy-geo-overlay-open"));
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        pumpTurns();
+    };
+
+    picked = pack({{"doc.kml",
+                    "<kml><Document><NetworkLink><Link><href>layers/plots.kml</href>"
+                    "</Link></NetworkLink></Document></kml>"},
+                   {"layers/plots.kml", kFieldKml}});
+    openThroughTheSheet();
+    ASSERT_TRUE(pumpUntil([&] { return kmzOverlayOf(model()).has_value(); }));
+    pumpTurns();
+    EXPECT_EQ(*state->hintText(), QStringLiteral("✓ KMZ ম্যাপের উপর বসানো হয়েছে"));
+    EXPECT_EQ(kmzOverlayOf(model())->settings.name, "savar");
+    auto* underlay = static_cast<EasyGeoUnderlay*>(key("easy-geo-underlay"));
+    EXPECT_EQ(underlay->overlays().polygons.size(), 1u);
+    EXPECT_NEAR(centre().lat, 23.8505, 1e-6);
+    const auto laid = model().geoOverlayKmz;
+
+    picked = pack({{"doc.kml",
+                    "<kml><Document><name>empty</name><NetworkLink><Link>"
+                    "<href>http://example.invalid/live.kml</href></Link></NetworkLink>"
+                    "</Document></kml>"}});
+    openThroughTheSheet();
+    EXPECT_TRUE(pumpUntil([&] {
+        return *state->hintText() == QStringLiteral("KMZ ফাইলটি খোলা যায়নি");
+    })) << state->hintText()->toStdString()
+        << " after " << native.count("readFile") << " reads";
+    EXPECT_EQ(model().geoOverlayKmz, laid) << "the laid overlay stays";
 }
 
 }  // namespace

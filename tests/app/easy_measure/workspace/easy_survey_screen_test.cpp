@@ -178,6 +178,18 @@ TEST_F(EasySurveyScreenTest, AFileThatIsNoPointFileIsRefusedAndTheDrawingStays) 
     EXPECT_TRUE(s.model().drawing().surveyPoints.empty());
     EXPECT_FALSE(s.model().drawing().surveyFrame.has_value());
     EXPECT_EQ(s.model().history.size(), entries);
+
+    // A decimal comma is named with its line under the same two lines.
+    pickNext("field.txt", "1;5000,5;3000,25\n2;5010,5;3001,25\n3;5020,5;3002,25\n");
+    auto again = runMainMenuEntry(s, "survey-import");
+    EXPECT_EQ(dialogText("easy-survey-error-text"),
+              QString::fromUtf8(freeform::survey::kNotSurveyFileMessage) +
+                  QStringLiteral("\nলাইন ১: দশমিকের জায়গায় কমা আছে (5000,5); দশমিক বিন্দু (.) "
+                                 "দিয়ে লিখে ফাইলটি আবার দিন।"));
+    tapDialog("easy-survey-error-ok");
+    waitClosed();
+    EXPECT_TRUE(pumpUntil([&] { return again.isCompleted(); }));
+    EXPECT_TRUE(s.model().drawing().surveyPoints.empty());
     // A cancelled choice does nothing at all.
     next.reset();
     auto cancelled = runMainMenuEntry(s, "survey-import");
@@ -410,7 +422,8 @@ TEST_F(EasySurveyScreenTest, DisabledActionsTakeNoTapsAndTheExportWritesTheFile)
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_EQ(savedName, "field-points.csv");
     EXPECT_EQ(savedMime, "text/csv");
-    EXPECT_EQ(savedText.substr(0, savedText.find("\r\n")), "Point,Northing,Easting,Elevation,Code");
+    EXPECT_EQ(savedText.substr(0, savedText.find("\r\n")),
+              "\xEF\xBB\xBFPoint,Northing,Easting,Elevation,Code");
     EXPECT_NE(savedText.find("\r\n2,5000.0000,4000.0000,11.000,POST\r\n"), std::string::npos);
     // Without points: the hint and no file.
     s.model().drawing().surveyPoints.clear();

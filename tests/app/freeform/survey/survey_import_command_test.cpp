@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 #include "freeform/groups/freeform_command_groups.h"
@@ -89,6 +90,30 @@ TEST_F(SurveyImportCommandTest, AWrongFileThenAnotherTry) {
     const auto* types = embedding::findStringKey(native.calls.front().arguments, "mimeTypes");
     ASSERT_NE(types, nullptr);
     EXPECT_EQ(types->as<EncodableList>().size(), surveyPointFileTypes().size());
+}
+
+// The wrong-file dialog says under its message what the reader found wrong, and where.
+TEST_F(SurveyImportCommandTest, AFileInBengaliDigitsIsRefusedWithItsLine) {
+    serve({"file:///in/bangla.csv"},
+          {{"file:///in/bangla.csv", "P,N,E\n\n১,৫০০০,৩০০০\n২,৫০০০,৩০১০\n৩,৫০১০,৩০১০\n"}});
+    auto done = workspace->runCommand(kSurveyImportCommand, anchor);
+    QLabel* why = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        why = framework::findByKey<QLabel>(window.get(), QStringLiteral("survey-wrong-detail"));
+        return why != nullptr && why->isVisible();
+    }));
+    // The dialog's texts are rich text around the words.
+    EXPECT_TRUE(why->text().contains(QString::fromUtf8(
+        "লাইন ৩: সংখ্যাগুলো বাংলা অঙ্কে লেখা; ইংরেজি অঙ্কে (0-9) লিখে ফাইলটি আবার দিন।")))
+        << why->text().toStdString();
+    auto* message =
+        framework::findByKey<QLabel>(window.get(), QStringLiteral("survey-wrong-message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->text().contains(QString::fromUtf8("লাইন")))
+        << "the message stays as it is";
+    click("survey-wrong-close");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_TRUE(readSurveyReferencePoints(workspace->document()).empty());
 }
 
 TEST_F(SurveyImportCommandTest, ACancelledPickEndsQuietly) {

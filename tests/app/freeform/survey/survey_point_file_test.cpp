@@ -259,6 +259,46 @@ TEST(SurveyPointFile, SkippedRowsAndRefusals) {
     }
 }
 
+// A refusal keeps the standard two lines as its message and says, where it can, what was wrong
+// and on which of the file's lines (blank lines and the header counted, numbered in Bengali).
+TEST(SurveyPointFile, RefusalsSayWhatWasWrongAndWhere) {
+    const std::string bengaliDigits =
+        "লাইন ২: সংখ্যাগুলো বাংলা অঙ্কে লেখা; ইংরেজি অঙ্কে (0-9) লিখে ফাইলটি আবার দিন।";
+    const auto comma = [](const char* line, const char* cell) {
+        return std::string("লাইন ") + line + ": দশমিকের জায়গায় কমা আছে (" + cell +
+               "); দশমিক বিন্দু (.) দিয়ে লিখে ফাইলটি আবার দিন।";
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"P,N,E\n১,৫০০০.৫,৩০০০.২৫\n২,৫০১০,৩০০১\n", bengaliDigits},
+        {"P,N,E\r\n১,৫০০০,৩০০০\r\n2,5010,3001\r\n", bengaliDigits},
+        {"1;5000,5;3000,25\n2;5010,5;3001,25\n3;5020,5;3002,25\n", comma("১", "5000,5")},
+        {"P\tN\tE\n\n\n1\t2500000,125\t600000\n2\t2500010\t600000,5\n", comma("৪", "2500000,125")},
+        {"1;-12,5;-30,5\n2;-13,5;-31,5\n", comma("১", "-12,5")},
+        {"Dear surveyor,\nthis is a letter\nnot a point file\n", ""},
+        {"1,5000,3000\n", ""},
+    };
+    for (const auto& [text, detail] : cases) {
+        try {
+            parseSurveyPointFile(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const NotSurveyFileError& error) {
+            EXPECT_STREQ(error.what(), kNotSurveyFileMessage) << text;
+            EXPECT_EQ(error.detail(), detail) << text;
+            EXPECT_EQ(notSurveyFileText(error),
+                      detail.empty() ? std::string(kNotSurveyFileMessage)
+                                     : std::string(kNotSurveyFileMessage) + "\n" + detail);
+        }
+    }
+    // The bytes' reader counts from the file's first line after a byte-order mark as well.
+    const std::string marked = "\xEF\xBB\xBFP,N,E\n১,৫০০০,৩০০০\n2,5010,3001\n";
+    try {
+        readSurveyPointBytes(std::vector<std::uint8_t>(marked.begin(), marked.end()));
+        ADD_FAILURE() << "accepted";
+    } catch (const NotSurveyFileError& error) {
+        EXPECT_EQ(error.detail(), bengaliDigits);
+    }
+}
+
 TEST(SurveyPointFile, PointsWithoutANumberAreNamedByPosition) {
     const ParsedPointFile f =
         parseSurveyPointFile("N,E,Code\n10,20,A\n11,x,B\n12,22,C\n13,25,D\n14,21,E\n");

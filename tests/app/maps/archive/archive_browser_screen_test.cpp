@@ -33,6 +33,7 @@
 #include "shell/panels/tool_header_bar.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/shell/settings/settings_test_support.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -103,6 +104,7 @@ class BrowserScreenTest : public ::testing::Test {
     void TearDown() override {
         window.reset();
         pumpTurns();
+        quillmark::testing::settleQueuedFileWrites();  // the saved maps' files, before `dir` goes
         // The services' continuations hold their objects (the app keeps one of each for the
         // run): answers still travelling when a test ends must find them alive.
         static std::vector<std::shared_ptr<void>> retired;

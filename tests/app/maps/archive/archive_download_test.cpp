@@ -16,6 +16,7 @@
 #include "services/client/service_files.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/shell/settings/settings_test_support.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -98,6 +99,8 @@ class ArchiveDownloadTest : public ::testing::Test {
         saved = std::make_unique<MouzaSavedMaps>(fixedFolder(dir.path().toStdString()));
         downloader = makeDownloader(service.origin(), archive.get());
     }
+    // The saved maps' files are written before `dir` goes.
+    void TearDown() override { quillmark::testing::settleQueuedFileWrites(); }
 
     std::unique_ptr<MouzaArchiveClient> makeArchive(const std::string& origin) {
         MouzaArchiveClient::Collaborators c;

@@ -35,6 +35,7 @@
 #include "storage/files/saved_exports.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/shell/settings/settings_test_support.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -83,6 +84,7 @@ class ArchiveScreenTest : public ::testing::Test {
     void TearDown() override {
         window.reset();
         quillmark::testing::pumpTurns();
+        quillmark::testing::settleQueuedFileWrites();  // the saved maps' files, before `dir` goes
     }
 
     std::unique_ptr<MouzaFavorites> makeFavorites(const std::string& origin) {

@@ -3,6 +3,7 @@
 // open work is replaced only after the question, cancelled steps change nothing, and the boundary
 // offer falls back to drawing by hand.
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "cad/cad_drawing_model.h"
@@ -204,6 +205,7 @@ TEST_F(SurveyImportTest, AFileThatIsNoPointFileGetsItsDialogAndChangesNothing) {
     auto* frame = qobject_cast<DialogFrame*>(onTop("survey-not-survey-file"));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->titleLabel()->text(), u8("জরিপের ফাইল নয়"));
+    EXPECT_EQ(onTop("survey-not-survey-file-detail"), nullptr) << "nothing more to tell";
     EXPECT_FALSE(done.has_value());
     qobject_cast<QAbstractButton*>(onTop("survey-not-survey-file-ok"))->click();
     ASSERT_TRUE(pumpUntil([&] { return done.has_value(); }));
@@ -212,6 +214,23 @@ TEST_F(SurveyImportTest, AFileThatIsNoPointFileGetsItsDialogAndChangesNothing) {
     EXPECT_EQ(editor->document.items.size(), 1u);
     EXPECT_FALSE(editor->cadDrawing.has_value());
     EXPECT_EQ(releases, 0);
+}
+
+TEST_F(SurveyImportTest, APointFileInBengaliDigitsIsToldWithItsLine) {
+    openSquares(1);
+    picked = fileOf("bangla.csv", "P,N,E\n১,২৫০০০০০,৬০০০০০\n২,২৫০০০১০,৬০০০১০\n");
+    std::optional<bool> done;
+    primer::importMeasureSurveyPoints(*state, services()).then([&](bool b) { done = b; });
+    ASSERT_TRUE(pumpUntil([&] { return onTop("survey-not-survey-file-detail") != nullptr; }));
+    auto* why = qobject_cast<QLabel*>(onTop("survey-not-survey-file-detail"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->text().contains(
+        u8("লাইন ২: সংখ্যাগুলো বাংলা অঙ্কে লেখা; ইংরেজি অঙ্কে (0-9) লিখে ফাইলটি আবার দিন।")))
+        << why->text().toStdString();
+    qobject_cast<QAbstractButton*>(onTop("survey-not-survey-file-ok"))->click();
+    ASSERT_TRUE(pumpUntil([&] { return done.has_value(); }));
+    EXPECT_FALSE(*done);
+    EXPECT_EQ(editor->document.items.size(), 1u);
 }
 
 TEST_F(SurveyImportTest, OpenWorkIsReplacedOnlyWhenTheUserSaysSo) {

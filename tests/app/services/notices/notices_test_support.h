@@ -11,6 +11,7 @@
 #include "services/notices/page_notice_service.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/services/client/test_await.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 
 namespace quillmark::testing {
 
@@ -34,6 +35,8 @@ inline std::string noticesBody(const std::vector<nlohmann::ordered_json>& record
 }
 
 struct NoticeWorld {
+    // The cache file is written before the folder goes.
+    ~NoticeWorld() { quillmark::testing::settleQueuedFileWrites(); }
     QTemporaryDir folder;
     FakeWebService web;
     SystemTime now = fromEpochMillis(1772323200000);

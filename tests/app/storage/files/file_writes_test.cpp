@@ -131,6 +131,26 @@ TEST(OverlappingWrites, NeverInterleaveAndTheNewestStays) {
     EXPECT_FALSE(fs::exists(target + ".tmp"));
 }
 
+// Waiting for the queued writes returns once each target holds its newest content: nothing is
+// still being written when the program leaves, or when a test removes its folder.
+TEST(OverlappingWrites, WaitingForTheQueueLeavesEveryTargetWritten) {
+    ensureCoreApp();
+    TemporaryHome home;
+    std::atomic<int> finished{0};
+    for (int i = 0; i < 120; ++i) {
+        const std::string target = home.path() + "/w/" + std::to_string(i % 12) + "/f.json";
+        queueFileWrite(target, versionText(i), [&finished](std::exception_ptr) { ++finished; });
+    }
+    waitForQueuedFileWrites();
+    EXPECT_EQ(finished.load(), 120);
+    for (int t = 0; t < 12; ++t) {
+        const std::string target = home.path() + "/w/" + std::to_string(t) + "/f.json";
+        EXPECT_EQ(readWhole(target), versionText(108 + t)) << target;
+        EXPECT_FALSE(fs::exists(target + ".tmp"));
+    }
+    waitForQueuedFileWrites();  // with nothing queued it returns at once
+}
+
 TEST(OverlappingWrites, BlockingWritesFromSeveralThreadsShareTheQueue) {
     ensureCoreApp();
     TemporaryHome home;

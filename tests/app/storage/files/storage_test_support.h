@@ -20,6 +20,7 @@
 #include "framework/future.h"
 #include "shell/app_host.h"
 #include "storage/files/storage_errors.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
@@ -140,6 +141,7 @@ class TemporaryHome {
         ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
     }
     ~TemporaryHome() {
+        settleQueuedFileWrites();
         for (const auto& [name, value] : saved_) {
             if (value) {
                 ::setenv(name.c_str(), value->c_str(), 1);

@@ -1,0 +1,22 @@
+#pragma once
+// Letting the file writes a test set going finish before its folder goes.
+
+#include <QCoreApplication>
+
+#include "storage/files/atomic_file.h"
+#include "tests/toolkit/framework/test_support.h"
+
+namespace quillmark::testing {
+
+// Lets the writes a test set going finish: an autosave at close, whose path and queueing come
+// on later turns of the event loop, and the writer threads behind it. A fixture whose folder
+// goes at its end calls it first, since a write that lands after the folder has gone makes the
+// folder again and leaves it behind.
+inline void settleQueuedFileWrites() {
+    for (int round = 0; round < 10; ++round) {
+        if (QCoreApplication::instance() != nullptr) pumpTurns();
+        waitForQueuedFileWrites();
+    }
+}
+
+}  // namespace quillmark::testing
