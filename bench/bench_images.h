@@ -65,6 +65,22 @@ inline bool writeSheetJpeg(const std::string& path, uint32_t width, uint32_t hei
     return std::fclose(file) == 0;
 }
 
+// The whole file, read into a buffer of exactly its size.
+inline std::vector<uint8_t> readWholeFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+            bytes.resize(size_t(size));
+            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+        }
+    }
+    std::fclose(file);
+    return bytes;
+}
+
 // A private folder under /tmp, removed with everything in it when the object goes.
 class ScratchFolder {
   public:

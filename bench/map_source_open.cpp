@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,15 +27,15 @@ constexpr int kPreviewMax = 4096;
 
 int openOnce(const char* in) {
     const auto start = std::chrono::steady_clock::now();
-    std::ifstream file(in, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
     auto state = quillmark::createMapSourcesState();
     try {
-        const quillmark::Outcome opened = quillmark::openMapSource(
-            *state, EncodableValue(EncodableMap{
-                        {EncodableValue("bytes"), EncodableValue(std::move(bytes))},
-                        {EncodableValue("previewMax"), EncodableValue(kPreviewMax)}}));
+        // Built by moves: an initializer list would copy the file's bytes once more.
+        EncodableMap arguments;
+        arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+        arguments.emplace(EncodableValue("previewMax"), EncodableValue(kPreviewMax));
+        const quillmark::Outcome opened =
+            quillmark::openMapSource(*state, EncodableValue(std::move(arguments)));
         if (opened.kind != quillmark::Outcome::kSuccess) {
             std::fprintf(stderr, "open failed: %s\n", opened.message.c_str());
             return 1;

@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,16 +27,16 @@ using quillmark::embedding::EncodableMap;
 using quillmark::embedding::EncodableValue;
 
 int exportOnce(const char* in, const char* out) {
-    std::ifstream file(in, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
     auto state = quillmark::createMapSourcesState();
     const auto start = std::chrono::steady_clock::now();
     try {
-        const quillmark::Outcome opened = quillmark::openMapSource(
-            *state, EncodableValue(EncodableMap{
-                        {EncodableValue("bytes"), EncodableValue(std::move(bytes))},
-                        {EncodableValue("previewMax"), EncodableValue(512)}}));
+        // Built by moves: an initializer list would copy the file's bytes once more.
+        EncodableMap arguments;
+        arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+        arguments.emplace(EncodableValue("previewMax"), EncodableValue(512));
+        const quillmark::Outcome opened =
+            quillmark::openMapSource(*state, EncodableValue(std::move(arguments)));
         if (opened.kind != quillmark::Outcome::kSuccess || state->sources.empty()) {
             std::fprintf(stderr, "open failed: %s\n", opened.message.c_str());
             return 1;

@@ -184,6 +184,22 @@ TEST(JpegRegion, AdobeCmykIsConvertedFromInk) {
     }
 }
 
+TEST(JpegRegion, AWholeLevelAskedForIsDecodedIntoTheAnswerAndNotKept) {
+    for (int s : {2, 4}) {
+        SCOPED_TRACE(s);
+        auto image = createRegionImage(test::share(wideJpeg()), nullptr);
+        EXPECT_TRUE(test::samePixels(image->decodeRegion(kWhole1001, s),
+                                     test::libjpegDecode(wideJpeg(), s)));
+        EXPECT_EQ(image->levelCache()->entryCount(), 0);
+        // A rectangle of the level keeps it; the whole level is then cut from it.
+        image->decodeRegion({8, 8, 400, 100}, s);
+        EXPECT_TRUE(image->levelCache()->contains(s));
+        EXPECT_TRUE(test::samePixels(image->decodeRegion(kWhole1001, s),
+                                     test::libjpegDecode(wideJpeg(), s)));
+        EXPECT_EQ(image->levelCache()->entryCount(), 1);
+    }
+}
+
 TEST(JpegRegion, SiblingsShareOneLevelCache) {
     const SharedBytes bytes = test::share(wideJpeg());
     auto first = createRegionImage(bytes, nullptr);
