@@ -56,7 +56,7 @@ class JpegLevelReader {
 
     // The kept rows of the last read are at most this many bytes; a taller or wider request is
     // decoded straight into its output and keeps nothing.
-    static constexpr size_t kKeptBandBytes = size_t{32} << 20;
+    static constexpr size_t kKeptBandBytes = size_t{16} << 20;
 
   private:
     bool restart(int scale, int64_t levelWidth, int64_t levelHeight, int64_t x, int64_t w);
