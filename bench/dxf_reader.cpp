@@ -10,10 +10,7 @@
 //       the object list, or the drawing model and its stored form), for /usr/bin/time -v
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,8 +28,7 @@
 #include "../tests/support/large_dxf.h"
 #include "cad/cad_drawing_model.h"
 #include "cad/dxf_reader.h"
-
-extern char** environ;
+#include "process_cost.h"
 
 namespace {
 
@@ -48,45 +44,15 @@ struct Cost {
     double peakMb = 0;
 };
 
-double megabytes(double bytes) {
-    return bytes / 1e6;
-}
+using quillmark::bench::megabytes;
 
-// Runs a program to its end: wall time and highest resident size of the process. GNU time
-// measures it: a process started straight from this one would be charged this one's size too (Linux
-// counts the size a process had before it started another program).
+// Runs a program to its end: wall time and highest resident size of the process.
 Cost runProgram(std::vector<std::string> args) {
-    const std::string report = "/tmp/bench_dxf_reader_" + std::to_string(::getpid()) + ".time";
-    args.insert(args.begin(), {"/usr/bin/time", "-f", "%e %M", "-o", report});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {};
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    Cost cost;
-    double kilobytes = 0;
-    std::ifstream in(report);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> cost.seconds >> kilobytes) {
-        cost.peakMb = megabytes(kilobytes * 1024.0);
-    } else {
-        cost = {};
-    }
-    std::remove(report.c_str());
-    return cost;
+    const quillmark::bench::ProcessCost cost = quillmark::bench::runMeasured(std::move(args));
+    return cost.ok ? Cost{cost.seconds, cost.peakMb} : Cost{};
 }
 
-std::string selfPath() {
-    char path[4096];
-    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return size > 0 ? std::string(path, static_cast<std::size_t>(size)) : std::string();
-}
+using quillmark::bench::selfPath;
 
 // The outside peer on a file on disk.
 Cost runPeer(const std::string& path, std::string& name) {

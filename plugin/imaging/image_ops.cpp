@@ -180,7 +180,8 @@ void straightRow(const uint8_t* from, uint8_t* to, int64_t count, bool opaque) {
 
 // Runs all libpng calls; its frame holds nothing with a destructor, so the jump back from an
 // error skips no clean-up.
-bool writeAll(PngWriter& writer, const RgbaImage& image, bool opaque, uint8_t* row) {
+bool writeAll(PngWriter& writer, const RgbaImage& image, bool opaque, PngEffort effort,
+              uint8_t* row) {
     png_structp png = writer.png;
     png_infop info = writer.info;
     if (setjmp(png_jmpbuf(png)) != 0) return false;
@@ -188,6 +189,10 @@ bool writeAll(PngWriter& writer, const RgbaImage& image, bool opaque, uint8_t* r
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (effort == PngEffort::fast) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_write_info(png, info);
     const size_t stride = size_t(image.width) * 4;
     for (int32_t y = 0; y < image.height; ++y) {
@@ -200,7 +205,7 @@ bool writeAll(PngWriter& writer, const RgbaImage& image, bool opaque, uint8_t* r
 
 }  // namespace
 
-std::vector<uint8_t> encodePng(const RgbaImage& image) {
+std::vector<uint8_t> encodePng(const RgbaImage& image, PngEffort effort) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
         throw std::runtime_error(kEncodeFailed);
@@ -222,7 +227,7 @@ std::vector<uint8_t> encodePng(const RgbaImage& image) {
     writer.info = png_create_info_struct(writer.png);
     if (writer.info == nullptr) throw std::runtime_error(kEncodeFailed);
     png_set_write_fn(writer.png, &writer, pngWrite, pngFlush);
-    if (!writeAll(writer, image, opaque, row.data())) throw std::runtime_error(kEncodeFailed);
+    if (!writeAll(writer, image, opaque, effort, row.data())) throw std::runtime_error(kEncodeFailed);
     return out;
 }
 

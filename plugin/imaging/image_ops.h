@@ -23,8 +23,14 @@ ImageProbe probeImage(const uint8_t* bytes, size_t length);
 RgbaImage applyOrientation(const RgbaImage& image, int32_t orientation);
 // Sizes >= 1 and a non-empty source; premultiplied input stays premultiplied.
 RgbaImage resizeBilinear(const RgbaImage& image, int32_t width, int32_t height);
+// How hard encodePng compresses: `compact` is libpng's default (zlib level 6, adaptive row
+// filters); `fast` (zlib level 1, no row filters) takes about a third of the time for files
+// about a fifth larger, for pictures that only cross to the application to be decoded at once
+// (map previews and tiles).
+enum class PngEffort { compact, fast };
+
 // PNG file of a premultiplied image: 8-bit RGB when every pixel is opaque, else RGBA with
 // straight alpha. Throws std::runtime_error("PNG encode failed").
-std::vector<uint8_t> encodePng(const RgbaImage& image);
+std::vector<uint8_t> encodePng(const RgbaImage& image, PngEffort effort = PngEffort::compact);
 
 }  // namespace quillmark

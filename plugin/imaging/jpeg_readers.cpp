@@ -145,6 +145,7 @@ bool JpegLevelReader::restart(int scale, int64_t levelWidth, int64_t levelHeight
     session_.reset();
     auto session = std::make_unique<JpegSession>();
     if (!openSession(*session, bytes_, length_)) return false;
+    ++starts_;
     jpeg_decompress_struct& info = session->info;
     info.out_color_space = outputSpace(header_.format);
     info.scale_num = 1;
@@ -177,13 +178,36 @@ bool JpegLevelReader::restart(int scale, int64_t levelWidth, int64_t levelHeight
     return true;
 }
 
+bool JpegLevelReader::inBand(int scale, int64_t x, int64_t y, int64_t w, int64_t h) const {
+    return bandScale_ == scale && x >= bandX_ && x + w <= bandX_ + bandWidth_ && y >= bandTop_ &&
+           y + h <= bandTop_ + bandRows_;
+}
+
 bool JpegLevelReader::read(int scale, int64_t levelWidth, int64_t levelHeight, int64_t x, int64_t y,
                            int64_t w, int64_t h, uint8_t* out, size_t stride) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > levelWidth || y + h > levelHeight) {
         return false;
     }
+    if (inBand(scale, x, y, w, h)) {
+        for (int64_t i = 0; i < h; ++i) {
+            std::memcpy(out + size_t(i) * stride,
+                        band_.data() + (size_t(y + i - bandTop_) * size_t(bandWidth_) +
+                                        size_t(x - bandX_)) *
+                                           4,
+                        size_t(w) * 4);
+        }
+        return true;
+    }
     if (!session_ || scale_ != scale || x < cropX_ || x + w > cropX_ + cropWidth_ || nextRow_ > y) {
-        if (!restart(scale, levelWidth, levelHeight, x, w)) return false;
+        // A request beside the last one over the same rows is a sheet read band by band in
+        // chunks: the decoder is started at the level's full width, so that the band's other
+        // chunks come from the kept rows and the next band continues where this one ends.
+        const bool besideTheBand = bandScale_ == scale && y < bandTop_ + bandRows_ &&
+                                   y + h > bandTop_ &&
+                                   size_t(h) * size_t(levelWidth) * 4 <= kKeptBandBytes;
+        const int64_t startX = besideTheBand ? 0 : x;
+        const int64_t startW = besideTheBand ? levelWidth : w;
+        if (!restart(scale, levelWidth, levelHeight, startX, startW)) return false;
     }
     JpegSession& session = *session_;
     jpeg_decompress_struct& info = session.info;
@@ -192,7 +216,12 @@ bool JpegLevelReader::read(int scale, int64_t levelWidth, int64_t levelHeight, i
     const bool invert = format == WicPixelFormat::Cmyk32 && header_.adobe;
     uint8_t* row = row_.data();
     const size_t rowBytes = row_.size();
+    const size_t cropPixels = size_t(cropWidth_);
     const size_t offset = size_t(x - cropX_) * size_t(components);
+    // The decoded rows are kept at the decoder's whole crop width when that is small enough.
+    const bool keep = size_t(h) * cropPixels * 4 <= kKeptBandBytes;
+    bandScale_ = 0;
+    if (keep) band_.resize(size_t(h) * cropPixels * 4);
     const JDIMENSION skip = static_cast<JDIMENSION>(y - nextRow_);
     // libjpeg-turbo 2.1 skips rows wrongly in some cases of halved or quartered decoding with
     // vertically halved chroma; there the rows are decoded and dropped instead.
@@ -212,16 +241,30 @@ bool JpegLevelReader::read(int scale, int64_t levelWidth, int64_t levelHeight, i
                 // Adobe's CMYK files store ink inverted.
                 for (size_t b = 0; b < rowBytes; ++b) row[b] = static_cast<uint8_t>(255 - row[b]);
             }
-            convertToRgba(format, row + offset, out + size_t(i) * stride, size_t(w));
+            if (keep) {
+                uint8_t* kept = band_.data() + size_t(i) * cropPixels * 4;
+                convertToRgba(format, row, kept, cropPixels);
+                std::memcpy(out + size_t(i) * stride, kept + size_t(x - cropX_) * 4,
+                            size_t(w) * 4);
+            } else {
+                convertToRgba(format, row + offset, out + size_t(i) * stride, size_t(w));
+            }
         }
     });
     if (!ok) {
         session_.reset();
         return false;
     }
+    if (keep) {
+        bandScale_ = scale;
+        bandX_ = cropX_;
+        bandWidth_ = cropWidth_;
+        bandTop_ = y;
+        bandRows_ = h;
+    }
     nextRow_ = y + h;
     // Nothing can continue from the bottom: free the decoder (a progressive file's coefficients
-    // can be large) instead of keeping it for the next request.
+    // can be large) instead of keeping it for the next request; the kept rows stay.
     if (nextRow_ >= levelHeight) session_.reset();
     return true;
 }
@@ -235,9 +278,12 @@ JpegPlaneReader::~JpegPlaneReader() = default;
 
 bool JpegPlaneReader::restart() {
     session_.reset();
+    nextMcuRow_ = 0;
+    keptFrom_ = 0;
     if (header_.components != 3) return false;
     auto session = std::make_unique<JpegSession>();
     if (!openSession(*session, bytes_, length_)) return false;
+    ++starts_;
     jpeg_decompress_struct& info = session->info;
     info.raw_data_out = TRUE;
     info.out_color_space = info.jpeg_color_space;
@@ -249,15 +295,21 @@ bool JpegPlaneReader::restart() {
         // Room for the padding blocks of the last MCU as well.
         planeStride_[c] = (int64_t(component.width_in_blocks) + info.max_h_samp_factor) * blockSize;
         planeRows_[c] = int64_t(component.v_samp_factor) * blockSize;
-        planes_[c].assign(size_t(planeStride_[c] * planeRows_[c]), 0);
-        rowPointers_[c].resize(size_t(planeRows_[c]));
-        for (int64_t r = 0; r < planeRows_[c]; ++r) {
+        const int64_t slotRows = planeRows_[c] * kKeptMcuRows;
+        planes_[c].assign(size_t(planeStride_[c] * slotRows), 0);
+        rowPointers_[c].resize(size_t(slotRows));
+        for (int64_t r = 0; r < slotRows; ++r) {
             rowPointers_[c][size_t(r)] = planes_[c].data() + r * planeStride_[c];
         }
     }
     session_ = std::move(session);
     nextMcuRow_ = 0;
+    keptFrom_ = 0;
     return true;
+}
+
+uint8_t** JpegPlaneReader::slotRows(int component, int64_t mcuRow) {
+    return rowPointers_[component].data() + (mcuRow % kKeptMcuRows) * planeRows_[component];
 }
 
 bool JpegPlaneReader::read(const Window& luma, const Window& cb, const Window& cr) {
@@ -275,7 +327,7 @@ bool JpegPlaneReader::read(const Window& luma, const Window& cb, const Window& c
             return false;
         }
     }
-    if (!session_) {
+    if (!session_ && nextMcuRow_ == 0) {
         if (!restart()) return false;
     }
     // MCU rows that the three windows touch.
@@ -285,15 +337,18 @@ bool JpegPlaneReader::read(const Window& luma, const Window& cb, const Window& c
         firstMcu = std::min(firstMcu, win.row / planeRows_[c]);
         lastMcu = std::max(lastMcu, (win.row + win.rows - 1) / planeRows_[c]);
     }
-    if (nextMcuRow_ > firstMcu) {
+    // Rows above the kept ones, or below the end when the decoder is gone, need a new start.
+    if (firstMcu < keptFrom_ || (!session_ && lastMcu >= nextMcuRow_)) {
         if (!restart()) return false;
     }
+    for (int64_t m = firstMcu; m < nextMcuRow_ && m <= lastMcu; ++m) copyRows(m, windows);
+    if (lastMcu < nextMcuRow_) return true;
     JpegSession& session = *session_;
     jpeg_decompress_struct& info = session.info;
     const JDIMENSION linesPerMcu = JDIMENSION(info.max_v_samp_factor) * DCTSIZE;
     const int64_t totalMcuRows = info.total_iMCU_rows;
-    JSAMPARRAY arrays[3] = {rowPointers_[0].data(), rowPointers_[1].data(), rowPointers_[2].data()};
     for (int64_t m = nextMcuRow_; m <= lastMcu; ++m) {
+        JSAMPARRAY arrays[3] = {slotRows(0, m), slotRows(1, m), slotRows(2, m)};
         const bool ok = guarded(session, [&] {
             if (jpeg_read_raw_data(&info, arrays, linesPerMcu) == 0) {
                 std::longjmp(session.errors.jump, 1);
@@ -301,12 +356,16 @@ bool JpegPlaneReader::read(const Window& luma, const Window& cb, const Window& c
         });
         if (!ok) {
             session_.reset();
+            nextMcuRow_ = 0;
+            keptFrom_ = 0;
             return false;
         }
         nextMcuRow_ = m + 1;
+        keptFrom_ = std::max<int64_t>(0, nextMcuRow_ - kKeptMcuRows);
         if (m >= firstMcu) copyRows(m, windows);
     }
-    // Nothing can continue from the bottom: free the decoder instead of keeping it.
+    // Nothing can continue from the bottom: free the decoder instead of keeping it (the kept
+    // rows stay for requests over the last rows).
     if (nextMcuRow_ >= totalMcuRows) session_.reset();
     return true;
 }
@@ -316,9 +375,10 @@ void JpegPlaneReader::copyRows(int64_t mcuRow, const Window* const windows[3]) {
         const Window& win = *windows[c];
         const int64_t first = std::max(win.row, mcuRow * planeRows_[c]);
         const int64_t end = std::min(win.row + win.rows, (mcuRow + 1) * planeRows_[c]);
+        uint8_t** rows = slotRows(c, mcuRow);
         for (int64_t r = first; r < end; ++r) {
             std::memcpy(win.out + size_t(r - win.row) * win.stride,
-                        rowPointers_[c][size_t(r - mcuRow * planeRows_[c])] + win.column,
+                        rows[size_t(r - mcuRow * planeRows_[c])] + win.column,
                         size_t(win.columns));
         }
     }

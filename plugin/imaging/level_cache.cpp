@@ -30,6 +30,12 @@ struct LevelCache::Impl {
         }
         return nullptr;
     }
+    const Entry* find(int32_t key) const {
+        for (const Entry& entry : entries) {
+            if (entry.key == key) return &entry;
+        }
+        return nullptr;
+    }
 };
 
 std::shared_ptr<LevelCache::Impl> LevelCache::makeImpl() {
@@ -86,6 +92,11 @@ LevelCache::Pixels LevelCache::getOrDecode(int32_t key, int64_t byteCount,
 void LevelCache::markFailed(int32_t key) {
     std::lock_guard<std::mutex> guard(impl_->lock);
     impl_->failedKeys.push_back(key);
+}
+
+bool LevelCache::contains(int32_t key) const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->find(key) != nullptr;
 }
 
 int64_t LevelCache::bytesHeld() const {

@@ -238,7 +238,7 @@ RgbaImage toStraightAlpha(const RgbaImage& image) {
 }
 
 EncodableValue tileReply(const RgbaImage& image, bool rgba) {
-    if (!rgba) return EncodableValue(encodePng(image));
+    if (!rgba) return EncodableValue(encodePng(image, PngEffort::fast));
     return buildResultMap({
         {"width", EncodableValue(image.width)},
         {"height", EncodableValue(image.height)},
@@ -376,7 +376,8 @@ Outcome renderMapTile(MapSources::State& state, const EncodableValue& arguments)
     const int32_t height =
         clampToInt32(optionalIntArgument(map, "height").value_or(kDefaultTileSide));
     return Outcome::success(
-        EncodableValue(encodePng(renderMapTileRegion(*source, rect, width, height, limit))));
+        EncodableValue(encodePng(renderMapTileRegion(*source, rect, width, height, limit),
+                                 PngEffort::fast)));
 }
 
 namespace {

@@ -28,6 +28,8 @@ class LevelCache {
     Pixels getOrDecode(int32_t key, int64_t byteCount,
                        const std::function<std::vector<uint8_t>()>& decode);
     void markFailed(int32_t key);
+    // Whether the level is held now.
+    bool contains(int32_t key) const;
 
     int64_t bytesHeld() const;
     int32_t entryCount() const;

@@ -159,7 +159,12 @@ RgbaImage WicImage::decodeOnce(const PixelRect& rect, int32_t reduction) {
         premultiplyRgba(result.pixels.data(), pixelCount);
         return result;
     }
-    if (stepX == 1 && stepY == 1) {
+    if (stepX == 1 && stepY == 1 && isJpeg_ && whole && !cache_->contains(s)) {
+        // The whole level is the answer (a preview): decoded straight into it and not kept as
+        // well, so that the picture is never held twice. A later rectangle of this level
+        // decodes it into the cache then.
+        decodeLevelRect(s, 0, 0, ws, hs, result.pixels.data(), size_t(ws) * 4);
+    } else if (stepX == 1 && stepY == 1) {
         readLevelPixels(s, x0, y0, outW, outH, result.pixels.data());
     } else {
         // Only the sampled rows are read, each through one row buffer; every output pixel is

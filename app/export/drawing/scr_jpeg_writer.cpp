@@ -1,8 +1,15 @@
 #include "export/drawing/scr_jpeg_writer.h"
 
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -143,6 +150,89 @@ void forwardDct8(double* d, int stride) {
 
 }  // namespace
 
+// libjpeg's compressor, writing through a buffer of its own into the sink. libjpeg is C: an
+// error inside it (or a failure of the sink, called from inside it) jumps back to the call that
+// entered libjpeg, whose frame holds nothing with a destructor, and is thrown from there.
+struct ScrJpegWriter::Encoder {
+    struct Errors {
+        jpeg_error_mgr base;  // first, so that libjpeg's pointer to it is a pointer to the whole
+        std::jmp_buf jump;
+        char message[JMSG_LENGTH_MAX];
+    };
+    struct Destination {
+        jpeg_destination_mgr base;  // first, as above
+        Encoder* encoder;
+    };
+
+    jpeg_compress_struct info{};
+    Errors errors{};
+    Destination destination{};
+    ByteSink* sink = nullptr;
+    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(std::size_t{1} << 18);
+    std::exception_ptr sinkFailure;
+    bool created = false;
+    bool broken = false;
+
+    Encoder() = default;
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+    ~Encoder() {
+        if (created) jpeg_destroy_compress(&info);
+    }
+
+    static Encoder& of(j_compress_ptr info) {
+        return *reinterpret_cast<Destination*>(info->dest)->encoder;
+    }
+
+    [[noreturn]] static void errorExit(j_common_ptr info) {
+        auto* errors = reinterpret_cast<Errors*>(info->err);
+        (*info->err->format_message)(info, errors->message);
+        std::longjmp(errors->jump, 1);
+    }
+    static void noMessage(j_common_ptr, int) {}
+
+    // Hands the first `count` bytes of the buffer to the sink; a failure of the sink is kept
+    // and leaves libjpeg by the jump.
+    static void deliver(j_compress_ptr info, std::size_t count) {
+        Encoder& encoder = of(info);
+        try {
+            encoder.sink->add(std::span<const std::uint8_t>(encoder.buffer.data(), count));
+        } catch (...) {
+            encoder.sinkFailure = std::current_exception();
+        }
+        if (encoder.sinkFailure) std::longjmp(encoder.errors.jump, 1);
+    }
+    static void initDestination(j_compress_ptr info) {
+        Encoder& encoder = of(info);
+        info->dest->next_output_byte = encoder.buffer.data();
+        info->dest->free_in_buffer = encoder.buffer.size();
+    }
+    static boolean emptyBuffer(j_compress_ptr info) {
+        deliver(info, of(info).buffer.size());
+        initDestination(info);
+        return TRUE;
+    }
+    static void termDestination(j_compress_ptr info) {
+        deliver(info, of(info).buffer.size() - info->dest->free_in_buffer);
+        initDestination(info);
+    }
+
+    // Runs `body`, which calls libjpeg; false when libjpeg or the sink failed inside it.
+    template <typename Body>
+    bool guarded(Body&& body) {
+        if (setjmp(errors.jump) != 0) return false;
+        body();
+        return true;
+    }
+
+    // After a jump out of libjpeg: the sink's own failure as it was, else libjpeg's message.
+    [[noreturn]] void fail() {
+        broken = true;
+        if (sinkFailure) std::rethrow_exception(sinkFailure);
+        throw std::runtime_error(std::string("JPEG encoder: ") + errors.message);
+    }
+};
+
 ScrJpegWriter::ScrJpegWriter(ByteSink& sink, int width, int height, double dpi, int quality)
     : StreamingImageWriter(width, height), sink_(sink) {
     if (width < 1 || height < 1 || width > 65535 || height > 65535) {
@@ -172,10 +262,69 @@ ScrJpegWriter::ScrJpegWriter(ByteSink& sink, int width, int height, double dpi, 
             1.0 / (chrominance_[static_cast<std::size_t>(zigzag)] * factor);
     }
 
+    if (width <= static_cast<int>(JPEG_MAX_DIMENSION) &&
+        height <= static_cast<int>(JPEG_MAX_DIMENSION)) {
+        startLibjpeg(dpi, q);
+    } else {
+        writeOwnHeader(dpi);
+    }
+}
+
+ScrJpegWriter::~ScrJpegWriter() = default;
+
+int ScrJpegWriter::densityOf(double dpi) {
+    return static_cast<int>(std::clamp(std::isfinite(dpi) ? std::round(dpi) : 1.0, 1.0, 65535.0));
+}
+
+void ScrJpegWriter::startLibjpeg(double dpi, int quality) {
+    auto encoder = std::make_unique<Encoder>();
+    Encoder& e = *encoder;
+    jpeg_compress_struct& info = e.info;
+    info.err = jpeg_std_error(&e.errors.base);
+    e.errors.base.error_exit = Encoder::errorExit;
+    e.errors.base.emit_message = Encoder::noMessage;
+    e.sink = &sink_;
+    e.destination.encoder = &e;
+    e.destination.base.init_destination = Encoder::initDestination;
+    e.destination.base.empty_output_buffer = Encoder::emptyBuffer;
+    e.destination.base.term_destination = Encoder::termDestination;
+    e.created = true;
+    const bool ok = e.guarded([&] {
+        jpeg_create_compress(&info);
+        info.dest = &e.destination.base;
+        info.image_width = static_cast<JDIMENSION>(width_);
+        info.image_height = static_cast<JDIMENSION>(height_);
+        info.input_components = 4;
+        info.in_color_space = JCS_EXT_RGBA;  // the alpha byte is left out
+        jpeg_set_defaults(&info);
+        // The example tables scaled as ours (luminanceTable, chrominanceTable), kept baseline.
+        jpeg_set_quality(&info, quality, TRUE);
+        for (int c = 0; c < info.num_components; ++c) {
+            info.comp_info[c].h_samp_factor = 1;
+            info.comp_info[c].v_samp_factor = 1;
+        }
+        info.dct_method = JDCT_ISLOW;
+        info.write_JFIF_header = TRUE;
+        info.JFIF_major_version = 1;
+        info.JFIF_minor_version = 1;
+        info.density_unit = 1;  // dots per inch
+        info.X_density = static_cast<UINT16>(densityOf(dpi));
+        info.Y_density = info.X_density;
+        jpeg_start_compress(&info, TRUE);
+    });
+    if (!ok) e.fail();
+    // The file header so far goes out now, as the rows will.
+    const std::size_t used = e.buffer.size() - info.dest->free_in_buffer;
+    sink_.add(std::span<const std::uint8_t>(e.buffer.data(), used));
+    info.dest->next_output_byte = e.buffer.data();
+    info.dest->free_in_buffer = e.buffer.size();
+    encoder_ = std::move(encoder);
+}
+
+void ScrJpegWriter::writeOwnHeader(double dpi) {
     std::vector<std::uint8_t> head = {0xFF, 0xD8};
     // APP0: JFIF 1.1, dots per inch.
-    const int density =
-        static_cast<int>(std::clamp(std::isfinite(dpi) ? std::round(dpi) : 1.0, 1.0, 65535.0));
+    const int density = densityOf(dpi);
     head.insert(head.end(),
                 {0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x01});
     putBig16(head, density);
@@ -188,8 +337,8 @@ ScrJpegWriter::ScrJpegWriter(ByteSink& sink, int width, int height, double dpi, 
     for (int value : chrominance_) head.push_back(static_cast<std::uint8_t>(value));
     // SOF0: 8-bit, three components without subsampling.
     head.insert(head.end(), {0xFF, 0xC0, 0x00, 0x11, 0x08});
-    putBig16(head, height);
-    putBig16(head, width);
+    putBig16(head, height_);
+    putBig16(head, width_);
     head.insert(head.end(), {0x03, 0x01, 0x11, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01});
     // DHT: the four example tables.
     head.insert(head.end(), {0xFF, 0xC4, 0x01, 0xA2});
@@ -207,13 +356,38 @@ ScrJpegWriter::ScrJpegWriter(ByteSink& sink, int width, int height, double dpi, 
     head.insert(head.end(), {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00,
                              0x3F, 0x00});
     sink_.add(head);
-    band_.assign(static_cast<std::size_t>(width) * 4 * 8, 0);
+    band_.assign(static_cast<std::size_t>(width_) * 4 * 8, 0);
 }
 
 void ScrJpegWriter::appendRows(std::span<const std::uint8_t> rgba, int rowCount) {
     if (finished_) throw ImageWriterStateError("writer finished");
     requireRows(rgba, rowCount);
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    if (encoder_) {
+        if (encoder_->broken) throw ImageWriterStateError("writer failed");
+        const int fitting = std::min(rowCount, height_ - rowsWritten_);
+        // libjpeg reads the rows without changing them.
+        auto* first = const_cast<std::uint8_t*>(rgba.data());
+        Encoder& e = *encoder_;
+        for (int done = 0; done < fitting;) {
+            JSAMPROW rows[16];
+            const int count = std::min(fitting - done, 16);
+            for (int i = 0; i < count; ++i) {
+                rows[i] = first + static_cast<std::size_t>(done + i) * rowBytes;
+            }
+            JDIMENSION written = 0;
+            if (!e.guarded([&] {
+                    written = jpeg_write_scanlines(&e.info, rows, static_cast<JDIMENSION>(count));
+                })) {
+                e.fail();
+            }
+            done += static_cast<int>(written);
+            rowsWritten_ += static_cast<int>(written);
+            if (written == 0) e.fail();
+        }
+        if (fitting < rowCount) throw ImageWriterStateError("too many rows");
+        return;
+    }
     for (int row = 0; row < rowCount; ++row) {
         if (rowsWritten_ >= height_) throw ImageWriterStateError("too many rows");
         std::copy_n(rgba.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes,
@@ -324,6 +498,13 @@ void ScrJpegWriter::finish() {
     if (rowsWritten_ < height_) {
         throw ImageWriterStateError("JPEG rows " + std::to_string(rowsWritten_) + "/" +
                                     std::to_string(height_));
+    }
+    if (encoder_) {
+        if (encoder_->broken) throw ImageWriterStateError("writer failed");
+        Encoder& e = *encoder_;
+        if (!e.guarded([&] { jpeg_finish_compress(&e.info); })) e.fail();
+        finished_ = true;
+        return;
     }
     if (rowsInBand_ > 0) codeBand(rowsInBand_);
     rowsInBand_ = 0;

@@ -1,11 +1,13 @@
 #pragma once
-// A baseline JPEG written band by band: 8 rows are gathered, converted to Y, Cb and Cr (no chroma
-// subsampling), transformed by the floating-point AAN DCT, quantised with the example tables
-// scaled by the quality, and Huffman-coded with the example tables, so that only one band of
-// rows is ever held.
+// A baseline JPEG written as the rows come: Y, Cb and Cr without chroma subsampling, quantised
+// with the example tables scaled by the quality and Huffman-coded with the example tables.
+// libjpeg's encoder (SIMD where the machine has it) does the work and holds only a few rows of
+// blocks; a side beyond libjpeg's own limit of 65,500 (up to the format's 65,535) is coded here,
+// band of 8 rows by band, with the floating-point AAN DCT.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,6 +20,7 @@ class ScrJpegWriter final : public StreamingImageWriter {
     // Writes SOI, APP0 (JFIF), DQT, SOF0, DHT and SOS. A width or height outside 1..65,535 fails
     // with "CANVAS_LIMIT" before anything is written; the quality is clamped to 1..100.
     ScrJpegWriter(ByteSink& sink, int width, int height, double dpi, int quality);
+    ~ScrJpegWriter() override;
     void appendRows(std::span<const std::uint8_t> rgba, int rowCount) override;
     void finish() override;
 
@@ -25,7 +28,15 @@ class ScrJpegWriter final : public StreamingImageWriter {
     const std::array<int, 64>& luminanceTable() const { return luminance_; }
     const std::array<int, 64>& chrominanceTable() const { return chrominance_; }
 
+    // Whether libjpeg's encoder writes this image (false only for a side beyond its limit).
+    bool usesLibjpeg() const { return encoder_ != nullptr; }
+
   private:
+    struct Encoder;
+
+    static int densityOf(double dpi);
+    void startLibjpeg(double dpi, int quality);
+    void writeOwnHeader(double dpi);
     void codeBand(int rows);
     void codeBlock(std::array<double, 64>& block, const std::array<double, 64>& divisors,
                    int component);
@@ -44,6 +55,7 @@ class ScrJpegWriter final : public StreamingImageWriter {
     int bitPosition_ = 7;
     std::vector<std::uint8_t> pending_;
     bool finished_ = false;
+    std::unique_ptr<Encoder> encoder_;
 };
 
 }  // namespace quillmark::drawing_export

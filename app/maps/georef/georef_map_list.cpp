@@ -107,15 +107,16 @@ framework::Future<std::vector<std::uint8_t>> georefSourcePreview(
     const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call) {
     if (!call) call = mapsources::hostMapNativeCall();
     // A PDF page is pictured at most 4000 pixels on its longer side, a TIFF at 4096.
-    const EncodableMap arguments{
-        {EncodableValue("bytes"), EncodableValue(bytes)},
-        {EncodableValue("pdf"), EncodableValue(pdf)},
-        {EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(1))},
-        {EncodableValue("previewMax"), EncodableValue(static_cast<std::int32_t>(pdf ? 4000 : 4096))},
-    };
+    // Built by moves, so that the file's bytes are copied once, into the call.
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(bytes));
+    arguments.emplace(EncodableValue("pdf"), EncodableValue(pdf));
+    arguments.emplace(EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(1)));
+    arguments.emplace(EncodableValue("previewMax"),
+                      EncodableValue(static_cast<std::int32_t>(pdf ? 4000 : 4096)));
     framework::Future<EncodableValue> reply;
     try {
-        reply = call("openMapSource", EncodableValue(arguments));
+        reply = call("openMapSource", EncodableValue(std::move(arguments)));
     } catch (...) {
         return framework::Future<std::vector<std::uint8_t>>::failed(std::current_exception());
     }

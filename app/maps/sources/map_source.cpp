@@ -80,17 +80,18 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(const storage::Pic
     const bool isPdf = storage::fileExtensionOf(file) == "pdf";
     const std::string name = file.name;
 
-    const EncodableMap arguments{
-        {EncodableValue("bytes"), EncodableValue(file.bytes)},
-        {EncodableValue("pdf"), EncodableValue(isPdf)},
-        {EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(page))},
-        {EncodableValue("previewMax"),
-         EncodableValue(static_cast<std::int32_t>(previewMaxOf(quality)))},
-        {EncodableValue("hq"), EncodableValue(quality == MapQuality::full)},
-    };
+    // Built by moves: a braced list, and a map copied into its value, would each copy the file's
+    // bytes once more, and a large sheet is hundreds of megabytes.
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(file.bytes));
+    arguments.emplace(EncodableValue("pdf"), EncodableValue(isPdf));
+    arguments.emplace(EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(page)));
+    arguments.emplace(EncodableValue("previewMax"),
+                      EncodableValue(static_cast<std::int32_t>(previewMaxOf(quality))));
+    arguments.emplace(EncodableValue("hq"), EncodableValue(quality == MapQuality::full));
     framework::Future<EncodableValue> reply;
     try {
-        reply = call("openMapSource", EncodableValue(arguments));
+        reply = call("openMapSource", EncodableValue(std::move(arguments)));
     } catch (...) {
         return framework::Future<std::shared_ptr<MapSource>>::failed(std::current_exception());
     }

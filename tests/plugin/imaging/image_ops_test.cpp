@@ -171,9 +171,33 @@ TEST(EncodePng, PngcheckAcceptsWhatIsWritten) {
     for (size_t i = 0; i < big.pixels.size(); ++i) big.pixels[i] = uint8_t(i * 31 / 7);
     RgbaImage opaque = big;
     for (size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 255;
-    EXPECT_EQ(pngcheck(encodePng(big)), "OK");
-    EXPECT_EQ(pngcheck(encodePng(opaque)), "OK");
-    EXPECT_EQ(pngcheck(encodePng(lettered(1, 1))), "OK");
+    for (const PngEffort effort : {PngEffort::compact, PngEffort::fast}) {
+        EXPECT_EQ(pngcheck(encodePng(big, effort)), "OK");
+        EXPECT_EQ(pngcheck(encodePng(opaque, effort)), "OK");
+        EXPECT_EQ(pngcheck(encodePng(lettered(1, 1), effort)), "OK");
+    }
+}
+
+TEST(EncodePng, TheFastEffortGivesTheSamePixels) {
+    RgbaImage opaque = makeRgbaImage(257, 65);
+    for (size_t i = 0; i < opaque.pixels.size(); ++i) {
+        opaque.pixels[i] = i % 4 == 3 ? 255 : uint8_t((i * 2654435761u) >> 13);
+    }
+    // Every seventh pixel transparent (all four bytes 0, the same premultiplied and straight).
+    RgbaImage translucent = opaque;
+    for (size_t i = 0; i < translucent.pixels.size(); i += 28) {
+        std::fill_n(translucent.pixels.begin() + std::ptrdiff_t(i), 4, uint8_t{0});
+    }
+    for (const RgbaImage* image : {&opaque, &translucent}) {
+        const std::vector<uint8_t> compact = encodePng(*image);
+        const std::vector<uint8_t> fast = encodePng(*image, PngEffort::fast);
+        EXPECT_NE(compact, fast);
+        const test::DecodedPng a = test::decodePng(compact);
+        const test::DecodedPng b = test::decodePng(fast);
+        EXPECT_EQ(a.colorType, b.colorType);
+        EXPECT_EQ(a.rgba, b.rgba);
+        EXPECT_EQ(b.rgba, image->pixels);
+    }
 }
 
 TEST(EncodePng, AnImageWithoutPixelsCannotBeEncoded) {

@@ -184,6 +184,22 @@ TEST(JpegRegion, AdobeCmykIsConvertedFromInk) {
     }
 }
 
+TEST(JpegRegion, AWholeLevelAskedForIsDecodedIntoTheAnswerAndNotKept) {
+    for (int s : {2, 4}) {
+        SCOPED_TRACE(s);
+        auto image = createRegionImage(test::share(wideJpeg()), nullptr);
+        EXPECT_TRUE(test::samePixels(image->decodeRegion(kWhole1001, s),
+                                     test::libjpegDecode(wideJpeg(), s)));
+        EXPECT_EQ(image->levelCache()->entryCount(), 0);
+        // A rectangle of the level keeps it; the whole level is then cut from it.
+        image->decodeRegion({8, 8, 400, 100}, s);
+        EXPECT_TRUE(image->levelCache()->contains(s));
+        EXPECT_TRUE(test::samePixels(image->decodeRegion(kWhole1001, s),
+                                     test::libjpegDecode(wideJpeg(), s)));
+        EXPECT_EQ(image->levelCache()->entryCount(), 1);
+    }
+}
+
 TEST(JpegRegion, SiblingsShareOneLevelCache) {
     const SharedBytes bytes = test::share(wideJpeg());
     auto first = createRegionImage(bytes, nullptr);
@@ -219,6 +235,148 @@ TEST(JpegRegion, SiblingsDecodingAtOnceShareTheirLevels) {
     }
     EXPECT_EQ(first->levelCache()->entryCount(), 1);
     EXPECT_EQ(first->levelCache()->bytesHeld(), 501 * 102 * 4);
+}
+
+// A sheet read as an export reads it: bands of 32 rows, each in chunks of 512 columns, with the
+// whole levels out of the cache so that every chunk is decoded from the file.
+struct SheetLayout {
+    const char* name;
+    test::JpegSpec spec;
+};
+
+std::vector<SheetLayout> sheetLayouts() {
+    std::vector<SheetLayout> layouts;
+    auto add = [&](const char* name, int components, int lumaH, int lumaV, bool progressive) {
+        test::JpegSpec spec;
+        spec.width = 1100;
+        spec.height = 150;
+        spec.components = components;
+        spec.lumaH = lumaH;
+        spec.lumaV = lumaV;
+        spec.progressive = progressive;
+        layouts.push_back({name, spec});
+    };
+    add("4:2:0", 3, 2, 2, false);
+    add("4:2:2", 3, 2, 1, false);
+    add("4:4:4", 3, 1, 1, false);
+    add("grey", 1, 1, 1, false);
+    add("progressive 4:4:4", 3, 1, 1, true);
+    return layouts;
+}
+
+void sheetPixel(int x, int y, uint8_t* out) {
+    out[0] = uint8_t((x * 7 + y * 3) ^ (x >> 3));
+    out[1] = uint8_t((x * 13) ^ (y * 5));
+    out[2] = uint8_t((y * 11 + (x >> 1)) ^ 0x5A);
+}
+
+TEST(JpegRegion, ASheetReadInBandsOfChunksGivesTheCachedPixels) {
+    for (const SheetLayout& layout : sheetLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const Bytes jpeg = test::makeJpeg(layout.spec, sheetPixel);
+        auto cached = createRegionImage(test::share(jpeg), nullptr);
+        auto direct = createRegionImage(test::share(jpeg), nullptr);
+        for (int key : {0, 1, 2, 4, 8}) direct->levelCache()->markFailed(key);
+        const int width = layout.spec.width;
+        const int height = layout.spec.height;
+        for (int top = 0; top < height; top += 32) {
+            for (int left = 0; left < width; left += 512) {
+                const PixelRect rect{left, top, std::min(width, left + 512),
+                                     std::min(height, top + 32)};
+                SCOPED_TRACE(testing::Message() << left << "," << top);
+                ASSERT_TRUE(test::samePixels(direct->decodeRegion(rect, 1),
+                                             cached->decodeRegion(rect, 1)));
+            }
+        }
+        // A tile above the bands, after the bottom was reached, is read again from the top.
+        const PixelRect tile{600, 10, 900, 70};
+        EXPECT_TRUE(test::samePixels(direct->decodeRegion(tile, 1), cached->decodeRegion(tile, 1)));
+        EXPECT_EQ(direct->levelCache()->entryCount(), 0);
+    }
+}
+
+TEST(JpegRegion, LevelRowsOfABandAreDecodedOnceForAllItsChunks) {
+    for (const SheetLayout& layout : sheetLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const Bytes jpeg = test::makeJpeg(layout.spec, sheetPixel);
+        JpegHeader header;
+        ASSERT_TRUE(readJpegHeader(jpeg.data(), jpeg.size(), header));
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(scale);
+            const RgbaImage whole = test::libjpegDecode(jpeg, scale);
+            JpegLevelReader reader(jpeg.data(), jpeg.size(), header);
+            for (int top = 0; top < whole.height; top += 32) {
+                for (int left = 0; left < whole.width; left += 512) {
+                    const PixelRect rect{left, top, std::min(whole.width, left + 512),
+                                         std::min(whole.height, top + 32)};
+                    RgbaImage chunk =
+                        makeRgbaImage(rect.right - rect.left, rect.bottom - rect.top);
+                    ASSERT_TRUE(reader.read(scale, whole.width, whole.height, rect.left, rect.top,
+                                            chunk.width, chunk.height, chunk.pixels.data(),
+                                            size_t(chunk.width) * 4));
+                    ASSERT_TRUE(test::samePixels(chunk, test::cropped(whole, rect)))
+                        << left << "," << top;
+                }
+            }
+            // Started for the first chunk (cropped to it), and once more at full width when
+            // the second chunk beside it came: every later chunk continued or was kept.
+            EXPECT_EQ(reader.starts(), whole.width > 512 ? 2 : 1);
+            // A rectangle above what is kept starts again, and is right.
+            RgbaImage above = makeRgbaImage(40, 5);
+            ASSERT_TRUE(reader.read(scale, whole.width, whole.height, 3, 2, 40, 5,
+                                    above.pixels.data(), 160));
+            EXPECT_TRUE(test::samePixels(above, test::cropped(whole, {3, 2, 43, 7})));
+            EXPECT_EQ(reader.starts(), whole.width > 512 ? 3 : 2);
+        }
+    }
+}
+
+TEST(JpegRegion, PlaneRowsOfABandAreDecodedOnceForAllItsChunks) {
+    for (const SheetLayout& layout : sheetLayouts()) {
+        if (layout.spec.components != 3 || layout.spec.progressive) continue;
+        SCOPED_TRACE(layout.name);
+        const Bytes jpeg = test::makeJpeg(layout.spec, sheetPixel);
+        JpegHeader header;
+        ASSERT_TRUE(readJpegHeader(jpeg.data(), jpeg.size(), header));
+        const test::JpegPlanes planes = test::libjpegPlanes(jpeg);
+        const int v = planes.height / planes.chromaHeight;
+        const int h = (planes.width + planes.chromaWidth - 1) / planes.chromaWidth;
+        JpegPlaneReader reader(jpeg.data(), jpeg.size(), header);
+        // Each chunk's windows reach a chroma row above the band and two below, as the planar
+        // way of regions reads them.
+        for (int top = 0; top < planes.height; top += 32) {
+            const int cRow0 = std::max(top / v - 1, 0);
+            const int cRowEnd = std::min((std::min(top + 32, planes.height) - 1) / v + 2,
+                                         planes.chromaHeight);
+            const int yRow0 = cRow0 * v;
+            const int yRows = std::min(cRowEnd * v, planes.height) - yRow0;
+            const int cRows = cRowEnd - cRow0;
+            for (int left = 0; left < planes.width; left += 512) {
+                const int yCols = std::min(planes.width, left + 520) - left;
+                const int cCols = std::min(planes.chromaWidth - left / h, (yCols + h - 1) / h);
+                Bytes y(size_t(yCols * yRows)), cb(size_t(cCols * cRows)), cr(cb.size());
+                ASSERT_TRUE(reader.read({yRow0, yRows, left, yCols, y.data(), size_t(yCols)},
+                                        {cRow0, cRows, left / h, cCols, cb.data(), size_t(cCols)},
+                                        {cRow0, cRows, left / h, cCols, cr.data(), size_t(cCols)}));
+                int wrong = 0;
+                for (int r = 0; r < yRows; ++r) {
+                    for (int c = 0; c < yCols; ++c) {
+                        wrong += y[size_t(r * yCols + c)] !=
+                                 planes.y[size_t((yRow0 + r) * planes.width + left + c)];
+                    }
+                }
+                for (int r = 0; r < cRows; ++r) {
+                    for (int c = 0; c < cCols; ++c) {
+                        const size_t at = size_t((cRow0 + r) * planes.chromaWidth + left / h + c);
+                        wrong += cb[size_t(r * cCols + c)] != planes.cb[at];
+                        wrong += cr[size_t(r * cCols + c)] != planes.cr[at];
+                    }
+                }
+                ASSERT_EQ(wrong, 0) << left << "," << top;
+            }
+        }
+        EXPECT_EQ(reader.starts(), 1);
+    }
 }
 
 TEST(JpegRegion, BadRequestsAndBadFilesFailWithTheirMessages) {

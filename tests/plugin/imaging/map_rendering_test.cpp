@@ -22,6 +22,7 @@
 #include "plugin/imaging/map_tile_rendering.h"
 #include "private_temp_folder.h"
 #include "tests/plugin/imaging/fake_region_image.h"
+#include "tests/plugin/imaging/imaging_fixtures.h"
 
 namespace quillmark::test {
 namespace {
@@ -410,6 +411,58 @@ TEST(MapTiffExport, PremultipliedPixelsAreWrittenStraight) {
     const TiffPixels tiff = readTiffScanlines(path);
     EXPECT_FALSE(tiff.hasResolution);
     EXPECT_EQ(tiff.rgba, (std::vector<uint8_t>{128, 64, 32, 128, 0, 0, 0, 0, 1, 2, 3, 255}));
+}
+
+// A source over a real JPEG decoder; `direct` counts every whole level as failed, so that each
+// chunk of an export is decoded from the file (as for a sheet larger than the level cache).
+std::shared_ptr<Source> jpegSource(const std::vector<uint8_t>& jpeg, bool direct) {
+    auto source = std::make_shared<Source>();
+    source->bytes = std::make_shared<const std::vector<uint8_t>>(jpeg);
+    source->addDecoder(createRegionImage(source->bytes, nullptr));
+    RegionImage& decoder = *source->decoders.front();
+    if (direct) {
+        for (int key : {0, 1, 2, 4, 8}) decoder.levelCache()->markFailed(key);
+    }
+    source->rawWidth = decoder.width();
+    source->rawHeight = decoder.height();
+    source->width = source->rawWidth;
+    source->height = source->rawHeight;
+    source->orientation = 1;
+    return source;
+}
+
+TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport) {
+    struct Layout {
+        const char* name;
+        int lumaH, lumaV;
+    };
+    for (const Layout& layout : {Layout{"4:4:4", 1, 1}, Layout{"4:2:0", 2, 2}}) {
+        SCOPED_TRACE(layout.name);
+        test::JpegSpec spec;
+        spec.width = 1100;
+        spec.height = 77;
+        spec.lumaH = layout.lumaH;
+        spec.lumaV = layout.lumaV;
+        const std::vector<uint8_t> jpeg = test::makeJpeg(spec, [](int x, int y, uint8_t* out) {
+            out[0] = uint8_t((x * 7 + y * 3) ^ (x >> 3));
+            out[1] = uint8_t((x * 13) ^ (y * 5));
+            out[2] = uint8_t((y * 11 + (x >> 1)) ^ 0x5A);
+        });
+        QTemporaryDir dir;
+        const std::string cachedPath = QFile::encodeName(dir.filePath("cached.tif")).toStdString();
+        const std::string directPath = QFile::encodeName(dir.filePath("direct.tif")).toStdString();
+        writeSourceTiff(*jpegSource(jpeg, false), utf8ToWide(cachedPath));
+        writeSourceTiff(*jpegSource(jpeg, true), utf8ToWide(directPath));
+        const TiffPixels cached = readTiffScanlines(cachedPath);
+        const TiffPixels direct = readTiffScanlines(directPath);
+        ASSERT_EQ(direct.width, 1100u);
+        ASSERT_EQ(direct.height, 77u);
+        EXPECT_TRUE(direct.rgba == cached.rgba);
+        if (layout.lumaH == 1) {
+            // Without halved chroma the export is libjpeg's own picture.
+            EXPECT_TRUE(direct.rgba == test::libjpegDecode(jpeg, 1).pixels);
+        }
+    }
 }
 
 TEST(MapTiffExport, WishedNamesAreCleanedOrRefused) {

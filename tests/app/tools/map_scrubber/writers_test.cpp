@@ -270,6 +270,129 @@ TEST(JpegWriter, QuantisationDensityAndLimits) {
     EXPECT_EQ(tooWide.position(), 0);
 }
 
+// The segments of a JPEG file up to its scan: marker and body.
+std::vector<std::pair<int, std::vector<std::uint8_t>>> jpegSegments(
+    std::span<const std::uint8_t> bytes) {
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> segments;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+        const int marker = bytes[at + 1];
+        const std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (at + 2 + length > bytes.size()) break;
+        segments.emplace_back(marker, std::vector<std::uint8_t>(bytes.begin() + at + 4,
+                                                                bytes.begin() + at + 2 + length));
+        if (marker == 0xDA) break;
+        at += 2 + length;
+    }
+    return segments;
+}
+
+TEST(JpegWriter, BaselineFourFourFourWithTheTablesItReports) {
+    for (int quality : {1, 50, 85, 100}) {
+        SCOPED_TRACE(quality);
+        const int w = 45, h = 19;
+        MemoryByteSink sink;
+        ScrJpegWriter writer(sink, w, h, 300, quality);
+        EXPECT_TRUE(writer.usesLibjpeg());
+        writeAll(writer, patternRgba(w, h, true), 7);
+        const auto bytes = sink.bytes();
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(bytes[0], 0xFF);
+        EXPECT_EQ(bytes[1], 0xD8);
+        EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+        EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
+        std::vector<int> luminance, chrominance;
+        bool baseline = false;
+        for (const auto& [marker, body] : jpegSegments(bytes)) {
+            if (marker == 0xDB) {
+                // One or more 8-bit tables: id byte, then 64 entries in zigzag order.
+                for (std::size_t t = 0; t + 65 <= body.size(); t += 65) {
+                    auto& table = (body[t] & 0x0F) == 0 ? luminance : chrominance;
+                    table.assign(body.begin() + t + 1, body.begin() + t + 65);
+                }
+            }
+            if (marker == 0xC0) {
+                baseline = true;
+                ASSERT_EQ(body.size(), 15u);
+                EXPECT_EQ((body[1] << 8) | body[2], h);
+                EXPECT_EQ((body[3] << 8) | body[4], w);
+                EXPECT_EQ(body[5], 3);
+                for (int c = 0; c < 3; ++c) EXPECT_EQ(body[7 + c * 3], 0x11) << c;  // 1 x 1
+            }
+        }
+        EXPECT_TRUE(baseline);
+        EXPECT_EQ(luminance, std::vector<int>(writer.luminanceTable().begin(),
+                                              writer.luminanceTable().end()));
+        EXPECT_EQ(chrominance, std::vector<int>(writer.chrominanceTable().begin(),
+                                                writer.chrominanceTable().end()));
+        const QImage image = QImage::fromData(bytes.data(), int(bytes.size()), "JPG");
+        EXPECT_EQ(image.size(), QSize(w, h));
+    }
+}
+
+TEST(JpegWriter, SidesBeyondLibjpegAreCodedByTheWriterItself) {
+    MemoryByteSink sink;
+    ScrJpegWriter wide(sink, 65501, 1, 300, 90);
+    EXPECT_FALSE(wide.usesLibjpeg());
+    std::vector<std::uint8_t> row(65501 * 4, 200);
+    wide.appendRows(row, 1);
+    wide.finish();
+    const auto bytes = sink.bytes();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+    EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
+    MemoryByteSink other;
+    EXPECT_TRUE(ScrJpegWriter(other, 65500, 1, 300, 90).usesLibjpeg());
+}
+
+// A sink that refuses everything after its first `room` bytes.
+class FullSink final : public ByteSink {
+  public:
+    explicit FullSink(std::int64_t room) : room_(room) {}
+    void add(std::span<const std::uint8_t> bytes) override {
+        if (position_ + std::int64_t(bytes.size()) > room_) throw std::runtime_error("disk full");
+        position_ += std::int64_t(bytes.size());
+    }
+    using ByteSink::add;
+    void writeAt(std::int64_t, std::span<const std::uint8_t>) override {}
+    std::int64_t position() const override { return position_; }
+
+  private:
+    std::int64_t room_;
+    std::int64_t position_ = 0;
+};
+
+TEST(JpegWriter, TheSinksFailureComesThroughAndRowsBeyondTheHeightAreRefused) {
+    // Noise does not compress: the first buffer of the encoder overflows the sink mid-image.
+    const int w = 2000, h = 400;
+    std::vector<std::uint8_t> noise(std::size_t(w) * h * 4);
+    std::mt19937 random(3);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    FullSink sink(100000);
+    ScrJpegWriter writer(sink, w, h, 300, 100);
+    std::string error;
+    try {
+        writeAll(writer, noise, 16);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "disk full");
+    EXPECT_THROW(writer.appendRows(std::span<const std::uint8_t>(noise).first(w * 4), 1),
+                 ImageWriterStateError);
+
+    MemoryByteSink memory;
+    ScrJpegWriter small(memory, 4, 2, 300, 90);
+    const std::vector<std::uint8_t> rows(4 * 4 * 3, 9);
+    try {
+        small.appendRows(rows, 3);
+        ADD_FAILURE() << "three rows taken";
+    } catch (const ImageWriterStateError& e) {
+        EXPECT_STREQ(e.what(), "too many rows");
+    }
+    EXPECT_EQ(small.rowsWritten(), 2);
+    EXPECT_NO_THROW(small.finish());
+}
+
 TEST(ImageWriters, RefuseBadSizesAndRowCounts) {
     MemoryByteSink sink;
     EXPECT_THROW(ScrPngWriter(sink, 0, 5, 300, false), std::invalid_argument);

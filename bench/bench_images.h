@@ -1,0 +1,104 @@
+#pragma once
+// Large test images for the benchmarks, made at run time row by row (nothing large is kept in
+// the repository): a scanned-sheet-like picture of grid lines, strokes and paper noise.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+namespace quillmark::bench {
+
+// The R, G, B of one pixel of the made-up sheet.
+inline void sheetPixel(uint32_t x, uint32_t y, uint8_t* out) {
+    uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u;
+    h ^= h >> 15;
+    const int noise = int(h & 15) - 8;
+    int r = 236 + noise, g = 230 + noise, b = 214 + noise;  // paper
+    if (x % 97 < 2 || y % 89 < 2) {                         // grid lines
+        r = 70, g = 110, b = 170;
+    }
+    if ((x + 2 * y) % 613 < 3 || (3 * x + y) % 1009 < 2) {  // strokes
+        r = 30, g = 30, b = 40;
+    }
+    out[0] = uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
+    out[1] = uint8_t(g < 0 ? 0 : g > 255 ? 255 : g);
+    out[2] = uint8_t(b < 0 ? 0 : b > 255 ? 255 : b);
+}
+
+// Writes a baseline JPEG of the sheet; `halvedChroma` gives 4:2:0, else 4:4:4.
+inline bool writeSheetJpeg(const std::string& path, uint32_t width, uint32_t height,
+                           int quality, bool halvedChroma) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    const int factor = halvedChroma ? 2 : 1;
+    info.comp_info[0].h_samp_factor = factor;
+    info.comp_info[0].v_samp_factor = factor;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) sheetPixel(x, y, row.data() + size_t(x) * 3);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+// The whole file, read into a buffer of exactly its size.
+inline std::vector<uint8_t> readWholeFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+            bytes.resize(size_t(size));
+            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+        }
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+// A private folder under /tmp, removed with everything in it when the object goes.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        char name[] = "/tmp/quillmark-bench-XXXXXX";
+        if (::mkdtemp(name) != nullptr) path_ = name;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    bool ok() const { return !path_.empty(); }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+}  // namespace quillmark::bench

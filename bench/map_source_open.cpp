@@ -1,0 +1,149 @@
+// Opening a large JPEG as a map source beside `vips thumbnail`: a 20,000 x 12,800 JPEG (4:2:0,
+// the most pixels the image readers take) made on the spot, opened by a process of ours with its 4,096 px preview (as the application
+// asks for it), and thumbnailed by vips to the same size as a PNG; run alternately, with the
+// median time, peak memory and the ratio printed.
+//
+//   bench_map_source_open [--size W H] [--runs N]   the comparison (default 20000 12800, 3 runs)
+//   bench_map_source_open --open IN.jpg             one opening, for /usr/bin/time -v
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_images.h"
+#include "embedding/encodable_value.h"
+#include "plugin/imaging/map_sources.h"
+#include "plugin/imaging/map_tile_rendering.h"
+#include "process_cost.h"
+
+namespace {
+
+using quillmark::embedding::EncodableMap;
+using quillmark::embedding::EncodableValue;
+
+constexpr int kPreviewMax = 4096;
+
+constexpr int kOverview = 2048;
+constexpr int kTile = 512;
+
+// The top left corner of the 4 x 4 tiles: the middle of the sheet, on the tile grid.
+std::pair<int, int> tileBlockCorner(int width, int height) {
+    return {std::max(0, (width / 2 - 2 * kTile) / kTile * kTile),
+            std::max(0, (height / 2 - 2 * kTile) / kTile * kTile)};
+}
+
+// The overview and the tiles of an open source; false when one of them failed.
+bool browse(quillmark::Source& source) {
+    const std::vector<uint8_t> overview = quillmark::makePreview(source, kOverview);
+    if (overview.empty()) return false;
+    const int width = int(source.width), height = int(source.height);
+    const auto [left, top] = tileBlockCorner(width, height);
+    for (int row = 0; row < 4; ++row) {
+        quillmark::embedding::EncodableList strip;
+        for (int column = 0; column < 4; ++column) {
+            const int l = left + column * kTile, t = top + row * kTile;
+            strip.push_back(EncodableValue(quillmark::embedding::EncodableList{
+                EncodableValue(l), EncodableValue(t), EncodableValue(std::min(width, l + kTile)),
+                EncodableValue(std::min(height, t + kTile)), EncodableValue(kTile),
+                EncodableValue(kTile)}));
+        }
+        const EncodableValue tiles = quillmark::renderTileStrip(source, strip, false);
+        const auto* list = std::get_if<quillmark::embedding::EncodableList>(&tiles);
+        if (list == nullptr || list->size() != 4) return false;
+        for (const EncodableValue& tile : *list) {
+            if (std::get_if<std::vector<uint8_t>>(&tile) == nullptr) return false;
+        }
+    }
+    return true;
+}
+
+int openOnce(const char* in, bool session) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
+    auto state = quillmark::createMapSourcesState();
+    try {
+        // Built by moves: an initializer list would copy the file's bytes once more.
+        EncodableMap arguments;
+        arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+        arguments.emplace(EncodableValue("previewMax"), EncodableValue(kPreviewMax));
+        const quillmark::Outcome opened =
+            quillmark::openMapSource(*state, EncodableValue(std::move(arguments)));
+        if (opened.kind != quillmark::Outcome::kSuccess) {
+            std::fprintf(stderr, "open failed: %s\n", opened.message.c_str());
+            return 1;
+        }
+        if (const EncodableValue* preview =
+                quillmark::embedding::findStringKey(opened.value, "preview")) {
+            if (const auto* png = std::get_if<std::vector<uint8_t>>(preview)) {
+                std::printf("preview PNG of %zu bytes\n", png->size());
+            }
+        }
+        if (session && !browse(*state->sources.begin()->second)) {
+            std::fprintf(stderr, "a tile or the overview failed\n");
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "open failed: %s\n", e.what());
+        return 1;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("opened with its preview%s in %.2f s\n", session ? ", overview and tiles" : "",
+                took.count());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quillmark::bench;
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0) {
+        return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--session") == 0);
+    }
+    uint32_t width = 20000, height = 12800;
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
+            width = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
+            height = uint32_t(std::strtoul(argv[i + 2], nullptr, 10));
+            i += 2;
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--size W H] [--runs N] | --open IN [--session]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (width < 4 * kTile || height < 4 * kTile) {
+        std::fprintf(stderr, "the sheet needs room for 4 x 4 tiles of %d px\n", kTile);
+        return 2;
+    }
+    ScratchFolder folder;
+    if (!folder.ok()) return 1;
+    const std::string in = folder.file("sheet.jpg");
+    if (!writeSheetJpeg(in, width, height, 90, true)) return 1;
+    const std::string job = "map source open with a 4096 px preview, " + std::to_string(width) +
+                            " x " + std::to_string(height) + " JPEG";
+    bool ok = compareAlternating(
+        job.c_str(), {selfPath(), "--open", in}, "vips",
+        {"/usr/bin/vips", "thumbnail", in, folder.file("thumb.png"), std::to_string(kPreviewMax)},
+        runs);
+    const auto [left, top] = tileBlockCorner(int(width), int(height));
+    const int side = std::min({4 * kTile, int(width) - left, int(height) - top});
+    const std::string vipsSteps =
+        "/usr/bin/vips thumbnail '" + in + "' '" + folder.file("p.png") + "' " +
+        std::to_string(kPreviewMax) + " && /usr/bin/vips thumbnail '" + in + "' '" +
+        folder.file("o.png") + "' " + std::to_string(kOverview) + " && /usr/bin/vips crop '" +
+        in + "' '" + folder.file("t.png") + "' " + std::to_string(left) + " " +
+        std::to_string(top) + " " + std::to_string(side) + " " + std::to_string(side);
+    const std::string session = "map source session (open, " + std::to_string(kOverview) +
+                                " px overview, 16 tiles of " + std::to_string(kTile) + " px)";
+    std::vector<std::string> peer;
+    if (programExists("/usr/bin/vips")) peer = {"/bin/sh", "-c", vipsSteps};
+    ok = compareAlternating(session.c_str(), {selfPath(), "--open", in, "--session"}, "vips",
+                            peer, runs) &&
+         ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,91 @@
+// The map TIFF export of a large JPEG sheet beside vips: a 20,000 x 4,000 JPEG made on the spot
+// (4:4:4, whose decoded sheet is larger than the level cache, and 4:2:0), opened as a map source
+// and written as the export's LZW RGBA TIFF by a process of ours, and by
+// `vips bandjoin_const in.jpg out.tif[compression=lzw] 255` (the same RGBA LZW TIFF), run
+// alternately; prints the median time and peak memory of each and the ratio.
+//
+//   bench_map_tiff_export [--size W H] [--runs N]   the comparison (default 20000 4000, 3 runs)
+//   bench_map_tiff_export --export IN.jpg OUT.tif   one export, for /usr/bin/time -v
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_images.h"
+#include "embedding/encodable_value.h"
+#include "plugin/core/channel_arguments.h"
+#include "plugin/imaging/map_sources.h"
+#include "plugin/imaging/map_tiff_export.h"
+#include "process_cost.h"
+
+namespace {
+
+using quillmark::embedding::EncodableMap;
+using quillmark::embedding::EncodableValue;
+
+int exportOnce(const char* in, const char* out) {
+    std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
+    auto state = quillmark::createMapSourcesState();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        // Built by moves: an initializer list would copy the file's bytes once more.
+        EncodableMap arguments;
+        arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+        arguments.emplace(EncodableValue("previewMax"), EncodableValue(512));
+        const quillmark::Outcome opened =
+            quillmark::openMapSource(*state, EncodableValue(std::move(arguments)));
+        if (opened.kind != quillmark::Outcome::kSuccess || state->sources.empty()) {
+            std::fprintf(stderr, "open failed: %s\n", opened.message.c_str());
+            return 1;
+        }
+        quillmark::SourcePtr source = state->sources.begin()->second;
+        quillmark::writeSourceTiff(*source, quillmark::utf8ToWide(out));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "export failed: %s\n", e.what());
+        return 1;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("opened and exported in %.2f s\n", took.count());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quillmark::bench;
+    if (argc == 4 && std::strcmp(argv[1], "--export") == 0) return exportOnce(argv[2], argv[3]);
+    uint32_t width = 20000, height = 4000;
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
+            width = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
+            height = uint32_t(std::strtoul(argv[i + 2], nullptr, 10));
+            i += 2;
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--size W H] [--runs N] | --export IN OUT\n", argv[0]);
+            return 2;
+        }
+    }
+    ScratchFolder folder;
+    if (!folder.ok()) return 1;
+    bool ok = true;
+    for (const bool halved : {false, true}) {
+        const std::string in = folder.file(halved ? "sheet420.jpg" : "sheet444.jpg");
+        if (!writeSheetJpeg(in, width, height, 90, halved)) return 1;
+        const std::string ours = folder.file("ours.tif");
+        const std::string theirs = folder.file("vips.tif");
+        const std::string job = "map TIFF export, " + std::to_string(width) + " x " +
+                                std::to_string(height) + " JPEG " + (halved ? "4:2:0" : "4:4:4");
+        ok = compareAlternating(job.c_str(), {selfPath(), "--export", in, ours}, "vips",
+                                {"/usr/bin/vips", "bandjoin_const", in,
+                                 theirs + "[compression=lzw]", "255"},
+                                runs) &&
+             ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Measuring whole processes for the benchmarks that run an outside tool beside our code: wall
+// time and peak resident size of one run, and medians over several alternating runs.
+//
+// GNU time measures the peak: a process started straight from the benchmark would be charged the
+// benchmark's own size too (Linux counts the size a process had before it started another
+// program).
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace quillmark::bench {
+
+struct ProcessCost {
+    double seconds = 0;
+    double peakMb = 0;
+    bool ok = false;
+};
+
+inline double megabytes(double bytes) {
+    return bytes / 1e6;
+}
+
+// Runs a program to its end with its output thrown away; `ok` is false when it could not be
+// started or did not exit with 0.
+inline ProcessCost runMeasured(std::vector<std::string> args) {
+    const std::string report = "/tmp/quillmark_bench_" + std::to_string(::getpid()) + ".time";
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%e %M", "-o", report});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ProcessCost cost;
+    if (spawned != 0) return cost;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    double kilobytes = 0;
+    std::ifstream in(report);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> cost.seconds >> kilobytes) {
+        cost.peakMb = megabytes(kilobytes * 1024.0);
+        cost.ok = true;
+    }
+    std::remove(report.c_str());
+    return cost;
+}
+
+inline bool programExists(const std::string& path) {
+    return ::access(path.c_str(), X_OK) == 0;
+}
+
+inline std::string selfPath() {
+    char path[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return size > 0 ? std::string(path, static_cast<std::size_t>(size)) : std::string();
+}
+
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Runs `ours` and `peer` alternately `runs` times and prints each median beside the other, and
+// the ratios (ours over the peer's). Answers false when one of our runs failed.
+inline bool compareAlternating(const char* job, const std::vector<std::string>& ours,
+                               const char* peerName, const std::vector<std::string>& peer,
+                               int runs) {
+    std::vector<double> ourSeconds, ourPeak, peerSeconds, peerPeak;
+    bool ok = true;
+    const bool havePeer = !peer.empty() && programExists(peer.front());
+    for (int i = 0; i < runs; ++i) {
+        const ProcessCost a = runMeasured(ours);
+        if (!a.ok) ok = false;
+        ourSeconds.push_back(a.seconds);
+        ourPeak.push_back(a.peakMb);
+        if (havePeer) {
+            const ProcessCost b = runMeasured(peer);
+            if (b.ok) {
+                peerSeconds.push_back(b.seconds);
+                peerPeak.push_back(b.peakMb);
+            }
+        }
+    }
+    std::printf("%s (median of %d alternating runs)\n", job, runs);
+    std::printf("  ours      %8.2f s %8.1f MB%s\n", median(ourSeconds), median(ourPeak),
+                ok ? "" : "  (a run FAILED)");
+    if (peerSeconds.empty()) {
+        std::printf("  %-9s not run (%s)\n", peerName, havePeer ? "it failed" : "not installed");
+    } else {
+        const double s = median(peerSeconds), mb = median(peerPeak);
+        std::printf("  %-9s %8.2f s %8.1f MB\n", peerName, s, mb);
+        std::printf("  ratio     %8.2fx  %7.2fx (ours / %s)\n", s > 0 ? median(ourSeconds) / s : 0,
+                    mb > 0 ? median(ourPeak) / mb : 0, peerName);
+    }
+    std::fflush(stdout);
+    return ok;
+}
+
+}  // namespace quillmark::bench
