@@ -125,6 +125,9 @@ class Program {
         // No desktop keyring: the session key stays in a private file under the home folder.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         QDir(home_.path()).mkpath(QStringLiteral("Downloads"));
+        // The plug-in's own temporary folders go with the home folder too.
+        QDir(home_.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", home + "/tmp");
 
         const std::string bin =
             qEnvironmentVariable("QM_BIN_DIR", QStringLiteral(".")).toStdString();

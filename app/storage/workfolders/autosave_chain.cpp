@@ -52,10 +52,16 @@ framework::Future<void> AutosaveChain::saveNow(bool skipFingerprint) {
         } catch (...) {
             written = framework::Future<void>::failed(std::current_exception());
         }
-        return written.catchError([weak, forget, fingerprint](std::exception_ptr) {
-            auto state = weak.lock();
-            if (forget && state && state->fingerprint == fingerprint) state->fingerprint.reset();
-        });
+        return written
+            .then([weak] {
+                if (auto state = weak.lock()) state->failed = false;
+            })
+            .catchError([weak, forget, fingerprint](std::exception_ptr) {
+                auto state = weak.lock();
+                if (!state) return;
+                state->failed = true;
+                if (forget && state->fingerprint == fingerprint) state->fingerprint.reset();
+            });
     };
     framework::Future<void> next;
     if (options_.chained) {
