@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -31,24 +32,27 @@ using embedding::EncodableValue;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 
-// The widget keyed `key` in any shown top-level window (dialogs included), visible or not.
-inline QWidget* findKeyed(const QString& key) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
-        if (top->objectName() == key) return top;
-        if (QWidget* hit = top->findChild<QWidget*>(key)) return hit;
-    }
-    return nullptr;
+// The program's window, where every page, dialog and sheet of the program is drawn.
+inline QPointer<QWidget>& programViewSlot() {
+    static QPointer<QWidget> view;
+    return view;
+}
+inline QWidget* programView() {
+    return programViewSlot().data();
 }
 
-// The visible widget keyed `key`, or null.
+// The widget keyed `key` in the program's window, visible or not.
+inline QWidget* findKeyed(const QString& key) {
+    QWidget* view = programView();
+    return view ? view->findChild<QWidget*>(key) : nullptr;
+}
+
+// The visible widget keyed `key` in the program's window, or null.
 inline QWidget* findShown(const QString& key) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
-        if (top->objectName() == key) return top;
-        for (QWidget* hit : top->findChildren<QWidget*>(key)) {
-            if (hit->isVisible()) return hit;
-        }
+    QWidget* view = programView();
+    if (!view) return nullptr;
+    for (QWidget* hit : view->findChildren<QWidget*>(key)) {
+        if (hit->isVisible()) return hit;
     }
     return nullptr;
 }
@@ -135,6 +139,7 @@ class Program {
             std::make_unique<embedding::Engine>(embedding::EngineProject::forFolder(bin + "/data"));
         view_ = std::make_unique<QWidget>();
         view_->resize(1280, 800);
+        programViewSlot() = view_.get();
         engine_->setWindow(view_.get());
 
         plugin_ =

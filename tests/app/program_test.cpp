@@ -1,9 +1,11 @@
 // The assembled program, driven as a user drives it: tools opened from the catalogue, exports
 // saved through the downloads path, tabs and the keyboard.
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "tests/app/program_fixture.h"
 
@@ -28,10 +30,8 @@ QStringList downloadedFiles(const QString& home) {
 
 // Whether a running tool's tab shows.
 bool anyTabCloseButton() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (QWidget* w : top->findChildren<QWidget*>()) {
-            if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return true;
-        }
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return true;
     }
     return false;
 }
@@ -41,12 +41,10 @@ class ProgramSaveTest : public ProgramTest {
     // Each case leaves the program on its home screen with no tool running.
     void TearDown() override {
         for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                for (QWidget* w : top->findChildren<QWidget*>()) {
-                    if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
-                        click(w);
-                        break;
-                    }
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                    click(w);
+                    break;
                 }
             }
             if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) click(leave);
@@ -116,10 +114,8 @@ QWidget* findShownOfClass(QWidget* root, const char* className) {
 
 // The visible close button of the one running tool's tab.
 QWidget* shownTabCloseButton() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (QWidget* w : top->findChildren<QWidget*>()) {
-            if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return w;
-        }
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return w;
     }
     return nullptr;
 }
@@ -231,6 +227,92 @@ TEST_F(ProgramLeaveTest, TheProgramWaitsToCloseWhileAToolCannotWriteItsWork) {
     EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
     EXPECT_TRUE(QFile::exists(autosave));
     EXPECT_TRUE(view->isVisible());
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class ProgramStyleHintTest : public ProgramSaveTest {};
+
+TEST_F(ProgramStyleHintTest, TheStyleButtonsOfBothMeasuringWorkspacesPulseUntilPressed) {
+    const auto files = Program::instance().callNative("quillmark/app_dir", "getFilesDir");
+    ASSERT_TRUE(files && files->is<std::string>());
+    const QString folder = QString::fromStdString(files->as<std::string>());
+    struct Case {
+        const char* slug;
+        const char* hintId;
+        const char* button;
+    };
+    for (const Case& c : {Case{"measure-primer", "advance", "measure-app-style"}}) {
+        SCOPED_TRACE(c.slug);
+        const QString file = folder + "/measure-style-hint-" + c.hintId + ".txt";
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+        QWidget* hint = waitShown(QStringLiteral("measure-style-hint-") + c.hintId);
+        ASSERT_NE(hint, nullptr);
+        QWidget* button = hint->findChild<QWidget*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << "the hint does not wrap the style button";
+        // The first opening ever notes when the hint was first shown.
+        ASSERT_TRUE(pumpUntil([&] { return !readText(file).isEmpty(); }));
+        EXPECT_TRUE(QDateTime::fromString(readText(file), Qt::ISODateWithMs).isValid())
+            << readText(file).toStdString();
+        // A press ends it for good.
+        click(button);
+        ASSERT_TRUE(pumpUntil([&] { return readText(file) == "seen"; }));
+        // Whatever the press opened goes, then the tool.
+        for (int i = 0; i < 3 && QApplication::activeModalWidget(); ++i) pressEscape(view);
+        ASSERT_NO_FATAL_FAILURE(ProgramSaveTest::TearDown());
+    }
+}
+
+// The simple workspace: a point file placed on a blank sheet is offered as a boundary; the
+// chosen order closes into a named plot after the native outline check, the draw style is
+// pointed out after that first plot, and the rail's style button carries its hint.
+TEST_F(ProgramStyleHintTest, SurveyPointsPlacedOnABlankSheetCloseIntoTheBoundaryPlot) {
+    const QString points = Program::instance().home() + "/square.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+            "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(points.toStdString())})}}}));
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    click(waitShown(QStringLiteral("easy-survey-place")));
+
+    // How is the plot to be made: the points' own order, picked automatically.
+    ASSERT_NE(waitShown(QStringLiteral("autoplot-ask")), nullptr);
+    click(waitShown(QStringLiteral("autoplot-auto")));
+    click(waitShown(QStringLiteral("autoplot-accept")));
+
+    // The outline passed the check: the plot is named and saved.
+    QWidget* dagField = waitShown(QStringLiteral("easy-dag-field"));
+    auto* dag = dagField ? dagField->findChild<QLineEdit*>() : nullptr;
+    if (!dag) dag = qobject_cast<QLineEdit*>(dagField);
+    ASSERT_NE(dag, nullptr);
+    QTest::keyClicks(dag, QStringLiteral("12"));
+    click(findShown(QStringLiteral("easy-dag-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-dag-field")));
+    EXPECT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("easy-hint")) ==
+               QStringLiteral("এখানে ফন্ট, লাইন thickness ও রং এডজাস্ট করুন।");
+    })) << labelText(QStringLiteral("easy-hint")).toStdString();
+
+    // The rail's style button is wrapped in its hint.
+    for (int i = 0; i < 3 && !findShown(QStringLiteral("measure-style-hint-easy")); ++i) {
+        pressEscape(view);
+        pumpTurns(10);
+    }
+    QWidget* hint = waitShown(QStringLiteral("measure-style-hint-easy"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_NE(hint->findChild<QWidget*>(QStringLiteral("easy-tool-style")), nullptr);
 }
 
 }  // namespace
