@@ -52,6 +52,7 @@
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/install_app_kits.h"
 #include "shell/launcher/release_disabled_overlay.h"
+#include "shell/launcher/save_feedback.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/root_app_services.h"
 #include "shell/settings/release_warning.h"
@@ -114,6 +115,8 @@ void installHomeAndTabs(RootAppServices& services) {
     // The app-wide route tracker wraps the content frame, so it must come after it.
     installRouteTrackers(services);
     services.layers.releaseOverlay = &buildReleaseDisabledOverlay;
+    // Every save through the downloads path tells the user where the file went.
+    installSaveFeedback();
     services.layers.windowFrame = [](QWidget* layers) -> QWidget* {
         return wrapInWindowFrame(layers);
     };

@@ -27,6 +27,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/home_panels/style_hint.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 
@@ -398,6 +399,12 @@ void EasyToolSide::buildRail() {
         "easy-tool-style", QStringLiteral("Aa"), QStringLiteral("টেক্সট/লাইন"),
         [ws] { openDisplayStyleSheet(*ws).catchError([](std::exception_ptr) {}); }, nullptr,
         QColor(0x7C, 0x3A, 0xED));
+    // The style button pulses for a new user's first days until it is used once.
+    if (auto* style = framework::findByKey<QWidget>(column, QStringLiteral("easy-tool-style"))) {
+        const int at = buttons->indexOf(style);
+        auto* hint = new StyleHintPulse("easy", style, StyleHintPulse::Options{}, column);
+        buttons->insertWidget(at, hint, 0, Qt::AlignHCenter);
+    }
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
     add("easy-tool-select", QStringLiteral("➚"), QStringLiteral("নির্বাচন"),
         selectMode(toolmode::kSelectTool, false), modeIs(toolmode::kSelectTool));

@@ -38,6 +38,7 @@
 #include "easy_measure/workspace/easy_map_manager.h"
 #include "easy_measure/workspace/easy_partition_entry.h"
 #include "easy_measure/workspace/easy_selection_actions.h"
+#include "easy_measure/workspace/easy_survey_boundary_step.h"
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "easy_measure/workspace/easy_tools_help.h"
 #include "framework/app_lifecycle.h"
@@ -294,8 +295,7 @@ void EasyWorkspace::startUp() {
                 }
                 // A point file handed in from outside is placed after the first frame.
                 if (const auto& handed = options_.handIn.surveyImport) {
-                    if (const auto* parsed =
-                            std::any_cast<ParsedPointFile>(&handed->parsedFile)) {
+                    if (const auto* parsed = std::any_cast<ParsedPointFile>(&handed->parsedFile)) {
                         afterThisFrame([this, file = *parsed] {
                             placeImportedSurveyPoints(
                                 *this, file, options_.handIn.name.value_or(QString()).toStdString())
@@ -308,6 +308,7 @@ void EasyWorkspace::startUp() {
 }
 
 void EasyWorkspace::dispose() {
+    boundaryScreen_.reset();
     popGuard_.reset();
     lifecycle_.reset();
     sessionsListener_.reset();
@@ -430,7 +431,8 @@ void EasyWorkspace::flashCalibrationHint() {
 }
 
 framework::Future<void> EasyWorkspace::finishPlot() {
-    return namePlot(screen(), model_);
+    // Names the plot and, after a drawing's first plot, points the user at the draw style.
+    return primer::finishEasyPlot(easyBoundaryScreen(*this));
 }
 
 // ---- hints, busy, autosave ----
@@ -548,8 +550,8 @@ void EasyWorkspace::createFrame() {
     hooks.selectTool = guarded([this](const std::string& mode) { selectTool(mode); });
     hooks.plotPickMode = [this] { return plotPickAction_; };
     hooks.addCalibrationPoint = guarded([this](EasyPoint p) { addCalibrationPoint(*model_, p); });
-    hooks.loadMapFromDevice = guarded(
-        [this] { loadMapFromDevice(*this).catchError([](std::exception_ptr) {}); });
+    hooks.loadMapFromDevice =
+        guarded([this] { loadMapFromDevice(*this).catchError([](std::exception_ptr) {}); });
     hooks.toolAction = guarded([this](const std::string& action, EasyPoint point, int index) {
         // The taps of the marker, text, circle, paste, dimension and road pick tools.
         if (handleToolTap(*this, action, point, index)) return;
@@ -577,14 +579,16 @@ void EasyWorkspace::createFrame() {
         if (action == "mapRename") {
             renameMapFromHeader(screen(), model_, index).catchError([](std::exception_ptr) {});
         } else if (action == "mapDelete") {
-            confirmRemoveMapFromHeader(screen(), model_, index, guarded([this] {
-                // The last map gone: its work folder goes too.
-                afterMapRemoved(*this).catchError([](std::exception_ptr) {});
-            })).catchError([](std::exception_ptr) {});
+            confirmRemoveMapFromHeader(
+                screen(), model_, index, guarded([this] {
+                    // The last map gone: its work folder goes too.
+                    afterMapRemoved(*this).catchError([](std::exception_ptr) {});
+                }))
+                .catchError([](std::exception_ptr) {});
         }
     });
-    hooks.openLengthChange = guarded(
-        [this](const EasySideLabelHit& hit) { openLengthChange(screen(), model_, hit); });
+    hooks.openLengthChange =
+        guarded([this](const EasySideLabelHit& hit) { openLengthChange(screen(), model_, hit); });
     // A hold on a plot selects it (in the select tool) and opens its sheet.
     hooks.openPlotSheet = guarded([this](int plot, QPointF globalPosition) {
         openHeldPlotSheet(*this, plot, globalPosition).catchError([](std::exception_ptr) {});
@@ -669,8 +673,7 @@ void EasyWorkspace::createFrame() {
     help->setFixedWidth(34);
     auto* helpRow = new QHBoxLayout(help);
     helpRow->setContentsMargins(0, 0, 0, 0);
-    auto* helpSign =
-        kit::plainLabel(QStringLiteral("?"), 15, 800, QColor(0x33, 0x41, 0x55), help);
+    auto* helpSign = kit::plainLabel(QStringLiteral("?"), 15, 800, QColor(0x33, 0x41, 0x55), help);
     helpSign->setAlignment(Qt::AlignCenter);
     helpRow->addWidget(helpSign);
     bar.trailing = {newTab, theme, help};
@@ -751,9 +754,9 @@ void EasyWorkspace::createFrame() {
     textChip("easy-toolbar-partition", QStringLiteral("বণ্টন"),
              [this] { openPartitionChooser(*this); });
     textChip("easy-toolbar-scale", QStringLiteral("Scale Set"), [this] { openScaleSet(*this); });
-    textChip("easy-toolbar-calibration", QStringLiteral("Calibration"),
-             [this] { startCalibration(); })
-        ->setMinimumWidth(99);
+    textChip("easy-toolbar-calibration", QStringLiteral("Calibration"), [this] {
+        startCalibration();
+    })->setMinimumWidth(99);
     textChip("easy-toolbar-maps", QStringLiteral("ম্যাপ + −"), [this] { openMapManager(*this); });
     // Shown only over a satellite map.
     textChip("easy-toolbar-geo", QStringLiteral("ম্যাপ ও KMZ"), [this] {
@@ -764,15 +767,14 @@ void EasyWorkspace::createFrame() {
         if (requireMap()) setRotatePanelOpen(!rotatePanelOpen_);
     });
     // The manage actions, shown only in manage mode.
-    for (const auto& [key, label, action] :
-         {std::tuple{"easy-toolbar-edit", "Edit", "edit"},
-          std::tuple{"easy-toolbar-delete", "Delete", "delete"},
-          std::tuple{"easy-toolbar-copy", "Copy", "copy"},
-          std::tuple{"easy-toolbar-move", "Move", "move"},
-          std::tuple{"easy-toolbar-paste", "Paste", "paste"}}) {
+    for (const auto& [key, label, action] : {std::tuple{"easy-toolbar-edit", "Edit", "edit"},
+                                             std::tuple{"easy-toolbar-delete", "Delete", "delete"},
+                                             std::tuple{"easy-toolbar-copy", "Copy", "copy"},
+                                             std::tuple{"easy-toolbar-move", "Move", "move"},
+                                             std::tuple{"easy-toolbar-paste", "Paste", "paste"}}) {
         const std::string chosen = action;
-        manageChips_.push_back(textChip(key, QString::fromUtf8(label),
-                                        [this, chosen] { chooseEditAction(chosen); }));
+        manageChips_.push_back(
+            textChip(key, QString::fromUtf8(label), [this, chosen] { chooseEditAction(chosen); }));
     }
     toolbarRow_->addStretch(1);
 

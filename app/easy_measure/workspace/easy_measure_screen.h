@@ -34,6 +34,10 @@ class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
 
+namespace quillmark::primer {
+class EasyBoundaryScreen;
+}
+
 namespace quillmark::easy {
 
 class EasyCanvasWidget;
@@ -131,6 +135,8 @@ class EasyWorkspace : public framework::ScreenState {
     framework::Future<void> finishPlot();
     // The canvas with its gesture machine (null before the first build).
     EasyCanvasWidget* canvasWidget() const { return canvas_; }
+    // The workspace as the survey boundary steps see it (easyBoundaryScreen), kept while mounted.
+    std::shared_ptr<primer::EasyBoundaryScreen>& boundaryScreenSlot() { return boundaryScreen_; }
 
     // ---- hints, busy state and autosave ----
     void showHint(const QString& text, int durationMs = kDefaultHintMs);
@@ -200,6 +206,7 @@ class EasyWorkspace : public framework::ScreenState {
 
     // The five timers.
     std::unique_ptr<ServiceTimer> hintTimer_;
+    std::shared_ptr<primer::EasyBoundaryScreen> boundaryScreen_;
     std::unique_ptr<ServiceTimer> autosaveTimer_;
     std::unique_ptr<ServiceTimer> periodicTimer_;
     std::unique_ptr<ServiceTimer> calibrationDelayTimer_;

@@ -19,6 +19,7 @@
 #include "easy_measure/workspace/easy_finish_plot.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_survey_boundary_step.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
@@ -347,6 +348,8 @@ framework::Future<void> placeImportedSurveyPoints(EasyWorkspace& workspace, Pars
                              QStringLiteral("টি পয়েন্ট বসানো হয়েছে — \"সার্ভে পয়েন্ট\" থেকে পয়েন্ট "
                                             "দিয়ে প্লট আঁকুন"),
                          kPlacementHintMs);
+            // The points can close into the plot right away.
+            (void)offerPlacedSurveyBoundary(*ws, file);
             return;
         }
         placeSurveyPoints(m, file, source);

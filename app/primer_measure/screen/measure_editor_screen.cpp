@@ -14,6 +14,7 @@
 #include "primer_measure/screen/measure_workspace_menu.h"
 #include "shell/app_services.h"
 #include "shell/home_panels/project_tabs.h"
+#include "shell/home_panels/style_hint.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/panels/tool_header_bar.h"
@@ -26,7 +27,9 @@ namespace quillmark::primer {
 
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The app bar's map mark.
 class MapMark : public QWidget {
@@ -71,10 +74,10 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
         for (const auto& [key, command] : options_.parts.menuCommands) {
             if (command) handlers[key] = command;
         }
-        own.openWorkspaceMenu = [handlers, labels = options_.parts.surveyLabelsVisible](
-                                    MeasureEditorState& s) {
-            openMeasureWorkspaceMenu(s, handlers, labels && labels(s));
-        };
+        own.openWorkspaceMenu =
+            [handlers, labels = options_.parts.surveyLabelsVisible](MeasureEditorState& s) {
+                openMeasureWorkspaceMenu(s, handlers, labels && labels(s));
+            };
     }
     if (!options_.parts.leave) {
         options_.parts.leave = [](MeasureEditorState& s) { confirmMeasureLeave(s); };
@@ -103,11 +106,11 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
     frameParts.start = parts.start;
     if (!frameParts.start.services.zoomToFit) {
         frameParts.start.services.zoomToFit = [&state] {
-            framework::afterThisFrame([weak = std::weak_ptr<MeasureEditor>(state.editorPtr()),
-                                       target = &state] {
-                auto e = weak.lock();
-                if (e && e->mounted() && !target->disposed()) target->zoomToFit();
-            });
+            framework::afterThisFrame(
+                [weak = std::weak_ptr<MeasureEditor>(state.editorPtr()), target = &state] {
+                    auto e = weak.lock();
+                    if (e && e->mounted() && !target->disposed()) target->zoomToFit();
+                });
         };
     }
 
@@ -187,8 +190,9 @@ QWidget* MeasureEditorScreen::buildAppBar(QWidget* parent) {
     framework::setKey(style, QStringLiteral("measure-app-style"));
     style->setCursor(Qt::PointingHandCursor);
     style->setFont(kit::kitFont(12, 600));
-    style->setStyleSheet(QStringLiteral("QPushButton { color: #3730A3; background: #EEF0FF; "
-                                        "border: none; border-radius: 10px; padding: 6px 10px; }"));
+    style->setStyleSheet(
+        QStringLiteral("QPushButton { color: #3730A3; background: #EEF0FF; "
+                       "border: none; border-radius: 10px; padding: 6px 10px; }"));
     connect(style, &QPushButton::clicked, style,
             [&state, styleSheet = options_.parts.commands.styleSheet] {
                 if (state.editor().documentOpen) {
@@ -198,7 +202,8 @@ QWidget* MeasureEditorScreen::buildAppBar(QWidget* parent) {
                 }
             });
     styleButton_ = style;
-    bar.trailing.push_back(style);
+    // The style button pulses for a new user's first days until it is used once.
+    bar.trailing.push_back(new StyleHintPulse("advance", style, StyleHintPulse::Options{}));
     appBar_ = new ToolHeaderBar(std::move(bar), parent);
     framework::setKey(appBar_, QStringLiteral("measure-app-bar"));
     syncAppBar();
@@ -213,7 +218,11 @@ void MeasureEditorScreen::syncAppBar() {
                               : u8(kMeasureAppSubtitle));
     // Without a drawing the button shows the style sheet, when that is part of the editor.
     if (styleButton_ != nullptr) {
-        styleButton_->setVisible(open || static_cast<bool>(options_.parts.commands.styleSheet));
+        // The button stands in its hint; the two show and hide together.
+        QWidget* control = qobject_cast<StyleHintPulse*>(styleButton_->parentWidget())
+                               ? styleButton_->parentWidget()
+                               : styleButton_;
+        control->setVisible(open || static_cast<bool>(options_.parts.commands.styleSheet));
     }
     const std::optional<QString> caption =
         measureTabCaption(open ? std::optional<std::string>(editor.document.name) : std::nullopt);

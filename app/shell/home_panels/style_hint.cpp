@@ -2,8 +2,9 @@
 
 #include <QDateTime>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,38 @@ namespace quillmark {
 namespace {
 
 constexpr std::chrono::microseconds kHintSpan{259'199'999'999};
+
+// Laid over the wrapped button: the background it stands on, at the strength that takes the
+// button's opacity down to 1 − 0.28 × pulse. A graphics effect would do the same but breaks the
+// pictures the tool tabs take of their pages; this veil draws like any other widget.
+class HintVeil : public QWidget {
+  public:
+    explicit HintVeil(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    void setStrength(double strength) {
+        if (strength == strength_) return;
+        strength_ = strength;
+        setVisible(strength_ > 0);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (strength_ <= 0) return;
+        QWidget* under = parentWidget() && parentWidget()->parentWidget()
+                             ? parentWidget()->parentWidget()
+                             : parentWidget();
+        QColor colour = under ? under->palette().color(under->backgroundRole()) : Qt::white;
+        colour.setAlphaF(std::clamp(strength_, 0.0, 1.0));
+        QPainter painter(this);
+        painter.fillRect(rect(), colour);
+    }
+
+  private:
+    double strength_ = 0;
+};
 
 QDateTime toLocal(SystemTime moment) {
     return QDateTime::fromMSecsSinceEpoch(epochMillis(moment));
@@ -81,9 +114,8 @@ StyleHintPulse::StyleHintPulse(std::string hintId, QWidget* child, Options optio
     if (child_) {
         child_->setParent(this);
         column->addWidget(child_);
-        effect_ = new QGraphicsOpacityEffect(child_);
-        effect_->setOpacity(1.0);
-        child_->setGraphicsEffect(effect_);
+        veil_ = new HintVeil(this);
+        veil_->hide();
         child_->installEventFilter(this);
     }
     pulseListener_ = pulse_.listen([this] { applyOpacity(); });
@@ -134,7 +166,10 @@ double StyleHintPulse::childOpacity() const {
 }
 
 void StyleHintPulse::applyOpacity() {
-    if (effect_) effect_->setOpacity(childOpacity());
+    if (!veil_ || !child_) return;
+    veil_->setGeometry(child_->geometry());
+    veil_->raise();
+    static_cast<HintVeil*>(veil_)->setStrength(1.0 - childOpacity());
 }
 
 void StyleHintPulse::refreshPulse() {
@@ -170,7 +205,10 @@ void StyleHintPulse::press() {
 }
 
 bool StyleHintPulse::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == child_ && event->type() == QEvent::MouseButtonPress) press();
+    if (watched == child_) {
+        if (event->type() == QEvent::MouseButtonPress) press();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) applyOpacity();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

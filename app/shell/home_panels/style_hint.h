@@ -16,8 +16,6 @@
 #include "shell/frame/arm_timer.h"
 #include "storage/files/app_folders.h"
 
-class QGraphicsOpacityEffect;
-
 namespace quillmark {
 
 // "measure-style-hint-" + id + ".txt" inside `folder`.
@@ -88,7 +86,8 @@ class StyleHintPulse : public QWidget {
     framework::ListenerHandle motionListener_;
     framework::ListenerHandle mediaListener_;
     framework::Subscription stopTimer_;
-    QGraphicsOpacityEffect* effect_ = nullptr;
+    // Laid over the child while it pulses.
+    QWidget* veil_ = nullptr;
 };
 
 }  // namespace quillmark

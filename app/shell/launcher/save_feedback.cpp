@@ -14,6 +14,7 @@
 #include "framework/message_host.h"
 #include "shell/app_keys.h"
 #include "shell/launcher/launcher_glyphs.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark {
 
@@ -57,7 +58,9 @@ QLabel* noticeText(const QString& text, const QColor& colour, int pixelSize, boo
 // more than a few finger widths dismisses it.
 class SaveFeedbackBar : public QWidget {
   public:
-    SaveFeedbackBar(const SaveNoticeFile& file, bool showFallback, QWidget* host) : QWidget(host) {
+    SaveFeedbackBar(const SaveNoticeFile& file, std::function<void()> openFolder, bool showFallback,
+                    QWidget* host)
+        : QWidget(host) {
         framework::setKey(this, QStringLiteral("save-feedback"));
         setAttribute(Qt::WA_TranslucentBackground);
         auto* layout = new QVBoxLayout(this);
@@ -68,8 +71,18 @@ class SaveFeedbackBar : public QWidget {
         };
         layout->addWidget(new SaveFeedbackContent(
             file,
-            [file, close] {
-                if (openFolderAction()) openFolderAction()(file);
+            [file, openFolder, close] {
+                if (openFolder) {
+                    openFolder();
+                } else if (openFolderAction()) {
+                    openFolderAction()(file);
+                } else if (framework::MessageHost* messages = appMessengerKey().currentWidget()) {
+                    // Nothing can show the folder here: at least say where the file went.
+                    storage::SavedFile saved;
+                    saved.path = file.path;
+                    messages->showToast(
+                        QString::fromStdString(storage::fileManagerUnavailableText(saved)), true);
+                }
                 close();
             },
             close, showFallback, this));
@@ -198,7 +211,7 @@ SaveFeedbackContent::SaveFeedbackContent(const SaveNoticeFile& file,
     column->addLayout(actions);
 }
 
-void showSaveFeedback(const SaveNoticeFile& file) {
+void showSaveFeedback(const SaveNoticeFile& file, std::function<void()> openFolder) {
     framework::MessageHost* host = appMessengerKey().currentWidget();
     if (!host) return;
     const bool showFallback = file.fellBack && !fallbackHintShown();
@@ -211,11 +224,21 @@ void showSaveFeedback(const SaveNoticeFile& file) {
         earlier->deleteLater();
         earlier->setObjectName(QString());
     }
-    new SaveFeedbackBar(file, showFallback, host);
+    new SaveFeedbackBar(file, std::move(openFolder), showFallback, host);
 }
 
 void setSaveFeedbackOpenFolder(std::function<void(const SaveNoticeFile&)> action) {
     openFolderAction() = std::move(action);
+}
+
+void installSaveFeedback() {
+    storage::setSaveFeedback([](const storage::SavedFile& saved) {
+        const SaveNoticeFile notice{saved.name, saved.path, saved.hint.value_or(std::string()),
+                                    saved.fellBack};
+        showSaveFeedback(notice, [saved] {
+            (void)storage::openSavedFileFromNotice(appMessengerKey().currentWidget(), saved);
+        });
+    });
 }
 
 void resetSaveFeedbackForTests() {

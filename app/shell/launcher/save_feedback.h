@@ -35,12 +35,18 @@ class SaveFeedbackContent : public QWidget {
 
 // Shows the notice in the app-wide message host, replacing an earlier notice and hiding the
 // message that shows. The first notice of a run whose file fell back also explains the fallback.
-// Nothing when no app-wide message host is mounted.
-void showSaveFeedback(const SaveNoticeFile& file);
+// Nothing when no app-wide message host is mounted. The open-folder button runs `openFolder`,
+// else the action set with `setSaveFeedbackOpenFolder`; with neither, it says where the file is
+// in an error toast instead of doing nothing.
+void showSaveFeedback(const SaveNoticeFile& file, std::function<void()> openFolder = {});
 
-// The open-folder action of the notice (filled in by the storage layer); the notice closes
-// itself after running it.
+// The open-folder action of notices shown without their own; the notice closes itself after
+// running it.
 void setSaveFeedbackOpenFolder(std::function<void(const SaveNoticeFile&)> action);
+
+// Makes every save through the downloads path announce itself with this notice, whose folder
+// button shows the saved file in the file manager (or says where it is when that fails).
+void installSaveFeedback();
 
 // Forgets that the fallback sentence was shown in this run (tests only).
 void resetSaveFeedbackForTests();

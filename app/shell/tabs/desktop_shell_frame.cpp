@@ -1,6 +1,7 @@
 #include "shell/tabs/desktop_shell_frame.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -8,6 +9,7 @@
 #include "framework/keys.h"
 #include "framework/shortcuts.h"
 #include "shell/app_services.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/tabs/desktop_tab_strip.h"
 #include "shell/tabs/tab_commands.h"
 #include "shell/tabs/tool_session_manager.h"
@@ -43,7 +45,9 @@ void DesktopShellFrame::bindShortcuts() {
             framework::addShortcut(this, keys, std::move(action), Qt::WindowShortcut);
         shortcut->setAutoRepeat(true);
     };
-    bind(QKeySequence(Qt::Key_Escape), [] { goBackInApp(); });
+    // Escape is no shortcut: the control or tool that has the focus takes it first (a canvas
+    // drops its selection, an editor cancels its command), and only an Escape nobody took goes
+    // back (keyPressEvent, eventFilter).
     bind(QKeySequence(Qt::ALT | Qt::Key_Left), [] { goBackInApp(); });
     bind(QKeySequence(Qt::Key_Back), [] { goBackInApp(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), [m] { cycleTabs(*m, true); });
@@ -57,7 +61,34 @@ void DesktopShellFrame::bindShortcuts() {
          [m] { openShortcutPage(*m, ShortcutPage::settings); });
 }
 
+bool DesktopShellFrame::isBackKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier;
+}
+
+void DesktopShellFrame::keyPressEvent(QKeyEvent* event) {
+    if (isBackKey(event)) {
+        event->accept();
+        goBackInApp();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool DesktopShellFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window()) {
+        // An Escape that reached the window itself: no control took it (or none has the focus).
+        if (event->type() == QEvent::KeyPress && isBackKey(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            goBackInApp();
+            return true;
+        }
+        // Closing the program waits while a tool cannot write its work.
+        if (event->type() == QEvent::Close && holdWindowCloseForUnsavedWork(window())) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);

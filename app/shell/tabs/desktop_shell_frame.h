@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
+
 #include "framework/listenable.h"
 
 namespace quillmark {
@@ -28,11 +30,13 @@ class DesktopShellFrame : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void relayout();
     void bindShortcuts();
+    static bool isBackKey(const QKeyEvent* key);
 
     ToolSessionManager& manager_;
     QPointer<QWidget> content_;

@@ -94,6 +94,16 @@ std::optional<workfolders::AutosaveSnapshot> SheetToolAutosave::snapshot() {
     return workfolders::AutosaveSnapshot{std::move(text), std::move(write)};
 }
 
+bool SheetToolAutosave::holdsUnsavedWork() {
+    if (!chain_ || closed_) return false;
+    if (chain_->holdsUnsavedWork()) return true;
+    // The periodic save has not seen the latest change yet when the project reads differently.
+    forcing_ = true;
+    const std::optional<workfolders::AutosaveSnapshot> now = snapshot();
+    forcing_ = false;
+    return now && now->fingerprint != chain_->lastFingerprint();
+}
+
 framework::Future<void> SheetToolAutosave::autosave(bool forced) {
     if (!chain_) return pending();
     forcing_ = forced;

@@ -56,6 +56,9 @@ class SheetToolAutosave : public std::enable_shared_from_this<SheetToolAutosave>
     std::optional<std::string> lastFingerprint() const;
     // The save queued last (complete when none is pending).
     framework::Future<void> pending() const;
+    // Work that is not on disk: the project differs from the text queued last, a write is under
+    // way, or the last write failed.
+    bool holdsUnsavedWork();
 
   private:
     SheetToolAutosave(std::string folderName, Writer writer, Screen screen);

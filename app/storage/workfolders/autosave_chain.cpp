@@ -52,10 +52,19 @@ framework::Future<void> AutosaveChain::saveNow(bool skipFingerprint) {
         } catch (...) {
             written = framework::Future<void>::failed(std::current_exception());
         }
-        return written.catchError([weak, forget, fingerprint](std::exception_ptr) {
-            auto state = weak.lock();
-            if (forget && state && state->fingerprint == fingerprint) state->fingerprint.reset();
+        // One continuation for both outcomes: a failed write is no error of the chain, and the
+        // save counts as finished in the same turn as before.
+        framework::Promise<void> done;
+        written.onComplete([weak, forget, fingerprint, done](const framework::Future<void>& f) {
+            if (auto state = weak.lock()) {
+                state->failed = f.hasError();
+                if (f.hasError() && forget && state->fingerprint == fingerprint) {
+                    state->fingerprint.reset();
+                }
+            }
+            done.complete();
         });
+        return done.future();
     };
     framework::Future<void> next;
     if (options_.chained) {

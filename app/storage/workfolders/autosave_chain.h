@@ -78,12 +78,20 @@ class AutosaveChain {
     bool stopped() const { return stopped_; }
     const std::optional<std::string>& lastFingerprint() const { return state_->fingerprint; }
     int writesStarted() const { return state_->writes; }
+    // The last write that finished failed (cleared by the next one that succeeds).
+    bool lastWriteFailed() const { return state_->failed; }
+    // Work that is not on disk: a change waiting for its timer, a write under way, or a last
+    // write that failed.
+    bool holdsUnsavedWork() const {
+        return debouncing() || !state_->pending.isCompleted() || state_->failed;
+    }
 
   private:
     struct State {
         framework::Future<void> pending = framework::readyFuture();
         std::optional<std::string> fingerprint;
         int writes = 0;
+        bool failed = false;
     };
 
     AutosaveOptions options_;

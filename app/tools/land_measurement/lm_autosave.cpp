@@ -62,6 +62,10 @@ void LandMeasureAutosave::markChanged() {
     chain_->changed();
 }
 
+bool LandMeasureAutosave::holdsUnsavedWork() const {
+    return chain_->holdsUnsavedWork();
+}
+
 framework::Future<void> LandMeasureAutosave::schedule() {
     return chain_->saveNow();
 }

@@ -58,6 +58,8 @@ class LandMeasureAutosave {
     framework::Future<void> pending() const;
     int writesStarted() const;
     bool debouncing() const;
+    // Work not yet on disk: a change waiting, a write under way or a last write that failed.
+    bool holdsUnsavedWork() const;
 
   private:
     std::function<const LandMeasureDocument&()> document_;

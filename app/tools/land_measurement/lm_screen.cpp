@@ -138,6 +138,7 @@ void LandMeasureState::dispose() {
     lifecycle_.reset();
     popGuard_.reset();
     popRefused_.reset();
+    delete unsavedGuard_.data();
     cancelTimer(statusTimer_);
     cancelLongPress();
     cancelTimer(helpCollapseTimer_);
@@ -352,6 +353,12 @@ void LandMeasureState::build() {
             popGuard_ = route->addPopGuard([this] { return !maximised_; });
             popRefused_ = route->onPopRefused([this] { handleBack(); });
         }
+    }
+    if (!unsavedGuard_ && screen()) {
+        // Leaving waits for the last change to be written, and asks when it cannot be.
+        unsavedGuard_ =
+            new UnsavedWorkGuard(screen(), {[this] { return autosave_->holdsUnsavedWork(); },
+                                            [this] { return autosave_->schedule(); }});
     }
     refreshHeader();
     refreshStepChips();

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "framework/screen.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/panels/number_entry.h"
 #include "tools/land_measurement/lm_autosave.h"
 #include "tools/land_measurement/lm_document.h"
@@ -260,6 +262,7 @@ class LandMeasureState : public framework::ScreenState {
     framework::ListenerHandle lifecycle_;
     framework::Subscription popGuard_;
     framework::Subscription popRefused_;
+    QPointer<UnsavedWorkGuard> unsavedGuard_;
 
     // The widgets of the frame.
     ToolPage* page_ = nullptr;

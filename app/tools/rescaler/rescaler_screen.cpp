@@ -161,10 +161,22 @@ void RescalerState::initState() {
         restorableAutosave_ = autosave_->restoreOffer();
         markNeedsRebuild();
     }));
+    // Leaving writes the latest change first, and asks when it cannot be written.
+    std::weak_ptr<mapfolders::SheetToolAutosave> weak = autosave_;
+    unsavedGuard_ = new UnsavedWorkGuard(
+        this->screen(), {[weak] {
+                             auto autosave = weak.lock();
+                             return autosave && autosave->holdsUnsavedWork();
+                         },
+                         [weak] {
+                             auto autosave = weak.lock();
+                             return autosave ? autosave->autosave(true) : framework::readyFuture();
+                         }});
 }
 
 void RescalerState::dispose() {
     lifecycle_.reset();
+    delete unsavedGuard_.data();
     if (autosave_) autosave_->close();
     closeAllSources();
     aliveFlag_.reset();

@@ -10,6 +10,7 @@
 // everything.
 
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "framework/screen.h"
 #include "maps/sources/map_source.h"
 #include "shell/enums/sheet_tool_enums.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/panels/saved_projects.h"
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/sheet_tool_autosave.h"
@@ -393,6 +395,7 @@ class RescalerState : public framework::ScreenState {
     std::vector<std::string> redoStack_;
     std::optional<std::string> busyMessage_;
     std::shared_ptr<mapfolders::SheetToolAutosave> autosave_;
+    QPointer<UnsavedWorkGuard> unsavedGuard_;
     framework::Future<void> autosaveReady_ = framework::readyFuture();
     std::optional<mapfolders::ToolProjectSummary> restorableAutosave_;
     std::optional<std::string> projectDocumentUri_;

@@ -199,8 +199,11 @@ void PdController::saveStateQuietly() {
     if (setup_.folder.empty()) return;
     try {
         writePrintDeskJson(setup_.folder, kPrintDeskStateFile, document.toStateJson());
+        lastSaveFailed_ = false;
     } catch (...) {
-        // A failed save loses only this save; the next commit arms another.
+        // A failed save loses only this save; the next commit arms another, and leaving the
+        // page asks first.
+        lastSaveFailed_ = true;
     }
 }
 

@@ -143,6 +143,8 @@ class PdController : public framework::ChangeNotifier {
 
     void scheduleAutosave();
     bool autosavePending() const;
+    // The page is not on disk: a save is waiting, or the last one failed.
+    bool holdsUnsavedWork() const { return autosavePending() || lastSaveFailed_; }
     // Writes "state.json" now; every failure is swallowed.
     void saveStateQuietly();
     // Cancels a pending autosave and writes "state.json" at once.
@@ -181,6 +183,7 @@ class PdController : public framework::ChangeNotifier {
     std::int64_t lastChangeTime_ = 0;
     bool hasChangeTime_ = false;
     std::unique_ptr<PdPendingCall> autosaveTimer_;
+    bool lastSaveFailed_ = false;
     std::unique_ptr<PdPendingCall> statusTimer_;
     bool disposed_ = false;
 };

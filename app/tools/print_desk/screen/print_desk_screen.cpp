@@ -125,6 +125,13 @@ bool PrintDeskScreenState::isWide() const {
 }
 
 void PrintDeskScreenState::initState() {
+    // Leaving writes a pending save first, and asks when the page cannot be written.
+    unsavedGuard_ = new UnsavedWorkGuard(
+        screen(), {[this] { return controller_ && controller_->holdsUnsavedWork(); },
+                   [this] {
+                       if (controller_) controller_->saveStateNow();
+                       return framework::readyFuture();
+                   }});
     if (controller_) {
         start();
         return;
@@ -159,10 +166,10 @@ void PrintDeskScreenState::start() {
     // The profile setup comes over the screen once it is shown.
     if (opened.showProfileSetup) {
         QTimer::singleShot(0, screen(), guarded([this] {
-            if (controller_ && !controller_->isDisposed()) {
-                (void)openProfileSetup(screen(), *controller_);
-            }
-        }));
+                               if (controller_ && !controller_->isDisposed()) {
+                                   (void)openProfileSetup(screen(), *controller_);
+                               }
+                           }));
     }
     // Every drawing that arrives is kept in the pad library at once.
     if (handoff_ && !controller_->folder().empty()) (void)savePadAndState(*controller_);
@@ -356,6 +363,7 @@ void PrintDeskScreenState::placeOverlays() {
 }
 
 void PrintDeskScreenState::dispose() {
+    delete unsavedGuard_.data();
     controllerListener_.reset();
     statusListener_.reset();
     if (preferencesListener_) appMeasurePreferences().removeListener(preferencesListener_);

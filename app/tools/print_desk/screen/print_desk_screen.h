@@ -4,6 +4,7 @@
 // selected picture, the side panel with the guided steps (wide windows) or the settings panel
 // (narrow windows), the bottom settings bar and the status pill.
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "framework/global_key.h"
 #include "framework/screen.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "tools/print_desk/model/pd_controller.h"
 #include "tools/print_desk/render/pd_image_cache.h"
 #include "tools/print_desk/screen/pd_step_panel.h"
@@ -99,6 +101,7 @@ class PrintDeskScreenState : public framework::ScreenState {
     std::optional<PdJson> handoff_;
     PrintDeskScreenOptions options_;
     std::unique_ptr<PdController> controller_;
+    QPointer<UnsavedWorkGuard> unsavedGuard_;
     PdImageCache imageCache_;
     std::unique_ptr<PdOutputActions> outputs_;
     framework::GlobalKey<PdLayoutStage> stageKey_;

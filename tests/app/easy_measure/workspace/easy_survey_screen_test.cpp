@@ -18,6 +18,7 @@
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_main_menu.h"
 #include "easy_measure/workspace/easy_survey_points.h"
+#include "freeform/survey/survey_dialogs.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/panels/kit_text.h"
@@ -112,7 +113,15 @@ class EasySurveyScreenTest : public EasyScreenFixture {
         // The read file is reviewed before it is placed.
         tapDialog("easy-survey-place");
         ASSERT_TRUE(pumpUntil([&] { return state->model().drawing().surveyPoints.size() == 4; }));
+        // The points are offered as a boundary; these cases leave that question unanswered.
+        ASSERT_NO_FATAL_FAILURE(dismissBoundaryQuestion());
         pumpTurns();
+    }
+    void dismissBoundaryQuestion() {
+        QWidget* ask = waitDialog("autoplot-ask");
+        ASSERT_NE(ask, nullptr);
+        QTest::keyClick(ask, Qt::Key_Escape);
+        waitClosed();
     }
     QString hint() const { return state->hintText().value_or(QString()); }
 
@@ -148,6 +157,26 @@ TEST_F(EasySurveyScreenTest, APointFileFromTheStartCardGoesOntoABlankSheet) {
     // sheet was saved at once.
     EXPECT_FALSE(key("easy-start-card")->isVisible());
     EXPECT_TRUE(pumpUntil([&] { return !written.empty(); }));
+}
+
+TEST_F(EasySurveyScreenTest, TheBoundaryQuestionAnsweredByHandStartsThePlotFromThePoints) {
+    EasyWorkspace& s = openWithPicker();
+    pickNext("field.csv", kFieldCsv);
+    tap(key("easy-start-survey"));
+    tapDialog("easy-survey-place");
+    ASSERT_NE(waitDialog("autoplot-ask"), nullptr);
+    auto* message = qobject_cast<QLabel*>(dialogKey("autoplot-message"));
+    ASSERT_NE(message, nullptr);
+    // Four points with proposals of their order: both ways are offered.
+    EXPECT_TRUE(message->text().contains(freeform::survey::autoPlotQuestionText(true, 4)))
+        << message->text().toStdString();
+    EXPECT_NE(dialogKey("autoplot-auto"), nullptr);
+    tapDialog("autoplot-manual");
+    waitClosed();
+    // Drawn by hand from the placed points: the survey plot tool, nothing closed yet.
+    ASSERT_TRUE(pumpUntil([&] { return s.model().toolMode == toolmode::kSurveyPlot; }));
+    EXPECT_TRUE(s.model().drawing().plots.empty());
+    EXPECT_EQ(hint(), QStringLiteral("প্লটের কোণার পয়েন্টগুলোতে পরপর ট্যাপ করুন"));
 }
 
 TEST_F(EasySurveyScreenTest, APointFileHandedInIsPlacedAfterStartUp) {
@@ -228,7 +257,7 @@ TEST_F(EasySurveyScreenTest, OverADrawingThePlacementIsAskedFirst) {
     runMainMenuEntry(s, "survey-import");
     tapDialog("easy-survey-place");
     tapDialog("easy-survey-place-blank");
-    waitClosed();
+    ASSERT_NO_FATAL_FAILURE(dismissBoundaryQuestion());
     ASSERT_TRUE(pumpUntil([&] { return s.model().drawing().plots.empty(); }));
     EXPECT_EQ(s.model().drawing().surveyPoints.size(), 4u);
 }

@@ -201,3 +201,25 @@ TEST_F(AutosaveChainTest, StoppingEndsTheTimersAndEveryLaterSaveButLetsTheOneUnd
     EXPECT_EQ(writer.started, std::vector<std::string>{"under way"});
     EXPECT_EQ(chain.writesStarted(), 1);
 }
+
+TEST_F(AutosaveChainTest, WorkIsUnsavedWhileItWaitsIsBeingWrittenOrFailedToWrite) {
+    AutosaveChain chain({.debounce = 10min, .forgetFingerprintOnFailure = true}, writer.source());
+    EXPECT_FALSE(chain.holdsUnsavedWork());
+    chain.changed();
+    EXPECT_TRUE(chain.holdsUnsavedWork()) << "a change waiting for its timer";
+    auto failing = chain.saveNow();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 1; }));
+    EXPECT_FALSE(chain.debouncing());
+    EXPECT_TRUE(chain.holdsUnsavedWork()) << "a write under way";
+    writer.open[0].completeError(std::make_exception_ptr(std::runtime_error("disk full")));
+    settle(failing);
+    EXPECT_TRUE(chain.lastWriteFailed());
+    EXPECT_TRUE(chain.holdsUnsavedWork()) << "the last write failed";
+    // The next write that succeeds clears it.
+    auto retried = chain.saveNow();
+    ASSERT_TRUE(pumpUntil([&] { return writer.started.size() == 2; }));
+    writer.open[1].complete();
+    settle(retried);
+    EXPECT_FALSE(chain.lastWriteFailed());
+    EXPECT_FALSE(chain.holdsUnsavedWork());
+}

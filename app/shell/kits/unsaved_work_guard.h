@@ -1,0 +1,74 @@
+#pragma once
+// Leaving a tool never drops work silently. A tool page that keeps its work on disk by itself
+// (autosave) guards its route with an `UnsavedWorkGuard`: when the page is about to go (back,
+// Escape, the tab's close button, Ctrl+W) or the program's window is about to close while the
+// tool still holds work that is not written, the guard first has the tool write it now; only
+// when that does not succeed does it ask "কাজ সেভ হয়নি" whether to leave anyway. Work that is
+// safely on disk leaves without a question, as the tools' own autosave promises.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "framework/future.h"
+#include "framework/subscription.h"
+
+class QWidget;
+
+namespace quillmark {
+
+struct UnsavedWork {
+    // Whether the tool holds work that is not written (a save pending, or the last one failed).
+    std::function<bool()> unsaved;
+    // Writes the work now; completes when that write has finished, well or not.
+    std::function<framework::Future<void>()> saveNow;
+};
+
+class UnsavedWorkGuard : public QObject {
+  public:
+    // Guards `page`'s route once the page is on one (at once when it already is); `page` owns
+    // the guard.
+    UnsavedWorkGuard(QWidget* page, UnsavedWork work);
+    ~UnsavedWorkGuard() override;
+
+    bool unsaved() const { return work_.unsaved && work_.unsaved(); }
+    framework::Future<void> saveNow() const {
+        return work_.saveNow ? work_.saveNow() : framework::readyFuture();
+    }
+
+    // Writes the work of every guarded page; answers whether any still holds unsaved work.
+    static framework::Future<bool> saveAllAndCheck();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void attach();
+    void leaveRefused();
+
+    QPointer<QWidget> page_;
+    UnsavedWork work_;
+    framework::Subscription guard_;
+    framework::Subscription refused_;
+    bool leaving_ = false;
+    bool asking_ = false;
+};
+
+// The texts of the question.
+inline constexpr const char* kUnsavedWorkTitle = "কাজ সেভ হয়নি";
+inline constexpr const char* kUnsavedToolText =
+    "এই টুলের শেষ পরিবর্তনগুলো সেভ করা যায়নি। এখন বন্ধ করলে সেগুলো হারিয়ে যাবে।";
+inline constexpr const char* kUnsavedProgramText =
+    "খোলা টুলের শেষ পরিবর্তনগুলো সেভ করা যায়নি। এখন প্রোগ্রাম বন্ধ করলে সেগুলো হারিয়ে যাবে।";
+
+// Asks whether to leave unsaved work ("unsaved-work-dialog": "থাকুন" or "তবুও বন্ধ করুন");
+// answers true to leave.
+framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text);
+
+// The program's window is about to close: answers true when the close has to wait because a
+// guarded tool holds unsaved work. The tools are then told to save; when that leaves nothing
+// unsaved, or the user chooses to close anyway, `window` is closed again and this answers false.
+bool holdWindowCloseForUnsavedWork(QWidget* window);
+
+}  // namespace quillmark

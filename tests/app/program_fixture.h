@@ -1,0 +1,214 @@
+#pragma once
+// The program as the runner assembles it: the built application library loaded by the engine,
+// the built plug-in registered on the engine's native side, a signed-in session in the plug-in's
+// session store and the first-run storage question already answered, in a 1280 x 800 window
+// over a temporary home folder. It starts once per test program (the library's installers run
+// once per process, as in the real program) and every case drives it with real mouse and key
+// events. Widgets are found by their keys; nothing of the library is called directly.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "embedding/encodable_value.h"
+#include "embedding/engine.h"
+#include "embedding/method_channel.h"
+#include "tests/toolkit/framework/test_support.h"
+
+namespace quillmark::program_test {
+
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+
+// The program's window, where every page, dialog and sheet of the program is drawn.
+inline QPointer<QWidget>& programViewSlot() {
+    static QPointer<QWidget> view;
+    return view;
+}
+inline QWidget* programView() {
+    return programViewSlot().data();
+}
+
+// The widget keyed `key` in the program's window, visible or not.
+inline QWidget* findKeyed(const QString& key) {
+    QWidget* view = programView();
+    return view ? view->findChild<QWidget*>(key) : nullptr;
+}
+
+// The visible widget keyed `key` in the program's window, or null.
+inline QWidget* findShown(const QString& key) {
+    QWidget* view = programView();
+    if (!view) return nullptr;
+    for (QWidget* hit : view->findChildren<QWidget*>(key)) {
+        if (hit->isVisible()) return hit;
+    }
+    return nullptr;
+}
+
+inline QWidget* waitShown(const QString& key, int timeoutMs = 30000) {
+    QWidget* found = nullptr;
+    pumpUntil([&] { return (found = findShown(key)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+inline bool waitGone(const QString& key, int timeoutMs = 30000) {
+    return pumpUntil([&] { return findShown(key) == nullptr; }, timeoutMs);
+}
+
+// A left click in the middle of the widget.
+inline void click(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    pumpTurns(2);
+}
+
+class Program {
+  public:
+    static Program& instance() {
+        static Program* program = new Program();
+        return *program;
+    }
+
+    bool started() const { return started_; }
+    const std::string& error() const { return error_; }
+    QWidget* view() const { return view_.get(); }
+    QString home() const { return home_.path(); }
+
+    // Calls a native method the way the application library does, on the engine's app side.
+    std::optional<EncodableValue> callNative(const std::string& channel, const std::string& method,
+                                             EncodableValue arguments = EncodableValue()) {
+        embedding::MethodChannel call(engine_->appMessenger(), channel);
+        auto answer = std::make_shared<std::optional<EncodableValue>>();
+        auto done = std::make_shared<bool>(false);
+        call.invokeMethod(method, arguments,
+                          std::make_unique<embedding::MethodResultFunctions>(
+                              [answer, done](const EncodableValue& value) {
+                                  *answer = value;
+                                  *done = true;
+                              },
+                              [done](const std::string&, const std::string&,
+                                     const EncodableValue*) { *done = true; },
+                              [done] { *done = true; }));
+        pumpUntil([done] { return *done; }, 10000);
+        return *answer;
+    }
+
+    void stop() {
+        if (!engine_) return;
+        engine_->shutdown();
+        pumpTurns();
+        view_.reset();
+        engine_.reset();
+        home_.remove();
+    }
+
+  private:
+    Program() {
+        quillmark::testing::ensureApp();
+        if (!home_.isValid()) {
+            error_ = "no temporary home folder";
+            return;
+        }
+        const QByteArray home = home_.path().toUtf8();
+        qputenv("HOME", home);
+        qputenv("XDG_DATA_HOME", home + "/.local/share");
+        qputenv("XDG_CONFIG_HOME", home + "/.config");
+        qputenv("XDG_CACHE_HOME", home + "/.cache");
+        // No desktop keyring: the session key stays in a private file under the home folder.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QDir(home_.path()).mkpath(QStringLiteral("Downloads"));
+        // The plug-in's own temporary folders go with the home folder too.
+        QDir(home_.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", home + "/tmp");
+
+        const std::string bin =
+            qEnvironmentVariable("QM_BIN_DIR", QStringLiteral(".")).toStdString();
+        engine_ =
+            std::make_unique<embedding::Engine>(embedding::EngineProject::forFolder(bin + "/data"));
+        view_ = std::make_unique<QWidget>();
+        view_->resize(1280, 800);
+        programViewSlot() = view_.get();
+        engine_->setWindow(view_.get());
+
+        plugin_ =
+            ::dlopen((bin + "/libquillmark_windows_plugin.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!plugin_) {
+            error_ = ::dlerror();
+            return;
+        }
+        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
+        auto registerPlugin = reinterpret_cast<Register>(
+            ::dlsym(plugin_, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
+        if (!registerPlugin) {
+            error_ = "the plug-in has no registration function";
+            return;
+        }
+        registerPlugin(engine_->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+
+        // The file manager is never started by a test: its requests are only recorded.
+        callNative("quillmark/windows", "explorerTestMode",
+                   EncodableValue(EncodableMap{{"dryRun", true}}));
+        callNative("quillmark/native_files", "markStorageSetupShown");
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        callNative("quillmark/auth_store", "save",
+                   EncodableValue(EncodableMap{
+                       {"authHeader", std::string("Bearer program-test")},
+                       {"displayName", std::string("রহিম")},
+                       {"email", std::string("rahim@example.com")},
+                       {"avatarUrl", std::string()},
+                       {"refreshToken", std::string()},
+                       {"expiresAtMillis", static_cast<std::int64_t>(now + 86400000)},
+                   }));
+
+        if (!engine_->run(view_.get(), &error_)) return;
+        view_->show();
+        started_ = pumpUntil(
+            [] {
+                QWidget* shell = findShown(QStringLiteral("main-navigation-shell"));
+                return shell != nullptr;
+            },
+            60000);
+        if (!started_) error_ = "the home shell never showed";
+        pumpTurns(4);
+    }
+
+    QTemporaryDir home_;
+    std::unique_ptr<embedding::Engine> engine_;
+    std::unique_ptr<QWidget> view_;
+    void* plugin_ = nullptr;
+    bool started_ = false;
+    std::string error_;
+};
+
+// Stops the program when the test program ends, before the application object goes.
+class ProgramEnvironment : public ::testing::Environment {
+  public:
+    void TearDown() override { Program::instance().stop(); }
+};
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Program& program = Program::instance();
+        ASSERT_TRUE(program.started()) << program.error();
+        view = program.view();
+    }
+
+    QWidget* view = nullptr;
+};
+
+}  // namespace quillmark::program_test

@@ -1,0 +1,319 @@
+// The assembled program, driven as a user drives it: tools opened from the catalogue, exports
+// saved through the downloads path, tabs and the keyboard.
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+QString labelText(const QString& key) {
+    auto* label = qobject_cast<QLabel*>(findShown(key));
+    return label ? label->text() : QString();
+}
+
+// Files under the home folder's Downloads, by path.
+QStringList downloadedFiles(const QString& home) {
+    QStringList files;
+    QDirIterator it(home + "/Downloads", QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+}
+
+// Whether a running tool's tab shows.
+bool anyTabCloseButton() {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return true;
+    }
+    return false;
+}
+
+class ProgramSaveTest : public ProgramTest {
+  protected:
+    // Each case leaves the program on its home screen with no tool running.
+    void TearDown() override {
+        for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                    click(w);
+                    break;
+                }
+            }
+            if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) click(leave);
+            pumpTurns(20);
+        }
+        EXPECT_FALSE(anyTabCloseButton());
+    }
+
+    // Opens a tool from the all-tools page, as the rail's "টুলস" entry shows it.
+    void openFromCatalogue(const QString& slug) {
+        // A tool closed by the case before has left its tab.
+        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+        click(waitShown(QStringLiteral("dock-tools")));
+        QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
+        ASSERT_NE(card, nullptr) << slug.toStdString();
+        click(card);
+    }
+};
+
+TEST_F(ProgramSaveTest, AnExportSavedToDownloadsShowsTheNoticeAndItsFolderAction) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+    QWidget* print = waitShown(QStringLiteral("converter-print"));
+    ASSERT_NE(print, nullptr);
+    click(print);
+    QWidget* save = waitShown(QStringLiteral("report-output-save"));
+    ASSERT_NE(save, nullptr);
+    click(save);
+
+    // The notice names the file the native side wrote and the folder it went to.
+    QWidget* notice = waitShown(QStringLiteral("save-feedback"), 60000);
+    ASSERT_NE(notice, nullptr);
+    const QStringList files = downloadedFiles(Program::instance().home());
+    ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+    const QString saved = files.first();
+    EXPECT_TRUE(saved.endsWith(".pdf")) << saved.toStdString();
+    EXPECT_EQ(labelText(QStringLiteral("save-feedback-title")).toStdString(), "সেভ হয়েছে");
+    EXPECT_EQ(labelText(QStringLiteral("save-feedback-name")), saved.section('/', -1));
+    // The folder as the native side shows paths to the user: short, from the known folder.
+    EXPECT_EQ(labelText(QStringLiteral("save-feedback-folder")).toStdString(),
+              "ফোল্ডার: Downloads/Quillmark");
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+
+    // "ফোল্ডারে দেখুন" asks the file manager to show the saved file, and the notice goes.
+    click(findShown(QStringLiteral("save-feedback-open")));
+    ASSERT_TRUE(waitGone(QStringLiteral("save-feedback")));
+    std::optional<EncodableValue> opened;
+    ASSERT_TRUE(pumpUntil([&] {
+        opened = Program::instance().callNative("quillmark/windows", "lastExplorerOpen");
+        return opened && opened->is<EncodableMap>();
+    })) << "the file manager was never asked";
+    const EncodableValue* target = embedding::findStringKey(*opened, "path");
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->is<std::string>());
+    EXPECT_NE(QString::fromStdString(target->as<std::string>()).indexOf(saved.section('/', -1)), -1)
+        << target->as<std::string>();
+}
+
+// The first shown widget of the class named `className` inside `root`.
+QWidget* findShownOfClass(QWidget* root, const char* className) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0) return w;
+    }
+    return nullptr;
+}
+
+// The visible close button of the one running tool's tab.
+QWidget* shownTabCloseButton() {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return w;
+    }
+    return nullptr;
+}
+
+void pressEscape(QWidget* view) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && view->isAncestorOf(focus) ? focus : view, Qt::Key_Escape);
+    pumpTurns(2);
+}
+
+class ProgramLeaveTest : public ProgramSaveTest {
+  protected:
+    void SetUp() override {
+        ProgramSaveTest::SetUp();
+        if (::testing::Test::HasFatalFailure()) return;
+        const auto files = Program::instance().callNative("quillmark/app_dir", "getFilesDir");
+        ASSERT_TRUE(files && files->is<std::string>());
+        autosave =
+            QString::fromStdString(files->as<std::string>()) + "/landmeasurement/autosave.json";
+    }
+    void TearDown() override {
+        unblockAutosave();
+        ProgramSaveTest::TearDown();
+    }
+
+    // A folder where the autosave file goes: every write of it fails, for any user.
+    void blockAutosave() {
+        QFile::remove(autosave);
+        ASSERT_TRUE(QDir().mkpath(autosave + "/in-the-way"));
+    }
+    void unblockAutosave() { QDir(autosave).removeRecursively(); }
+
+    // Opens the land measurement tool and places a corner on its canvas.
+    void openWithACorner() {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+        QWidget* canvas = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            return (canvas = findShownOfClass(view, "quillmark::landmeasure::LandCanvas"));
+        }));
+        ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+        const QPoint at = canvas->rect().center();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+
+    bool toolShown() const {
+        return findShownOfClass(view, "quillmark::landmeasure::LandCanvas") != nullptr;
+    }
+
+    QString autosave;
+};
+
+TEST_F(ProgramLeaveTest, LeavingWritesTheLastChangeWithoutAQuestion) {
+    ASSERT_NO_FATAL_FAILURE(openWithACorner());
+    pressEscape(view);
+    ASSERT_TRUE(pumpUntil([&] { return !toolShown(); }));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    QFile written(autosave);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("points"));
+}
+
+TEST_F(ProgramLeaveTest, WorkThatCannotBeWrittenIsAskedAboutBeforeEscapeOrTheTabCloses) {
+    ASSERT_NO_FATAL_FAILURE(blockAutosave());
+    ASSERT_NO_FATAL_FAILURE(openWithACorner());
+
+    // Escape asks; "থাকুন" keeps the tool with its corner.
+    pressEscape(view);
+    QWidget* dialog = waitShown(QStringLiteral("unsaved-work-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(labelText(QStringLiteral("unsaved-work-text"))
+                    .contains("এই টুলের শেষ পরিবর্তনগুলো সেভ করা যায়নি। এখন বন্ধ করলে সেগুলো "
+                              "হারিয়ে যাবে।"));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    pumpTurns(10);
+    EXPECT_TRUE(toolShown());
+
+    // The tab's close button asks too; "তবুও বন্ধ করুন" closes the tool.
+    QWidget* close = shownTabCloseButton();
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    EXPECT_TRUE(toolShown());
+    click(findShown(QStringLiteral("unsaved-work-leave")));
+    ASSERT_TRUE(pumpUntil([&] { return !toolShown(); }));
+    EXPECT_TRUE(pumpUntil([] { return shownTabCloseButton() == nullptr; }));
+}
+
+TEST_F(ProgramLeaveTest, TheProgramWaitsToCloseWhileAToolCannotWriteItsWork) {
+    ASSERT_NO_FATAL_FAILURE(blockAutosave());
+    ASSERT_NO_FATAL_FAILURE(openWithACorner());
+
+    EXPECT_FALSE(view->close());
+    QWidget* dialog = waitShown(QStringLiteral("unsaved-work-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(labelText(QStringLiteral("unsaved-work-text"))
+                    .contains("খোলা টুলের শেষ পরিবর্তনগুলো সেভ করা যায়নি। এখন প্রোগ্রাম বন্ধ করলে "
+                              "সেগুলো হারিয়ে যাবে।"));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(toolShown());
+
+    // Once the work can be written, leaving saves it and asks nothing.
+    unblockAutosave();
+    pressEscape(view);
+    ASSERT_TRUE(pumpUntil([&] { return !toolShown(); }));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    EXPECT_TRUE(QFile::exists(autosave));
+    EXPECT_TRUE(view->isVisible());
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class ProgramStyleHintTest : public ProgramSaveTest {};
+
+TEST_F(ProgramStyleHintTest, TheStyleButtonsOfBothMeasuringWorkspacesPulseUntilPressed) {
+    const auto files = Program::instance().callNative("quillmark/app_dir", "getFilesDir");
+    ASSERT_TRUE(files && files->is<std::string>());
+    const QString folder = QString::fromStdString(files->as<std::string>());
+    struct Case {
+        const char* slug;
+        const char* hintId;
+        const char* button;
+    };
+    for (const Case& c : {Case{"measure-primer", "advance", "measure-app-style"}}) {
+        SCOPED_TRACE(c.slug);
+        const QString file = folder + "/measure-style-hint-" + c.hintId + ".txt";
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+        QWidget* hint = waitShown(QStringLiteral("measure-style-hint-") + c.hintId);
+        ASSERT_NE(hint, nullptr);
+        QWidget* button = hint->findChild<QWidget*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << "the hint does not wrap the style button";
+        // The first opening ever notes when the hint was first shown.
+        ASSERT_TRUE(pumpUntil([&] { return !readText(file).isEmpty(); }));
+        EXPECT_TRUE(QDateTime::fromString(readText(file), Qt::ISODateWithMs).isValid())
+            << readText(file).toStdString();
+        // A press ends it for good.
+        click(button);
+        ASSERT_TRUE(pumpUntil([&] { return readText(file) == "seen"; }));
+        // Whatever the press opened goes, then the tool.
+        for (int i = 0; i < 3 && QApplication::activeModalWidget(); ++i) pressEscape(view);
+        ASSERT_NO_FATAL_FAILURE(ProgramSaveTest::TearDown());
+    }
+}
+
+// The simple workspace: a point file placed on a blank sheet is offered as a boundary; the
+// chosen order closes into a named plot after the native outline check, the draw style is
+// pointed out after that first plot, and the rail's style button carries its hint.
+TEST_F(ProgramStyleHintTest, SurveyPointsPlacedOnABlankSheetCloseIntoTheBoundaryPlot) {
+    const QString points = Program::instance().home() + "/square.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+            "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(points.toStdString())})}}}));
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    click(waitShown(QStringLiteral("easy-survey-place")));
+
+    // How is the plot to be made: the points' own order, picked automatically.
+    ASSERT_NE(waitShown(QStringLiteral("autoplot-ask")), nullptr);
+    click(waitShown(QStringLiteral("autoplot-auto")));
+    click(waitShown(QStringLiteral("autoplot-accept")));
+
+    // The outline passed the check: the plot is named and saved.
+    QWidget* dagField = waitShown(QStringLiteral("easy-dag-field"));
+    auto* dag = dagField ? dagField->findChild<QLineEdit*>() : nullptr;
+    if (!dag) dag = qobject_cast<QLineEdit*>(dagField);
+    ASSERT_NE(dag, nullptr);
+    QTest::keyClicks(dag, QStringLiteral("12"));
+    click(findShown(QStringLiteral("easy-dag-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-dag-field")));
+    EXPECT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("easy-hint")) ==
+               QStringLiteral("এখানে ফন্ট, লাইন thickness ও রং এডজাস্ট করুন।");
+    })) << labelText(QStringLiteral("easy-hint")).toStdString();
+
+    // The rail's style button is wrapped in its hint.
+    for (int i = 0; i < 3 && !findShown(QStringLiteral("measure-style-hint-easy")); ++i) {
+        pressEscape(view);
+        pumpTurns(10);
+    }
+    QWidget* hint = waitShown(QStringLiteral("measure-style-hint-easy"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_NE(hint->findChild<QWidget*>(QStringLiteral("easy-tool-style")), nullptr);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
