@@ -485,6 +485,55 @@ TEST_F(MapRoadPage, TheUploadRefusesOtherFileTypesAndAMapOverAManualDrawing) {
     EXPECT_EQ(ws->document().points.size(), drawn);
 }
 
+// The "Map layers" dialog from the map tools: its file button closes it and uploads a second
+// map (a document drawn from a map takes more); a row's delete button removes that layer, its
+// source and its stored file, and leaves the other.
+TEST_F(MapRoadPage, TheLayersDialogUploadsAnotherMapAndARowDeletesItsLayerWithItsStoredFile) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::string first = upload(writeScan());
+    ASSERT_FALSE(first.empty());
+    click(QStringLiteral("map-setup-close"));
+    auto openLayers = [&] {
+        if (!findShown<QWidget>(QStringLiteral("map-tool-layers"))) {
+            if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+                QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        }
+        QWidget* layers = waitShown<QWidget>(QStringLiteral("map-tool-layers"));
+        ASSERT_NE(layers, nullptr);
+        QTest::mouseClick(layers, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("map-layers-dialog")), nullptr);
+    };
+    ASSERT_NO_FATAL_FAILURE(openLayers());
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-layers-empty")), nullptr);
+    auto* select = findShown<QPushButton>(QStringLiteral("map-file-select-button"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->isEnabled());
+
+    answerNextDialog(writePdfPage());
+    QTest::mouseClick(select, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ws->document().mapDocuments.size() == 2; }));
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-layers-dialog")), nullptr);
+    const std::string second = ws->document().mapDocuments[1].id;
+    EXPECT_EQ(second.rfind("map-", 0), 0u);
+    EXPECT_EQ(ws->document().mapDocuments[1].mediaType, "application/pdf");
+    EXPECT_EQ(mapUnderlayOf(*ws).editedLayerId, std::optional<std::string>(second));
+    EXPECT_NE(waitShown<QWidget>(QStringLiteral("map-loaded-yes")), nullptr);
+    EXPECT_TRUE(store->readBytes("map-source:" + second).has_value());
+    click(QStringLiteral("map-setup-close"));
+
+    ASSERT_NO_FATAL_FAILURE(openLayers());
+    ASSERT_NO_FATAL_FAILURE(click(QString::fromStdString("map-layer-delete-" + first)));
+    ASSERT_EQ(ws->document().mapDocuments.size(), 1u);
+    EXPECT_EQ(ws->document().mapDocuments[0].id, second);
+    EXPECT_EQ(mapUnderlayOf(*ws).sources.count(first), 0u);
+    EXPECT_EQ(mapUnderlayOf(*ws).sources.count(second), 1u);
+    EXPECT_FALSE(store->readBytes("map-source:" + first).has_value());
+    EXPECT_TRUE(store->readBytes("map-source:" + second).has_value());
+    closeDialogs();
+    QRgb seen = 0;
+    EXPECT_TRUE(paintedNear(onLayer(second, 0.5, 0.5), kPdfInk, &seen)) << describe(seen);
+}
+
 // A scan wider than the preview the native side builds (4,096 pixels) with one-pixel stripes:
 // the preview blurs them to grey, so black and white pixels under a zoomed-in view can only come
 // from detail tiles rendered at the source's own resolution.
