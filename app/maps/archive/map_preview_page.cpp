@@ -636,11 +636,12 @@ void MapPreviewPage::loadAttempt() {
 }
 
 void MapPreviewPage::attemptFailed(int generation) {
-    // The indicator stays, without a value, until the next width starts after this frame.
+    // The indicator stays, without a value, until the next width starts after this frame (a
+    // page closed meanwhile is gone, and with it the timer).
     overlay_->setFraction(std::nullopt);
     QPointer<MapPreviewPage> page(this);
     QTimer::singleShot(0, this, [page, generation] {
-        if (!page || page->generation_ != generation || !page->isVisible()) return;
+        if (!page || page->generation_ != generation) return;
         if (page->attempt_ < static_cast<int>(kPreviewThumbnailWidths.size()) - 1) {
             ++page->attempt_;
         } else {
