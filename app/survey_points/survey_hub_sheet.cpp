@@ -12,6 +12,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/survey/survey_import.h"
@@ -313,10 +314,11 @@ void installSurveyHubCommands(const freeform::CommandGroupList& groups) {
     if (!group) return;
     // The hub's export buttons hand over to the export sheet's command.
     installSurveyExportCommand(groups);
-    group->addCommand(kSurveyOpenHubCommand,
-                      [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
-                          return showSurveyHub(context, workspace);
-                      });
+    group->addCommand(
+        kSurveyOpenHubCommand, [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+            // Without a screen of its own the hub opens over the workspace's.
+            return showSurveyHub(workspaceDialogContext(context, workspace), workspace);
+        });
 }
 
 }  // namespace quillmark::survey

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/maps/map_layer_dialogs.h"
 #include "freeform/opening/result_breakdown.h"
 #include "freeform/partition/hand_plots.h"
@@ -24,11 +25,12 @@ namespace {
 
 using P = FreeformWorkflow;
 
-// A handler that opens something with the command's context and ignores the argument.
+// A handler that opens something with the command's context (the workspace's screen when the
+// command came without one) and ignores the argument.
 template <class Open>
 CommandHandler opening(Open open) {
     return [open](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
-        return open(context, workspace);
+        return open(workspaceDialogContext(context, workspace), workspace);
     };
 }
 

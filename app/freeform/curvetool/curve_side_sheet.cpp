@@ -266,6 +266,7 @@ std::vector<std::pair<std::string, CommandHandler>> CurveToolGroup::commands() {
     CommandHandler open = [](QWidget* context, FreeformWorkspace& workspace,
                              const std::any& argument) -> framework::Future<void> {
         const auto index = curveCommandEdgeIndex(argument);
+        context = workspaceDialogContext(context, workspace);
         const int count = static_cast<int>(workspace.document().points.size());
         if (!index || *index < 0 || *index >= count || context == nullptr) {
             return framework::readyFuture();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -154,14 +155,44 @@ class CompactWorkspaceDialog : public framework::ModalRoute {
     int maxWidth_;
 };
 
-framework::Future<std::any> pushDialog(QWidget* context,
+framework::Future<std::any> pushDialog(QWidget* context, FreeformWorkspace& workspace,
                                        std::shared_ptr<framework::ModalRoute> route) {
-    framework::Navigator* navigator = framework::modalNavigatorFor(context, false);
+    framework::Navigator* navigator = workspaceNavigatorFor(context, workspace);
     if (!navigator) throw std::logic_error("a workspace dialog needs a navigator above it");
     return navigator->push(std::move(route));
 }
 
+inline constexpr const char* kDialogHostAttachment = "freeform-dialog-host";
+
+struct DialogHost {
+    QPointer<QWidget> widget;
+};
+
 }  // namespace
+
+void setWorkspaceDialogHost(FreeformWorkspace& workspace, QWidget* host) {
+    workspace.attachment<DialogHost>(kDialogHostAttachment).widget = host;
+}
+
+QWidget* workspaceDialogHost(FreeformWorkspace& workspace) {
+    return workspace.attachment<DialogHost>(kDialogHostAttachment).widget.data();
+}
+
+framework::Navigator* workspaceNavigatorFor(QWidget* context, FreeformWorkspace& workspace) {
+    if (context) {
+        if (framework::Navigator* navigator = framework::modalNavigatorFor(context, false))
+            return navigator;
+    }
+    QWidget* host = workspaceDialogHost(workspace);
+    return host ? framework::modalNavigatorFor(host, false) : nullptr;
+}
+
+QWidget* workspaceDialogContext(QWidget* context, FreeformWorkspace& workspace) {
+    if (context && framework::modalNavigatorFor(context, false)) return context;
+    QWidget* host = workspaceDialogHost(workspace);
+    if (host && framework::modalNavigatorFor(host, false)) return host;
+    return context;
+}
 
 void provideWorkspace(QWidget* holder, FreeformWorkspace* workspace) {
     framework::provide<FreeformWorkspace>(holder, workspace);
@@ -174,15 +205,17 @@ FreeformWorkspace* workspaceOf(const QWidget* widget) {
 framework::Future<std::any> showWorkspaceDialog(QWidget* context, framework::ContentBuilder builder,
                                                 FreeformWorkspace& workspace, double heightFactor,
                                                 int maxWidth) {
-    return pushDialog(context, std::make_shared<StandardWorkspaceDialog>(
-                                   std::move(builder), workspace, heightFactor, maxWidth));
+    return pushDialog(context, workspace,
+                      std::make_shared<StandardWorkspaceDialog>(std::move(builder), workspace,
+                                                                heightFactor, maxWidth));
 }
 
 framework::Future<std::any> showCompactWorkspaceDialog(QWidget* context,
                                                        framework::ContentBuilder builder,
                                                        FreeformWorkspace& workspace, int maxWidth) {
     return pushDialog(
-        context, std::make_shared<CompactWorkspaceDialog>(std::move(builder), workspace, maxWidth));
+        context, workspace,
+        std::make_shared<CompactWorkspaceDialog>(std::move(builder), workspace, maxWidth));
 }
 
 // ---- toast layer --------------------------------------------------------------------------

@@ -18,6 +18,17 @@ class FreeformWorkspace;
 void provideWorkspace(QWidget* holder, FreeformWorkspace* workspace);
 FreeformWorkspace* workspaceOf(const QWidget* widget);
 
+// The screen that shows the workspace (its frame) is where a dialog opens when the control that
+// asked for it has no navigator above it: a command run without a context, or from a panel that
+// has already closed. The frame names itself when it is built; null withdraws it.
+void setWorkspaceDialogHost(FreeformWorkspace& workspace, QWidget* host);
+QWidget* workspaceDialogHost(FreeformWorkspace& workspace);
+// The navigator a dialog of the workspace opens in: the one above `context`, else the one above
+// the workspace's screen; null when neither has one.
+framework::Navigator* workspaceNavigatorFor(QWidget* context, FreeformWorkspace& workspace);
+// `context` when a navigator is above it, else the workspace's screen (null without one).
+QWidget* workspaceDialogContext(QWidget* context, FreeformWorkspace& workspace);
+
 framework::Future<std::any> showWorkspaceDialog(QWidget* context, framework::ContentBuilder builder,
                                                 FreeformWorkspace& workspace,
                                                 double heightFactor = 0.88, int maxWidth = 560);

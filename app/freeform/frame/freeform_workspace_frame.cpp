@@ -120,6 +120,9 @@ FreeformWorkspaceFrame::FreeformWorkspaceFrame(FreeformWorkspace& workspace, QWi
     : QWidget(parent), workspace_(&workspace) {
     framework::setKey(this, QStringLiteral("freeform-workspace-frame"));
     provideWorkspace(this, &workspace);
+    // Dialogs asked for without a control of this screen (a command run with no context, a
+    // panel that closed before its action ran) open over this screen.
+    setWorkspaceDialogHost(workspace, this);
     setAutoFillBackground(true);
     QPalette page = palette();
     page.setColor(QPalette::Window, kPage);
@@ -145,6 +148,7 @@ FreeformWorkspaceFrame::FreeformWorkspaceFrame(FreeformWorkspace& workspace, QWi
 
 FreeformWorkspaceFrame::~FreeformWorkspaceFrame() {
     listener_.reset();
+    if (workspaceDialogHost(*workspace_) == this) setWorkspaceDialogHost(*workspace_, nullptr);
     // The pieces go while the workspace they follow is still there; only then is it let go.
     const QList<QWidget*> pieces = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* piece : pieces) delete piece;

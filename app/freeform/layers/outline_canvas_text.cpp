@@ -14,6 +14,7 @@
 
 #include "freeform/canvas/annotation_sizing.h"
 #include "freeform/canvas/canvas_paint_context.h"
+#include "freeform/canvas/vector_text_target.h"
 #include "freeform/geometry/plane_point.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -89,16 +90,23 @@ void drawCanvasText(QPainter& painter, const std::string& text, QPointF position
     painter.setFont(font);
     const double top = -h / 2;
     const double inset = (lineHeight - metrics.height()) / 2 + metrics.ascent();
+    VectorTextTarget* vector = vectorTextTargetOf(painter);
     const auto paintLines = [&](QPointF shift, const QColor& c) {
         painter.setPen(c);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const double lw = metrics.horizontalAdvance(lines[i]);
             // Each line centred within the block, as the layout centres it.
             const QPointF baseline(-lw / 2, top + static_cast<double>(i) * lineHeight + inset);
-            painter.drawText(baseline + shift, lines[i]);
+            if (vector) {
+                // Kept as text, its halo one pixel wide on each side as on the screen.
+                vector->drawTextRun(painter, lines[i], baseline, font, c, options.halo,
+                                    options.halo ? 2 / scale : 0);
+            } else {
+                painter.drawText(baseline + shift, lines[i]);
+            }
         }
     };
-    if (options.halo) {
+    if (options.halo && !vector) {
         // One pixel on each side, whatever the size.
         const double px = 1 / scale;
         for (const QPointF shift :

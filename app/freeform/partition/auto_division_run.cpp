@@ -246,6 +246,10 @@ bool runAutoDivision(FreeformWorkspace& workspace, PartitionPhaseState& phaseSta
     }
     state->patterns = std::move(result.patterns);
     state->previewActive = true;
+    // The patterns were made from the sides picked: the pick stage is over. Kept, its mode would
+    // hide the floating preview (and the palette) for good once the panel closes, leaving no way
+    // to keep or drop the patterns.
+    state->pickMode.reset();
     workspace.updateSettings([](WorkspaceSettings& settings) {
         settings.subPlotEdgeMeasurementMode = "label";
         settings.dimensionOnlyView = false;

@@ -24,8 +24,11 @@
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
 #include "storage/files/saved_exports.h"
+#include "storage/files/storage_folders.h"
+#include "tools/print_desk/model/pd_files.h"
 #include "tools/print_desk/output/pd_printing.h"
 #include "tools/print_desk/render/pd_vector_canvas.h"
+#include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::freeform {
 
@@ -33,6 +36,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Json = nlohmann::ordered_json;
+
+// Print Desk frames the drawing inside its page body: this much is kept free beside and above it.
+constexpr double kPrintDeskSideMargin = 72;
+constexpr double kPrintDeskTopMargin = 32;
+// A smaller drawing area is of no use; the whole A4 page is sent instead.
+constexpr double kLeastPrintDeskSide = 160;
 
 std::int64_t nowMs() {
     const FreeformOutputServices& services = freeformOutputServices();
@@ -497,36 +506,59 @@ nlohmann::ordered_json buildFreeformPrintDeskHandoff(const FreeformWorkspace& wo
     return handoff;
 }
 
-std::optional<nlohmann::ordered_json> buildFreeformVectorHandoff(
+framework::Future<std::optional<QSizeF>> printDeskDrawingSize() {
+    return storage::appDataFolder().then([](const std::string& folder) {
+        std::optional<QSizeF> size;
+        const std::optional<printdesk::PdBodySize> body =
+            printdesk::printDeskBodySize(printdesk::printDeskFolder(folder));
+        if (!body) return size;
+        const double width = body->width - kPrintDeskSideMargin;
+        const double height = body->height - kPrintDeskTopMargin;
+        if (width >= kLeastPrintDeskSide && height >= kLeastPrintDeskSide)
+            size = QSizeF(width, height);
+        return size;
+    });
+}
+
+framework::Future<std::optional<nlohmann::ordered_json>> buildFreeformVectorHandoff(
     FreeformWorkspace& workspace, const FreeformPrintPreset& preset) {
+    using Answer = std::optional<nlohmann::ordered_json>;
     if (!hasDrawing(workspace)) {
         workspace.showError(kNothingToPrintMessage);
-        return std::nullopt;
+        return framework::readyFuture<Answer>(std::nullopt);
     }
-    std::optional<QSizeF> size;
-    try {
-        if (const auto& resolve = freeformOutputServices().printDeskDrawingSize) size = resolve();
-    } catch (...) {
-        // Without the Print Desk page the drawing goes on a whole A4 page.
-        size.reset();
-    }
-    try {
-        QSizeF page(kPageWidth, kPageHeight);
-        double lineFactor = 1;
-        if (size) {
-            page = QSizeF(std::round(size->width()), std::round(size->height()));
-            lineFactor = 0.5;
+    const auto& resolve = freeformOutputServices().printDeskDrawingSize;
+    framework::Future<std::optional<QSizeF>> lookup = attempt<std::optional<QSizeF>>(
+        [&resolve] { return resolve ? resolve() : printDeskDrawingSize(); });
+    const WorkspaceRef ref(workspace);
+    framework::Promise<Answer> answer;
+    lookup.onComplete([ref, preset, answer](const framework::Future<std::optional<QSizeF>>& found) {
+        FreeformWorkspace* live = ref.get();
+        if (!live) {
+            answer.complete(std::nullopt);
+            return;
         }
-        const std::string svg =
-            renderFreeformSvg(workspace, preset.fontScale, preset.lineScale, page, lineFactor);
-        const std::int64_t time = nowMs();
-        return buildFreeformPrintDeskHandoff(workspace, time, static_cast<int>(page.height()),
-                                             preset, newFreeformHandoffId(time), svg,
-                                             static_cast<int>(page.width()));
-    } catch (...) {
-        workspace.showError(kVectorFailedMessage);
-        return std::nullopt;
-    }
+        // Without the Print Desk page the drawing goes on a whole A4 page.
+        const std::optional<QSizeF> size = found.hasError() ? std::nullopt : found.value();
+        try {
+            QSizeF page(kPageWidth, kPageHeight);
+            double lineFactor = 1;
+            if (size) {
+                page = QSizeF(std::round(size->width()), std::round(size->height()));
+                lineFactor = 0.5;
+            }
+            const std::string svg =
+                renderFreeformSvg(*live, preset.fontScale, preset.lineScale, page, lineFactor);
+            const std::int64_t time = nowMs();
+            answer.complete(buildFreeformPrintDeskHandoff(
+                *live, time, static_cast<int>(page.height()), preset, newFreeformHandoffId(time),
+                svg, static_cast<int>(page.width())));
+        } catch (...) {
+            live->showError(kVectorFailedMessage);
+            answer.complete(std::nullopt);
+        }
+    });
+    return answer.future();
 }
 
 }  // namespace quillmark::freeform

@@ -47,8 +47,8 @@ struct FreeformOutputServices {
         save;
     // Epoch milliseconds; the system clock unless replaced.
     std::function<std::int64_t()> clock;
-    // The drawing area of the Print Desk page; none unless replaced.
-    std::function<std::optional<QSizeF>()> printDeskDrawingSize;
+    // The drawing area of the Print Desk page; `printDeskDrawingSize` unless replaced.
+    std::function<framework::Future<std::optional<QSizeF>>()> printDeskDrawingSize;
 };
 // The services in use; an empty slot takes its default.
 FreeformOutputServices& freeformOutputServices();
@@ -99,9 +99,13 @@ nlohmann::ordered_json buildFreeformPrintDeskHandoff(const FreeformWorkspace& wo
                                                      const FreeformPrintPreset& preset,
                                                      const std::string& token,
                                                      const std::string& svg, int width);
-// The hand-off of the drawing as a vector SVG sized for the Print Desk page; none (with an error
-// toast) when there is nothing to send or it could not be made.
-std::optional<nlohmann::ordered_json> buildFreeformVectorHandoff(FreeformWorkspace& workspace,
-                                                                 const FreeformPrintPreset& preset);
+// The area the drawing gets on the page Print Desk opens with: its body (from its saved work and
+// template) less 72 in width and 32 in height, when both stay at least 160; none otherwise.
+framework::Future<std::optional<QSizeF>> printDeskDrawingSize();
+// The hand-off of the drawing as a vector SVG sized for the Print Desk page (a whole A4 page at
+// line factor 1 when that size is not known); none (with an error toast) when there is nothing
+// to send or it could not be made.
+framework::Future<std::optional<nlohmann::ordered_json>> buildFreeformVectorHandoff(
+    FreeformWorkspace& workspace, const FreeformPrintPreset& preset);
 
 }  // namespace quillmark::freeform

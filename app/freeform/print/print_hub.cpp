@@ -322,11 +322,15 @@ void FreeformPrintHub::sendVector() {
     QPointer<FreeformPrintHub> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
-        const std::optional<nlohmann::ordered_json> handoff =
-            buildFreeformVectorHandoff(self->workspace_, self->preset_);
-        self->busy_ = PrintHubBusy::none;
-        self->refreshBusy();
-        if (handoff) framework::closeModal(self.data(), std::any(*handoff));
+        buildFreeformVectorHandoff(self->workspace_, self->preset_)
+            .onComplete(
+                [self](const framework::Future<std::optional<nlohmann::ordered_json>>& built) {
+                    if (!self) return;
+                    self->busy_ = PrintHubBusy::none;
+                    self->refreshBusy();
+                    if (!built.hasError() && built.value())
+                        framework::closeModal(self.data(), std::any(*built.value()));
+                });
     });
 }
 

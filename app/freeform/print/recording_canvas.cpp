@@ -18,6 +18,10 @@
 namespace quillmark::freeform {
 
 namespace {
+constexpr int kUnitsPerInch = 96;
+}  // namespace
+
+namespace {
 
 using printdesk::PdTextAlign;
 using printdesk::PdVecRect;
@@ -229,7 +233,7 @@ RecordingCanvas* RecordingCanvas::of(const QPainter& painter) {
 int RecordingCanvas::metric(PaintDeviceMetric metric) const {
     // 96 units per inch, as the off-screen images of the raster outputs have, so that a font
     // given in points measures the same in the vector page and in its picture.
-    constexpr int kDpi = 96;
+    constexpr int kDpi = kUnitsPerInch;
     switch (metric) {
         case PdmWidth:
             return static_cast<int>(std::ceil(size_.width()));
@@ -297,6 +301,22 @@ void RecordingCanvas::drawText(const QPainter& painter, const std::string& text,
     openGroup(painter);
     target_.drawTextMiddle(text, argbOf(colour), bold, position.x(), position.y(), size, align,
                            outline, outline ? outlineWidth : 0);
+    closeGroup();
+}
+
+void RecordingCanvas::drawTextRun(const QPainter& painter, const QString& text, QPointF origin,
+                                  const QFont& font, const QColor& colour,
+                                  std::optional<QColor> halo, double haloWidth) {
+    if (text.isEmpty()) return;
+    const double size =
+        font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kUnitsPerInch / 72.0;
+    if (!(size > 0)) return;
+    std::optional<ArgbColour> outline;
+    if (halo && haloWidth > 0) outline = argbOf(*halo);
+    openGroup(painter);
+    target_.drawText(text.toStdString(), argbOf(colour), PdTextAlign::left, origin.x(), origin.y(),
+                     size, font.weight() >= QFont::DemiBold, font.italic(), outline,
+                     outline ? haloWidth : 0);
     closeGroup();
 }
 

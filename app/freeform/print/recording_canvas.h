@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "freeform/canvas/vector_text_target.h"
 #include "freeform/export/page_capture.h"
 #include "tools/print_desk/render/pd_vector_canvas.h"
 
@@ -48,7 +49,7 @@ struct RecordingImageCrop {
     QRectF source;
 };
 
-class RecordingCanvas : public QPaintDevice {
+class RecordingCanvas : public QPaintDevice, public VectorTextTarget {
   public:
     // The target must outlive the canvas. `size` is the page in painting units.
     explicit RecordingCanvas(printdesk::VectorCanvas& target,
@@ -73,6 +74,12 @@ class RecordingCanvas : public QPaintDevice {
                   bool bold, const QColor& colour, double size, double outlineWidth = 0,
                   std::optional<QColor> outlineColour = std::nullopt,
                   std::string_view alignment = "center");
+
+    // A line handed over by a canvas painter: real text at the font's size in page units (a font
+    // given in points at 96 units per inch), bold from semibold up, left-aligned on its baseline.
+    void drawTextRun(const QPainter& painter, const QString& text, QPointF origin,
+                     const QFont& font, const QColor& colour,
+                     std::optional<QColor> halo = std::nullopt, double haloWidth = 0) override;
 
     // The encoded bytes of an image key, or none when it was never resolved.
     std::optional<std::vector<std::uint8_t>> imageBytes(const std::string& key) const;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "freeform/partition/palette_empty_space_roads.h"
 #include "freeform/roads/road_display.h"
 #include "freeform/roads/road_edit_sheet.h"
+#include "freeform/roads/road_resize.h"
 #include "freeform/roads/road_selection.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
@@ -71,7 +71,7 @@ std::vector<std::pair<std::string, CommandHandler>> roadCommands() {
                           }));
     commands.emplace_back(kEmptySpaceToRoadCommand,
                           simple([](QWidget*, FreeformWorkspace& workspace, const std::any&) {
-                              addEmptySpaceRoadPlots(workspace);
+                              addCorridorRoad(workspace);
                           }));
     commands.emplace_back(kSelectRoadCommand, simple([](QWidget*, FreeformWorkspace& workspace,
                                                         const std::any& argument) {

@@ -29,7 +29,7 @@ std::optional<double> numberCommandArgument(const std::any& argument);
 std::optional<std::string> textCommandArgument(const std::any& argument);
 
 // The commands with their handlers. "roads.emptySpaceToRoad" turns the main plot's empty space
-// into gap roads through the sub-plot list.
+// into gap road records of one new network (in the partition phase only).
 std::vector<std::pair<std::string, CommandHandler>> roadCommands();
 
 }  // namespace quillmark::freeform

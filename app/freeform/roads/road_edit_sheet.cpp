@@ -3,6 +3,7 @@
 #include <cmath>
 #include <variant>
 
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/roads/road_delete.h"
 #include "freeform/roads/road_display.h"
 #include "freeform/roads/road_name_sheet.h"
@@ -35,8 +36,7 @@ std::function<void(QWidget*)> dialogCommand(FreeformWorkspace& workspace, const 
                                             const char* command, int itemIndex) {
     if (!workspace.hasCommand(command)) return {};
     return onLive(ref, [command, itemIndex](QWidget* context, FreeformWorkspace& live) {
-        if (!context) return;
-        (void)live.runCommand(command, context, std::any(itemIndex));
+        (void)live.runCommand(command, workspaceDialogContext(context, live), std::any(itemIndex));
     });
 }
 
@@ -117,6 +117,7 @@ std::optional<WorkspaceMenu> roadEditSheet(FreeformWorkspace& workspace, int ite
 framework::Future<void> openRoadMenu(QWidget* context, FreeformWorkspace& workspace, int itemIndex,
                                      std::optional<QPoint> anchor) {
     std::optional<WorkspaceMenu> menu = roadEditSheet(workspace, itemIndex);
+    context = workspaceDialogContext(context, workspace);
     if (!menu || !context) return framework::readyFuture();
     return showAnchoredPanel(context, workspace, std::move(*menu), anchor)
         .then([](const std::any&) {});

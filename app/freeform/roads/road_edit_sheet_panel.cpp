@@ -278,7 +278,8 @@ AnchoredPanelPlacement anchoredPanelPlacement(QSize screen, int bottomInset, boo
 
 framework::Future<std::any> showAnchoredPanel(QWidget* context, FreeformWorkspace& workspace,
                                               WorkspaceMenu menu, std::optional<QPoint> anchor) {
-    framework::Navigator* navigator = framework::modalNavigatorFor(context, false);
+    context = workspaceDialogContext(context, workspace);
+    framework::Navigator* navigator = workspaceNavigatorFor(context, workspace);
     if (!navigator) throw std::logic_error("a workspace menu needs a navigator above it");
     return navigator->push(std::make_shared<AnchoredMenuRoute>(
         std::move(menu), context, workspace, anchor, workspace.lastPressWasTouch()));

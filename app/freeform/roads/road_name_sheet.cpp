@@ -370,6 +370,7 @@ void RoadNameSheet::save() {
 
 framework::Future<std::any> openRoadNameSheet(QWidget* context, FreeformWorkspace& workspace,
                                               int itemIndex) {
+    context = workspaceDialogContext(context, workspace);
     if (!context || !roadAt(workspace, itemIndex)) return framework::readyFuture(std::any());
     const WorkspaceRef ref(workspace);
     return showWorkspaceDialog(

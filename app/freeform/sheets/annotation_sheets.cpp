@@ -45,26 +45,6 @@ QString u(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-SheetAction row(std::string label, std::optional<MenuGlyph> icon, std::string key,
-                std::function<void(QWidget*)> run, bool destructive = false,
-                bool keepOpen = false) {
-    SheetAction entry;
-    entry.label = std::move(label);
-    entry.icon = icon;
-    entry.key = std::move(key);
-    entry.action = std::move(run);
-    entry.destructive = destructive;
-    entry.keepOpen = keepOpen;
-    return entry;
-}
-
-template <class Edit>
-std::function<void(QWidget*)> live(FreeformWorkspace& workspace, Edit edit) {
-    return [ref = WorkspaceRef(workspace), edit](QWidget* context) {
-        if (FreeformWorkspace* ws = ref.get()) edit(*ws, context);
-    };
-}
-
 double usableZoom(const FreeformWorkspace& workspace) {
     return std::max(workspace.zoom(), 0.0001);
 }
@@ -171,40 +151,40 @@ std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const Canva
 
     ObjectSheet sheet;
     sheet.title = textItemLabel(text.text.value_or(""));
-    const auto openPanel = live(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
+    const auto openPanel = onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
         withCanvasContext(context, [&ws, id](QWidget* canvas) {
             (void)openTextTool(canvas, ws, id);
         });
     });
     const auto step = [&](double delta) {
-        return live(workspace, [id, delta](FreeformWorkspace& ws, QWidget*) {
+        return onWorkspace(workspace, [id, delta](FreeformWorkspace& ws, QWidget*) {
             const int now = customTextIndexOf(ws, id);
             if (now >= 0) stepTextSize(ws, now, delta);
         });
     };
-    sheet.actions.push_back(row("টেক্সট এডিট করুন", MenuGlyph::edit, "text-sheet-edit", openPanel));
-    sheet.actions.push_back(row("সাইজ কমান", MenuGlyph::minus, "text-sheet-smaller", step(-2),
+    sheet.actions.push_back(action("টেক্সট এডিট করুন", MenuGlyph::edit, "text-sheet-edit", openPanel));
+    sheet.actions.push_back(action("সাইজ কমান", MenuGlyph::minus, "text-sheet-smaller", step(-2),
                                 false, true));
-    sheet.actions.push_back(row("সাইজ বাড়ান", MenuGlyph::plus, "text-sheet-larger", step(2), false,
+    sheet.actions.push_back(action("সাইজ বাড়ান", MenuGlyph::plus, "text-sheet-larger", step(2), false,
                                 true));
-    sheet.actions.push_back(row("রোটেশন ও ডিগ্রী", MenuGlyph::route, "text-sheet-rotate", openPanel));
-    sheet.actions.push_back(row("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "text-sheet-duplicate",
-                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+    sheet.actions.push_back(action("রোটেশন ও ডিগ্রী", MenuGlyph::route, "text-sheet-rotate", openPanel));
+    sheet.actions.push_back(action("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "text-sheet-duplicate",
+                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
                                     duplicateText(ws, id);
                                 })));
-    sheet.actions.push_back(row("একাধিক টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-multi",
-                                live(workspace, [](FreeformWorkspace& ws, QWidget*) {
+    sheet.actions.push_back(action("একাধিক টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-multi",
+                                onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
                                     WorkspaceUiState& ui = workspaceUiStateOf(ws);
                                     ui.multiSelect = true;
                                     if (ui.primaryTextId) ui.selectedTextIds = {*ui.primaryTextId};
                                     ws.setSelection(CanvasSelection{"text", ui.primaryTextId, {}});
                                 })));
-    sheet.actions.push_back(row("সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
-                                live(workspace, [](FreeformWorkspace& ws, QWidget*) {
+    sheet.actions.push_back(action("সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
+                                onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
                                     selectAllTexts(ws);
                                 })));
-    sheet.actions.push_back(row("টেক্সট ডিলিট করুন", MenuGlyph::remove, "text-sheet-delete",
-                                live(workspace,
+    sheet.actions.push_back(action("টেক্সট ডিলিট করুন", MenuGlyph::remove, "text-sheet-delete",
+                                onWorkspace(workspace,
                                      [id](FreeformWorkspace& ws, QWidget*) {
                                          const int now = customTextIndexOf(ws, id);
                                          if (now < 0) return;
@@ -336,32 +316,32 @@ std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
         const auto length = measuredDimensionLength(workspace, item);
         sheet.title = length ? formatLength(*length, displayUnit(workspace)) : std::string("?");
     }
-    sheet.actions.push_back(row("নিজের feet-inch মান লিখুন", MenuGlyph::edit, "dimension-sheet-value",
-                                live(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
+    sheet.actions.push_back(action("নিজের feet-inch মান লিখুন", MenuGlyph::edit, "dimension-sheet-value",
+                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
                                     withCanvasContext(context, [&ws, id](QWidget* canvas) {
                                         (void)editDimensionValue(canvas, ws, id);
                                     });
                                 })));
     if (custom) {
-        sheet.actions.push_back(row("আসল measured মান ব্যবহার", MenuGlyph::ruler,
+        sheet.actions.push_back(action("আসল measured মান ব্যবহার", MenuGlyph::ruler,
                                     "dimension-sheet-measured",
-                                    live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                    onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
                                         useMeasuredDimensionValue(ws, id);
                                     })));
     }
-    sheet.actions.push_back(row("লেখার সাইজ কমান", MenuGlyph::minus, "dimension-sheet-smaller",
-                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+    sheet.actions.push_back(action("লেখার সাইজ কমান", MenuGlyph::minus, "dimension-sheet-smaller",
+                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
                                     stepDimensionFontSize(ws, id, -1);
                                 }),
                                 false, true));
-    sheet.actions.push_back(row("লেখার সাইজ বাড়ান", MenuGlyph::plus, "dimension-sheet-larger",
-                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+    sheet.actions.push_back(action("লেখার সাইজ বাড়ান", MenuGlyph::plus, "dimension-sheet-larger",
+                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
                                     stepDimensionFontSize(ws, id, 1);
                                 }),
                                 false, true));
-    sheet.actions.push_back(row(
+    sheet.actions.push_back(action(
         "এই dimension-এর রঙ", MenuGlyph::hub, "dimension-sheet-colour",
-        live(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
+        onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, id](QWidget* canvas) {
                 const int now = dimensionIndexOf(ws, id);
                 if (now < 0) return;
@@ -377,16 +357,16 @@ std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
                     });
             });
         })));
-    sheet.actions.push_back(row("অন্য পাশে নিন", MenuGlyph::width, "dimension-sheet-flip",
-                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+    sheet.actions.push_back(action("অন্য পাশে নিন", MenuGlyph::width, "dimension-sheet-flip",
+                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
                                     flipDimensionSide(ws, id);
                                 })));
-    sheet.actions.push_back(row("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "dimension-sheet-duplicate",
-                                live(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+    sheet.actions.push_back(action("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "dimension-sheet-duplicate",
+                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
                                     duplicateDimension(ws, id);
                                 })));
-    sheet.actions.push_back(row("ডাইমেনশন ডিলিট করুন", MenuGlyph::remove, "dimension-sheet-delete",
-                                live(workspace,
+    sheet.actions.push_back(action("ডাইমেনশন ডিলিট করুন", MenuGlyph::remove, "dimension-sheet-delete",
+                                onWorkspace(workspace,
                                      [id](FreeformWorkspace& ws, QWidget*) {
                                          deleteDimension(ws, id);
                                      }),
@@ -440,7 +420,7 @@ std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
         sheet.infoLines.push_back("Segment: " + formatLength(length, displayUnit(workspace)));
         sheet.infoLines.emplace_back("সবুজ হাতল ধরে শুধু এই endpoint সরান");
         sheet.actions.push_back(
-            row("ঠিক আছে", MenuGlyph::chevron, "cad-endpoint-ok", [](QWidget*) {}));
+            action("ঠিক আছে", MenuGlyph::chevron, "cad-endpoint-ok", [](QWidget*) {}));
         return sheet;
     }
     const double radius = 22 / usableZoom(workspace);
@@ -466,9 +446,9 @@ std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
     const std::string label = boundary.label && !boundary.label->empty() ? *boundary.label
                                                                           : std::string("Boundary");
     sheet.title = label + " · Point " + formatBengaliDigits(bestPoint + 1);
-    sheet.actions.push_back(row("Polyline point ডিলিট করুন", MenuGlyph::remove,
+    sheet.actions.push_back(action("Polyline point ডিলিট করুন", MenuGlyph::remove,
                                 "cad-boundary-point-delete",
-                                live(workspace,
+                                onWorkspace(workspace,
                                      [bestBoundary, bestPoint](FreeformWorkspace& ws, QWidget*) {
                                          deleteCadBoundaryPoint(ws, bestBoundary, bestPoint);
                                      }),
@@ -506,8 +486,8 @@ std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
     if (found < 0) return std::nullopt;
     ObjectSheet sheet;
     sheet.title = "Point " + formatBengaliDigits(found + 1);
-    sheet.actions.push_back(row("Point ডিলিট করুন", MenuGlyph::remove, "drawn-point-delete",
-                                live(workspace,
+    sheet.actions.push_back(action("Point ডিলিট করুন", MenuGlyph::remove, "drawn-point-delete",
+                                onWorkspace(workspace,
                                      [found](FreeformWorkspace& ws, QWidget*) {
                                          deleteDrawnPoint(ws, found);
                                      }),
@@ -679,34 +659,34 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
     ObjectSheet sheet;
     sheet.infoLines = curveInfoLines(workspace, side, *curve);
     if (workspace.hasCommand("measurement.openInput") && canvasBuildContext(workspace)) {
-        sheet.actions.push_back(row("বাহুর পরিমাপ এডিট করুন", MenuGlyph::ruler, "curve-sheet-measure",
-                                    live(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+        sheet.actions.push_back(action("বাহুর পরিমাপ এডিট করুন", MenuGlyph::ruler, "curve-sheet-measure",
+                                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
                                         withCanvasContext(context, [&ws, side](QWidget* canvas) {
                                             (void)ws.runCommand("measurement.openInput", canvas,
                                                                 std::any(sideKey(side)));
                                         });
                                     })));
     }
-    sheet.actions.push_back(row("কার্ভ সেটিংস খুলুন", MenuGlyph::edit, "curve-sheet-settings",
-                                live(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+    sheet.actions.push_back(action("কার্ভ সেটিংস খুলুন", MenuGlyph::edit, "curve-sheet-settings",
+                                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
                                     withCanvasContext(context, [&ws, side](QWidget* canvas) {
                                         (void)ws.runCommand("curves.openSettings", canvas,
                                                             std::any(side));
                                     });
                                 })));
-    sheet.actions.push_back(row(curve->type == "parabolic" ? "Circular Arc মডেলে বদলান"
+    sheet.actions.push_back(action(curve->type == "parabolic" ? "Circular Arc মডেলে বদলান"
                                                            : "Parabolic মডেলে বদলান",
                                 MenuGlyph::reset, "curve-sheet-model",
-                                live(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                                     toggleCurveModel(ws, side);
                                 })));
-    sheet.actions.push_back(row("Curve-এর দিক উল্টান", MenuGlyph::width, "curve-sheet-flip",
-                                live(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+    sheet.actions.push_back(action("Curve-এর দিক উল্টান", MenuGlyph::width, "curve-sheet-flip",
+                                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                                     flipCurveSide(ws, side);
                                 })));
-    sheet.actions.push_back(row(
+    sheet.actions.push_back(action(
         "লেবেলের আকার", MenuGlyph::plus, "curve-sheet-label-size",
-        live(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+        onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
                 std::vector<std::tuple<QString, QString, std::any, QString>> options;
                 for (const double factor : {0.75, 1.0, 1.25, 1.5, 2.0}) {
@@ -724,9 +704,9 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
                     });
             });
         })));
-    sheet.actions.push_back(row(
+    sheet.actions.push_back(action(
         "লেবেলের রং", MenuGlyph::hub, "curve-sheet-label-colour",
-        live(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+        onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
                 std::vector<std::tuple<QString, QString, std::any, QString>> options;
                 for (const auto& [colour, name] :
@@ -750,14 +730,14 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
     const bool styled = curve->unknownKeys.is_object() && (curve->unknownKeys.contains("labelScale") ||
                                                            curve->unknownKeys.contains("labelColor"));
     if (styled) {
-        sheet.actions.push_back(row("লেবেল আগের মতো", MenuGlyph::reset, "curve-sheet-label-reset",
-                                    live(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+        sheet.actions.push_back(action("লেবেল আগের মতো", MenuGlyph::reset, "curve-sheet-label-reset",
+                                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                                         setCurveLabelStyle(ws, side, std::nullopt, std::nullopt,
                                                            true);
                                     })));
     }
-    sheet.actions.push_back(row("Curve সরিয়ে সোজা করুন", MenuGlyph::remove, "curve-sheet-remove",
-                                live(workspace,
+    sheet.actions.push_back(action("Curve সরিয়ে সোজা করুন", MenuGlyph::remove, "curve-sheet-remove",
+                                onWorkspace(workspace,
                                      [side](FreeformWorkspace& ws, QWidget*) {
                                          removeCurve(ws, side);
                                      }),

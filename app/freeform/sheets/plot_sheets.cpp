@@ -94,27 +94,6 @@ double distance(PlanePoint a, PlanePoint b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-SheetAction action(std::string label, std::optional<MenuGlyph> icon, std::string key,
-                   std::function<void(QWidget*)> run, bool destructive = false,
-                   bool keepOpen = false) {
-    SheetAction entry;
-    entry.label = std::move(label);
-    entry.icon = icon;
-    entry.key = std::move(key);
-    entry.action = std::move(run);
-    entry.destructive = destructive;
-    entry.keepOpen = keepOpen;
-    return entry;
-}
-
-// Runs `edit` on the live workspace, none when it went away.
-template <class Edit>
-std::function<void(QWidget*)> onWorkspace(FreeformWorkspace& workspace, Edit edit) {
-    return [ref = WorkspaceRef(workspace), edit](QWidget* context) {
-        if (FreeformWorkspace* live = ref.get()) edit(*live, context);
-    };
-}
-
 // A plot's area after a geometry edit; a locked plot's target follows it.
 void recomputePlotArea(const BoundaryGeometry& geometry, SubPlot& plot) {
     const double area =

@@ -17,10 +17,33 @@
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/sheets/partition_sheet_provider.h"
 #include "freeform/tools/partition_tools.h"
+#include "freeform/workspace/workspace_ref.h"
 
 class QWidget;
 
 namespace quillmark::freeform {
+
+// One row of an object sheet.
+inline SheetAction action(std::string label, std::optional<MenuGlyph> icon, std::string key,
+                          std::function<void(QWidget*)> run, bool destructive = false,
+                          bool keepOpen = false) {
+    SheetAction entry;
+    entry.label = std::move(label);
+    entry.icon = icon;
+    entry.key = std::move(key);
+    entry.action = std::move(run);
+    entry.destructive = destructive;
+    entry.keepOpen = keepOpen;
+    return entry;
+}
+
+// Runs `edit` on the live workspace, none when it went away.
+template <class Edit>
+std::function<void(QWidget*)> onWorkspace(FreeformWorkspace& workspace, Edit edit) {
+    return [ref = WorkspaceRef(workspace), edit](QWidget* context) {
+        if (FreeformWorkspace* live = ref.get()) edit(*live, context);
+    };
+}
 
 struct BoundaryGeometry;
 

@@ -263,6 +263,7 @@ void FreeTextDialog::remove() {
 framework::Future<void> openTextTool(QWidget* context, FreeformWorkspace& workspace,
                                      std::optional<std::string> id) {
     releaseAnnotationSteps(workspace);
+    context = workspaceDialogContext(context, workspace);
     if (!context) return framework::readyFuture();
     const WorkspaceRef ref(workspace);
     return showWorkspaceDialog(

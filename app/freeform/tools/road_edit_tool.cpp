@@ -11,6 +11,7 @@
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/tools/road_extension_tool.h"
 #include "freeform/tools/road_hit_test.h"
+#include "freeform/tools/road_resize_dialogs.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -51,6 +52,7 @@ void installRoadCommands(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureGroup> group = featureGroupNamed(groups, "roads");
     if (!group) return;
     for (auto& [id, handler] : roadCommands()) group->addCommand(id, handler);
+    for (auto& [id, handler] : roadResizeCommands()) group->addCommand(id, handler);
     group->addPanel(roadDisplaySwitchPanel());
     group->addPanel(freedRoadSpacePanel());
 

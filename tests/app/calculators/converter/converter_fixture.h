@@ -26,6 +26,7 @@
 #include "shell/panels/tool_cards.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "tests/toolkit/framework/test_support.h"
+#include "tests/toolkit/framework/typing.h"
 
 namespace quillmark::testing {
 
@@ -123,14 +124,7 @@ class ConverterFixture : public ::testing::Test {
         pumpTurns();
     }
     // Types each character as a key press carrying it (Bengali letters included).
-    static void typeChars(QWidget* field, const QString& text) {
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(field, &release);
-        }
-    }
+    static void typeChars(QWidget* field, const QString& text) { typeCharacters(field, text); }
     void submit(const QString& key) {
         QTest::keyClick(find<NumberInputField>(key)->field(), Qt::Key_Return);
         pumpTurns();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "embedding/engine.h"
+#include "tests/support/real_plugin.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::testing {
@@ -44,27 +45,14 @@ class PdfPluginFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ensureCoreApp();
-        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
-        appHost().messenger = engine->appMessenger();
+        ASSERT_NO_FATAL_FAILURE(plugin.start());
     }
     void TearDown() override {
         pumpTurns();
-        appHost().messenger = nullptr;
-        if (engine) engine->shutdown();
-        engine.reset();
+        plugin.stop();
     }
 
-    std::unique_ptr<embedding::Engine> engine;
-    void* library = nullptr;
+    test::RealPlugin plugin;
 };
 
 }  // namespace quillmark::testing

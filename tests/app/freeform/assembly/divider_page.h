@@ -1,7 +1,8 @@
 #pragma once
 // The launcher's Freeform page as the program assembles it, for the tests of what its controls
 // run: the page under a navigator over a memory store, a plot drawn with mouse clicks, measured
-// through the dock and solved, and helpers that find and close what the controls open.
+// through the dock and solved, divided into named sub-plots and crossed by a road drawn with the
+// road pen, and helpers that find and close what the controls open.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,15 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
 #include <QTest>
 #include <any>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "framework/keys.h"
@@ -23,13 +28,16 @@
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
 #include "freeform/canvas/view_transform.h"
+#include "freeform/document/plot_records.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/geometry/plane_point.h"
 #include "freeform/store/project_store.h"
 #include "shell/launcher/freeform_screen.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/toolkit/framework/test_support.h"
+#include "tests/toolkit/framework/typing.h"
 
 namespace quillmark::freeform::testing {
 
@@ -286,6 +294,99 @@ class AssembledDividerPage : public FreeformPageFixture {
         quillmark::testing::pumpTurns(3);
     }
 
+    // The canvas position of a plan point under the current view.
+    QPoint onCanvas(double x, double y) const {
+        return QPoint(static_cast<int>(std::lround(x * ws->zoom() + ws->panX())),
+                      static_cast<int>(std::lround(y * ws->zoom() + ws->panY())));
+    }
+
+    std::vector<PlanePoint> solvedOutline() const {
+        std::vector<PlanePoint> corners;
+        for (const auto& point : ws->document().exactPoints) {
+            if (point) corners.push_back({point->x, point->y});
+        }
+        return corners;
+    }
+
+    std::vector<std::string> plotLabels() const {
+        std::vector<std::string> labels;
+        for (const PlotRecord& item : ws->document().subPlots) {
+            if (const auto* plot = std::get_if<SubPlotRecord>(&item))
+                labels.push_back(plot->label.value_or(""));
+        }
+        return labels;
+    }
+    int roadCount() const {
+        int count = 0;
+        for (const PlotRecord& item : ws->document().subPlots)
+            count += std::holds_alternative<RoadRecord>(item) ? 1 : 0;
+        return count;
+    }
+
+    std::string toastTexts() const {
+        std::string texts;
+        for (const WorkspaceToast& toast : ws->toasts()) texts += toast.text + "\n";
+        return texts;
+    }
+
+    void typeInto(const QString& key, const QString& text) {
+        QLineEdit* field = waitShown<QLineEdit>(key);
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        quillmark::testing::typeCharacters(field, text);
+        quillmark::testing::pumpTurns(2);
+    }
+
+    // Three sub-plots named `names` through the automatic division panel, starting from the
+    // first side.
+    void divideInThree(const QStringList& names) {
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NO_FATAL_FAILURE(
+                typeInto(QStringLiteral("auto-share-name-%1").arg(i), names[i]));
+        }
+        // The division starts from a side: the first one, picked on the canvas.
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-start")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-pick-bar")), nullptr) << toastTexts();
+        const std::vector<PlanePoint> v = solvedOutline();
+        ASSERT_EQ(v.size(), 3u);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                          onCanvas((v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2));
+        quillmark::testing::pumpTurns(3);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm"))) << toastTexts();
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-apply"))) << toastTexts();
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return plotLabels().size() == 3; }))
+            << plotLabels().size();
+    }
+
+    // A road drawn with the road pen across the plot, inside it, at its proposed width.
+    void drawRoad() {
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-road")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-loc-inside")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-next")));
+        const std::vector<PlanePoint> v = solvedOutline();
+        ASSERT_EQ(v.size(), 3u);
+        // From near the middle of the first side to near the middle of the second.
+        const PlanePoint c{(v[0].x + v[1].x + v[2].x) / 3, (v[0].y + v[1].y + v[2].y) / 3};
+        const auto toward = [&c](PlanePoint a, PlanePoint b) {
+            const PlanePoint m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            return PlanePoint{c.x + 0.85 * (m.x - c.x), c.y + 0.85 * (m.y - c.y)};
+        };
+        for (const PlanePoint& p : {toward(v[0], v[1]), toward(v[1], v[2])}) {
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, onCanvas(p.x, p.y));
+            quillmark::testing::pumpTurns(3);
+        }
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-confirm-path")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-width-confirm")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-next")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return roadCount() == 1; }));
+    }
+
     // A shown button by key, clicked with the mouse.
     void click(const QString& key) {
         QAbstractButton* button = nullptr;
@@ -295,6 +396,12 @@ class AssembledDividerPage : public FreeformPageFixture {
         });
         ASSERT_NE(button, nullptr) << key.toStdString() << " is not shown";
         ASSERT_TRUE(button->isEnabled()) << key.toStdString() << " is disabled";
+        // A user scrolls a control into view before pressing it; a press outside the shown part
+        // of a scroll area lands on whatever is shown there.
+        for (QWidget* up = button->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(button);
+        }
+        quillmark::testing::pumpTurns(2);
         // A control whose handler throws would take the program down; here it fails the test.
         try {
             QTest::mouseClick(button, Qt::LeftButton);

@@ -1,5 +1,6 @@
 // The PDF and SVG files the assembled Freeform page saves, opened by programs nobody here wrote:
-// the PDF by qpdf and pdfinfo, the SVG by xmllint and rsvg-convert. A missing program fails.
+// the PDF (made by the built plug-in's PDF writer, as the program makes it) by qpdf and pdfinfo,
+// the SVG by xmllint and rsvg-convert. A missing program fails.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "storage/files/saved_exports.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/assembly/native_calls.h"
+#include "tests/app/freeform/assembly/plugin_routes.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -51,6 +53,11 @@ class FreeformDividerOutputs : public AssembledDividerPage {
         native.reply(
             "quillmark/app_dir", "saveToDownloads",
             embedding::EncodableValue(embedding::EncodableMap{{"path", "/d/Quillmark/saved"}}));
+        ASSERT_TRUE(plugin.start());
+    }
+    void TearDown() override {
+        AssembledDividerPage::TearDown();
+        plugin.stop();
     }
 
     // Waits for save number `n` and answers its bytes.
@@ -61,6 +68,7 @@ class FreeformDividerOutputs : public AssembledDividerPage {
 
     void expectValidPdf(const QByteArray& pdf, const std::string& name) {
         ASSERT_TRUE(pdf.startsWith("%PDF"));
+        EXPECT_FALSE(pdf.contains("/DCTDecode")) << "the vector page, not the picture fallback";
         const QString path = keep(dir, name, pdf);
         const ToolRun check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
         EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
@@ -68,11 +76,12 @@ class FreeformDividerOutputs : public AssembledDividerPage {
         ASSERT_EQ(info.exitCode, 0) << info.output.toStdString();
         EXPECT_TRUE(info.output.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
             << info.output.toStdString();
-        EXPECT_TRUE(info.output.contains(QStringLiteral("595.28 x 841.89")))
+        EXPECT_TRUE(info.output.contains(QStringLiteral("(A4)")))
             << "an A4 page: " << info.output.toStdString();
     }
 
     quillmark::testing::ScriptedNative native;
+    testing::BuiltPluginRoutes plugin;
     QTemporaryDir dir;
 };
 

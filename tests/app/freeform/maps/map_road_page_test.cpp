@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "embedding/engine.h"
+#include "tests/support/real_plugin.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/mouza_records.h"
@@ -54,24 +55,12 @@ class MapRoadPage : public AssembledDividerPage {
         AssembledDividerPage::SetUp();
         ASSERT_TRUE(files.isValid());
         storage::forgetAppDataFolder();
-        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
-        appHost().messenger = engine->appMessenger();
+        ASSERT_NO_FATAL_FAILURE(plugin.start());
     }
     void TearDown() override {
         AssembledDividerPage::TearDown();
         pumpTurns(4);
-        appHost().messenger = nullptr;
-        if (engine) engine->shutdown();
-        engine.reset();
+        plugin.stop();
         storage::forgetAppDataFolder();
     }
 
@@ -164,8 +153,7 @@ class MapRoadPage : public AssembledDividerPage {
     }
 
     QTemporaryDir files;
-    std::unique_ptr<embedding::Engine> engine;
-    void* library = nullptr;
+    test::RealPlugin plugin;
 };
 
 TEST_F(MapRoadPage, MapsAndTheTracedPlotComeBackWithTheProject) {

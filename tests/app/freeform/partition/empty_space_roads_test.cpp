@@ -7,6 +7,8 @@
 
 #include "freeform/document/area_format.h"
 #include "freeform/partition/palette_empty_space_roads.h"
+#include "freeform/roads/road_commands.h"
+#include "freeform/roads/road_resize.h"
 #include "palette_test_support.h"
 
 namespace quillmark::testing {
@@ -139,6 +141,63 @@ TEST_F(EmptySpaceRoads, RegisteredRoadCommandTakesOver) {
     click(palette, QStringLiteral("part-empty-road"));
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(roads().empty());
+}
+
+// The road command's own pass: road records appended directly, the first one selected, an info
+// toast when there is nothing, and nothing at all outside the partition phase.
+class CorridorRoads : public EmptySpaceRoads {
+  protected:
+    void buildWithRoadCommands() {
+        build([](const freeform::CommandGroupList& groups) {
+            auto roadsGroup = freeform::featureGroupNamed(groups, "roads");
+            ASSERT_NE(roadsGroup, nullptr);
+            for (auto& [id, handler] : freeform::roadCommands())
+                roadsGroup->addCommand(id, handler);
+        });
+    }
+};
+
+TEST_F(CorridorRoads, ThePaletteRunsTheRoadCommandWhichAppendsSelectedGapRoads) {
+    buildWithRoadCommands();
+    load(rectangle(
+        {plotRecord("PLOT_a", "ক", 0, 0, 48.5, 60), plotRecord("PLOT_b", "খ", 51.5, 0, 100, 60)}));
+    auto* palette = show(new freeform::PartitionPalette(ws()));
+    const std::size_t undoBefore = ws().undoHistory().undoStack().size();
+    click(palette, QStringLiteral("part-empty-road"));
+
+    const auto made = roads();
+    ASSERT_EQ(made.size(), 1u);
+    const freeform::RoadRecord& road = *made[0];
+    EXPECT_EQ(road.label.value_or(""), freeform::kEmptySpaceRoadLabel);
+    EXPECT_NEAR(std::abs(freeform::signedPolygonArea(road.points)), 180, 1e-6);
+    EXPECT_EQ(road.gapRoad, true);
+    EXPECT_EQ(road.jointless, true);
+    EXPECT_EQ(road.color.value_or(""), "#64748b");
+    EXPECT_EQ(road.widthMode.value_or(""), "exact");
+    EXPECT_FALSE(road.centerline.has_value());
+    EXPECT_TRUE(road.roadNetworkGroup.value_or("").starts_with("ROADNET"));
+    // The new road follows the two plots and is the active item.
+    EXPECT_EQ(ws().activeSubPlotIdx(), 2);
+    EXPECT_EQ(lastToast(), "১টি ফাঁকা অংশ jointless road হয়েছে।");
+    EXPECT_EQ(ws().undoHistory().undoStack().size(), undoBefore + 1);
+    ws().undo();
+    EXPECT_TRUE(roads().empty());
+}
+
+TEST_F(CorridorRoads, NothingFoundIsAnInfoToastAndOutsideThePartitionPhaseNothingRuns) {
+    buildWithRoadCommands();
+    load(rectangle(halves()));
+    const auto revision = ws().revision();
+    EXPECT_EQ(freeform::addCorridorRoad(ws()), 0);
+    EXPECT_EQ(ws().revision(), revision);
+    EXPECT_EQ(lastToast(), freeform::kNoEmptyCorridorMessage);
+    EXPECT_EQ(lastToastKind(), ToastKind::info);
+
+    load(rectangle({plotRecord("PLOT_a", "ক", 0, 0, 40, 60)}), FreeformWorkflow::result);
+    const auto toasts = ws().toasts().size();
+    EXPECT_EQ(freeform::addCorridorRoad(ws()), 0);
+    EXPECT_TRUE(roads().empty());
+    EXPECT_EQ(ws().toasts().size(), toasts);
 }
 
 }  // namespace

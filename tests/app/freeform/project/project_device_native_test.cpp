@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "embedding/engine.h"
+#include "tests/support/real_plugin.h"
 #include "freeform/document/project_file.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "project_test_support.h"
@@ -37,23 +38,11 @@ class ProjectDeviceThroughPlugin : public ProjectFixture {
         ProjectFixture::SetUp();
         native_.reset();  // the real plug-in answers instead
         storage::forgetAppDataFolder();
-        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
-        appHost().messenger = engine->appMessenger();
+        ASSERT_NO_FATAL_FAILURE(plugin.start());
     }
     void TearDown() override {
         ProjectFixture::TearDown();
-        appHost().messenger = nullptr;
-        if (engine) engine->shutdown();
-        engine.reset();
+        plugin.stop();
         storage::forgetAppDataFolder();
     }
 
@@ -64,8 +53,7 @@ class ProjectDeviceThroughPlugin : public ProjectFixture {
     }
 
     TemporaryHome home;  // before the plug-in reads any folder
-    std::unique_ptr<embedding::Engine> engine;
-    void* library = nullptr;
+    test::RealPlugin plugin;
 };
 
 TEST_F(ProjectDeviceThroughPlugin, NamedSaveKeepsAndThenReplacesTheFileInTheStorageFolder) {

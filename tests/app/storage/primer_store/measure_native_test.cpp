@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "embedding/engine.h"
+#include "tests/support/real_plugin.h"
 #include "shell/app_host.h"
 #include "storage/files/native_method.h"
 #include "storage/files/qmk_bundle.h"
@@ -38,31 +39,18 @@ class MeasureThroughPlugin : public KitFixture {
         KitFixture::SetUp();
         setMotion(framework::MotionLevel::off);
         storage::forgetAppDataFolder();
-        engine = std::make_unique<embedding::Engine>(embedding::EngineProject{});
-        const QString binDir = qEnvironmentVariable("QM_BIN_DIR");
-        const std::string plugin = (binDir + "/libquillmark_windows_plugin.so").toStdString();
-        library = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << ::dlerror();
-        using Register = void (*)(QuillmarkDesktopPluginRegistrarRef);
-        auto registerPlugin = reinterpret_cast<Register>(
-            ::dlsym(library, "QuillmarkWindowsPluginCApiRegisterWithRegistrar"));
-        ASSERT_NE(registerPlugin, nullptr);
-        registerPlugin(engine->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
-        appHost().messenger = engine->appMessenger();
+        ASSERT_NO_FATAL_FAILURE(plugin.start());
     }
     void TearDown() override {
         editor.reset();
         pumpTurns();
-        appHost().messenger = nullptr;
-        if (engine) engine->shutdown();
-        engine.reset();
+        plugin.stop();
         storage::forgetAppDataFolder();
         KitFixture::TearDown();
     }
 
     TemporaryHome home;  // before the plug-in reads any folder
-    std::unique_ptr<embedding::Engine> engine;
-    void* library = nullptr;
+    test::RealPlugin plugin;
     std::shared_ptr<primer::MeasureEditor> editor;
 };
 

@@ -1,0 +1,99 @@
+// Every dialog the divider opens finds the navigator it opens in, also when the control that
+// asked for it gave no screen (a command run without a context, or from a panel that closed
+// before its action ran): each opens over the workspace's own screen instead of failing.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <any>
+#include <string>
+#include <vector>
+
+#include "freeform/dialogs/workspace_dialogs.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/storage/files/storage_test_support.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using quillmark::testing::pumpUntil;
+using testing::AssembledDividerPage;
+using testing::findShown;
+
+class DividerDialogRoutes : public AssembledDividerPage {
+  protected:
+    // The index of the drawn road in the document's sub-plot list.
+    int roadItem() const {
+        const auto& items = ws->document().subPlots;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (std::holds_alternative<RoadRecord>(items[i])) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    quillmark::testing::ScriptedNative native;
+};
+
+TEST_F(DividerDialogRoutes, EachDialogOpensOverTheWorkspaceScreenWithoutAContext) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(
+        divideInThree({QStringLiteral("রহিম"), QStringLiteral("করিম"), QStringLiteral("জামাল")}));
+    ASSERT_NO_FATAL_FAILURE(drawRoad());
+    const int road = roadItem();
+    ASSERT_GE(road, 0);
+    EXPECT_NE(workspaceDialogHost(*ws), nullptr) << "the page names itself as the dialog host";
+
+    struct Case {
+        const char* command;
+        std::any argument;
+        const char* shown;  // the key of what opens
+    };
+    const std::vector<Case> cases = {
+        {"survey.export", std::string("acad"), "survey-export-sheet"},
+        {"survey.export", std::string("csv"), "survey-export-sheet"},
+        {"survey.openHub", {}, "survey-hub"},
+        {"print.openHub", {}, "print-hub"},
+        {"projects.openSheet", {}, "project-sheet-dialog"},
+        {"settings.open", {}, "settings-sheet"},
+        {"mouza.openViewSettings", {}, "mouza-view-settings-dialog"},
+        {"maps.openLayers", {}, "map-layers-dialog"},
+        {"partition.openReport", {}, "partition-report"},
+        {"annotations.openTextTool", {}, "free-text-dialog"},
+        {"roads.openMenu", road, "workspace-menu-panel"},
+        {"road-sheet.width", road, "road-width-single"},
+        {"road-sheet.shorten", road, "road-cut-single"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " -> " + c.shown);
+        ASSERT_TRUE(ws->hasCommand(c.command));
+        try {
+            (void)ws->runCommand(c.command, nullptr, c.argument);
+        } catch (const std::exception& error) {
+            FAIL() << "threw: " << error.what();
+        }
+        EXPECT_TRUE(pumpUntil([&] {
+            return findShown<QWidget>(QString::fromLatin1(c.shown)) != nullptr;
+        })) << toastTexts();
+        // The project sheet is a window of its own; the others are routes of the navigator.
+        if (auto* sheet = findShown<QDialog>(QString::fromLatin1(c.shown))) sheet->close();
+        closeDialogs();
+        ASSERT_TRUE(
+            pumpUntil([&] { return findShown<QWidget>(QString::fromLatin1(c.shown)) == nullptr; }));
+    }
+}
+
+TEST_F(DividerDialogRoutes, TheProjectSheetsDxfButtonOpensTheExportSheet) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(
+        divideInThree({QStringLiteral("রহিম"), QStringLiteral("করিম"), QStringLiteral("জামাল")}));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-project")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("project-export-dxf")));
+    EXPECT_NE(testing::waitShown<QWidget>(QStringLiteral("survey-export-sheet")), nullptr);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("project-sheet-dialog")), nullptr)
+        << "the project sheet closed first";
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
