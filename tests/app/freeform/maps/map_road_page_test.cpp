@@ -15,7 +15,6 @@
 #include <QWheelEvent>
 
 #include "embedding/engine.h"
-#include "tests/support/real_plugin.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/mouza_records.h"
@@ -25,6 +24,7 @@
 #include "storage/files/native_method.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/support/real_plugin.h"
 
 namespace quillmark::freeform::testing {
 namespace {
@@ -520,6 +520,64 @@ TEST_F(MapRoadPage, TheLayersDialogUploadsAnotherMapAndARowDeletesItsLayerWithIt
     closeDialogs();
     QRgb seen = 0;
     EXPECT_TRUE(paintedNear(onLayer(second, 0.5, 0.5), kPdfInk, &seen)) << describe(seen);
+}
+
+// Undo and redo work on the drawing, never on the map layers: undoing a traced point keeps the
+// map open and drawn, and a deleted layer stays deleted (its file is gone with it) however often
+// the user undoes.
+TEST_F(MapRoadPage, UndoTakesBackTracingButNeitherClosesNorBringsBackAMap) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::string scan = upload(writeScan());
+    ASSERT_FALSE(scan.empty());
+    click(QStringLiteral("map-manual-calibrate"));
+    ASSERT_TRUE(pumpUntil([&] { return mapUnderlayOf(*ws).calibration.has_value(); }));
+    clickCanvas(onLayer(scan, 0.2, 0.5));
+    clickCanvas(onLayer(scan, 0.8, 0.5));
+    click(QStringLiteral("map-calibration-distance-open"));
+    auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
+    ASSERT_NE(feet, nullptr);
+    QTest::mouseClick(feet, Qt::LeftButton);
+    QTest::keyClicks(feet, QStringLiteral("90"));
+    click(QStringLiteral("map-calibration-apply"));
+    ASSERT_TRUE(pumpUntil([&] { return layer(scan)->calibration.has_value(); }));
+    click(QStringLiteral("map-verify-later"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return ws->activeTool() && ws->activeTool()->id() == "mouza-trace"; }));
+
+    clickCanvas(onLayer(scan, 0.3, 0.3));
+    clickCanvas(onLayer(scan, 0.7, 0.3));
+    ASSERT_EQ(ws->document().points.size(), 2u);
+    auto* undo = waitShown<QWidget>(QStringLiteral("rail-undo"));
+    ASSERT_NE(undo, nullptr);
+    QTest::mouseClick(undo, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(pumpUntil([&] { return ws->document().points.size() == 1; }));
+    ASSERT_EQ(ws->document().mapDocuments.size(), 1u);
+    EXPECT_EQ(mapUnderlayOf(*ws).sources.count(scan), 1u);
+    EXPECT_TRUE(mapUnderlayOf(*ws).failedLayerIds.empty());
+    QRgb seen = 0;
+    EXPECT_TRUE(paintedNear(onLayer(scan, 0.25, 0.8), kScanLeft, &seen)) << describe(seen);
+    EXPECT_TRUE(paintedNear(onLayer(scan, 0.75, 0.8), kScanRight, &seen)) << describe(seen);
+
+    // The layer deleted from its row; undo leaves it deleted.
+    if (!findShown<QWidget>(QStringLiteral("map-tool-layers"))) {
+        if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    }
+    QWidget* layers = waitShown<QWidget>(QStringLiteral("map-tool-layers"));
+    ASSERT_NE(layers, nullptr);
+    QTest::mouseClick(layers, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_NO_FATAL_FAILURE(click(QString::fromStdString("map-layer-delete-" + scan)));
+    closeDialogs();
+    ASSERT_TRUE(ws->document().mapDocuments.empty());
+    undo = waitShown<QWidget>(QStringLiteral("rail-undo"));
+    ASSERT_NE(undo, nullptr);
+    QTest::mouseClick(undo, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    pumpTurns(3);
+    EXPECT_TRUE(ws->document().points.empty()) << "the undo took back the first traced point";
+    EXPECT_TRUE(ws->document().mapDocuments.empty());
+    EXPECT_TRUE(mapUnderlayOf(*ws).sources.empty());
+    EXPECT_TRUE(mapUnderlayOf(*ws).failedLayerIds.empty());
+    EXPECT_FALSE(store->readBytes("map-source:" + scan).has_value());
 }
 
 // A scan wider than the preview the native side builds (4,096 pixels) with one-pixel stripes:
