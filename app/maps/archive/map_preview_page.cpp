@@ -319,28 +319,29 @@ std::optional<std::string> archiveThumbnailUrl(const ArchiveMapFile& file, int w
            "&sz=w" + std::to_string(width);
 }
 
-ThumbnailFetch archiveThumbnailFetch(std::shared_ptr<HttpClient> http) {
-    return
-        [http](const std::string& url,
+ThumbnailFetch archiveThumbnailFetch(std::shared_ptr<HttpClient> http, std::size_t maxBytes) {
+    return [http, maxBytes](
+               const std::string& url,
                DownloadProgressCallback progress) -> framework::Future<std::vector<std::uint8_t>> {
-            HttpRequest request;
-            request.url = url;
-            request.timeout = std::chrono::seconds(60);
-            request.limitHeadersOnly = true;
-            request.onProgress = std::move(progress);
-            framework::Future<HttpResponse> sent =
-                http ? http->send(std::move(request))
-                     : UnavailableHttpClient().send(std::move(request));
-            return sent.then([](const HttpResponse& response) {
-                if (!response.arrived() || response.status < 200 || response.status > 299) {
-                    throw std::runtime_error("thumbnail not loaded");
-                }
-                if (response.body.size() > kMaxThumbnailBytes) {
-                    throw std::runtime_error("thumbnail too large");
-                }
-                return std::vector<std::uint8_t>(response.body.begin(), response.body.end());
-            });
-        };
+        HttpRequest request;
+        request.url = url;
+        request.timeout = std::chrono::seconds(60);
+        request.limitHeadersOnly = true;
+        request.onProgress = std::move(progress);
+        request.maxBodyBytes = static_cast<std::int64_t>(maxBytes);
+        framework::Future<HttpResponse> sent =
+            http ? http->send(std::move(request))
+                 : UnavailableHttpClient().send(std::move(request));
+        return sent.then([maxBytes](const HttpResponse& response) {
+            if (!response.arrived() || response.status < 200 || response.status > 299) {
+                throw std::runtime_error("thumbnail not loaded");
+            }
+            if (response.body.size() > maxBytes) {
+                throw std::runtime_error("thumbnail too large");
+            }
+            return std::vector<std::uint8_t>(response.body.begin(), response.body.end());
+        });
+    };
 }
 
 ThumbnailFetch appThumbnailFetch() {

@@ -68,7 +68,8 @@ std::optional<std::string> archiveThumbnailUrl(const ArchiveMapFile& file, int w
 using ThumbnailFetch = std::function<framework::Future<std::vector<std::uint8_t>>(
     const std::string& url, DownloadProgressCallback progress)>;
 inline constexpr std::size_t kMaxThumbnailBytes = 48u << 20;
-ThumbnailFetch archiveThumbnailFetch(std::shared_ptr<HttpClient> http);
+ThumbnailFetch archiveThumbnailFetch(std::shared_ptr<HttpClient> http,
+                                     std::size_t maxBytes = kMaxThumbnailBytes);
 // Over the app's network client (fails while the app has none).
 ThumbnailFetch appThumbnailFetch();
 

@@ -692,6 +692,31 @@ TEST_F(PreviewFromBrowserTest, AFileWithoutADriveIdShowsTheFallbackAtOnceAndKeep
     }
 }
 
+TEST_F(PreviewFromBrowserTest, AThumbnailLargerThanTheLimitIsDroppedOnTheWay) {
+    struct Case {
+        std::size_t body;
+        std::size_t limit;
+        bool loads;
+    };
+    const std::string png = halvesPng(40, 30);
+    for (const Case& c : std::vector<Case>{{png.size(), png.size(), true},
+                                           {png.size(), png.size() - 1, false},
+                                           {3u << 20, 64u << 10, false}}) {
+        SCOPED_TRACE(std::to_string(c.body) + " bytes, limit " + std::to_string(c.limit));
+        std::string body = png;
+        if (c.body > body.size()) body.resize(c.body, '\0');
+        service.replaceRoute("GET", "/thumbnail", ScriptedReply::raw(200, body));
+        const ThumbnailFetch fetch = archiveThumbnailFetch(
+            std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh), c.limit);
+        auto got = fetch(service.origin() + "/thumbnail?id=F&sz=w4000", {});
+        ASSERT_TRUE(settled(got));
+        EXPECT_EQ(!got.hasError(), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(got.value().size(), png.size());
+        }
+    }
+}
+
 TEST_F(BrowserScreenTest, InstallingTheArchiveGivesTheLauncherABrowseModeBuilder) {
     setMouzaMapArchiveBuilder({});
     installMouzaArchive();
