@@ -735,7 +735,11 @@ void MapPreviewPage::layOut() {
     const QSize ring = overlay_->sizeHint().expandedTo(QSize(160, 90));
     overlay_->setGeometry(
         QRect(QPoint((width() - ring.width()) / 2, (height() - ring.height()) / 2), ring));
-    const int barHeight = std::max(topBar_->sizeHint().height(), 72);
+    // The bar is as tall as two lines of the name (or a button) with its margins: the name's own
+    // size hint wraps at whatever width it was last given and may ask for far more, and a bar
+    // that tall would take the pointer from the picture under it.
+    const int nameHeight = title_ ? QFontMetrics(title_->font()).lineSpacing() * 2 : 0;
+    const int barHeight = 8 + std::max(40, nameHeight) + 24;
     topBar_->setGeometry(0, 0, width(), barHeight);
     if (title_) {
         // The free width between the close button and the buttons on the right.

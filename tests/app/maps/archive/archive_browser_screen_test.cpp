@@ -7,13 +7,17 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <nlohmann/json.hpp>
 
 #include "archive_test_support.h"
@@ -646,6 +650,30 @@ TEST_F(PreviewFromBrowserTest, WidthsFallBackTo1200AndTheZoomBarButtonsKeysAndDo
     page->zoomAt(QPointF(spot), 1.1);
     QTest::mouseDClick(view, Qt::LeftButton, {}, spot);
     EXPECT_EQ(percent(), u8("৩০০%"));
+
+    // The wheel zooms about the pointer; a drag pans, but never past the picture's edge.
+    click(key("map-preview-zoom-percent"));
+    const QPointF pointer(view->width() / 2 + 40, mid - 10);
+    QWheelEvent wheel(pointer, view->mapToGlobal(pointer), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_NEAR(page->scale(), 1.21, 1e-9);
+    EXPECT_LT((page->view().map(pointer) - pointer).manhattanLength(), 1e-6);
+    // (Pressed after the double-click interval, so that it is a press of its own.)
+    const QTransform wheeled = page->view();
+    const int pause = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100), pause);
+    QTest::mouseMove(view, QPoint(160, 130));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(160, 130));
+    EXPECT_LE(key("map-preview-top-bar")->height(), 100) << "the bar leaves the picture free";
+    EXPECT_NEAR(page->view().dx(), wheeled.dx() + 60, 1e-9);
+    EXPECT_NEAR(page->view().dy(), wheeled.dy() + 30, 1e-9);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100), pause);
+    QTest::mouseMove(view, QPoint(500, 500));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(500, 500));
+    EXPECT_DOUBLE_EQ(page->view().dx(), 0) << "held at the left edge";
+    EXPECT_DOUBLE_EQ(page->view().dy(), 0) << "held at the top edge";
+    EXPECT_NEAR(page->scale(), 1.21, 1e-9);
 
     // Closing returns to the browser unchanged.
     click(key("map-preview-back"));
