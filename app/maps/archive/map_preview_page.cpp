@@ -345,15 +345,13 @@ ThumbnailFetch archiveThumbnailFetch(std::shared_ptr<HttpClient> http, std::size
 }
 
 ThumbnailFetch appThumbnailFetch() {
-    static const ThumbnailFetch fetch = [](const std::string& url,
-                                           DownloadProgressCallback progress) {
-        static const std::shared_ptr<HttpClient> http =
-            appServiceSeams().http ? std::shared_ptr<HttpClient>(std::make_shared<QtHttpClient>(
-                                         QtHttpClient::Connection::fresh))
-                                   : std::shared_ptr<HttpClient>();
+    return [](const std::string& url, DownloadProgressCallback progress) {
+        // Made once the app has its network client; until then every thumbnail fails to load.
+        static std::shared_ptr<HttpClient> http;
+        if (!http && appServiceSeams().http)
+            http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh);
         return archiveThumbnailFetch(http)(url, std::move(progress));
     };
-    return fetch;
 }
 
 double previewViewScale(const QTransform& view) {
