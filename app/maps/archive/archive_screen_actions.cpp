@@ -45,7 +45,9 @@ framework::Future<void> openArchiveMapPreview(ArchiveScreenView& screen,
     QPointer<ArchiveScreenView> view(&screen);
     MouzaFavorites* favorites = &screen.favorites();
     const bool offerFavorite = !screen.pickingForTool();
-    auto builder = [view, favorites, offerFavorite, map](QWidget* parent) -> QWidget* {
+    const PreviewThumbnails thumbnails{screen.services().thumbnailHost,
+                                       screen.services().fetchThumbnail};
+    auto builder = [view, favorites, offerFavorite, map, thumbnails](QWidget* parent) -> QWidget* {
         MapPreviewPage::FavoriteAction favoriteAction;
         if (offerFavorite) {
             favoriteAction = [view, map]() -> framework::Future<void> {
@@ -57,9 +59,9 @@ framework::Future<void> openArchiveMapPreview(ArchiveScreenView& screen,
         auto downloadAction = [view, map] {
             if (view) downloadArchiveMap(*view, map);
         };
-        auto* page =
-            new MapPreviewPage(map, listHasToken(favorites->list().value(), map.token),
-                               std::move(favoriteAction), std::move(downloadAction), parent);
+        auto* page = new MapPreviewPage(map, listHasToken(favorites->list().value(), map.token),
+                                        std::move(favoriteAction), std::move(downloadAction),
+                                        parent, thumbnails);
         // The page follows the favourite list for as long as it lives.
         QPointer<MapPreviewPage> shown(page);
         auto follow = std::make_shared<framework::ListenerHandle>(

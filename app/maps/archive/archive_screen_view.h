@@ -39,6 +39,12 @@ struct ArchiveServices {
     // not opened.
     std::function<framework::Future<void>(ArchiveScreenView&, const ArchiveMapFile&)>
         openArchiveMap;
+    // Where the map preview's thumbnails come from: the drive's thumbnail host and the fetch of
+    // one address with its progress. Empty: the configured host and the app's network client.
+    std::string thumbnailHost;
+    std::function<framework::Future<std::vector<std::uint8_t>>(const std::string&,
+                                                               DownloadProgressCallback)>
+        fetchThumbnail;
 };
 
 class ArchiveScreenView : public QWidget {

@@ -32,6 +32,9 @@ struct HttpRequest {
     bool limitHeadersOnly = false;
     // Called as the body arrives: bytes so far and the announced length (none without one).
     std::function<void(std::int64_t, std::optional<std::int64_t>)> onProgress;
+    // The most body bytes taken in: an answer that announces or sends more is dropped on the way
+    // and counts as a failed exchange. None: no limit.
+    std::optional<std::int64_t> maxBodyBytes;
 };
 
 enum class HttpFailure {

@@ -101,6 +101,18 @@ framework::Future<HttpResponse> QtHttpClient::send(HttpRequest request) {
     if (request.limitHeadersOnly) {
         QObject::connect(reply, &QNetworkReply::metaDataChanged, limit, &QTimer::stop);
     }
+    auto tooLarge = std::make_shared<bool>(false);
+    if (request.maxBodyBytes) {
+        // Stopped as soon as the body is known to be too large, before it is all in memory.
+        QObject::connect(
+            reply, &QNetworkReply::downloadProgress, reply,
+            [reply, tooLarge, most = *request.maxBodyBytes](qint64 received, qint64 total) {
+                if (received > most || total > most) {
+                    *tooLarge = true;
+                    reply->abort();
+                }
+            });
+    }
     if (request.onProgress) {
         // Only the body of a successful answer counts as progress, not an error page.
         QObject::connect(
@@ -115,13 +127,15 @@ framework::Future<HttpResponse> QtHttpClient::send(HttpRequest request) {
 
     const bool ownsManager = connection_ == Connection::fresh;
     QObject::connect(
-        reply, &QNetworkReply::finished, reply, [reply, promise, timedOut, manager, ownsManager] {
+        reply, &QNetworkReply::finished, reply,
+        [reply, promise, timedOut, tooLarge, manager, ownsManager, most = request.maxBodyBytes] {
             HttpResponse response;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             // A connection lost after the status line leaves a cut body: that is no answer.
             const bool cutOff = reply->error() > QNetworkReply::NoError &&
                                 reply->error() < QNetworkReply::ProxyConnectionRefusedError;
-            if (!*timedOut && !cutOff && status.isValid() && status.toInt() > 0) {
+            if (most && reply->bytesAvailable() > *most) *tooLarge = true;
+            if (!*timedOut && !*tooLarge && !cutOff && status.isValid() && status.toInt() > 0) {
                 response.status = status.toInt();
                 for (const auto& [name, value] : reply->rawHeaderPairs()) {
                     response.headers.emplace_back(name.toStdString(), value.toStdString());

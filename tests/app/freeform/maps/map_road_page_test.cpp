@@ -5,14 +5,16 @@
 // the traced plot is still there.
 #include <dlfcn.h>
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include "embedding/engine.h"
-#include "tests/support/real_plugin.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/mouza_records.h"
@@ -22,6 +24,7 @@
 #include "storage/files/native_method.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/support/real_plugin.h"
 
 namespace quillmark::freeform::testing {
 namespace {
@@ -260,6 +263,321 @@ TEST_F(MapRoadPage, MapsAndTheTracedPlotComeBackWithTheProject) {
         EXPECT_DOUBLE_EQ(back.points[i].y, traced.points[i].y);
     }
     EXPECT_EQ(back.mapDocumentId, traced.mapDocumentId);
+}
+
+// Two-point calibration through the bar, then a check by a second known distance that is far
+// off: the check is graded, "পুনরায় Scale" turns red, and "সম্পন্ন" opens the layer's scale step
+// again. The stored project keeps the check.
+// The Bengali letters with a nukta are written either precomposed or as letter and nukta;
+// texts are compared in one form.
+QString nfc(const QString& text) {
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+bool toastSaid(const FreeformWorkspace& workspace, const char* text) {
+    for (const WorkspaceToast& toast : workspace.toasts()) {
+        if (nfc(QString::fromStdString(toast.text)) == nfc(QString::fromUtf8(text))) return true;
+    }
+    return false;
+}
+
+TEST_F(MapRoadPage, ACalibrationIsCheckedByASecondDistanceAndDoneReturnsToTheScaleStep) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::string scan = upload(writeScan());
+    ASSERT_FALSE(scan.empty());
+    click(QStringLiteral("map-manual-calibrate"));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("map-calibration-bar")), nullptr);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-setup-card")), nullptr)
+        << "the setup card closes while the bar shows";
+
+    // A tap outside the map is refused and the step stays.
+    clickCanvas(onLayer(scan, -0.2, 0.5));
+    EXPECT_TRUE(toastSaid(*ws, "নির্বাচিত map-এর ভেতরে point দিন।"));
+    EXPECT_TRUE(mapUnderlayOf(*ws).calibration && !mapUnderlayOf(*ws).calibration->first);
+
+    const MapPlacement before = *layer(scan)->placement;
+    const QPoint first = onLayer(scan, 0.2, 0.5);
+    clickCanvas(first);
+    // A second tap 5 screen pixels from the first is too close (given after the double-click
+    // interval, so that it is a tap of its own).
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, first + QPoint(5, 0),
+                      QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    pumpTurns(2);
+    EXPECT_TRUE(toastSaid(*ws, "দ্বিতীয় point-টি প্রথম point থেকে আরও দূরে দিন।"));
+    EXPECT_FALSE(mapUnderlayOf(*ws).calibration->second);
+    clickCanvas(onLayer(scan, 0.8, 0.5));
+    ASSERT_TRUE(mapUnderlayOf(*ws).calibration->second.has_value());
+    const CanvasPoint p1 = *mapUnderlayOf(*ws).calibration->first;
+    const CanvasPoint p2 = *mapUnderlayOf(*ws).calibration->second;
+    const double marked = std::hypot(p2.x - p1.x, p2.y - p1.y);
+
+    click(QStringLiteral("map-calibration-distance-open"));
+    auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
+    auto* inches = waitShown<QLineEdit>(QStringLiteral("map-calibration-inches"));
+    ASSERT_NE(feet, nullptr);
+    ASSERT_NE(inches, nullptr);
+    // 659 ft 12 in is 660 ft.
+    QTest::mouseClick(feet, Qt::LeftButton);
+    QTest::keyClicks(feet, QStringLiteral("659"));
+    QTest::mouseClick(inches, Qt::LeftButton);
+    QTest::keyClicks(inches, QStringLiteral("12"));
+    click(QStringLiteral("map-calibration-apply"));
+    ASSERT_TRUE(pumpUntil([&] { return layer(scan)->calibration.has_value(); }));
+    const MapCalibration calibrated = *layer(scan)->calibration;
+    EXPECT_EQ(calibrated.mode, std::optional<std::string>("two-point"));
+    EXPECT_EQ(calibrated.status, std::optional<std::string>("calibrated"));
+    ASSERT_TRUE(calibrated.knownDistanceFeet);
+    EXPECT_DOUBLE_EQ(*calibrated.knownDistanceFeet, 660);
+    // The map grew about the first point so that the marked side is 660 ft long.
+    const MapPlacement after = *layer(scan)->placement;
+    EXPECT_NEAR(after.width / before.width, 660 / marked, 1e-9);
+    EXPECT_FALSE(after.provisional);
+    const double u1 = (p1.x - before.x) / before.width;
+    EXPECT_NEAR(after.x + u1 * after.width, p1.x, 1e-6);
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("map-verify-now")), nullptr);
+
+    // The check: the same spots measure about 660 ft now; 600 ft is 10 % off.
+    click(QStringLiteral("map-verify-now"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return mapUnderlayOf(*ws).calibration && mapUnderlayOf(*ws).calibration->verifying;
+    }));
+    clickCanvas(onLayer(scan, 0.2, 0.5));
+    clickCanvas(onLayer(scan, 0.8, 0.5));
+    ASSERT_TRUE(mapUnderlayOf(*ws).calibration->second.has_value());
+    const CanvasPoint c1 = *mapUnderlayOf(*ws).calibration->first;
+    const CanvasPoint c2 = *mapUnderlayOf(*ws).calibration->second;
+    const double measured = std::hypot(c2.x - c1.x, c2.y - c1.y);
+    click(QStringLiteral("map-calibration-distance-open"));
+    feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
+    ASSERT_NE(feet, nullptr);
+    QTest::mouseClick(feet, Qt::LeftButton);
+    QTest::keyClicks(feet, QStringLiteral("600"));
+    click(QStringLiteral("map-calibration-apply"));
+    auto* grade = waitShown<QLabel>(QStringLiteral("map-verify-grade"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(nfc(grade->text()), nfc(QStringLiteral("ত্রুটি বেশি—পুনরায় calibration প্রয়োজন")));
+    auto* again = findShown<QPushButton>(QStringLiteral("map-recalibrate"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->property("filled").toBool());
+    const MapCalibration checked = *layer(scan)->calibration;
+    EXPECT_EQ(checked.status, std::optional<std::string>("verified"));
+    EXPECT_EQ(checked.confidence, std::optional<std::string>("low"));
+    ASSERT_TRUE(checked.verification);
+    EXPECT_DOUBLE_EQ(checked.verification->knownDistanceFeet, 600);
+    EXPECT_NEAR(checked.verification->measuredDistanceFeet, measured, 1e-9);
+    EXPECT_NEAR(checked.verification->errorPercent, std::abs(measured - 600) / 600 * 100, 1e-9);
+    EXPECT_EQ(layer(scan)->placement->toJson(), after.toJson()) << "a check does not move the map";
+    EXPECT_TRUE(findShown<QLabel>(QStringLiteral("map-verify-error"))
+                    ->text()
+                    .endsWith(QStringLiteral("%")));
+
+    // "সম্পন্ন" after a check opens the layer's scale step again.
+    click(QStringLiteral("map-verify-done"));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("map-scale-panel")), nullptr);
+    EXPECT_FALSE(mapUnderlayOf(*ws).calibration.has_value());
+    EXPECT_EQ(mapUnderlayOf(*ws).editedLayerId, std::optional<std::string>(scan));
+
+    // The stored project holds the check.
+    bool saved = false;
+    ws->autosaveNow(true).then([&saved](bool) { saved = true; });
+    ASSERT_TRUE(pumpUntil([&] { return saved; }));
+    const std::optional<std::string> stored = store->readText(kAutosaveKey);
+    ASSERT_TRUE(stored);
+    const Json autosave = Json::parse(*stored);
+    const Json& maps =
+        autosave.contains("data") ? autosave["data"]["mapDocuments"] : autosave["mapDocuments"];
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(maps[0]["calibration"]["status"], "verified");
+    EXPECT_EQ(maps[0]["calibration"]["verification"]["knownDistanceFeet"], 600);
+}
+
+// "ম্যাপ লোড হয়নি" opens the stored bytes again as a low-quality preview that replaces the
+// layer's source; the map is still drawn and the layer is stored as low quality.
+TEST_F(MapRoadPage, AMapNotShownProperlyIsOpenedAgainInLowQualityFromItsStoredFile) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::size_t before = 0;
+    answerNextDialog(writeScan());
+    if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QWidget* import = waitShown<QWidget>(QStringLiteral("map-tool-import"));
+    ASSERT_NE(import, nullptr);
+    QTest::mouseClick(import, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(pumpUntil([&] { return ws->document().mapDocuments.size() == before + 1; }));
+    const std::string id = ws->document().mapDocuments.back().id;
+    EXPECT_EQ(layer(id)->sourceMeta.qualityMode, std::optional<std::string>("high"));
+    EXPECT_EQ(findShown<QLabel>(QStringLiteral("map-setup-badge"))->text(), QStringLiteral("HIGH"));
+    const mapfolders::MapSourcePtr first = mapUnderlayOf(*ws).sources.at(id);
+
+    click(QStringLiteral("map-loaded-no"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return toastSaid(*ws,
+                         "Low-quality preview তৈরি হয়েছে; মূল high-quality file অপরিবর্তিত আছে।");
+    }));
+    EXPECT_EQ(layer(id)->sourceMeta.qualityMode, std::optional<std::string>("low"));
+    ASSERT_EQ(mapUnderlayOf(*ws).sources.count(id), 1u);
+    EXPECT_NE(mapUnderlayOf(*ws).sources.at(id), first) << "a new source replaces the first";
+    EXPECT_EQ(findShown<QLabel>(QStringLiteral("map-setup-badge"))->text(), QStringLiteral("LOW"));
+    EXPECT_NE(findShown<QWidget>(QStringLiteral("map-loaded-yes")), nullptr);
+
+    click(QStringLiteral("map-setup-close"));
+    QRgb seen = 0;
+    EXPECT_TRUE(paintedNear(onLayer(id, 0.25, 0.5), kScanLeft, &seen)) << describe(seen);
+    EXPECT_TRUE(paintedNear(onLayer(id, 0.75, 0.5), kScanRight, &seen)) << describe(seen);
+}
+
+// Files the upload refuses: another type, and a map over a manual drawing; the document keeps
+// no layer and the manual outline stays.
+TEST_F(MapRoadPage, TheUploadRefusesOtherFileTypesAndAMapOverAManualDrawing) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const QString gif = files.filePath(QStringLiteral("map.GIF"));
+    {
+        QFile out(gif);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("GIF89a");
+    }
+    answerNextDialog(gif);
+    if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QWidget* import = waitShown<QWidget>(QStringLiteral("map-tool-import"));
+    ASSERT_NE(import, nullptr);
+    QTest::mouseClick(import, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return toastSaid(*ws, "শুধু PDF, JPG, PNG, WebP বা TIFF ফাইল নির্বাচন করুন।"); }));
+    EXPECT_TRUE(ws->document().mapDocuments.empty());
+    EXPECT_FALSE(mapUnderlayOf(*ws).busy);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-setup-card")), nullptr);
+
+    // A manual outline drawn with the pen; the map tool then refuses to lay a map under it.
+    closeDialogs();
+    if (findShown<QWidget>(QStringLiteral("map-tools-close")))
+        click(QStringLiteral("map-tools-close"));
+    ws->setToolMode("draw");
+    pumpTurns(2);
+    for (const QPoint& at : {QPoint(300, 300), QPoint(500, 300), QPoint(400, 450)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(2);
+    }
+    ASSERT_FALSE(ws->document().points.empty());
+    const std::size_t drawn = ws->document().points.size();
+    if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    import = waitShown<QWidget>(QStringLiteral("map-tool-import"));
+    ASSERT_NE(import, nullptr);
+    QTest::mouseClick(import, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(pumpUntil([&] {
+        return toastShown(*ws,
+                          "Manual plot অক্ষত রাখতে Mouza map-এর জন্য নতুন project/tab নিন বা canvas "
+                          "reset করুন।");
+    }));
+    EXPECT_TRUE(ws->document().mapDocuments.empty());
+    EXPECT_EQ(ws->document().points.size(), drawn);
+}
+
+// The "Map layers" dialog from the map tools: its file button closes it and uploads a second
+// map (a document drawn from a map takes more); a row's delete button removes that layer, its
+// source and its stored file, and leaves the other.
+TEST_F(MapRoadPage, TheLayersDialogUploadsAnotherMapAndARowDeletesItsLayerWithItsStoredFile) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::string first = upload(writeScan());
+    ASSERT_FALSE(first.empty());
+    click(QStringLiteral("map-setup-close"));
+    auto openLayers = [&] {
+        if (!findShown<QWidget>(QStringLiteral("map-tool-layers"))) {
+            if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+                QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        }
+        QWidget* layers = waitShown<QWidget>(QStringLiteral("map-tool-layers"));
+        ASSERT_NE(layers, nullptr);
+        QTest::mouseClick(layers, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("map-layers-dialog")), nullptr);
+    };
+    ASSERT_NO_FATAL_FAILURE(openLayers());
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-layers-empty")), nullptr);
+    auto* select = findShown<QPushButton>(QStringLiteral("map-file-select-button"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->isEnabled());
+
+    answerNextDialog(writePdfPage());
+    QTest::mouseClick(select, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ws->document().mapDocuments.size() == 2; }));
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-layers-dialog")), nullptr);
+    const std::string second = ws->document().mapDocuments[1].id;
+    EXPECT_EQ(second.rfind("map-", 0), 0u);
+    EXPECT_EQ(ws->document().mapDocuments[1].mediaType, "application/pdf");
+    EXPECT_EQ(mapUnderlayOf(*ws).editedLayerId, std::optional<std::string>(second));
+    EXPECT_NE(waitShown<QWidget>(QStringLiteral("map-loaded-yes")), nullptr);
+    EXPECT_TRUE(store->readBytes("map-source:" + second).has_value());
+    click(QStringLiteral("map-setup-close"));
+
+    ASSERT_NO_FATAL_FAILURE(openLayers());
+    ASSERT_NO_FATAL_FAILURE(click(QString::fromStdString("map-layer-delete-" + first)));
+    ASSERT_EQ(ws->document().mapDocuments.size(), 1u);
+    EXPECT_EQ(ws->document().mapDocuments[0].id, second);
+    EXPECT_EQ(mapUnderlayOf(*ws).sources.count(first), 0u);
+    EXPECT_EQ(mapUnderlayOf(*ws).sources.count(second), 1u);
+    EXPECT_FALSE(store->readBytes("map-source:" + first).has_value());
+    EXPECT_TRUE(store->readBytes("map-source:" + second).has_value());
+    closeDialogs();
+    QRgb seen = 0;
+    EXPECT_TRUE(paintedNear(onLayer(second, 0.5, 0.5), kPdfInk, &seen)) << describe(seen);
+}
+
+// Undo and redo work on the drawing, never on the map layers: undoing a traced point keeps the
+// map open and drawn, and a deleted layer stays deleted (its file is gone with it) however often
+// the user undoes.
+TEST_F(MapRoadPage, UndoTakesBackTracingButNeitherClosesNorBringsBackAMap) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::string scan = upload(writeScan());
+    ASSERT_FALSE(scan.empty());
+    click(QStringLiteral("map-manual-calibrate"));
+    ASSERT_TRUE(pumpUntil([&] { return mapUnderlayOf(*ws).calibration.has_value(); }));
+    clickCanvas(onLayer(scan, 0.2, 0.5));
+    clickCanvas(onLayer(scan, 0.8, 0.5));
+    click(QStringLiteral("map-calibration-distance-open"));
+    auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
+    ASSERT_NE(feet, nullptr);
+    QTest::mouseClick(feet, Qt::LeftButton);
+    QTest::keyClicks(feet, QStringLiteral("90"));
+    click(QStringLiteral("map-calibration-apply"));
+    ASSERT_TRUE(pumpUntil([&] { return layer(scan)->calibration.has_value(); }));
+    click(QStringLiteral("map-verify-later"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return ws->activeTool() && ws->activeTool()->id() == "mouza-trace"; }));
+
+    clickCanvas(onLayer(scan, 0.3, 0.3));
+    clickCanvas(onLayer(scan, 0.7, 0.3));
+    ASSERT_EQ(ws->document().points.size(), 2u);
+    auto* undo = waitShown<QWidget>(QStringLiteral("rail-undo"));
+    ASSERT_NE(undo, nullptr);
+    QTest::mouseClick(undo, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(pumpUntil([&] { return ws->document().points.size() == 1; }));
+    ASSERT_EQ(ws->document().mapDocuments.size(), 1u);
+    EXPECT_EQ(mapUnderlayOf(*ws).sources.count(scan), 1u);
+    EXPECT_TRUE(mapUnderlayOf(*ws).failedLayerIds.empty());
+    QRgb seen = 0;
+    EXPECT_TRUE(paintedNear(onLayer(scan, 0.25, 0.8), kScanLeft, &seen)) << describe(seen);
+    EXPECT_TRUE(paintedNear(onLayer(scan, 0.75, 0.8), kScanRight, &seen)) << describe(seen);
+
+    // The layer deleted from its row; undo leaves it deleted.
+    if (!findShown<QWidget>(QStringLiteral("map-tool-layers"))) {
+        if (auto* toggle = findShown<QWidget>(QStringLiteral("map-tools-toggle")))
+            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    }
+    QWidget* layers = waitShown<QWidget>(QStringLiteral("map-tool-layers"));
+    ASSERT_NE(layers, nullptr);
+    QTest::mouseClick(layers, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_NO_FATAL_FAILURE(click(QString::fromStdString("map-layer-delete-" + scan)));
+    closeDialogs();
+    ASSERT_TRUE(ws->document().mapDocuments.empty());
+    undo = waitShown<QWidget>(QStringLiteral("rail-undo"));
+    ASSERT_NE(undo, nullptr);
+    QTest::mouseClick(undo, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    pumpTurns(3);
+    EXPECT_TRUE(ws->document().points.empty()) << "the undo took back the first traced point";
+    EXPECT_TRUE(ws->document().mapDocuments.empty());
+    EXPECT_TRUE(mapUnderlayOf(*ws).sources.empty());
+    EXPECT_TRUE(mapUnderlayOf(*ws).failedLayerIds.empty());
+    EXPECT_FALSE(store->readBytes("map-source:" + scan).has_value());
 }
 
 // A scan wider than the preview the native side builds (4,096 pixels) with one-pixel stripes:

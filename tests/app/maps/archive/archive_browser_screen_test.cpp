@@ -4,15 +4,20 @@
 // the catalogue pieces' readings (division icons, titles and badges, sizes, the download dialog).
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <nlohmann/json.hpp>
 
 #include "archive_test_support.h"
@@ -24,6 +29,7 @@
 #include "maps/archive/archive_catalogue_readings.h"
 #include "maps/archive/archive_catalogue_widgets.h"
 #include "maps/archive/archive_empty_state.h"
+#include "maps/archive/map_preview_page.h"
 #include "maps/archive/mouza_archive_browser.h"
 #include "maps/archive/mouza_archive_client.h"
 #include "maps/archive/mouza_favorites.h"
@@ -504,6 +510,240 @@ TEST_F(BrowserScreenTest, TheHeaderMovesToAnotherSourcesColourUnlessMotionIsOff)
         framework::setDefaultMotionSource(nullptr);
         navigator->pop();
         pumpTurns();
+    }
+}
+
+namespace {
+
+// A picture whose left half is red and right half blue, as PNG bytes.
+std::string halvesPng(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width / 2; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toStdString();
+}
+
+std::string listingWithPreview(const std::string& name, const std::string& preview) {
+    Json file = {
+        {"name", name}, {"isFolder", false}, {"mimeType", "image/jpeg"}, {"token", "t-" + name}};
+    if (!preview.empty()) file["previewUrl"] = preview;
+    return Json{{"folder_token", "dhaka"}, {"files", Json::array({file})}}.dump();
+}
+
+}  // namespace
+
+class PreviewFromBrowserTest : public BrowserScreenTest {
+  protected:
+    // Opens the browser over a folder holding one map and clicks its tile.
+    MapPreviewPage* previewByClick(bool pick, const std::string& preview) {
+        service.replaceRoute("GET", kBase + "/list-files",
+                             ScriptedReply::json(200, listingWithPreview("রামপুর.jpg", preview)));
+        ArchiveServices services;
+        services.favorites = favorites.get();
+        services.savedMaps = saved.get();
+        services.thumbnailHost = service.origin();
+        services.fetchThumbnail =
+            archiveThumbnailFetch(std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh));
+        navigator->push(std::make_shared<framework::PageRoute>([&, pick](QWidget* parent) {
+            browser = new MouzaArchiveBrowser(pick, services, client.get(), parent);
+            return browser;
+        }));
+        EXPECT_TRUE(pumpUntil([&] { return tile("t-রামপুর.jpg") != nullptr; }, 10000));
+        pumpTurns();
+        QWidget* file = tile("t-রামপুর.jpg");
+        if (!file) return nullptr;
+        if (pick) {
+            // In pick mode a click picks; a right click previews.
+            QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+            QApplication::sendEvent(file, &rightClick);
+        } else {
+            QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(10, 10));
+        }
+        EXPECT_TRUE(pumpUntil([&] { return key("map-preview-page") != nullptr; }));
+        return key<MapPreviewPage>("map-preview-page");
+    }
+    std::vector<std::string> thumbnailQueries() const {
+        std::vector<std::string> out;
+        for (const auto& r : service.requests) {
+            if (r.path == "/thumbnail") out.push_back(r.query);
+        }
+        return out;
+    }
+    QString percent() const { return key<QPushButton>("map-preview-zoom-percent")->text(); }
+};
+
+TEST_F(PreviewFromBrowserTest, WidthsFallBackTo1200AndTheZoomBarButtonsKeysAndDoubleClickWork) {
+    service.route("GET", "/thumbnail", ScriptedReply::raw(404, ""));
+    service.route("GET", "/thumbnail", ScriptedReply::raw(500, "<html>"));
+    ScriptedReply png = ScriptedReply::raw(200, halvesPng(40, 30));
+    png.headers.emplace_back("Content-Type", "image/png");
+    service.route("GET", "/thumbnail", png);
+    MapPreviewPage* page = previewByClick(false, "https://drive.google.com/file/d/F-1/view");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !page->picture().isNull(); }, 10000));
+    EXPECT_EQ(thumbnailQueries(),
+              (std::vector<std::string>{"id=F-1&sz=w4000", "id=F-1&sz=w2048", "id=F-1&sz=w1200"}));
+    EXPECT_EQ(page->attempt(), 2);
+    EXPECT_FALSE(page->failed());
+    EXPECT_FALSE(key("map-preview-fallback")->isVisible());
+    EXPECT_TRUE(key("map-preview-zoom-bar")->isVisible());
+    EXPECT_TRUE(key("map-preview-favorite")->isVisible()) << "browse mode offers the heart";
+    EXPECT_TRUE(page->hasFocus());
+    EXPECT_EQ(percent(), u8("১০০%"));
+
+    // What is painted: the fitted picture, red on the left and blue on the right of the centre.
+    QWidget* view = key("map-preview-image");
+    const QImage painted = view->grab().toImage();
+    const int mid = painted.height() / 2;
+    EXPECT_EQ(QColor(painted.pixel(painted.width() / 2 - 20, mid)), QColor(Qt::red));
+    EXPECT_EQ(QColor(painted.pixel(painted.width() / 2 + 20, mid)), QColor(Qt::blue));
+
+    // At 100 % zooming out changes nothing, by button, key or keypad key.
+    click(key("map-preview-zoom-out"));
+    QTest::keyClick(page, Qt::Key_Minus);
+    QTest::keyClick(page, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(percent(), u8("১০০%"));
+    EXPECT_TRUE(page->view().isIdentity());
+
+    // Three steps in: 140 %, 196 %, 274 % (button, equals sign, keypad plus).
+    click(key("map-preview-zoom-in"));
+    EXPECT_EQ(percent(), u8("১৪০%"));
+    QTest::keyClick(page, Qt::Key_Equal);
+    EXPECT_EQ(percent(), u8("১৯৬%"));
+    QTest::keyClick(page, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(percent(), u8("২৭৪%"));
+    EXPECT_NEAR(page->scale(), 2.744, 1e-9);
+    // A key with a modifier is not a zoom key.
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(percent(), u8("২৭৪%"));
+    // The percentage resets; so does the digit 0.
+    click(key("map-preview-zoom-percent"));
+    EXPECT_EQ(percent(), u8("১০০%"));
+    QTest::keyClick(page, Qt::Key_Equal);
+    QTest::keyClick(page, Qt::Key_0, Qt::KeypadModifier);
+    EXPECT_EQ(percent(), u8("১০০%"));
+
+    // Up to 1,000 % and no further.
+    for (int i = 0; i < 10; ++i) click(key("map-preview-zoom-in"));
+    EXPECT_EQ(percent(), u8("১০০০%"));
+    const QTransform atTop = page->view();
+    click(key("map-preview-zoom-in"));
+    EXPECT_EQ(page->view(), atTop);
+    QTest::keyClick(page, Qt::Key_0);
+
+    // A double click at 100 % zooms to 300 % about its point; one at 300 % returns to 100 %.
+    const QPoint spot(view->width() / 2 - 30, mid + 5);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, spot);
+    EXPECT_EQ(percent(), u8("৩০০%"));
+    EXPECT_EQ(page->view().map(QPointF(spot)), QPointF(spot)) << "the clicked point stays";
+    const QImage zoomed = view->grab().toImage();
+    EXPECT_EQ(QColor(zoomed.pixel(spot)), QColor(Qt::red));
+    EXPECT_EQ(QColor(zoomed.pixel(view->width() / 2 + 10, mid)), QColor(Qt::red))
+        << "the red half now reaches past the centre";
+    QTest::mouseDClick(view, Qt::LeftButton, {}, spot);
+    EXPECT_EQ(percent(), u8("১০০%"));
+    // At 110 % a double click still zooms to 300 %.
+    page->zoomAt(QPointF(spot), 1.1);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, spot);
+    EXPECT_EQ(percent(), u8("৩০০%"));
+
+    // The wheel zooms about the pointer; a drag pans, but never past the picture's edge.
+    click(key("map-preview-zoom-percent"));
+    const QPointF pointer(view->width() / 2 + 40, mid - 10);
+    QWheelEvent wheel(pointer, view->mapToGlobal(pointer), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_NEAR(page->scale(), 1.21, 1e-9);
+    EXPECT_LT((page->view().map(pointer) - pointer).manhattanLength(), 1e-6);
+    // (Pressed after the double-click interval, so that it is a press of its own.)
+    const QTransform wheeled = page->view();
+    const int pause = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100), pause);
+    QTest::mouseMove(view, QPoint(160, 130));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(160, 130));
+    EXPECT_LE(key("map-preview-top-bar")->height(), 100) << "the bar leaves the picture free";
+    EXPECT_NEAR(page->view().dx(), wheeled.dx() + 60, 1e-9);
+    EXPECT_NEAR(page->view().dy(), wheeled.dy() + 30, 1e-9);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100), pause);
+    QTest::mouseMove(view, QPoint(500, 500));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(500, 500));
+    EXPECT_DOUBLE_EQ(page->view().dx(), 0) << "held at the left edge";
+    EXPECT_DOUBLE_EQ(page->view().dy(), 0) << "held at the top edge";
+    EXPECT_NEAR(page->scale(), 1.21, 1e-9);
+
+    // Closing returns to the browser unchanged.
+    click(key("map-preview-back"));
+    ASSERT_TRUE(pumpUntil([&] { return key("map-preview-page") == nullptr; }));
+    EXPECT_NE(tile("t-রামপুর.jpg"), nullptr);
+}
+
+TEST_F(PreviewFromBrowserTest, EveryWidthFailingShowsTheFallbackWithoutTheZoomBarAndItsDownload) {
+    service.route("GET", "/thumbnail", ScriptedReply::raw(404, ""));
+    service.route("GET", "/thumbnail", ScriptedReply::raw(200, "not a picture"));
+    service.route("GET", "/thumbnail", ScriptedReply::raw(403, ""));
+    MapPreviewPage* page = previewByClick(false, "https://drive.google.com/open?id=F-2");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return page->failed(); }, 10000));
+    EXPECT_EQ(thumbnailQueries().size(), 3u);
+    EXPECT_TRUE(key("map-preview-fallback")->isVisible());
+    EXPECT_EQ(key<QLabel>("map-preview-fallback-title")->text(),
+              u8("ম্যাপটির প্রিভিউ দেখানো যাচ্ছে না"));
+    EXPECT_FALSE(key("map-preview-zoom-bar")->isVisible());
+    EXPECT_FALSE(key("map-loading-overlay")->isVisible());
+    EXPECT_EQ(key<QPushButton>("map-preview-drive")->text(), u8("গুগল ড্রাইভে খুলুন"));
+    // The fallback's download is the browser's download with its dialog.
+    click(key("map-preview-fallback-download"));
+    ASSERT_TRUE(pumpUntil([&] { return key("mouza-download-dialog") != nullptr; }, 10000));
+}
+
+TEST_F(PreviewFromBrowserTest, AFileWithoutADriveIdShowsTheFallbackAtOnceAndKeepsTheZoomBar) {
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "pick" : "browse");
+        MapPreviewPage* page = previewByClick(pick, "");
+        ASSERT_NE(page, nullptr);
+        pumpTurns();
+        EXPECT_TRUE(page->showsFallback());
+        EXPECT_FALSE(page->failed());
+        EXPECT_TRUE(key("map-preview-fallback")->isVisible());
+        EXPECT_TRUE(key("map-preview-zoom-bar")->isVisible());
+        EXPECT_TRUE(thumbnailQueries().empty());
+        // Pick mode's preview has no heart.
+        EXPECT_EQ(key("map-preview-favorite") != nullptr, !pick);
+        navigator->pop();
+        ASSERT_TRUE(pumpUntil([&] { return key("map-preview-page") == nullptr; }));
+        navigator->pop();
+        pumpTurns();
+    }
+}
+
+TEST_F(PreviewFromBrowserTest, AThumbnailLargerThanTheLimitIsDroppedOnTheWay) {
+    struct Case {
+        std::size_t body;
+        std::size_t limit;
+        bool loads;
+    };
+    const std::string png = halvesPng(40, 30);
+    for (const Case& c : std::vector<Case>{{png.size(), png.size(), true},
+                                           {png.size(), png.size() - 1, false},
+                                           {3u << 20, 64u << 10, false}}) {
+        SCOPED_TRACE(std::to_string(c.body) + " bytes, limit " + std::to_string(c.limit));
+        std::string body = png;
+        if (c.body > body.size()) body.resize(c.body, '\0');
+        service.replaceRoute("GET", "/thumbnail", ScriptedReply::raw(200, body));
+        const ThumbnailFetch fetch = archiveThumbnailFetch(
+            std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh), c.limit);
+        auto got = fetch(service.origin() + "/thumbnail?id=F&sz=w4000", {});
+        ASSERT_TRUE(settled(got));
+        EXPECT_EQ(!got.hasError(), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(got.value().size(), png.size());
+        }
     }
 }
 

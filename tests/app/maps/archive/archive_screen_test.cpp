@@ -115,7 +115,9 @@ class ArchiveScreenTest : public ::testing::Test {
     MapPreviewPage* preview() const {
         return findByKey<MapPreviewPage>(window.get(), "map-preview-page");
     }
-    QPushButton* button(const char* key) const { return findByKey<QPushButton>(window.get(), key); }
+    QAbstractButton* button(const char* key) const {
+        return findByKey<QAbstractButton>(window.get(), key);
+    }
 
     // The text of the floating message that shows, empty when none.
     QString barText() const {
@@ -191,20 +193,20 @@ TEST_F(ArchiveScreenTest, AFailedToggleFromThePreviewComesBackAndTellsTheFailure
         openArchiveMapPreview(*screen, mapOf("t-new"));
         quillmark::testing::pumpTurns();
         ASSERT_NE(preview(), nullptr);
-        QPushButton* favorite = button("map-preview-favorite");
+        QAbstractButton* favorite = button("map-preview-favorite");
         ASSERT_NE(favorite, nullptr);
-        EXPECT_EQ(favorite->text(), u8("প্রিয়তে যোগ করুন"));
+        EXPECT_EQ(favorite->toolTip(), u8("প্রিয়তে যোগ করুন"));
 
         QTest::mouseClick(favorite, Qt::LeftButton);
         // Before any answer: the map leads the list and the page shows it as a favourite.
         ASSERT_EQ(caseFavorites->list().value().size(), 2u);
         EXPECT_EQ(caseFavorites->list().value()[0].token, "t-new");
-        EXPECT_EQ(favorite->text(), u8("প্রিয় থেকে সরান"));
+        EXPECT_EQ(favorite->toolTip(), u8("প্রিয় থেকে সরান"));
 
         ASSERT_TRUE(pumpUntil([&] { return !barText().isEmpty(); }, 10000));
         EXPECT_EQ(barText(), u8("প্রিয় ম্যাপ সেভ করা যায়নি"));
         EXPECT_EQ(caseFavorites->list().value(), older);
-        EXPECT_EQ(favorite->text(), u8("প্রিয়তে যোগ করুন"));
+        EXPECT_EQ(favorite->toolTip(), u8("প্রিয়তে যোগ করুন"));
         EXPECT_FALSE(cacheText().has_value());
         if (c.reply) {
             ASSERT_EQ(posts(local).size(), 1u);
@@ -220,9 +222,9 @@ TEST_F(ArchiveScreenTest, ANullListFromTheServiceEmptiesTheFavouritesTheCacheAnd
     ArchiveScreenView* screen = openScreen(false);
     openArchiveMapPreview(*screen, mapOf("t-1"));
     quillmark::testing::pumpTurns();
-    QPushButton* favorite = button("map-preview-favorite");
+    QAbstractButton* favorite = button("map-preview-favorite");
     ASSERT_NE(favorite, nullptr);
-    EXPECT_EQ(favorite->text(), u8("প্রিয় থেকে সরান"));
+    EXPECT_EQ(favorite->toolTip(), u8("প্রিয় থেকে সরান"));
 
     // The screen's own action; the open preview follows the list.
     auto done = toggleFavoriteMapWithNotice(*screen, mapOf("t-1"));
@@ -230,7 +232,7 @@ TEST_F(ArchiveScreenTest, ANullListFromTheServiceEmptiesTheFavouritesTheCacheAnd
     EXPECT_TRUE(favorites->list().value().empty());
     ASSERT_TRUE(pumpUntil([&] { return cacheText().has_value(); }));
     EXPECT_EQ(*cacheText(), "[]");
-    EXPECT_EQ(favorite->text(), u8("প্রিয়তে যোগ করুন"));
+    EXPECT_EQ(favorite->toolTip(), u8("প্রিয়তে যোগ করুন"));
     ASSERT_TRUE(pumpUntil([&] { return !barText().isEmpty(); }));
     EXPECT_EQ(barText(), u8("প্রিয় ম্যাপ থেকে সরানো হয়েছে"));
     ASSERT_EQ(posts(service).size(), 1u);
@@ -251,8 +253,8 @@ TEST_F(ArchiveScreenTest, ThePreviewOffersTheFavouriteOnlyWhenNoToolIsPickingAMa
         ASSERT_NE(preview(), nullptr);
         EXPECT_EQ(button("map-preview-favorite") != nullptr, !picking);
         EXPECT_EQ(preview()->hasFavoriteAction(), !picking);
-        ASSERT_NE(button("map-preview-download"), nullptr);
-        EXPECT_EQ(button("map-preview-download")->text(), u8("ডাউনলোড করুন"));
+        ASSERT_NE(button("mouza-viewer-download"), nullptr);
+        EXPECT_EQ(button("mouza-viewer-download")->toolTip(), u8("ডাউনলোড করুন"));
         ASSERT_NE(button("map-preview-drive"), nullptr);
         EXPECT_EQ(button("map-preview-drive")->text(), u8("গুগল ড্রাইভে খুলুন"));
         if (picking) {
@@ -293,7 +295,7 @@ TEST(MapPreviewPage, TheFlagFlipsAtOnceAndComesBackWhenTheActionFailsWhileShown)
             [] {});
         auto toggled = page->toggleFavorite();
         EXPECT_TRUE(page->isFavorite());
-        EXPECT_EQ(findByKey<QPushButton>(page.get(), "map-preview-favorite")->text(),
+        EXPECT_EQ(findByKey<QAbstractButton>(page.get(), "map-preview-favorite")->toolTip(),
                   u8("প্রিয় থেকে সরান"));
         if (c.closeFirst) page.reset();
         if (c.fails) {
@@ -305,7 +307,7 @@ TEST(MapPreviewPage, TheFlagFlipsAtOnceAndComesBackWhenTheActionFailsWhileShown)
         EXPECT_EQ(runs, 1);
         if (page) {
             EXPECT_EQ(page->isFavorite(), c.flagAfter);
-            EXPECT_EQ(findByKey<QPushButton>(page.get(), "map-preview-favorite")->text(),
+            EXPECT_EQ(findByKey<QAbstractButton>(page.get(), "map-preview-favorite")->toolTip(),
                       u8(c.flagAfter ? "প্রিয় থেকে সরান" : "প্রিয়তে যোগ করুন"));
         }
     }
@@ -345,22 +347,36 @@ TEST(MapPreviewPage, OpenInDriveHandsOnlyWebAddressesToTheLinkOpener) {
     EXPECT_TRUE(refusing.launched().empty());
 }
 
-TEST_F(ArchiveScreenTest, ThePreviewShowsTheLoadingShareThenThePicture) {
+TEST_F(ArchiveScreenTest, ThePreviewShowsTheThumbnailsLoadingShareThenThePicture) {
     framework::Promise<std::vector<std::uint8_t>> bytes;
     DownloadProgressCallback report;
+    std::vector<std::string> asked;
     ArchiveMapFile map = mapOf("t-pic");
-    map.download = [&](DownloadProgressCallback progress) {
+    map.previewUrl = "https://drive.test/file/d/drive id/view";
+    bool downloaded = false;
+    map.download = [&](DownloadProgressCallback) {
+        downloaded = true;
+        return framework::Future<std::vector<std::uint8_t>>::failed(
+            std::make_exception_ptr(std::runtime_error("not for previews")));
+    };
+    ArchiveServices services;
+    services.thumbnailHost = "https://thumbs.test/";
+    services.fetchThumbnail = [&](const std::string& url, DownloadProgressCallback progress) {
+        asked.push_back(url);
         report = std::move(progress);
         return bytes.future();
     };
-    ArchiveScreenView* screen = openScreen(false);
+    ArchiveScreenView* screen = openScreen(false, services);
     openArchiveMapPreview(*screen, map);
     quillmark::testing::pumpTurns();
     ASSERT_NE(preview(), nullptr);
     ASSERT_TRUE(report);
+    EXPECT_EQ(asked,
+              std::vector<std::string>{"https://thumbs.test/thumbnail?id=drive%20id&sz=w4000"});
     EXPECT_TRUE(preview()->isLoadingPicture());
     auto* text = findByKey<QLabel>(window.get(), "map-loading-text");
     ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(text->text(), u8("ম্যাপ লোড হচ্ছে..."));
     report(1, 200);  // 0.005
     EXPECT_EQ(text->text(), u8("১%"));
@@ -375,9 +391,16 @@ TEST_F(ArchiveScreenTest, ThePreviewShowsTheLoadingShareThenThePicture) {
     image.save(&buffer, "PNG");
     bytes.complete(std::vector<std::uint8_t>(png.begin(), png.end()));
     ASSERT_TRUE(pumpUntil([&] { return !preview()->isLoadingPicture(); }));
-    auto* picture = findByKey<QLabel>(window.get(), "map-preview-image");
-    ASSERT_NE(picture, nullptr);
-    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_FALSE(findByKey<QWidget>(window.get(), "map-loading-overlay")->isVisible());
+    EXPECT_EQ(preview()->picture().size(), QSize(8, 6));
+    EXPECT_FALSE(preview()->showsFallback());
+    // The whole map is not downloaded to preview it.
+    EXPECT_FALSE(downloaded);
+    // The picture is drawn fitted in the view: its centre is red.
+    QWidget* view = findByKey<QWidget>(window.get(), "map-preview-image");
+    ASSERT_NE(view, nullptr);
+    const QImage painted = view->grab().toImage();
+    EXPECT_EQ(QColor(painted.pixel(painted.width() / 2, painted.height() / 2)), QColor(Qt::red));
 }
 
 TEST_F(ArchiveScreenTest, TheDownloadDialogClosesBeforeTheOutcomeMessage) {
