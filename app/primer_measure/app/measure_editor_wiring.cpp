@@ -63,6 +63,7 @@
 #include "primer_measure/taps/measure_finish_draft.h"
 #include "primer_measure/taps/measure_tap_context.h"
 #include "storage/primer_store/measure_saving.h"
+#include "storage/primer_store/measure_start.h"
 
 namespace quillmark::primer {
 
@@ -308,6 +309,10 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     fill(c.removeBendTargetCurve, [](MeasureEditorState& s) { removeWholeCurve(s); });
     fill(c.editNewPlotHatch, [](MeasureEditorState& s) { letRun(editNewPlotHatch(s)); });
     fill(c.showLicences, [](MeasureEditorState& s) { letRun(showMeasureLicences(s)); });
+    // The ribbon's "Load Project" is the start panel's project import, over open work too.
+    fill(c.loadProject, [services = parts.start.services](MeasureEditorState& s) {
+        letRun(importMeasureProject(s.editorPtr(), services));
+    });
     // Plots.
     fill(c.editPlotNumber, [](MeasureEditorState& s) { letRun(editPlotNumber(s)); });
     fill(c.editPlotDisplay, [](MeasureEditorState& s) { letRun(editPlotDisplay(s)); });
@@ -548,6 +553,13 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
     add("surveyDxf", [w](MeasureEditorState& s) {
         letRun(exportDrawingAs(s, "dxf", exportWriters(), renderServices(*w)));
     });
+
+    // The menu's survey label entry names what pressing it does: hide while the labels show.
+    if (!parts.surveyLabelsVisible) {
+        parts.surveyLabelsVisible = [](const MeasureEditorState& s) {
+            return primer::surveyLabelsVisible(s);
+        };
+    }
 
     wireMeasureProjects(*w, parts);
     // The ribbon's group panels and the selection command bar, over every command above.
