@@ -393,5 +393,72 @@ TEST_F(MeasureLaunch, DxfWithMapsSavesTheNativePageTiffOfAPdfLayer) {
     EXPECT_EQ(callsOf("exportMapTiff").size(), 1u);
 }
 
+
+// A DXF handed in named by its whole path, as a new user opens one: the project is named after the
+// file alone, the drawing's lines are painted on the canvas, and the bars over the canvas paint
+// their whole width (none of their rows leaves what lay behind the window in sight).
+TEST_F(MeasureLaunch, AHandedDxfOpensNamedAfterItsFileWithItsLinesPainted) {
+    std::string text =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n5\n30\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
+        "0\nLINE\n5\n31\n8\n0\n10\n100\n20\n50\n30\n0\n11\n100\n21\n150\n31\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
+    PrimerMeasureArguments arguments;
+    storage::PickedFile file;
+    file.name = "C:\\Users\\me\\maps\\plan.dxf";
+    file.bytes.assign(text.begin(), text.end());
+    arguments.openedFile = file;
+    MeasureEditorState& state = launch(std::move(arguments));
+    screen->setGeometry(0, 0, 900, 700);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("plan"));
+    answerNamePrompt(field->text());
+    primer::MeasureEditor& e = state.editor();
+    // The named drawing is saved first; the editor is in view once that has ended.
+    ASSERT_TRUE(pumpUntil([&] {
+        return e.documentOpen && !callsOf("saveProjectDocument").empty() && !e.busy &&
+               screen->body() != nullptr;
+    }));
+    pumpTurns(10);
+    EXPECT_EQ(e.document.name, "plan");
+    EXPECT_EQ(e.document.projectMap.value("cadFilename", ""), "plan.dxf");
+
+    const QImage window = screen->window()->grab().toImage();
+    auto inWindow = [&](const char* key) {
+        QWidget* widget = inScreen(key);
+        EXPECT_NE(widget, nullptr) << key;
+        if (widget == nullptr) return QRect();
+        return QRect(widget->mapTo(screen->window(), QPoint(0, 0)), widget->size());
+    };
+    for (const char* bar : {"measure-toolbar", "measure-cad-strip"}) {
+        SCOPED_TRACE(bar);
+        const QRect area = inWindow(bar);
+        ASSERT_FALSE(area.isEmpty());
+        int unpainted = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (window.pixelColor(x, y) == QColor(Qt::black)) ++unpainted;
+            }
+        }
+        EXPECT_EQ(unpainted, 0);
+    }
+    // The lines are painted in a colour far from the canvas's own (looked for above the panels
+    // that sit at the canvas's foot).
+    QRect canvas = inWindow("measure-canvas");
+    canvas.setHeight(canvas.height() * 3 / 5);
+    ASSERT_FALSE(canvas.isEmpty());
+    const QColor ground = window.pixelColor(canvas.topLeft() + QPoint(2, 2));
+    int linePixels = 0;
+    for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
+        for (int x = canvas.left(); x <= canvas.right(); ++x) {
+            const QColor c = window.pixelColor(x, y);
+            if (std::abs(c.lightness() - ground.lightness()) > 60) ++linePixels;
+        }
+    }
+    EXPECT_GT(linePixels, 150);
+}
+
 }  // namespace
 }  // namespace quillmark::testing
