@@ -129,30 +129,105 @@ class OptionRow : public QWidget {
     QString value_;
 };
 
-}  // namespace
+// The rows of a sheet in a column that scrolls once it is higher than `maxHeight`; the rows
+// keep their own height instead of being squeezed into the sheet's.
+QWidget* scrollingSheetColumn(QWidget* rows, int maxHeight) {
+    auto* area = new QScrollArea();
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The sheet's dark ground shows through the viewport and the rows; the bar is a thin grip.
+    rows->setObjectName(QStringLiteral("easy-option-rows"));
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#easy-option-rows "
+        "{ background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #334155; border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    area->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
+    area->setWidget(rows);
+    const int wanted = rows->sizeHint().height();
+    area->setMinimumHeight(std::min(wanted, std::max(120, maxHeight)));
+    area->setMaximumHeight(std::max(wanted, 120));
+    return area;
+}
 
-framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
-                                                          std::vector<EasyOption> options) {
+int sheetHeightLimit(QWidget* context, double share) {
+    QWidget* window = context ? context->window() : nullptr;
+    const int height = window ? window->height() : 600;
+    return static_cast<int>(height * share);
+}
+
+framework::Future<std::optional<QString>> showDarkSheet(QWidget* context,
+                                                        framework::ContentBuilder builder,
+                                                        int maxWidth) {
     framework::BottomSheetOptions sheet;
     sheet.background = QColor(0x0F, 0x17, 0x2A);
     sheet.topRadius = 14;
     sheet.key = QStringLiteral("easy-option-sheet");
-    return framework::showAppBottomSheet(
-               context,
-               [options](QWidget*) -> QWidget* {
-                   auto* body = new QWidget();
-                   auto* column = new QVBoxLayout(body);
-                   column->setContentsMargins(0, 8, 0, 12);
-                   column->setSpacing(0);
-                   for (const auto& option : options)
-                       column->addWidget(new OptionRow(option, body));
-                   return body;
-               },
-               sheet)
+    sheet.fullHeight = true;
+    sheet.maxWidth = maxWidth;
+    return framework::showAppBottomSheet(context, std::move(builder), sheet)
         .then([](const std::any& value) -> std::optional<QString> {
             if (const auto* text = std::any_cast<QString>(&value)) return *text;
             return std::nullopt;
         });
+}
+
+}  // namespace
+
+framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
+                                                          std::vector<EasyOption> options) {
+    // At most the 9/16 of the window a plain bottom sheet takes.
+    const int limit = sheetHeightLimit(context, 9.0 / 16.0) - 20;
+    return showDarkSheet(
+        context,
+        [options, limit](QWidget*) -> QWidget* {
+            auto* rows = new QWidget();
+            auto* column = new QVBoxLayout(rows);
+            column->setContentsMargins(0, 8, 0, 12);
+            column->setSpacing(0);
+            for (const auto& option : options) column->addWidget(new OptionRow(option, rows));
+            return scrollingSheetColumn(rows, limit);
+        },
+        640);
+}
+
+framework::Future<std::optional<QString>> showGroupedOptionSheet(QWidget* context,
+                                                                 const QString& title,
+                                                                 std::vector<EasyOptionGroup> groups) {
+    const int limit = sheetHeightLimit(context, 0.9) - 64;
+    return showDarkSheet(
+        context,
+        [title, groups, limit](QWidget*) -> QWidget* {
+            auto* body = new QWidget();
+            auto* outer = new QVBoxLayout(body);
+            outer->setContentsMargins(0, 4, 0, 0);
+            outer->setSpacing(0);
+            auto* heading = kit::plainLabel(title, 16, 800, Qt::white, body);
+            heading->setContentsMargins(16, 4, 16, 6);
+            framework::setKey(heading, QStringLiteral("easy-option-sheet-title"));
+            outer->addWidget(heading);
+            auto* rows = new QWidget();
+            auto* column = new QVBoxLayout(rows);
+            column->setContentsMargins(0, 0, 0, 12);
+            column->setSpacing(0);
+            for (const EasyOptionGroup& group : groups) {
+                if (group.options.empty()) continue;
+                auto* name = kit::plainLabel(group.title, 11, 700, QColor(0x94, 0xA3, 0xB8), rows);
+                name->setContentsMargins(16, 10, 16, 2);
+                framework::setKey(name, QStringLiteral("easy-option-group-") + group.title);
+                column->addWidget(name);
+                for (const EasyOption& option : group.options) {
+                    column->addWidget(new OptionRow(option, rows));
+                }
+            }
+            outer->addWidget(scrollingSheetColumn(rows, limit));
+            return body;
+        },
+        720);
 }
 
 bool requireBase(EasyWorkspace& workspace) {

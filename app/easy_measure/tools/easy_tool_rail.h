@@ -42,6 +42,19 @@ struct EasyOption {
 framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
                                                           std::vector<EasyOption> options);
 
+// Options under a group heading.
+struct EasyOptionGroup {
+    QString title;
+    std::vector<EasyOption> options;
+};
+
+// The same dark sheet for a longer list: the title over the groups (a group without options is
+// left out), each under its heading (key "easy-option-group-" + its title), at most 720 wide.
+// The rows keep their height; the list scrolls when it is higher than 90 % of the window.
+framework::Future<std::optional<QString>> showGroupedOptionSheet(QWidget* context,
+                                                                 const QString& title,
+                                                                 std::vector<EasyOptionGroup> groups);
+
 // True when the model has a base (a map, a survey frame or the geo background); otherwise the
 // hint "আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন" and false.
 bool requireBase(EasyWorkspace& workspace);
