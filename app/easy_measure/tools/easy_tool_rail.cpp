@@ -16,6 +16,8 @@
 #include "easy_measure/canvas/easy_canvas_text.h"
 #include "easy_measure/tools/easy_calibration.h"
 #include "easy_measure/tools/easy_dimension_tool.h"
+#include "easy_measure/tools/easy_mode_bar.h"
+#include "easy_measure/tools/easy_point_edit.h"
 #include "easy_measure/tools/easy_selection.h"
 #include "easy_measure/tools/easy_style_sheet.h"
 #include "easy_measure/tools/easy_survey_sheet.h"
@@ -243,7 +245,36 @@ QWidget* buildModeBar(EasyWorkspace& workspace) {
     if (mode == toolmode::kDimension || mode == toolmode::kTotalDimension) {
         return buildDimensionRow(workspace);
     }
+    if (mode == toolmode::kLineTool) return buildLineToolRow(workspace);
     return nullptr;
+}
+
+QWidget* buildLineToolRow(EasyWorkspace& workspace) {
+    EasyWorkspace* ws = &workspace;
+    auto* status = kit::plainLabel(lineToolStatusText(workspace.model()), 12, 700, Qt::white);
+    framework::setKey(status, QStringLiteral("easy-line-status"));
+    auto chip = [](const QString& label, const char* key, std::function<void()> onTap) {
+        QWidget* made = modeChip(label, std::move(onTap));
+        framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
+        return made;
+    };
+    QWidget* undo =
+        chip(QStringLiteral("↶"), "easy-line-undo", [ws] { undoActiveLinePoint(ws->model()); });
+    QWidget* save = chip(QStringLiteral("সেভ"), "easy-line-save", [ws] {
+        if (saveLineFromToolRow(ws->model())) ws->scheduleAutosave();
+    });
+    QWidget* clear =
+        chip(QStringLiteral("ক্লিয়ার"), "easy-line-clear", [ws] { clearActiveLine(ws->model()); });
+    QWidget* close =
+        chip(QStringLiteral("×"), "easy-line-close", [ws] { ws->selectTool(toolmode::kPan); });
+    QLinearGradient fill(0, 0, 1, 0);
+    fill.setCoordinateMode(QGradient::ObjectMode);
+    fill.setColorAt(0, QColor(0x0E, 0x74, 0x90));
+    fill.setColorAt(1, QColor(0x25, 0x63, 0xEB));
+    QWidget* bar = modeBar(fill, QIcon(), {status, undo, save, clear, close},
+                           QColor(0x0E, 0x74, 0x90, 128));
+    framework::setKey(bar, QStringLiteral("easy-line-row"));
+    return bar;
 }
 
 void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees) {
@@ -547,8 +578,10 @@ bool EasyToolSide::actionMode() const {
 
 void EasyToolSide::rebuildModeBar() {
     const EasyWorkspaceModel& m = workspace_.model();
-    const int points = static_cast<int>(m.calibrationPoints.size());
-    if (modeBar_ && modeBarFor_ == m.toolMode && modeBarPoints_ == points) return;
+    const QString content =
+        QString::number(m.calibrationPoints.size()) + QLatin1Char('/') +
+        (m.toolMode == toolmode::kLineTool ? lineToolStatusText(m) : QString());
+    if (modeBar_ && modeBarFor_ == m.toolMode && modeBarContent_ == content) return;
     if (modeBar_) {
         // Out of the tree at once; deleted when control returns to the loop.
         modeBar_->hide();
@@ -557,7 +590,7 @@ void EasyToolSide::rebuildModeBar() {
     }
     modeBar_ = buildModeBar(workspace_);
     modeBarFor_ = m.toolMode;
-    modeBarPoints_ = points;
+    modeBarContent_ = content;
     if (modeBar_) {
         modeBar_->setParent(screen_);
         modeBar_->show();
