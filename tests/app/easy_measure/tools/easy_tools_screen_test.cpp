@@ -650,3 +650,35 @@ TEST_F(EasyToolsScreenTest, TheLineToolRowSavesTheMeasuredLine) {
 
 }  // namespace
 }  // namespace quillmark::easy
+
+namespace quillmark::easy {
+namespace {
+
+// The select row's outputs: "Desk v2" and "DXF" want a selection; with one, the DXF button opens
+// the plot DXF of exactly the selected plots.
+TEST_F(EasyToolsScreenTest, TheSelectRowsDeskAndDxfActOnTheSelection) {
+    EasyWorkspace& s = open();
+    EasyPlot other;
+    other.points = {{500, 300}, {600, 300}, {600, 400}};
+    s.model().drawing().plots.push_back(other);
+    s.selectTool(toolmode::kSelectTool);
+    pumpTurns();
+    tap(key("easy-select-dxf"));
+    EXPECT_EQ(s.hintText(), QStringLiteral("আগে প্লট নির্বাচন করুন"));
+    tap(key("easy-select-desk"));
+    EXPECT_EQ(s.hintText(),
+              QStringLiteral("Library-তে পাঠাতে অন্তত ১টি plot বা line নির্বাচন করুন।"));
+    EXPECT_EQ(nav->routeCount(), 1);
+
+    click({350, 350});
+    ASSERT_EQ(s.model().selection.size(), 1u);
+    tap(key("easy-select-dxf"));
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("plot-export-dxf-save") != nullptr; }));
+    auto* summary = qobject_cast<QLabel*>(dialogKey("plot-export-summary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().startsWith(QStringLiteral("নির্বাচিত ১টি প্লট")))
+        << summary->text().toStdString();
+}
+
+}  // namespace
+}  // namespace quillmark::easy
