@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "easy_measure/workspace/install_easy_measure.h"
+#include "framework/modal_route.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -39,6 +40,15 @@ class MainMenuTest : public testing_support::EasyScreenFixture {
         quillmark::testing::pumpTurns(8);
     }
     QString hint() { return state->hintText().value_or(QString()); }
+    // The screen the registry builds writes its autosave in the background: it is closed, and
+    // its last write has landed, while the test's home folder still exists.
+    void closeScreenAndItsWrites() {
+        while (QWidget* page = topPage()) framework::closeModal(page);
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        quillmark::testing::pumpTurns(40);
+    }
 };
 
 }  // namespace
@@ -261,4 +271,5 @@ TEST_F(MainMenuTest, TheOpenedWorkspacesMenuReadsAndSavesThePlotExports) {
     EXPECT_NE(output.find("errors 0"), std::string::npos) << output;
     // The plot's 40 × 30 px outline at 2 ft a pixel: 80 ft across, 60 ft high.
     EXPECT_NE(output.find("outline 4 80.0 60.0"), std::string::npos) << output;
+    closeScreenAndItsWrites();
 }
