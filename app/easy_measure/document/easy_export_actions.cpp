@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
 #include "easy_measure/document/easy_dxf_export.h"
 #include "easy_measure/document/easy_image_export.h"
 #include "easy_measure/document/easy_print_desk_payload.h"
@@ -26,6 +28,7 @@ const QString kNoFinishedPlot = QStringLiteral("কোনো সম্পন্�
 const QString kSelectSomething =
     QStringLiteral("Library-তে পাঠাতে অন্তত ১টি plot বা line নির্বাচন করুন।");
 const char* const kSenderSlug = "measure-primer-easy";
+constexpr int kExportHintMs = 2500;
 
 ReportBytes utf8Bytes(const std::string& text) {
     return ReportBytes(text.begin(), text.end());
@@ -194,6 +197,77 @@ framework::Future<void> sendToPrintDesk(EasyWorkspace& workspace, bool fromSelec
         });
 }
 
+std::pair<std::vector<plotreport::PlotReportEntry>, bool> reportPlotEntries(
+    const EasyWorkspaceModel& model) {
+    const auto& plots = model.drawing().plots;
+    std::set<int> named;
+    for (const std::string& key : model.selection.keys()) {
+        std::optional<int> index = idIndex(key, "plot:");
+        if (!index) index = idIndex(key, "circle:");
+        if (index && *index >= 0 && static_cast<std::size_t>(*index) < plots.size()) {
+            named.insert(*index);
+        }
+    }
+    const bool fromSelection = !named.empty();
+    const double f = model.drawing().feetPerPixel;
+    std::vector<plotreport::PlotReportEntry> entries;
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        const EasyPlot& plot = plots[i];
+        if (fromSelection ? !named.count(static_cast<int>(i)) : (!plot.visible || plot.isRoad())) {
+            continue;
+        }
+        plotreport::PlotReportEntry entry;
+        entry.name = plot.name;
+        entry.dagNo = plot.dagNo;
+        if (plot.circleData) {
+            // North up: the map's y grows downwards.
+            entry.centre = plotreport::ReportPoint{plot.circleData->cx * f, -plot.circleData->cy * f};
+            entry.radius = plot.circleData->radiusPx * f;
+        } else {
+            for (const EasyPoint& p : plot.points) entry.points.push_back({p.x * f, -p.y * f});
+            entry.area = polygonAreaSqft(plot.points, f);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return {std::move(entries), fromSelection};
+}
+
+framework::Future<void> exportPlots(EasyWorkspace& workspace, plotreport::CoordinateExportKind kind) {
+    EasyWorkspaceModel& model = workspace.model();
+    auto [entries, fromSelection] = reportPlotEntries(model);
+    if (entries.empty()) {
+        model.showHint(kNoFinishedPlot, kExportHintMs);
+        return framework::readyFuture();
+    }
+    std::vector<std::string> dags;
+    for (const auto& entry : entries) dags.push_back(entry.dagNo);
+    const std::string projectName = model.project.uploadedFileName.empty()
+                                        ? std::string()
+                                        : easyProjectNameFor(model.project.uploadedFileName);
+    const std::string stem = plotreport::reportFileStem(dags, projectName);
+    const std::string label = plotreport::selectedPlotsLabel(entries.size(), fromSelection);
+    const MeasureViewSettings settings = model.settings();
+    plotreport::ReportValueText areaText = [settings](double squareFeet) {
+        return easycanvas::formatAreaForSettings(settings, squareFeet);
+    };
+    plotreport::ReportValueText lengthText = [units = settings.measurementLabelUnits](double feet) {
+        return easycanvas::formatLengthInUnits(units, feet);
+    };
+    EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
+    plotreport::ExportMessage message = [ws, alive](const std::string& text, bool) {
+        if (alive()) ws->model().showHint(QString::fromStdString(text), kExportHintMs);
+    };
+    // The workspace's dark colours instead of the sheet's light ones.
+    plotreport::ExportSheetPalette palette{QColor(0x0D, 0x11, 0x17, 250), QColor(255, 255, 255, 15),
+                                           QColor(255, 255, 255, 31),   QColor(0xE2, 0xE8, 0xF0),
+                                           QColor(0x94, 0xA3, 0xB8),    QColor(0x93, 0xC5, 0xFD),
+                                           QColor(0x38, 0xBD, 0xF8),    QColor(0xFC, 0xA5, 0xA5)};
+    return plotreport::showPlotExportSheet(workspace.screen(), std::move(areaText), stem, kind,
+                                           entries, label, std::move(lengthText), projectName,
+                                           std::move(message), palette);
+}
+
 EasyExportActions exportActions(EasyWorkspace& workspace, ReportSaver saver) {
     EasyWorkspace* ws = &workspace;
     auto alive = mountedProbe(workspace);
@@ -211,6 +285,12 @@ EasyExportActions exportActions(EasyWorkspace& workspace, ReportSaver saver) {
                          guard([ws, saver] { return exportPng(ws->model(), false, saver); }));
     actions.emplace_back("jpg", guard([ws, saver] { return exportJpg(ws->model(), saver); }));
     actions.emplace_back("dxf", guard([ws, saver] { return exportDxf(ws->model(), saver); }));
+    actions.emplace_back("plot-dxf", guard([ws] {
+                             return exportPlots(*ws, plotreport::CoordinateExportKind::dxf);
+                         }));
+    actions.emplace_back("coords", guard([ws] {
+                             return exportPlots(*ws, plotreport::CoordinateExportKind::coordinates);
+                         }));
     return actions;
 }
 

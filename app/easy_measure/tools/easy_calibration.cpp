@@ -198,10 +198,7 @@ QWidget* buildCalibrateRow(EasyWorkspace& workspace) {
                  points == 2 ? std::function<void()>([ws] { openCalibrationLength(*ws); })
                              : std::function<void()>([] {}));
     // The chip's key goes on its tappable box, inside the spacing box the kit wraps it in.
-    auto tappable = [](QWidget* chip) {
-        auto* inner = chip->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        return inner ? inner : chip;
-    };
+    const auto tappable = modeChipTapTarget;
     framework::setKey(tappable(length), QStringLiteral("easy-calibrate-length"));
     length->setProperty("enabledAction", points == 2);
     if (points != 2) {

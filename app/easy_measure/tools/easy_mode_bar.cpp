@@ -114,6 +114,11 @@ QWidget* modeChip(const QString& label, std::function<void()> onTap, const QIcon
     return tapBox(label, std::move(onTap), icon, color, 6, 14, 11, QMargins(9, 5, 9, 5), parent);
 }
 
+QWidget* modeChipTapTarget(QWidget* chip) {
+    auto* inner = chip->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return inner ? inner : chip;
+}
+
 QWidget* modePill(const QString& label, std::function<void()> onTap, const QIcon& icon,
                   const QColor& color, QWidget* parent) {
     return tapBox(label, std::move(onTap), icon, color, 7, 13, 10, QMargins(9, 6, 9, 6), parent);

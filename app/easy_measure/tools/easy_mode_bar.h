@@ -31,6 +31,10 @@ QWidget* modeInfoRow(const QColor& border, const QIcon& icon, const QColor& icon
 QWidget* modeChip(const QString& label, std::function<void()> onTap, const QIcon& icon = QIcon(),
                   const QColor& color = QColor(255, 255, 255, 64), QWidget* parent = nullptr);
 
+// The box of a chip or pill that takes the taps (inside the spacing box around it): where a
+// control key belongs.
+QWidget* modeChipTapTarget(QWidget* chip);
+
 // As the chip with corner radius 7, icon 13, label 10 and padding 9 × 6.
 QWidget* modePill(const QString& label, std::function<void()> onTap, const QIcon& icon = QIcon(),
                   const QColor& color = QColor(0x47, 0x55, 0x69, 179), QWidget* parent = nullptr);

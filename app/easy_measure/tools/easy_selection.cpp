@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "easy_measure/document/easy_export_actions.h"
 #include "easy_measure/tools/easy_mode_bar.h"
 #include "easy_measure/tools/easy_selection_bar.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
@@ -172,6 +173,22 @@ EasySelectRow::EasySelectRow(EasyWorkspace& workspace, QWidget* parent)
             deleteSelection(ws->model());
         },
         "easy-select-delete");
+    // The selection's own outputs: Print Desk with exactly the selected items, and the plot DXF.
+    QWidget* desk = keyedChip(
+        QStringLiteral("Desk v2"),
+        [ws] { sendToPrintDesk(*ws, true).catchError([](std::exception_ptr) {}); },
+        "easy-select-desk");
+    QWidget* dxf = keyedChip(
+        QStringLiteral("DXF"),
+        [ws] {
+            if (ws->model().selection.empty()) {
+                ws->showHint(QStringLiteral("আগে প্লট নির্বাচন করুন"));
+                return;
+            }
+            exportPlots(*ws, plotreport::CoordinateExportKind::dxf)
+                .catchError([](std::exception_ptr) {});
+        },
+        "easy-select-dxf");
     QWidget* close = keyedChip(
         QStringLiteral("×"), [ws] { closeSelection(ws->model()); }, "easy-select-close");
     QLinearGradient fill(0, 0, 1, 0);
@@ -179,7 +196,7 @@ EasySelectRow::EasySelectRow(EasyWorkspace& workspace, QWidget* parent)
     fill.setColorAt(0, QColor(0x0F, 0x76, 0x6E));
     fill.setColorAt(1, QColor(0x0E, 0x74, 0x90));
     QWidget* bar = modeBar(fill, QIcon(),
-                           {count_, shapeChip, subtractBox_, all, invert, previous, remove, close});
+                           {count_, shapeChip, subtractBox_, all, invert, previous, remove, desk, dxf, close});
     auto* column = new QHBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(bar);

@@ -16,6 +16,8 @@
 #include "easy_measure/canvas/easy_canvas_text.h"
 #include "easy_measure/tools/easy_calibration.h"
 #include "easy_measure/tools/easy_dimension_tool.h"
+#include "easy_measure/tools/easy_mode_bar.h"
+#include "easy_measure/tools/easy_point_edit.h"
 #include "easy_measure/tools/easy_selection.h"
 #include "easy_measure/tools/easy_style_sheet.h"
 #include "easy_measure/tools/easy_survey_sheet.h"
@@ -130,30 +132,105 @@ class OptionRow : public QWidget {
     QString value_;
 };
 
-}  // namespace
+// The rows of a sheet in a column that scrolls once it is higher than `maxHeight`; the rows
+// keep their own height instead of being squeezed into the sheet's.
+QWidget* scrollingSheetColumn(QWidget* rows, int maxHeight) {
+    auto* area = new QScrollArea();
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The sheet's dark ground shows through the viewport and the rows; the bar is a thin grip.
+    rows->setObjectName(QStringLiteral("easy-option-rows"));
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#easy-option-rows "
+        "{ background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #334155; border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    area->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
+    area->setWidget(rows);
+    const int wanted = rows->sizeHint().height();
+    area->setMinimumHeight(std::min(wanted, std::max(120, maxHeight)));
+    area->setMaximumHeight(std::max(wanted, 120));
+    return area;
+}
 
-framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
-                                                          std::vector<EasyOption> options) {
+int sheetHeightLimit(QWidget* context, double share) {
+    QWidget* window = context ? context->window() : nullptr;
+    const int height = window ? window->height() : 600;
+    return static_cast<int>(height * share);
+}
+
+framework::Future<std::optional<QString>> showDarkSheet(QWidget* context,
+                                                        framework::ContentBuilder builder,
+                                                        int maxWidth) {
     framework::BottomSheetOptions sheet;
     sheet.background = QColor(0x0F, 0x17, 0x2A);
     sheet.topRadius = 14;
     sheet.key = QStringLiteral("easy-option-sheet");
-    return framework::showAppBottomSheet(
-               context,
-               [options](QWidget*) -> QWidget* {
-                   auto* body = new QWidget();
-                   auto* column = new QVBoxLayout(body);
-                   column->setContentsMargins(0, 8, 0, 12);
-                   column->setSpacing(0);
-                   for (const auto& option : options)
-                       column->addWidget(new OptionRow(option, body));
-                   return body;
-               },
-               sheet)
+    sheet.fullHeight = true;
+    sheet.maxWidth = maxWidth;
+    return framework::showAppBottomSheet(context, std::move(builder), sheet)
         .then([](const std::any& value) -> std::optional<QString> {
             if (const auto* text = std::any_cast<QString>(&value)) return *text;
             return std::nullopt;
         });
+}
+
+}  // namespace
+
+framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
+                                                          std::vector<EasyOption> options) {
+    // At most the 9/16 of the window a plain bottom sheet takes.
+    const int limit = sheetHeightLimit(context, 9.0 / 16.0) - 20;
+    return showDarkSheet(
+        context,
+        [options, limit](QWidget*) -> QWidget* {
+            auto* rows = new QWidget();
+            auto* column = new QVBoxLayout(rows);
+            column->setContentsMargins(0, 8, 0, 12);
+            column->setSpacing(0);
+            for (const auto& option : options) column->addWidget(new OptionRow(option, rows));
+            return scrollingSheetColumn(rows, limit);
+        },
+        640);
+}
+
+framework::Future<std::optional<QString>> showGroupedOptionSheet(QWidget* context,
+                                                                 const QString& title,
+                                                                 std::vector<EasyOptionGroup> groups) {
+    const int limit = sheetHeightLimit(context, 0.9) - 64;
+    return showDarkSheet(
+        context,
+        [title, groups, limit](QWidget*) -> QWidget* {
+            auto* body = new QWidget();
+            auto* outer = new QVBoxLayout(body);
+            outer->setContentsMargins(0, 4, 0, 0);
+            outer->setSpacing(0);
+            auto* heading = kit::plainLabel(title, 16, 800, Qt::white, body);
+            heading->setContentsMargins(16, 4, 16, 6);
+            framework::setKey(heading, QStringLiteral("easy-option-sheet-title"));
+            outer->addWidget(heading);
+            auto* rows = new QWidget();
+            auto* column = new QVBoxLayout(rows);
+            column->setContentsMargins(0, 0, 0, 12);
+            column->setSpacing(0);
+            for (const EasyOptionGroup& group : groups) {
+                if (group.options.empty()) continue;
+                auto* name = kit::plainLabel(group.title, 11, 700, QColor(0x94, 0xA3, 0xB8), rows);
+                name->setContentsMargins(16, 10, 16, 2);
+                framework::setKey(name, QStringLiteral("easy-option-group-") + group.title);
+                column->addWidget(name);
+                for (const EasyOption& option : group.options) {
+                    column->addWidget(new OptionRow(option, rows));
+                }
+            }
+            outer->addWidget(scrollingSheetColumn(rows, limit));
+            return body;
+        },
+        720);
 }
 
 bool requireBase(EasyWorkspace& workspace) {
@@ -169,7 +246,36 @@ QWidget* buildModeBar(EasyWorkspace& workspace) {
     if (mode == toolmode::kDimension || mode == toolmode::kTotalDimension) {
         return buildDimensionRow(workspace);
     }
+    if (mode == toolmode::kLineTool) return buildLineToolRow(workspace);
     return nullptr;
+}
+
+QWidget* buildLineToolRow(EasyWorkspace& workspace) {
+    EasyWorkspace* ws = &workspace;
+    auto* status = kit::plainLabel(lineToolStatusText(workspace.model()), 12, 700, Qt::white);
+    framework::setKey(status, QStringLiteral("easy-line-status"));
+    auto chip = [](const QString& label, const char* key, std::function<void()> onTap) {
+        QWidget* made = modeChip(label, std::move(onTap));
+        framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
+        return made;
+    };
+    QWidget* undo =
+        chip(QStringLiteral("↶"), "easy-line-undo", [ws] { undoActiveLinePoint(ws->model()); });
+    QWidget* save = chip(QStringLiteral("সেভ"), "easy-line-save", [ws] {
+        if (saveLineFromToolRow(ws->model())) ws->scheduleAutosave();
+    });
+    QWidget* clear =
+        chip(QStringLiteral("ক্লিয়ার"), "easy-line-clear", [ws] { clearActiveLine(ws->model()); });
+    QWidget* close =
+        chip(QStringLiteral("×"), "easy-line-close", [ws] { ws->selectTool(toolmode::kPan); });
+    QLinearGradient fill(0, 0, 1, 0);
+    fill.setCoordinateMode(QGradient::ObjectMode);
+    fill.setColorAt(0, QColor(0x0E, 0x74, 0x90));
+    fill.setColorAt(1, QColor(0x25, 0x63, 0xEB));
+    QWidget* bar = modeBar(fill, QIcon(), {status, undo, save, clear, close},
+                           QColor(0x0E, 0x74, 0x90, 128));
+    framework::setKey(bar, QStringLiteral("easy-line-row"));
+    return bar;
 }
 
 void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees) {
@@ -479,8 +585,10 @@ bool EasyToolSide::actionMode() const {
 
 void EasyToolSide::rebuildModeBar() {
     const EasyWorkspaceModel& m = workspace_.model();
-    const int points = static_cast<int>(m.calibrationPoints.size());
-    if (modeBar_ && modeBarFor_ == m.toolMode && modeBarPoints_ == points) return;
+    const QString content =
+        QString::number(m.calibrationPoints.size()) + QLatin1Char('/') +
+        (m.toolMode == toolmode::kLineTool ? lineToolStatusText(m) : QString());
+    if (modeBar_ && modeBarFor_ == m.toolMode && modeBarContent_ == content) return;
     if (modeBar_) {
         // Out of the tree at once; deleted when control returns to the loop.
         modeBar_->hide();
@@ -489,7 +597,7 @@ void EasyToolSide::rebuildModeBar() {
     }
     modeBar_ = buildModeBar(workspace_);
     modeBarFor_ = m.toolMode;
-    modeBarPoints_ = points;
+    modeBarContent_ = content;
     if (modeBar_) {
         modeBar_->setParent(screen_);
         modeBar_->show();

@@ -42,13 +42,32 @@ struct EasyOption {
 framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
                                                           std::vector<EasyOption> options);
 
+// Options under a group heading.
+struct EasyOptionGroup {
+    QString title;
+    std::vector<EasyOption> options;
+};
+
+// The same dark sheet for a longer list: the title over the groups (a group without options is
+// left out), each under its heading (key "easy-option-group-" + its title), at most 720 wide.
+// The rows keep their height; the list scrolls when it is higher than 90 % of the window.
+framework::Future<std::optional<QString>> showGroupedOptionSheet(QWidget* context,
+                                                                 const QString& title,
+                                                                 std::vector<EasyOptionGroup> groups);
+
 // True when the model has a base (a map, a survey frame or the geo background); otherwise the
 // hint "আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন" and false.
 bool requireBase(EasyWorkspace& workspace);
 
-// The floating bar of the tool mode now chosen, or null when the mode has none. Built here: the
-// calibration row; the modes whose tools are not part of the workspace have no bar.
+// The floating bar of the tool mode now chosen, or null when the mode has none: the calibration,
+// selection, dimension and line tool rows; the modes whose tools are not part of the workspace
+// have no bar.
 QWidget* buildModeBar(EasyWorkspace& workspace);
+
+// The line tool's row (key "easy-line-row"): the prompt or the total length
+// ("easy-line-status"), then undo ("easy-line-undo"), "সেভ" ("easy-line-save"), "ক্লিয়ার"
+// ("easy-line-clear") and close ("easy-line-close", back to pan).
+QWidget* buildLineToolRow(EasyWorkspace& workspace);
 
 // Turns the survey points by `degrees` (clockwise on screen for a positive angle) about the
 // centre of their bounding box; a survey frame's origin turns with them and its rotation follows,
@@ -130,7 +149,8 @@ class EasyToolSide {
     QWidget* calibrationChip_ = nullptr;
     QPointer<QWidget> modeBar_;
     std::string modeBarFor_;
-    int modeBarPoints_ = -1;
+    // What the bar shows besides its mode: the calibration point count, the line tool's total.
+    QString modeBarContent_;
     EasyBottomColumn* bottom_ = nullptr;
     QPointer<EasyToolPulse> pulse_;
     QString pulseFor_;

@@ -9,6 +9,7 @@
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_map_manager.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_partition_entry.h"
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "easy_measure/workspace/easy_tools_help.h"
 #include "shell/common/bengali_qstring.h"
@@ -54,8 +55,7 @@ framework::Future<void> clearAllConfirmed(EasyWorkspace& workspace) {
 }  // namespace
 
 std::vector<EasyMenuGroup> easyMainMenuGroups() {
-    // Partitions, plot DXF and coordinate reports and the tool bar's place have no entry until
-    // their functions exist.
+    // The tool bar's place has no entry: the rail does not move in this build.
     return {
         {QStringLiteral("প্রজেক্ট"),
          {{"project-import", QStringLiteral("⇩"), QStringLiteral("ইম্পোর্ট প্রজেক্ট"),
@@ -76,6 +76,12 @@ std::vector<EasyMenuGroup> easyMainMenuGroups() {
            QStringLiteral("জানা দূরত্ব দিয়ে")},
           {"rotate", QStringLiteral("⟳"), QStringLiteral("ম্যাপ ঘোরান"), QString()},
           {"layers", QStringLiteral("≡"), QStringLiteral("লেয়ারগুলো"), QString()}}},
+        {QStringLiteral("ভাগ-বণ্টন"),
+         {{"part-smart", QStringLiteral("◈"), QStringLiteral("Freeform Divider"),
+           QStringLiteral("যেকোনো এরিয়া পরিমাপ ও ভাগবণ্টন · হ্যাচসহ")},
+          {"part-prop", QStringLiteral("◔"), QStringLiteral("আনুপাতিক বন্টন"), QString()},
+          {"part-auto", QStringLiteral("◑"), QStringLiteral("স্বয়ংক্রিয় ভাগবন্টন"), QString()},
+          {"part-manual", QStringLiteral("✂"), QStringLiteral("ম্যানুয়াল ভাগবন্টন"), QString()}}},
         {QStringLiteral("প্রিন্ট ও এক্সপোর্ট"),
          {{"hub", QStringLiteral("⎙"), QStringLiteral("প্রিন্ট ও এক্সপোর্ট"),
            QStringLiteral("সব অপশন এক জায়গায়"), false, QStringLiteral("গাইডেড")},
@@ -84,6 +90,10 @@ std::vector<EasyMenuGroup> easyMainMenuGroups() {
           {"pdf", QStringLiteral("▤"), QStringLiteral("A4 PDF রিপোর্ট"), QString()},
           {"dxf", QStringLiteral("◇"), QStringLiteral("DXF এক্সপোর্ট (CAD)"),
            QStringLiteral("সম্পূর্ণ নকশা")},
+          {"plot-dxf", QStringLiteral("◆"), QStringLiteral("প্লট DXF"),
+           QStringLiteral("নির্বাচিত/সব প্লট"), false, QStringLiteral("নতুন")},
+          {"coords", QStringLiteral("⌗"), QStringLiteral("কো-অর্ডিনেট বিবরণ"),
+           QStringLiteral("CSV / PDF টেবিল"), false, QStringLiteral("নতুন")},
           {"images", QStringLiteral("▣"), QStringLiteral("ছবি · PNG / JPG / SVG"), QString()}}},
         {QStringLiteral("প্রদর্শন ও সেটিংস"),
          {{"view", QStringLiteral("◐"), QStringLiteral("ভিউ সেটিংস"), QString()},
@@ -120,7 +130,11 @@ framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::st
     }
     if (key == "layers") return openLayersPanel(workspace);
     if (key == "hub") return openPrintExportHub(workspace, exportActions(workspace, saver));
-    if (key == "desk" || key == "pdf" || key == "dxf") {
+    if (key.starts_with("part-")) {
+        startPartition(workspace, key.substr(5));
+        return framework::readyFuture();
+    }
+    if (key == "desk" || key == "pdf" || key == "dxf" || key == "plot-dxf" || key == "coords") {
         return runAction(exportActions(workspace, saver), key);
     }
     if (key == "images") return openImageExport(workspace, exportActions(workspace, saver));
@@ -134,13 +148,13 @@ framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::st
 }
 
 framework::Future<void> openMainMenu(EasyWorkspace& workspace) {
-    std::vector<EasyMenuEntry> entries;
+    std::vector<EasyOptionGroup> groups;
     for (const EasyMenuGroup& group : easyMainMenuGroups()) {
-        entries.insert(entries.end(), group.entries.begin(), group.entries.end());
+        groups.push_back({group.title, optionsOf(group.entries, QStringLiteral("easy-menu-"))});
     }
     EasyWorkspace* ws = &workspace;
     auto alive = mountedProbe(workspace);
-    return showOptionSheet(workspace.screen(), optionsOf(entries, QStringLiteral("easy-menu-")))
+    return showGroupedOptionSheet(workspace.screen(), QStringLiteral("মেনু"), std::move(groups))
         .then([ws, alive](const std::optional<QString>& chosen) {
             if (!chosen || !alive()) return framework::readyFuture();
             return runMainMenuEntry(*ws, chosen->toStdString());

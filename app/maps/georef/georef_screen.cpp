@@ -732,6 +732,9 @@ framework::Future<maps::ProviderTile> GeorefScreenState::renderDetailTile(int x,
     }
     framework::Promise<maps::ProviderTile> promise;
     std::weak_ptr<bool> alive = detailAlive_;
+    // The badge says sharper tiles are on their way while any is being rendered.
+    ++detailTilesLoading_;
+    if (tilesBadge_) tilesBadge_->setLoadingCount(detailTilesLoading_);
     worker_
         ->renderTile(std::nullopt, std::nullopt, cleaning_.toLayerOptions(), *fit_, x, y, zoom,
                      kProviderTile)
@@ -740,6 +743,10 @@ framework::Future<maps::ProviderTile> GeorefScreenState::renderDetailTile(int x,
             std::optional<ImageBytes> bytes;
             if (!f.hasError()) bytes = f.value();
             const auto flag = alive.lock();
+            if (flag && *flag) {
+                detailTilesLoading_ = std::max(0, detailTilesLoading_ - 1);
+                if (tilesBadge_) tilesBadge_->setLoadingCount(detailTilesLoading_);
+            }
             if (!bytes || !flag || !*flag) {
                 promise.complete(maps::ProviderTile::none());
                 return;
@@ -1135,6 +1142,41 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
                          [this] { undoSatellitePoint(); });
         row->addWidget(undo);
     }
+    // The preview step's card for the selected point: what the point does now, with the lock
+    // while it can be moved and "এখানে বসান" while a new point waits for its place.
+    statusCard_ = new QWidget(area);
+    statusCard_->setObjectName(QStringLiteral("mouza-status-card"));
+    statusCard_->setAttribute(Qt::WA_StyledBackground);
+    {
+        auto* column = new QVBoxLayout(statusCard_);
+        column->setContentsMargins(12, 10, 12, 10);
+        column->setSpacing(4);
+        auto* top = new QHBoxLayout();
+        auto* texts = new QVBoxLayout();
+        statusTitle_ = new QLabel(statusCard_);
+        statusTitle_->setObjectName(QStringLiteral("mouza-status-title"));
+        statusText_ = new QLabel(statusCard_);
+        statusText_->setObjectName(QStringLiteral("mouza-status-text"));
+        statusText_->setWordWrap(true);
+        texts->addWidget(statusTitle_);
+        texts->addWidget(statusText_);
+        top->addLayout(texts, 1);
+        statusLock_ = new QPushButton(QStringLiteral("🔒 লক করুন"), statusCard_);
+        statusLock_->setObjectName(QStringLiteral("mouza-status-lock"));
+        QObject::connect(statusLock_, &QPushButton::clicked, statusCard_, [this] {
+            setNewPoint(false);
+            setUnlocked(false);
+        });
+        top->addWidget(statusLock_);
+        column->addLayout(top);
+        statusPlace_ = new QPushButton(QStringLiteral("এখানে বসান"), statusCard_);
+        statusPlace_->setObjectName(QStringLiteral("mouza-status-place"));
+        QObject::connect(statusPlace_, &QPushButton::clicked, statusCard_,
+                         [this] { placeAtMapCentre(); });
+        column->addWidget(statusPlace_);
+    }
+    statusCard_->hide();
+    tilesBadge_ = new TilesLoadingBadge(area);
     // The refine step's settings card at the bottom.
     {
         RefineSettingsHandlers h;
@@ -1174,6 +1216,17 @@ void GeorefScreenState::layoutWorkspace() {
                                placementBar_->sizeHint().height());
     refinePanel_->adjustSize();
     refinePanel_->move(14, 12);
+    if (statusCard_) {
+        const int cardWidth = std::min(std::max(0, w - 28), 420);
+        statusCard_->setGeometry(14, 12 + refinePanel_->height() + 8, cardWidth,
+                                 statusCard_->heightForWidth(cardWidth) > 0
+                                     ? statusCard_->heightForWidth(cardWidth)
+                                     : statusCard_->sizeHint().height());
+    }
+    if (tilesBadge_) {
+        tilesBadge_->adjustSize();
+        tilesBadge_->move((w - tilesBadge_->width()) / 2, 64);
+    }
     {
         const int panelHeight = settingsPanel_->sizeHint().height();
         settingsPanel_->setGeometry(10, std::max(0, h - 10 - panelHeight), std::max(0, w - 20),
@@ -1250,11 +1303,31 @@ void GeorefScreenState::syncUi() {
         fresh->setChecked(newPoint_);
     if (auto* move = refinePanel_->findChild<QPushButton*>(QStringLiteral("mouza-point-mode-move")))
         move->setChecked(unlocked_);
+    {
+        const bool cardShown = !match && selected.has_value() && *selected < s;
+        statusCard_->setVisible(cardShown);
+        if (cardShown) {
+            const PlacementStatusTexts texts = placementStatusTexts(unlocked_, newPoint_, *selected);
+            statusTitle_->setText(texts.title);
+            statusText_->setText(texts.text);
+            statusLock_->setVisible(texts.lockButton);
+            statusPlace_->setVisible(texts.placeHereButton);
+            // Orange while the points can move, green while they are locked in place.
+            statusCard_->setStyleSheet(
+                texts.editingLook
+                    ? QStringLiteral("#mouza-status-card{background:rgba(255,247,237,240);"
+                                     "border:1px solid #B45309;border-radius:14px;}")
+                    : QStringLiteral("#mouza-status-card{background:rgba(236,253,245,240);"
+                                     "border:1px solid #1D9E75;border-radius:14px;}"));
+        }
+    }
+    tilesBadge_->setLoadingCount(detailTilesLoading_);
     if (bakeLoader_) bakeLoader_->setProgress(progress_, workerReady_, bakeFinished_);
     layoutWorkspace();
     for (QWidget* w : {static_cast<QWidget*>(crosshair_), static_cast<QWidget*>(banner_),
                        static_cast<QWidget*>(progressStrip_), searchCard_, mapButtons_,
-                       placementBar_, refinePanel_, static_cast<QWidget*>(settingsPanel_),
+                       placementBar_, refinePanel_, statusCard_,
+                       static_cast<QWidget*>(tilesBadge_), static_cast<QWidget*>(settingsPanel_),
                        static_cast<QWidget*>(handle_), static_cast<QWidget*>(bakeLoader_)}) {
         if (w) w->raise();
     }

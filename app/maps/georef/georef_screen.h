@@ -37,6 +37,7 @@ class DeskPrefs;
 namespace quillmark::georef {
 
 class BakeLoader;
+class TilesLoadingBadge;
 class ControlPointHandle;
 class RefineSettingsPanel;
 class RenderProgressStrip;
@@ -297,6 +298,14 @@ class GeorefScreenState : public framework::ScreenState {
     QWidget* searchCard_ = nullptr;
     QLineEdit* floatingSearch_ = nullptr;
     QWidget* refinePanel_ = nullptr;
+    // The preview step's card for the selected point and the badge over sharper tiles loading.
+    QWidget* statusCard_ = nullptr;
+    QLabel* statusTitle_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QPushButton* statusLock_ = nullptr;
+    QPushButton* statusPlace_ = nullptr;
+    TilesLoadingBadge* tilesBadge_ = nullptr;
+    int detailTilesLoading_ = 0;
     BakeLoader* bakeLoader_ = nullptr;
     QWidget* noLoader_ = nullptr;
 };

@@ -321,6 +321,8 @@ void MapImagePane::setSelectedPoint(std::optional<int> index) {
 }
 
 void MapImagePane::setView(const QTransform& view) {
+    // A view the user chose is kept when the pane changes size.
+    followsSize_ = false;
     view_ = view;
     syncOverlayWidgets();
     update();
@@ -334,6 +336,7 @@ void MapImagePane::fitImagePaneToView(double w, double h) {
     t.translate((w - width_ * s) / 2, (h - height_ * s) / 2);
     t.scale(s, s);
     setView(t);
+    followsSize_ = true;
 }
 
 void MapImagePane::zoomImagePaneAboutCentre(double factor) {
@@ -472,10 +475,9 @@ void MapImagePane::syncOverlayWidgets() {
 
 void MapImagePane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!fitted_ && width() > 0 && height() > 0) {
-        fitted_ = true;
-        fitImagePaneToView(width(), height());
-    }
+    // The fitted view follows the pane's size until the user zooms or moves the map: the first
+    // size a pane gets while its screen is laid out can be a sliver of the final one.
+    if (followsSize_ && width() > 0 && height() > 0) fitImagePaneToView(width(), height());
     syncOverlayWidgets();
 }
 

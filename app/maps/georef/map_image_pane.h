@@ -62,6 +62,8 @@ class MapImagePane : public QWidget {
     // The view transform: image pixels to pane pixels.
     const QTransform& viewTransform() const { return view_; }
     double scale() const { return view_.m11(); }
+    // Fits the image into w × h; the view then follows the pane's size until it is zoomed or
+    // moved.
     void fitImagePaneToView(double w, double h);
     void zoomImagePaneAboutCentre(double factor);
     QPointF viewportToScene(QPointF view) const;
@@ -112,7 +114,8 @@ class MapImagePane : public QWidget {
     Actions actions_;
     std::vector<PixelPoint> points_;
     QTransform view_;
-    bool fitted_ = false;
+    // The view is the fitted one and is fitted again when the pane changes size.
+    bool followsSize_ = true;
     std::shared_ptr<mapsources::MapDetailSource> detailSource_;
     QTimer* detailTimer_ = nullptr;
     QImage detailImage_;

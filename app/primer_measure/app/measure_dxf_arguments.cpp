@@ -6,6 +6,7 @@
 #include "freeform/survey/survey_point_file.h"
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/app/measure_projects_wiring.h"
+#include "primer_measure/cadopen/measure_cad_opening.h"
 #include "primer_measure/maps/measure_map_opening.h"
 
 namespace quillmark::primer {
@@ -59,8 +60,12 @@ MeasureOpenArguments measureOpenArgumentsFrom(const PrimerMeasureArguments& argu
         place.uri = arguments.openedFileUri;
         open.file = std::move(place);
     }
-    // The hand-off decides whether the place may be written, not the file record.
-    if (open.file) open.file->writable = arguments.writable;
+    // The hand-off decides whether the place may be written, not the file record. The project
+    // is named after the file, never after the folders it lies in.
+    if (open.file) {
+        open.file->writable = arguments.writable;
+        open.file->name = fileNameWithoutFolders(open.file->name);
+    }
     open.surveyBytes = arguments.surveySourceBytes;
     open.surveyImport = arguments.surveyImport.has_value();
     if (arguments.name) open.name = arguments.name->toStdString();

@@ -6,6 +6,7 @@
 
 #include "cad/cad_painting.h"
 #include "framework/modal_route.h"
+#include "maps/sources/map_source.h"
 #include "primer_measure/app/measure_maptiff_wiring.h"
 #include "primer_measure/app/measure_projects_wiring.h"
 #include "primer_measure/cadedit/measure_cad_properties.h"
@@ -26,6 +27,7 @@
 #include "primer_measure/layouts/export_menu.h"
 #include "primer_measure/layouts/model_print_area.h"
 #include "primer_measure/maps/measure_map_layers.h"
+#include "primer_measure/maptiff/measure_map_tiff.h"
 #include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/maptools/drawing_style_panel.h"
 #include "primer_measure/maptools/install_map_tools.h"
@@ -63,6 +65,7 @@
 #include "primer_measure/taps/measure_finish_draft.h"
 #include "primer_measure/taps/measure_tap_context.h"
 #include "storage/primer_store/measure_saving.h"
+#include "storage/primer_store/measure_start.h"
 
 namespace quillmark::primer {
 
@@ -195,9 +198,24 @@ DrawingRenderServices renderServices(MeasureEditorWiring& wiring) {
 }
 
 // The export writers built beside the export library: the drawing's SVG and DXF, the survey
-// points CSV and the DXF with its map files.
-DrawingExportWriters exportWriters() {
-    return primerMeasureDrawingExportWriters();
+// points CSV and the DXF with its map files, whose page TIFFs the native side makes from the
+// layers' open map sources at their own resolution.
+DrawingExportWriters exportWriters(MeasureEditorWiring& wiring) {
+    DxfMapExportServices services;
+    std::weak_ptr<MeasureMapSession> maps = wiring.maps;
+    services.tiffPage = [maps](const MeasureMapLayer& layer) {
+        const MeasureMapSessionPtr session = maps.lock();
+        auto source = session ? std::dynamic_pointer_cast<mapsources::MapSource>(
+                                    session->sources.sourceOf(layer))
+                              : nullptr;
+        // A layer whose source has been let go cannot give its page any more.
+        if (!source) {
+            return framework::Future<std::vector<std::uint8_t>>::failed(
+                std::make_exception_ptr(std::runtime_error(kMapSourceClosedMessage)));
+        }
+        return exportMapTiffPage(*source);
+    };
+    return primerMeasureDrawingExportWriters(services);
 }
 
 // The survey points panel, whose command imports a point file while the project has none.
@@ -216,7 +234,7 @@ framework::Future<void> openSurveyPanel(MeasureEditorState& state, MeasureEditor
 // hand-off and the map TIFF row.
 ExportMenuServices exportMenuServices(MeasureEditorWiring& wiring) {
     ExportMenuServices services{
-        exportWriters(), renderServices(wiring), handoffServices(wiring), {}, {}};
+        exportWriters(wiring), renderServices(wiring), handoffServices(wiring), {}, {}};
     fillMapTiffServices(wiring, services);
     return services;
 }
@@ -308,6 +326,10 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     fill(c.removeBendTargetCurve, [](MeasureEditorState& s) { removeWholeCurve(s); });
     fill(c.editNewPlotHatch, [](MeasureEditorState& s) { letRun(editNewPlotHatch(s)); });
     fill(c.showLicences, [](MeasureEditorState& s) { letRun(showMeasureLicences(s)); });
+    // The ribbon's "Load Project" is the start panel's project import, over open work too.
+    fill(c.loadProject, [services = parts.start.services](MeasureEditorState& s) {
+        letRun(importMeasureProject(s.editorPtr(), services));
+    });
     // Plots.
     fill(c.editPlotNumber, [](MeasureEditorState& s) { letRun(editPlotNumber(s)); });
     fill(c.editPlotDisplay, [](MeasureEditorState& s) { letRun(editPlotDisplay(s)); });
@@ -322,7 +344,7 @@ MeasureRibbonCommands ribbonCommands(MeasureEditorWiring& wiring,
     fill(c.showExportMenu,
          [w](MeasureEditorState& s) { letRun(showExportMenu(s, exportMenuServices(*w))); });
     fill(c.exportReport, [w](MeasureEditorState& s) {
-        letRun(exportDrawingAs(s, "pdf", exportWriters(), renderServices(*w)));
+        letRun(exportDrawingAs(s, "pdf", exportWriters(*w), renderServices(*w)));
     });
     fill(c.openCadPrint, [w](MeasureEditorState& s) {
         letRun(openCadPrint(s, std::nullopt, true, renderServices(*w)));
@@ -533,7 +555,7 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
     add("export",
         [w](MeasureEditorState& s) { letRun(showExportMenu(s, exportMenuServices(*w))); });
     add("partReport", [w](MeasureEditorState& s) {
-        letRun(exportDrawingAs(s, "pdf", exportWriters(), renderServices(*w)));
+        letRun(exportDrawingAs(s, "pdf", exportWriters(*w), renderServices(*w)));
     });
     add("properties",
         [w](MeasureEditorState& s) { letRun(openPropertiesSheet(s, propertiesCommands(*w))); });
@@ -543,11 +565,18 @@ std::shared_ptr<MeasureEditorWiring> wireMeasureEditor(MeasureEditorState& state
     add("surveyBoundary", [](MeasureEditorState& s) { letRun(pickSurveyBoundary(s)); });
     add("surveyLabels", [](MeasureEditorState& s) { toggleSurveyLabels(s); });
     add("surveyCsv", [w](MeasureEditorState& s) {
-        letRun(exportDrawingAs(s, "survey-csv", exportWriters(), renderServices(*w)));
+        letRun(exportDrawingAs(s, "survey-csv", exportWriters(*w), renderServices(*w)));
     });
     add("surveyDxf", [w](MeasureEditorState& s) {
-        letRun(exportDrawingAs(s, "dxf", exportWriters(), renderServices(*w)));
+        letRun(exportDrawingAs(s, "dxf", exportWriters(*w), renderServices(*w)));
     });
+
+    // The menu's survey label entry names what pressing it does: hide while the labels show.
+    if (!parts.surveyLabelsVisible) {
+        parts.surveyLabelsVisible = [](const MeasureEditorState& s) {
+            return primer::surveyLabelsVisible(s);
+        };
+    }
 
     wireMeasureProjects(*w, parts);
     // The ribbon's group panels and the selection command bar, over every command above.

@@ -5,12 +5,14 @@
 #include <type_traits>
 
 #include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/cadopen/legacy_qme_import.h"
 #include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/maps/measure_map_layers.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "primer_measure/projects/measure_project_list.h"
 #include "storage/files/storage_errors.h"
+#include "storage/primer_store/measure_start.h"
 
 namespace quillmark::primer {
 
@@ -92,6 +94,11 @@ void wireMeasureProjects(MeasureEditorWiring& wiring, MeasureEditorScreenParts& 
     // The start panel's restore card and project import reopen the project's maps natively.
     if (!parts.start.services.loadProjectMap) {
         parts.start.services.loadProjectMap = measureProjectMapLoader(wiring);
+    }
+    // Old QME projects go through the editor's own importer, which also brings their drawing
+    // lists into the current item form.
+    if (!parts.start.services.convertLegacy) {
+        parts.start.services.convertLegacy = importLegacyQmeForEditor;
     }
     if (!parts.start.importSurvey) {
         parts.start.importSurvey = [alive, w] {

@@ -14,6 +14,7 @@
 #include "cad/install_cad.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "storage/handoffs/cad_format_sniff.h"
@@ -78,7 +79,7 @@ void applyOpenedCad(MeasureMapSession& session, const cad::CadDrawing& drawing,
 
     // One document unit is one drawing unit.
     document.feetPerPixel = feetPerUnit;
-    document.name = nameWithoutExtension(file.name);
+    document.name = nameWithoutExtension(fileNameWithoutFolders(file.name));
     state.tool = MeasureEditorTool::pan;
 
     state.history.clear();
@@ -129,6 +130,11 @@ void startWhenIdle(const WeakSession& weak, std::function<void()> step, int trie
 
 }  // namespace
 
+std::string fileNameWithoutFolders(const std::string& name) {
+    const std::size_t folder = name.find_last_of("/\\");
+    return folder == std::string::npos ? name : name.substr(folder + 1);
+}
+
 void takeCadDrawingAsDocument(MeasureEditorState& state, const cad::CadDrawing& drawing) {
     MeasureEditor& editor = state.editor();
     editor.cadDrawing = drawing.toJson();
@@ -140,7 +146,11 @@ void takeCadDrawingAsDocument(MeasureEditorState& state, const cad::CadDrawing& 
     ++state.cadRevision;
 
     MeasureDocument& document = editor.document;
-    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
+    // The style is filled in with every default: an editor that had no drawing yet holds an empty
+    // one, and without "showMap" on the CAD layer would not be painted at all.
+    document.drawingStyle = normalizeDrawingSettings(
+        document.drawingStyle.is_object() ? std::optional<Json>(document.drawingStyle)
+                                          : std::nullopt);
     document.drawingStyle["showGrid"] = false;
     editor.gridVisible = false;
 

@@ -30,6 +30,10 @@ inline constexpr const char* kCadSourceDataUrlPrefix = "data:application/acad;ba
 // The units the editor offers when a drawing names none: foot, metre, inch, millimetre.
 const std::vector<cad::CadUnitChoice>& measureCadUnitChoices();
 
+// The file name alone, without the folders before its last slash or backslash: a file handed in
+// from outside may arrive named by its whole path ("C:\\maps\\plan.dxf" gives "plan.dxf").
+std::string fileNameWithoutFolders(const std::string& name);
+
 // "CAD-এর প্রতি একক কী?" with the editor's four units over `context` (rows keyed
 // "dxf-open-unit-0" … "-3"); the feet per drawing unit, none when dismissed.
 framework::Future<std::optional<double>> askMeasureCadUnit(QWidget* context);

@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "embedding/encodable_value.h"
@@ -88,6 +89,31 @@ Future<std::string> saveTiff(const mapsources::MapSource& source, const std::str
             throw storage::StorageFormatError(kMapTiffNotSavedMessage);
         }
         return path->as<std::string>();
+    });
+}
+
+Future<std::vector<std::uint8_t>> exportMapTiffPage(const mapsources::MapSource& source,
+                                                    mapsources::MapNativeCall call) {
+    using Bytes = std::vector<std::uint8_t>;
+    if (source.closed()) {
+        return Future<Bytes>::failed(
+            std::make_exception_ptr(std::runtime_error(kMapSourceClosedMessage)));
+    }
+    if (!call) call = mapsources::hostMapNativeCall();
+    const EncodableMap arguments{
+        {EncodableValue("id"), EncodableValue(source.id())},
+        {EncodableValue("pageOnly"), EncodableValue(true)},
+    };
+    Future<EncodableValue> reply;
+    try {
+        reply = call("exportMapTiff", EncodableValue(arguments));
+    } catch (...) {
+        return Future<Bytes>::failed(std::current_exception());
+    }
+    return reply.then([](const EncodableValue& answer) {
+        const auto* bytes = answer.getIf<Bytes>();
+        if (bytes == nullptr || bytes->size() < 8) throw std::runtime_error(kMapTiffNotMadeMessage);
+        return *bytes;
     });
 }
 

@@ -5,6 +5,7 @@
 // reports where it went. Nothing is written by the editor itself.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ inline constexpr const char* kMapTiffBusyText = "আসল রেজোলিউ
 inline constexpr const char* kMapTiffSavedPrefix = "TIFF সেভ হয়েছে: ";
 inline constexpr const char* kMapSourceClosedMessage = "ম্যাপ বন্ধ হয়ে গেছে";
 inline constexpr const char* kMapTiffNotSavedMessage = "TIFF সেভ হয়নি";
+inline constexpr const char* kMapTiffNotMadeMessage = "TIFF তৈরি হয়নি";
 
 // The TIFF's name for a source file named `sourceName`: the file name without its folders, up to
 // its first ".", with every backslash, slash, colon, asterisk, question mark, double quote,
@@ -42,6 +44,13 @@ std::string mapTiffFileName(const std::string& sourceName);
 framework::Future<std::string> saveTiff(const mapsources::MapSource& source,
                                         const std::string& fileName,
                                         mapsources::MapNativeCall call = {});
+
+// The page `source` shows as TIFF bytes at the source's own resolution, made by the native side.
+// A closed source fails with kMapSourceClosedMessage (without asking); an answer that is not at
+// least 8 bytes fails with "TIFF তৈরি হয়নি". Both are general failures: the export that asks
+// shows its general text. `call` is the native files channel when empty.
+framework::Future<std::vector<std::uint8_t>> exportMapTiffPage(const mapsources::MapSource& source,
+                                                               mapsources::MapNativeCall call = {});
 
 // A map layer that draws from a native map source.
 struct MapTiffCandidate {

@@ -43,9 +43,13 @@ QScrollArea* scrollingRow(const std::vector<QWidget*>& children, int height, boo
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(barVisible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     if (barVisible) area->horizontalScrollBar()->setFixedHeight(4);
+    // The row shows the bar it sits on. Neither the viewport nor the row fills itself, and
+    // neither asks for a see-through window surface: on a window without one that surface is left
+    // unpainted, so whatever the window showed before (the home screen) stayed in sight.
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
     auto* row = new QWidget(area);
-    row->setAttribute(Qt::WA_TranslucentBackground);
+    row->setAutoFillBackground(false);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);

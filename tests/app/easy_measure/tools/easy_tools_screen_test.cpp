@@ -599,3 +599,86 @@ TEST_F(EasyToolsScreenTest, ThePartitionButtonOffersTheFourWays) {
 
 }  // namespace
 }  // namespace quillmark::easy
+
+namespace quillmark::easy {
+namespace {
+
+// The line tool from the rail: taps on the canvas collect the points, its row shows the total and
+// saves them as a line of the drawing; a save with too few points only says so.
+TEST_F(EasyToolsScreenTest, TheLineToolRowSavesTheMeasuredLine) {
+    EasyWorkspace& s = open();
+    s.model().drawing().surveyFrame = EasySurveyFrame{};  // a base the tool needs
+    s.model().drawing().feetPerPixel = 0.5;
+    pumpTurns();
+    QWidget* rail = key("easy-tool-line");
+    ASSERT_NE(rail, nullptr);
+    QTest::mouseClick(rail, Qt::LeftButton, {}, rail->rect().center());
+    pumpTurns();
+    ASSERT_EQ(s.model().toolMode, toolmode::kLineTool);
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-line-row") != nullptr; }));
+    EXPECT_EQ(labelText("easy-line-status"), QStringLiteral("স্ক্রিনে টাচ করে পয়েন্ট বসান"));
+
+    // Too few points: nothing is saved.
+    click({100, 100});
+    tap(key("easy-line-save"));
+    EXPECT_EQ(s.hintText(), QStringLiteral("অন্তত ২টি পয়েন্ট দরকার!"));
+    EXPECT_TRUE(s.model().drawing().savedLines.empty());
+
+    // 120 px across and 50 down at half a foot a pixel: 60 + 25 = 85 ft.
+    click({220, 100});
+    click({220, 150});
+    ASSERT_EQ(s.model().activeLine.size(), 3u);
+    ASSERT_TRUE(pumpUntil([&] { return labelText("easy-line-status").contains("৮৫"); }))
+        << labelText("easy-line-status").toStdString();
+    tap(key("easy-line-save"));
+    ASSERT_EQ(s.model().drawing().savedLines.size(), 1u);
+    const EasyLine& line = s.model().drawing().savedLines[0];
+    EXPECT_EQ(line.points.size(), 3u);
+    EXPECT_TRUE(line.visible);
+    EXPECT_TRUE(s.model().activeLine.empty());
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ লাইন সেভ হয়েছে"));
+    EXPECT_EQ(s.model().history.current()->label, "লাইন তৈরি");
+
+    // Clear empties the points; close goes back to pan.
+    click({300, 500});
+    tap(key("easy-line-clear"));
+    EXPECT_TRUE(s.model().activeLine.empty());
+    tap(key("easy-line-close"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    EXPECT_EQ(key("easy-line-row"), nullptr);
+}
+
+}  // namespace
+}  // namespace quillmark::easy
+
+namespace quillmark::easy {
+namespace {
+
+// The select row's outputs: "Desk v2" and "DXF" want a selection; with one, the DXF button opens
+// the plot DXF of exactly the selected plots.
+TEST_F(EasyToolsScreenTest, TheSelectRowsDeskAndDxfActOnTheSelection) {
+    EasyWorkspace& s = open();
+    EasyPlot other;
+    other.points = {{500, 300}, {600, 300}, {600, 400}};
+    s.model().drawing().plots.push_back(other);
+    s.selectTool(toolmode::kSelectTool);
+    pumpTurns();
+    tap(key("easy-select-dxf"));
+    EXPECT_EQ(s.hintText(), QStringLiteral("আগে প্লট নির্বাচন করুন"));
+    tap(key("easy-select-desk"));
+    EXPECT_EQ(s.hintText(),
+              QStringLiteral("Library-তে পাঠাতে অন্তত ১টি plot বা line নির্বাচন করুন।"));
+    EXPECT_EQ(nav->routeCount(), 1);
+
+    click({350, 350});
+    ASSERT_EQ(s.model().selection.size(), 1u);
+    tap(key("easy-select-dxf"));
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("plot-export-dxf-save") != nullptr; }));
+    auto* summary = qobject_cast<QLabel*>(dialogKey("plot-export-summary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().startsWith(QStringLiteral("নির্বাচিত ১টি প্লট")))
+        << summary->text().toStdString();
+}
+
+}  // namespace
+}  // namespace quillmark::easy

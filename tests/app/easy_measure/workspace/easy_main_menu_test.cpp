@@ -6,7 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "easy_measure/document/easy_project_zip.h"
+#include <QFile>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include "easy_measure/workspace/install_easy_measure.h"
+#include "framework/modal_route.h"
+#include "shell/registry/tool_registry.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
+#include "tests/support/outside_tools.h"
 
 using namespace quillmark;
 using namespace quillmark::easy;
@@ -31,6 +40,15 @@ class MainMenuTest : public testing_support::EasyScreenFixture {
         quillmark::testing::pumpTurns(8);
     }
     QString hint() { return state->hintText().value_or(QString()); }
+    // The screen the registry builds writes its autosave in the background: it is closed, and
+    // its last write has landed, while the test's home folder still exists.
+    void closeScreenAndItsWrites() {
+        while (QWidget* page = topPage()) framework::closeModal(page);
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        quillmark::testing::pumpTurns(40);
+    }
 };
 
 }  // namespace
@@ -45,9 +63,11 @@ TEST_F(MainMenuTest, HeaderMenuOpensTheSheetAndAnEntryRunsItsAction) {
           "easy-menu-pdf", "easy-menu-dxf", "easy-menu-images", "easy-menu-history"}) {
         EXPECT_NE(waitForKey(key), nullptr) << key;
     }
-    // Entries of functions this build lacks are not offered.
-    EXPECT_EQ(framework::findByKey<QWidget>(topPage(), QStringLiteral("easy-menu-coords")),
-              nullptr);
+    // The plot exports and the divisions have their entries, each under its group's heading.
+    for (const char* key : {"easy-menu-coords", "easy-menu-plot-dxf", "easy-menu-part-prop",
+                            "easy-option-group-প্রিন্ট ও এক্সপোর্ট", "easy-option-sheet-title"}) {
+        EXPECT_NE(waitForKey(key), nullptr) << key;
+    }
     tap(waitForKey("easy-menu-dxf"));
     EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return !hint().isEmpty(); }));
     EXPECT_EQ(hint(), QStringLiteral("কোনো এক্সপোর্টযোগ্য ডাটা নেই!"));
@@ -63,6 +83,8 @@ TEST_F(MainMenuTest, EntriesReachTheirActions) {
         {"hub", QStringLiteral("প্রিন্ট বা এক্সপোর্ট করার মতো কোনো drawing নেই!")},
         {"pdf", QStringLiteral("প্রিন্ট রিপোর্টের জন্য কোনো প্লট নেই!")},
         {"desk", QStringLiteral("কোনো সম্পন্ন প্লট নেই!")},
+        {"coords", QStringLiteral("কোনো সম্পন্ন প্লট নেই!")},
+        {"plot-dxf", QStringLiteral("কোনো সম্পন্ন প্লট নেই!")},
         {"rotate", QStringLiteral("আগে একটি মৌজা ম্যাপ লোড করুন")},
     };
     for (const auto& c : cases) {
@@ -88,11 +110,10 @@ TEST_F(MainMenuTest, HubOffersThePresentActionsAndRunsTheChosenOne) {
     auto done = openPrintExportHub(*state, exportActions(*state, saver));
     for (const char* key :
          {"easy-hub-summary", "easy-hub-desk", "easy-hub-pdf", "easy-hub-svg",
-          "easy-hub-png-transparent", "easy-hub-png-white", "easy-hub-jpg", "easy-hub-dxf"}) {
+          "easy-hub-png-transparent", "easy-hub-png-white", "easy-hub-jpg", "easy-hub-dxf",
+          "easy-hub-plot-dxf", "easy-hub-coords"}) {
         EXPECT_NE(waitForKey(key), nullptr) << key;
     }
-    EXPECT_EQ(framework::findByKey<QWidget>(topPage(), QStringLiteral("easy-hub-plot-dxf")),
-              nullptr);
     tap(waitForKey("easy-hub-svg"));
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_EQ(savedNames, std::vector<std::string>{"Primer_Measure.svg"});
@@ -161,4 +182,94 @@ TEST_F(MainMenuTest, TheStartCardImportsZipProjectsOnly) {
     ASSERT_TRUE(quillmark::testing::pumpUntil(
         [&] { return hint() == QStringLiteral("Import Project-এর জন্য ZIP ফাইল নির্বাচন করুন!"); }));
     EXPECT_FALSE(state->model().hasContent());
+}
+
+// The workspace as the launcher opens it: the menu's rows keep a readable height under their
+// group headings and scroll, and the coordinate report and the plot DXF of the drawn plots are
+// saved from it; the plot DXF is judged by ezdxf.
+TEST_F(MainMenuTest, TheOpenedWorkspacesMenuReadsAndSavesThePlotExports) {
+    installEasyMeasure();
+    native.reply("quillmark/app_dir", "saveToDownloads",
+                 embedding::EncodableValue(embedding::EncodableMap{
+                     {"path", "/d/plot"}, {"name", "plot"}, {"uri", "file:///d/plot"},
+                     {"folderUri", "file:///d"}, {"kind", "downloads"}, {"fellBack", false}}));
+    screen = place(dynamic_cast<EasyMeasureScreen*>(
+                       toolRegistry().builderFor("measure-primer-easy")(anchor)),
+                   QRect(0, 0, width, height));
+    ASSERT_NE(screen, nullptr);
+    state = screen->workspace();
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return state->startedUp().isCompleted(); }));
+    state->model().drawing().feetPerPixel = 2;
+    EasyPlot plot;
+    plot.points = {{0, 0}, {40, 0}, {40, 30}, {0, 30}};
+    plot.dagNo = "১২";
+    state->model().drawing().plots.push_back(plot);
+    state->model().commit("প্লট");
+    quillmark::testing::pumpTurns();
+
+    auto openMenuAt = [&](const char* key) -> QWidget* {
+        tap(screen->findChild<QWidget*>(QStringLiteral("tool-header-more")));
+        QWidget* row = waitForKey(key);
+        if (row == nullptr) return nullptr;
+        // The list scrolls to rows below the window's edge.
+        auto* area = qobject_cast<QScrollArea*>(row->parentWidget()->parentWidget()->parentWidget());
+        EXPECT_NE(area, nullptr);
+        if (area) area->ensureWidgetVisible(row);
+        quillmark::testing::pumpTurns(4);
+        return row;
+    };
+    QWidget* coords = openMenuAt("easy-menu-coords");
+    ASSERT_NE(coords, nullptr);
+    for (QWidget* row : topPage()->findChildren<QWidget*>()) {
+        if (!row->objectName().startsWith(QStringLiteral("easy-menu-"))) continue;
+        EXPECT_GE(row->height(), 40) << row->objectName().toStdString();
+    }
+    EXPECT_NE(waitForKey("easy-option-group-ভাগ-বণ্টন"), nullptr);
+    tap(coords);
+    tap(waitForKey("plot-export-csv-save"));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
+    {
+        const auto& args = native.calls.back().arguments.as<embedding::EncodableMap>();
+        const auto& bytes =
+            args.at(embedding::EncodableValue("bytes")).as<std::vector<std::uint8_t>>();
+        const std::string csv(bytes.begin(), bytes.end());
+        // The corners in feet, north up: (40, 30) px at 2 ft a pixel is (80, −60) ft.
+        EXPECT_NE(csv.find("80.000"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("-60.000"), std::string::npos) << csv;
+    }
+
+    tap(openMenuAt("easy-menu-plot-dxf"));
+    tap(waitForKey("plot-export-dxf-save"));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return native.count("saveToDownloads") == 2; }));
+    const auto& args = native.calls.back().arguments.as<embedding::EncodableMap>();
+    EXPECT_EQ(args.at(embedding::EncodableValue("mime")), embedding::EncodableValue("application/dxf"));
+    const auto& bytes = args.at(embedding::EncodableValue("bytes")).as<std::vector<std::uint8_t>>();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("plot.dxf"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    QM_NEED_OUTSIDE_TOOL(!validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
+    QProcess read;
+    read.start(validators::ezdxfPython(),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, ezdxf\n"
+                               "doc = ezdxf.readfile(sys.argv[1])\n"
+                               "print('errors', len(doc.audit().errors))\n"
+                               "for e in doc.modelspace().query('POLYLINE'):\n"
+                               "    xs = [v.dxf.location.x for v in e.vertices]\n"
+                               "    ys = [v.dxf.location.y for v in e.vertices]\n"
+                               "    print('outline', len(xs), round(max(xs) - min(xs), 3),"
+                               " round(max(ys) - min(ys), 3))\n"),
+                path});
+    ASSERT_TRUE(read.waitForFinished(120000));
+    const std::string output = (read.readAllStandardOutput() + read.readAllStandardError()).toStdString();
+    ASSERT_EQ(read.exitCode(), 0) << output;
+    EXPECT_NE(output.find("errors 0"), std::string::npos) << output;
+    // The plot's 40 × 30 px outline at 2 ft a pixel: 80 ft across, 60 ft high.
+    EXPECT_NE(output.find("outline 4 80.0 60.0"), std::string::npos) << output;
+    closeScreenAndItsWrites();
 }

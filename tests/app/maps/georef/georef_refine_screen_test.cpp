@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "framework/media_settings.h"
 #include "maps/georef/georef_refine_panel.h"
 #include "maps/georef/georef_screen.h"
+#include "shell/common/bengali_qstring.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -133,4 +136,73 @@ TEST(GeorefRefineScreen, MyLocationButtonIsBusyWhileLocatingAndReportsAnswers) {
     ASSERT_TRUE(pumpUntil([&] { return !f.state->messages().empty(); }));
     EXPECT_EQ(f.state->messages().back(), QStringLiteral("কম্পিউটারের লোকেশন চালু করুন"));
     EXPECT_TRUE(pumpUntil([&] { return gps->isEnabled(); }));
+}
+
+// The preview step's status card follows the selected point and the point mode: locked, unlocked
+// with its lock button, adding with its "এখানে বসান"; the badge shows while a sharper tile of
+// the overlay is being rendered.
+TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
+    Fixture f;
+    f.state->switchGeorefTab(1);
+    for (const auto& p : kGround) {
+        pumpTurns();
+        f.state->mapSurface()->description().onTap(p);
+    }
+    f.state->switchGeorefTab(2);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !f.state->building() && !f.state->rebuildScheduled(); }, 10000));
+    pumpTurns();
+    auto* card = findByKey<QWidget>(f.screen, QStringLiteral("mouza-status-card"));
+    ASSERT_NE(card, nullptr);
+    auto text = [&](const char* key) {
+        auto* label = findByKey<QLabel>(f.screen, QString::fromLatin1(key));
+        return label ? label->text() : QString();
+    };
+    auto shown = [&](const char* key) {
+        auto* widget = findByKey<QWidget>(f.screen, QString::fromLatin1(key));
+        return widget != nullptr && widget->isVisible();
+    };
+    ASSERT_EQ(f.state->step(), GeorefMode::style);
+    EXPECT_FALSE(card->isVisible()) << "no point is selected yet";
+    // A long press on the map picks the handle of the point under it.
+    f.state->mapSurface()->description().onLongPress(kGround[0]);
+    pumpTurns();
+    ASSERT_TRUE(card->isVisible());
+    // The three points lie close together at this zoom: the nearest handle is taken.
+    ASSERT_TRUE(f.state->selectedSatellitePoint().has_value());
+    const int picked = *f.state->selectedSatellitePoint();
+    const QString lockedTitle = QStringLiteral("পয়েন্ট ") +
+                                formatBengaliDigits(QString::number(picked + 1)) +
+                                QStringLiteral(" নির্বাচিত");
+    EXPECT_EQ(text("mouza-status-title"), lockedTitle);
+    EXPECT_FALSE(shown("mouza-status-lock"));
+    EXPECT_FALSE(shown("mouza-status-place"));
+
+    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("mouza-point-mode-move")),
+                      Qt::LeftButton);
+    pumpTurns();
+    EXPECT_TRUE(f.state->unlocked());
+    EXPECT_EQ(text("mouza-status-title"), QStringLiteral("আনলক — পয়েন্ট সরান"));
+    ASSERT_TRUE(shown("mouza-status-lock"));
+    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("mouza-status-lock")),
+                      Qt::LeftButton);
+    pumpTurns();
+    EXPECT_FALSE(f.state->unlocked());
+    EXPECT_EQ(text("mouza-status-title"), lockedTitle);
+
+    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("mouza-point-mode-new")),
+                      Qt::LeftButton);
+    pumpTurns();
+    EXPECT_EQ(text("mouza-status-title"), QStringLiteral("নতুন পয়েন্ট বসান"));
+    EXPECT_TRUE(shown("mouza-status-place"));
+
+    // A sharper tile on its way shows the badge until it has come.
+    ASSERT_TRUE(f.state->detailLayerActive());
+    auto* badge = findByKey<QWidget>(f.screen, QStringLiteral("mouza-tiles-loading"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+    auto tile = f.state->renderDetailTile(0, 0, 3);
+    EXPECT_TRUE(badge->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return tile.isCompleted(); }, 10000));
+    EXPECT_FALSE(badge->isVisible());
 }

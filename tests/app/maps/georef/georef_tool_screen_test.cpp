@@ -7,12 +7,15 @@
 
 #include <QBuffer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "framework/keys.h"
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/install_georef.h"
+#include "maps/georef/map_image_pane.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -122,4 +125,68 @@ TEST(GeorefToolScreen, TheToolSlugOpensIt) {
     ASSERT_NE(tool, nullptr);
     tool->mount();
     EXPECT_EQ(tool->toolState()->phase(), georef::Phase::landing);
+}
+
+// The tool laid out in a window as the app shows it: the picked map is fitted to the pane once
+// the window has its size (the pane's first size while the screen is laid out is a sliver), and
+// after the user zooms the map keeps that zoom when the window changes size.
+TEST(GeorefToolScreen, ThePickedMapFillsThePaneOnceTheWindowHasItsSize) {
+    ensureApp();
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    std::optional<PickedMapFile> next;
+    auto* screen =
+        new GeorefToolScreen(window.get(), [&next] { return framework::readyFuture(next); });
+    layout->addWidget(screen);
+    window->show();
+    screen->mount();
+    GeorefMapListHooks listHooks;
+    listHooks.chooseMapSource = [] {
+        return framework::readyFuture(std::optional<std::string>("device"));
+    };
+    screen->toolState()->setMapListHooks(std::move(listHooks));
+    pumpTurns();
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(200, 60, 60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    next = PickedMapFile{ImageBytes(bytes.begin(), bytes.end()), QStringLiteral("mouza.png")};
+    QTest::mouseClick(findByKey<QPushButton>(screen, QStringLiteral("georef-new-project")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return screen->toolState()->phase() == georef::Phase::map; }));
+    pumpTurns(10);
+    window->resize(1000, 700);
+    pumpTurns(10);
+
+    auto* pane = screen->findChild<MapImagePane*>();
+    ASSERT_NE(pane, nullptr);
+    auto shown = [&] { return pane->viewTransform().mapRect(QRectF(0, 0, 400, 300)); };
+    // Fitted: 92 % of the pane's tighter side, centred.
+    const QRectF fitted = shown();
+    const double share = std::max(fitted.width() / pane->width(), fitted.height() / pane->height());
+    EXPECT_NEAR(share, kPaneFitShare, 0.01);
+    EXPECT_NEAR(fitted.center().x(), pane->width() / 2.0, 1.0);
+    EXPECT_NEAR(fitted.center().y(), pane->height() / 2.0, 1.0);
+    // What the window shows there is the map.
+    const QImage seen = window->grab().toImage();
+    const QPoint middle = pane->mapTo(window.get(), fitted.center().toPoint());
+    EXPECT_EQ(seen.pixelColor(middle), QColor(200, 60, 60));
+
+    QTest::mouseClick(findByKey<QToolButton>(pane, QStringLiteral("mouza-image-zoom-in")),
+                      Qt::LeftButton);
+    pumpTurns();
+    const double zoomed = pane->scale();
+    EXPECT_GT(zoomed, fitted.width() / 400 + 1e-6);
+    window->resize(800, 600);
+    pumpTurns(10);
+    EXPECT_DOUBLE_EQ(pane->scale(), zoomed);
+    // The fit button fits again, and the fit follows the window from then on.
+    QTest::mouseClick(findByKey<QToolButton>(pane, QStringLiteral("mouza-image-fit")),
+                      Qt::LeftButton);
+    window->resize(1000, 700);
+    pumpTurns(10);
+    EXPECT_NEAR(shown().center().x(), pane->width() / 2.0, 1.0);
 }

@@ -12,6 +12,7 @@
 #include "framework/modal_route.h"
 #include "primer_measure/app/install_primer_measure.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/partition/cut_panel.h"
 #include "primer_measure/partition/plot_partition.h"
@@ -273,6 +274,45 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     state.editor().cadDrawing.reset();
     EXPECT_EQ(context.cadModel(), nullptr);
     EXPECT_FALSE(state.cadDisplayBounds().has_value());
+}
+
+}  // namespace
+}  // namespace quillmark::testing
+
+namespace quillmark::testing {
+namespace {
+
+// The workspace menu's survey label entry names what it will do, and turns to its other form once
+// pressed: the labels hide, and the entry then offers to show them.
+TEST_F(WiredScreenTest, MenuSurveyLabelEntryFollowsTheLabelsItToggles) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    primer::MeasureEditor& e = state.editor();
+    e.cadDrawing = Json::object();
+    e.document.projectMap["surveyPoints"] = Json::parse(R"([
+        {"id": "P1", "easting": 10, "northing": 20, "description": "", "group": ""},
+        {"id": "P2", "easting": 40, "northing": 20, "description": "", "group": ""}])");
+    state.update();
+    pumpTurns();
+    auto entryText = [&] {
+        press("tool-header-more");
+        QAbstractButton* row = nullptr;
+        EXPECT_TRUE(pumpUntil([&] {
+            return (row = qobject_cast<QAbstractButton*>(inScreen("measure-menu-surveyLabels"))) !=
+                   nullptr;
+        }));
+        return row ? row->text() : QString();
+    };
+    EXPECT_EQ(entryText(), u8("পয়েন্টের নাম লুকান"));
+    press("measure-menu-surveyLabels");
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    EXPECT_FALSE(primer::surveyLabelsVisible(state));
+    EXPECT_EQ(entryText(), u8("পয়েন্টের নাম দেখান"));
+    press("measure-menu-surveyLabels");
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    EXPECT_TRUE(primer::surveyLabelsVisible(state));
+    EXPECT_EQ(entryText(), u8("পয়েন্টের নাম লুকান"));
+    dismissDialog();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // outside the program runs the editor's survey point import.
 
 #include <QBuffer>
+#include <QImageWriter>
+#include <QTemporaryDir>
 
 #include "freeform/survey/survey_point_file.h"
 #include "maps/sources/map_source.h"
@@ -11,6 +13,8 @@
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
 #include "storage/handoffs/external_file_router.h"
+#include "storage/primer_store/measure_saving.h"
+#include "tests/app/primer_measure/dxf/dxf_test_support.h"
 #include "wired_screen_support.h"
 
 namespace quillmark::testing {
@@ -282,6 +286,178 @@ TEST_F(MeasureLaunch, AHandedFileThatIsNoPointFileGetsTheEditorsOwnAnswer) {
     press("survey-not-survey-file-ok");
     EXPECT_FALSE(state.editor().documentOpen);
     EXPECT_TRUE(callsOf("saveProjectDocument").empty());
+}
+
+
+// "DXF + মূল নকশা" of handed maps: the PDF page goes beside the DXF as the native side's TIFF of
+// that page at the source's own resolution (not the layer's small preview), and the DXF's IMAGE
+// names it; a map whose source has closed ends the export with nothing saved.
+TEST_F(MeasureLaunch, DxfWithMapsSavesTheNativePageTiffOfAPdfLayer) {
+    QImage page(400, 300, QImage::Format_RGB32);
+    page.fill(QColor(200, 180, 120));
+    QByteArray tiff;
+    {
+        QBuffer buffer(&tiff);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "tiff");
+        ASSERT_TRUE(writer.write(page)) << writer.errorString().toStdString();
+    }
+    native.reply(kFiles, "exportMapTiff",
+                 EncodableValue(std::vector<std::uint8_t>(tiff.begin(), tiff.end())));
+    native.reply(kFiles, "closeMapSource", EncodableValue());
+    PrimerMeasureArguments arguments;
+    arguments.projectMap = spliceDocument();
+    MeasureEditorState& state = launch(std::move(arguments));
+    primer::MeasureEditor& e = state.editor();
+    ASSERT_TRUE(pumpUntil([&] { return e.documentOpen && !e.busy; }));
+    e.document.items.push_back(primer::MeasureItem{"plot", {{0, 0}, {300, 0}, {300, 200}}});
+    state.update();
+    pumpTurns();
+
+    auto exportSaves = [&] {
+        std::vector<RecordedCall> out;
+        for (const RecordedCall& call : callsOf("saveProjectDocument")) {
+            const std::string name = argText(call.arguments, "filename");
+            if (name.rfind("map-", 0) == 0 || name.ends_with(".dxf")) out.push_back(call);
+        }
+        return out;
+    };
+    auto runExport = [&] {
+        press("tool-header-more");
+        press("measure-menu-export");
+        press("measure-output-export-dxf-map");
+    };
+    runExport();
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto saves = exportSaves();
+        return !saves.empty() && argText(saves.back().arguments, "filename").ends_with(".dxf") &&
+               !e.busy;
+    }, 5000)) << e.lastError.value_or(QString()).toStdString();
+    EXPECT_FALSE(e.lastError.has_value());
+
+    const auto tiffCalls = callsOf("exportMapTiff");
+    ASSERT_EQ(tiffCalls.size(), 1u);
+    EXPECT_EQ(argText(tiffCalls[0].arguments, "id"), "src-2");
+    EXPECT_TRUE(boolArg(tiffCalls[0].arguments, "pageOnly"));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<std::string> names;
+    std::string dxfName;
+    for (const RecordedCall& call : exportSaves()) {
+        const std::string name = argText(call.arguments, "filename");
+        names.push_back(name);
+        const auto bytes = argBytes(call.arguments, "bytes");
+        primer::testing::writeFile(folder.filePath(QString::fromStdString(name)),
+                                   std::string(bytes.begin(), bytes.end()));
+        if (name.ends_with(".dxf")) dxfName = name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"map-1-original.jpg", "map-2-original.pdf",
+                                               "map-2-page-3.tif", dxfName}));
+    EXPECT_EQ(QImage(folder.filePath("map-2-page-3.tif")).size(), QSize(400, 300));
+
+    if (QStandardPaths::findExecutable("tiffinfo").isEmpty()) {
+        QM_OUTSIDE_TOOL_MISSING("tiffinfo");
+    }
+    const auto info = primer::testing::runTool(QStringLiteral("tiffinfo"),
+                                               {folder.filePath("map-2-page-3.tif")});
+    ASSERT_EQ(info.exitCode, 0) << info.output;
+    EXPECT_NE(info.output.find("Image Width: 400 Image Length: 300"), std::string::npos)
+        << info.output;
+
+    QM_NEED_OUTSIDE_TOOL(primer::testing::hasEzdxf(), "python3 with ezdxf");
+    const auto read = primer::testing::runTool(
+        validators::ezdxfPython(),
+        {"-c",
+         "import sys, ezdxf\n"
+         "doc = ezdxf.readfile(sys.argv[1])\n"
+         "print('errors', len(doc.audit().errors))\n"
+         "for e in doc.modelspace().query('IMAGE'):\n"
+         "    print('image', e.dxf.layer, e.image_def.dxf.filename, int(e.dxf.image_size.x),\n"
+         "          int(e.dxf.image_size.y))\n",
+         folder.filePath(QString::fromStdString(dxfName))});
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_NE(read.output.find("errors 0\n"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("image MAP_IMAGES map-2-page-3.tif 400 300"), std::string::npos)
+        << read.output;
+
+    // The PDF's source closes: the export fails before anything is saved.
+    auto source = wiring().maps->sources.sourceOf(e.mapLayers[1]);
+    ASSERT_NE(source, nullptr);
+    source->close();
+    const std::size_t savedBefore = exportSaves().size();
+    runExport();
+    ASSERT_TRUE(pumpUntil([&] { return e.lastError.has_value() && !e.busy; }, 5000));
+    EXPECT_EQ(*e.lastError, u8(primer::kTaskFailedMessage));
+    EXPECT_EQ(exportSaves().size(), savedBefore);
+    EXPECT_EQ(callsOf("exportMapTiff").size(), 1u);
+}
+
+
+// A DXF handed in named by its whole path, as a new user opens one: the project is named after the
+// file alone, the drawing's lines are painted on the canvas, and the bars over the canvas paint
+// their whole width (none of their rows leaves what lay behind the window in sight).
+TEST_F(MeasureLaunch, AHandedDxfOpensNamedAfterItsFileWithItsLinesPainted) {
+    std::string text =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n5\n30\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
+        "0\nLINE\n5\n31\n8\n0\n10\n100\n20\n50\n30\n0\n11\n100\n21\n150\n31\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
+    PrimerMeasureArguments arguments;
+    storage::PickedFile file;
+    file.name = "C:\\Users\\me\\maps\\plan.dxf";
+    file.bytes.assign(text.begin(), text.end());
+    arguments.openedFile = file;
+    MeasureEditorState& state = launch(std::move(arguments));
+    screen->setGeometry(0, 0, 900, 700);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("plan"));
+    answerNamePrompt(field->text());
+    primer::MeasureEditor& e = state.editor();
+    // The named drawing is saved first; the editor is in view once that has ended.
+    ASSERT_TRUE(pumpUntil([&] {
+        return e.documentOpen && !callsOf("saveProjectDocument").empty() && !e.busy &&
+               screen->body() != nullptr;
+    }));
+    pumpTurns(10);
+    EXPECT_EQ(e.document.name, "plan");
+    EXPECT_EQ(e.document.projectMap.value("cadFilename", ""), "plan.dxf");
+
+    const QImage window = screen->window()->grab().toImage();
+    auto inWindow = [&](const char* key) {
+        QWidget* widget = inScreen(key);
+        EXPECT_NE(widget, nullptr) << key;
+        if (widget == nullptr) return QRect();
+        return QRect(widget->mapTo(screen->window(), QPoint(0, 0)), widget->size());
+    };
+    for (const char* bar : {"measure-toolbar", "measure-cad-strip"}) {
+        SCOPED_TRACE(bar);
+        const QRect area = inWindow(bar);
+        ASSERT_FALSE(area.isEmpty());
+        int unpainted = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (window.pixelColor(x, y) == QColor(Qt::black)) ++unpainted;
+            }
+        }
+        EXPECT_EQ(unpainted, 0);
+    }
+    // The lines are painted in a colour far from the canvas's own (looked for above the panels
+    // that sit at the canvas's foot).
+    QRect canvas = inWindow("measure-canvas");
+    canvas.setHeight(canvas.height() * 3 / 5);
+    ASSERT_FALSE(canvas.isEmpty());
+    const QColor ground = window.pixelColor(canvas.topLeft() + QPoint(2, 2));
+    int linePixels = 0;
+    for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
+        for (int x = canvas.left(); x <= canvas.right(); ++x) {
+            const QColor c = window.pixelColor(x, y);
+            if (std::abs(c.lightness() - ground.lightness()) > 60) ++linePixels;
+        }
+    }
+    EXPECT_GT(linePixels, 150);
 }
 
 }  // namespace

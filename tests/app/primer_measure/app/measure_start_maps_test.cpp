@@ -243,3 +243,43 @@ TEST_F(MeasureStartMaps, AnImportedProjectReopensItsMapsAndAFailedImportKeepsThe
 
 }  // namespace
 }  // namespace quillmark::testing
+
+namespace quillmark::testing {
+namespace {
+
+// The ribbon's "Load Project" opens a project over open work, and an old QME project goes
+// through the editor's own importer: its plots arrive in the current item form.
+TEST_F(MeasureStartMaps, TheRibbonsLoadProjectImportsAnOldQmeOverOpenWork) {
+    const std::string qme =
+        R"({"version":"qme-v1","projectName":"পুরনো","plots":[{"points":[{"x":0,"y":0},)"
+        R"({"x":30,"y":0},{"x":30,"y":40}]}],"feetPerPixel":0.5})";
+    pickAnswers("old.qme", Bytes(qme.begin(), qme.end()), "file:///store/old.qme");
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 2);
+    primer::MeasureEditor& e = state.editor();
+    press("measure-tab-project");
+    press("ribbon-load");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("new-work-dialog") != nullptr; }));
+    press("new-work-open");
+    ASSERT_TRUE(pumpUntil([&] { return e.document.items.size() == 1 && !e.busy; }, 5000));
+
+    EXPECT_FALSE(e.lastError.has_value());
+    EXPECT_EQ(e.document.projectMap.value("nativeLegacyFormat", ""), "qme-v1");
+    EXPECT_TRUE(e.document.projectMap.contains("nativeItems"));
+    EXPECT_EQ(e.document.items[0].kind, "plot");
+    EXPECT_EQ(e.document.items[0].points.size(), 3u);
+    // An imported old project is saved as a new document, never over the file it came from.
+    EXPECT_FALSE(e.documentUri.has_value());
+
+    // A file of another kind is refused with the import's message; the drawing stays.
+    pickAnswers("notes.txt", Bytes{'x'}, "file:///store/notes.txt");
+    ASSERT_NE(inScreen("ribbon-load"), nullptr) << "the project panel stays open";
+    press("ribbon-load");
+    press("new-work-open");
+    ASSERT_TRUE(pumpUntil([&] { return e.lastError.has_value() && !e.busy; }));
+    EXPECT_EQ(*e.lastError, u8("QMK, QME অথবা পুরনো প্রজেক্ট ZIP খুলুন"));
+    EXPECT_EQ(e.document.items.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillmark::testing
