@@ -4,9 +4,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -100,5 +104,30 @@ class ScratchFolder {
   private:
     std::string path_;
 };
+
+// The sheet size and the number of alternating runs from "--size W H" and "--runs N"; none
+// (with the usage printed, naming `singleRun`, the program's own one-run form) for anything else.
+struct SheetRunOptions {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int runs = 3;
+};
+inline std::optional<SheetRunOptions> parseSheetRunOptions(int argc, char** argv,
+                                                           SheetRunOptions options,
+                                                           const char* singleRun) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
+            options.width = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
+            options.height = uint32_t(std::strtoul(argv[i + 2], nullptr, 10));
+            i += 2;
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--size W H] [--runs N] | %s\n", argv[0], singleRun);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
 
 }  // namespace quillmark::bench

@@ -102,20 +102,11 @@ int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0) {
         return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--session") == 0);
     }
-    uint32_t width = 20000, height = 12800;
-    int runs = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
-            width = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
-            height = uint32_t(std::strtoul(argv[i + 2], nullptr, 10));
-            i += 2;
-        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            runs = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: %s [--size W H] [--runs N] | --open IN [--session]\n", argv[0]);
-            return 2;
-        }
-    }
+    const std::optional<SheetRunOptions> options =
+        parseSheetRunOptions(argc, argv, {20000, 12800, 3}, "--open IN [--session]");
+    if (!options) return 2;
+    const uint32_t width = options->width, height = options->height;
+    const int runs = options->runs;
     if (width < 4 * kTile || height < 4 * kTile) {
         std::fprintf(stderr, "the sheet needs room for 4 x 4 tiles of %d px\n", kTile);
         return 2;

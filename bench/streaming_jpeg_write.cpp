@@ -77,20 +77,11 @@ bool writeSheetPpm(const std::string& path, uint32_t width, uint32_t height) {
 int main(int argc, char** argv) {
     using namespace quillmark::bench;
     if (argc == 4 && std::strcmp(argv[1], "--write") == 0) return writeOnce(argv[2], argv[3]);
-    uint32_t width = 20000, height = 15000;
-    int runs = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
-            width = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
-            height = uint32_t(std::strtoul(argv[i + 2], nullptr, 10));
-            i += 2;
-        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            runs = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: %s [--size W H] [--runs N] | --write IN OUT\n", argv[0]);
-            return 2;
-        }
-    }
+    const std::optional<SheetRunOptions> options =
+        parseSheetRunOptions(argc, argv, {20000, 15000, 3}, "--write IN OUT");
+    if (!options) return 2;
+    const uint32_t width = options->width, height = options->height;
+    const int runs = options->runs;
     ScratchFolder folder;
     if (!folder.ok()) return 1;
     const std::string in = folder.file("sheet.ppm");
