@@ -408,9 +408,26 @@ class AssembledDividerPage : public FreeformPageFixture {
             if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(button);
         }
         quillmark::testing::pumpTurns(2);
+        // A panel may rebuild its controls on a change queued before the press; the control is
+        // looked up again once that has run, and the release goes only to a control that lives.
         // A control whose handler throws would take the program down; here it fails the test.
         try {
-            QTest::mouseClick(button, Qt::LeftButton);
+            // A rebuild under the press (a late answer of the map renderer, say) loses that
+            // press, as it would a user's; the user presses the new control again.
+            bool released = false;
+            for (int attempt = 0; attempt < 3 && !released; ++attempt) {
+                QPointer<QAbstractButton> target = findShown<QAbstractButton>(key);
+                ASSERT_FALSE(target.isNull()) << key.toStdString() << " went away before the press";
+                const QPoint centre = target->rect().center();
+                QTest::mousePress(target.data(), Qt::LeftButton, Qt::NoModifier, centre);
+                if (target.isNull()) {
+                    quillmark::testing::pumpTurns(2);
+                    continue;
+                }
+                QTest::mouseRelease(target.data(), Qt::LeftButton, Qt::NoModifier, centre);
+                released = true;
+            }
+            ASSERT_TRUE(released) << key.toStdString() << " was rebuilt under every press";
             quillmark::testing::pumpTurns(3);
         } catch (const std::exception& error) {
             FAIL() << key.toStdString() << " threw: " << error.what();
