@@ -5,7 +5,7 @@
 // printing our time and peak beside the peer's and the ratios.
 //
 //   bench_dxf_reader                       the benchmarks
-//   bench_dxf_reader --write PATH [points] [points|polylines]   writes the generated file
+//   bench_dxf_reader --write PATH [points] [points|polylines|ac1018]   writes the generated file
 //   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the compact drawing,
 //       the object list, or the drawing model and its stored form), for /usr/bin/time -v
 
@@ -55,9 +55,13 @@ Cost runProgram(std::vector<std::string> args) {
 using quillmark::bench::selfPath;
 
 // The outside peer on a file on disk.
-Cost runPeer(const std::string& path, std::string& name) {
+// `preferOgrinfo` picks GDAL's reader first, the peer a GIS user reads survey drawings with.
+Cost runPeer(const std::string& path, std::string& name, bool preferOgrinfo = false) {
     std::vector<std::string> args;
-    if (::access("/usr/bin/python3", X_OK) == 0 &&
+    if (preferOgrinfo && ::access("/usr/bin/ogrinfo", X_OK) == 0) {
+        name = "ogrinfo";
+        args = {"/usr/bin/ogrinfo", "-ro", "-al", "-so", path};
+    } else if (::access("/usr/bin/python3", X_OK) == 0 &&
         std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
         name = "ezdxf";
         args = {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])", path};
@@ -109,7 +113,7 @@ void readCompact(const std::string& file) {
 // anything (its libraries) and what the file's bytes take, and compares the rest with the file.
 template <typename Read>
 void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points, Read read,
-                bool objectList) {
+                bool objectList, bool preferOgrinfo = false) {
     const Input& input = inputOf(shape, points);
     const Input& empty = inputOf(shape, 1);
     double seconds = 0;
@@ -126,7 +130,7 @@ void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points
     args[2] = empty.path;
     const double idle = runProgram(args).peakMb;
     std::string peerName;
-    const Cost peer = runPeer(input.path, peerName);
+    const Cost peer = runPeer(input.path, peerName, preferOgrinfo);
     const double fileMb = megabytes(static_cast<double>(input.text.size()));
     state.counters["file_MB"] = fileMb;
     state.counters["s"] = seconds;
@@ -156,6 +160,11 @@ void BM_ReadObjectList_3MVertices(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadObjectList_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_ReadObjectList_Ac1018Mix200k(benchmark::State& state) {
+    runReading(state, LargeDxfShape::ac1018Mix, 200'000, readObjectList, true, true);
+}
+BENCHMARK(BM_ReadObjectList_Ac1018Mix200k)->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_ReadObjectList_1MPointEntities(benchmark::State& state) {
     runReading(state, LargeDxfShape::pointEntities, 1'000'000, readObjectList, true);
 }
@@ -163,9 +172,11 @@ BENCHMARK(BM_ReadObjectList_1MPointEntities)->Unit(benchmark::kSecond)->Iteratio
 
 int writeFile(int argc, char** argv) {
     const std::size_t points = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 3'000'000;
-    const bool entities = argc > 4 && std::strcmp(argv[4], "points") == 0;
-    std::ofstream(argv[2], std::ios::binary) << quillmark::testing::largeDxfText(
-        points, entities ? LargeDxfShape::pointEntities : LargeDxfShape::polylineVertices);
+    const char* shape = argc > 4 ? argv[4] : "polylines";
+    const LargeDxfShape chosen = std::strcmp(shape, "points") == 0  ? LargeDxfShape::pointEntities
+                                 : std::strcmp(shape, "ac1018") == 0 ? LargeDxfShape::ac1018Mix
+                                                                     : LargeDxfShape::polylineVertices;
+    std::ofstream(argv[2], std::ios::binary) << quillmark::testing::largeDxfText(points, chosen);
     return 0;
 }
 

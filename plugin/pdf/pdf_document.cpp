@@ -30,6 +30,7 @@ constexpr int kRenderPrinting = QMRK_RASTER_RENDER_PRINTING;
 constexpr int kAnnotWidget = QMRK_RASTER_ANNOT_WIDGET;
 constexpr int kFlattenForDisplay = 0;
 constexpr unsigned long kPasswordError = QMRK_RASTER_ERR_PASSWORD;
+constexpr unsigned long kRenderError = QMRK_RASTER_ERR_RENDER;
 
 // The engine reads the file block by block while the document is open.
 int readFileBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size) {
@@ -177,6 +178,8 @@ void PdfDocument::renderCurrentPage(RgbaImage& buffer, float sx, float sy, float
     // Annotations are not drawn (they were removed or flattened) and the bytes land as R, G, B, A.
     api.FPDF_RenderPageBitmapWithMatrix(bitmap, impl_->page, &matrix, &clip, kRenderReverseBytes);
     api.FPDFBitmap_Destroy(bitmap);
+    // A page the engine could not draw would otherwise come back as a blank picture.
+    if (api.FPDF_GetLastError() == kRenderError) throw std::bad_alloc();
 }
 
 void PdfDocument::printPage(int32_t index, QPainter* painter, int32_t x, int32_t y, int32_t width,

@@ -37,6 +37,10 @@ QPdfDocument* keepAlive = nullptr;
 
 // Memory kept for one piece of a printed page.
 constexpr int64_t kPrintBandBytes = 32 * 1024 * 1024;
+// Memory kept for one piece of a page drawn into a caller's bitmap: the caller already holds the
+// whole picture, so the engine's own rendering of it goes in bands (each band costs the engine
+// a walk over the page's objects, so they are not made small).
+constexpr int64_t kBitmapBandBytes = 8 * 1024 * 1024;
 
 // A document loaded by Qt from bytes held here.
 struct LoadedCopy {
@@ -211,8 +215,10 @@ qmrk_raster_document* openDocument(std::shared_ptr<ByteSource> source, const cha
 // clip's top-left as the offset; a clip of 2 x 2 pixels and a scaled width of sx x image width
 // x page width therefore give the scale sx (to float precision). Wide images at large scales
 // take a wider clip so that the scaled size stays within an int.
+// Null when there is nothing to draw; `failed` (when given) is set when the engine could not make
+// the picture, which a null image alone does not tell apart.
 QImage renderPart(QPdfDocument& pdf, int page, double sx, double sy, int left, int top, int width,
-                  int height, bool withAnnotations) {
+                  int height, bool withAnnotations, bool* failed = nullptr) {
     const QSizeF points = pdf.pagePointSize(page);
     if (!(points.width() > 0) || !(points.height() > 0)) return {};
     struct Factors {
@@ -242,9 +248,13 @@ QImage renderPart(QPdfDocument& pdf, int page, double sx, double sy, int left, i
         options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
     }
     QImage image = pdf.render(page, QSize(width, height), options);
-    if (image.isNull() || image.width() != width || image.height() != height) return {};
+    if (image.isNull() || image.width() != width || image.height() != height) {
+        if (failed != nullptr) *failed = true;
+        return {};
+    }
     if (image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() && failed != nullptr) *failed = true;
     return image;
 }
 
@@ -390,6 +400,7 @@ void FPDFBitmap_Destroy(qmrk_raster_bitmap* bitmap) {
 void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_page* page,
                                      const qmrk_raster_matrix* matrix,
                                      const qmrk_raster_rect* clipping, int flags) {
+    lastError = QMRK_RASTER_ERR_SUCCESS;
     try {
         if (bitmap == nullptr || page == nullptr || page->document == nullptr) return;
         const qmrk_raster_matrix m = matrix ? *matrix : qmrk_raster_matrix{1, 0, 0, 1, 0, 0};
@@ -422,11 +433,25 @@ void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_raster_pag
         }
         const bool withAnnotations = (flags & QMRK_RASTER_RENDER_ANNOTATIONS) != 0;
         QPdfDocument* pdf = page->document->forRendering(withAnnotations);
-        const QImage image = renderPart(*pdf, page->index, m.a, m.d, static_cast<int>(pageLeft),
-                                        static_cast<int>(pageTop), width, height, withAnnotations);
-        if (image.isNull()) return;
-        composite(image, *bitmap, x0, y0, (flags & QMRK_RASTER_RENDER_REVERSE_BYTES) != 0);
+        const bool rgbOrder = (flags & QMRK_RASTER_RENDER_REVERSE_BYTES) != 0;
+        const int rows = static_cast<int>(
+            std::clamp<int64_t>(kBitmapBandBytes / (int64_t{width} * 4), 1, height));
+        for (int band = 0; band < height; band += rows) {
+            const int bandRows = std::min(rows, height - band);
+            if (!fitsInt(static_cast<double>(pageTop) + band)) return;
+            bool failed = false;
+            const QImage image = renderPart(*pdf, page->index, m.a, m.d, static_cast<int>(pageLeft),
+                                            static_cast<int>(pageTop) + band, width, bandRows,
+                                            withAnnotations, &failed);
+            if (failed) {
+                lastError = QMRK_RASTER_ERR_RENDER;
+                return;
+            }
+            if (image.isNull()) return;
+            composite(image, *bitmap, x0, y0 + band, rgbOrder);
+        }
     } catch (...) {
+        lastError = QMRK_RASTER_ERR_RENDER;
     }
 }
 

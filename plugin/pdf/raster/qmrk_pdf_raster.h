@@ -71,14 +71,16 @@ struct qmrk_raster_font_info {
     void (*delete_font)(qmrk_raster_font_info* self, void* font);
 };
 
-/* Answers of FPDF_GetLastError after a failed load. */
+/* Answers of FPDF_GetLastError after a failed load, and after FPDF_RenderPageBitmapWithMatrix
+ * (SUCCESS, or RENDER when the page could not be drawn at all, mostly for want of memory). */
 enum {
     QMRK_RASTER_ERR_SUCCESS = 0,
     QMRK_RASTER_ERR_UNKNOWN = 1,
     QMRK_RASTER_ERR_FILE = 2,     /* the bytes could not be read */
     QMRK_RASTER_ERR_FORMAT = 3,   /* not a PDF, or damaged beyond repair */
     QMRK_RASTER_ERR_PASSWORD = 4, /* a password is needed, or the one given is wrong */
-    QMRK_RASTER_ERR_SECURITY = 5  /* an encryption this build cannot read */
+    QMRK_RASTER_ERR_SECURITY = 5, /* an encryption this build cannot read */
+    QMRK_RASTER_ERR_RENDER = 6    /* the engine could not draw the page (out of memory) */
 };
 
 /* Bitmap formats; only BGRA (4 bytes a pixel) is supported. */
@@ -165,7 +167,9 @@ QMRK_PDF_RASTER_API void FPDFBitmap_Destroy(qmrk_raster_bitmap* bitmap);
 
 /* Draws the page over what the bitmap holds (premultiplied alpha), only inside `clipping`
  * (null: the whole bitmap). The matrix must keep the axes (b = c = 0) with a and d above 0;
- * any other matrix draws nothing. The translation is rounded to whole pixels. */
+ * any other matrix draws nothing. The translation is rounded to whole pixels. The engine's own
+ * picture is made in bands of rows, so that the call holds little beyond the caller's bitmap;
+ * FPDF_GetLastError tells afterwards whether every band was drawn. */
 QMRK_PDF_RASTER_API void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap,
                                                          qmrk_raster_page* page,
                                                          const qmrk_raster_matrix* matrix,

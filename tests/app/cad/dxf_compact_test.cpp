@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -195,6 +196,31 @@ TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
         EXPECT_EQ(run.answer, std::to_string(c.objects) + " 0") << c.what;
         EXPECT_EQ(run.signal, 0) << c.what;
     }
+}
+
+TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinElevenTimesItsSize) {
+    // 200,000 entities in a survey's mix (about 30 MB): lines, polylines, texts, circles, arcs,
+    // points and block references. The object list is maps of text keys, about a kilobyte an
+    // entity; the reading around it adds little.
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file = testing::largeDxfText(200'000, testing::LargeDxfShape::ac1018Mix);
+    ASSERT_GT(file.size(), 25u << 20);
+    const auto run = quillmark::test::runUnderAddressSpaceCap(11 * file.size(), [&] {
+        const Json list = readDxf(spanOf(file));
+        std::map<std::string, int> kinds;
+        for (const Json& record : list["OBJECTS"]) {
+            if (record.contains("entity") && record["ownerhandle"][2] == 0x1F) {
+                ++kinds[record["entity"].get<std::string>()];
+            }
+        }
+        std::string answer;
+        for (const auto& [kind, count] : kinds) answer += kind + " " + std::to_string(count) + " ";
+        return answer + std::to_string(list["quillmarkDecodeWarnings"].get<int>());
+    });
+    EXPECT_EQ(run.answer,
+              "ARC 10000 CIRCLE 20000 INSERT 10000 LINE 80000 LWPOLYLINE 40000 POINT 10000 "
+              "TEXT 30000 0");
+    EXPECT_EQ(run.signal, 0);
 }
 
 TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "plugin/pdf/pdf_region.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
+#include "tests/support/address_space_cap.h"
 
 namespace quillmark {
 namespace {
@@ -180,6 +182,94 @@ TEST_F(PdfChannelsTest, RegionsAreFractionsOfThePageAndOutsideStaysWhite) {
         EXPECT_EQ(rgbAt(image, c.outW / 4, 50), c.left) << c.name;
         EXPECT_EQ(rgbAt(image, c.outW * 3 / 4, 50), c.right) << c.name;
     }
+}
+
+// 400 x 200 points: black bars 3.3 points high every 10 points, and diagonal strokes across
+// them, so that a seam between the engine's bands of rows would show as a broken bar or line.
+std::vector<uint8_t> barsAndStrokesPdf() {
+    PageSpec page{400, 200, ""};
+    for (int top = 2; top < 200; top += 10) page.content += fillRect(page, 0, top, 400, top + 3.3, 0, 0, 0);
+    page.content += "0 0 1 RG 0.7 w\n";
+    for (int i = 0; i < 40; ++i) {
+        page.content += std::to_string(i * 10) + " 0 m " + std::to_string(i * 10 + 150) +
+                        " 200 l S\n";
+    }
+    return pagesPdf({page});
+}
+
+TEST_F(PdfChannelsTest, ATallRegionMatchesItsPiecesRenderedAlone) {
+    // 4,000 x 2,000 pixels, ten a point: the engine draws a picture this large in bands of rows
+    // rather than whole. Each strip of 100 rows rendered on its own, as a region of 10 points,
+    // must match those rows of the whole picture, seams included.
+    const Answer whole = region({{"token", "bars"},
+                                 {"bytes", bytesValue(barsAndStrokesPdf())},
+                                 {"nx", 0},
+                                 {"ny", 0},
+                                 {"nw", 1},
+                                 {"nh", 1},
+                                 {"outW", 4000},
+                                 {"outH", 2000}});
+    ASSERT_TRUE(whole.ok()) << whole.message;
+    const QImage picture = pngOf(whole).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(4000, 2000));
+    for (int strip = 0; strip < 20; ++strip) {
+        const Answer piece = region({{"token", "bars"},
+                                     {"nx", 0},
+                                     {"ny", strip / 20.0},
+                                     {"nw", 1},
+                                     {"nh", 0.05},
+                                     {"outW", 4000},
+                                     {"outH", 100}});
+        ASSERT_TRUE(piece.ok()) << piece.message;
+        const QImage alone = pngOf(piece).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(alone.size(), QSize(4000, 100));
+        int largest = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 4000; ++x) {
+                const QRgb a = alone.pixel(x, y), b = picture.pixel(x, strip * 100 + y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                largest = std::max(largest, d);
+            }
+        }
+        // The engine's edge smoothing may round a level apart at another offset; a band drawn
+        // in the wrong place or left out differs by whole bars.
+        EXPECT_LE(largest, 1) << "rows from " << strip * 100;
+    }
+    // The bars are painted across the whole width, and the gaps between them stay white.
+    for (const int y : {25, 525, 1025, 1525, 1925}) EXPECT_EQ(rgbAt(picture, 3999, y), 0u) << y;
+    EXPECT_EQ(rgbAt(picture, 3999, 10), 0xFFFFFFu);
+}
+
+TEST_F(PdfChannelsTest, ALargeRegionHoldsLittleMoreThanItsOwnPixels) {
+    // 6,000 x 6,000 pixels are 144 MB of RGBA. The engine's own rendering goes in bands, so the
+    // whole call stays within a fifth more; a second picture of the page's size would not fit,
+    // and the engine's failure to make it must come back as an error, not a blank picture.
+    if (!test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The engine, its document and the worker thread are up before the cap.
+            const Answer warm = region({{"token", "bars"},
+                                        {"bytes", bytesValue(barsAndStrokesPdf())},
+                                        {"outW", 64},
+                                        {"outH", 64}});
+            if (!warm.ok()) test::endCappedChild(false, warm.message);
+            if (!test::capAddressSpace(176ll << 20)) test::endCappedChild(false, "no cap");
+            const Answer big = region({{"token", "bars"}, {"outW", 6000}, {"outH", 6000}});
+            // Decoding the answer would need another picture's room: its header tells the size.
+            const auto* png = big.value.getIf<std::vector<uint8_t>>();
+            const auto bigEndian = [png](std::size_t at) {
+                return uint32_t{(*png)[at]} << 24 | uint32_t{(*png)[at + 1]} << 16 |
+                       uint32_t{(*png)[at + 2]} << 8 | (*png)[at + 3];
+            };
+            const bool passed = big.ok() && png != nullptr && png->size() > 24 &&
+                                bigEndian(16) == 6000 && bigEndian(20) == 6000;
+            // The host's end closes the document and deletes its temporary copy.
+            host_.reset();
+            test::endCappedChild(passed, big.message);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PdfChannelsTest, SizesAreCheckedAfterTheDocumentAndDoublesAreTruncated) {
