@@ -176,7 +176,10 @@ framework::Future<void> MapSpliceState::restoreAutosave() {
                                                         action)
         .then(guarded([this](const std::optional<std::vector<std::string>>& problems) {
             setState([&] { recoverableAutosave_.reset(); });
-            if (problems && !problems->empty()) showMessage(joinedLines(*problems));
+            if (!problems) return;
+            showSheetToolToast(screen(),
+                               QString::fromUtf8("আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে"));
+            if (!problems->empty()) showMessage(joinedLines(*problems));
         }));
 }
 

@@ -376,6 +376,7 @@ TEST_F(MapSpliceProjectTest, TheAutosavedWorkComesBackWithItsFiles) {
     ASSERT_TRUE(pumpUntil([&] { return s.started(); }));
     pumpTurns();
     EXPECT_EQ(s.project().name, "kept work");
+    EXPECT_TRUE(toastLabels().contains(QString::fromUtf8("আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে")));
     ASSERT_EQ(s.project().maps.size(), 2u);
     ASSERT_TRUE(s.project().maps[1].source);
     EXPECT_EQ(s.project().maps[1].source->filename, "two.png");
