@@ -1,11 +1,14 @@
 // Map Splice's whole-project commands: resetting everything, taking up the autosaved work again,
 // opening a project ZIP, and installing an opened project with the map source of every file.
+#include <QString>
 #include <cmath>
+#include <filesystem>
 
 #include "storage/map_folders/sheet_tool_restore.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/rescaler/sheet_project_flows.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
@@ -173,12 +176,64 @@ framework::Future<void> MapSpliceState::restoreAutosave() {
                                                         action)
         .then(guarded([this](const std::optional<std::vector<std::string>>& problems) {
             setState([&] { recoverableAutosave_.reset(); });
-            if (problems && !problems->empty()) showMessage(joinedLines(*problems));
+            if (!problems) return;
+            showSheetToolToast(screen(),
+                               QString::fromUtf8("আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে"));
+            if (!problems->empty()) showMessage(joinedLines(*problems));
         }));
 }
 
 framework::Future<void> MapSpliceState::openProjectZip() {
     return importSheetProjectZip(projectFlowHost());
+}
+
+framework::Future<void> MapSpliceState::startNamedProject() {
+    return promptForName(screen(), QString::fromUtf8("নতুন প্রজেক্টের নাম দিন:"), QString(),
+                         QString::fromUtf8("যেমন: মৌজা কাশিপুর জয়েন্ট"))
+        .then(guarded([this](const std::optional<std::string>& answer) {
+            const std::string name =
+                QString::fromStdString(answer.value_or("")).trimmed().toStdString();
+            if (name.empty()) return;
+            // The sheets stay as they are; a project that has none starts on the blank two.
+            SpliceProject project = project_.maps.empty() ? newSpliceProject() : project_;
+            project.name = name;
+            project.projectId = newSheetProjectId();
+            openSpliceProject(std::move(project));
+        }));
+}
+
+framework::Future<void> MapSpliceState::discardLastWork() {
+    return confirmSheetAction(screen(), QString::fromUtf8("শেষ কাজ বাদ দিন"),
+                              QString::fromUtf8("শেষ কাজটি কম্পিউটার থেকে মুছে যাবে, আর পুনরুদ্ধার "
+                                                "করা যাবে না।"),
+                              QString::fromUtf8("মুছুন"), true)
+        .then([this, alive = aliveCheck()](bool confirmed) -> framework::Future<void> {
+            if (!confirmed || !alive() || !store_) return framework::readyFuture();
+            const std::string folder = store_->folder();
+            // A write under way finishes before its folder goes.
+            return saveChain()
+                .catchError([](std::exception_ptr) {})
+                .then(guarded([this, folder] {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(folder, ignored);
+                    setState([&] { recoverableAutosave_.reset(); });
+                }));
+        });
+}
+
+framework::Future<void> MapSpliceState::openStoredProject(const std::string& uri) {
+    return loadSheetProject(
+               projectFlowHost(), [uri] { return readListedDocumentBytes(uri); }, uri)
+        .then([](bool) {});
+}
+
+framework::Future<void> MapSpliceState::showMoreProjects() {
+    return showMoreSheetProjects(
+        screen(), QStringLiteral("splice-saved-projects"),
+        [this, alive = aliveCheck()](const SavedProjectItem& item) {
+            if (alive()) openStoredProject(item.identifier.toStdString());
+        },
+        options_.savedProjects);
 }
 
 }  // namespace quillmark::sheets

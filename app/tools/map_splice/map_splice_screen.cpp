@@ -13,6 +13,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_limits.h"
 #include "storage/files/storage_folders.h"
+#include "storage/saved_projects/native_project_sources.h"
+#include "storage/saved_projects/start_panel.h"
 #include "storage/workfolders/autosave_chain.h"
 #include "storage/workfolders/tool_work_folder.h"
 #include "tools/map_splice/map_splice_canvas.h"
@@ -53,6 +55,10 @@ MapSpliceState::MapSpliceState(MapSpliceOptions options) : options_(std::move(op
     }
     if (!options_.pickFile) options_.pickFile = storage::pickSingleFile;
     if (!options_.pickFiles) options_.pickFiles = storage::chooseFiles;
+    if (!options_.savedProjects) {
+        options_.savedProjects = std::make_shared<NativeProjectDocumentSource>(
+            "MapSplice-", std::vector<std::string>{"zip"});
+    }
     if (!options_.startAutosaveTimer) options_.startAutosaveTimer = startFrameworkTimer;
 }
 
@@ -439,6 +445,8 @@ void MapSpliceState::createFrame() {
 
 void MapSpliceState::buildStartPanel() {
     retireLayoutItems(startColumn_);
+    auto* recent = new QLabel(QString::fromUtf8("সাম্প্রতিক প্রজেক্ট"));
+    startColumn_->addWidget(recent);
     if (recoverableAutosave_) {
         auto* row = new QWidget();
         framework::setKey(row, QStringLiteral("splice-last-work"));
@@ -452,16 +460,35 @@ void MapSpliceState::buildStartPanel() {
         line->addWidget(spliceKeyedButton(QString::fromUtf8("পুনরুদ্ধার"),
                                           QStringLiteral("splice-last-work-restore"),
                                           [this] { restoreAutosave(); }));
+        auto* discard = spliceKeyedButton(QStringLiteral("✕"),
+                                          QStringLiteral("splice-last-work-discard"),
+                                          [this] { discardLastWork(); });
+        discard->setToolTip(QString::fromUtf8("বাদ দিন"));
+        line->addWidget(discard);
         startColumn_->addWidget(row);
     }
+    StartPanelConfig config;
+    config.storage = options_.savedProjects;
+    config.onOpen = [this](const SavedProjectItem& item) {
+        openStoredProject(item.identifier.toStdString());
+    };
+    config.displayLimit = 3;
+    config.onShowAll = [this] { (void)showMoreProjects(); };
+    config.emptyText =
+        QString::fromUtf8("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
+    auto* saved = new StartPanel(std::move(config));
+    framework::setKey(saved, QStringLiteral("splice-saved-projects"));
+    startColumn_->addWidget(saved);
+
+    startColumn_->addWidget(new QLabel(QString::fromUtf8("নতুন কাজ শুরু করুন")));
+    startColumn_->addWidget(spliceKeyedButton(
+        QString::fromUtf8(
+            "নতুন প্রজেক্ট তৈরি\nনাম দিন — তারপর সিটগুলো যোগ করে জয়েন্টের কাজ শুরু করুন"),
+        QStringLiteral("spl-start-create"), [this] { startNamedProject(); }));
+    startColumn_->addWidget(spliceKeyedButton(
+        QString::fromUtf8("প্রজেক্ট লোড করুন\nকম্পিউটারে আগে সেভ করা প্রজেক্ট (ZIP) বেছে নিন"),
+        QStringLiteral("spl-start-open"), [this] { openProjectZip(); }));
     startColumn_->addStretch(1);
-    startColumn_->addWidget(spliceKeyedButton(QString::fromUtf8("নতুন প্রজেক্ট তৈরি"),
-                                              QStringLiteral("splice-start-new"),
-                                              [this] { openSpliceProject(newSpliceProject()); }));
-    startColumn_->addWidget(spliceKeyedButton(QString::fromUtf8("প্রজেক্ট লোড করুন"),
-                                              QStringLiteral("splice-start-open"),
-                                              [this] { openProjectZip(); }));
-    startColumn_->addStretch(2);
 }
 
 void MapSpliceState::buildRail() {

@@ -29,6 +29,7 @@
 #include "shell/enums/sheet_tool_enums.h"
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/map_tool_autosave.h"
+#include "shell/panels/saved_projects.h"
 #include "tools/map_splice/map_splice_erase_target.h"
 #include "tools/map_splice/map_splice_magnifier.h"
 #include "tools/sheet_common/map_splice_model.h"
@@ -86,6 +87,9 @@ struct MapSpliceOptions {
     std::function<framework::Future<void>(QWidget* context, nlohmann::ordered_json document,
                                           bool easy)>
         openPrimer;
+    // The saved projects of the start panel (the storage folder's "MapSplice-" ZIPs unless
+    // given); made once and shared by the panel's list and its more-projects page.
+    std::shared_ptr<SavedProjectSource> savedProjects;
 };
 
 // A point taken back by the wizard's point undo: side 1 holds a reference pick, side 2 a target
@@ -192,6 +196,15 @@ class MapSpliceState : public framework::ScreenState {
     framework::Future<void> restoreAutosave();
     // Lets the user choose a project ZIP and opens it.
     framework::Future<void> openProjectZip();
+    // The start panel's new project: asks for its name, then starts the work on the blank
+    // sheets under that name and a new project id; a blank name starts nothing.
+    framework::Future<void> startNamedProject();
+    // Asks, then deletes the autosaved work so that it is no longer offered.
+    framework::Future<void> discardLastWork();
+    // Opens a stored project ZIP (a row of the start panel): the file's bytes by its uri.
+    framework::Future<void> openStoredProject(const std::string& uri);
+    // "আরও দেখুন": all saved projects on their own page, the start panel's list reloaded after.
+    framework::Future<void> showMoreProjects();
     // ---- project ZIP save and open ----
     // The stored ZIP that the next save replaces; none after an import, a new project, a
     // restore or a reset.

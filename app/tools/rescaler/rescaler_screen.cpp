@@ -472,6 +472,12 @@ void RescalerState::buildLanding() {
         openStoredProject(item.identifier.toStdString());
     };
     config.displayLimit = 3;
+    config.onShowAll = [this] {
+        (void)showMoreSheetProjects(
+            screen(), QStringLiteral("resc-saved-projects"),
+            [this](const SavedProjectItem& item) { openStoredProject(item.identifier.toStdString()); },
+            options_.savedProjects);
+    };
     config.emptyText =
         QString::fromUtf8("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।");
     savedList_ = new StartPanel(std::move(config));

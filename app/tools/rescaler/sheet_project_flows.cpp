@@ -4,7 +4,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QPointer>
+
 #include "embedding/encodable_value.h"
+#include "framework/keys.h"
+#include "primer_measure/projects/measure_project_list.h"
+#include "storage/saved_projects/start_panel.h"
 #include "storage/files/native_method.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_errors.h"
@@ -330,6 +335,22 @@ SheetProjectFlowHost MapSpliceState::projectFlowHost() {
         });
     host.pickFile = options_.pickFile;
     return host;
+}
+
+framework::Future<void> showMoreSheetProjects(QWidget* context, const QString& sectionKey,
+                                              std::function<void(const SavedProjectItem&)> open,
+                                              std::shared_ptr<SavedProjectSource> source) {
+    const QPointer<QWidget> owner(context);
+    return primer::showSavedProjectsPage(context, std::move(open), std::move(source))
+        .then([owner, sectionKey]() -> framework::Future<void> {
+            // The tool rebuilds its start panel: the list is looked up afresh.
+            if (!owner) return framework::readyFuture();
+            auto* section = framework::findByKey<StartPanel>(owner.data(), sectionKey);
+            if (!section || !section->isVisible() || !section->panelState()) {
+                return framework::readyFuture();
+            }
+            return loadSavedProjectList(*section->panelState());
+        });
 }
 
 }  // namespace quillmark::sheets

@@ -99,4 +99,12 @@ framework::Future<bool> loadSheetProject(
 // The loader of a listed document: the bytes of the file at `uri`.
 framework::Future<std::vector<std::uint8_t>> readListedDocumentBytes(const std::string& uri);
 
+// The start panel's "আরও দেখুন": every project of `source` on the saved-projects page over
+// `context`; a chosen one closes the page and then goes to `open`. Once the page has closed, the
+// start panel's own list (found under `sectionKey` in `context`) loads again while it is still
+// shown, so that it follows what changed on the page. Completes after that reload.
+framework::Future<void> showMoreSheetProjects(QWidget* context, const QString& sectionKey,
+                                              std::function<void(const SavedProjectItem&)> open,
+                                              std::shared_ptr<SavedProjectSource> source);
+
 }  // namespace quillmark::sheets

@@ -25,6 +25,7 @@
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_header_bar.h"
 #include "tools/print_desk/screen/pd_header_step.h"
+#include "tools/print_desk/screen/pd_intake_questions.h"
 #include "tools/print_desk/screen/pd_layout_stage.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_presets_sheet.h"
@@ -163,17 +164,43 @@ void PrintDeskScreenState::start() {
     preferencesListener_ = appMeasurePreferences().addListener([this] { markNeedsRebuild(); });
     // Presets, the last work, the template choice, then the hand-off.
     const PdOpenResult opened = controller_->open(handoff_);
-    // The profile setup comes over the screen once it is shown.
-    if (opened.showProfileSetup) {
-        QTimer::singleShot(0, screen(), guarded([this] {
-                               if (controller_ && !controller_->isDisposed()) {
-                                   (void)openProfileSetup(screen(), *controller_);
-                               }
-                           }));
-    }
     // Every drawing that arrives is kept in the pad library at once.
     if (handoff_ && !controller_->folder().empty()) (void)savePadAndState(*controller_);
     markNeedsRebuild();
+    // The profile setup and the questions about the arrival come over the screen once it is
+    // shown.
+    QTimer::singleShot(0, screen(), guarded([this, opened] { afterOpen(opened); }));
+}
+
+void PrintDeskScreenState::afterOpen(const PdOpenResult& opened) {
+    if (!controller_ || controller_->isDisposed()) return;
+    if (!opened.showProfileSetup) {
+        askAboutArrival(opened);
+        return;
+    }
+    // The questions wait until the profile setup has closed.
+    (void)openProfileSetup(screen(), *controller_)
+        .then(guarded([this, opened] { askAboutArrival(opened); }))
+        .catchError(guarded([this, opened](std::exception_ptr) { askAboutArrival(opened); }));
+}
+
+void PrintDeskScreenState::askAboutArrival(const PdOpenResult& opened) {
+    if (!controller_ || controller_->isDisposed()) return;
+    // At most one question while opening: the guided steps after a sheet picture, else the
+    // dimension choice a moment after the page is shown.
+    if (opened.sourceLabel && !opened.sourceLabel->empty()) {
+        (void)showStepGuideDialog(screen(), *controller_,
+                                  QString::fromStdString(*opened.sourceLabel));
+        return;
+    }
+    if (opened.askDimensionSource) {
+        dimensionDelay_ = controller_->scheduler().after(
+            std::chrono::milliseconds(120), guarded([this] {
+                if (controller_ && !controller_->isDisposed()) {
+                    (void)showDimensionSourceDialog(screen(), *controller_);
+                }
+            }));
+    }
 }
 
 void PrintDeskScreenState::makeLayout() {
@@ -380,6 +407,8 @@ void PrintDeskScreenState::dispose() {
     stage_ = nullptr;
     rotationBar_ = nullptr;
     outputs_.reset();
+    if (dimensionDelay_) dimensionDelay_->cancel();
+    dimensionDelay_.reset();
     if (controller_) controller_->dispose();
     imageCache_.dispose();
 }
@@ -432,7 +461,21 @@ void PrintDeskScreenState::reloadHandoff() {
         return;
     }
     const PdJson copy = jsonRoundTripCopy(*controller_->keptHandoff);
-    controller_->importHandoff(copy);
+    const PdOpenResult again = controller_->importHandoff(copy);
+    // Taken in again, the drawing asks its questions again: the dimensions first, then the
+    // guided steps.
+    auto guide = guarded([this, again] {
+        if (!controller_ || controller_->isDisposed()) return;
+        if (again.sourceLabel && !again.sourceLabel->empty()) {
+            (void)showStepGuideDialog(screen(), *controller_,
+                                      QString::fromStdString(*again.sourceLabel));
+        }
+    });
+    if (again.askDimensionSource) {
+        (void)showDimensionSourceDialog(screen(), *controller_).then(guide);
+    } else {
+        guide();
+    }
 }
 
 void PrintDeskScreenState::savePadNow() {

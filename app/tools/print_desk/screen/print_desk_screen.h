@@ -94,6 +94,8 @@ class PrintDeskScreenState : public framework::ScreenState {
   private:
     void makeController(const std::string& folder);
     void start();
+    void afterOpen(const PdOpenResult& opened);
+    void askAboutArrival(const PdOpenResult& opened);
     void makeLayout();
     void placeOverlays();
     QWidget* buildStepPanel();
@@ -104,6 +106,8 @@ class PrintDeskScreenState : public framework::ScreenState {
     QPointer<UnsavedWorkGuard> unsavedGuard_;
     PdImageCache imageCache_;
     std::unique_ptr<PdOutputActions> outputs_;
+    // The short wait before the dimension question after opening.
+    std::unique_ptr<PdPendingCall> dimensionDelay_;
     framework::GlobalKey<PdLayoutStage> stageKey_;
     framework::ListenerHandle controllerListener_;
     framework::ListenerHandle statusListener_;

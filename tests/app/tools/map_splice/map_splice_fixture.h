@@ -21,6 +21,7 @@
 #include "tests/app/maps/sources/map_sources_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/rescaler/listed_sheet_projects.h"
 #include "tools/map_splice/map_splice_screen.h"
 
 namespace quillmark::sheets::testing_support {
@@ -110,6 +111,9 @@ class MapSpliceFixture : public KitFixture {
         });
     }
 
+    // What the start panel lists; none saved unless a case puts some in.
+    std::shared_ptr<ListedSheetProjects> savedProjects = std::make_shared<ListedSheetProjects>();
+
     MapSpliceOptions options() {
         MapSpliceOptions o;
         o.mapOptions.quality = MapQuality::full;
@@ -117,6 +121,7 @@ class MapSpliceFixture : public KitFixture {
         o.mapOptions.cache = &cache;
         o.pickFile = [this](std::vector<std::string>) { return framework::readyFuture(nextPick); };
         o.startAutosaveTimer = timer.starter();
+        o.savedProjects = savedProjects;
         return o;
     }
 

@@ -1,5 +1,6 @@
 // The Map Splice screen: its starting values, the whole-project history, the autosave ticked by a
 // driven timer, the written project read back, a guarded action's failure and the tear-down.
+#include <QLineEdit>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,10 +53,22 @@ TEST_F(MapSpliceScreenTest, StartsFromItsDeclaredValuesOnTheStartPanel) {
     EXPECT_EQ(s.lastSavedJson(), s.project().toJsonText());
     EXPECT_FALSE(s.recoverableAutosave());
 
-    QTest::mouseClick(framework::findByKey<QPushButton>(screen, "splice-start-new"),
+    // A new project is named first; the name is kept trimmed, with a new project id.
+    QTest::mouseClick(framework::findByKey<QPushButton>(screen, "spl-start-create"),
                       Qt::LeftButton);
+    auto* field = waitForDialogControl<QLineEdit>("name-prompt-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), QString::fromUtf8("যেমন: মৌজা কাশিপুর জয়েন্ট"));
+    field->setText(QString::fromUtf8("  মৌজা কাশিপুর  "));
+    press("name-prompt-ok");
+    ASSERT_TRUE(pumpUntil([&] { return s.started(); }));
     pumpTurns();
     EXPECT_TRUE(framework::findByKey<QWidget>(screen, "splice-workspace")->isVisible());
+    EXPECT_EQ(s.project().name, "মৌজা কাশিপুর");
+    ASSERT_TRUE(s.project().projectId);
+    EXPECT_EQ(s.project().projectId->size(), 32u);
+    EXPECT_EQ(s.project().projectId->find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_FALSE(s.projectDocumentUri());
     ASSERT_EQ(s.project().maps.size(), 2u);
     EXPECT_EQ(s.project().maps[0].name, "সিট ১");
     EXPECT_EQ(s.project().maps[0].group, RescGroup::base);
@@ -363,6 +376,7 @@ TEST_F(MapSpliceProjectTest, TheAutosavedWorkComesBackWithItsFiles) {
     ASSERT_TRUE(pumpUntil([&] { return s.started(); }));
     pumpTurns();
     EXPECT_EQ(s.project().name, "kept work");
+    EXPECT_TRUE(toastLabels().contains(QString::fromUtf8("আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে")));
     ASSERT_EQ(s.project().maps.size(), 2u);
     ASSERT_TRUE(s.project().maps[1].source);
     EXPECT_EQ(s.project().maps[1].source->filename, "two.png");
@@ -411,6 +425,91 @@ TEST_F(MapSpliceProjectTest, AProjectZipOpensWithItsJointsAndFiles) {
     press("sheet-message-ok");
     ASSERT_TRUE(pumpUntil([&] { return refused.isCompleted(); }));
     EXPECT_EQ(s.project().toJsonText(), written);
+}
+
+TEST_F(MapSpliceProjectTest, ABlankNameStartsNothing) {
+    MapSpliceState& s = openScreen();
+    for (const char* typed : {"", "   "}) {
+        auto done = s.startNamedProject();
+        auto* field = waitForDialogControl<QLineEdit>("name-prompt-field");
+        ASSERT_NE(field, nullptr);
+        field->setText(QString::fromUtf8(typed));
+        press("name-prompt-ok");
+        ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+        pumpTurns();
+        EXPECT_FALSE(s.started()) << '"' << typed << '"';
+        EXPECT_TRUE(s.showsStartPanel());
+    }
+}
+
+TEST_F(MapSpliceProjectTest, TheLastWorkCanBeDiscardedAfterAsking) {
+    {
+        openStarted();
+        load(1, "one.png", 1);
+        delete screen;
+        screen = nullptr;
+        state = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return fs::exists(autosaveFile()); }));
+        pumpTurns();
+    }
+    MapSpliceState& s = openScreen();
+    ASSERT_TRUE(s.recoverableAutosave());
+    auto* discard = framework::findByKey<QPushButton>(screen, "splice-last-work-discard");
+    ASSERT_NE(discard, nullptr);
+    EXPECT_EQ(discard->toolTip(), QString::fromUtf8("বাদ দিন"));
+
+    QTest::mouseClick(discard, Qt::LeftButton);
+    EXPECT_EQ(dialogText("sheet-confirm-message"),
+              QString::fromUtf8("শেষ কাজটি কম্পিউটার থেকে মুছে যাবে, আর পুনরুদ্ধার করা যাবে না।"));
+    press("sheet-confirm-cancel");
+    EXPECT_TRUE(fs::exists(autosaveFile()));
+    EXPECT_TRUE(s.recoverableAutosave());
+
+    discard = framework::findByKey<QPushButton>(screen, "splice-last-work-discard");
+    ASSERT_NE(discard, nullptr);
+    QTest::mouseClick(discard, Qt::LeftButton);
+    press("sheet-confirm-ok");
+    ASSERT_TRUE(pumpUntil([&] { return !s.recoverableAutosave(); }));
+    pumpTurns();
+    EXPECT_FALSE(fs::exists(autosaveFolder()));
+    EXPECT_EQ(framework::findByKey<QWidget>(screen, "splice-last-work"), nullptr);
+    EXPECT_TRUE(s.showsStartPanel());
+}
+
+TEST_F(MapSpliceProjectTest, TheStartPanelListsThreeSavedProjectsAndShowsTheRestOnTheirPage) {
+    savedProjects->items = ListedSheetProjects::named(QStringLiteral("MapSplice-"), 5);
+    openScreen();
+    ASSERT_TRUE(pumpUntil([&] {
+        return framework::findByKey<QWidget>(screen, "saved-project-MapSplice-1") != nullptr;
+    }));
+    EXPECT_NE(framework::findByKey<QWidget>(screen, "saved-project-MapSplice-3"), nullptr);
+    EXPECT_EQ(framework::findByKey<QWidget>(screen, "saved-project-MapSplice-4"), nullptr);
+    auto* more = framework::findByKey<QAbstractButton>(screen, "saved-projects-more");
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), QString::fromUtf8("আরও দেখুন (৫টি প্রজেক্ট)"));
+
+    const int before = savedProjects->listCalls;
+    QTest::mouseClick(more, Qt::LeftButton);
+    QWidget* page = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        page = framework::findByKey<QWidget>(nav, "saved-projects-page");
+        return page && framework::findByKey<QWidget>(page, "saved-project-MapSplice-5");
+    }));
+    // Every project on the page, and no more-projects button of its own.
+    EXPECT_EQ(framework::findByKey<QWidget>(page, "saved-projects-more"), nullptr);
+    const int onPage = savedProjects->listCalls;
+
+    // Back without choosing: the start panel's list is read again.
+    savedProjects->items.pop_back();
+    auto* back = framework::findByKey<QWidget>(page, "tool-header-back");
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return savedProjects->listCalls > onPage; }));
+    EXPECT_GT(onPage, before);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* again = framework::findByKey<QAbstractButton>(screen, "saved-projects-more");
+        return again && again->text() == QString::fromUtf8("আরও দেখুন (৪টি প্রজেক্ট)");
+    }));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/tools/rescaler/listed_sheet_projects.h"
 #include "framework/keys.h"
 #include "maps/sources/raster_cache.h"
 #include "storage/files/storage_folders.h"
@@ -24,18 +25,6 @@ using quillmark::testing::FakeNativeFiles;
 using quillmark::testing::KitFixture;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
-
-class NoSavedProjects : public SavedProjectSource {
-  public:
-    framework::Future<bool> needsFolder() override { return framework::readyFuture(false); }
-    framework::Future<std::vector<SavedProjectItem>> listProjects() override {
-        return framework::readyFuture(std::vector<SavedProjectItem>{});
-    }
-    framework::Future<bool> deleteProject(const SavedProjectItem&) override {
-        return framework::readyFuture(false);
-    }
-    framework::Future<bool> requestFolderAccess() override { return framework::readyFuture(false); }
-};
 
 class RescalerFixture : public KitFixture {
   protected:
@@ -95,12 +84,15 @@ class RescalerFixture : public KitFixture {
         });
     }
 
+    // What the landing panel lists; none saved unless a case puts some in.
+    std::shared_ptr<ListedSheetProjects> savedProjects = std::make_shared<ListedSheetProjects>();
+
     RescalerOptions options() {
         RescalerOptions o;
         o.mapOptions.quality = MapQuality::full;
         o.mapOptions.call = files.call();
         o.mapOptions.cache = &cache;
-        o.savedProjects = std::make_shared<NoSavedProjects>();
+        o.savedProjects = savedProjects;
         o.pickFile = [this](std::vector<std::string>) { return framework::readyFuture(nextPick); };
         return o;
     }

@@ -1,5 +1,6 @@
 // The Rescaler's landing panel: a new named project, the restore and discard of the autosaved
 // work, and starting over.
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <filesystem>
@@ -174,6 +175,34 @@ TEST_F(RescalerLandingTest, StartingOverSavesTheWorkAndOffersItAgain) {
     ASSERT_TRUE(s.restorableAutosave());
     EXPECT_EQ(s.restorableAutosave()->mapCount, 1);
     EXPECT_NE(framework::findByKey<QWidget>(screen, "resc-last-work"), nullptr);
+}
+
+TEST_F(RescalerLandingTest, MoreProjectsShowsEveryProjectAndReloadsTheLandingList) {
+    savedProjects->items = ListedSheetProjects::named(QStringLiteral("Rescaler-"), 4);
+    openScreen();
+    QAbstractButton* more = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        more = framework::findByKey<QAbstractButton>(screen, "saved-projects-more");
+        return more != nullptr;
+    }));
+    EXPECT_EQ(more->text(), QString::fromUtf8("আরও দেখুন (৪টি প্রজেক্ট)"));
+    EXPECT_EQ(framework::findByKey<QWidget>(screen, "saved-project-Rescaler-4"), nullptr);
+    QTest::mouseClick(more, Qt::LeftButton);
+    QWidget* page = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        page = framework::findByKey<QWidget>(nav, "saved-projects-page");
+        return page && framework::findByKey<QWidget>(page, "saved-project-Rescaler-4");
+    }));
+    EXPECT_EQ(framework::findByKey<QWidget>(page, "saved-projects-more"), nullptr);
+    // A project added meanwhile shows on the landing panel once the page is left.
+    savedProjects->items = ListedSheetProjects::named(QStringLiteral("Rescaler-"), 6);
+    auto* back = framework::findByKey<QWidget>(page, "tool-header-back");
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(pumpUntil([&] {
+        auto* again = framework::findByKey<QAbstractButton>(screen, "saved-projects-more");
+        return again && again->text() == QString::fromUtf8("আরও দেখুন (৬টি প্রজেক্ট)");
+    }));
 }
 
 }  // namespace

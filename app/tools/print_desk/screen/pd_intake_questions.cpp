@@ -1,0 +1,243 @@
+#include "tools/print_desk/screen/pd_intake_questions.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "tools/print_desk/model/pd_controller.h"
+#include "tools/print_desk/screen/pd_panel_controls.h"
+
+namespace quillmark::printdesk {
+
+namespace {
+
+QLabel* dialogText(const QString& text, double size, int weight, const QString& colour,
+                   double lineHeight, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<div style=\"line-height:%1%;\">%2</div>")
+                       .arg(static_cast<int>(lineHeight * 100))
+                       .arg(text.toHtmlEscaped()));
+    QFont font = printDeskFont(size);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color:%1; background:transparent;").arg(colour));
+    label->setWordWrap(true);
+    return label;
+}
+
+struct StepButton {
+    int step;
+    const char* text;
+    QColor colour;
+};
+
+const StepButton kSteps[] = {
+    {1, "১. চিত্র ও স্কেল", QColor(0x0D, 0x94, 0x88)},
+    {2, "২. হেডার", QColor(0x4F, 0x46, 0xE5)},
+    {3, "৩. ফুটার", QColor(0x7C, 0x3A, 0xED)},
+    {4, "৪. প্রিন্ট/এক্সপোর্ট", QColor(0xE1, 0x1D, 0x48)},
+};
+
+}  // namespace
+
+QWidget* printDeskDialog(PdDialogSpec spec, QWidget* parent) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("pd-dialog-card"));
+    if (!spec.key.isEmpty()) framework::setKey(card, spec.key);
+    card->setMaximumWidth(520);
+    card->setStyleSheet(
+        QStringLiteral("QFrame#pd-dialog-card{background:white; border-radius:16px;}"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* head = new QWidget(card);
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(18, 16, 12, 8);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(4);
+    QLabel* title = dialogText(spec.title, 16, 800, QStringLiteral("#0F1B2D"), 1.2, head);
+    framework::setKey(title, QStringLiteral("pd-dialog-title"));
+    titles->addWidget(title);
+    if (!spec.subtitle.isEmpty()) {
+        QLabel* subtitle = dialogText(spec.subtitle, 12, 400, QStringLiteral("#4A5A70"), 1.4, head);
+        framework::setKey(subtitle, QStringLiteral("pd-dialog-subtitle"));
+        titles->addWidget(subtitle);
+    }
+    headRow->addLayout(titles, 1);
+    if (spec.onClose) {
+        auto* close = new QPushButton(QStringLiteral("✕"), head);
+        framework::setKey(close, QStringLiteral("pd-dialog-close"));
+        close->setToolTip(QStringLiteral("বন্ধ করুন"));
+        close->setFlat(true);
+        close->setFixedSize(32, 32);
+        QObject::connect(close, &QPushButton::clicked, close,
+                         [onClose = spec.onClose] { onClose(); });
+        headRow->addWidget(close, 0, Qt::AlignTop);
+    }
+    column->addWidget(head);
+
+    auto* scroll = new QScrollArea(card);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("background:transparent;"));
+    auto* body = new QWidget();
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(18, 4, 18, 16);
+    bodyColumn->setSpacing(6);
+    for (QWidget* item : spec.body) bodyColumn->addWidget(item);
+    scroll->setWidget(body);
+    // The card is as tall as its body until the window runs out of room; then the body scrolls.
+    scroll->setMinimumHeight(std::min(body->sizeHint().height(), 420));
+    column->addWidget(scroll, 1);
+
+    if (!spec.actions.empty()) {
+        auto* rule = new QFrame(card);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+        column->addWidget(rule);
+        auto* bar = new QWidget(card);
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(18, 10, 18, 14);
+        row->setSpacing(8);
+        for (QWidget* action : spec.actions) row->addWidget(action, 1);
+        column->addWidget(bar);
+    }
+    return card;
+}
+
+void applyDimensionSource(PdController& controller, const std::string& value) {
+    const std::string source = value == "primer" || value == "hidden" ? value : "desk";
+    PdDocument& page = controller.document;
+    if (const PdElement* main = page.mainDrawingElement(controller.selectedId)) {
+        if (PdElement* e = page.elementById(main->id())) {
+            e->set("dimensionSource", source);
+            e->set("dimensionEndStyle", "none");
+            if (source == "desk") {
+                e->set("sideLabelMode", "dimension");
+                e->set("showDimensions", true);
+                e->set("sideLabelBackground", false);
+            }
+            controller.commit();
+        }
+    }
+    if (source == "hidden") {
+        controller.flashStatus(std::string("সব Dimension হাইড করা হয়েছে"));
+    } else if (source == "primer") {
+        controller.flashStatus(std::string("Primer Measure Dimension চালু হয়েছে"));
+    } else {
+        controller.flashStatus(std::string("Print Desk Dimension চালু হয়েছে"));
+    }
+}
+
+framework::Future<void> showDimensionSourceDialog(QWidget* context, PdController& controller) {
+    framework::DialogOptions options;
+    options.key = QStringLiteral("pd-dim-source-dialog");
+    options.maxWidth = 520;
+    options.barrierDismissible = true;
+    options.background = QColor(Qt::transparent);
+    QPointer<QWidget> owner(context);
+    PdController* c = &controller;
+    return framework::showAppDialog(
+               context,
+               [owner, c](QWidget* parent) -> QWidget* {
+                   struct Choice {
+                       const char* text;
+                       const char* value;
+                       const char* key;
+                       bool primary;
+                   };
+                   static const Choice kChoices[] = {
+                       {"Print Desk Dimension", "desk", "pd-dim-desk", true},
+                       {"Primer Measure Dimension", "primer", "pd-dim-primer", false},
+                       {"Dimension Hide", "hidden", "pd-dim-hidden", false},
+                   };
+                   PdDialogSpec spec;
+                   spec.title = QStringLiteral("Dimension style পাওয়া গেছে");
+                   spec.key = QStringLiteral("pd-dim-source");
+                   spec.body.push_back(dialogText(
+                       QStringLiteral(
+                           "কোন Dimension দেখাবেন তা নির্বাচন করুন। ডিফল্টভাবে Print Desk "
+                           "Dimension ব্যবহৃত হবে। পরে sidebar-এর Primer Measure — CAD Plot Set "
+                           "মেনু থেকেও এটি পরিবর্তন করা যাবে।"),
+                       13, 400, QStringLiteral("#0F1B2D"), 1.45, nullptr));
+                   auto holder = std::make_shared<QPointer<QWidget>>();
+                   for (const Choice& choice : kChoices) {
+                       PdActionButtonSpec button;
+                       button.label = QString::fromUtf8(choice.text);
+                       button.primary = choice.primary;
+                       button.key = QString::fromUtf8(choice.key);
+                       button.action = [owner, c, holder, value = std::string(choice.value)] {
+                           // The answer goes to the page only while its screen is there.
+                           if (owner && !c->isDisposed()) applyDimensionSource(*c, value);
+                           if (*holder) framework::closeModal(*holder);
+                       };
+                       spec.body.push_back(new PdActionButton(std::move(button)));
+                   }
+                   QWidget* dialog = printDeskDialog(std::move(spec), parent);
+                   *holder = dialog;
+                   return dialog;
+               },
+               options)
+        .then([](const std::any&) {});
+}
+
+framework::Future<void> showStepGuideDialog(QWidget* context, PdController& controller,
+                                            const QString& sourceLabel) {
+    framework::DialogOptions options;
+    options.key = QStringLiteral("pd-step-guide-dialog");
+    options.maxWidth = 520;
+    options.barrierDismissible = true;
+    options.background = QColor(Qt::transparent);
+    QPointer<QWidget> owner(context);
+    PdController* c = &controller;
+    return framework::showAppDialogFor<int>(
+               context,
+               [sourceLabel](QWidget* parent) -> QWidget* {
+                   auto holder = std::make_shared<QPointer<QWidget>>();
+                   PdDialogSpec spec;
+                   spec.title = sourceLabel + QStringLiteral(" প্রিন্ট সেটআপ");
+                   spec.subtitle = QStringLiteral(
+                       "Long press এবং guided steps—দুই ব্যবস্থাই অক্ষত। নিচের ধাপ থেকে সরাসরি "
+                       "চিত্র, হেডার, ফুটার ও প্রিন্ট সেটিংস সম্পাদনা করুন।");
+                   spec.key = QStringLiteral("pd-step-guide");
+                   spec.onClose = [holder] {
+                       if (*holder) framework::closeModal(*holder);
+                   };
+                   std::vector<QWidget*> row;
+                   for (const StepButton& step : kSteps) {
+                       PdActionButtonSpec button;
+                       button.label = QString::fromUtf8(step.text);
+                       button.fill = step.colour;
+                       button.key = QStringLiteral("pd-step-guide-%1").arg(step.step);
+                       button.action = [holder, n = step.step] {
+                           if (*holder) framework::closeModal(*holder, n);
+                       };
+                       row.push_back(new PdActionButton(std::move(button)));
+                       if (row.size() == 2) {
+                           spec.body.push_back(new PdButtonRow(row, 6));
+                           row.clear();
+                       }
+                   }
+                   QWidget* dialog = printDeskDialog(std::move(spec), parent);
+                   *holder = dialog;
+                   return dialog;
+               },
+               options)
+        .then([owner, c](const std::optional<int>& step) {
+            // The step is set once the dialog has closed, and only while the page is open.
+            if (step && owner && !c->isDisposed()) c->setStep(*step);
+        });
+}
+
+}  // namespace quillmark::printdesk
