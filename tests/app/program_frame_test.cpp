@@ -142,6 +142,13 @@ TEST_F(ProgramFrameTest, TheHomeScreenDrawsEveryIconAndSymbol) {
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
 }
 
+TEST_F(ProgramFrameTest, ThePrintDeskStartPageDrawsEveryIconAndSymbol) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-profile-start")), nullptr);
+    pumpTurns(10);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+}
+
 TEST_F(ProgramFrameTest, TheLandMeasurementPageDrawsEveryIconAndSymbol) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
     ASSERT_NE(waitShown(QStringLiteral("lm-drawing-card")), nullptr);
