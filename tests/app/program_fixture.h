@@ -2,7 +2,8 @@
 // The program as the runner assembles it: the built application library loaded by the engine,
 // the built plug-in registered on the engine's native side, a signed-in session in the plug-in's
 // session store and the first-run storage question already answered, in a 1280 x 800 window
-// over a temporary home folder. It starts once per test program (the library's installers run
+// over a temporary home folder (a test program built with QM_PROGRAM_SIGNED_OUT starts with
+// nobody signed in, on the sign-in page). It starts once per test program (the library's installers run
 // once per process, as in the real program) and every case drives it with real mouse and key
 // events. Widgets are found by their keys; nothing of the library is called directly.
 
@@ -161,6 +162,7 @@ class Program {
         callNative("quillmark/windows", "explorerTestMode",
                    EncodableValue(EncodableMap{{"dryRun", true}}));
         callNative("quillmark/native_files", "markStorageSetupShown");
+#ifndef QM_PROGRAM_SIGNED_OUT
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
@@ -174,8 +176,15 @@ class Program {
                        {"expiresAtMillis", static_cast<std::int64_t>(now + 86400000)},
                    }));
 
+#endif
         if (!engine_->run(view_.get(), &error_)) return;
         view_->show();
+#ifdef QM_PROGRAM_SIGNED_OUT
+        // Nobody is signed in: the program starts on its sign-in page.
+        started_ = pumpUntil([] { return findShown(QStringLiteral("auth-submit")) != nullptr; },
+                             60000);
+        if (!started_) error_ = "the sign-in page never showed";
+#else
         started_ = pumpUntil(
             [] {
                 QWidget* shell = findShown(QStringLiteral("main-navigation-shell"));
@@ -183,6 +192,7 @@ class Program {
             },
             60000);
         if (!started_) error_ = "the home shell never showed";
+#endif
         pumpTurns(4);
     }
 

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "framework/frame_scheduler.h"
+#include "shell/app_observables.h"
 #include "shell/app_services.h"
 
 namespace quillmark {
@@ -76,6 +78,11 @@ void SignInGateState::showSignIn() {
                                   }),
                                   env_.signIn, screen());
     show(page, false);
+    // Signed out, the sign-in page is the first real screen: once it has drawn, the start-up
+    // veil may go (after its minimum time) instead of covering the page until its last timer.
+    framework::afterThisFrame(guarded([this, page] {
+        if (current_ == page && !appReady().value()) appReady().setValue(true);
+    }));
 }
 
 SignInGate::SignInGate(SignInGateEnvironment environment, std::function<void()> signOut,

@@ -461,6 +461,16 @@ void HomeScreen::startEntrance() {
     applyEntrance();
 }
 
+namespace {
+
+bool holdsOwnEffects(const QWidget* section) {
+    const QList<QWidget*> below = section->findChildren<QWidget*>();
+    return std::any_of(below.begin(), below.end(),
+                       [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
+}
+
+}  // namespace
+
 void HomeScreen::applyEntrance() {
     if (!entrance_) return;
     const int last = HomeEntrance::kItems - 1;
@@ -475,6 +485,10 @@ void HomeScreen::applyEntrance() {
         }
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
         if (!effect) {
+            // Qt cannot draw a graphics effect inside another one (the inner source's painter
+            // clashes with the outer one): a section holding effects of its own (shadows, its own
+            // fades) shows at once instead of fading in.
+            if (holdsOwnEffects(widget)) continue;
             effect = new QGraphicsOpacityEffect(widget);
             widget->setGraphicsEffect(effect);
         }

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QTextLayout>
 #include <array>
@@ -165,6 +166,21 @@ bool paintFontIcon(QPainter& painter, const ToolIcon& icon, const QRectF& box,
     painter.drawText(box, Qt::AlignCenter, *text);
     painter.restore();
     return true;
+}
+
+QIcon namedFontIcon(const char* name, const QColor& colour, int size) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(size, size) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFontIcon(painter, ToolIcon{0, name}, QRectF(0, 0, size, size), colour);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 }  // namespace quillmark

@@ -4,6 +4,7 @@
 // tool never shows an empty square.
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -29,6 +30,11 @@ std::optional<QString> materialIconText(const ToolIcon& icon);
 // it. Answers whether the font's glyph was drawn.
 bool paintFontIcon(QPainter& painter, const ToolIcon& icon, const QRectF& box,
                    const QColor& colour);
+
+// The glyph named `name` (its ligature, "lightbulb") as an icon of `size` logical pixels in
+// `colour`: the neutral mark where the font cannot show it. For places that would otherwise
+// write a pictograph as text, which the program's fonts do not carry.
+QIcon namedFontIcon(const char* name, const QColor& colour, int size);
 
 // The neutral mark: a rounded square outline with a dot, in `colour`.
 void paintNeutralIconMark(QPainter& painter, const QRectF& box, const QColor& colour);

@@ -11,6 +11,8 @@ namespace quillmark {
 
 class KitText : public QWidget {
     Q_OBJECT
+    // Readable as the text of a label is (accessibility, tests that read what a page shows).
+    Q_PROPERTY(QString text READ text WRITE setText)
   public:
     explicit KitText(const QString& text = QString(), QWidget* parent = nullptr);
 

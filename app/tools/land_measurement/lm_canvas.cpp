@@ -18,6 +18,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "shell/icons/font_icon.h"
 #include "tools/land_measurement/lm_area.h"
 #include "tools/land_measurement/lm_figure_painter.h"
 #include "tools/land_measurement/lm_result_actions.h"
@@ -65,6 +66,14 @@ QToolButton* toolbarButton(const char* glyph, const char* label, int size, const
     } else {
         button->setEnabled(false);
     }
+    return button;
+}
+
+// A toolbar button that shows a glyph of the icon font: the ruler has no character that the
+// program's text fonts carry.
+QToolButton* fontGlyphButton(QToolButton* button, const char* name) {
+    button->setIcon(namedFontIcon(name, QColor(button->property("iconColour").toString()), 20));
+    button->setIconSize(QSize(20, 20));
     return button;
 }
 
@@ -431,8 +440,12 @@ void LandCanvas::buildOverlays() {
         toolbarButton(
             "↻", "ডান ঘুরান", 36, "lm-rotate-right",
             [s] { s->applyEdit(quietEdit([](auto& d) { rotateOutline(d, kFiveDegrees); })); }),
-        toolbarButton("📏", "ভূমি সমান্তরাল করুন", 36, "lm-level",
-                      [s] { s->applyEdit(quietEdit([](auto& d) { levelFirstSide(d); })); }),
+        fontGlyphButton(toolbarButton("", "ভূমি সমান্তরাল করুন", 36, "lm-level",
+                                      [s] {
+                                          s->applyEdit(quietEdit(
+                                              [](auto& d) { levelFirstSide(d); }));
+                                      }),
+                        "straighten"),
         separator(),
         toolbarButton("⤓", "ডাউনলোড", 36, "lm-download", [s] { saveLandFigurePicture(*s); }),
         toolbarButton(

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "framework/subscription.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_page.h"
 #include "tools/land_measurement/lm_screen.h"
@@ -33,17 +34,13 @@ QLabel* text(const QString& value, int size, int weight, const char* colour) {
     return label;
 }
 
-// A one-character icon (the kit has no sparkle glyph).
-QIcon textIcon(const QString& glyph, const QColor& colour) {
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = painter.font();
-    font.setPixelSize(28);
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
+// A glyph of the icon font on a label; pictographs written as text show as boxes in the program's
+// fonts.
+QLabel* glyphLabel(const char* name, int size, const QColor& colour) {
+    auto* label = new QLabel();
+    label->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
+    label->setFixedSize(size, size);
+    return label;
 }
 
 // Keeps the page's listener registered for as long as the page lives.
@@ -99,7 +96,7 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     auto* hint = new QWidget();
     auto* hintRow = new QHBoxLayout(hint);
     hintRow->setContentsMargins(4, 4, 4, 0);
-    hintRow->addWidget(text(q("💡"), 16, 400, "#F59E0B"));
+    hintRow->addWidget(glyphLabel("lightbulb", 18, QColor(0xF5, 0x9E, 0x0B)));
     hintRow->addWidget(text(q("কমপক্ষে ৩টি কোণা বসান।"), 13, 600, "#475569"), 1);
 
     auto* finish = new QPushButton(q("পরিমাপ ধাপে যান"));
@@ -121,11 +118,10 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(10);
-    auto* badge = text(q("📐"), 26, 400, "#2563EB");
+    auto* badge = glyphLabel("architecture", 28, QColor(0x25, 0x63, 0xEB));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(56, 56);
-    badge->setStyleSheet(badge->styleSheet() +
-                         QStringLiteral(" background: #DBEAFE; border-radius: 28px;"));
+    badge->setStyleSheet(QStringLiteral("background: #DBEAFE; border-radius: 28px;"));
     column->addWidget(badge, 0, Qt::AlignHCenter);
     auto* title = text(q("প্রথমে জমি আঁকুন"), 17, 700, "#0F1B2D");
     title->setAlignment(Qt::AlignCenter);
@@ -160,7 +156,7 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     column->addWidget(guide);
 
     auto* sample = new QPushButton(q("নমুনা আকৃতি দিয়ে শুরু করুন"));
-    sample->setIcon(textIcon(q("✨"), QColor(0x4F, 0x46, 0xE5)));
+    sample->setIcon(namedFontIcon("auto_awesome", QColor(0x4F, 0x46, 0xE5), 20));
     sample->setObjectName(QStringLiteral("lm-sample"));
     sample->setFixedHeight(46);
     sample->setStyleSheet(QStringLiteral(

@@ -16,6 +16,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/panels/kit_style.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
@@ -64,7 +65,7 @@ class StepMark : public QWidget {
             p.drawEllipse(circle);
             p.setPen(Qt::white);
             p.setFont(kitFont(this, 12, kitweight::bold));
-            p.drawText(circle, Qt::AlignCenter, formatBengaliDigits(QString::number(number_)));
+            p.drawText(circle, Qt::AlignCenter, kitNumberText(QString::number(number_)));
         } else if (state == QStringLiteral("done")) {
             p.setPen(Qt::NoPen);
             p.setBrush(kitColor(kScrGreen));
@@ -83,7 +84,7 @@ class StepMark : public QWidget {
             p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
             p.setPen(grey);
             p.setFont(kitFont(this, 12, kitweight::bold));
-            p.drawText(circle, Qt::AlignCenter, formatBengaliDigits(QString::number(number_)));
+            p.drawText(circle, Qt::AlignCenter, kitNumberText(QString::number(number_)));
         }
         p.setFont(kitFont(this, 12, kitweight::semibold));
         p.setPen(state == QStringLiteral("current") ? accent
@@ -438,7 +439,7 @@ framework::Future<void> ScrScreen::chooseScrubPage() {
     std::vector<ScrOption<int>> options;
     for (int k = 1; k <= pageCount(); ++k) {
         options.push_back(
-            {k, QStringLiteral("পৃষ্ঠা ") + formatBengaliDigits(QString::number(k)), std::nullopt});
+            {k, QStringLiteral("পৃষ্ঠা ") + kitNumberText(QString::number(k)), std::nullopt});
     }
     const std::weak_ptr<bool> alive = alive_;
     return showScrOptionSheet<int>(screen(), QStringLiteral("PDF পৃষ্ঠা"), page(), options)

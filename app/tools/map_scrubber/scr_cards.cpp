@@ -19,6 +19,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/panels/kit_style.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
@@ -369,7 +370,7 @@ class PageSelectionContent : public QWidget {
         auto* chipHolder = new QWidget(scroll);
         auto* wrap = new kit::WrapLayout(chipHolder, 8, 8, Qt::AlignLeft);
         for (int k = 1; k <= pageCount; ++k) {
-            auto* chip = new OptionChip(QStringLiteral("পৃষ্ঠা ") + bengaliNumber(k), nullptr, true,
+            auto* chip = new OptionChip(QStringLiteral("পৃষ্ঠা ") + kitNumberText(k), nullptr, true,
                                         true, chipHolder);
             chip->setOnTap([this, k] { toggle(k); });
             framework::setKey(chip, QStringLiteral("scr-page-chip-%1").arg(k));
@@ -403,8 +404,8 @@ class PageSelectionContent : public QWidget {
         refresh();
     }
     void refresh() {
-        count_->setText(bengaliNumber(static_cast<long long>(chosen_.size())) +
-                        QStringLiteral("/") + bengaliNumber(pageCount_));
+        count_->setText(kitNumberText(static_cast<long long>(chosen_.size())) +
+                        QStringLiteral("/") + kitNumberText(pageCount_));
         for (int k = 1; k <= pageCount_; ++k) {
             chips_[static_cast<std::size_t>(k - 1)]->setSelected(chosen_.count(k) > 0);
         }
@@ -565,7 +566,7 @@ ScrFormatCard::ScrFormatCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(
     framework::setKey(this, QStringLiteral("scr-format-card"));
     content()->addWidget(makeScrCardHeader(
         this, glyphIcon(KitGlyph::forward, kitColor(kScrAccent)), QStringLiteral("Convert type"),
-        QStringLiteral("প্রথমে ফরম্যাট নির্বাচন করুন"), formatBengaliDigits(QStringLiteral("1"))));
+        QStringLiteral("প্রথমে ফরম্যাট নির্বাচন করুন"), kitNumberText(QStringLiteral("1"))));
     auto* row = new QHBoxLayout();
     row->setSpacing(0);
     input_ = new ScrSelectorTile(
@@ -735,8 +736,8 @@ ScrPagesCard::ScrPagesCard(ScrScreen& screen, QWidget* parent) : ScrStateCard(sc
 }
 
 void ScrPagesCard::refresh() {
-    note_->setText(bengaliNumber(screen_.pageCount()) + QStringLiteral(" পৃষ্ঠা"));
-    tile_->setValue(QStringLiteral("পৃষ্ঠা ") + bengaliNumber(screen_.page()));
+    note_->setText(kitNumberText(screen_.pageCount()) + QStringLiteral(" পৃষ্ঠা"));
+    tile_->setValue(QStringLiteral("পৃষ্ঠা ") + kitNumberText(screen_.page()));
 }
 
 // ---- slider, colour field ----
@@ -771,7 +772,7 @@ ScrSliderRow::ScrSliderRow(const QString& title, int minimum, int maximum, const
     });
     QObject::connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (refreshing_) return;
-        pill_->setText(bengaliNumber(value));
+        pill_->setText(kitNumberText(value));
         if (onChange) onChange(value, slider_->isSliderDown());
     });
 }
@@ -780,7 +781,7 @@ void ScrSliderRow::setValue(int value) {
     refreshing_ = true;
     if (!slider_->isSliderDown()) slider_->setValue(value);
     refreshing_ = false;
-    pill_->setText(bengaliNumber(value));
+    pill_->setText(kitNumberText(value));
 }
 
 ScrColourField::ScrColourField(const QString& label, const QString& key, QWidget* parent)
@@ -995,7 +996,7 @@ void ScrOutputCard::rebuildChips(const std::vector<int>& values) {
                                                     {300, QStringLiteral("স্ট্যান্ডার্ড")},
                                                     {400, QStringLiteral("সর্বোচ্চ")},
                                                     {600, QStringLiteral("অতি উচ্চ")}};
-        const QString main = value == 0 ? QStringLiteral("মূল") : QString::number(value);
+        const QString main = value == 0 ? QStringLiteral("মূল") : kitNumberText(value);
         const QString second = value == 0 ? QString() : kSecond.at(value);
         auto* chip = new ScrDpiChip(main, second, nullptr, this);
         chip->setOnTap([this, value] { apply([value](auto& c) { c.dpi = value; }); });
@@ -1017,7 +1018,7 @@ void ScrOutputCard::refresh() {
             const ScrPreviewPtr& job = screen_.job();
             if (job && job->source()) {
                 if (const auto dpi = job->source()->reportedDpi(); dpi && *dpi > 0) {
-                    own = bengaliNumber(std::llround(*dpi)) + QStringLiteral(" DPI");
+                    own = kitNumberText(std::llround(*dpi)) + QStringLiteral(" DPI");
                 }
             }
             chip->setSecond(own);
@@ -1026,15 +1027,15 @@ void ScrOutputCard::refresh() {
     const auto plan = screen_.plan();
     sizeNote_->setVisible(plan.has_value());
     if (plan) {
-        const QString w = qs(formatGroupedInt(plan->width));
-        const QString h = qs(formatGroupedInt(plan->height));
+        const QString w = kitNumberText(qs(formatGroupedInt(plan->width)));
+        const QString h = kitNumberText(qs(formatGroupedInt(plan->height)));
         if (image) {
             sizeNote_->setText(QStringLiteral("ছবির পিক্সেল অপরিবর্তিত থাকবে (") + w +
                                QStringLiteral(" × ") + h +
                                QStringLiteral(" px); শুধু DPI তথ্য লেখা হবে।"));
         } else {
             const auto inches = [&](int pixels) {
-                return formatBengaliDigits(QString::number(pixels / plan->dpi, 'f', 2));
+                return kitNumberText(QString::number(pixels / plan->dpi, 'f', 2));
             };
             sizeNote_->setText(QStringLiteral("আউটপুট ") + w + QStringLiteral(" × ") + h +
                                QStringLiteral(" px · কাগজের মাপ ") + inches(plan->width) +

@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "maps/sources/map_source.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/panels/kit_style.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 
@@ -480,11 +481,11 @@ void ScrPreviewPanel::refresh() {
     } else if (!pdf) {
         status_->setText(QStringLiteral("ছবি প্রস্তুত"));
     } else {
-        status_->setText(QStringLiteral("পৃষ্ঠা ") + bengaliNumber(screen_.page()) +
+        status_->setText(QStringLiteral("পৃষ্ঠা ") + kitNumberText(screen_.page()) +
                          QStringLiteral(" · প্রস্তুত"));
     }
     zoomGroup_->setVisible(static_cast<bool>(job));
-    zoomText_->setText(bengaliNumber(view.zoomPercent()) + QStringLiteral("%"));
+    zoomText_->setText(kitNumberText(view.zoomPercent()) + QStringLiteral("%"));
 
     empty_->setVisible(!job);
     canvas_->setVisible(static_cast<bool>(job));
@@ -501,7 +502,7 @@ void ScrPreviewPanel::refresh() {
         progressTitle_->setText(qs(progress->title));
         progressDetail_->setText(qs(progress->detail));
         static_cast<FractionBar*>(progressBar_)->setFraction(progress->fraction);
-        progressPercent_->setText(bengaliNumber(std::lround(progress->fraction * 100)) +
+        progressPercent_->setText(kitNumberText(std::lround(progress->fraction * 100)) +
                                   QStringLiteral("%"));
     }
     before_->raise();
@@ -512,18 +513,18 @@ void ScrPreviewPanel::refresh() {
 
     const auto plan = screen_.plan();
     if (job && plan) {
-        footerSize_->setText(qs(formatGroupedInt(plan->width)) + QStringLiteral(" × ") +
-                             qs(formatGroupedInt(plan->height)) + QStringLiteral(" px"));
-        footerDpi_->setText(qs(formatDpiText(plan->dpi)) + QStringLiteral(" DPI"));
+        footerSize_->setText(kitNumberText(qs(formatGroupedInt(plan->width))) + QStringLiteral(" × ") +
+                             kitNumberText(qs(formatGroupedInt(plan->height))) + QStringLiteral(" px"));
+        footerDpi_->setText(kitNumberText(qs(formatDpiText(plan->dpi))) + QStringLiteral(" DPI"));
     } else {
-        footerSize_->setText(QStringLiteral("0 × 0 px"));
+        footerSize_->setText(kitNumberText(QStringLiteral("0 × 0 px")));
         const int dpi = screen_.recipe().dpi;
-        footerDpi_->setText(QString::number(dpi <= 0 ? 300 : dpi) + QStringLiteral(" DPI"));
+        footerDpi_->setText(kitNumberText(dpi <= 0 ? 300 : dpi) + QStringLiteral(" DPI"));
     }
     footerPage_->setVisible(pdf);
     if (pdf) {
-        footerPage_->setText(QStringLiteral("পৃষ্ঠা ") + bengaliNumber(screen_.page()) +
-                             QStringLiteral("/") + bengaliNumber(screen_.pageCount()));
+        footerPage_->setText(QStringLiteral("পৃষ্ঠা ") + kitNumberText(screen_.page()) +
+                             QStringLiteral("/") + kitNumberText(screen_.pageCount()));
     }
     placeOverlays();
     canvas_->repaintIfChanged();
@@ -578,7 +579,7 @@ ScrDownloadCard::ScrDownloadCard(ScrScreen& screen, QWidget* parent)
         auto* column = new QVBoxLayout(inner);
         column->setContentsMargins(6, 6, 6, 6);
         column->setSpacing(0);
-        auto* big = scrText(inner, bengaliNumber(percent) + QStringLiteral("%"), 15,
+        auto* big = scrText(inner, kitNumberText(percent) + QStringLiteral("%"), 15,
                             kitweight::bold, kitColor(kScrAccent));
         big->setTextAlignment(Qt::AlignCenter);
         auto* small = scrText(inner, label, 11, kitweight::regular, kitColor(kScrSlate));

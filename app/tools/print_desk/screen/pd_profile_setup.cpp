@@ -365,22 +365,22 @@ void PdProfileSetupPage::buildWelcome(QVBoxLayout& column) {
             "করলে এই প্যাডেই আসবে। পরে যখন খুশি বদলাতে পারবেন।"),
         14, false, QStringLiteral("#334155")));
     column.addWidget(
-        new PdChoiceCard({QStringLiteral("🪪"), QStringLiteral("নিজের তথ্য দিয়ে সেটআপ করুন"),
+        new PdChoiceCard({QString(), QStringLiteral("নিজের তথ্য দিয়ে সেটআপ করুন"),
                           QStringLiteral("৪টি সহজ ধাপ • ২ মিনিট"),
                           [this] {
                               model_.next();
                               QTimer::singleShot(0, this, [this] { rebuild(); });
                           },
-                          true, QStringLiteral("pd-profile-start")}));
+                          true, QStringLiteral("pd-profile-start"), "badge"}));
     column.addWidget(new PdChoiceCard(
-        {QStringLiteral("✨"), QStringLiteral("এখন নয় — নমুনা দিয়ে শুরু করুন"),
+        {QString(), QStringLiteral("এখন নয় — নমুনা দিয়ে শুরু করুন"),
          QStringLiteral("নমুনা তথ্য (") + qs(sampleProfileName()) +
              QStringLiteral(", কুইলমার্ক ডিজিটাল সার্ভে) বসবে; পরে সেটিংস থেকে নিজের তথ্য দিন"),
          [this] {
              model_.useSample();
              finish();
          },
-         false, QStringLiteral("pd-profile-sample")}));
+         false, QStringLiteral("pd-profile-sample"), "auto_awesome"}));
 }
 
 void PdProfileSetupPage::buildPerson(QVBoxLayout& column) {

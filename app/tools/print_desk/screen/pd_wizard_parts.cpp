@@ -8,6 +8,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
@@ -91,7 +92,15 @@ PdChoiceCard::PdChoiceCard(PdChoiceCardSpec spec, QWidget* parent)
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         return l;
     };
-    row->addWidget(label(spec_.icon, printDeskFont(28), iconColour));
+    if (spec_.glyph) {
+        auto* glyph = new QLabel(this);
+        glyph->setPixmap(namedFontIcon(spec_.glyph, QColor(iconColour), 30).pixmap(30, 30));
+        glyph->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+        glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(glyph);
+    } else {
+        row->addWidget(label(spec_.icon, printDeskFont(28), iconColour));
+    }
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     QFont titleFont = printDeskFont(17, true);

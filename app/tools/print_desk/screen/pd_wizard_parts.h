@@ -38,6 +38,9 @@ struct PdChoiceCardSpec {
     std::function<void()> action;
     bool highlighted = false;
     QString key;
+    // A glyph of the icon font by name, shown in place of `icon` (pictographs have no glyph in
+    // the program's fonts).
+    const char* glyph = nullptr;
 };
 
 // A rounded card across the width: icon, title over subtitle, chevron. A tap anywhere (or the

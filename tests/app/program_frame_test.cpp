@@ -1,0 +1,180 @@
+// The program's frame as a user meets it: every icon and symbol on the home screen and on tool
+// pages draws (none comes out as a font's missing-glyph box), and numbers follow the digit style.
+#include <QAbstractButton>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// The text a label or button shows, rich text read as the user sees it.
+QString shownText(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->textFormat() == Qt::PlainText) return label->text();
+        return Qt::mightBeRichText(label->text())
+                   ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                   : label->text();
+    }
+    // Buttons and the program's own painted texts carry a text property.
+    return widget->property("text").toString();
+}
+
+// Whether `font`, with its fallbacks, draws the one code point `c` as the missing-glyph box:
+// shaped as Qt draws it, a glyph index of 0 is the font's own box.
+bool drawsAsBox(const QString& c, const QFont& font) {
+    QTextLayout layout(c, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (run.glyphIndexes().contains(0u)) return true;
+    }
+    return false;
+}
+
+// The characters of `text` that `font` draws as the missing-glyph box.
+QString boxedCharacters(const QString& text, const QFont& font) {
+    QString boxed;
+    for (const char32_t code : text.toUcs4()) {
+        const QString c = QString::fromUcs4(&code, 1);
+        // White space, joiners and variation selectors have no glyph of their own.
+        if (c.at(0).isSpace() || QChar::category(code) == QChar::Other_Format ||
+            (code >= 0xFE00 && code <= 0xFE0F)) {
+            continue;
+        }
+        if (!boxed.contains(c) && drawsAsBox(c, font)) boxed += c;
+    }
+    return boxed;
+}
+
+// Every shown text in the window that draws a missing-glyph box, as "key: characters".
+QStringList boxedTexts() {
+    QStringList found;
+    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        const QString text = shownText(widget);
+        if (text.trimmed().isEmpty()) continue;
+        const QString boxed = boxedCharacters(text, widget->font());
+        if (!boxed.isEmpty()) {
+            QWidget* keyed = widget;
+            while (keyed && keyed->objectName().isEmpty()) keyed = keyed->parentWidget();
+            found << (keyed ? keyed->objectName() : QStringLiteral("?")) + ": " + boxed + " in \"" +
+                         text.left(40) + "\"";
+        }
+    }
+    return found;
+}
+
+// Every shown text in the window that holds a Latin digit.
+QStringList textsWithLatinDigits() {
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    QStringList found;
+    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        const QString text = shownText(widget);
+        if (text.contains(digit)) found << widget->objectName() + ": " + text.left(60);
+    }
+    return found;
+}
+
+bool anyTabCloseButton() {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return true;
+    }
+    return false;
+}
+
+class ProgramFrameTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        // The start-up veil has gone: what the cases read is the page beneath it.
+        ASSERT_TRUE(waitGone(QStringLiteral("splash-tagline")));
+    }
+
+    void TearDown() override {
+        for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                    click(w);
+                    break;
+                }
+            }
+            if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) click(leave);
+            pumpTurns(20);
+        }
+        if (QWidget* home = findShown(QStringLiteral("dock-home"))) click(home);
+        pumpTurns(10);
+    }
+
+    void openFromCatalogue(const QString& slug) {
+        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+        click(waitShown(QStringLiteral("dock-tools")));
+        QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
+        ASSERT_NE(card, nullptr) << slug.toStdString();
+        click(card);
+    }
+};
+
+TEST_F(ProgramFrameTest, TheFontCheckFindsAPictographTheFontsLack) {
+    // The check itself: a pictograph outside every installed font is found, Bengali text is not.
+    QFont font(QStringLiteral("SolaimanLipi"));
+    EXPECT_EQ(boxedCharacters(QString::fromUcs4(U"\U0001F4CF", 1), font).size(), 2);
+    EXPECT_TRUE(boxedCharacters(QStringLiteral("জমি পরিমাপ 12"), font).isEmpty());
+}
+
+TEST_F(ProgramFrameTest, TheHomeScreenDrawsEveryIconAndSymbol) {
+    ASSERT_NE(waitShown(QStringLiteral("main-navigation-shell")), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("dock-tools")), nullptr);
+    pumpTurns(10);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
+    pumpTurns(10);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+}
+
+TEST_F(ProgramFrameTest, ThePrintDeskStartPageDrawsEveryIconAndSymbol) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-profile-start")), nullptr);
+    pumpTurns(10);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+}
+
+TEST_F(ProgramFrameTest, TheLandMeasurementPageDrawsEveryIconAndSymbol) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-drawing-card")), nullptr);
+    pumpTurns(10);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    // The level button and the hint show a drawn glyph, not an empty face.
+    auto* level = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("lm-level")));
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(level->icon().isNull());
+    const QImage face = level->icon().pixmap(20, 20).toImage();
+    int inked = 0;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) inked += qAlpha(face.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 10);
+}
+
+TEST_F(ProgramFrameTest, TheMapScrubberWritesItsNumbersInBengaliDigits) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("pdf-to-jpg")));
+    ASSERT_NE(waitShown(QStringLiteral("map-scrubber-screen")), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("scr-controls")), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("scr-bar-download")), nullptr);
+    pumpTurns(20);
+    EXPECT_TRUE(textsWithLatinDigits().isEmpty())
+        << textsWithLatinDigits().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
