@@ -221,4 +221,36 @@ class ProgramTest : public ::testing::Test {
     QWidget* view = nullptr;
 };
 
+// Whether a running tool's tab shows.
+inline bool anyTabCloseButton() {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return true;
+    }
+    return false;
+}
+
+// Closes every running tool by its tab's close button, leaving unsaved work when asked.
+inline void closeEveryTool() {
+    for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                click(w);
+                break;
+            }
+        }
+        if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) click(leave);
+        pumpTurns(20);
+    }
+}
+
+// Opens a tool from the all-tools page, as the rail's "টুলস" entry shows it, once the tool a
+// case closed before has left its tab.
+inline void openFromCatalogue(const QString& slug) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
+    ASSERT_NE(card, nullptr) << slug.toStdString();
+    click(card);
+}
+
 }  // namespace quillmark::program_test

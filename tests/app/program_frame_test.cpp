@@ -85,12 +85,6 @@ QStringList textsWithLatinDigits() {
     return found;
 }
 
-bool anyTabCloseButton() {
-    for (QWidget* w : programView()->findChildren<QWidget*>()) {
-        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return true;
-    }
-    return false;
-}
 
 class ProgramFrameTest : public ProgramTest {
   protected:
@@ -101,26 +95,9 @@ class ProgramFrameTest : public ProgramTest {
     }
 
     void TearDown() override {
-        for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
-            for (QWidget* w : programView()->findChildren<QWidget*>()) {
-                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
-                    click(w);
-                    break;
-                }
-            }
-            if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) click(leave);
-            pumpTurns(20);
-        }
+        closeEveryTool();
         if (QWidget* home = findShown(QStringLiteral("dock-home"))) click(home);
         pumpTurns(10);
-    }
-
-    void openFromCatalogue(const QString& slug) {
-        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
-        click(waitShown(QStringLiteral("dock-tools")));
-        QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
-        ASSERT_NE(card, nullptr) << slug.toStdString();
-        click(card);
     }
 };
 

@@ -28,39 +28,13 @@ QStringList downloadedFiles(const QString& home) {
     return files;
 }
 
-// Whether a running tool's tab shows.
-bool anyTabCloseButton() {
-    for (QWidget* w : programView()->findChildren<QWidget*>()) {
-        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return true;
-    }
-    return false;
-}
 
 class ProgramSaveTest : public ProgramTest {
   protected:
     // Each case leaves the program on its home screen with no tool running.
     void TearDown() override {
-        for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
-            for (QWidget* w : programView()->findChildren<QWidget*>()) {
-                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
-                    click(w);
-                    break;
-                }
-            }
-            if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) click(leave);
-            pumpTurns(20);
-        }
+        closeEveryTool();
         EXPECT_FALSE(anyTabCloseButton());
-    }
-
-    // Opens a tool from the all-tools page, as the rail's "টুলস" entry shows it.
-    void openFromCatalogue(const QString& slug) {
-        // A tool closed by the case before has left its tab.
-        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
-        click(waitShown(QStringLiteral("dock-tools")));
-        QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
-        ASSERT_NE(card, nullptr) << slug.toStdString();
-        click(card);
     }
 };
 
