@@ -55,11 +55,13 @@ std::string normalizeHeaderName(std::string_view cell) {
 }
 
 std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter,
-                                                         std::size_t maxRows) {
+                                                         std::size_t maxRows,
+                                                         std::size_t maxRowBytes) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string field;
     bool quoted = false;
+    std::size_t rowStart = 0;
     const auto endRow = [&] {
         row.push_back(std::move(field));
         field.clear();
@@ -68,6 +70,9 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (c != '\n' && c != '\r' && i - rowStart >= maxRowBytes) {
+            throw PointTableFormatError(kPointTableRowTooLong);
+        }
         if (c == '"') {
             if (!quoted) {
                 quoted = true;
@@ -85,6 +90,7 @@ std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, 
         } else if (c == '\n' || c == '\r') {
             endRow();
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            rowStart = i + 1;
         } else {
             field.push_back(c);
         }
@@ -135,11 +141,14 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::vector<std::string>> rows;
     if (delimiter == ' ') {
         forEachKeptLine(text, [&](std::string_view line) {
+            if (line.size() > kPointFileMaxLineBytes) {
+                throw PointTableFormatError(kPointTableRowTooLong);
+            }
             rows.push_back(splitPointLine(blankTrimmedView(line), ' '));
             return rows.size() < kRowsKept;
         });
     } else {
-        rows = splitDelimitedText(text, delimiter, kRowsKept);
+        rows = splitDelimitedText(text, delimiter, kRowsKept, kPointFileMaxLineBytes);
     }
     if (countLine && rows.size() > 1 && rows.front().size() == 1) rows.erase(rows.begin());
 
