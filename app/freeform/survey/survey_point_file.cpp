@@ -66,7 +66,8 @@ class DataLines {
             std::size_t end = start_;
             while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
             ++number_;
-            if (end - start_ > kPointFileMaxLineBytes) {
+            const std::string_view raw = text_.substr(start_, end - start_);
+            if (raw.size() > kPointFileMaxLineBytes && isDataLine(blankTrimmedView(raw))) {
                 throw NotSurveyFileError("লাইন " + formatBengaliDigits(std::to_string(number_)) +
                                          ": " + kPointFileLineTooLong);
             }

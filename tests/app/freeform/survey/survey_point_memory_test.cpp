@@ -176,6 +176,14 @@ TEST(PointFileMemory, ARowAtTheLimitStillReads) {
     const Bytes past = fileWithRow(kPointFileMaxLineBytes + 1);
     EXPECT_THROW(parsePointTable(past), PointTableFormatError);
     EXPECT_EQ(readingOf(past), kNotSurveyFileMessage);
+
+    // A comment line is no row: however long, it is passed over by both readers.
+    std::string commented = "# ";
+    commented += std::string(2 * kPointFileMaxLineBytes, ',');
+    commented += "\nPoint,N,E\n1,10.5,20.5\n2,11.5,21.5\n";
+    const Bytes withComment(commented.begin(), commented.end());
+    EXPECT_EQ(parsePointTable(withComment).rows.size(), 2u);
+    EXPECT_EQ(readingOf(withComment), "2 points");
 }
 
 TEST(PointFileMemory, AFileGivesAtMostTheMostPoints) {
