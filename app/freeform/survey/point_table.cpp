@@ -55,37 +55,55 @@ std::string normalizeHeaderName(std::string_view cell) {
 }
 
 std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter,
-                                                         std::size_t maxRows) {
+                                                         std::size_t maxRows,
+                                                         std::size_t maxRowBytes) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string field;
     bool quoted = false;
+    std::size_t rowStart = 0;
+    // A row whose first cell begins with "#" is a comment and is never kept: its text is only
+    // read for its quotes, so its cells are not collected and its length is not limited.
+    bool comment = false;
+    const auto startsComment = [&](std::size_t from) {
+        while (from < text.size() && text[from] != '\n' && text[from] != '\r' &&
+               isBlankByte(text[from])) {
+            ++from;
+        }
+        return from < text.size() && text[from] == '#';
+    };
     const auto endRow = [&] {
         row.push_back(std::move(field));
         field.clear();
-        if (rows.size() < maxRows && keepsRow(row)) rows.push_back(std::move(row));
+        if (!comment && rows.size() < maxRows && keepsRow(row)) rows.push_back(std::move(row));
         row.clear();
     };
+    comment = startsComment(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (!comment && c != '\n' && c != '\r' && i - rowStart >= maxRowBytes) {
+            throw PointTableFormatError(kPointTableRowTooLong);
+        }
         if (c == '"') {
             if (!quoted) {
                 quoted = true;
             } else if (i + 1 < text.size() && text[i + 1] == '"') {
-                field.push_back('"');
+                if (!comment) field.push_back('"');
                 ++i;
             } else {
                 quoted = false;
             }
         } else if (quoted) {
-            field.push_back(c);
+            if (!comment) field.push_back(c);
         } else if (c == delimiter) {
-            row.push_back(std::move(field));
+            if (!comment) row.push_back(std::move(field));
             field.clear();
         } else if (c == '\n' || c == '\r') {
             endRow();
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
+            rowStart = i + 1;
+            comment = startsComment(rowStart);
+        } else if (!comment) {
             field.push_back(c);
         }
     }
@@ -135,11 +153,14 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::vector<std::string>> rows;
     if (delimiter == ' ') {
         forEachKeptLine(text, [&](std::string_view line) {
+            if (line.size() > kPointFileMaxLineBytes) {
+                throw PointTableFormatError(kPointTableRowTooLong);
+            }
             rows.push_back(splitPointLine(blankTrimmedView(line), ' '));
             return rows.size() < kRowsKept;
         });
     } else {
-        rows = splitDelimitedText(text, delimiter, kRowsKept);
+        rows = splitDelimitedText(text, delimiter, kRowsKept, kPointFileMaxLineBytes);
     }
     if (countLine && rows.size() > 1 && rows.front().size() == 1) rows.erase(rows.begin());
 

@@ -17,6 +17,9 @@ inline constexpr const char* kPointTableTooLarge = "পয়েন্ট ফাই
 inline constexpr const char* kPointTableEmpty = "পয়েন্ট ফাইল খালি";
 inline constexpr const char* kPointTableRowCount = "পয়েন্টের সংখ্যা সমর্থিত সীমার বাইরে";
 inline constexpr const char* kPointTableOpenQuote = "CSV-এর উদ্ধৃতি বন্ধ হয়নি";
+// A row longer than the point reader's longest line (kPointFileMaxLineBytes) is refused before
+// its cells are kept: one such row of single-byte cells would otherwise cost many times its size.
+inline constexpr const char* kPointTableRowTooLong = "পয়েন্ট ফাইলের একটি সারি ৬৪ KB-এর বেশি লম্বা";
 
 class PointTableFormatError : public std::runtime_error {
   public:
@@ -34,9 +37,11 @@ std::string normalizeHeaderName(std::string_view cell);
 // Rows of fields split at `delimiter` and line breaks, honouring double quotes; fields are kept
 // as written. Blank rows and rows whose first field starts with "#" are left out, and no more than
 // `maxRows` rows are kept (the rest of the text is still read for its quotes). Throws
-// PointTableFormatError when a quote is left open.
+// PointTableFormatError when a quote is left open, and when one row (quoted line breaks
+// included) runs past `maxRowBytes` bytes.
 std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter,
-                                                         std::size_t maxRows = SIZE_MAX);
+                                                         std::size_t maxRows = SIZE_MAX,
+                                                         std::size_t maxRowBytes = SIZE_MAX);
 // Throws PointTableFormatError with the reader's message.
 ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes);
 

@@ -65,6 +65,12 @@ class DataLines {
         while (!done_) {
             std::size_t end = start_;
             while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+            ++number_;
+            const std::string_view raw = text_.substr(start_, end - start_);
+            if (raw.size() > kPointFileMaxLineBytes && isDataLine(blankTrimmedView(raw))) {
+                throw NotSurveyFileError("লাইন " + formatBengaliDigits(std::to_string(number_)) +
+                                         ": " + kPointFileLineTooLong);
+            }
             const std::string_view line = blankTrimmedView(text_.substr(start_, end - start_));
             if (end >= text_.size()) {
                 done_ = true;
@@ -82,6 +88,7 @@ class DataLines {
   private:
     std::string_view text_;
     std::size_t start_ = 0;
+    std::size_t number_ = 0;  // of the line last looked at, counting blank and comment lines
     bool done_ = false;
 };
 

@@ -24,6 +24,13 @@ inline constexpr const char* kNotSurveyFileMessage =
 // refused as it is read, before its points outgrow what any drawing can use.
 inline constexpr std::size_t kSurveyPointFileMaxPoints = 200000;
 
+// The longest line a point file may hold. A point row is a few dozen bytes; a line past this is
+// no row of points, and refusing it keeps the reader from holding one enormous cell or row.
+inline constexpr std::size_t kPointFileMaxLineBytes = 65536;
+// The detail told for such a line, after "লাইন <n>: ".
+inline constexpr const char* kPointFileLineTooLong =
+    "লাইনটি ৬৪ KB-এর বেশি লম্বা; এটি পয়েন্টের সারি নয়।";
+
 // Feet in one unit of the file.
 inline constexpr double kFeetPerMetre = 3.280839895;
 double feetPerUnit(SurveyUnit unit);
@@ -88,7 +95,7 @@ std::vector<std::string> splitPointLine(std::string_view line, char delimiter);
 // Reads the text of a point file. `layout` imposes the layout (no detection; a header still
 // chooses the columns); `unit` is the unit of projected coordinates (metres when none). Throws
 // NotSurveyFileError for anything that is not a point file, and for a file of more than
-// kSurveyPointFileMaxPoints points. The text is streamed: besides the points the reader holds
+// kSurveyPointFileMaxPoints points or a line longer than kPointFileMaxLineBytes. The text is streamed: besides the points the reader holds
 // only the line it is at, so a large file that is no point file costs no more than a small one.
 ParsedPointFile parseSurveyPointFile(std::string_view text,
                                      std::optional<SurveyLayout> layout = std::nullopt,

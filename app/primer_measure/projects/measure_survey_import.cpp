@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cad/cad_drawing_model.h"
+#include "easy_measure/workspace/easy_survey_boundary_step.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
@@ -16,7 +17,7 @@
 #include "primer_measure/cadopen/measure_cad_opening.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_tools.h"
-#include "primer_measure/survey/survey_boundary_picker.h"
+#include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/survey/survey_points_panel.h"
 #include "shell/common/bengali_text.h"
 #include "shell/enums/map_enums.h"
@@ -99,7 +100,7 @@ MeasureSurveyImportServices resolved(MeasureSurveyImportServices services,
             return saveMeasureProjectNamed(e, name);
         };
     }
-    if (!services.pickBoundary) services.pickBoundary = pickSurveyBoundary;
+    if (!services.chooseBoundary) services.chooseBoundary = easy::chooseSurveyBoundary;
     return services;
 }
 
@@ -223,21 +224,32 @@ Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
     auto live = liveCheck(state);
     if (!live()) return readyFuture();
     const MeasureEditor& editor = state.editor();
-    if (!editor.cadDrawing || measureSurveyPoints(editor).size() < 3) return readyFuture();
+    const std::vector<SurveyPoint> points = measureSurveyPoints(editor);
+    if (!editor.cadDrawing || points.size() < 3) return readyFuture();
     const MeasureSurveyImportServices services = resolved(given, state.editorPtr());
+    const double fpp = editor.document.feetPerPixel > 0 ? editor.document.feetPerPixel : 1;
+    std::vector<std::string> labels;
+    std::vector<std::string> ids;
+    std::vector<PlanePoint> positions;
+    for (const SurveyPoint& p : points) {
+        labels.push_back(p.description);
+        ids.push_back(p.id);
+        positions.emplace_back(p.easting * fpp, p.northing * fpp);
+    }
     MeasureEditorState* target = &state;
-    const std::size_t itemsBefore = editor.document.items.size();
-    return services.pickBoundary(state)
-        .catchError([](std::exception_ptr) { return false; })
-        .then([live, target, itemsBefore](bool made) {
-            if (made || !live()) return;
-            if (target->editor().document.items.size() > itemsBefore) return;
-            // No boundary came of the pick: the user draws it through the points by hand.
+    return services.chooseBoundary(editor.view(), labels, ids, positions)
+        .then([live, target, points](const std::optional<BoundaryChoice>& choice) -> Future<void> {
+            if (!choice || !live()) return readyFuture();
+            if (choice->order) {
+                return createSurveyPlot(*target, *choice->order, points, true).then([](bool) {});
+            }
+            // By hand: the user draws the boundary through the points.
             selectMeasureTool(*target, MeasureEditorTool::draw);
             if (target->tool == MeasureEditorTool::draw) {
                 target->setStatusHint(u8(kDrawSurveyBoundaryHint));
             }
             target->update();
+            return readyFuture();
         });
 }
 

@@ -18,6 +18,7 @@
 #include "freeform/survey/point_table.h"
 #include "freeform/survey/survey_point_file.h"
 #include "storage/files/file_picking.h"
+#include "storage/primer_store/survey_boundary.h"
 #include "survey_points/point_import.h"
 #include "survey_points/survey_points.h"
 
@@ -87,13 +88,19 @@ struct MeasureSurveyImportServices {
     std::function<void(MeasureEditorState&)> releaseMaps;
     // Saves the new project under its name (saveMeasureProjectNamed).
     std::function<framework::Future<bool>(const std::string& name)> saveNamed;
-    // Lets the user pick the boundary's points in order; true when a boundary was made
-    // (pickSurveyBoundary).
-    std::function<framework::Future<bool>(MeasureEditorState&)> pickBoundary;
+    // The point-order chooser: by hand (a choice without an order), the points of a proposed
+    // plot in boundary order, or none when dismissed (the chooser of the survey import, which
+    // asks "প্লট কীভাবে তৈরি করবেন?" and shows the proposals).
+    std::function<framework::Future<std::optional<BoundaryChoice>>(
+        QWidget* context, const std::vector<std::string>& labels,
+        const std::vector<std::string>& ids, const std::vector<PlanePoint>& positions)>
+        chooseBoundary;
 };
 
-// After an import, with a CAD drawing and at least 3 survey points: the boundary pick; when no
-// boundary came of it and the editor is still shown, the draw tool with the draw-by-hand hint.
+// After an import, with a CAD drawing and at least 3 survey points: the point-order chooser with
+// the points' descriptions, ids and positions (easting and northing times the feet per pixel, 1
+// when that is not above 0). An order becomes the boundary plot (after the outline check); "by
+// hand" selects the draw tool with the draw-by-hand hint; dismissing changes nothing.
 framework::Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
                                                    const MeasureSurveyImportServices& services = {});
 

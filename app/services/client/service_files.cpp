@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,7 +30,13 @@ std::string localIsoText(SystemTime time) {
 std::optional<SystemTime> parseIsoDateTime(const std::string& text) {
     const QDateTime parsed = QDateTime::fromString(QString::fromStdString(text), Qt::ISODateWithMs);
     if (!parsed.isValid()) return std::nullopt;
-    return fromEpochMillis(parsed.toMSecsSinceEpoch());
+    // A date past what the clock's time points hold (about 2262 with nanosecond ticks) is no
+    // time this program wrote; converting it would overflow.
+    constexpr std::int64_t kMostMillis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SystemTime::duration::max()).count();
+    const std::int64_t millis = parsed.toMSecsSinceEpoch();
+    if (millis > kMostMillis || millis < -kMostMillis) return std::nullopt;
+    return fromEpochMillis(millis);
 }
 
 std::string utcIsoText(SystemTime time) {

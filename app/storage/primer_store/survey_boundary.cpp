@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <regex>
+#include <stdexcept>
 
 #include "framework/keys.h"
 #include "framework/message_host.h"
@@ -221,8 +222,14 @@ Future<bool> confirmBoundaryOutline(
 
 Future<void> offerSurveyBoundary(const MeasureEditorPtr& editor,
                                  const SurveyBoundaryServices& services) {
-    if (!mountedEditor(editor) || !editor->cadDrawing || !services.chooseBoundary) {
-        return readyFuture();
+    if (!mountedEditor(editor) || !editor->cadDrawing) return readyFuture();
+    if (!services.chooseBoundary) {
+        // A caller that forgot the chooser would drop the boundary step unseen.
+        framework::showToast(editor->view(), QString::fromUtf8("সীমানা বেছে নেওয়া যায়নি"), true);
+        framework::Promise<void> failed;
+        failed.completeError(
+            std::make_exception_ptr(std::logic_error("offerSurveyBoundary: no boundary chooser")));
+        return failed.future();
     }
     const std::vector<SurveyPoint> points = measureSurveyPoints(*editor);
     if (points.size() < 3) return readyFuture();

@@ -28,7 +28,7 @@ class QtEnvironment : public ::testing::Environment {
         home_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(home_->isValid());
         const QByteArray root = home_->path().toUtf8();
-        for (const char* sub : {"runtime", "config", "data", "cache"}) {
+        for (const char* sub : {"runtime", "config", "data", "cache", "temp"}) {
             QDir(home_->path()).mkpath(sub);
         }
         QFile::setPermissions(home_->path() + "/runtime",
@@ -38,6 +38,8 @@ class QtEnvironment : public ::testing::Environment {
         setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
         setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
         setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+        // The plug-in's own folders in the temporary folder (map sources, updates) go with it.
+        setenv("TMPDIR", (root + "/temp").constData(), 1);
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app_ = std::make_unique<QApplication>(argc_, argv_);

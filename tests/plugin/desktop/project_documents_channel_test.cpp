@@ -273,6 +273,11 @@ TEST_F(ProjectDocuments, LinksAndNamesThatAreNotTextAreNeitherListedNorSearched)
     const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
+    // The test folder's own removal cannot name this file (its name is no UTF-8), so it goes here.
+    struct Unlinked {
+        QByteArray name;
+        ~Unlinked() { ::unlink(name.constData()); }
+    } unlinked{latin1Name};
     ASSERT_EQ(::symlink(path("outside").toUtf8().constData(),
                         inStorage("linked-0123abcd").toUtf8().constData()),
               0);

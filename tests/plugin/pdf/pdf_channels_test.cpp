@@ -66,10 +66,19 @@ class PdfChannelsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         // Temporary map files go to a folder of this test run only.
+        savedTemp_ = new QByteArray(qgetenv("TMPDIR"));
         tempRoot_ = new QTemporaryDir();
         setenv("TMPDIR", QFile::encodeName(tempRoot_->path()).constData(), 1);
     }
     static void TearDownTestSuite() {
+        // The later suites get the temporary folder back, not one that has gone.
+        if (savedTemp_->isEmpty()) {
+            unsetenv("TMPDIR");
+        } else {
+            setenv("TMPDIR", savedTemp_->constData(), 1);
+        }
+        delete savedTemp_;
+        savedTemp_ = nullptr;
         delete tempRoot_;
         tempRoot_ = nullptr;
     }
@@ -98,11 +107,13 @@ class PdfChannelsTest : public ::testing::Test {
     }
 
     static QTemporaryDir* tempRoot_;
+    static QByteArray* savedTemp_;
     QTemporaryDir files_;
     std::unique_ptr<PluginHost> host_;
 };
 
 QTemporaryDir* PdfChannelsTest::tempRoot_ = nullptr;
+QByteArray* PdfChannelsTest::savedTemp_ = nullptr;
 
 TEST_F(PdfChannelsTest, TokenKeepsTheDocumentUntilAnotherTokenComes) {
     const Answer first =

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -624,11 +625,12 @@ TEST_F(FreeformDividerLayersUse, ADividedPlotWithItsAnnotationsIsPaintedForALook
     // The whole drawing in view: 60 + 40 feet wide beside the CAD line.
     ws->setView(6, 150, 200);
     const QImage image = painted();
+    // The pictures are kept only where QM_LAYERS_SHOT asks; otherwise they go with the test.
     const QByteArray path = qgetenv("QM_LAYERS_SHOT");
-    const QString file = path.isEmpty()
-                             ? QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                                   .filePath(QStringLiteral("quillmark-layers.png"))
-                             : QString::fromLocal8Bit(path);
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    const QString file = path.isEmpty() ? shots.filePath(QStringLiteral("quillmark-layers.png"))
+                                        : QString::fromLocal8Bit(path);
     ASSERT_TRUE(image.save(file)) << file.toStdString();
     const QColor background = QColor::fromRgb(image.pixel(image.width() - 20, image.height() - 20));
     auto at = [&](double x, double y) { return screenAt(x, y); };

@@ -120,6 +120,72 @@ TEST(PointFileMemory, ATableOfTooManyRowsIsRefusedWithinTheCap) {
     }
 }
 
+// One enormous row, far longer than any row of points, is refused by both readers before its
+// cells are kept: a row of single-byte cells would otherwise cost many times its size. The
+// point reader says on which line.
+TEST(PointFileMemory, OneEnormousRowIsRefusedWithinTheCap) {
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    struct Row {
+        const char* name;
+        std::string head;
+        std::string cell;
+    };
+    const Row rows[] = {
+        {"commaCells", "Point,N,E\n1,2,3\n", "1,"},
+        {"blankCells", "Point N E\n1 2 3\n", "1 "},
+        {"quotedCell", "Point,N,E\n1,2,3\n\"", "a"},
+    };
+    constexpr std::uint64_t kSmallHeadroom = 48ull << 20;
+    for (const Row& row : rows) {
+        const Bytes file = repeated(row.head, row.cell, kPointTableMaxBytes - 16);
+        const auto table = quillmark::test::runUnderAddressSpaceCap(kSmallHeadroom, [&] {
+            try {
+                return std::to_string(parsePointTable(file).rows.size()) + " rows";
+            } catch (const PointTableFormatError& refused) {
+                return std::string(refused.what());
+            }
+        });
+        EXPECT_EQ(table.signal, 0) << row.name;
+        EXPECT_EQ(table.answer, kPointTableRowTooLong) << row.name;
+
+        const auto points = quillmark::test::runUnderAddressSpaceCap(kSmallHeadroom, [&] {
+            try {
+                return std::to_string(readSurveyPointBytes(file).points.size()) + " points";
+            } catch (const NotSurveyFileError& refused) {
+                return std::string(refused.what()) + "|" + refused.detail();
+            }
+        });
+        EXPECT_EQ(points.signal, 0) << row.name;
+        EXPECT_EQ(points.answer, std::string(kNotSurveyFileMessage) + "|লাইন ৩: " +
+                                     kPointFileLineTooLong)
+            << row.name;
+    }
+}
+
+// The longest row still reads; one byte more is refused.
+TEST(PointFileMemory, ARowAtTheLimitStillReads) {
+    const auto fileWithRow = [](std::size_t rowBytes) {
+        std::string row = "3,30.5,40.5,";
+        row += std::string(rowBytes - row.size(), 'x');
+        const std::string text = "Point,N,E,Code\n1,10.5,20.5,a\n2,11.5,21.5,b\n" + row + "\n";
+        return Bytes(text.begin(), text.end());
+    };
+    const Bytes atLimit = fileWithRow(kPointFileMaxLineBytes);
+    EXPECT_EQ(parsePointTable(atLimit).rows.size(), 3u);
+    EXPECT_EQ(readingOf(atLimit), "3 points");
+    const Bytes past = fileWithRow(kPointFileMaxLineBytes + 1);
+    EXPECT_THROW(parsePointTable(past), PointTableFormatError);
+    EXPECT_EQ(readingOf(past), kNotSurveyFileMessage);
+
+    // A comment line is no row: however long, it is passed over by both readers.
+    std::string commented = "# ";
+    commented += std::string(2 * kPointFileMaxLineBytes, ',');
+    commented += "\nPoint,N,E\n1,10.5,20.5\n2,11.5,21.5\n";
+    const Bytes withComment(commented.begin(), commented.end());
+    EXPECT_EQ(parsePointTable(withComment).rows.size(), 2u);
+    EXPECT_EQ(readingOf(withComment), "2 points");
+}
+
 TEST(PointFileMemory, AFileGivesAtMostTheMostPoints) {
     const auto rows = [](std::size_t count) {
         std::string text = "N,E\n";

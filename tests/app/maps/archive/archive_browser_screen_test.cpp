@@ -40,6 +40,7 @@
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/shell/settings/settings_test_support.h"
 #include "tests/app/storage/files/settle_file_writes.h"
+#include "tests/app/storage/files/temporary_home.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -66,9 +67,8 @@ class BrowserScreenTest : public ::testing::Test {
     void SetUp() override {
         quillmark::testing::ensureApp();
         ASSERT_TRUE(dir.isValid());
-        qputenv("HOME", dir.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        // HOME and the XDG folders in a temporary home, put back when the test ends.
+        home = std::make_unique<quillmark::testing::TemporaryHome>();
         service.route("GET", kBase + "/divisions",
                       ScriptedReply::json(
                           200, R"({"divisions":[{"name":"ঢাকা","token":"dhaka","icon":"fa-city"},)"
@@ -186,6 +186,7 @@ class BrowserScreenTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<quillmark::testing::TemporaryHome> home;
     FakeWebService service;
     std::unique_ptr<MouzaArchiveClient> client;
     std::unique_ptr<MouzaFavorites> favorites;

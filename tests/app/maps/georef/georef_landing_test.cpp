@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <optional>
 #include <vector>
 
@@ -195,7 +198,20 @@ TEST(DeviceLocator, DesktopServiceIsOffUnlessAPositionIsConfigured) {
 
 TEST(DeviceLocator, ConfiguredPositionIsReadStrictly) {
     ensureApp();
+    // The user's settings file is this test's own: the cases are written to a folder that goes
+    // with it, and the program's settings path is put back afterwards.
+    const QString userFile = QSettings().fileName();
+    QDir userFolder = QFileInfo(userFile).dir();
+    userFolder.cdUp();
+    QTemporaryDir settingsHome;
+    ASSERT_TRUE(settingsHome.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
+    struct PathBack {
+        QString folder;
+        ~PathBack() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder); }
+    } pathBack{userFolder.path()};
     QSettings settings;
+    ASSERT_TRUE(settings.fileName().startsWith(settingsHome.path()));
     const QVariant before = settings.value(QStringLiteral("location/position"));
     struct Case {
         const char* text;

@@ -260,8 +260,8 @@ TEST_F(MeasureLaunch, APointFileFromOutsideRunsTheSurveyImport) {
     EXPECT_EQ(field->text(), QStringLiteral("field"));
     answerNamePrompt(u8("মাঠ"));
     press("survey-import-confirm");
-    // The boundary pick is declined: the user draws it by hand.
-    press("survey-boundary-cancel");
+    // Asked how to make the plot, the user draws it by hand.
+    press("autoplot-manual");
     ASSERT_TRUE(pumpUntil([&] { return state.tool == T::draw; }));
 
     const primer::MeasureEditor& e = state.editor();

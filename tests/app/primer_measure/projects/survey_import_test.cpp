@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "cad/cad_drawing_model.h"
+#include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/projects/measure_survey_import.h"
 #include "shell/kits/kit_label.h"
 #include "storage/primer_store/survey_boundary.h"
@@ -77,9 +78,14 @@ class SurveyImportTest : public ScreenFixture {
             savedNames.push_back(name);
             return framework::readyFuture(true);
         };
-        s.pickBoundary = [this](primer::MeasureEditorState&) {
+        s.chooseBoundary = [this](QWidget*, const std::vector<std::string>& labels,
+                                  const std::vector<std::string>& ids,
+                                  const std::vector<primer::PlanePoint>& positions) {
             ++boundaryPicks;
-            return framework::readyFuture(boundaryMade);
+            offeredLabels = labels;
+            offeredIds = ids;
+            offeredPositions = positions;
+            return framework::readyFuture(boundaryAnswer);
         };
         return s;
     }
@@ -100,7 +106,11 @@ class SurveyImportTest : public ScreenFixture {
     std::optional<storage::PickedFile> picked;
     std::optional<std::string> nameAnswer = std::string("মাঠ");
     bool acceptColumns = true;
-    bool boundaryMade = false;
+    // By hand unless a test answers otherwise.
+    std::optional<primer::BoundaryChoice> boundaryAnswer = primer::BoundaryChoice{};
+    std::vector<std::string> offeredLabels;
+    std::vector<std::string> offeredIds;
+    std::vector<primer::PlanePoint> offeredPositions;
     bool dialogHadTable = false;
     QString offeredName;
     int picks = 0;
@@ -181,9 +191,48 @@ TEST_F(SurveyImportTest, BoundaryThroughThePointsLiesOnTheDrawnPoints) {
     }
 }
 
-TEST_F(SurveyImportTest, AMadeBoundaryKeepsThePanToolAndTheImportStatus) {
-    boundaryMade = true;
+TEST_F(SurveyImportTest, AChosenOrderBecomesTheBoundaryPlotOnThePoints) {
+    boundaryAnswer = primer::BoundaryChoice{std::vector<int>{0, 1, 2, 3}};
     ASSERT_EQ(run(), std::optional<bool>(true));
+    ASSERT_EQ(boundaryPicks, 1);
+    // The chooser is shown the points' descriptions, ids and positions in feet.
+    EXPECT_EQ(offeredIds, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(offeredLabels, (std::vector<std::string>{"BM", "C", "C", "C"}));
+    ASSERT_EQ(offeredPositions.size(), 4u);
+    const double fpp = editor->document.feetPerPixel;
+    EXPECT_NEAR(offeredPositions[1].first, 600030 * fpp, 1e-6);
+    EXPECT_NEAR(offeredPositions[2].second, 2500020 * fpp, 1e-6);
+
+    ASSERT_TRUE(pumpUntil([&] { return editor->document.items.size() == 1; }));
+    const auto& plot = editor->document.items.front();
+    EXPECT_EQ(plot.kind, "plot");
+    const std::vector<primer::SurveyPoint> points = primer::measureSurveyPoints(*editor);
+    const std::optional<primer::PlaneRing> ring =
+        primer::boundaryPoints(*editor, points, {0, 1, 2, 3});
+    ASSERT_TRUE(ring.has_value());
+    ASSERT_EQ(plot.points.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(plot.points[i].first, (*ring)[i].first, 1e-6) << i;
+        EXPECT_NEAR(plot.points[i].second, (*ring)[i].second, 1e-6) << i;
+    }
+    EXPECT_EQ(state->tool, T::pan);
+    EXPECT_EQ(state->statusHint(), u8(primer::kSurveyPlotMade));
+}
+
+TEST_F(SurveyImportTest, ACrossingOrderIsRefusedByTheOutlineCheck) {
+    // 0, 2, 1, 3 crosses itself: refused by the outline check, no plot.
+    boundaryAnswer = primer::BoundaryChoice{std::vector<int>{0, 2, 1, 3}};
+    ASSERT_EQ(run(), std::optional<bool>(true));
+    pumpTurns();
+    EXPECT_TRUE(editor->document.items.empty());
+    EXPECT_EQ(state->tool, T::pan);
+}
+
+TEST_F(SurveyImportTest, DismissingTheChooserChangesNothing) {
+    boundaryAnswer.reset();
+    ASSERT_EQ(run(), std::optional<bool>(true));
+    EXPECT_EQ(boundaryPicks, 1);
+    EXPECT_TRUE(editor->document.items.empty());
     EXPECT_EQ(state->tool, T::pan);
     EXPECT_EQ(state->statusHint(),
               u8("৪টি পয়েন্ট · \"সীমানা\" দিয়ে ক্রমে প্লট বানান"));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "primer_measure/app/measure_editor_wiring.h"
+#include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/screen/measure_workspace_menu.h"
 #include "shell/panels/tool_header_bar.h"
 #include "tests/app/primer_measure/app/wired_screen_support.h"
@@ -93,8 +94,8 @@ TEST_F(WiredProjectsTest, PointFileFromTheMenuIsDrawnOnTheCanvasAsCad) {
     press("measure-menu-surveyImport");
     answerNamePrompt(u8("মাঠ"));
     press("survey-import-confirm");
-    // The boundary pick is declined: the user draws by hand.
-    press("survey-boundary-cancel");
+    // Asked how to make the plot, the user draws it by hand.
+    press("autoplot-manual");
     ASSERT_TRUE(pumpUntil([&] { return state.tool == T::draw; }));
 
     const primer::MeasureEditor& editor = state.editor();
@@ -119,6 +120,46 @@ TEST_F(WiredProjectsTest, PointFileFromTheMenuIsDrawnOnTheCanvasAsCad) {
     openMenu();
     EXPECT_NE(inScreen("measure-menu-surveyBoundary"), nullptr);
     dismissDialog();
+}
+
+// After the import the user is asked how to make the plot; the proposed outline through the
+// four points, accepted on the proposals page, becomes the boundary plot on the canvas.
+TEST_F(WiredProjectsTest, AProposedBoundaryAcceptedAfterTheImportBecomesThePlot) {
+    const std::string csv = kFieldCsv;
+    native.reply("quillmark/file_chooser", "pickFiles",
+                 EncodableValue(EncodableList{EncodableValue("file:///in/field.csv")}));
+    native.reply("quillmark/file_chooser", "readFile",
+                 EncodableValue(EncodableMap{
+                     {EncodableValue("name"), EncodableValue("field.csv")},
+                     {EncodableValue("uri"), EncodableValue("file:///in/field.csv")},
+                     {EncodableValue("bytes"),
+                      EncodableValue(std::vector<std::uint8_t>(csv.begin(), csv.end()))}}));
+    MeasureEditorState& state = openScreen();
+    openMenu();
+    press("measure-menu-surveyImport");
+    answerNamePrompt(u8("মাঠ"));
+    press("survey-import-confirm");
+
+    const auto click = [&](const char* key) {
+        QWidget* target = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (target = inScreen(key)) != nullptr; })) << key;
+        ASSERT_TRUE(pumpUntil([&] { return target->isVisible() && target->isEnabled(); })) << key;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        pumpTurns();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("autoplot-ask") != nullptr; }));
+    click("autoplot-auto");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("autoplot-preview") != nullptr; }));
+    click("autoplot-accept");
+
+    const primer::MeasureEditor& editor = state.editor();
+    ASSERT_TRUE(pumpUntil([&] { return editor.document.items.size() == 1; }));
+    const auto& plot = editor.document.items.front();
+    EXPECT_EQ(plot.kind, "plot");
+    EXPECT_EQ(plot.points.size(), 4u);
+    EXPECT_EQ(plot.data.value("name", std::string()), u8("জরিপের সীমানা").toStdString());
+    EXPECT_EQ(state.tool, T::pan);
+    EXPECT_EQ(state.statusHint(), u8(primer::kSurveyPlotMade));
 }
 
 TEST_F(WiredProjectsTest, StartPanelSurveyCardStartsTheSameImport) {

@@ -182,6 +182,16 @@ TEST(UpdateCheckTime, WritesMillisecondsAlwaysAndMicrosecondsOnlyWhenSet) {
     }
 }
 
+// A cached time past what the clock holds (a damaged or hand-edited file) is no time at all,
+// never an overflowed one; the clock's own range still reads.
+TEST(UpdateCheckTime, ATimePastTheClocksRangeIsUnreadable) {
+    EXPECT_FALSE(parseIsoDateTime("6026-03-01T10:20:31.123"));
+    EXPECT_FALSE(parseIsoDateTime("1500-03-01T10:20:31.123Z"));
+    const std::optional<SystemTime> late = parseIsoDateTime("2261-12-31T00:00:00.000Z");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(utcIsoText(*late), "2261-12-31T00:00:00.000Z");
+}
+
 TEST(ServiceUpdateChecker, OffersATrustedNewerBuildAndRecordsTheCheck) {
     Fixture f;
     ASSERT_TRUE(f.service.listening());

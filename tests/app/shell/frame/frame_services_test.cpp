@@ -17,6 +17,7 @@
 #include "shell/frame/motion_settings.h"
 #include "shell/frame/startup_veil.h"
 #include "shell/root_app.h"
+#include "storage/files/atomic_file.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -69,7 +70,12 @@ TEST(FrameServicesTest, SlotsLayersAndAppearance) {
     stopApp();
     EXPECT_FALSE(motionSettings().attached());
     services = RootAppServices();
+    // The stores are the program's own and outlive this test: they must not go on writing into
+    // its folder once it has gone (a later test's choice would make the folder again).
+    appearanceStore().setStorage({});
+    motionSettings().setStorage({});
     pumpTurns();
+    quillmark::waitForQueuedFileWrites();
 }
 
 TEST(FrameTimingsTest, WindowsReportTheirFramesWhileListenedTo) {

@@ -139,6 +139,17 @@ TEST_F(SurveyBoundary, ChooserDecidesBetweenHandDrawingAndAnOrder) {
     EXPECT_EQ(asked, 3);
 }
 
+// A caller that gives no chooser is told so, loudly, instead of the step vanishing.
+TEST_F(SurveyBoundary, AMissingChooserFailsAndSaysSo) {
+    services.chooseBoundary = nullptr;
+    clearMessage();
+    auto offered = settle(primer::offerSurveyBoundary(editor, services));
+    EXPECT_TRUE(offered.hasError());
+    EXPECT_EQ(messageText(), "সীমানা বেছে নেওয়া যায়নি");
+    EXPECT_EQ(editor->tool, primer::MeasureTool::pan);
+    EXPECT_TRUE(editor->document.items.empty());
+}
+
 TEST_F(SurveyBoundary, NewWorkQuestionAnswersOnlyYesForOpen) {
     const std::pair<const char*, bool> cases[] = {
         {"new-work-open", true}, {"new-work-back", false}, {"", false}};
