@@ -14,6 +14,7 @@
 #include "easy_measure/tools/easy_hit_tests.h"
 #include "easy_measure/tools/easy_prop_division_panel.h"
 #include "easy_measure/tools/easy_sharers_division.h"
+#include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
@@ -147,11 +148,13 @@ void openProportionalDivisionFor(EasyWorkspace& workspace, int plotIndex) {
     const double area = easycanvas::polygonAreaDecimals(*shared, plot);
     auto result = std::make_shared<std::optional<std::vector<EasyPlot>>>();
     EasyWorkspace* ws = &workspace;
+    // The screen may go while the dialog is open (its tab closed): the probe asks without
+    // touching the workspace.
+    auto alive = mountedProbe(workspace);
     openProportionalDivision(workspace.screen(), shared, plotIndex,
                              [result](const std::vector<EasyPlot>& made) { *result = made; })
-        .then([ws, shared, result, name, area](const std::any&) {
-            // The screen may have gone while the dialog was open.
-            if (!ws->mounted() || !*result || (*result)->empty()) return;
+        .then([ws, alive, shared, result, name, area](const std::any&) mutable {
+            if (!alive() || !*result || (*result)->empty()) return;
             openDivisionReportDialog(ws->screen(), *shared, **result, name, area)
                 .catchError([](std::exception_ptr) {});
         })

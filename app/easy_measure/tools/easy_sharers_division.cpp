@@ -15,6 +15,7 @@
 #include "easy_measure/tools/easy_colour_picker.h"
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -323,13 +324,14 @@ void openSharersDivision(EasyWorkspace& workspace, int plotIndex) {
     const double area =
         easycanvas::polygonAreaDecimals(*shared, plots[static_cast<std::size_t>(plotIndex)]);
     EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
     showCompactDialog(workspace.screen(),
                       [shared, plotIndex, sharers](QWidget*) -> QWidget* {
                           return new EasySharersSheet(shared, plotIndex, sharers);
                       })
-        .then([ws, shared, name, area](const std::any& answer) {
+        .then([ws, alive, shared, name, area](const std::any& answer) mutable {
             const auto* made = std::any_cast<std::vector<EasyPlot>>(&answer);
-            if (!made || made->empty() || !ws->mounted()) return;
+            if (!made || made->empty() || !alive()) return;
             openDivisionReportDialog(ws->screen(), *shared, *made, name, area)
                 .catchError([](std::exception_ptr) {});
         })

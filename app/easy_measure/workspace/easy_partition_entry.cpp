@@ -12,6 +12,7 @@
 #include "easy_measure/canvas/easy_canvas_view.h"
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_gestures.h"
+#include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -204,9 +205,10 @@ void chooseFreeformPlots(EasyWorkspace& workspace) {
     options.palette.text = QColor(0xF1, 0xF5, 0xF9);
     options.palette.muted = QColor(0x94, 0xA3, 0xB8);
     EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
     choosePrintDeskItems(workspace.screen(), std::move(items), options)
-        .then([ws, candidates](const std::optional<std::set<std::string>>& answer) {
-            if (!answer || answer->empty() || !ws->mounted()) return;
+        .then([ws, alive, candidates](const std::optional<std::set<std::string>>& answer) mutable {
+            if (!answer || answer->empty() || !alive()) return;
             std::vector<int> chosen;
             for (int i : candidates) {
                 if (answer->contains(std::to_string(i))) chosen.push_back(i);
@@ -291,9 +293,10 @@ std::vector<ChoiceSheetEntry> partitionChoices() {
 
 void openPartitionChooser(EasyWorkspace& workspace) {
     EasyWorkspace* ws = &workspace;
+    auto alive = mountedProbe(workspace);
     showChoiceSheet(workspace.screen(), partitionChoices())
-        .then([ws](const std::optional<std::string>& key) {
-            if (key && ws->mounted()) startPartition(*ws, *key);
+        .then([ws, alive](const std::optional<std::string>& key) mutable {
+            if (key && alive()) startPartition(*ws, *key);
         })
         .catchError([](std::exception_ptr) {});
 }
@@ -302,9 +305,10 @@ void startPartition(EasyWorkspace& workspace, const std::string& mode) {
     EasyWorkspaceModel& model = workspace.model();
     if (mode == "prop" && model.drawing().currentPoints.size() >= 3) {
         EasyWorkspace* ws = &workspace;
+        auto alive = mountedProbe(workspace);
         workspace.finishPlot()
-            .then([ws, mode] {
-                if (ws->mounted()) startPartition(*ws, mode);
+            .then([ws, alive, mode]() mutable {
+                if (alive()) startPartition(*ws, mode);
             })
             .catchError([](std::exception_ptr) {});
         return;
