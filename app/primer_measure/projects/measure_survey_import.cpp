@@ -227,17 +227,9 @@ Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
     const std::vector<SurveyPoint> points = measureSurveyPoints(editor);
     if (!editor.cadDrawing || points.size() < 3) return readyFuture();
     const MeasureSurveyImportServices services = resolved(given, state.editorPtr());
-    const double fpp = editor.document.feetPerPixel > 0 ? editor.document.feetPerPixel : 1;
-    std::vector<std::string> labels;
-    std::vector<std::string> ids;
-    std::vector<PlanePoint> positions;
-    for (const SurveyPoint& p : points) {
-        labels.push_back(p.description);
-        ids.push_back(p.id);
-        positions.emplace_back(p.easting * fpp, p.northing * fpp);
-    }
+    const BoundaryChoiceInput shown = boundaryChoiceInput(points, editor.document.feetPerPixel);
     MeasureEditorState* target = &state;
-    return services.chooseBoundary(editor.view(), labels, ids, positions)
+    return services.chooseBoundary(editor.view(), shown.labels, shown.ids, shown.positions)
         .then([live, target, points](const std::optional<BoundaryChoice>& choice) -> Future<void> {
             if (!choice || !live()) return readyFuture();
             if (choice->order) {

@@ -69,6 +69,18 @@ double labelHeightOf(const MeasureEditor& editor) {
 
 }  // namespace
 
+BoundaryChoiceInput boundaryChoiceInput(const std::vector<SurveyPoint>& points,
+                                        double feetPerPixel) {
+    const double fpp = feetPerPixel > 0 ? feetPerPixel : 1;
+    BoundaryChoiceInput input;
+    for (const SurveyPoint& p : points) {
+        input.labels.push_back(p.description);
+        input.ids.push_back(p.id);
+        input.positions.emplace_back(p.easting * fpp, p.northing * fpp);
+    }
+    return input;
+}
+
 std::vector<SurveyPoint> measureSurveyPoints(const MeasureEditor& editor) {
     const Json& map = editor.document.projectMap;
     if (!map.is_object() || !map.contains("surveyPoints")) return {};
@@ -233,17 +245,9 @@ Future<void> offerSurveyBoundary(const MeasureEditorPtr& editor,
     }
     const std::vector<SurveyPoint> points = measureSurveyPoints(*editor);
     if (points.size() < 3) return readyFuture();
-    const double fpp = editor->document.feetPerPixel > 0 ? editor->document.feetPerPixel : 1;
-    std::vector<std::string> labels;
-    std::vector<std::string> ids;
-    std::vector<PlanePoint> positions;
-    for (const SurveyPoint& p : points) {
-        labels.push_back(p.description);
-        ids.push_back(p.id);
-        positions.emplace_back(p.easting * fpp, p.northing * fpp);
-    }
+    const BoundaryChoiceInput shown = boundaryChoiceInput(points, editor->document.feetPerPixel);
     WeakEditor weak = editor;
-    return services.chooseBoundary(labels, ids, positions)
+    return services.chooseBoundary(shown.labels, shown.ids, shown.positions)
         .then(
             [weak, points, services](const std::optional<BoundaryChoice>& choice) -> Future<void> {
                 auto e = weak.lock();

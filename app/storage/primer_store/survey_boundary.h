@@ -70,6 +70,16 @@ struct SurveyBoundaryServices {
 // The survey points of the editor's project map ("surveyPoints").
 std::vector<SurveyPoint> measureSurveyPoints(const MeasureEditor& editor);
 
+// What a boundary chooser is shown of the survey points: their descriptions, ids and drawing
+// positions (feet over the drawing's feet per pixel, 1 when it has none).
+struct BoundaryChoiceInput {
+    std::vector<std::string> labels;
+    std::vector<std::string> ids;
+    std::vector<PlanePoint> positions;
+};
+BoundaryChoiceInput boundaryChoiceInput(const std::vector<SurveyPoint>& points,
+                                        double feetPerPixel);
+
 // The dialog "নতুন কাজ খুলবেন?"; true only for "নতুন কাজ খুলুন". Control keys "new-work-dialog",
 // "new-work-back", "new-work-open".
 framework::Future<bool> confirmInMeasureEditor(const MeasureEditorPtr& editor);
