@@ -32,6 +32,25 @@ class WiredProjectsTest : public WiredScreenTest {
         }
         ASSERT_TRUE(pumpUntil([&] { return inScreen("measure-menu-sheet") != nullptr; }));
     }
+    // Opens the screen and imports the four field points of kFieldCsv through the menu, into a
+    // project named "মাঠ"; the screen then asks how to make the plot.
+    MeasureEditorState& importFieldCsvFromTheMenu() {
+        const std::string csv = kFieldCsv;
+        native.reply("quillmark/file_chooser", "pickFiles",
+                     EncodableValue(EncodableList{EncodableValue("file:///in/field.csv")}));
+        native.reply("quillmark/file_chooser", "readFile",
+                     EncodableValue(EncodableMap{
+                         {EncodableValue("name"), EncodableValue("field.csv")},
+                         {EncodableValue("uri"), EncodableValue("file:///in/field.csv")},
+                         {EncodableValue("bytes"),
+                          EncodableValue(std::vector<std::uint8_t>(csv.begin(), csv.end()))}}));
+        MeasureEditorState& state = openScreen();
+        openMenu();
+        press("measure-menu-surveyImport");
+        answerNamePrompt(u8("মাঠ"));
+        press("survey-import-confirm");
+        return state;
+    }
     // The keys the menu lists now.
     std::vector<std::string> listedKeys() {
         std::vector<std::string> keys;
@@ -80,20 +99,7 @@ TEST_F(WiredProjectsTest, ProjectListOpensFromTheMenuAndReloadsTheListWhenClosed
 }
 
 TEST_F(WiredProjectsTest, PointFileFromTheMenuIsDrawnOnTheCanvasAsCad) {
-    const std::string csv = kFieldCsv;
-    native.reply("quillmark/file_chooser", "pickFiles",
-                 EncodableValue(EncodableList{EncodableValue("file:///in/field.csv")}));
-    native.reply("quillmark/file_chooser", "readFile",
-                 EncodableValue(EncodableMap{
-                     {EncodableValue("name"), EncodableValue("field.csv")},
-                     {EncodableValue("uri"), EncodableValue("file:///in/field.csv")},
-                     {EncodableValue("bytes"),
-                      EncodableValue(std::vector<std::uint8_t>(csv.begin(), csv.end()))}}));
-    MeasureEditorState& state = openScreen();
-    openMenu();
-    press("measure-menu-surveyImport");
-    answerNamePrompt(u8("মাঠ"));
-    press("survey-import-confirm");
+    MeasureEditorState& state = importFieldCsvFromTheMenu();
     // Asked how to make the plot, the user draws it by hand.
     press("autoplot-manual");
     ASSERT_TRUE(pumpUntil([&] { return state.tool == T::draw; }));
@@ -125,20 +131,7 @@ TEST_F(WiredProjectsTest, PointFileFromTheMenuIsDrawnOnTheCanvasAsCad) {
 // After the import the user is asked how to make the plot; the proposed outline through the
 // four points, accepted on the proposals page, becomes the boundary plot on the canvas.
 TEST_F(WiredProjectsTest, AProposedBoundaryAcceptedAfterTheImportBecomesThePlot) {
-    const std::string csv = kFieldCsv;
-    native.reply("quillmark/file_chooser", "pickFiles",
-                 EncodableValue(EncodableList{EncodableValue("file:///in/field.csv")}));
-    native.reply("quillmark/file_chooser", "readFile",
-                 EncodableValue(EncodableMap{
-                     {EncodableValue("name"), EncodableValue("field.csv")},
-                     {EncodableValue("uri"), EncodableValue("file:///in/field.csv")},
-                     {EncodableValue("bytes"),
-                      EncodableValue(std::vector<std::uint8_t>(csv.begin(), csv.end()))}}));
-    MeasureEditorState& state = openScreen();
-    openMenu();
-    press("measure-menu-surveyImport");
-    answerNamePrompt(u8("মাঠ"));
-    press("survey-import-confirm");
+    MeasureEditorState& state = importFieldCsvFromTheMenu();
 
     const auto click = [&](const char* key) {
         QWidget* target = nullptr;
