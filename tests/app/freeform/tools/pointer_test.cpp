@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
@@ -468,6 +470,33 @@ TEST(CanvasLoupe, ViewMagnifiesAroundThePointer) {
     const CanvasPoint centre = loupe.toScreen(canvasView.toPlan(pointer));
     EXPECT_NEAR(centre.x, 64, 1e-9);
     EXPECT_NEAR(centre.y, 64, 1e-9);
+}
+
+TEST(CanvasLoupe, CrossHairRunsFromEdgeToEdgeWithARingAroundThePoint) {
+    PointerHarness h;
+    QImage image(400, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPrecisionLoupe(painter, h.ws(), {200, 200}, "PRECISION", {100, 100, 228, 228});
+    painter.end();
+    // Red ink: the cross-hair's #EF4444 (antialiased over the light canvas).
+    auto red = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+    };
+    const int centre = 164;
+    for (const int along : {106, 130, 150, 180, 200, 222}) {
+        EXPECT_TRUE(red(centre, along) || red(centre - 1, along)) << "vertical at " << along;
+        EXPECT_TRUE(red(along, centre) || red(along, centre - 1)) << "horizontal at " << along;
+    }
+    // The ring of radius 9, and nothing between it and the lines.
+    EXPECT_TRUE(red(centre + 9, centre - 1) || red(centre + 9, centre)) << "ring";
+    EXPECT_TRUE(red(centre - 1, centre - 9) || red(centre, centre - 9)) << "ring";
+    const double d = 9 / std::sqrt(2.0);
+    EXPECT_TRUE(red(centre + static_cast<int>(d), centre + static_cast<int>(d)) ||
+                red(centre + static_cast<int>(d) - 1, centre + static_cast<int>(d) - 1));
+    EXPECT_FALSE(red(centre + 4, centre + 4));
+    EXPECT_FALSE(red(centre + 14, centre + 14));
 }
 
 TEST(CanvasLoupe, LabelNamesTheCurveToolOrTheSnap) {
