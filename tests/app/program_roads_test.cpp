@@ -1,0 +1,200 @@
+// The main roads of the land measurement tool, Tetrawise, the inheritance calculator and the memo
+// book through the assembled program, each opened from the catalogue and driven with real mouse
+// and key events to its printed or saved PDF, which outside readers then judge.
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "tests/app/program_fixture.h"
+#include "tests/support/outside_tools.h"
+#include "tests/support/tool_run.h"
+
+namespace quillmark::program_test {
+namespace {
+
+using quillmark::testing::missingTool;
+using quillmark::testing::runTool;
+using quillmark::testing::ToolRun;
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+QWidget* findShownOfClass(const char* className) {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0) return w;
+    }
+    return nullptr;
+}
+
+QStringList shownKeys(const QString& prefix) {
+    QStringList keys;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(prefix)) keys << w->objectName();
+    }
+    return keys;
+}
+
+class ProgramRoadTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        Program::instance().callNative("quillmark/windows", "printTestMode",
+                                       EncodableValue(EncodableMap{{"mode", std::string("off")}}));
+        closeEveryTool();
+        EXPECT_FALSE(anyTabCloseButton());
+    }
+    QTemporaryDir dir;
+};
+
+// Types `text` into the shown field keyed `key` as keystrokes, after a click into it.
+void typeInto(const QString& key, const QString& text) {
+    QWidget* field = waitShown(key);
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+    QTest::keyClicks(field, text);
+    pumpTurns(2);
+}
+
+QString shownText(const QString& key) {
+    QWidget* w = findShown(key);
+    return w ? w->property("text").toString() : QString();
+}
+
+// Sends the next print job to `output` instead of a printer.
+void printTo(const QString& output) {
+    const auto answer = Program::instance().callNative(
+        "quillmark/windows", "printTestMode",
+        EncodableValue(EncodableMap{{"mode", std::string("skip")},
+                                    {"output", output.toStdString()}}));
+    ASSERT_TRUE(answer.has_value());
+}
+
+bool fileWritten(const QString& path) {
+    return pumpUntil([&] { return QFile::exists(path) && QFile(path).size() > 0; }, 60000);
+}
+
+// The reader's verdict on a written PDF: qpdf finds no damage.
+void expectSoundPdf(const QString& path) {
+    const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+}
+
+int pdfPages(const QString& path) {
+    const ToolRun info = runTool(QStringLiteral("pdfinfo"), {path});
+    for (const QString& line : info.out.split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// The share of non-white pixels of page `page` rendered small by pdftoppm.
+double inkShare(const QString& path, int page) {
+    QTemporaryDir out;
+    const QString stem = out.filePath(QStringLiteral("page"));
+    const ToolRun render = runTool(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), QStringLiteral("-f"),
+         QString::number(page), QStringLiteral("-l"), QString::number(page),
+         QStringLiteral("-singlefile"), path, stem});
+    if (render.exitCode != 0) return -1;
+    const QImage image(stem + QStringLiteral(".png"));
+    if (image.isNull()) return -1;
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 200) ++inked;
+        }
+    }
+    return static_cast<double>(inked) / (image.width() * image.height());
+}
+
+QString pdfText(const QString& path) {
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
+                                                 QStringLiteral("-")})
+        .out;
+}
+
+TEST_F(ProgramRoadTest, LandMeasurementSidesAndADiagonalReachThePrintedReport) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdfimages", "pdftoppm"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    QWidget* canvas = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+    if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
+
+    // The line under the step chips: a third while drawing.
+    QWidget* progress = waitShown(QStringLiteral("lm-steps-progress"));
+    ASSERT_NE(progress, nullptr);
+    auto inked = [progress](double at) {
+        const QImage shot = progress->grab().toImage();
+        const int x = std::clamp(static_cast<int>(at * shot.width()), 0, shot.width() - 1);
+        for (int y = 0; y < shot.height(); ++y) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.blue() > 180 && c.red() < 140) return true;  // the indigo #4F46E5
+        }
+        return false;
+    };
+    EXPECT_TRUE(inked(0.1));
+    EXPECT_FALSE(inked(0.6));
+
+    // Four corners, a rectangle of sides 100 and 80 feet with its diagonal.
+    const QRect r = canvas->rect();
+    for (const QPoint& at : {r.center() + QPoint(-90, -60), r.center() + QPoint(90, -60),
+                             r.center() + QPoint(90, 60), r.center() + QPoint(-90, 60)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("lm-finish")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-input")), nullptr);
+    EXPECT_TRUE(inked(0.6));
+    EXPECT_FALSE(inked(0.9));
+    click(waitShown(QStringLiteral("lm-method-diagonal")));
+    click(waitShown(QStringLiteral("lm-entry-pattern")));
+    const char* sides[] = {"100", "80", "100", "80"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(QStringLiteral("lm-field-side_%1").arg(i), QString::fromLatin1(sides[i])));
+    }
+    QStringList diagonals;
+    for (const QString& key : shownKeys(QStringLiteral("lm-field-diag"))) {
+        if (!key.startsWith(QStringLiteral("lm-field-label")) && !diagonals.contains(key))
+            diagonals << key;
+    }
+    ASSERT_EQ(diagonals.size(), 1) << diagonals.join(", ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(typeInto(diagonals.first(), QStringLiteral("128.0625")));
+    click(waitShown(QStringLiteral("lm-calculate")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-result")), nullptr)
+        << shownText(QStringLiteral("lm-error-message")).toStdString();
+    // 100 × 80 = 8,000 square feet.
+    EXPECT_TRUE(shownText(QStringLiteral("lm-total-sqft")).contains(QStringLiteral("৮,০০০")) ||
+                shownText(QStringLiteral("lm-total-sqft")).contains(QStringLiteral("৮০০০")))
+        << shownText(QStringLiteral("lm-total-sqft")).toStdString();
+    EXPECT_TRUE(inked(0.95));
+
+    // The report to the PDF printer.
+    const QString printed = dir.filePath(QStringLiteral("land-report.pdf"));
+    ASSERT_NO_FATAL_FAILURE(printTo(printed));
+    click(waitShown(QStringLiteral("lm-print")));
+    click(waitShown(QStringLiteral("lm-report-print")));
+    ASSERT_TRUE(fileWritten(printed)) << "nothing reached the PDF printer";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(printed));
+    // The report is two A4 pages of pictures (its Bengali is drawn, not set as text): no text
+    // layer, two page breaks, and ink on the first page.
+    EXPECT_EQ(pdfPages(printed), 2);
+    EXPECT_EQ(pdfText(printed), QStringLiteral("\f\f"));
+    const ToolRun images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), printed});
+    EXPECT_EQ(images.exitCode, 0) << images.out.toStdString();
+    EXPECT_NE(images.out.indexOf(QStringLiteral("jpeg")), -1) << images.out.toStdString();
+    EXPECT_GT(inkShare(printed, 1), 0.01);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
