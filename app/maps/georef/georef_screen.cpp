@@ -1280,11 +1280,7 @@ void GeorefScreenState::syncUi() {
     // The card's one-time hint is asked for after its first frame on screen.
     if (!match && !refineHintAsked_) {
         refineHintAsked_ = true;
-        afterThisFrame([this] {
-            if (settingsPanel_)
-                settingsPanel_->requestHint(args_.hintPrefs ? *args_.hintPrefs
-                                                            : workfolders::deskPrefs());
-        });
+        settingsPanel_->requestHint(args_.hintPrefs ? *args_.hintPrefs : workfolders::deskPrefs());
     }
     settingsPanel_->setInputs({cleaning_, opacity_, labels_, isFitReady()});
     gpsButton_->setEnabled(!locating());
