@@ -113,6 +113,15 @@ double inkShare(const QString& path, int page) {
     return static_cast<double>(inked) / (image.width() * image.height());
 }
 
+// Files under the home folder's Downloads, by path.
+QStringList downloadedFiles() {
+    QStringList files;
+    QDirIterator it(Program::instance().home() + QStringLiteral("/Downloads"), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+}
+
 QString pdfText(const QString& path) {
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
                                                  QStringLiteral("-")})
@@ -194,6 +203,101 @@ TEST_F(ProgramRoadTest, LandMeasurementSidesAndADiagonalReachThePrintedReport) {
     EXPECT_EQ(images.exitCode, 0) << images.out.toStdString();
     EXPECT_NE(images.out.indexOf(QStringLiteral("jpeg")), -1) << images.out.toStdString();
     EXPECT_GT(inkShare(printed, 1), 0.01);
+}
+
+// Clicks segment `index` of the segmented choice keyed `key` (its segments share the width).
+void chooseSegment(const QString& key, int index, int segments) {
+    QWidget* choice = waitShown(key);
+    ASSERT_NE(choice, nullptr) << key.toStdString();
+    const QPoint at(static_cast<int>((index + 0.5) * choice->width() / segments),
+                    choice->height() / 2);
+    QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(4);
+}
+
+// The buttons of a stepper, left to right (minus, plus).
+QList<QWidget*> stepperButtons(QWidget* stepper) {
+    QList<QWidget*> buttons;
+    for (QWidget* w : stepper->findChildren<QWidget*>()) {
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "quillmark::PressableCard") == 0)
+            buttons << w;
+    }
+    std::sort(buttons.begin(), buttons.end(),
+              [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+    return buttons;
+}
+
+TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachThePrinter) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdftoppm"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    // A rectangle of 120 by 90 feet: its diagonal is 150 feet.
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    QWidget* count = waitShown(QStringLiteral("tw-div-count"));
+    ASSERT_NE(count, nullptr);
+
+    // Three owners, a road along a side.
+    const QList<QWidget*> stepper = stepperButtons(count);
+    ASSERT_EQ(stepper.size(), 2);
+    click(stepper.last());
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-field-name-2")), nullptr);
+    const QStringList owners = {QStringLiteral("Rahim"), QStringLiteral("Karim"),
+                                QStringLiteral("Jamal")};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-div-field-name-%1").arg(i), owners[i]));
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("tw-div-road-mode"), 1, 3));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-road-side-N")), nullptr) << "the road's side";
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-row-2-0")), nullptr) << "three rows of parts";
+    EXPECT_EQ(shownText(QStringLiteral("tw-div-row-2-0")).contains(owners[2]), true)
+        << shownText(QStringLiteral("tw-div-row-2-0")).toStdString();
+
+    // The division report to the PDF printer.
+    QWidget* outputs = waitShown(QStringLiteral("tw-div-outputs-1"));
+    ASSERT_NE(outputs, nullptr);
+    const QString printed = dir.filePath(QStringLiteral("division-report.pdf"));
+    ASSERT_NO_FATAL_FAILURE(printTo(printed));
+    click(outputs->findChild<QWidget*>(QStringLiteral("action-tile-0")));
+    ASSERT_TRUE(fileWritten(printed)) << "nothing reached the PDF printer";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(printed));
+    const int printedPages = pdfPages(printed);
+    EXPECT_GE(printedPages, 1);
+    EXPECT_GT(inkShare(printed, 1), 0.01);
+
+    // The same report saved as a PDF keeps its text: the owners by name.
+    const QStringList before = downloadedFiles();
+    click(outputs->findChild<QWidget*>(QStringLiteral("action-tile-1")));
+    QString saved;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& file : downloadedFiles()) {
+            if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
+                QFile(file).size() > 0)
+                saved = file;
+        }
+        return !saved.isEmpty();
+    }, 60000)) << "no saved report";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
+    EXPECT_EQ(pdfPages(saved), printedPages);
+    const QString text = pdfText(saved);
+    for (const QString& owner : owners) {
+        EXPECT_NE(text.indexOf(owner), -1) << owner.toStdString() << " in " << text.toStdString();
+    }
+    // 120 × 90 = 10,800 square feet; the 10-foot road along the north side takes 1,200 and each
+    // owner gets a third of the 9,600 left.
+    EXPECT_NE(text.indexOf(QStringLiteral("১০৮০০.০০ বর্গফুট")), -1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("৩২০০.০০")), 3) << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("১২০০.০০")), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("হিসাব মিলেছে")), -1) << text.toStdString();
 }
 
 }  // namespace
