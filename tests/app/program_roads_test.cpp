@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 
 #include "tests/app/program_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -54,6 +55,10 @@ class ProgramRoadTest : public ProgramTest {
 void typeInto(const QString& key, const QString& text) {
     QWidget* field = waitShown(key);
     ASSERT_NE(field, nullptr) << key.toStdString();
+    // A labelled input row: its text box.
+    if (!qobject_cast<QLineEdit*>(field)) {
+        if (auto* inner = field->findChild<QLineEdit*>()) field = inner;
+    }
     QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
     if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
     QTest::keyClicks(field, text);
@@ -298,6 +303,100 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     EXPECT_EQ(text.count(QStringLiteral("৩২০০.০০")), 3) << text.toStdString();
     EXPECT_NE(text.indexOf(QStringLiteral("১২০০.০০")), -1) << text.toStdString();
     EXPECT_NE(text.indexOf(QStringLiteral("হিসাব মিলেছে")), -1) << text.toStdString();
+}
+
+TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
+    const QString missing = missingTool({"qpdf", "pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("inheritance-muslim")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-page")), nullptr);
+    for (const char* heir : {"wife", "son", "daughter"}) {
+        QWidget* row = waitShown(QStringLiteral("heir-row-") + QString::fromLatin1(heir));
+        ASSERT_NE(row, nullptr) << heir;
+        click(row->findChild<QWidget*>(QStringLiteral("stepper-plus")));
+    }
+    click(waitShown(QStringLiteral("inheritance-next")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("estate-land"), QStringLiteral("240")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("estate-name"), QStringLiteral("Abdul Karim")));
+    click(waitShown(QStringLiteral("inheritance-show-result")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-result")), nullptr);
+    // Of 240 shatak: 30, 140 and 70.
+    EXPECT_EQ(shownText(QStringLiteral("person-amount-0-0")), QStringLiteral("৩০.০০০ শতাংশ"));
+    EXPECT_EQ(shownText(QStringLiteral("person-amount-1-0")), QStringLiteral("১৪০.০০০ শতাংশ"));
+    EXPECT_EQ(shownText(QStringLiteral("person-amount-2-0")), QStringLiteral("৭০.০০০ শতাংশ"));
+    // Muslim law: the wife an eighth, the son twice the daughter of the rest.
+    EXPECT_EQ(shownText(QStringLiteral("person-share-0")), QStringLiteral("অংশ ৩/২৪ = ১/৮"));
+    EXPECT_EQ(shownText(QStringLiteral("person-share-1")), QStringLiteral("অংশ ১৪/২৪ = ৭/১২"));
+    EXPECT_EQ(shownText(QStringLiteral("person-share-2")), QStringLiteral("অংশ ৭/২৪ = ৭/২৪"));
+
+    // The share ring as painted: from twelve o'clock clockwise the wife's eighth, the son's
+    // seven twelfths and the daughter's seven twenty-fourths, each in its legend colour.
+    QWidget* ring = waitShown(QStringLiteral("share-ring"));
+    ASSERT_NE(ring, nullptr);
+    pumpTurns(4);
+    const QImage painted = ring->grab().toImage();
+    const double w = ring->width();
+    auto onRing = [&](double degreesFromTop) {
+        const double a = (degreesFromTop - 90) * 3.14159265358979 / 180;
+        const double radius = w / 2 - 0.12 * w;
+        return painted.pixelColor(static_cast<int>(w / 2 + radius * std::cos(a)),
+                                  static_cast<int>(w / 2 + radius * std::sin(a)));
+    };
+    auto swatch = [](int i) {
+        QWidget* line = findShown(QStringLiteral("share-legend-%1").arg(i));
+        for (QWidget* child : line ? line->findChildren<QWidget*>() : QList<QWidget*>()) {
+            if (child->size() == QSize(10, 10)) return child->grab().toImage().pixelColor(5, 5);
+        }
+        return QColor();
+    };
+    const QColor wife = swatch(0), son = swatch(1), daughter = swatch(2);
+    ASSERT_TRUE(wife.isValid() && son.isValid() && daughter.isValid());
+    EXPECT_NE(wife, son);
+    EXPECT_NE(son, daughter);
+    EXPECT_EQ(onRing(22), wife);
+    EXPECT_EQ(onRing(150), son);
+    EXPECT_EQ(onRing(300), daughter);
+
+    // The report saved as PDF lists the three shares.
+    const QStringList before = downloadedFiles();
+    QWidget* actions = waitShown(QStringLiteral("result-actions"));
+    ASSERT_NE(actions, nullptr);
+    click(actions->findChild<QWidget*>(QStringLiteral("action-tile-0")));
+    pumpTurns(10);
+    if (QWidget* confirm = findShown(QStringLiteral("report-sheet-confirm"))) click(confirm);
+    QString saved;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& file : downloadedFiles()) {
+            if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
+                QFile(file).size() > 0)
+                saved = file;
+        }
+        return !saved.isEmpty();
+    }, 60000)) << "no saved report: " << shownKeys(QStringLiteral("report-")).join(", ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
+    const QString text = pdfText(saved);
+    EXPECT_NE(text.indexOf(QStringLiteral("Abdul Karim")), -1) << text.toStdString();
+    // One row per heir: share of 24, percent and land.
+    const struct {
+        const char* heir;
+        const char* share;
+        const char* percent;
+        const char* land;
+    } rows[] = {{"স্ত্রী", "৩/২৪", "১২.৫০%", "৩০.০০০"},
+                {"পুত্র", "১৪/২৪", "৫৮.৩৩%", "১৪০.০০০"},
+                {"কন্যা", "৭/২৪", "২৯.১৭%", "৭০.০০০"},
+                {"বণ্টিত সম্পত্তি", "২৪/২৪", "১০০.০০%", "২৪০.০০০"}};
+    const QStringList lines = text.split('\n');
+    for (const auto& row : rows) {
+        const QStringList cells = {QString::fromUtf8(row.heir), QString::fromUtf8(row.share),
+                                   QString::fromUtf8(row.percent), QString::fromUtf8(row.land)};
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+            return line.contains(cells[0]) && words.contains(cells[1]) &&
+                   words.contains(cells[2]) && words.contains(cells[3]);
+        });
+        EXPECT_TRUE(found) << row.heir << " in " << text.toStdString();
+    }
 }
 
 }  // namespace
