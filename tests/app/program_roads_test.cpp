@@ -74,8 +74,8 @@ QString shownText(const QString& key) {
 void printTo(const QString& output) {
     const auto answer = Program::instance().callNative(
         "quillmark/windows", "printTestMode",
-        EncodableValue(EncodableMap{{"mode", std::string("skip")},
-                                    {"output", output.toStdString()}}));
+        EncodableValue(
+            EncodableMap{{"mode", std::string("skip")}, {"output", output.toStdString()}}));
     ASSERT_TRUE(answer.has_value());
 }
 
@@ -101,11 +101,11 @@ int pdfPages(const QString& path) {
 double inkShare(const QString& path, int page) {
     QTemporaryDir out;
     const QString stem = out.filePath(QStringLiteral("page"));
-    const ToolRun render = runTool(
-        QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), QStringLiteral("-f"),
-         QString::number(page), QStringLiteral("-l"), QString::number(page),
-         QStringLiteral("-singlefile"), path, stem});
+    const ToolRun render =
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                 QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                 QString::number(page), QStringLiteral("-singlefile"), path, stem});
     if (render.exitCode != 0) return -1;
     const QImage image(stem + QStringLiteral(".png"));
     if (image.isNull()) return -1;
@@ -128,8 +128,8 @@ QStringList downloadedFiles() {
 }
 
 QString pdfText(const QString& path) {
-    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
-                                                 QStringLiteral("-")})
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), path, QStringLiteral("-")})
         .out;
 }
 
@@ -224,11 +224,13 @@ void chooseSegment(const QString& key, int index, int segments) {
 QList<QWidget*> stepperButtons(QWidget* stepper) {
     QList<QWidget*> buttons;
     for (QWidget* w : stepper->findChildren<QWidget*>()) {
-        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "quillmark::PressableCard") == 0)
+        if (w->isVisible() &&
+            qstrcmp(w->metaObject()->className(), "quillmark::PressableCard") == 0)
             buttons << w;
     }
-    std::sort(buttons.begin(), buttons.end(),
-              [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+    std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) {
+        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+    });
     return buttons;
 }
 
@@ -283,14 +285,17 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     const QStringList before = downloadedFiles();
     click(outputs->findChild<QWidget*>(QStringLiteral("action-tile-1")));
     QString saved;
-    ASSERT_TRUE(pumpUntil([&] {
-        for (const QString& file : downloadedFiles()) {
-            if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
-                QFile(file).size() > 0)
-                saved = file;
-        }
-        return !saved.isEmpty();
-    }, 60000)) << "no saved report";
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const QString& file : downloadedFiles()) {
+                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
+                    QFile(file).size() > 0)
+                    saved = file;
+            }
+            return !saved.isEmpty();
+        },
+        60000))
+        << "no saved report";
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
     EXPECT_EQ(pdfPages(saved), printedPages);
     const QString text = pdfText(saved);
@@ -365,14 +370,17 @@ TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
     pumpTurns(10);
     if (QWidget* confirm = findShown(QStringLiteral("report-sheet-confirm"))) click(confirm);
     QString saved;
-    ASSERT_TRUE(pumpUntil([&] {
-        for (const QString& file : downloadedFiles()) {
-            if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
-                QFile(file).size() > 0)
-                saved = file;
-        }
-        return !saved.isEmpty();
-    }, 60000)) << "no saved report: " << shownKeys(QStringLiteral("report-")).join(", ").toStdString();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const QString& file : downloadedFiles()) {
+                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
+                    QFile(file).size() > 0)
+                    saved = file;
+            }
+            return !saved.isEmpty();
+        },
+        60000))
+        << "no saved report: " << shownKeys(QStringLiteral("report-")).join(", ").toStdString();
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
     const QString text = pdfText(saved);
     EXPECT_NE(text.indexOf(QStringLiteral("Abdul Karim")), -1) << text.toStdString();
@@ -397,6 +405,86 @@ TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
         });
         EXPECT_TRUE(found) << row.heir << " in " << text.toStdString();
     }
+}
+
+TEST_F(ProgramRoadTest, MemoWithTwoItemsAndAPaymentPrintsTwoToAPage) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdftoppm"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    click(waitShown(QStringLiteral("memo-list-new")));
+    ASSERT_NE(waitShown(QStringLiteral("memo-editor")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("memo-field-name"), QStringLiteral("Rahim Uddin")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("memo-field-phone"), QStringLiteral("01711000000")));
+    click(waitShown(QStringLiteral("memo-editor-add-item")));
+    const struct {
+        const char* name;
+        const char* qty;
+        const char* rate;
+    } items[] = {{"Boundary survey", "1", "3000"}, {"Map copy", "2", "500"}};
+    for (int i = 0; i < 2; ++i) {
+        const QString key = QStringLiteral("memo-item-%1").arg(i);
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(key + QStringLiteral("-name"), QString::fromLatin1(items[i].name)));
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(key + QStringLiteral("-qty"), QString::fromLatin1(items[i].qty)));
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(key + QStringLiteral("-rate"), QString::fromLatin1(items[i].rate)));
+    }
+    click(waitShown(QStringLiteral("memo-editor-add-payment")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("memo-payment-0-amount"), QStringLiteral("1500")));
+    pumpTurns(4);
+    EXPECT_EQ(shownText(QStringLiteral("memo-total")), QStringLiteral("৳ ৪,০০০"));
+    EXPECT_EQ(shownText(QStringLiteral("memo-paid")), QStringLiteral("৳ ১,৫০০"));
+    EXPECT_EQ(shownText(QStringLiteral("memo-due")), QStringLiteral("৳ ২,৫০০"));
+
+    // Both copies on one page, saved as PDF.
+    const QStringList before = downloadedFiles();
+    click(waitShown(QStringLiteral("memo-editor-print")));
+    ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("memo-output-mode"), 1, 2));
+    EXPECT_EQ(shownText(QStringLiteral("memo-output-mode-line")),
+              QStringLiteral("একই A4 পাতায় (landscape) দুইটি কপি ও কাটিং লাইন"));
+    click(waitShown(QStringLiteral("memo-output-save-pdf")));
+    QString saved;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const QString& file : downloadedFiles()) {
+                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
+                    QFile(file).size() > 0)
+                    saved = file;
+            }
+            return !saved.isEmpty();
+        },
+        60000))
+        << "no saved memo";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
+    // One landscape A4 page with both copies, the cutting line between them.
+    EXPECT_EQ(pdfPages(saved), 1);
+    EXPECT_NE(runTool(QStringLiteral("pdfinfo"), {saved}).out.indexOf(QStringLiteral("842 x 595")),
+              -1);
+    const QString text = pdfText(saved);
+    for (const QString& twice : {QStringLiteral("Rahim Uddin"), QStringLiteral("Boundary survey"),
+                                 QStringLiteral("Map copy"), QStringLiteral("৳ ৪,০০০"),
+                                 QStringLiteral("৳ ১,৫০০"), QStringLiteral("৳ ২,৫০০")}) {
+        EXPECT_GE(text.count(twice), 2) << twice.toStdString() << " in " << text.toStdString();
+    }
+    for (const QString& once : {QStringLiteral("প্রদানকারী কপি"), QStringLiteral("গ্রাহক কপি"),
+                                QStringLiteral("এখানে কাটুন")}) {
+        EXPECT_EQ(text.count(once), 1) << once.toStdString() << " in " << text.toStdString();
+    }
+
+    // The same two copies to the PDF printer: one sound page with ink.
+    const QString printed = dir.filePath(QStringLiteral("memo.pdf"));
+    ASSERT_NO_FATAL_FAILURE(printTo(printed));
+    click(waitShown(QStringLiteral("memo-editor-print")));
+    ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("memo-output-mode"), 1, 2));
+    click(waitShown(QStringLiteral("memo-output-print")));
+    ASSERT_TRUE(fileWritten(printed)) << "nothing reached the PDF printer";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(printed));
+    EXPECT_EQ(pdfPages(printed), 1);
+    EXPECT_GT(inkShare(printed, 1), 0.01);
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ class Swatch : public QWidget {
 
 void ShareDonutPainter::paint(QPainter& painter, QSizeF size) const {
     const double w = size.width();
-    const QRectF ring = QRectF(QPointF(0, 0), size).adjusted(0.12 * w, 0.12 * w, -0.12 * w, -0.12 * w);
+    const QRectF ring =
+        QRectF(QPointF(0, 0), size).adjusted(0.12 * w, 0.12 * w, -0.12 * w, -0.12 * w);
     std::vector<SharePart> parts;
     parts.reserve(slices_.size());
     for (const DonutSlice& slice : slices_) parts.push_back({slice.colour, QString(), slice.value});

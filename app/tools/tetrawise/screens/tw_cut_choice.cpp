@@ -321,10 +321,7 @@ QWidget* buildTwRoadChoice(TwDivisionPanel& panel, TwSolver& solver) {
     children.push_back(modes);
     if (spec.road != TwRoadMode::none) {
         auto* field = panel.pooledField("road", q("১০"), q("ফুট"), true);
-        children.push_back(
-            column({text(q("রাস্তার প্রস্থ"), 12, 600, kSlate),
-                    field},
-                   4));
+        children.push_back(column({text(q("রাস্তার প্রস্থ"), 12, 600, kSlate), field}, 4));
     }
     if (spec.road == TwRoadMode::side) {
         std::vector<QWidget*> chips;

@@ -1,5 +1,4 @@
 #include "tools/tetrawise/screens/tw_division_screen.h"
-#include "tools/tetrawise/screens/tw_number_field.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,6 +16,7 @@
 #include "tools/tetrawise/screens/tw_cut_choice.h"
 #include "tools/tetrawise/screens/tw_division_report.h"
 #include "tools/tetrawise/screens/tw_division_widgets.h"
+#include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/solver/tw_division.h"

@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "embedding/engine.h"
+#include "tests/app/storage/files/storage_test_support.h"
 #include "tests/support/real_plugin.h"
 #include "tests/support/tool_run.h"
-#include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark::testing {
 

@@ -552,8 +552,8 @@ TEST(ShareDonutPainterTest, SlicesRunClockwiseFromTheTopAndAZeroTotalIsTheRuleRi
     EXPECT_EQ(two.pixelColor(66, 132 - ringY), QColor(Qt::blue)) << "six o'clock";
     EXPECT_EQ(two.pixelColor(66, 66).alpha(), 0) << "the hole stays empty";
 
-    const QImage none = paintedBy(ShareDonutPainter({{Qt::red, 0}, {Qt::blue, 0}}), side,
-                                  QSizeF(side));
+    const QImage none =
+        paintedBy(ShareDonutPainter({{Qt::red, 0}, {Qt::blue, 0}}), side, QSizeF(side));
     for (const QPoint at : {QPoint(66, ringY), QPoint(132 - ringY, 66), QPoint(ringY, 66)}) {
         EXPECT_EQ(none.pixelColor(at), QColor(0xEF, 0xF1, 0xED)) << at.x() << "," << at.y();
     }
