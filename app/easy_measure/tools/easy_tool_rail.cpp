@@ -29,6 +29,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/home_panels/style_hint.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
@@ -240,14 +241,155 @@ bool requireBase(EasyWorkspace& workspace) {
 }
 
 QWidget* buildModeBar(EasyWorkspace& workspace) {
-    const std::string& mode = workspace.model().toolMode;
+    const EasyWorkspaceModel& model = workspace.model();
+    const std::string& mode = model.toolMode;
     if (mode == toolmode::kCalibrate) return buildCalibrateRow(workspace);
-    if (mode == toolmode::kSelectTool) return buildSelectRow(workspace);
+    if (mode == toolmode::kLineTool) return buildLineToolRow(workspace);
+    if (mode == toolmode::kCircle) return buildCircleRow(workspace);
+    // While a manage action runs its own action bar guides the selection.
+    if (mode == toolmode::kSelectTool) {
+        return model.editAction ? nullptr : buildSelectRow(workspace);
+    }
+    // The manual split keeps its own bar with the fine-move pad (installManualSplitBar).
+    if (mode == toolmode::kSurveyPoints) return buildSurveyPointsRow(workspace);
+    if (mode == toolmode::kSurveyPlot) return buildSurveyPlotRow(workspace);
+    if (mode == toolmode::kSurveyAlign) return buildSurveyAlignRow(workspace);
+    if (mode == toolmode::kMarker) return buildMarkerRow(workspace);
     if (mode == toolmode::kDimension || mode == toolmode::kTotalDimension) {
         return buildDimensionRow(workspace);
     }
-    if (mode == toolmode::kLineTool) return buildLineToolRow(workspace);
     return nullptr;
+}
+
+namespace {
+
+QWidget* keyedChip(const QString& label, const char* key, std::function<void()> onTap) {
+    QWidget* made = modeChip(label, std::move(onTap));
+    framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
+    return made;
+}
+
+QWidget* closeToPanChip(EasyWorkspace& workspace, const char* key) {
+    EasyWorkspace* ws = &workspace;
+    return keyedChip(QStringLiteral("×"), key, [ws] { ws->selectTool(toolmode::kPan); });
+}
+
+QLabel* rowText(const QString& text, const char* key, int size = 12, int weight = 700) {
+    auto* label = kit::plainLabel(text, size, weight, Qt::white);
+    label->setWordWrap(true);
+    framework::setKey(label, QString::fromLatin1(key));
+    return label;
+}
+
+QLinearGradient rowFill(const QColor& from, const QColor& to) {
+    QLinearGradient fill(0, 0, 1, 0);
+    fill.setCoordinateMode(QGradient::ObjectMode);
+    fill.setColorAt(0, from);
+    fill.setColorAt(1, to);
+    return fill;
+}
+
+QWidget* keyedBar(QWidget* bar, const char* key) {
+    framework::setKey(bar, QString::fromLatin1(key));
+    return bar;
+}
+
+}  // namespace
+
+SurveyPlotRowTexts surveyPlotRowTexts(const EasyWorkspaceModel& model) {
+    const auto& points = model.drawing().currentPoints;
+    const auto n = static_cast<long long>(points.size());
+    SurveyPlotRowTexts texts;
+    if (n == 0) {
+        texts.headline = QStringLiteral("প্রথম কোণার পয়েন্টে ট্যাপ করুন");
+    } else if (n < 3) {
+        texts.headline = bengaliNumber(n) + QStringLiteral("টি পয়েন্ট — পরের পয়েন্টে ট্যাপ করুন");
+    } else {
+        // The area as the canvas writes plot areas.
+        const double feet = model.drawing().feetPerPixel;
+        const double squareFeet = easycanvas::polygonArea(points) * feet * feet;
+        texts.headline =
+            bengaliNumber(n) + QStringLiteral("টি পয়েন্ট · ") +
+            QString::fromStdString(easycanvas::formatAreaForSettings(model.settings(), squareFeet));
+    }
+    texts.guide = n < 3 ? QStringLiteral("শুধু পয়েন্টে বসবে — বাহুর মাপ সাথে সাথে দেখাবে")
+                        : QStringLiteral("প্রথম পয়েন্টে আবার ট্যাপ করলে বা \"শেষ করুন\" চাপলে প্লট হবে");
+    texts.canUndo = n >= 1;
+    texts.canFinish = n >= 3;
+    return texts;
+}
+
+QWidget* buildCircleRow(EasyWorkspace& workspace) {
+    QWidget* text = rowText(QStringLiteral("মানচিত্রে ট্যাপ করুন — বৃত্ত বসাতে"), "easy-circle-hint");
+    QWidget* bar = modeBar(rowFill(QColor(0x0D, 0x94, 0x88), QColor(0x05, 0x96, 0x69)), QIcon(),
+                           {kit::plainLabel(QStringLiteral("◯"), 14, 700, Qt::white), text,
+                            closeToPanChip(workspace, "easy-circle-close")},
+                           QColor(0x0D, 0x94, 0x88, 128));
+    return keyedBar(bar, "easy-circle-row");
+}
+
+QWidget* buildSurveyPointsRow(EasyWorkspace& workspace) {
+    QWidget* text = rowText(QStringLiteral("পয়েন্টে (+) ট্যাপ করে বিস্তারিত দেখুন বা মুছুন"),
+                            "easy-survey-points-hint", 11, 600);
+    QWidget* row = modeInfoRow(QColor(0x38, 0xBD, 0xF8), QIcon(), QColor(0x38, 0xBD, 0xF8),
+                               {kit::plainLabel(QStringLiteral("☝"), 13, 700, QColor(0x38, 0xBD, 0xF8)),
+                                text, closeToPanChip(workspace, "easy-survey-points-close")});
+    return keyedBar(row, "easy-survey-points-row");
+}
+
+QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
+    EasyWorkspace* ws = &workspace;
+    const SurveyPlotRowTexts texts = surveyPlotRowTexts(workspace.model());
+    auto* lines = new QWidget();
+    auto* column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    column->addWidget(rowText(texts.headline, "easy-survey-plot-headline"));
+    column->addWidget(rowText(texts.guide, "easy-survey-plot-guide", 10, 500));
+    std::vector<QWidget*> children{kit::plainLabel(QStringLiteral("⌇"), 14, 700, Qt::white), lines};
+    if (texts.canUndo) {
+        children.push_back(
+            keyedChip(QStringLiteral("↶"), "easy-survey-plot-undo", [ws] { undo(ws->model()); }));
+    }
+    if (texts.canFinish) {
+        children.push_back(keyedChip(QStringLiteral("শেষ করুন"), "easy-survey-plot-finish", [ws] {
+            ws->finishPlot().catchError([](std::exception_ptr) {});
+        }));
+    }
+    children.push_back(closeToPanChip(workspace, "easy-survey-plot-close"));
+    QWidget* bar = modeBar(rowFill(QColor(0x05, 0x96, 0x69), QColor(0x0E, 0x74, 0x90)), QIcon(),
+                           children, QColor(0x05, 0x96, 0x69, 128));
+    return keyedBar(bar, "easy-survey-plot-row");
+}
+
+QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
+    EasyWorkspace* ws = &workspace;
+    auto turn = [ws](double degrees) {
+        return [ws, degrees] {
+            if (ws->model().drawing().surveyPoints.empty()) return;
+            rotateSurveyPoints(ws->model(), degrees);
+            ws->model().commit("সার্ভে পয়েন্ট ঘোরানো");
+        };
+    };
+    QWidget* text = rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
+    QWidget* bar = modeBar(
+        rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)), QIcon(),
+        {kit::plainLabel(QStringLiteral("✥"), 14, 700, Qt::white), text,
+         keyedChip(QStringLiteral("⟲"), "easy-survey-align-left", turn(-1)),
+         keyedChip(QStringLiteral("⟳"), "easy-survey-align-right", turn(1)),
+         keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
+                   [ws] { ws->selectTool(toolmode::kPan); })},
+        QColor(0xD9, 0x77, 0x06, 128));
+    return keyedBar(bar, "easy-survey-align-row");
+}
+
+QWidget* buildMarkerRow(EasyWorkspace& workspace) {
+    QWidget* text = rowText(QStringLiteral("যেখানে reference point দরকার সেখানে ট্যাপ করুন"),
+                            "easy-marker-hint", 11, 600);
+    QWidget* row = modeInfoRow(QColor(0xF4, 0x3F, 0x5E), QIcon(), QColor(0xF4, 0x3F, 0x5E),
+                               {kit::plainLabel(QStringLiteral("📍"), 13, 700, QColor(0xF4, 0x3F, 0x5E)),
+                                text, closeToPanChip(workspace, "easy-marker-close")});
+    return keyedBar(row, "easy-marker-row");
 }
 
 QWidget* buildLineToolRow(EasyWorkspace& workspace) {
@@ -259,7 +401,7 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace) {
         framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
         return made;
     };
-    QWidget* undo =
+    QWidget* undoChip =
         chip(QStringLiteral("↶"), "easy-line-undo", [ws] { undoActiveLinePoint(ws->model()); });
     QWidget* save = chip(QStringLiteral("সেভ"), "easy-line-save", [ws] {
         if (saveLineFromToolRow(ws->model())) ws->scheduleAutosave();
@@ -272,7 +414,7 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace) {
     fill.setCoordinateMode(QGradient::ObjectMode);
     fill.setColorAt(0, QColor(0x0E, 0x74, 0x90));
     fill.setColorAt(1, QColor(0x25, 0x63, 0xEB));
-    QWidget* bar = modeBar(fill, QIcon(), {status, undo, save, clear, close},
+    QWidget* bar = modeBar(fill, QIcon(), {status, undoChip, save, clear, close},
                            QColor(0x0E, 0x74, 0x90, 128));
     framework::setKey(bar, QStringLiteral("easy-line-row"));
     return bar;
@@ -585,9 +727,11 @@ bool EasyToolSide::actionMode() const {
 
 void EasyToolSide::rebuildModeBar() {
     const EasyWorkspaceModel& m = workspace_.model();
-    const QString content =
-        QString::number(m.calibrationPoints.size()) + QLatin1Char('/') +
-        (m.toolMode == toolmode::kLineTool ? lineToolStatusText(m) : QString());
+    // What the rows show beside their mode: a change of it builds the bar again.
+    QString content = QString::number(m.calibrationPoints.size()) + QLatin1Char('/') +
+                      (m.toolMode == toolmode::kLineTool ? lineToolStatusText(m) : QString()) +
+                      QLatin1Char('/') + QString::fromStdString(m.editAction.value_or(""));
+    if (m.toolMode == toolmode::kSurveyPlot) content += surveyPlotRowTexts(m).headline;
     if (modeBar_ && modeBarFor_ == m.toolMode && modeBarContent_ == content) return;
     if (modeBar_) {
         // Out of the tree at once; deleted when control returns to the loop.

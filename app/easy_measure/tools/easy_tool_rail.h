@@ -60,9 +60,34 @@ framework::Future<std::optional<QString>> showGroupedOptionSheet(QWidget* contex
 bool requireBase(EasyWorkspace& workspace);
 
 // The floating bar of the tool mode now chosen, or null when the mode has none: the calibration,
-// selection, dimension and line tool rows; the modes whose tools are not part of the workspace
-// have no bar.
+// line tool, circle, selection (not while a manage action runs), survey points, survey plot,
+// survey alignment, marker and dimension rows. The manual split shows a bar of its own.
 QWidget* buildModeBar(EasyWorkspace& workspace);
+
+// The circle row ("easy-circle-row"): its prompt and close ("easy-circle-close", back to pan).
+QWidget* buildCircleRow(EasyWorkspace& workspace);
+// The survey points info row ("easy-survey-points-row") with close ("easy-survey-points-close").
+QWidget* buildSurveyPointsRow(EasyWorkspace& workspace);
+// The survey plot row ("easy-survey-plot-row"): the two lines of `surveyPlotRowTexts`, undo of
+// the last point ("easy-survey-plot-undo") from one point on, "শেষ করুন"
+// ("easy-survey-plot-finish") from three, and close ("easy-survey-plot-close").
+QWidget* buildSurveyPlotRow(EasyWorkspace& workspace);
+// The survey alignment row ("easy-survey-align-row"): turn left and right by a degree
+// ("easy-survey-align-left" / "-right", each one history entry) and "সম্পন্ন"
+// ("easy-survey-align-done", back to pan).
+QWidget* buildSurveyAlignRow(EasyWorkspace& workspace);
+// The marker info row ("easy-marker-row") with close ("easy-marker-close").
+QWidget* buildMarkerRow(EasyWorkspace& workspace);
+
+// The survey plot row's texts for the outline being drawn: how many points and, from three on,
+// the area as the canvas writes it; the guide below; which buttons it offers.
+struct SurveyPlotRowTexts {
+    QString headline;
+    QString guide;
+    bool canUndo = false;
+    bool canFinish = false;
+};
+SurveyPlotRowTexts surveyPlotRowTexts(const EasyWorkspaceModel& model);
 
 // The line tool's row (key "easy-line-row"): the prompt or the total length
 // ("easy-line-status"), then undo ("easy-line-undo"), "সেভ" ("easy-line-save"), "ক্লিয়ার"
