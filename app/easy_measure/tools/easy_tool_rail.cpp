@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -451,32 +453,107 @@ void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees) {
 
 // ---- the scrolling column ----
 
+namespace {
+
+// A band that fades from the rail's ground at its outer edge to nothing towards the middle, with
+// an arrow at that edge.
+class RailEdgeHint : public QWidget {
+  public:
+    RailEdgeHint(bool atTop, QWidget* parent) : QWidget(parent), atTop_(atTop) {
+        setFixedHeight(atTop ? 18 : 26);
+    }
+    void setColours(const QColor& fade, const QColor& arrow) {
+        fade_ = fade;
+        arrow_ = arrow;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient band(0, atTop_ ? 0 : height(), 0, atTop_ ? height() : 0);
+        QColor clear = fade_;
+        clear.setAlpha(0);
+        band.setColorAt(0, fade_);
+        band.setColorAt(1, clear);
+        p.fillRect(rect(), band);
+        // An arrow 18 across, at the band's outer edge.
+        const double cx = width() / 2.0;
+        const double edge = atTop_ ? 3.0 : height() - 3.0;
+        const double back = atTop_ ? edge + 6.0 : edge - 6.0;
+        QPainterPath arrow;
+        arrow.moveTo(cx - 6, back);
+        arrow.lineTo(cx, edge);
+        arrow.lineTo(cx + 6, back);
+        p.setPen(QPen(arrow_, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(arrow);
+    }
+
+  private:
+    bool atTop_;
+    QColor fade_{255, 255, 255, 247};
+    QColor arrow_{0x47, 0x55, 0x69};
+};
+
+class RailThumb : public QWidget {
+  public:
+    using QWidget::QWidget;
+    void setColour(const QColor& colour) {
+        colour_ = colour;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour_);
+        p.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+
+  private:
+    QColor colour_{0x94, 0xA3, 0xB8, 200};
+};
+
+}  // namespace
+
 EasyToolRailScroll::EasyToolRailScroll(QWidget* column, QWidget* parent) : QScrollArea(parent) {
     framework::setKey(this, QStringLiteral("easy-tool-rail-scroll"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The place shows in a thin thumb of our own over the column, which keeps its full width.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setStyleSheet(QStringLiteral("background: transparent;"));
     setWidget(column);
     column->installEventFilter(this);
-    strip_ = new QWidget(this);
-    framework::setKey(strip_, QStringLiteral("easy-tool-rail-more"));
-    strip_->setAttribute(Qt::WA_StyledBackground);
-    strip_->setStyleSheet(QStringLiteral("background: rgba(255,255,255,235);"));
-    auto* row = new QVBoxLayout(strip_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* text = kit::plainLabel(QString(), 8, 700, QColor(0x47, 0x55, 0x69), strip_);
-    text->setAlignment(Qt::AlignCenter);
-    text->setObjectName(QStringLiteral("text"));
-    row->addWidget(text);
-    strip_->installEventFilter(this);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshStrip(); });
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { refreshStrip(); });
+
+    topHint_ = new RailEdgeHint(true, this);
+    framework::setKey(topHint_, QStringLiteral("easy-tool-rail-less"));
+    topHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    topHint_->hide();
+    bottomHint_ = new RailEdgeHint(false, this);
+    framework::setKey(bottomHint_, QStringLiteral("easy-tool-rail-more"));
+    bottomHint_->setToolTip(sheetLabel(QStringLiteral("easy.toolsMore")));
+    bottomHint_->setCursor(Qt::PointingHandCursor);
+    bottomHint_->installEventFilter(this);
+    bottomHint_->hide();
+    thumb_ = new RailThumb(this);
+    framework::setKey(thumb_, QStringLiteral("easy-tool-rail-thumb"));
+    thumb_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    thumb_->hide();
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleHints(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleHints(); });
     animation_ = new QVariantAnimation(this);
     animation_->setDuration(260);
-    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    // Ease-out cubic (0.215, 0.61, 0.355, 1).
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+    animation_->setEasingCurve(easeOut);
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
 }
@@ -500,40 +577,73 @@ void EasyToolRailScroll::scrollDown() {
     animation_->start();
 }
 
+void EasyToolRailScroll::setHintColours(const QColor& fade, const QColor& arrow) {
+    static_cast<RailEdgeHint*>(topHint_)->setColours(fade, arrow);
+    static_cast<RailEdgeHint*>(bottomHint_)->setColours(fade, arrow);
+    static_cast<RailThumb*>(thumb_)->setColour(arrow);
+}
+
 void EasyToolRailScroll::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    refreshStrip();
+    placeHints();
+    scheduleHints();
 }
 
 bool EasyToolRailScroll::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == strip_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == bottomHint_ && event->type() == QEvent::MouseButtonRelease) {
         scrollDown();
         return true;
     }
     if (watched == widget() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-        refreshStrip();
+        scheduleHints();
     }
     return QScrollArea::eventFilter(watched, event);
 }
 
-void EasyToolRailScroll::refreshStrip() {
-    const bool scrollable = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
-    strip_->setVisible(scrollable);
-    if (!scrollable) return;
-    const bool more = canScrollDown();
-    auto* text = strip_->findChild<QLabel*>(QStringLiteral("text"));
-    if (text) {
-        text->setText(more ? QStringLiteral("▾ ") + sheetLabel(QStringLiteral("easy.toolsMore"))
-                           : QStringLiteral("▴"));
-    }
-    strip_->setToolTip(more ? sheetLabel(QStringLiteral("easy.toolsMore")) : QString());
-    // At the end the strip is only a sign: taps reach the tools beneath.
-    strip_->setAttribute(Qt::WA_TransparentForMouseEvents, !more);
-    strip_->setCursor(more ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const int h = more ? 26 : 18;
-    strip_->setGeometry(0, height() - h, width(), h);
-    strip_->raise();
+void EasyToolRailScroll::scheduleHints() {
+    // The thumb follows at once; the hints change between events, never inside a scroll.
+    placeHints();
+    if (hintsPending_) return;
+    hintsPending_ = true;
+    QPointer<EasyToolRailScroll> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            self->hintsPending_ = false;
+            self->applyHints();
+        },
+        Qt::QueuedConnection);
+}
+
+void EasyToolRailScroll::applyHints() {
+    const bool up = canScrollUp();
+    const bool down = canScrollDown();
+    if (up == up_ && down == down_) return;
+    if (!isVisible()) return;
+    up_ = up;
+    down_ = down;
+    topHint_->setVisible(up_);
+    bottomHint_->setVisible(down_);
+    placeHints();
+}
+
+void EasyToolRailScroll::placeHints() {
+    topHint_->setGeometry(0, 0, width(), topHint_->height());
+    bottomHint_->setGeometry(0, height() - bottomHint_->height(), width(), bottomHint_->height());
+    topHint_->raise();
+    bottomHint_->raise();
+    QScrollBar* bar = verticalScrollBar();
+    const int range = bar->maximum() - bar->minimum();
+    thumb_->setVisible(range > 0);
+    if (range <= 0) return;
+    const int view = viewport()->height();
+    const int total = view + range;
+    const int h = std::max(16, view * view / std::max(1, total));
+    const int y = (view - h) * (bar->value() - bar->minimum()) / range;
+    thumb_->setGeometry(width() - 3, y, 3, h);
+    thumb_->raise();
 }
 
 // ---- the tool side ----
@@ -772,6 +882,9 @@ void EasyToolSide::refresh(bool content) {
     const bool action = actionMode();
     const bool railShown = content && !action && !workspace_.rotatePanelOpen();
     rail_->setVisible(railShown && !railHidden_);
+    scroll_->setHintColours(
+        workspace_.darkTheme() ? QColor(0x0F, 0x17, 0x2A, 242) : QColor(255, 255, 255, 247),
+        workspace_.darkTheme() ? QColor(0x94, 0xA3, 0xB8) : QColor(0x47, 0x55, 0x69));
     rail_->setStyleSheet(workspace_.darkTheme()
                              ? QStringLiteral("#easy-tool-rail{background: rgba(15,23,42,242); "
                                               "border-radius: 14px;}")
