@@ -29,6 +29,7 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/partition_phase_state.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/free_text_dialog.h"
 #include "freeform/tools/live_font_size_bar.h"
@@ -709,10 +710,7 @@ void installAnnotationBars(const CommandGroupList& groups) {
     WorkspacePanel font;
     font.slot = PanelSlot::overlay;
     font.order = 60.5;
-    font.visible = [](const FreeformWorkspace& workspace) {
-        auto& ws = const_cast<FreeformWorkspace&>(workspace);
-        return !ws.isDisposed() && ws.phase() != FreeformWorkflow::start && fontPanelOpen(ws);
-    };
+    font.visible = fontSizePanelLive;
     font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new OverlayHost(
             new LiveFontSizeBar(workspace),
@@ -741,10 +739,7 @@ void installAnnotationBars(const CommandGroupList& groups) {
     WorkspacePanel line;
     line.slot = PanelSlot::overlay;
     line.order = 61;
-    line.visible = [](const FreeformWorkspace& workspace) {
-        auto& ws = const_cast<FreeformWorkspace&>(workspace);
-        return ws.phase() != FreeformWorkflow::start && lineThicknessBarOpen(ws);
-    };
+    line.visible = lineThicknessPanelLive;
     line.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new OverlayHost(
             lineThicknessBar(workspace),
@@ -761,10 +756,7 @@ void installAnnotationBars(const CommandGroupList& groups) {
     WorkspacePanel rotation;
     rotation.slot = PanelSlot::overlay;
     rotation.order = 62;
-    rotation.visible = [](const FreeformWorkspace& workspace) {
-        auto& ws = const_cast<FreeformWorkspace&>(workspace);
-        return ws.phase() != FreeformWorkflow::start && planRotationAngle(ws).has_value();
-    };
+    rotation.visible = planRotationLive;
     rotation.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new OverlayHost(
             planRotationBar(workspace),

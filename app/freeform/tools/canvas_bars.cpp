@@ -24,6 +24,7 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/overlay_host.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -511,8 +512,8 @@ void setTextMultiSelect(FreeformWorkspace& workspace, bool on) {
 
 bool textSelectionBarShown(FreeformWorkspace& workspace) {
     if (workspace.selection().kind != "text") return false;
-    const WorkspaceUiState& ui = workspaceUiStateOf(workspace);
-    return ui.multiSelect || ui.selectedTextIds.size() >= 2;
+    // Ids of texts that are gone (or hidden by the dimension-only view) do not count.
+    return workspaceUiStateOf(workspace).multiSelect || selectedTextIndexes(workspace).size() > 1;
 }
 
 // --- labels ---
@@ -552,7 +553,7 @@ void installCanvasBars(const CommandGroupList& groups) {
         WorkspacePanel hint;
         hint.slot = PanelSlot::overlay;
         hint.order = kDrawingHintOrder;
-        hint.visible = drawingHintShown;
+        hint.visible = emptyDrawingLive;
         hint.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             auto* overlay = new DrawingHintOverlay(workspace);
             auto* host = new OverlayHost(
@@ -573,8 +574,8 @@ void installCanvasBars(const CommandGroupList& groups) {
         hints.slot = PanelSlot::overlay;
         hints.order = kHintBarsOrder;
         hints.visible = [](const FreeformWorkspace& workspace) {
-            auto& ws = const_cast<FreeformWorkspace&>(workspace);
-            return ws.phase() != P::start && anyHintShown(ws);
+            return pastStartLive(workspace) &&
+                   anyHintShown(const_cast<FreeformWorkspace&>(workspace));
         };
         hints.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             return centred(hintColumn(workspace, parent), parent, true);
@@ -584,9 +585,7 @@ void installCanvasBars(const CommandGroupList& groups) {
         WorkspacePanel texts;
         texts.slot = PanelSlot::overlay;
         texts.order = kTextSelectionOrder;
-        texts.visible = [](const FreeformWorkspace& workspace) {
-            return textSelectionBarShown(const_cast<FreeformWorkspace&>(workspace));
-        };
+        texts.visible = textGroupLive;
         texts.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             return centred(textSelectionBar(workspace, nullptr), parent, false);
         };
@@ -596,9 +595,7 @@ void installCanvasBars(const CommandGroupList& groups) {
         WorkspacePanel labels;
         labels.slot = PanelSlot::overlay;
         labels.order = kLabelRotationOrder;
-        labels.visible = [](const FreeformWorkspace& workspace) {
-            return labelRotationBarShown(const_cast<FreeformWorkspace&>(workspace));
-        };
+        labels.visible = partitionPendingLive;
         labels.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             return centred(labelRotationBar(workspace, nullptr), parent, false);
         };
