@@ -249,8 +249,17 @@ TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {
     angle->selectAll();
     QTest::keyClicks(angle, QStringLiteral("80"));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("angle-edit-save")));
-    // The second panel asks which side's far end moves; the corner itself stays.
+    // The second panel asks which side's far end moves; the two sides are marked on the
+    // canvas meanwhile, side 1 (towards the previous corner) in amber.
+    const std::optional<EdgeSlideVertex> slide = partitionGroupStateOf(*ws).edgeSlide;
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(slide->plotIndex, 0);
+    EXPECT_EQ(slide->pointIndex, 0);
+    EXPECT_DOUBLE_EQ(slide->targetAngle, 80);
+    const PlanePoint sideOne{(before[0].x + before[3].x) / 2, (before[0].y + before[3].y) / 2};
+    EXPECT_TRUE(colourNear(painted(), screenOf(sideOne), 4, QColor(0xF5, 0x9E, 0x0B)));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("corner-move-next")));
+    EXPECT_FALSE(partitionGroupStateOf(*ws).edgeSlide) << "the choice is made";
     const std::vector<PlanePoint> after = plotPoints();
     EXPECT_NEAR(innerAngleAt(after, 0).value_or(0), 80, 0.4);
     EXPECT_NEAR(after[0].x, before[0].x, 1e-9);
@@ -260,6 +269,36 @@ TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {
     EXPECT_TRUE(toastShown(*ws, "কোণ 80.0° করা হয়েছে।"));
     ws->undo();
     EXPECT_NEAR(innerAngleAt(plotPoints(), 0).value_or(0), 90, 1e-6);
+}
+
+TEST_F(ObjectSheetsPage, ClosingTheSideChoiceLeavesTheCornerAndDropsTheMarks) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot(0.2));
+    const std::vector<PlanePoint> before = plotPoints();
+    ASSERT_EQ(before.size(), 4u);
+    const PlanePoint sideOne{(before[0].x + before[3].x) / 2, (before[0].y + before[3].y) / 2};
+    const QColor amber(0xF5, 0x9E, 0x0B);
+    EXPECT_FALSE(colourNear(painted(), screenOf(sideOne), 4, amber));
+    QWidget* sheet = longPress(screenOf(before[0]));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("corner-sheet-angle")));
+    auto* angle = waitShown<QLineEdit>(QStringLiteral("angle-edit-single"));
+    ASSERT_NE(angle, nullptr);
+    angle->selectAll();
+    QTest::keyClicks(angle, QStringLiteral("75"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("angle-edit-save")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("corner-move-previous")), nullptr);
+    ASSERT_TRUE(partitionGroupStateOf(*ws).edgeSlide);
+    const bool couldUndo = ws->canUndo();
+    closeDialogs();
+    ASSERT_TRUE(pumpUntil([&] { return !partitionGroupStateOf(*ws).edgeSlide; }));
+    EXPECT_FALSE(colourNear(painted(), screenOf(sideOne), 4, amber));
+    const std::vector<PlanePoint> after = plotPoints();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_DOUBLE_EQ(after[i].x, before[i].x);
+        EXPECT_DOUBLE_EQ(after[i].y, before[i].y);
+    }
+    EXPECT_EQ(ws->canUndo(), couldUndo) << "nothing was edited";
 }
 
 TEST_F(ObjectSheetsPage, TheLabelSheetStepsItsSizeAndItsMoveModeDragsTheLabel) {
