@@ -29,6 +29,7 @@
 #include "freeform/sheets/main_side_sheet.h"
 #include "freeform/sheets/plot_sheets.h"
 #include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/tools/canvas_bars.h"
 #include "freeform/tools/draw_canvas_context.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/free_text_dialog.h"
@@ -164,10 +165,7 @@ std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const Canva
                                 })));
     sheet.actions.push_back(action("একাধিক টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-multi",
                                 onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
-                                    WorkspaceUiState& ui = workspaceUiStateOf(ws);
-                                    ui.multiSelect = true;
-                                    if (ui.primaryTextId) ui.selectedTextIds = {*ui.primaryTextId};
-                                    ws.setSelection(CanvasSelection{"text", ui.primaryTextId, {}});
+                                    setTextMultiSelect(ws, true);
                                 })));
     sheet.actions.push_back(action("সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
                                 onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {

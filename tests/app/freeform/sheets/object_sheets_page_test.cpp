@@ -387,6 +387,56 @@ TEST_F(ObjectSheetsPage, ATextOverAPlotOpensItsOwnSheetWhichStepsAndDeletesIt) {
     EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(72));
 }
 
+TEST_F(ObjectSheetsPage, TheTextSheetTurnsOnMultiSelectionAndTheBarWorksTheGroup) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const PlanePoint c = centroid();
+    const std::vector<PlanePoint> corners = plotPoints();
+    const auto between = [&c](PlanePoint p) {
+        return PlanePoint{c.x + (p.x - c.x) * 0.5, c.y + (p.y - c.y) * 0.5};
+    };
+    const PlanePoint first = between(corners[0]);
+    const PlanePoint second = between(corners[2]);
+    ws->applyChange([&](ProjectDocument& document) {
+        for (const auto& [at, label] : {std::pair{first, "East"}, std::pair{second, "West"}}) {
+            CustomText text;
+            text.text = label;
+            text.size = 20;
+            text.x = at.x;
+            text.y = at.y;
+            document.customTexts.push_back(text);
+        }
+    });
+    pumpTurns(2);
+    QWidget* sheet = longPress(screenOf(first));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("text-selection-bar")), nullptr)
+        << "one text selected, multi-selection off";
+    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-multi")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("text-selection-bar")), nullptr);
+    const auto count = [&] {
+        auto* label = findShown<QLabel>(QStringLiteral("text-selection-count"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(count(), QStringLiteral("১টি টেক্সট"));
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore) << "no edit of the document";
+
+    // With multi-selection on, a tap on the second text adds it.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, screenOf(second));
+    ASSERT_TRUE(pumpUntil([&] { return count() == QStringLiteral("২টি টেক্সট"); })) << count().toStdString();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-plus")));
+    EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(21));
+    EXPECT_EQ(ws->document().customTexts[1].size, std::optional<double>(21));
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore + 1) << "one step for both";
+
+    // Done ends the multi-selection: only the primary text stays selected, the bar goes.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-done")));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("text-selection-bar")) == nullptr; }));
+    EXPECT_EQ(ws->selection().kind, "text");
+    EXPECT_EQ(ws->selection().id, ws->document().customTexts[1].id);
+}
+
 TEST_F(ObjectSheetsPage, ADimensionSheetFlipsDuplicatesAndDeletesIt) {
     ASSERT_NO_FATAL_FAILURE(openDividedPlot());
     const std::vector<PlanePoint> points = plotPoints();
