@@ -28,6 +28,7 @@
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/sheets/main_side_sheet.h"
 #include "freeform/sheets/plot_sheets.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/canvas_bars.h"
 #include "freeform/tools/draw_canvas_context.h"
@@ -251,10 +252,12 @@ framework::Future<std::optional<std::string>> showDimensionColorDialog(
                    auto* heading = new QLabel(QStringLiteral("এই dimension-এর রঙ"), body);
                    heading->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
                    column->addWidget(heading);
-                   column->addWidget(colourSwatchRow(
-                       current,
-                       [body](const std::string& colour) { framework::closeModal(body, std::any(colour)); },
-                       body));
+                   column->addWidget(new kit::ColourSwatchRow(
+                       QString::fromStdString(current),
+                       [body](const QString& colour) {
+                           framework::closeModal(body, std::any(colour.toStdString()));
+                       },
+                       QStringLiteral("swatch"), body));
                    return body;
                },
                workspace, 340)
