@@ -472,7 +472,11 @@ PanelCard::PanelCard(const QString& key, QWidget* child, QMargins margin, QWidge
     setGraphicsEffect(shadow);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(margin);
-    if (child) column->addWidget(child);
+    setChild(child);
+}
+
+void PanelCard::setChild(QWidget* child) {
+    if (child) layout()->addWidget(child);
 }
 
 }  // namespace quillmark::freeform::kit

@@ -185,6 +185,10 @@ class PanelCard : public QFrame {
     Q_OBJECT
   public:
     PanelCard(const QString& key, QWidget* child, QMargins margin, QWidget* parent = nullptr);
+
+  protected:
+    // For cards that build their content after the card itself.
+    void setChild(QWidget* child);
 };
 
 }  // namespace quillmark::freeform::kit
