@@ -13,6 +13,7 @@
 #include "freeform/partition/status_card.h"
 #include "freeform/print/freeform_outputs.h"
 #include "freeform/print/print_hub.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/auto_dimensions.h"
 #include "freeform/tools/dimension_tool.h"
@@ -68,10 +69,7 @@ void installResult(const CommandGroupList& groups) {
     WorkspacePanel bar;
     bar.slot = PanelSlot::bottom;
     bar.order = 5;
-    bar.visible = [](const FreeformWorkspace& workspace) {
-        auto& ws = const_cast<FreeformWorkspace&>(workspace);
-        return ws.phase() == P::result && resultAreaShown(ws).has_value();
-    };
+    bar.visible = resultLive;
     bar.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new ResultPanel(workspace, parent);
     };

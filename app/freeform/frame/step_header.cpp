@@ -164,7 +164,7 @@ StepHeader::StepHeader(FreeformWorkspace& workspace, QWidget* context, int windo
         spec.icon = QString::fromStdString(action.icon);
         spec.label = QString::fromStdString(action.shortText);
         spec.colour = action.colour ? argb(*action.colour) : kHeaderActionDefaultColour;
-        spec.enabled = !action.disabled;
+        spec.enabled = !action.disabled && (!action.available || action.available(workspace));
         spec.onPress = [ref, where, run = action.action] {
             FreeformWorkspace* ws = ref.get();
             if (ws == nullptr || !run) return;

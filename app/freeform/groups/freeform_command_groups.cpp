@@ -15,6 +15,7 @@
 #include "freeform/project/freeform_start_page.h"
 #include "freeform/project/project_command_group.h"
 #include "freeform/settings_panel/settings_sheet.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/wizard/drawing_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
 
@@ -187,8 +188,11 @@ std::shared_ptr<FeatureGroup> settingsGroup() {
 std::shared_ptr<FeatureGroup> projectsGroup() {
     auto group =
         std::make_shared<FeatureGroup>("projects", std::make_shared<ProjectCommandGroup>());
-    group->addHeaderAction(
-        commandHeader("download", 20, "প্রজেক্ট ডাউনলোড", "download", "projects.exportCurrent"));
+    // A project exists only once the start page is left.
+    HeaderAction download =
+        commandHeader("download", 20, "প্রজেক্ট ডাউনলোড", "download", "projects.exportCurrent");
+    download.available = pastStartLive;
+    group->addHeaderAction(std::move(download));
     // The only header action shown as a word: a red "RESET" with no icon beside it.
     HeaderAction reset = commandHeader("reset", 30, "সব রিসেট", "", "projects.reset");
     reset.shortText = "RESET";
@@ -222,7 +226,9 @@ std::shared_ptr<FeatureGroup> mapsGroup() {
                             leaveMapTool(workspace);
                         }));
     group->addTool(tool("mouza-trace", {P::drawing}, mouzaTracePressMode, leaveMapTool));
-    group->addHeaderAction(commandHeader("print", 60, "প্রিন্ট/PDF", "print", "print.openHub"));
+    HeaderAction print = commandHeader("print", 60, "প্রিন্ট/PDF", "print", "print.openHub");
+    print.available = pastStartLive;
+    group->addHeaderAction(std::move(print));
     group->addCommand("mouza.openPartitionPicker",
                       [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
                           return openMouzaPartitionPicker(context, workspace);
@@ -249,9 +255,7 @@ std::shared_ptr<FeatureGroup> partitionGroup(PartitionOperations operations) {
     ToolAction autoDivision;
     autoDivision.id = kAutoDivisionActionId;
     autoDivision.placement = "partition";
-    autoDivision.available = [](const FreeformWorkspace& workspace) {
-        return workspace.phase() == P::partition;
-    };
+    autoDivision.available = partitionPickLive;
     autoDivision.run = [](QWidget* context, FreeformWorkspace& workspace) {
         return workspace.runCommand(kOpenAutoCommand, context).then([](bool) {});
     };

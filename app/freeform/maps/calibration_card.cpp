@@ -159,14 +159,12 @@ QString calibrationErrorText(double errorPercent) {
 }
 
 CalibrationCard::CalibrationCard(FreeformWorkspace& workspace, QWidget* parent)
-    : QFrame(parent), workspace_(workspace) {
-    framework::setKey(this, QStringLiteral("map-calibration-bar"));
-    setObjectName(QStringLiteral("map-calibration-bar"));
-    setStyleSheet(
-        QStringLiteral("QFrame#map-calibration-bar{background:white;border:1px solid "
-                       "#E2E8F0;border-radius:16px;}"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
+    : kit::PanelCard(QStringLiteral("map-calibration-bar"), nullptr, QMargins(14, 12, 14, 12),
+                     parent),
+      workspace_(workspace) {
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
     const auto& run = mapUnderlayOf(workspace_).calibration;
@@ -207,6 +205,7 @@ CalibrationCard::CalibrationCard(FreeformWorkspace& workspace, QWidget* parent)
     controlsSlot_ = new QVBoxLayout();
     controlsSlot_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(controlsSlot_);
+    setChild(body);
 
     underlayListener_ = mapUnderlayOf(workspace_).listen([this] { refresh(); });
     workspaceListener_ = workspace_.listen([this] { refresh(); });

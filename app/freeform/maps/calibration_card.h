@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "framework/listenable.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/workspace/command_group.h"
 
 class QLabel;
@@ -39,7 +40,7 @@ QString calibrationStepText(CalPhase phase, bool verifying);
 // The check's error as the result shows it: three decimals, Bengali digits, "%".
 QString calibrationErrorText(double errorPercent);
 
-class CalibrationCard : public QFrame {
+class CalibrationCard : public kit::PanelCard {
   public:
     explicit CalibrationCard(FreeformWorkspace& workspace, QWidget* parent = nullptr);
     ~CalibrationCard() override;

@@ -30,14 +30,11 @@ bool mouzaPlotSelectorVisible(const FreeformWorkspace& workspace) {
 }
 
 MouzaPlotSelector::MouzaPlotSelector(FreeformWorkspace& workspace, QWidget* parent)
-    : QFrame(parent), workspace_(workspace) {
-    framework::setKey(this, QStringLiteral("mouza-root-select"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("QFrame#mouza-root-select { background: white; border: 1px solid #E0E3DE;"
-                       " border-radius: 12px; }"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 8, 6);
+    : kit::PanelCard(QStringLiteral("mouza-root-select"), nullptr, QMargins(12, 6, 8, 6), parent),
+      workspace_(workspace) {
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto* label = new QLabel(QStringLiteral("Plot"), this);
     label->setStyleSheet(QStringLiteral("color: #4A5A70; font-weight: bold;"));
@@ -58,6 +55,7 @@ MouzaPlotSelector::MouzaPlotSelector(FreeformWorkspace& workspace, QWidget* pare
     box_->setCurrentIndex(current);
     connect(box_, &QComboBox::activated, this, [this](int index) { choose(index); });
     row->addWidget(box_);
+    setChild(body);
 }
 
 void MouzaPlotSelector::choose(int index) {

@@ -4,10 +4,10 @@
 // of the picked plots (by their labels, in document order). Choosing another plot opens it for
 // division, quietly: the division of the plot that was open stays with that plot.
 
-#include <QFrame>
 #include <string>
 #include <vector>
 
+#include "freeform/panel/panel_kit.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "freeform/workspace/workspace_types.h"
 
@@ -27,7 +27,7 @@ std::vector<const MouzaPlot*> pickedMouzaPlots(const ProjectDocument& document);
 bool mouzaPlotSelectorVisible(const FreeformWorkspace& workspace);
 
 // The card itself (key "mouza-root-select"); its drop-down is keyed "mouza-root-select-plot".
-class MouzaPlotSelector : public QFrame {
+class MouzaPlotSelector : public kit::PanelCard {
     Q_OBJECT
   public:
     MouzaPlotSelector(FreeformWorkspace& workspace, QWidget* parent = nullptr);

@@ -22,6 +22,7 @@
 #include "freeform/partition/pattern_preview.h"
 #include "freeform/partition/status_card.h"
 #include "freeform/partition/sub_tool_bar.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -63,7 +64,7 @@ inline void installPartitionPalette(const CommandGroupList& groups) {
     WorkspacePanel status;
     status.slot = PanelSlot::top;
     status.order = kStatusCardOrder;
-    status.visible = statusCardVisible;
+    status.visible = partitionPanelLive;
     status.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new PartitionStatusCard(workspace, parent);
     };
@@ -72,7 +73,7 @@ inline void installPartitionPalette(const CommandGroupList& groups) {
     WorkspacePanel palette;
     palette.slot = PanelSlot::bottom;
     palette.order = kPaletteOrder;
-    palette.visible = partitionPaletteVisible;
+    palette.visible = partitionPickLive;
     palette.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new PartitionPalette(workspace, parent);
     };
@@ -81,9 +82,7 @@ inline void installPartitionPalette(const CommandGroupList& groups) {
     WorkspacePanel floating;
     floating.slot = PanelSlot::overlay;
     floating.order = kFloatingPreviewOrder;
-    floating.visible = [](const FreeformWorkspace& workspace) {
-        return previewFloatingCardVisible(const_cast<FreeformWorkspace&>(workspace));
-    };
+    floating.visible = autoPreviewLive;
     floating.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new PreviewFloatingCard(workspace, parent);
     };
@@ -105,7 +104,7 @@ inline void installPartitionPalette(const CommandGroupList& groups) {
         action.id = id;
         action.placement = "partition";
         action.available = [key = std::string(key)](const FreeformWorkspace& workspace) {
-            if (workspace.phase() != FreeformWorkflow::partition) return false;
+            if (!partitionPickLive(workspace)) return false;
             for (const PaletteEntry& entry : partitionPaletteEntries(workspace)) {
                 if (entry.key == key) return entry.enabled();
             }

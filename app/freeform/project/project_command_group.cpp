@@ -21,13 +21,11 @@ std::vector<std::pair<std::string, CommandHandler>> ProjectCommandGroup::command
     return {
         {"projects.openSheet",
          [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
-             openProjectPanel(context, workspace);
-             return framework::readyFuture();
+             return openProjectPanel(context, workspace);
          }},
         {"projects.reset",
          [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
-             openResetDialog(context, workspace);
-             return framework::readyFuture();
+             return openResetDialog(context, workspace);
          }},
         {"projects.delete",
          [](QWidget* context, FreeformWorkspace& workspace, const std::any& argument) {

@@ -1,6 +1,6 @@
 #include "freeform/project/project_panel.h"
 
-#include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/project/project_actions.h"
 #include "freeform/project/saved_project_row.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -197,28 +200,27 @@ void ProjectPanel::showList(const std::vector<SavedProject>& projects) {
     }
 }
 
-QDialog* openProjectPanel(QWidget* context, FreeformWorkspace& workspace) {
-    QWidget* window = context ? context->window() : nullptr;
-    auto* dialog = new QDialog(window);
-    dialog->setObjectName(QStringLiteral("project-sheet-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(dialog);
-    scroll->setWidgetResizable(true);
-    auto* panel = new ProjectPanel(workspace);
-    scroll->setWidget(panel);
-    layout->addWidget(scroll);
-    QPointer<QDialog> host(dialog);
-    panel->setCloseHandler([host] {
-        if (host) host->close();
-    });
-    const int windowHeight =
-        window ? window->height()
-               : (dialog->screen() ? dialog->screen()->availableSize().height() : 800);
-    dialog->setMaximumHeight(static_cast<int>(windowHeight * 0.8));
-    dialog->open();
-    return dialog;
+framework::Future<void> openProjectPanel(QWidget* context, FreeformWorkspace& workspace) {
+    const framework::ContentBuilder build = [&workspace](QWidget* parent) -> QWidget* {
+        auto* host = new QWidget(parent);
+        framework::setKey(host, QStringLiteral("project-sheet-dialog"));
+        auto* layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(host);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* panel = new ProjectPanel(workspace);
+        scroll->setWidget(panel);
+        layout->addWidget(scroll);
+        QPointer<QWidget> route(host);
+        panel->setCloseHandler([route] {
+            if (route) framework::closeModal(route.data());
+        });
+        return host;
+    };
+    // A route of the workspace's navigator, so that what the panel opens in turn (the export
+    // sheets, the prompts) finds the navigator above it.
+    return showWorkspaceDialog(context, build, workspace, 0.8).then([](const std::any&) {});
 }
 
 }  // namespace quillmark::freeform

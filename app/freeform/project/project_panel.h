@@ -4,8 +4,8 @@
 // commands, the sample project and the list of the saved projects, newest first. The list is
 // fetched when the panel is built and again whenever the workspace's revision has moved on.
 //
-// The panel is shown by `openProjectPanel` in a dialog of at most 0.8 of the window's height;
-// "closing the panel" closes that dialog.
+// The panel is shown by `openProjectPanel` as a workspace dialog of at most 0.8 of the window's
+// height (key "project-sheet-dialog"); "closing the panel" closes that dialog.
 
 #include <QPointer>
 #include <QWidget>
@@ -13,11 +13,11 @@
 #include <functional>
 #include <vector>
 
+#include "framework/future.h"
 #include "framework/listenable.h"
 #include "freeform/dialogs/section_card.h"
 #include "freeform/store/project_index.h"
 
-class QDialog;
 class QLabel;
 class QVBoxLayout;
 class QProgressBar;
@@ -59,6 +59,7 @@ class ProjectPanel : public SectionCard {
 };
 
 // Shows the panel in a workspace dialog; answers the dialog (deleted when closed).
-QDialog* openProjectPanel(QWidget* context, FreeformWorkspace& workspace);
+// Completes when the panel has closed.
+framework::Future<void> openProjectPanel(QWidget* context, FreeformWorkspace& workspace);
 
 }  // namespace quillmark::freeform

@@ -6,14 +6,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/project/project_actions.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
 
 ResetDialog::ResetDialog(FreeformWorkspace& workspace, QWidget* parent)
-    : QDialog(parent), workspace_(&workspace) {
-    setObjectName(QStringLiteral("reset-dialog"));
+    : QWidget(parent), workspace_(&workspace) {
+    framework::setKey(this, QStringLiteral("reset-dialog"));
     setMaximumWidth(380);
     auto* column = new QVBoxLayout(this);
     auto* badge = new QLabel(QStringLiteral("⟳"), this);
@@ -61,18 +64,25 @@ ResetDialog::ResetDialog(FreeformWorkspace& workspace, QWidget* parent)
         close();
         resetAll(*ws);
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
 }
 
 QString ResetDialog::message() const {
     return message_->text();
 }
 
-ResetDialog* openResetDialog(QWidget* context, FreeformWorkspace& workspace) {
-    auto* dialog = new ResetDialog(workspace, context ? context->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
+void ResetDialog::close() {
+    framework::closeModal(this);
+}
+
+framework::Future<void> openResetDialog(QWidget* context, FreeformWorkspace& workspace) {
+    return showCompactWorkspaceDialog(
+               context,
+               [&workspace](QWidget* parent) -> QWidget* {
+                   return new ResetDialog(workspace, parent);
+               },
+               workspace, 380)
+        .then([](const std::any&) {});
 }
 
 }  // namespace quillmark::freeform

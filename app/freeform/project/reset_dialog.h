@@ -1,8 +1,11 @@
 #pragma once
 // The reset dialog ("সব কাজ রিসেট করবেন?", key "reset-dialog", at most 380 wide): offers a
-// download of the project first, then clears the workspace with `resetAll`.
+// download of the project first, then clears the workspace with `resetAll`. It is the content
+// of a compact workspace dialog.
 
-#include <QDialog>
+#include <QWidget>
+
+#include "framework/future.h"
 
 namespace quillmark {
 class FreeformWorkspace;
@@ -17,19 +20,21 @@ inline constexpr const char* kResetInitialMessage =
 inline constexpr const char* kResetDownloadedMessage =
     "Project download শুরু হয়েছে। এখন চাইলে নিরাপদে Reset করতে পারেন।";
 
-class ResetDialog : public QDialog {
+class ResetDialog : public QWidget {
     Q_OBJECT
   public:
     explicit ResetDialog(FreeformWorkspace& workspace, QWidget* parent = nullptr);
 
     QString message() const;
+    // Closes the dialog that holds it.
+    void close();
 
   private:
     FreeformWorkspace* workspace_;
     QLabel* message_ = nullptr;
 };
 
-// Shows the dialog over `context`'s window (deleted when closed).
-ResetDialog* openResetDialog(QWidget* context, FreeformWorkspace& workspace);
+// Shows the dialog in the workspace's navigator; completes when it has closed.
+framework::Future<void> openResetDialog(QWidget* context, FreeformWorkspace& workspace);
 
 }  // namespace quillmark::freeform

@@ -17,6 +17,7 @@
 #include "freeform/roads/road_network.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
@@ -179,10 +180,7 @@ WorkspacePanel freedRoadSpacePanel() {
     WorkspacePanel panel;
     panel.slot = PanelSlot::overlay;
     panel.order = kPanelOrder;
-    panel.visible = [](const FreeformWorkspace& workspace) {
-        if (workspace.phase() != FreeformWorkflow::partition) return false;
-        return roadToolStateOf(const_cast<FreeformWorkspace&>(workspace)).pendingNotice != nullptr;
-    };
+    panel.visible = roadPendingLive;
     panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new FreedSpaceLayer(parent, workspace);
     };

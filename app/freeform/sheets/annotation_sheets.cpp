@@ -28,7 +28,9 @@
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/sheets/main_side_sheet.h"
 #include "freeform/sheets/plot_sheets.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/tools/annotation_edit_tool.h"
+#include "freeform/tools/canvas_bars.h"
 #include "freeform/tools/draw_canvas_context.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/free_text_dialog.h"
@@ -164,10 +166,7 @@ std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const Canva
                                 })));
     sheet.actions.push_back(action("একাধিক টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-multi",
                                 onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
-                                    WorkspaceUiState& ui = workspaceUiStateOf(ws);
-                                    ui.multiSelect = true;
-                                    if (ui.primaryTextId) ui.selectedTextIds = {*ui.primaryTextId};
-                                    ws.setSelection(CanvasSelection{"text", ui.primaryTextId, {}});
+                                    setTextMultiSelect(ws, true);
                                 })));
     sheet.actions.push_back(action("সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
                                 onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
@@ -253,10 +252,12 @@ framework::Future<std::optional<std::string>> showDimensionColorDialog(
                    auto* heading = new QLabel(QStringLiteral("এই dimension-এর রঙ"), body);
                    heading->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
                    column->addWidget(heading);
-                   column->addWidget(colourSwatchRow(
-                       current,
-                       [body](const std::string& colour) { framework::closeModal(body, std::any(colour)); },
-                       body));
+                   column->addWidget(new kit::ColourSwatchRow(
+                       QString::fromStdString(current),
+                       [body](const QString& colour) {
+                           framework::closeModal(body, std::any(colour.toStdString()));
+                       },
+                       QStringLiteral("swatch"), body));
                    return body;
                },
                workspace, 340)

@@ -1461,6 +1461,10 @@ void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorn
             const PlanePoint A = pts[static_cast<std::size_t>((corner.vertex - 1 + n) % n)];
             const PlanePoint B = pts[static_cast<std::size_t>((corner.vertex + 1) % n)];
             const LengthInputUnit unit = displayUnit(*ws);
+            // The two sides stay marked on the canvas while the user chooses between them.
+            partitionGroupStateOf(*ws).edgeSlide =
+                EdgeSlideVertex{corner.plot, corner.vertex, target};
+            ws->refreshSelection();
             auto chosen = std::make_shared<bool>(false);
             ObjectSheet choice;
             choice.title = "লক্ষ্য কোণ " + angleText(target) + "°";
@@ -1475,6 +1479,7 @@ void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorn
                     onWorkspace(*ws, [corner, which = which, target, chosen](FreeformWorkspace& w,
                                                                             QWidget*) {
                         *chosen = true;
+                        partitionGroupStateOf(w).edgeSlide.reset();
                         applySubPlotEdit(
                             w, moveEndpointToAngle(w, corner.plot, corner.vertex, which, target));
                     })));
@@ -1482,7 +1487,9 @@ void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorn
             (void)presentObjectSheet(live, *ws, std::move(choice), std::nullopt)
                 .then([ref, chosen](const std::any&) {
                     FreeformWorkspace* w = ref.get();
-                    if (w && !*chosen) w->refreshSelection();
+                    if (!w || *chosen) return;
+                    partitionGroupStateOf(*w).edgeSlide.reset();
+                    w->refreshSelection();
                 });
         });
 }

@@ -27,8 +27,10 @@
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/partition_phase_state.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/free_text_dialog.h"
 #include "freeform/tools/live_font_size_bar.h"
@@ -244,9 +246,10 @@ QPushButton* oneDegreeButton(const QString& key, double step, const WorkspaceRef
 
 QWidget* planRotationBar(FreeformWorkspace& workspace) {
     const WorkspaceRef ref(workspace);
-    auto* bar = new BarCard(QStringLiteral("plan-rotate-bar"), QStringLiteral("#FFF7E6"));
+    auto* bar = new QWidget();
+    bar->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(bar);
-    column->setContentsMargins(12, 8, 12, 8);
+    column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(6);
     auto* title = new QHBoxLayout();
     auto* heading = new QLabel(text("⟳ সম্পূর্ণ নকশা ঘোরান"), bar);
@@ -289,7 +292,8 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     auto* hint = new QLabel(text("১° বোতাম চেপে ধরে রাখলে ঘুরতেই থাকবে"), bar);
     hint->setStyleSheet(QStringLiteral("color:#92400E;font-size:11px;"));
     column->addWidget(hint);
-    return bar;
+    return new kit::FloatingToolSheet(QStringLiteral("plan-rotate-bar"), bar,
+                                      QColor(0xFD, 0xE6, 0x8A));
 }
 
 // --- the CAD Tools palette ---
@@ -389,14 +393,12 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
     auto* pins = new QGridLayout();
     int n = 0;
     for (const auto& [pinId, label] : kPinnable) {
-        auto* toggle = new QPushButton(QString::fromUtf8(label), body);
-        framework::setKey(toggle, QStringLiteral("pin-") + QString::fromLatin1(pinId));
-        toggle->setCheckable(true);
-        toggle->setChecked(pinned(workspace, pinId));
         const std::string id = pinId;
-        QObject::connect(toggle, &QPushButton::clicked, body, [ref, id] {
-            if (FreeformWorkspace* ws = ref.get()) toggleCadToolPin(*ws, id);
-        });
+        auto* toggle = new kit::PinToggleChip(
+            QStringLiteral("pin-") + QString::fromLatin1(pinId), QString::fromUtf8(label),
+            pinned(workspace, pinId), [ref, id] {
+                if (FreeformWorkspace* ws = ref.get()) toggleCadToolPin(*ws, id);
+            }, body);
         pins->addWidget(toggle, n / 4, n % 4);
         ++n;
     }
@@ -672,6 +674,23 @@ framework::Future<void> openCadToolsPalette(QWidget* context, FreeformWorkspace&
         .then([](const std::any&) {});
 }
 
+namespace {
+
+// Where a floating tool sheet sits: centred just above the dock, as wide as the window allows.
+OverlayHost::Place floatingSheetPlace(QWidget* parent) {
+    const QPointer<QWidget> area(parent);
+    return [area](const QRect& room, const QSize& hint) {
+        const int windowWidth = area && area->window() ? area->window()->width() : room.width();
+        const int width = std::min(kit::FloatingToolSheet::widthFor(windowWidth), room.width());
+        const int height = std::min(hint.height(), room.height());
+        return QRect(room.left() + (room.width() - width) / 2,
+                     room.bottom() + 1 - kit::FloatingToolSheet::kBottomOffset - height, width,
+                     height);
+    };
+}
+
+}  // namespace
+
 void installAnnotationBars(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureGroup> annotations = featureGroupNamed(groups, "annotations");
     if (!annotations) return;
@@ -709,22 +728,12 @@ void installAnnotationBars(const CommandGroupList& groups) {
     WorkspacePanel font;
     font.slot = PanelSlot::overlay;
     font.order = 60.5;
-    font.visible = [](const FreeformWorkspace& workspace) {
-        auto& ws = const_cast<FreeformWorkspace&>(workspace);
-        return !ws.isDisposed() && ws.phase() != FreeformWorkflow::start && fontPanelOpen(ws);
-    };
+    font.visible = fontSizePanelLive;
     font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new OverlayHost(
-            new LiveFontSizeBar(workspace),
-            [](const QRect& area, const QSize& hint) {
-                // At the bottom of the canvas, 10 in from the sides and 8 above the bottom.
-                const int room = std::max(0, area.width() - 20);
-                const int width = std::min(room, 420);
-                const int height = std::min(hint.height(), area.height());
-                return QRect(area.left() + 10 + (room - width) / 2, area.bottom() + 1 - 8 - height,
-                             width, height);
-            },
-            parent);
+            new kit::FloatingToolSheet(QStringLiteral("live-font-bar"),
+                                       new LiveFontSizeBar(workspace), kit::kHairline),
+            floatingSheetPlace(parent), parent);
     };
     // What is typed into its number field stays while the workspace notifies.
     font.keepKey = "live-font-bar";
@@ -741,10 +750,7 @@ void installAnnotationBars(const CommandGroupList& groups) {
     WorkspacePanel line;
     line.slot = PanelSlot::overlay;
     line.order = 61;
-    line.visible = [](const FreeformWorkspace& workspace) {
-        auto& ws = const_cast<FreeformWorkspace&>(workspace);
-        return ws.phase() != FreeformWorkflow::start && lineThicknessBarOpen(ws);
-    };
+    line.visible = lineThicknessPanelLive;
     line.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new OverlayHost(
             lineThicknessBar(workspace),
@@ -761,19 +767,9 @@ void installAnnotationBars(const CommandGroupList& groups) {
     WorkspacePanel rotation;
     rotation.slot = PanelSlot::overlay;
     rotation.order = 62;
-    rotation.visible = [](const FreeformWorkspace& workspace) {
-        auto& ws = const_cast<FreeformWorkspace&>(workspace);
-        return ws.phase() != FreeformWorkflow::start && planRotationAngle(ws).has_value();
-    };
+    rotation.visible = planRotationLive;
     rotation.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
-        return new OverlayHost(
-            planRotationBar(workspace),
-            [](const QRect& area, const QSize& hint) {
-                const QSize size = hint.boundedTo(area.size());
-                return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + 62,
-                             size.width(), size.height());
-            },
-            parent);
+        return new OverlayHost(planRotationBar(workspace), floatingSheetPlace(parent), parent);
     };
     annotations->addPanel(std::move(rotation));
 }

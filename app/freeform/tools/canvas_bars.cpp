@@ -18,12 +18,14 @@
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/mouza_trace_finish.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/overlay_host.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -73,58 +75,39 @@ QFrame* card(const std::string& key, QWidget* parent) {
     return frame;
 }
 
-// The view of a hint bar: title and message over the actions, a close button at the end.
+// The card of a running drawing command: its kicker and status, the actions as filled buttons,
+// the toggles as mode chips, and the close button at the end.
 QWidget* hintBarView(const ToolHintBar& bar, QWidget* context, QWidget* parent) {
-    QFrame* frame = card(bar.key, parent);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(12, 8, 8, 8);
-    row->setSpacing(8);
-    auto* words = new QVBoxLayout();
-    words->setSpacing(2);
-    words->addWidget(partitionLabel(text(bar.title), 11, 800, panel_colors::kAccent, frame));
-    QLabel* message = partitionLabel(text(bar.message), 12.5, 500, panel_colors::kInk, frame);
-    framework::setKey(message, text(bar.key + "-message"));
-    message->setWordWrap(true);
-    message->setMaximumHeight(message->fontMetrics().lineSpacing() * 4 + 2);
-    words->addWidget(message);
-    row->addLayout(words, 1);
+    kit::CadToolCardSpec spec;
+    spec.key = text(bar.key);
+    spec.icon = text(bar.icon);
+    spec.kicker = text(bar.title);
+    spec.status = text(bar.message);
     const QPointer<QWidget> where(context);
     for (const HintAction& action : bar.actions) {
-        QPushButton* button = barButton(action.label, action.key, frame);
-        QObject::connect(button, &QPushButton::clicked, frame,
-                         [tap = action.onTap, where] { tap(where.data()); });
-        row->addWidget(button);
+        spec.actions.push_back(new kit::CadToolCardButton(
+            text(action.key), text(action.label), text(action.icon),
+            [tap = action.onTap, where] { tap(where.data()); }));
     }
     for (const HintToggle& toggle : bar.toggles) {
-        QPushButton* button = barButton(toggle.label, toggle.key, frame);
-        button->setCheckable(true);
-        button->setChecked(toggle.value);
-        QObject::connect(button, &QPushButton::clicked, frame, [tap = toggle.onTap] { tap(); });
-        row->addWidget(button);
+        spec.actions.push_back(new kit::CadModeChip(text(toggle.key), text(toggle.label),
+                                                    toggle.value, [tap = toggle.onTap] { tap(); }));
     }
-    auto* close =
-        new BarCloseButton([cancel = bar.onCancel] { cancel(); }, text(bar.cancelKey), frame);
-    close->setToolTip(QStringLiteral("বন্ধ করুন"));
-    row->addWidget(close);
-    return frame;
+    spec.onClose = [cancel = bar.onCancel] { cancel(); };
+    spec.closeKey = text(bar.cancelKey);
+    return new kit::CadToolCard(std::move(spec), parent);
 }
 
 QWidget* polylineHintView(const PolylineHint& hint, QWidget* context, QWidget* parent) {
-    QFrame* frame = card("polyline-hint", parent);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(12, 8, 8, 8);
-    QLabel* message = partitionLabel(text(hint.message), 12.5, 500, panel_colors::kMuted, frame);
-    framework::setKey(message, QStringLiteral("polyline-hint-message"));
-    row->addWidget(message, 1);
+    std::vector<QWidget*> trailing;
     const QPointer<QWidget> where(context);
     for (const PolylineHintAction& action : hint.actions) {
-        QPushButton* button = barButton(action.label, "polyline-hint-finish", frame);
-        button->setEnabled(action.enabled);
-        QObject::connect(button, &QPushButton::clicked, frame,
-                         [tap = action.onTap, where] { tap(where.data()); });
-        row->addWidget(button);
+        trailing.push_back(new kit::FinishButton([tap = action.onTap, where] { tap(where.data()); },
+                                                 action.enabled,
+                                                 QStringLiteral("polyline-hint-finish")));
     }
-    return frame;
+    return new kit::ToolHintBar(QStringLiteral("polyline-hint"), text(hint.message),
+                                std::move(trailing), parent);
 }
 
 // A tap on the live workspace.
@@ -511,8 +494,8 @@ void setTextMultiSelect(FreeformWorkspace& workspace, bool on) {
 
 bool textSelectionBarShown(FreeformWorkspace& workspace) {
     if (workspace.selection().kind != "text") return false;
-    const WorkspaceUiState& ui = workspaceUiStateOf(workspace);
-    return ui.multiSelect || ui.selectedTextIds.size() >= 2;
+    // Ids of texts that are gone (or hidden by the dimension-only view) do not count.
+    return workspaceUiStateOf(workspace).multiSelect || selectedTextIndexes(workspace).size() > 1;
 }
 
 // --- labels ---
@@ -552,7 +535,7 @@ void installCanvasBars(const CommandGroupList& groups) {
         WorkspacePanel hint;
         hint.slot = PanelSlot::overlay;
         hint.order = kDrawingHintOrder;
-        hint.visible = drawingHintShown;
+        hint.visible = emptyDrawingLive;
         hint.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             auto* overlay = new DrawingHintOverlay(workspace);
             auto* host = new OverlayHost(
@@ -573,8 +556,8 @@ void installCanvasBars(const CommandGroupList& groups) {
         hints.slot = PanelSlot::overlay;
         hints.order = kHintBarsOrder;
         hints.visible = [](const FreeformWorkspace& workspace) {
-            auto& ws = const_cast<FreeformWorkspace&>(workspace);
-            return ws.phase() != P::start && anyHintShown(ws);
+            return pastStartLive(workspace) &&
+                   anyHintShown(const_cast<FreeformWorkspace&>(workspace));
         };
         hints.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             return centred(hintColumn(workspace, parent), parent, true);
@@ -584,9 +567,7 @@ void installCanvasBars(const CommandGroupList& groups) {
         WorkspacePanel texts;
         texts.slot = PanelSlot::overlay;
         texts.order = kTextSelectionOrder;
-        texts.visible = [](const FreeformWorkspace& workspace) {
-            return textSelectionBarShown(const_cast<FreeformWorkspace&>(workspace));
-        };
+        texts.visible = textGroupLive;
         texts.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             return centred(textSelectionBar(workspace, nullptr), parent, false);
         };
@@ -596,9 +577,7 @@ void installCanvasBars(const CommandGroupList& groups) {
         WorkspacePanel labels;
         labels.slot = PanelSlot::overlay;
         labels.order = kLabelRotationOrder;
-        labels.visible = [](const FreeformWorkspace& workspace) {
-            return labelRotationBarShown(const_cast<FreeformWorkspace&>(workspace));
-        };
+        labels.visible = partitionPendingLive;
         labels.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             return centred(labelRotationBar(workspace, nullptr), parent, false);
         };

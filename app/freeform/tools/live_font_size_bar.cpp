@@ -56,8 +56,6 @@ double snappedFontPercent(double value) {
 
 LiveFontSizeBar::LiveFontSizeBar(FreeformWorkspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace) {
-    framework::setKey(this, QStringLiteral("live-font-bar"));
-    setMaximumWidth(420);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 8, 12);
     column->setSpacing(6);

@@ -21,6 +21,7 @@
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "freeform/tools/action_availability.h"
 #include "freeform/tools/cut_line_bar.h"
 #include "freeform/tools/cut_line_layer.h"
 #include "freeform/tools/cut_line_texts.h"
@@ -681,10 +682,7 @@ void installPartitionTools(const CommandGroupList& groups, PartitionToolHooks ho
         WorkspacePanel bar;
         bar.slot = PanelSlot::top;
         bar.order = 66;
-        bar.visible = [](const FreeformWorkspace& workspace) {
-            const CanvasTool* tool = workspace.activeTool();
-            return workspace.phase() == P::partition && tool && tool->id() == kDirectSplitTool;
-        };
+        bar.visible = directSplitLive;
         bar.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
             return new SplitBar(workspace, parent);
         };

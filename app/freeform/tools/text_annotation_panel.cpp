@@ -22,6 +22,7 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/tools/annotation_edit_tool.h"
@@ -179,26 +180,11 @@ TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
     column->addWidget(content_);
 
     column->addWidget(caption("রং"));
-    auto* colours = new QHBoxLayout();
-    for (const char* colour : kFreeTextColors) {
-        QPushButton* swatch =
-            chip(QString(), QStringLiteral("text-color-") + QString::fromLatin1(colour), this);
-        swatch->setCheckable(true);
-        swatch->setFixedSize(28, 28);
-        swatch->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #E0E3DE;"
-                                             "border-radius:14px;}QPushButton:checked{border:3px "
-                                             "solid #103D32;}")
-                                  .arg(QString::fromLatin1(colour)));
-        const std::string value = colour;
-        connect(swatch, &QPushButton::clicked, this, [this, value] {
-            values_.color = value;
-            showValues();
-        });
-        colours->addWidget(swatch);
-        colours_.push_back(swatch);
-    }
-    colours->addStretch(1);
-    column->addLayout(colours);
+    // The swatch row is drawn for the colour chosen; it is made again when the choice changes.
+    colourSlot_ = new QWidget(this);
+    auto* colours = new QHBoxLayout(colourSlot_);
+    colours->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(colourSlot_);
 
     auto* sizeRow = new QHBoxLayout();
     sizeRow->addWidget(caption("সাইজ"));
@@ -333,9 +319,21 @@ void TextAnnotationPanel::selectText(std::optional<std::string> id, bool selectO
 }
 
 void TextAnnotationPanel::showValues() {
-    for (QPushButton* swatch : colours_)
-        swatch->setChecked(swatch->objectName() ==
-                           QStringLiteral("text-color-") + qs(values_.color));
+    if (colourRow_ == nullptr || colourRow_->ringed() != qs(values_.color).toLower()) {
+        // The old row may be the one whose tap led here: it goes once the tap is over.
+        if (colourRow_ != nullptr) {
+            colourRow_->hide();
+            colourRow_->deleteLater();
+        }
+        colourRow_ = new kit::ColourSwatchRow(
+            qs(values_.color),
+            [this](const QString& colour) {
+                values_.color = colour.toStdString();
+                showValues();
+            },
+            QStringLiteral("text-color"), colourSlot_);
+        colourSlot_->layout()->addWidget(colourRow_);
+    }
     for (QPushButton* align : aligns_)
         align->setChecked(align->objectName() == QStringLiteral("text-align-") + qs(values_.align));
     const QSignalBlocker boldBlock(bold_);

@@ -29,6 +29,10 @@ class TextField;
 
 namespace quillmark::freeform {
 
+namespace kit {
+class ColourSwatchRow;
+}
+
 struct CustomText;
 
 // The panel's working values.
@@ -79,7 +83,8 @@ class TextAnnotationPanel : public QWidget {
     QCheckBox* bold_ = nullptr;
     QCheckBox* scale_ = nullptr;
     QPushButton* delete_ = nullptr;
-    std::vector<QPushButton*> colours_;
+    QWidget* colourSlot_ = nullptr;
+    kit::ColourSwatchRow* colourRow_ = nullptr;
     std::vector<QPushButton*> aligns_;
 };
 

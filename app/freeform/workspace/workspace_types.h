@@ -187,6 +187,8 @@ struct HeaderAction {
     std::string shortText;
     std::optional<std::uint32_t> colour;  // 0xAARRGGBB
     bool disabled = false;
+    // Whether the button may be pressed in the workspace's current state (none: always).
+    std::function<bool(const FreeformWorkspace&)> available;
     std::function<framework::Future<void>(QWidget*, FreeformWorkspace&)> action;
 };
 

@@ -55,6 +55,7 @@ TEST_F(DividerDialogRoutes, EachDialogOpensOverTheWorkspaceScreenWithoutAContext
         {"survey.openHub", {}, "survey-hub"},
         {"print.openHub", {}, "print-hub"},
         {"projects.openSheet", {}, "project-sheet-dialog"},
+        {"projects.reset", {}, "reset-dialog"},
         {"settings.open", {}, "settings-sheet"},
         {"mouza.openViewSettings", {}, "mouza-view-settings-dialog"},
         {"maps.openLayers", {}, "map-layers-dialog"},
@@ -75,12 +76,40 @@ TEST_F(DividerDialogRoutes, EachDialogOpensOverTheWorkspaceScreenWithoutAContext
         EXPECT_TRUE(pumpUntil([&] {
             return findShown<QWidget>(QString::fromLatin1(c.shown)) != nullptr;
         })) << toastTexts();
-        // The project sheet is a window of its own; the others are routes of the navigator.
-        if (auto* sheet = findShown<QDialog>(QString::fromLatin1(c.shown))) sheet->close();
+        EXPECT_EQ(findShown<QDialog>(QString::fromLatin1(c.shown)), nullptr)
+            << "a route of the navigator, not a window of its own";
         closeDialogs();
         ASSERT_TRUE(
             pumpUntil([&] { return findShown<QWidget>(QString::fromLatin1(c.shown)) == nullptr; }));
     }
+}
+
+TEST_F(DividerDialogRoutes, TheHeadersProjectAndResetButtonsOpenRoutesOfThePage) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-project")));
+    QWidget* sheet = testing::waitShown<QWidget>(QStringLiteral("project-sheet-dialog"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->window(), screen->window()) << "opened on the page's own navigator";
+    EXPECT_NE(framework::findByKey<QWidget>(sheet, QStringLiteral("project-sheet")), nullptr);
+    closeDialogs();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("project-sheet-dialog")) == nullptr; }));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-reset")));
+    QWidget* reset = testing::waitShown<QWidget>(QStringLiteral("reset-dialog"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->window(), screen->window());
+    // Cancelling keeps the work; confirming clears it back to the start page.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("reset-cancel")));
+    ASSERT_TRUE(
+        pumpUntil([&] { return findShown<QWidget>(QStringLiteral("reset-dialog")) == nullptr; }));
+    EXPECT_TRUE(ws->document().hasWork());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-reset")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("reset-confirm")));
+    EXPECT_TRUE(pumpUntil([&] {
+        return ws->phase() == FreeformWorkflow::start && !ws->document().hasWork();
+    })) << toastTexts();
 }
 
 TEST_F(DividerDialogRoutes, TheProjectSheetsDxfButtonOpensTheExportSheet) {
@@ -91,7 +120,10 @@ TEST_F(DividerDialogRoutes, TheProjectSheetsDxfButtonOpensTheExportSheet) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-project")));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("project-export-dxf")));
     EXPECT_NE(testing::waitShown<QWidget>(QStringLiteral("survey-export-sheet")), nullptr);
-    EXPECT_EQ(findShown<QWidget>(QStringLiteral("project-sheet-dialog")), nullptr)
+    // The sheet's route was closed before the export sheet opened; it is gone once its closing
+    // transition has run.
+    EXPECT_TRUE(pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("project-sheet-dialog")) == nullptr; }))
         << "the project sheet closed first";
 }
 

@@ -12,11 +12,15 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/keys.h"
+#include "framework/navigator.h"
+#include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/project/project_actions.h"
 #include "storage/files/file_picking.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
@@ -68,6 +72,7 @@ class ProjectFixture : public ::testing::Test {
     }
 
     void TearDown() override {
+        routeWindow_.reset();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QDialog*>(widget)) widget->deleteLater();
         }
@@ -88,6 +93,42 @@ class ProjectFixture : public ::testing::Test {
         if (granted) answer[EncodableValue("folder")] = EncodableValue("Documents\\Quillmark");
         native_->reply("quillmark/native_files", "saveLocationStatus",
                        EncodableValue(std::move(answer)));
+    }
+
+    // A window with a navigator that the workspace names as its screen, so that the dialogs it
+    // opens as routes have a navigator to open in.
+    void hostDialogs() {
+        routeWindow_ = std::make_unique<QWidget>();
+        routeWindow_->resize(900, 700);
+        auto* layout = new QVBoxLayout(routeWindow_.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* navigator = new framework::Navigator(routeWindow_.get());
+        layout->addWidget(navigator);
+        (void)navigator->push(std::make_shared<framework::PageRoute>([](QWidget* parent) {
+            auto* home = new QWidget(parent);
+            framework::setKey(home, QStringLiteral("route-home"));
+            return home;
+        }));
+        routeWindow_->show();
+        QWidget* home = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            home = framework::findByKey<QWidget>(routeWindow_.get(), QStringLiteral("route-home"));
+            return home != nullptr;
+        }));
+        setWorkspaceDialogHost(ws(), home);
+    }
+
+    // The shown widget keyed `key` on the routes of that window, once it shows.
+    QWidget* route(const QString& key) {
+        QWidget* found = nullptr;
+        pumpUntil([&] {
+            if (!routeWindow_) return false;
+            for (QWidget* widget : routeWindow_->findChildren<QWidget*>(key)) {
+                if (widget->isVisible()) found = widget;
+            }
+            return found != nullptr;
+        });
+        return found;
     }
 
     FreeformWorkspace& ws() { return harness_->ws(); }
@@ -160,6 +201,7 @@ class ProjectFixture : public ::testing::Test {
     std::unique_ptr<ScriptedNative> native_;
     std::shared_ptr<std::vector<SavedBytes>> saved_;
     std::shared_ptr<std::optional<storage::PickedFile>> picked_;
+    std::unique_ptr<QWidget> routeWindow_;
 };
 
 }  // namespace quillmark::testing

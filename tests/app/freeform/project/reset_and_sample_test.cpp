@@ -95,8 +95,10 @@ TEST_F(ResetTest, UntitledWorkIsFiledBeforeTheReset) {
 }
 
 TEST_F(ResetTest, DialogDownloadAndReset) {
-    auto* dialog = freeform::openResetDialog(nullptr, ws());
-    ASSERT_EQ(this->dialog("reset-dialog"), dialog);
+    ASSERT_NO_FATAL_FAILURE(hostDialogs());
+    (void)freeform::openResetDialog(nullptr, ws());
+    QWidget* dialog = route("reset-dialog");
+    ASSERT_NE(dialog, nullptr) << "opens as a route of the workspace's navigator";
     auto* message = dialog->findChild<QLabel*>("reset-message");
     EXPECT_EQ(message->text(),
               "সব point, plot, road ও লেখা মুছে যাবে। আগে project download করতে পারেন।");
@@ -125,7 +127,7 @@ TEST_F(ResetTest, DialogDownloadAndReset) {
     EXPECT_EQ((*saved_)[0].fileName, "মাঠ_divider.zip");
     EXPECT_TRUE(dialog->isVisible());
 
-    QPointer<QDialog> alive(dialog);
+    QPointer<QWidget> alive(dialog);
     dialog->findChild<QPushButton*>("reset-confirm")->click();
     ASSERT_TRUE(pumpUntil(
         [&] { return ws().phase() == FreeformWorkflow::start && !ws().document().hasWork(); }));
@@ -136,8 +138,12 @@ TEST_F(ResetTest, DialogDownloadAndReset) {
 
 TEST_F(ResetTest, CancelClosesTheDialogAndKeepsTheWork) {
     drawTriangle();
-    QPointer<QDialog> dialog = freeform::openResetDialog(nullptr, ws());
+    ASSERT_NO_FATAL_FAILURE(hostDialogs());
+    const framework::Future<void> closed = freeform::openResetDialog(nullptr, ws());
+    QPointer<QWidget> dialog = route("reset-dialog");
+    ASSERT_NE(dialog, nullptr);
     dialog->findChild<QPushButton*>("reset-cancel")->click();
+    EXPECT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
     pumpTurns();
     EXPECT_TRUE(!dialog || !dialog->isVisible());
     EXPECT_TRUE(ws().document().hasWork());

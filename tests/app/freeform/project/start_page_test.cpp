@@ -120,9 +120,10 @@ TEST_F(ProjectCommandsTest, TheStartTileOpensThePanelAndTheResetCommandItsDialog
         freeform::CommandGroupList{harness_->group,
                                    std::make_shared<freeform::ProjectCommandGroup>()},
         harness_->store, options);
+    ASSERT_NO_FATAL_FAILURE(hostDialogs());
     auto page = std::make_unique<freeform::FreeformStartPage>(ws());
     page->findChild<QAbstractButton*>("start-load-project")->click();
-    QDialog* sheet = dialog("project-sheet-dialog");
+    QWidget* sheet = route("project-sheet-dialog");
     ASSERT_NE(sheet, nullptr);
     EXPECT_NE(sheet->findChild<QWidget*>("project-sheet"), nullptr);
     sheet->findChild<QPushButton*>("project-sample-0")->click();
@@ -130,7 +131,7 @@ TEST_F(ProjectCommandsTest, TheStartTileOpensThePanelAndTheResetCommandItsDialog
     EXPECT_EQ(ws().tabs().active()->title, "নমুনা: নিয়মিত গ্রিড ভাগ");
 
     ws().runCommand("projects.reset");
-    EXPECT_NE(dialog("reset-dialog"), nullptr);
+    EXPECT_NE(route("reset-dialog"), nullptr);
 
     // The header's download runs the export of the open project: its file-name prompt.
     ASSERT_TRUE(ws().hasCommand("projects.exportCurrent"));

@@ -249,8 +249,17 @@ TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {
     angle->selectAll();
     QTest::keyClicks(angle, QStringLiteral("80"));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("angle-edit-save")));
-    // The second panel asks which side's far end moves; the corner itself stays.
+    // The second panel asks which side's far end moves; the two sides are marked on the
+    // canvas meanwhile, side 1 (towards the previous corner) in amber.
+    const std::optional<EdgeSlideVertex> slide = partitionGroupStateOf(*ws).edgeSlide;
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(slide->plotIndex, 0);
+    EXPECT_EQ(slide->pointIndex, 0);
+    EXPECT_DOUBLE_EQ(slide->targetAngle, 80);
+    const PlanePoint sideOne{(before[0].x + before[3].x) / 2, (before[0].y + before[3].y) / 2};
+    EXPECT_TRUE(colourNear(painted(), screenOf(sideOne), 4, QColor(0xF5, 0x9E, 0x0B)));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("corner-move-next")));
+    EXPECT_FALSE(partitionGroupStateOf(*ws).edgeSlide) << "the choice is made";
     const std::vector<PlanePoint> after = plotPoints();
     EXPECT_NEAR(innerAngleAt(after, 0).value_or(0), 80, 0.4);
     EXPECT_NEAR(after[0].x, before[0].x, 1e-9);
@@ -260,6 +269,36 @@ TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {
     EXPECT_TRUE(toastShown(*ws, "কোণ 80.0° করা হয়েছে।"));
     ws->undo();
     EXPECT_NEAR(innerAngleAt(plotPoints(), 0).value_or(0), 90, 1e-6);
+}
+
+TEST_F(ObjectSheetsPage, ClosingTheSideChoiceLeavesTheCornerAndDropsTheMarks) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot(0.2));
+    const std::vector<PlanePoint> before = plotPoints();
+    ASSERT_EQ(before.size(), 4u);
+    const PlanePoint sideOne{(before[0].x + before[3].x) / 2, (before[0].y + before[3].y) / 2};
+    const QColor amber(0xF5, 0x9E, 0x0B);
+    EXPECT_FALSE(colourNear(painted(), screenOf(sideOne), 4, amber));
+    QWidget* sheet = longPress(screenOf(before[0]));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("corner-sheet-angle")));
+    auto* angle = waitShown<QLineEdit>(QStringLiteral("angle-edit-single"));
+    ASSERT_NE(angle, nullptr);
+    angle->selectAll();
+    QTest::keyClicks(angle, QStringLiteral("75"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("angle-edit-save")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("corner-move-previous")), nullptr);
+    ASSERT_TRUE(partitionGroupStateOf(*ws).edgeSlide);
+    const bool couldUndo = ws->canUndo();
+    closeDialogs();
+    ASSERT_TRUE(pumpUntil([&] { return !partitionGroupStateOf(*ws).edgeSlide; }));
+    EXPECT_FALSE(colourNear(painted(), screenOf(sideOne), 4, amber));
+    const std::vector<PlanePoint> after = plotPoints();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_DOUBLE_EQ(after[i].x, before[i].x);
+        EXPECT_DOUBLE_EQ(after[i].y, before[i].y);
+    }
+    EXPECT_EQ(ws->canUndo(), couldUndo) << "nothing was edited";
 }
 
 TEST_F(ObjectSheetsPage, TheLabelSheetStepsItsSizeAndItsMoveModeDragsTheLabel) {
@@ -346,6 +385,56 @@ TEST_F(ObjectSheetsPage, ATextOverAPlotOpensItsOwnSheetWhichStepsAndDeletesIt) {
     ws->undo();
     ASSERT_EQ(ws->document().customTexts.size(), 1u);
     EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(72));
+}
+
+TEST_F(ObjectSheetsPage, TheTextSheetTurnsOnMultiSelectionAndTheBarWorksTheGroup) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const PlanePoint c = centroid();
+    const std::vector<PlanePoint> corners = plotPoints();
+    const auto between = [&c](PlanePoint p) {
+        return PlanePoint{c.x + (p.x - c.x) * 0.5, c.y + (p.y - c.y) * 0.5};
+    };
+    const PlanePoint first = between(corners[0]);
+    const PlanePoint second = between(corners[2]);
+    ws->applyChange([&](ProjectDocument& document) {
+        for (const auto& [at, label] : {std::pair{first, "East"}, std::pair{second, "West"}}) {
+            CustomText text;
+            text.text = label;
+            text.size = 20;
+            text.x = at.x;
+            text.y = at.y;
+            document.customTexts.push_back(text);
+        }
+    });
+    pumpTurns(2);
+    QWidget* sheet = longPress(screenOf(first));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("text-selection-bar")), nullptr)
+        << "one text selected, multi-selection off";
+    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("text-sheet-multi")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("text-selection-bar")), nullptr);
+    const auto count = [&] {
+        auto* label = findShown<QLabel>(QStringLiteral("text-selection-count"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(count(), QStringLiteral("১টি টেক্সট"));
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore) << "no edit of the document";
+
+    // With multi-selection on, a tap on the second text adds it.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, screenOf(second));
+    ASSERT_TRUE(pumpUntil([&] { return count() == QStringLiteral("২টি টেক্সট"); })) << count().toStdString();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-plus")));
+    EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(21));
+    EXPECT_EQ(ws->document().customTexts[1].size, std::optional<double>(21));
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoBefore + 1) << "one step for both";
+
+    // Done ends the multi-selection: only the primary text stays selected, the bar goes.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-done")));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("text-selection-bar")) == nullptr; }));
+    EXPECT_EQ(ws->selection().kind, "text");
+    EXPECT_EQ(ws->selection().id, ws->document().customTexts[1].id);
 }
 
 TEST_F(ObjectSheetsPage, ADimensionSheetFlipsDuplicatesAndDeletesIt) {

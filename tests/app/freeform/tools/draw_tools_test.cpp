@@ -547,7 +547,7 @@ TEST_F(DrawToolsTest, TheTextDialogWritesANewTextAndEditsItLater) {
     EXPECT_TRUE(ws().document().customTexts.empty()) << "a blank text cannot be saved";
     EXPECT_EQ(ws().toasts().back().text, "টেক্সট লিখুন।");
     input->setPlainText(QStringLiteral("পুকুর"));
-    framework::findByKey<QPushButton>(dialog, "text-color-#ef4444")->click();
+    framework::findByKey<QAbstractButton>(dialog, "text-color-#ef4444")->click();
     framework::findByKey<QPushButton>(dialog, "text-align-left")->click();
     framework::findByKey<QLineEdit>(dialog, "text-size")->setText(QStringLiteral("30"));
     save->click();

@@ -15,6 +15,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/layers/merged_source_plots.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/partition/partition_phase_state.h"
@@ -423,6 +424,26 @@ TEST_F(FreeformCanvasBars, ThePolylineHintCountsPointsAndFinishesTheOutline) {
     dag->setText(QStringLiteral("7"));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("dag-save")));
     EXPECT_TRUE(waitGone("polyline-hint")) << "the closed outline keeps its hint";
+}
+
+TEST_F(FreeformCanvasBars, ThePlanRotationFloatsJustAboveTheDockAsWideAsTheWindowAllows) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-plan-rotate")));
+    auto* sheet = qobject_cast<kit::FloatingToolSheet*>(
+        waitShown<QWidget>(QStringLiteral("plan-rotate-bar")));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->border(), QColor(0xFD, 0xE6, 0x8A));
+    // The window is 1100 wide: 0.94 of it is more than the sheet's 448.
+    EXPECT_EQ(sheet->width(), 448);
+    QWidget* area = sheet->parentWidget();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(sheet->geometry().bottom() + 1, area->height() - 62);
+    EXPECT_NEAR(sheet->geometry().center().x(), area->width() / 2, 1);
+    // Its steps still turn the plan.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rotate-p90")));
+    EXPECT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return shownText("plan-rotate-angle").contains(QStringLiteral("৯০")); }));
 }
 
 TEST_F(FreeformCanvasBars, TheLineBarFollowsTheCommandFromFirstPointToRepeat) {

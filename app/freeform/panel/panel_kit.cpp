@@ -1,0 +1,482 @@
+#include "freeform/panel/panel_kit.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "framework/keys.h"
+#include "freeform/layers/outline_colors.h"
+#include "freeform/panel/panel_icons.h"
+
+namespace quillmark::freeform::kit {
+
+namespace {
+
+std::optional<PanelIcon> iconNamed(const QString& name) {
+    if (name == QLatin1String("check")) return PanelIcon::check;
+    if (name == QLatin1String("replay") || name == QLatin1String("restart"))
+        return PanelIcon::restart;
+    if (name == QLatin1String("plus") || name == QLatin1String("add")) return PanelIcon::plus;
+    if (name == QLatin1String("close")) return PanelIcon::close;
+    if (name == QLatin1String("tune")) return PanelIcon::tune;
+    if (name == QLatin1String("polyline") || name == QLatin1String("line"))
+        return PanelIcon::polyline;
+    if (name == QLatin1String("edit") || name == QLatin1String("pen")) return PanelIcon::pen;
+    return std::nullopt;
+}
+
+QFont weighted(QFont font, double points, QFont::Weight weight) {
+    font.setPointSizeF(points);
+    font.setWeight(weight);
+    return font;
+}
+
+// The compact round close button of a card.
+QAbstractButton* roundCloseButton(const QString& key, std::function<void()> onClose,
+                                  QWidget* parent) {
+    auto* close = new QToolButton(parent);
+    framework::setKey(close, key);
+    close->setToolTip(QStringLiteral("বন্ধ করুন"));
+    close->setIcon(panelIcon(PanelIcon::close, kSlate));
+    close->setAutoRaise(true);
+    close->setFixedSize(30, 30);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(close, &QToolButton::clicked, close, [onClose = std::move(onClose)] {
+        if (onClose) onClose();
+    });
+    return close;
+}
+
+// A word-wrapped label that shows at most two lines; what does not fit ends in an ellipsis. Its
+// text stays whole.
+class TwoLineLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetrics metrics(font());
+        QTextLayout layout(text(), font());
+        layout.beginLayout();
+        std::vector<QTextLine> lines;
+        while (lines.size() < 3) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width());
+            lines.push_back(line);
+        }
+        layout.endLayout();
+        const int shown = std::min<int>(2, static_cast<int>(lines.size()));
+        for (int i = 0; i < shown; ++i) {
+            const QTextLine& line = lines[static_cast<std::size_t>(i)];
+            QString part = text().mid(line.textStart(), line.textLength());
+            if (i == 1 && lines.size() > 2)
+                part = metrics.elidedText(text().mid(line.textStart()), Qt::ElideRight, width());
+            painter.drawText(QPointF(0, i * metrics.lineSpacing() + metrics.ascent()),
+                             part.trimmed());
+        }
+    }
+};
+
+}  // namespace
+
+// ---- buttons and chips ----
+
+CadToolCardButton::CadToolCardButton(const QString& key, const QString& label, const QString& icon,
+                                     std::function<void()> onPress, QWidget* parent)
+    : QPushButton(label, parent) {
+    framework::setKey(this, key);
+    if (const auto glyph = iconNamed(icon)) {
+        setIcon(panelIcon(*glyph, Qt::white));
+        setIconSize(QSize(16, 16));
+    }
+    setFont(weighted(font(), 13, QFont::Bold));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;"
+                                 "border-radius:10px;padding:6px 10px;}"
+                                 "QPushButton:pressed{background:#0B2B23;}"
+                                 "QPushButton:disabled{background:%2;}")
+                      .arg(kGreen.name(), kGrey.name()));
+    connect(this, &QPushButton::clicked, this, [onPress = std::move(onPress)] {
+        if (onPress) onPress();
+    });
+}
+
+CadModeChip::CadModeChip(const QString& key, const QString& label, bool active,
+                         std::function<void()> onTap, QWidget* parent)
+    : QPushButton(label, parent), active_(active) {
+    framework::setKey(this, key);
+    setCheckable(true);
+    setChecked(active);
+    setFont(weighted(font(), 12, QFont::ExtraBold));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;"
+                                 "border-radius:14px;padding:5px 12px;}")
+                      .arg(active ? QStringLiteral("#FFEDD5") : QStringLiteral("#CFFAFE"),
+                           active ? QStringLiteral("#C2410C") : QStringLiteral("#0E7490")));
+    connect(this, &QPushButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap) onTap();
+    });
+}
+
+// ---- the tool card ----
+
+CadToolCard::CadToolCard(CadToolCardSpec spec, QWidget* parent) : QFrame(parent) {
+    framework::setKey(this, spec.key);
+    setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid %2;"
+                                 "border-radius:14px;}QLabel{background:none;border:none;}")
+                      .arg(spec.key, kHairline.name()));
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(15, 27, 45, 28));
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    setGraphicsEffect(shadow);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 8, 8);
+    row->setSpacing(8);
+
+    auto* tile = new QLabel(this);
+    tile->setFixedSize(32, 32);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:8px;").arg(kPaleGreen.name()));
+    if (const auto glyph = iconNamed(spec.icon))
+        tile->setPixmap(panelIcon(*glyph, kGreen).pixmap(18, 18));
+    row->addWidget(tile);
+
+    auto* words = new QVBoxLayout();
+    words->setSpacing(1);
+    auto* kicker = new QLabel(spec.kicker, this);
+    framework::setKey(kicker, spec.key + QStringLiteral("-kicker"));
+    kicker->setFont(weighted(font(), 10.5, QFont::ExtraBold));
+    kicker->setStyleSheet(QStringLiteral("color:%1;").arg(kGreen.name()));
+    words->addWidget(kicker);
+    status_ = new TwoLineLabel(spec.status, this);
+    framework::setKey(status_, spec.key + QStringLiteral("-message"));
+    status_->setFont(weighted(font(), 12.5, QFont::DemiBold));
+    status_->setStyleSheet(QStringLiteral("color:%1;").arg(kNavy.name()));
+    status_->setWordWrap(true);
+    status_->setMinimumWidth(60);
+    status_->setMaximumHeight(status_->fontMetrics().lineSpacing() * 2 + 2);
+    status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    words->addWidget(status_);
+    row->addLayout(words, 1);
+
+    for (QWidget* action : spec.actions) {
+        if (!action) continue;
+        action->setParent(this);
+        row->addWidget(action);
+    }
+    close_ = roundCloseButton(spec.closeKey, std::move(spec.onClose), this);
+    row->addWidget(close_);
+}
+
+// ---- swatches ----
+
+const std::vector<QString>& swatchColours() {
+    static const std::vector<QString> colours = {
+        QStringLiteral("#1e3a8a"), QStringLiteral("#0f172a"), QStringLiteral("#475569"),
+        QStringLiteral("#ef4444"), QStringLiteral("#f97316"), QStringLiteral("#d97706"),
+        QStringLiteral("#16a34a"), QStringLiteral("#0891b2"), QStringLiteral("#2563eb"),
+        QStringLiteral("#7c3aed"), QStringLiteral("#db2777"), QStringLiteral("#ffffff")};
+    return colours;
+}
+
+namespace {
+
+constexpr int kSwatch = 30;
+constexpr int kSwatchGap = 8;
+
+class Swatch : public QAbstractButton {
+  public:
+    Swatch(const QString& colour, bool selected, QWidget* parent)
+        : QAbstractButton(parent), selected_(selected) {
+        const auto parsed = parseCssColor(colour.toStdString());
+        fill_ = parsed ? QColor::fromRgba(*parsed) : kNavy;
+        setFixedSize(kSwatch, kSwatch);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(colour);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double ring = selected_ ? 3 : 1;
+        const QRectF circle = QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2);
+        painter.setBrush(fill_);
+        painter.setPen(QPen(selected_ ? kGreen : kHairline, ring));
+        painter.drawEllipse(circle);
+    }
+
+  private:
+    QColor fill_;
+    bool selected_;
+};
+
+}  // namespace
+
+ColourSwatchRow::ColourSwatchRow(std::optional<QString> selected,
+                                 std::function<void(const QString&)> onSelect,
+                                 const QString& keyPrefix, QWidget* parent)
+    : QWidget(parent) {
+    if (selected) selected = selected->trimmed().toLower();
+    for (const QString& colour : swatchColours()) {
+        const bool isSelected = selected && *selected == colour;
+        if (isSelected) selected_ = colour;
+        auto* swatch = new Swatch(colour, isSelected, this);
+        framework::setKey(swatch, keyPrefix + QStringLiteral("-") + colour);
+        connect(swatch, &QAbstractButton::clicked, this, [onSelect, colour] {
+            if (onSelect) onSelect(colour);
+        });
+        swatches_.push_back(swatch);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    place(sizeHint().width());
+}
+
+std::optional<QString> ColourSwatchRow::ringed() const {
+    return selected_;
+}
+
+int ColourSwatchRow::heightForWidth(int width) const {
+    const int perRow = std::max(1, (width + kSwatchGap) / (kSwatch + kSwatchGap));
+    const int rows = (static_cast<int>(swatches_.size()) + perRow - 1) / perRow;
+    return rows * kSwatch + std::max(0, rows - 1) * kSwatchGap;
+}
+
+QSize ColourSwatchRow::sizeHint() const {
+    // Six to a row unless there is more room.
+    const int width = 6 * kSwatch + 5 * kSwatchGap;
+    return {width, heightForWidth(width)};
+}
+
+void ColourSwatchRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place(event->size().width());
+}
+
+void ColourSwatchRow::place(int width) {
+    const int perRow = std::max(1, (width + kSwatchGap) / (kSwatch + kSwatchGap));
+    for (std::size_t i = 0; i < swatches_.size(); ++i) {
+        const int column = static_cast<int>(i) % perRow;
+        const int line = static_cast<int>(i) / perRow;
+        swatches_[i]->move(column * (kSwatch + kSwatchGap), line * (kSwatch + kSwatchGap));
+    }
+}
+
+// ---- pin chips ----
+
+PinToggleChip::PinToggleChip(const QString& key, const QString& label, bool ticked,
+                             std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent), ticked_(ticked) {
+    framework::setKey(this, key);
+    setText(label);
+    setCheckable(true);
+    setChecked(ticked);
+    setFont(weighted(font(), 12.5, QFont::Bold));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap) onTap();
+    });
+}
+
+QSize PinToggleChip::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {12 + 17 + 5 + metrics.horizontalAdvance(text()) + 14,
+            std::max(32, metrics.height() + 14)};
+}
+
+void PinToggleChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor ring = kGreen;
+    ring.setAlphaF(0.5);
+    painter.setPen(QPen(ticked_ ? ring : kHairline, 1));
+    painter.setBrush(ticked_ ? kPaleGreen : QColor(Qt::white));
+    painter.drawRoundedRect(body, std::min(20.0, body.height() / 2), std::min(20.0, body.height() / 2));
+    // The box, ticked or empty.
+    const QRectF box(12, (height() - 15) / 2.0, 15, 15);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ticked_ ? kGreen : kGrey, 1.6));
+    painter.drawRoundedRect(box, 3, 3);
+    if (ticked_) {
+        QPainterPath tick;
+        tick.moveTo(box.left() + 3.5, box.center().y());
+        tick.lineTo(box.left() + 6.5, box.bottom() - 4);
+        tick.lineTo(box.right() - 3, box.top() + 4);
+        painter.setPen(QPen(kGreen, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(tick);
+    }
+    painter.setPen(ticked_ ? kGreen : kNavy);
+    painter.setFont(font());
+    painter.drawText(QRectF(box.right() + 5, 0, width() - box.right() - 5, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+// ---- command tiles ----
+
+CadCommandCard::CadCommandCard(CadCommand command, std::function<void()> onTap, int windowWidth,
+                               QWidget* parent)
+    : QAbstractButton(parent), command_(std::move(command)), windowWidth_(windowWidth) {
+    framework::setKey(this, QStringLiteral("cad-card-") + command_.id);
+    setText(command_.label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(sizeHint());
+    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap) onTap();
+    });
+}
+
+double CadCommandCard::widthFor(int windowWidth) {
+    return (std::min(windowWidth, 560) - 50) / 4.0;
+}
+
+QSize CadCommandCard::sizeHint() const {
+    return {static_cast<int>(std::floor(widthFor(windowWidth_))), 62};
+}
+
+void CadCommandCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(isDown() ? kGreen : kHairline, 1));
+    painter.setBrush(isDown() ? kPaleGreen : QColor(Qt::white));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    const QFont label = weighted(font(), 11.5, QFont::Bold);
+    const QFont sub = weighted(font(), 9.5, QFont::DemiBold);
+    const QFontMetrics labelMetrics(label);
+    const QFontMetrics subMetrics(sub);
+    const int lines = labelMetrics.height() + (command_.subLabel ? subMetrics.height() : 0);
+    int y = (height() - (19 + 3 + lines)) / 2;
+    if (const auto glyph = iconNamed(command_.icon))
+        panelIcon(*glyph, kGreen).paint(&painter, QRect((width() - 19) / 2, y, 19, 19));
+    y += 19 + 3;
+    painter.setFont(label);
+    painter.setPen(kNavy);
+    painter.drawText(QRect(4, y, width() - 8, labelMetrics.height()), Qt::AlignCenter,
+                     labelMetrics.elidedText(command_.label, Qt::ElideRight, width() - 8));
+    if (command_.subLabel) {
+        y += labelMetrics.height();
+        painter.setFont(sub);
+        painter.setPen(kGrey);
+        painter.drawText(QRect(4, y, width() - 8, subMetrics.height()), Qt::AlignCenter,
+                         subMetrics.elidedText(*command_.subLabel, Qt::ElideRight, width() - 8));
+    }
+}
+
+// ---- floating sheet ----
+
+FloatingToolSheet::FloatingToolSheet(const QString& key, QWidget* content, const QColor& border,
+                                     QWidget* parent)
+    : QFrame(parent), border_(border) {
+    framework::setKey(this, key);
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(15, 27, 45, 40));
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    if (content) column->addWidget(content);
+}
+
+int FloatingToolSheet::widthFor(int windowWidth) {
+    return static_cast<int>(std::min(0.94 * windowWidth, 448.0));
+}
+
+void FloatingToolSheet::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border_, 1));
+    painter.setBrush(QColor(255, 255, 255, 247));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+// ---- hint bar and finish ----
+
+FinishButton::FinishButton(std::function<void()> onPress, bool enabled, const QString& key,
+                           QWidget* parent)
+    : QPushButton(QStringLiteral("শেষ করুন"), parent) {
+    framework::setKey(this, key);
+    setIcon(panelIcon(PanelIcon::check, Qt::white));
+    setIconSize(QSize(16, 16));
+    setFont(weighted(font(), font().pointSizeF(), QFont::Bold));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;"
+                                 "border-radius:10px;padding:6px 10px;}"
+                                 "QPushButton:disabled{background:%2;color:white;}")
+                      .arg(kGreen.name(), kGrey.name()));
+    setEnabled(enabled);
+    connect(this, &QPushButton::clicked, this, [this, onPress = std::move(onPress)] {
+        if (isEnabled() && onPress) onPress();
+    });
+}
+
+ToolHintBar::ToolHintBar(const QString& key, const QString& text, std::vector<QWidget*> trailing,
+                         QWidget* parent)
+    : QFrame(parent) {
+    framework::setKey(this, key);
+    setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid %2;"
+                                 "border-radius:14px;}QLabel{background:none;border:none;}")
+                      .arg(key, kHairline.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(8);
+    text_ = new QLabel(text, this);
+    framework::setKey(text_, key + QStringLiteral("-message"));
+    text_->setFont(weighted(font(), 12.5, QFont::Normal));
+    text_->setStyleSheet(QStringLiteral("color:%1;").arg(kSlate.name()));
+    text_->setWordWrap(true);
+    row->addWidget(text_, 1);
+    for (QWidget* element : trailing) {
+        if (!element) continue;
+        element->setParent(this);
+        row->addWidget(element);
+    }
+}
+
+// ---- plain card ----
+
+PanelCard::PanelCard(const QString& key, QWidget* child, QMargins margin, QWidget* parent)
+    : QFrame(parent) {
+    const QString name = key.isEmpty() ? QStringLiteral("panel-card") : key;
+    framework::setKey(this, name);
+    setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid %2;"
+                                 "border-radius:18px;}")
+                      .arg(name, kHairline.name()));
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(15, 27, 45, 38));
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 6);
+    setGraphicsEffect(shadow);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(margin);
+    setChild(child);
+}
+
+void PanelCard::setChild(QWidget* child) {
+    if (child) layout()->addWidget(child);
+}
+
+}  // namespace quillmark::freeform::kit

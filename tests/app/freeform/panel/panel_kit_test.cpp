@@ -1,0 +1,167 @@
+// The Freeform panel kit's controls: what each draws and which taps reach its handler.
+
+#include "freeform/panel/panel_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/keys.h"
+#include "tests/toolkit/framework/test_support.h"
+
+namespace quillmark::freeform::kit {
+namespace {
+
+class PanelKit : public ::testing::Test {
+  protected:
+    PanelKit() : app_(quillmark::testing::ensureApp()) {}
+
+    // Shows `widget` in a window of its own and answers it.
+    template <class T>
+    T* shown(T* widget, QSize size = {}) {
+        window_ = std::make_unique<QWidget>();
+        widget->setParent(window_.get());
+        if (size.isValid()) {
+            widget->setFixedSize(size);
+        } else {
+            widget->adjustSize();
+        }
+        window_->resize(std::max(widget->width(), 10), std::max(widget->height(), 10));
+        window_->show();
+        quillmark::testing::pumpTurns(2);
+        return widget;
+    }
+
+    static QImage painted(QWidget* widget) {
+        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    static int distance(QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    }
+
+    QApplication* app_;
+    std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(PanelKit, TheSwatchRowRingsTheSelectedColourWhateverItsCaseAndReportsTaps) {
+    struct Case {
+        std::optional<QString> selected;
+        std::optional<QString> ringed;
+    };
+    const std::vector<Case> cases = {{QStringLiteral("#2563EB"), QStringLiteral("#2563eb")},
+                                     {std::nullopt, std::nullopt},
+                                     {QStringLiteral("#123456"), std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.value_or(QStringLiteral("none")).toStdString());
+        std::vector<QString> reported;
+        auto* row = shown(new ColourSwatchRow(
+            c.selected, [&reported](const QString& colour) { reported.push_back(colour); },
+            QStringLiteral("swatch")));
+        EXPECT_EQ(row->ringed(), c.ringed);
+        ASSERT_EQ(row->findChildren<QAbstractButton*>().size(), 12u);
+        auto* blue = framework::findByKey<QAbstractButton>(row, QStringLiteral("swatch-#2563eb"));
+        ASSERT_NE(blue, nullptr);
+        // The ring is drawn at the swatch's edge: green when selected, a hairline otherwise.
+        const QImage image = painted(blue);
+        const QColor edge = image.pixelColor(image.width() / 2, 1);
+        const bool green = distance(edge, kGreen) < 90;
+        EXPECT_EQ(green, c.ringed.has_value());
+        auto* white = framework::findByKey<QAbstractButton>(row, QStringLiteral("swatch-#ffffff"));
+        ASSERT_NE(white, nullptr);
+        QTest::mouseClick(white, Qt::LeftButton);
+        EXPECT_EQ(reported, std::vector<QString>{QStringLiteral("#ffffff")});
+    }
+}
+
+TEST_F(PanelKit, CommandTilesFillADialogRowAndFloatingSheetsTheWindow) {
+    EXPECT_DOUBLE_EQ(CadCommandCard::widthFor(1280), 127.5);
+    EXPECT_DOUBLE_EQ(CadCommandCard::widthFor(400), 87.5);
+    EXPECT_EQ(FloatingToolSheet::widthFor(1000), 448);
+    EXPECT_EQ(FloatingToolSheet::widthFor(400), 376);
+
+    int taps = 0;
+    auto* card = shown(new CadCommandCard({QStringLiteral("line"), QStringLiteral("Line"),
+                                           QStringLiteral("LINE"), QStringLiteral("line")},
+                                          [&taps] { ++taps; }, 400));
+    EXPECT_EQ(framework::keyOf(card), QStringLiteral("cad-card-line"));
+    EXPECT_EQ(card->height(), 62);
+    EXPECT_EQ(card->width(), 87);
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(PanelKit, AFinishButtonWithoutEnabledIgnoresPresses) {
+    for (const bool enabled : {false, true}) {
+        int presses = 0;
+        auto* finish = shown(new FinishButton([&presses] { ++presses; }, enabled,
+                                              QStringLiteral("polyline-hint-finish")));
+        EXPECT_EQ(finish->text(), QStringLiteral("শেষ করুন"));
+        EXPECT_EQ(finish->isEnabled(), enabled);
+        QTest::mouseClick(finish, Qt::LeftButton);
+        EXPECT_EQ(presses, enabled ? 1 : 0);
+    }
+}
+
+TEST_F(PanelKit, ALongStatusKeepsTwoLinesAndTheCloseButtonStaysAtTheRightEnd) {
+    int closed = 0;
+    CadToolCardSpec spec;
+    spec.key = QStringLiteral("line-tool-bar");
+    spec.icon = QStringLiteral("line");
+    spec.kicker = QStringLiteral("Line");
+    spec.status = QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা দুই লাইনে ধরে না ")).repeated(6);
+    spec.actions.push_back(new CadToolCardButton(QStringLiteral("line-tool-finish"),
+                                                 QStringLiteral("শেষ করুন"), QStringLiteral("check"),
+                                                 [] {}));
+    spec.onClose = [&closed] { ++closed; };
+    spec.closeKey = QStringLiteral("line-tool-cancel");
+    auto* card = shown(new CadToolCard(std::move(spec)), QSize(420, 64));
+    QLabel* status = card->statusLabel();
+    EXPECT_LE(status->height(), status->fontMetrics().lineSpacing() * 2 + 2);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("অনেক লম্বা"))) << "the text stays whole";
+    QAbstractButton* close = card->closeButton();
+    EXPECT_EQ(framework::keyOf(close), QStringLiteral("line-tool-cancel"));
+    EXPECT_GE(close->geometry().right(), card->width() - 12);
+    auto* finish = framework::findByKey<QAbstractButton>(card, QStringLiteral("line-tool-finish"));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_LT(finish->geometry().right(), close->geometry().left());
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PanelKit, ChipsShowTheirStateInTheirColours) {
+    struct Case {
+        bool on;
+        QColor pinFill;
+        QColor modeFill;
+    };
+    for (const Case& c : {Case{true, kPaleGreen, QColor(0xFF, 0xED, 0xD5)},
+                          Case{false, QColor(Qt::white), QColor(0xCF, 0xFA, 0xFE)}}) {
+        SCOPED_TRACE(c.on);
+        int taps = 0;
+        auto* pin = shown(new PinToggleChip(QStringLiteral("pin-arc"), QStringLiteral("Arc"), c.on,
+                                            [&taps] { ++taps; }));
+        EXPECT_EQ(pin->ticked(), c.on);
+        const QImage chip = painted(pin);
+        EXPECT_LT(distance(chip.pixelColor(chip.width() - 8, chip.height() / 2), c.pinFill), 12);
+        QTest::mouseClick(pin, Qt::LeftButton);
+        EXPECT_EQ(taps, 1);
+
+        auto* mode = shown(new CadModeChip(QStringLiteral("dimension-tool-mode"),
+                                           QStringLiteral("Measured"), c.on, [&taps] { ++taps; }));
+        const QImage fill = painted(mode);
+        EXPECT_LT(distance(fill.pixelColor(fill.width() / 2, 3), c.modeFill), 12);
+        QTest::mouseClick(mode, Qt::LeftButton);
+        EXPECT_EQ(taps, 2);
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::kit
