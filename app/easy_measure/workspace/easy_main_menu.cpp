@@ -98,7 +98,7 @@ std::vector<EasyMenuGroup> easyMainMenuGroups() {
         {QStringLiteral("প্রদর্শন ও সেটিংস"),
          {{"view", QStringLiteral("◐"), QStringLiteral("ভিউ সেটিংস"), QString()},
           {"style", QStringLiteral("Aa"), QStringLiteral("লেখা / লাইন সাইজ"), QString()},
-          {"prefs", QStringLiteral("🎨"), QStringLiteral("রং পছন্দ"), QString()}}},
+          {"prefs", QStringLiteral("palette"), QStringLiteral("রং পছন্দ"), QString()}}},
         {QStringLiteral("অন্যান্য"),
          {{"history", QStringLiteral("↺"), QStringLiteral("হিস্টোরি"), QString()},
           {"help", QStringLiteral("ⓘ"), QStringLiteral("নির্দেশনা ও ব্যবহারবিধি"), QString()}}},
