@@ -208,6 +208,45 @@ TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) 
     }
 }
 
+// The program's top-level windows that show besides its own window, by class and key.
+QStringList strayWindows() {
+    QStringList found;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == programView() || !window->isVisible()) continue;
+        if (window->windowType() == Qt::ToolTip) continue;  // goes by itself
+        found << QString::fromLatin1(window->metaObject()->className()) + ":" +
+                     window->objectName();
+    }
+    return found;
+}
+
+// Every tool of the catalogue, opened and closed again, leaves no window of its own behind.
+TEST_F(ProgramFrameTest, EveryToolClosedLeavesNoWindowBehind) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
+    QStringList slugs;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        const QString key = card->objectName();
+        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
+            slugs << key.mid(11);
+        }
+    }
+    ASSERT_GE(slugs.size(), 20);
+    ASSERT_TRUE(strayWindows().isEmpty()) << strayWindows().join(' ').toStdString();
+    for (const QString& slug : slugs) {
+        SCOPED_TRACE(slug.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(slug));
+        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+        pumpTurns(30);
+        closeOpenDialogs();
+        closeEveryTool();
+        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+        pumpTurns(20);
+        EXPECT_TRUE(strayWindows().isEmpty()) << strayWindows().join(' ').toStdString();
+    }
+}
+
 TEST_F(ProgramFrameTest, TheMapScrubberWritesItsNumbersInBengaliDigits) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("pdf-to-jpg")));
     ASSERT_NE(waitShown(QStringLiteral("map-scrubber-screen")), nullptr);
