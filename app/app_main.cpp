@@ -64,6 +64,7 @@
 #include "storage/files/atomic_file.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_install.h"
+#include "storage/files/store_saves.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/workfolders/install_workfolders.h"
@@ -207,9 +208,10 @@ QUILLMARK_APP_EXPORT int quillmarkAppMain(const quillmark::embedding::AppStartIn
 
 QUILLMARK_APP_EXPORT void quillmarkAppShutdown() {
     quillmark::stopApp();
-    // Writes queued while the screens closed (their autosaves) reach the disk before the process
-    // ends: the writer threads do not outlive it.
-    quillmark::waitForQueuedFileWrites();
+    // Saves still under way (preferences, caches, drafts, the autosaves of closed screens) and
+    // the writes they queue reach the disk before the process ends: the writer threads do not
+    // outlive it.
+    quillmark::waitForStoreSaves(5000);
 }
 
 QUILLMARK_APP_EXPORT void quillmarkAppUncaughtError(const char* what) {

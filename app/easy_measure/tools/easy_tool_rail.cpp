@@ -33,6 +33,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/home_panels/style_hint.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 
@@ -56,6 +57,8 @@ class RailButton : public QWidget {
         setFixedSize(50, height);
         setCursor(Qt::PointingHandCursor);
         setToolTip(label_);
+        // What the button shows, readable as a label's text is.
+        setProperty("text", sign_);
     }
     void setLook(bool active, std::optional<QColor> ownFill, bool dark) {
         active_ = active;
@@ -80,7 +83,7 @@ class RailButton : public QWidget {
         p.setPen(content);
         p.setFont(kit::kitFont(18, 700));
         const int labelTop = height() - 20;
-        p.drawText(QRect(0, 2, width(), labelTop - 2), Qt::AlignCenter, sign_);
+        paintSign(p, sign_, QRectF(0, 3, width(), labelTop - 4), content);
         p.setFont(kit::kitFont(9, active_ ? 800 : 600));
         p.drawText(QRect(1, labelTop, width() - 2, 20),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
@@ -116,7 +119,8 @@ class OptionRow : public QWidget {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 10, 16, 10);
         row->setSpacing(14);
-        auto* sign = kit::plainLabel(option.sign, 22, 700, QColor(0x60, 0xA5, 0xFA), this);
+        auto* sign = kit::plainLabel(QString(), 22, 700, QColor(0x60, 0xA5, 0xFA), this);
+        showSign(sign, option.sign, 24, QColor(0x60, 0xA5, 0xFA));
         sign->setFixedWidth(28);
         row->addWidget(sign);
         auto* texts = new QVBoxLayout();
@@ -736,10 +740,10 @@ void EasyToolSide::buildRail() {
         selectMode(toolmode::kPan, false),
         [ws] { return ws->model().toolMode == toolmode::kPan && !ws->plotPickAction(); });
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
-    add("easy-tool-line", QStringLiteral("📏"), QStringLiteral("লাইন"),
+    add("easy-tool-line", QStringLiteral("straighten"), QStringLiteral("লাইন"),
         selectMode(toolmode::kLineTool, true), modeIs(toolmode::kLineTool));
     add(
-        "easy-tool-dimension", QStringLiteral("📐"), QStringLiteral("ডাইমেনশন"),
+        "easy-tool-dimension", QStringLiteral("architecture"), QStringLiteral("ডাইমেনশন"),
         [ws] { chooseDimensionMode(*ws).catchError([](std::exception_ptr) {}); },
         [ws] {
             const std::string& t = ws->model().toolMode;
