@@ -182,17 +182,22 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         const double elevation = record.doubleOf(38);
         std::vector<double> bulges = record.vertexBulges;
         const bool anyBulge = record.anyBulge;
-        Json list = Json::array();
+        // The points are flat, x and y after each other (see cad_point_list.h).
+        Json::array_t flat;
+        flat.reserve(record.vertexXY.size() & ~std::size_t{1});
         for (std::size_t i = 0; i + 1 < record.vertexXY.size(); i += 2) {
             const double x = record.vertexXY[i];
             const double y = record.vertexXY[i + 1];
             if (ocs) {
                 const auto w = ocs->toWorld(x, y, elevation);
-                list.push_back(point2(w[0], w[1]));
+                flat.emplace_back(w[0]);
+                flat.emplace_back(w[1]);
             } else {
-                list.push_back(point2(x, y));
+                flat.emplace_back(x);
+                flat.emplace_back(y);
             }
         }
+        Json list(std::move(flat));
         if (ocs && ocs->n[2] < 0) {
             for (double& b : bulges) b = -b;
         }
