@@ -468,18 +468,21 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
             entity.flag = static_cast<std::int16_t>((flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0));
             coordinates_.push_back(elevation);
             coordinates_.push_back(record.doubleOf(43));
+            Json::array_t flat;
+            flat.reserve(2 * vertices);
             for (std::size_t i = 0; i < vertices; ++i) {
                 const double x = record.vertexXY[2 * i];
                 const double y = record.vertexXY[2 * i + 1];
                 if (ocs) {
                     const auto w = ocs->toWorld(x, y, elevation);
-                    coordinates_.push_back(w[0]);
-                    coordinates_.push_back(w[1]);
+                    flat.emplace_back(w[0]);
+                    flat.emplace_back(w[1]);
                 } else {
-                    coordinates_.push_back(x);
-                    coordinates_.push_back(y);
+                    flat.emplace_back(x);
+                    flat.emplace_back(y);
                 }
             }
+            polylineLists_.emplace_back(std::move(flat));
             if (entity.bulges) {
                 const bool turned = ocs && ocs->n[2] < 0;
                 for (const double b : record.vertexBulges) coordinates_.push_back(turned ? -b : b);

@@ -360,6 +360,7 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.compact = std::move(compact_);
     drawing.contexts = std::move(contexts_);
     drawing.coordinates = std::move(coordinates_);
+    drawing.polylineLists = std::move(polylineLists_);
     drawing.ownedEntities = std::move(ownedEntities_);
     drawing.polylinePoints = std::move(polylinePoints_);
     drawing.polylineCoordinates = std::move(polylineCoordinates_);
@@ -394,7 +395,8 @@ Json flatPointsOf(std::size_t count, Next&& next) {
 
 // The map form of a compact entity; its coordinates are taken off the front of the pool.
 Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& context,
-                       std::int64_t ownerHandle, std::deque<double>& pool, std::int64_t base) {
+                       std::int64_t ownerHandle, std::deque<double>& pool,
+                       std::deque<Json>& polylineLists, std::int64_t base) {
     auto next = [&pool] {
         const double value = pool.front();
         pool.pop_front();
@@ -444,7 +446,8 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             const double elevation = next();
             const double width = next();
             out["flag"] = static_cast<std::int64_t>(entity.flag);
-            out["points"] = flatPointsOf(entity.vertices, next);
+            out["points"] = std::move(polylineLists.front());
+            polylineLists.pop_front();
             if (entity.bulges) {
                 Json::array_t bulges;
                 bulges.reserve(entity.vertices);
@@ -526,7 +529,7 @@ CadObjectList DxfDrawing::toObjectList() && {
             const std::uint32_t context = compact.front().context;
             objects.push_back(compactEntityJson(compact.front(), contexts[context],
                                                 ownerHandles[context], coordinates,
-                                                provisionalBase));
+                                                polylineLists, provisionalBase));
             compact.pop_front();
         }
     };
