@@ -20,6 +20,7 @@
 
 #include "embedding/method_channel.h"
 #include "plugin/desktop/storage_setup.h"
+#include "plugin/imaging/map_sources.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "private_temp_folder.h"
@@ -417,6 +418,25 @@ TEST_F(MapSourceChannel, ATiledTiffOpensAndRendersByTilesInBoundedMemory) {
                                std::to_string(preview.height()));
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MapSourceOpening, AnImageKeepsTheCallsOwnBytes) {
+    // The bytes of the call become the source's: moved, not copied (a large sheet is hundreds
+    // of megabytes, and the call already holds them).
+    Bytes bytes = pngBytes(gradient(300, 200));
+    const uint8_t* const data = bytes.data();
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+    auto state = createMapSourcesState();
+    const Outcome opened = openMapSource(*state, EncodableValue(std::move(arguments)));
+    ASSERT_EQ(opened.kind, int32_t(Outcome::kSuccess)) << opened.message;
+    ASSERT_EQ(state->sources.size(), 1u);
+    const auto& source = *state->sources.begin()->second;
+    ASSERT_TRUE(source.bytes);
+    EXPECT_EQ(source.bytes->data(), data);
+    EXPECT_EQ(source.width, 300.0);
+    EXPECT_EQ(source.height, 200.0);
+    closeAllMapSources(state);
 }
 
 TEST_F(MapSourceChannel, TwoOpensOfOneFileAreTwoSourcesWithTheirOwnFiles) {
