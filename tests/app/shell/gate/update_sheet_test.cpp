@@ -1,18 +1,22 @@
 // The update sheet the gate shows after a check, the notification offer, and the backdrop blur.
 #include "shell/gate/update_sheet.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 
 #include "framework/navigator.h"
 #include "gate_fixture.h"
 #include "services/updates/push_messaging.h"
+#include "services/updates/update_checker.h"
 #include "shell/app_keys.h"
 #include "shell/gate/backdrop_blur.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;
+using framework::AppLifecycleState;
 using framework::findByKey;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
@@ -103,6 +107,93 @@ TEST_F(UpdateSheetTest, OptionalUpdateShowsASheetThatATapOutsideCloses) {
     tapOutside();
     ASSERT_TRUE(pumpUntil([&] { return route() == nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+}
+
+// The service's manifest offering build 120 over an installed 100, optional.
+class ManifestService {
+  public:
+    explicit ManifestService(quillmark::testing::FakeClock& clock) {
+        http->fallback = quillmark::testing::FakeHttpClient::ok(
+            R"({"windows":{"version_name":"1.2.0","version_code":120,)"
+            R"("url":"https://quillmark.example/downloads/Quillmark-Setup-120.exe",)"
+            R"("sha256":"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef",)"
+            R"("size":1234,"mandatory":false}})");
+        ServiceUpdateChecker::Collaborators c;
+        c.webHost = "https://quillmark.example";
+        c.http = http;
+        c.packageInfo = [] {
+            return framework::readyFuture(std::optional<ClientHeaders::PackageInfo>(
+                ClientHeaders::PackageInfo{"100", "com.quillmark.windows"}));
+        };
+        c.appDataFolder = fixedFolder(folder.path().toStdString());
+        c.clock = clock.clock();
+        checker = std::make_unique<ServiceUpdateChecker>(std::move(c));
+    }
+    std::size_t fetches() const { return http->requests.size(); }
+
+    QTemporaryDir folder;
+    std::shared_ptr<quillmark::testing::FakeHttpClient> http =
+        std::make_shared<quillmark::testing::FakeHttpClient>();
+    std::unique_ptr<ServiceUpdateChecker> checker;
+};
+
+TEST_F(UpdateSheetTest, AnOptionalOfferDoesNotComeBackEachTimeTheWindowRegainsFocus) {
+    ManifestService service(clock);
+    configure(native.call());
+    // The gate and the checker share the app data folder, as in the program.
+    rootGateEnvironment().updates = service.checker.get();
+    rootGateEnvironment().appDataFolder = fixedFolder(service.folder.path().toStdString());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return route() != nullptr; })) << "the start-up check is forced";
+    EXPECT_EQ(service.fetches(), 1u);
+    tapOutside();
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+
+    auto refocus = [&] {
+        lifecycle.moveTo(AppLifecycleState::inactive);
+        lifecycle.moveTo(AppLifecycleState::resumed);
+        pumpTurns(6);
+    };
+    clock.advance(std::chrono::minutes(29));
+    refocus();
+    refocus();
+    timers.fire(1800s);
+    pumpTurns(6);
+    EXPECT_EQ(service.fetches(), 1u) << "29 minutes after the last fetch nothing is asked";
+    EXPECT_EQ(route(), nullptr) << "and the dismissed offer stays away";
+
+    clock.advance(std::chrono::minutes(2));
+    refocus();
+    EXPECT_EQ(service.fetches(), 2u) << "more than 30 minutes later the check runs again";
+    ASSERT_TRUE(pumpUntil([&] { return route() != nullptr; }));
+    tapOutside();
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+    refocus();
+    EXPECT_EQ(service.fetches(), 2u) << "that fetch is the new reference";
+}
+
+TEST_F(UpdateSheetTest, AnUnreadableLastCheckDoesNotHoldTheCheckBack) {
+    ManifestService service(clock);
+    configure(native.call());
+    rootGateEnvironment().updates = service.checker.get();
+    rootGateEnvironment().appDataFolder = fixedFolder(service.folder.path().toStdString());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return route() != nullptr; }));
+    tapOutside();
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+    for (const char* state : {R"({"last_check":"gestern"})", R"({"last_check":17})", "[1]"}) {
+        QFile file(service.folder.path() + "/update_state.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(state);
+        file.close();
+        const std::size_t before = service.fetches();
+        lifecycle.moveTo(AppLifecycleState::inactive);
+        lifecycle.moveTo(AppLifecycleState::resumed);
+        ASSERT_TRUE(pumpUntil([&] { return route() != nullptr; })) << state;
+        EXPECT_EQ(service.fetches(), before + 1) << state;
+        tapOutside();
+        ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
+    }
 }
 
 TEST_F(UpdateSheetTest, NoUpdateShowsNothing) {
