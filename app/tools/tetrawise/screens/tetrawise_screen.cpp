@@ -1564,15 +1564,15 @@ void TetrawiseState::openTwSettings() {
         for (std::size_t i = 0; i < kTwSizeKeys.size(); ++i) {
             auto* row = new QHBoxLayout();
             row->addWidget(label(q(sizeLabels[i]), 13, 600, kSlate), 1);
-            auto* field = new framework::TextField();
-            field->setObjectName(QStringLiteral("tw-settings-size-") +
-                                 QString::fromLatin1(kTwSizeKeys[i].key));
+            TwNumberFieldOptions options;
+            options.text = q(working->sizes[i]);
+            options.key =
+                QStringLiteral("tw-settings-size-") + QString::fromLatin1(kTwSizeKeys[i].key);
+            options.onChanged = [working, i](const QString& text) {
+                working->sizes[i] = text.toStdString();
+            };
+            auto* field = new TwNumberField(std::move(options));
             field->setFixedWidth(110);
-            field->setAlignment(Qt::AlignCenter);
-            field->setText(q(working->sizes[i]));
-            QObject::connect(
-                field, &framework::TextField::textChanged, field,
-                [working, i](const QString& text) { working->sizes[i] = text.toStdString(); });
             row->addWidget(field);
             column->addLayout(row);
         }

@@ -98,7 +98,7 @@ class TwDivisionPanel : public QWidget {
     // One change of the settings through the page's edit, then the fields synced except `key`.
     void editSpec(const std::function<void(TwDivisionSpec&)>& change,
                   const std::optional<std::string>& key = std::nullopt);
-    // A field's edit, already filtered when it is a number: stored and applied to the spec.
+    // A field's edit, already filtered when it is a number: stored and applied to the division.
     void takeFieldEdit(const std::string& key, const QString& text);
 
     const TwShareFields& fields() const { return fields_; }

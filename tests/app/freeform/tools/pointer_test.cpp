@@ -638,6 +638,20 @@ TEST(FreeformCanvasWidget, PaintsTheLoupeWhileAPrecisionPlacementIsHeld) {
     EXPECT_LT(frame.lightness(), 100);
     const QColor elsewhere = shot.pixelColor(200, 280);
     EXPECT_GT(elsewhere.lightness(), 200);
+    // The cross-hair runs across the whole loupe (centre 74, 128) with its ring of radius 9.
+    auto red = [&](int x, int y) {
+        for (const QPoint at : {QPoint(x, y), QPoint(x - 1, y), QPoint(x, y - 1)}) {
+            const QColor c = shot.pixelColor(at);
+            if (c.red() - c.green() > 60 && c.red() - c.blue() > 60) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(red(74, 70)) << "vertical line near the top edge";
+    EXPECT_TRUE(red(74, 186)) << "vertical line near the bottom edge";
+    EXPECT_TRUE(red(16, 128)) << "horizontal line near the left edge";
+    EXPECT_TRUE(red(132, 128)) << "horizontal line near the right edge";
+    EXPECT_TRUE(red(74, 119)) << "the ring above the centre";
+    EXPECT_FALSE(red(79, 123)) << "inside the ring, off the lines";
     QTest::touchEvent(h.widget.get(), screen).release(0, QPoint(300, 150));
     EXPECT_FALSE(h.widget->gestures().loupeVisible());
     ASSERT_GE(h.log->size(), 2u);

@@ -540,9 +540,15 @@ TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
     auto* arc = page.find<framework::TextField>(QStringLiteral("tw-settings-size-arcSize"));
     ASSERT_TRUE(arc);
     EXPECT_EQ(arc->text(), u("৪০"));
-    arc->setText(u("০"));
+    EXPECT_NE(dynamic_cast<TwNumberField*>(arc), nullptr) << "sizes are typed as numbers too";
+    arc->setFocus();
+    arc->selectAll();
+    QTest::keyClicks(arc, QStringLiteral("0"));
+    EXPECT_EQ(arc->text(), u("০"));
     auto* edge = page.find<framework::TextField>(QStringLiteral("tw-settings-size-edgeSize"));
-    edge->setText(QStringLiteral("18.9"));
+    edge->setFocus();
+    edge->selectAll();
+    QTest::keyClicks(edge, QStringLiteral("18.9"));
     // Nothing changes before the dialog is saved.
     EXPECT_EQ(s.solver().settings.lineCol, "#1e293b");
     page.clickKey(QStringLiteral("tw-settings-save"));
