@@ -144,7 +144,8 @@ TEST_F(NativeMapSources, ATiffOverThePluginsLimitIsRefusedBeforeItCrossesTheChan
     options.quality = MapQuality::full;
     options.cache = &cache;
     const CappedRun run = runUnderAddressSpaceCap(64 << 20, [&] {
-        auto opening = mapsources::MapSource::open(file, [] {}, 1, options);
+        auto opening = mapsources::MapSource::open(
+            file, [] {}, 1, options);
         if (!waitUntil([&] { return opening.isCompleted(); })) return std::string("no answer");
         if (!opening.hasError()) return std::string("opened");
         try {
