@@ -9,6 +9,8 @@
 //   bench_map_source_open [--size W H] [--runs N]   the comparison (default 20000 12800, 3 runs)
 //   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
 
+#include <tiffio.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +18,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <tiffio.h>
 
 #include "bench_images.h"
 #include "embedding/encodable_value.h"
@@ -136,8 +136,8 @@ bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t heigh
 }
 
 // The open with its preview against `vips thumbnail`, then the session against the vips steps.
-bool compareSheet(const std::string& in, const std::string& kind, int width, int height,
-                  int runs, const quillmark::bench::ScratchFolder& folder) {
+bool compareSheet(const std::string& in, const std::string& kind, int width, int height, int runs,
+                  const quillmark::bench::ScratchFolder& folder) {
     using namespace quillmark::bench;
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const std::string job = "map source open with a 4096 px preview, " + size + " " + kind;
@@ -150,9 +150,9 @@ bool compareSheet(const std::string& in, const std::string& kind, int width, int
     const std::string vipsSteps =
         "/usr/bin/vips thumbnail '" + in + "' '" + folder.file("p.png") + "' " +
         std::to_string(kPreviewMax) + " && /usr/bin/vips thumbnail '" + in + "' '" +
-        folder.file("o.png") + "' " + std::to_string(kOverview) + " && /usr/bin/vips crop '" +
-        in + "' '" + folder.file("t.png") + "' " + std::to_string(left) + " " +
-        std::to_string(top) + " " + std::to_string(side) + " " + std::to_string(side);
+        folder.file("o.png") + "' " + std::to_string(kOverview) + " && /usr/bin/vips crop '" + in +
+        "' '" + folder.file("t.png") + "' " + std::to_string(left) + " " + std::to_string(top) +
+        " " + std::to_string(side) + " " + std::to_string(side);
     const std::string session = "map source session (open, " + std::to_string(kOverview) +
                                 " px overview, 16 tiles of " + std::to_string(kTile) + " px), " +
                                 size + " " + kind;

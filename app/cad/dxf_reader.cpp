@@ -528,8 +528,8 @@ CadObjectList DxfDrawing::toObjectList() && {
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
             const std::uint32_t context = compact.front().context;
             objects.push_back(compactEntityJson(compact.front(), contexts[context],
-                                                ownerHandles[context], coordinates,
-                                                polylineLists, provisionalBase));
+                                                ownerHandles[context], coordinates, polylineLists,
+                                                provisionalBase));
             compact.pop_front();
         }
     };

@@ -64,8 +64,7 @@ bool ChannelRegistry::bindValueHandler(const std::string& channel, const std::st
     return true;
 }
 
-bool ChannelRegistry::bindTakingValueHandler(const std::string& channel,
-                                             const std::string& method,
+bool ChannelRegistry::bindTakingValueHandler(const std::string& channel, const std::string& method,
                                              TakingValueHandler handler) {
     MethodSpec* spec = findMutable(channel, method);
     if (spec == nullptr) return false;
@@ -146,9 +145,10 @@ void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const Encodable
             reply.send(runValueHandler(spec->takingHandler, EncodableValue(arguments)));
             return;
         }
-        const bool queued =
-            pool->post([handler = spec->takingHandler, owned = EncodableValue(arguments),
-                        reply]() mutable { reply.send(runValueHandler(handler, std::move(owned))); });
+        const bool queued = pool->post(
+            [handler = spec->takingHandler, owned = EncodableValue(arguments), reply]() mutable {
+                reply.send(runValueHandler(handler, std::move(owned)));
+            });
         if (!queued) reply.send(Outcome::failure("shutting down"));
         return;
     }

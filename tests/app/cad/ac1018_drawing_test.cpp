@@ -52,7 +52,8 @@ TEST(Ac1018Drawing, ARoundTripThroughTheReaderKeepsGeometryTextsBlocksAndLayers)
               "ins_pt", "height", "text_value", "text",   "rotation", "tag"}) {
             // The reader keeps points flat, the stored form nests them.
             if (record.contains(key)) {
-                kept[key] = std::string(key) == "points" ? nestedCadPoints(record[key]) : record[key];
+                kept[key] =
+                    std::string(key) == "points" ? nestedCadPoints(record[key]) : record[key];
             }
         }
         return kept;

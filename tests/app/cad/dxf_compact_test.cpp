@@ -177,11 +177,11 @@ TEST(DxfEntityRecords, TheFirstValueOfARepeatedCodeCounts) {
 // from DXF and the same drawing read back from its stored form must look, pick, measure and write
 // alike.
 TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
-    const auto bytes = asciiDxf(drawing(
-        {{0, "LWPOLYLINE"}, {5, "A1"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.5"}, {10, "40"},
-         {20, "0"}, {10, "40"}, {20, "30"}, {10, "0"}, {20, "30"}, {0, "POLYLINE"}, {5, "A2"},
-         {0, "VERTEX"}, {10, "50"}, {20, "5"}, {0, "VERTEX"}, {10, "70"}, {20, "25"},
-         {0, "SEQEND"}}));
+    const auto bytes = asciiDxf(
+        drawing({{0, "LWPOLYLINE"}, {5, "A1"},  {70, "1"},     {10, "0"},  {20, "0"}, {42, "0.5"},
+                 {10, "40"},        {20, "0"},  {10, "40"},    {20, "30"}, {10, "0"}, {20, "30"},
+                 {0, "POLYLINE"},   {5, "A2"},  {0, "VERTEX"}, {10, "50"}, {20, "5"}, {0, "VERTEX"},
+                 {10, "70"},        {20, "25"}, {0, "SEQEND"}}));
     const Json list = readDxf(bytes);
     const CadDrawing flat = buildCadDrawing(list);
     const Json stored = flat.toJson();
@@ -300,7 +300,8 @@ TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
 TEST(DxfCompactEntities, APointHeavyDrawingGivesItsObjectListWithinFourTimesItsSize) {
     // Survey polylines: 2 million vertices (36 MB). Their points are two reals each in the object
     // list, so the list stays near the file's size.
-    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
     const std::string file =
         testing::largeDxfText(2'000'000, testing::LargeDxfShape::polylineVertices);
     ASSERT_GT(file.size(), 30u << 20);

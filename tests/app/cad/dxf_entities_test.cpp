@@ -201,7 +201,8 @@ TEST(DxfSequences, APolylineGathersItsVerticesUntilSeqend) {
         EXPECT_EQ(list["quillmarkDecodeWarnings"], c.warnings);
         const Json polyline = only(list, "POLYLINE_2D");
         EXPECT_EQ(polyline["points"], Json::parse("[0.0,0.0,4.0,0.0,4.0,3.0]"));
-        EXPECT_EQ(nestedCadPoints(polyline["points"]), Json::parse("[[0.0,0.0],[4.0,0.0],[4.0,3.0]]"));
+        EXPECT_EQ(nestedCadPoints(polyline["points"]),
+                  Json::parse("[[0.0,0.0],[4.0,0.0],[4.0,3.0]]"));
         EXPECT_FALSE(polyline.contains("bulges"));
         const auto vertices = recordsOf(list, "VERTEX_2D");
         ASSERT_EQ(vertices.size(), 3u);

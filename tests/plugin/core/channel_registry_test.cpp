@@ -113,9 +113,8 @@ TEST_F(ChannelRegistryTest, TakingHandlersOwnTheirArgumentsOnEveryExecutor) {
         taken = std::move(map.at(EncodableValue("bytes")).as<std::vector<uint8_t>>());
         return Outcome::success(EncodableValue(int32_t(taken.size())));
     });
-    registry_->bindTakingValueHandler(kChannel, "inline", [](EncodableValue&&) -> Outcome {
-        throw std::bad_alloc();
-    });
+    registry_->bindTakingValueHandler(kChannel, "inline",
+                                      [](EncodableValue&&) -> Outcome { throw std::bad_alloc(); });
     const Answer worker =
         call("worker", EncodableValue(EncodableMap{
                            {EncodableValue("bytes"), EncodableValue(std::vector<uint8_t>(5, 7))}}));

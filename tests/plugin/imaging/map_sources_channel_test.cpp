@@ -399,18 +399,17 @@ TEST_F(MapSourceChannel, ATiledTiffOpensAndRendersByTilesInBoundedMemory) {
                                           10 * 256, 7 * 256);
             // A 512 px tile at full resolution across four tiles of the file.
             const Answer tile = call("renderMapTile", map({{"id", EncodableValue(idOf(opened))},
-                                                          {"left", EncodableValue(6000.0)},
-                                                          {"top", EncodableValue(5000.0)},
-                                                          {"right", EncodableValue(6512.0)},
-                                                          {"bottom", EncodableValue(5512.0)},
-                                                          {"width", EncodableValue(512)},
-                                                          {"height", EncodableValue(512)}}));
+                                                           {"left", EncodableValue(6000.0)},
+                                                           {"top", EncodableValue(5000.0)},
+                                                           {"right", EncodableValue(6512.0)},
+                                                           {"bottom", EncodableValue(5512.0)},
+                                                           {"width", EncodableValue(512)},
+                                                           {"height", EncodableValue(512)}}));
             const QImage sharp = imageOf(tile.value);
-            passed = passed && tile.ok() && sharp.size() == QSize(512, 512) &&
-                     sameColour(sharp, 0, 0, 6000, 5000) &&
-                     sameColour(sharp, 511, 511, 6511, 5511) &&
-                     sameColour(sharp, 144, 120, 6144, 5120) &&
-                     sameColour(sharp, 143, 119, 6143, 5119);
+            passed =
+                passed && tile.ok() && sharp.size() == QSize(512, 512) &&
+                sameColour(sharp, 0, 0, 6000, 5000) && sameColour(sharp, 511, 511, 6511, 5511) &&
+                sameColour(sharp, 144, 120, 6144, 5120) && sameColour(sharp, 143, 119, 6143, 5119);
             close(idOf(opened));
             endCappedChild(passed && mapTempFiles().isEmpty(),
                            "tile: " + tile.message + ", preview " +

@@ -231,7 +231,8 @@ TEST(MapSourceOpen, ATiffOverTheNativeLimitIsRefusedBeforeItCrossesTheChannel) {
         file.name = c.name;
         file.bytes.resize(c.size);
         std::copy(c.head.begin(), c.head.end(), file.bytes.begin());
-        auto future = MapSource::open(file, [] {}, 1, opening.options());
+        auto future = MapSource::open(
+            file, [] {}, 1, opening.options());
         ASSERT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
         EXPECT_EQ(opening.native.of("openMapSource").size(), c.refused ? 0u : 1u);
         if (!c.refused) continue;
@@ -256,7 +257,8 @@ TEST(MapSourceOpen, TheRefusalCopiesNothing) {
     file.bytes[2] = 42;
     Opening opening;
     const auto run = test::runUnderAddressSpaceCap(32 << 20, [&] {
-        auto future = MapSource::open(file, [] {}, 1, opening.options());
+        auto future = MapSource::open(
+            file, [] {}, 1, opening.options());
         if (!future.isCompleted() || !future.hasError()) return std::string("not refused");
         return errorText(future.error());
     });
