@@ -169,7 +169,7 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
     EXPECT_NE(findShown(QStringLiteral("segment-নতুন")), nullptr);
     QWidget* helpful = findShown(QStringLiteral("helpful-11"));
     ASSERT_NE(helpful, nullptr);
-    EXPECT_EQ(textOf(helpful), "👍 উপকারী · ৩");
+    EXPECT_EQ(textOf(helpful), "উপকারী · ৩");
     EXPECT_NE(findShown(QStringLiteral("review-whatsapp-11")), nullptr);
     EXPECT_EQ(findShown(QStringLiteral("review-whatsapp-12")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("review-verified-11")), nullptr);
@@ -181,7 +181,7 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
     clickInList(helpful);
     ASSERT_TRUE(pumpUntil([] {
         QWidget* marked = findShown(QStringLiteral("helpful-11"));
-        return marked && textOf(marked) == "👍 ধন্যবাদ · ৭";
+        return marked && textOf(marked) == "ধন্যবাদ · ৭";
     }, 10000));
     EXPECT_FALSE(findShown(QStringLiteral("helpful-11"))->isEnabled());
     EXPECT_EQ(requestsTo(reviews + "/11/helpful").size(), 1u);

@@ -125,14 +125,14 @@ TEST_F(ReviewsPageTest, AHelpfulMarkIsSettledOrUndoneByTheAnswer) {
         QString message;
     };
     const std::vector<Case> cases = {
-        {"counted", ScriptedReply::json(200, R"({"helpful_count":7})"), "👍 ধন্যবাদ · ৭", true, ""},
-        {"already (409)", ScriptedReply::json(409, R"({"code":"already"})"), "👍 ধন্যবাদ · ৩", true,
+        {"counted", ScriptedReply::json(200, R"({"helpful_count":7})"), "ধন্যবাদ · ৭", true, ""},
+        {"already (409)", ScriptedReply::json(409, R"({"code":"already"})"), "ধন্যবাদ · ৩", true,
          "আপনি আগেই এই রিভিউটি উপকারী বলেছেন — ধন্যবাদ!"},
-        {"not offered", ScriptedReply::json(404, R"({"code":"rest_no_route"})"), "👍 উপকারী · ৩",
+        {"not offered", ScriptedReply::json(404, R"({"code":"rest_no_route"})"), "উপকারী · ৩",
          false, "উপকারী চিহ্ন দেওয়ার সুবিধা শীঘ্রই আসছে"},
         {"refused", ScriptedReply::json(500, R"({"code":"x","message":"সার্ভার ব্যস্ত"})"),
-         "👍 উপকারী · ৩", false, "উপকারী বলা যায়নি — সার্ভার ব্যস্ত"},
-        {"no connection", ScriptedReply::drop(), "👍 উপকারী · ৩", false, "উপকারী বলা যায়নি — "},
+         "উপকারী · ৩", false, "উপকারী বলা যায়নি — সার্ভার ব্যস্ত"},
+        {"no connection", ScriptedReply::drop(), "উপকারী · ৩", false, "উপকারী বলা যায়নি — "},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -143,9 +143,9 @@ TEST_F(ReviewsPageTest, AHelpfulMarkIsSettledOrUndoneByTheAnswer) {
         service.route("POST", communityPath("/reviews/1/helpful"), c.reply);
         open();
         ASSERT_TRUE(waitShown("helpful-1"));
-        EXPECT_EQ(text("helpful-1"), "👍 উপকারী · ৩");
+        EXPECT_EQ(text("helpful-1"), "উপকারী · ৩");
         click("helpful-1");
-        EXPECT_EQ(text("helpful-1"), "👍 ধন্যবাদ · ৪") << "marked at once";
+        EXPECT_EQ(text("helpful-1"), "ধন্যবাদ · ৪") << "marked at once";
         EXPECT_FALSE(find("helpful-1")->isEnabled()) << "a second tap does nothing";
         ASSERT_TRUE(pumpUntil([&] { return text("helpful-1") == c.button; }, 10000))
             << text("helpful-1").toStdString();
