@@ -144,8 +144,9 @@ class UpdateRuleEditorContent : public QWidget {
             box->addItem(QString::fromUtf8(options[i].label), QString::fromUtf8(options[i].value));
             if (current == options[i].value) selected = static_cast<int>(i);
         }
+        // A value the console does not know is shown as the first option but kept until the
+        // owner chooses.
         box->setCurrentIndex(selected);
-        working_[key] = options[static_cast<std::size_t>(selected)].value;
         const std::string name = key;
         connect(box, &QComboBox::currentIndexChanged, this, [this, box, name](int) {
             working_[name] = box->currentData().toString().toStdString();
