@@ -118,4 +118,97 @@ TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
     ASSERT_TRUE(waitGone(QStringLiteral("update-rules-screen")));
 }
 
+namespace {
+
+// The requests the fake service received for `path`.
+std::vector<quillmark::testing::RecordedRequest> requestsTo(const std::string& path) {
+    std::vector<quillmark::testing::RecordedRequest> out;
+    for (const auto& r : fakeService().requests)
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+QString textOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    return QStringLiteral("<none>");
+}
+
+}  // namespace
+
+TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRefreshes) {
+    const std::string reviews = kCommunity + "/reviews";
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+        {"id":11,"name":"করিম","rating":5,"comment":"ভালো কাজ","status":"verified",
+         "helpful_count":3,"whatsapp":"+880 1712-345678"},
+        {"id":12,"name":"রহিম","rating":4,"comment":"আমার রিভিউ","status":"pending",
+         "is_mine":true}],
+        "total":12,"pages":2,"average":4.3,"count":12,"distribution":{"5":8,"4":3,"1":1}})"));
+    service.route("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+        {"id":12,"name":"রহিম","rating":4,"comment":"আমার রিভিউ","status":"pending","is_mine":true},
+        {"id":13,"name":"সেলিম","rating":3,"comment":"চলে","status":"verified"}],
+        "total":12,"pages":2,"average":4.3,"count":12})"));
+    service.route("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
+        {"id":21,"name":"নতুন","rating":5,"comment":"নতুন রিভিউ","status":"verified"}],
+        "total":1,"pages":1,"average":5,"count":1,"distribution":{"5":1}})"));
+    service.replaceRoute("POST", reviews + "/11/helpful",
+                         ScriptedReply::json(200, R"({"helpful_count":7})"));
+    // The home screen's review strip asked for its own page at start.
+    const std::size_t before = requestsTo(reviews).size();
+
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-reviews")));
+    ASSERT_NE(waitShown(QStringLiteral("customer-reviews"), 10000), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("review-12"), 10000), nullptr);
+    EXPECT_EQ(requestsTo(reviews)[before].query, "page=1&per_page=10&sort=top");
+
+    // The summary, the sort and the cards with their marks and contacts.
+    ASSERT_NE(findShown(QStringLiteral("reviews-summary")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("rating-bar-5")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("segment-নতুন")), nullptr);
+    QWidget* helpful = findShown(QStringLiteral("helpful-11"));
+    ASSERT_NE(helpful, nullptr);
+    EXPECT_EQ(textOf(helpful), "উপকারী · ৩");
+    EXPECT_NE(findShown(QStringLiteral("review-whatsapp-11")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("review-whatsapp-12")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("review-verified-11")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("review-verified-12")), nullptr) << "the viewer's own";
+    EXPECT_NE(findShown(QStringLiteral("review-own-12")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("review-edit-12")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("reviews-write")), nullptr);
+
+    clickInList(helpful);
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* marked = findShown(QStringLiteral("helpful-11"));
+        return marked && textOf(marked) == "ধন্যবাদ · ৭";
+    }, 10000));
+    EXPECT_FALSE(findShown(QStringLiteral("helpful-11"))->isEnabled());
+    EXPECT_EQ(requestsTo(reviews + "/11/helpful").size(), 1u);
+
+    // The next page adds only the reviews not shown yet, and paging ends with the last page.
+    clickInList(waitShown(QStringLiteral("reviews-load-more")));
+    ASSERT_NE(waitShown(QStringLiteral("review-13"), 10000), nullptr);
+    EXPECT_EQ(requestsTo(reviews)[before + 1].query, "page=2&per_page=10&sort=top");
+    EXPECT_EQ(findShown(QStringLiteral("reviews-load-more")), nullptr);
+
+    // Another order loads the first page again.
+    clickInList(waitShown(QStringLiteral("segment-নতুন")));
+    ASSERT_NE(waitShown(QStringLiteral("review-21"), 10000), nullptr);
+    EXPECT_EQ(requestsTo(reviews)[before + 2].query, "page=1&per_page=10&sort=latest");
+    EXPECT_EQ(findShown(QStringLiteral("review-11")), nullptr);
+
+    // Pulling (F5) loads it once more.
+    QWidget* scroll = waitShown(QStringLiteral("reviews-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->setFocus();
+    QTest::keyClick(scroll, Qt::Key_F5);
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo(reviews).size() == before + 4; }, 10000));
+    EXPECT_EQ(requestsTo(reviews)[before + 3].query, "page=1&per_page=10&sort=latest");
+    ASSERT_NE(waitShown(QStringLiteral("review-21"), 10000), nullptr);
+
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("customer-reviews")));
+}
+
 }  // namespace quillmark::program_test

@@ -27,6 +27,7 @@
 #include "framework/theme.h"
 #include "services/notices/notice_page_frame.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "services/client/rest_clients.h"
 #include "shell/app_keys.h"
 #include "shell/app_services.h"
@@ -65,7 +66,7 @@ QPushButton* helpfulButton(long long id, int count, bool marked, std::function<v
                            QWidget* parent) {
     const QString word = marked ? QStringLiteral("ধন্যবাদ") : QStringLiteral("উপকারী");
     const QString text = count < 1 ? word : word + QStringLiteral(" · ") + bn(count);
-    auto* button = new QPushButton(QStringLiteral("👍 ") + text, parent);
+    auto* button = new QPushButton(text, parent);
     framework::setKey(button, QStringLiteral("helpful-%1").arg(id));
     button->setMinimumHeight(40);
     button->setCursor(Qt::PointingHandCursor);
@@ -76,6 +77,7 @@ QPushButton* helpfulButton(long long id, int count, bool marked, std::function<v
         const QColor primary = framework::themeOf(parent).primary;
         QColor tint = primary;
         tint.setAlphaF(0.10f);
+        button->setIcon(namedFontIcon("thumb_up", primary, 18));
         button->setEnabled(false);
         button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid "
                                              "%1;border-radius:12px;padding:0 12px;}")
@@ -85,6 +87,7 @@ QPushButton* helpfulButton(long long id, int count, bool marked, std::function<v
                                              "border:1px solid %2;border-radius:12px;"
                                              "padding:0 12px;}")
                                   .arg(palette.ink.name(), palette.border.name()));
+        button->setIcon(namedFontIcon("thumb_up_off_alt", palette.ink, 18));
         if (onTap) QObject::connect(button, &QPushButton::clicked, button, [onTap] { onTap(); });
     }
     return button;
@@ -185,7 +188,8 @@ QWidget* reviewCard(const CustomerReview& review, bool marked, std::function<voi
             framework::setKey(chip, QStringLiteral("review-own-%1").arg(review.id));
             actions->addWidget(chip);
             if (onEdit) {
-                auto* edit = new QPushButton(QStringLiteral("✎ সম্পাদনা"), content);
+                auto* edit = new QPushButton(namedFontIcon("edit", palette.accentGreen, 16),
+                                             QStringLiteral("সম্পাদনা"), content);
                 framework::setKey(edit, QStringLiteral("review-edit-%1").arg(review.id));
                 edit->setFlat(true);
                 QObject::connect(edit, &QPushButton::clicked, edit, [onEdit](bool) { onEdit(); });
@@ -606,7 +610,8 @@ void CustomerReviewsScreenState::createWidgets() {
     list->show();
     scroll->widget()->show();
 
-    write_ = new QPushButton(QStringLiteral("✍  আপনার রিভিউ দিন"), root);
+    write_ = new QPushButton(namedFontIcon("rate_review", Qt::white, 18),
+                             QStringLiteral("আপনার রিভিউ দিন"), root);
     framework::setKey(write_, QStringLiteral("reviews-write"));
     write_->setMinimumHeight(48);
     write_->setCursor(Qt::PointingHandCursor);
@@ -728,7 +733,8 @@ void CustomerReviewsScreenState::buildList() {
         listLayout_->addWidget(new StaggeredEntrance(card, position++, 4, list));
     }
     if (sampleMode_) {
-        auto* whatsApp = new QPushButton(QStringLiteral("💬  WhatsApp-এ অভিজ্ঞতা জানান"), list);
+        auto* whatsApp = new QPushButton(namedFontIcon("chat", Qt::white, 18),
+                                         QStringLiteral("WhatsApp-এ অভিজ্ঞতা জানান"), list);
         framework::setKey(whatsApp, QStringLiteral("reviews-whatsapp"));
         whatsApp->setMinimumHeight(48);
         whatsApp->setCursor(Qt::PointingHandCursor);

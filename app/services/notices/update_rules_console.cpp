@@ -25,6 +25,7 @@
 #include "services/updates/update_checker.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 
 namespace quillmark {
@@ -143,8 +144,9 @@ class UpdateRuleEditorContent : public QWidget {
             box->addItem(QString::fromUtf8(options[i].label), QString::fromUtf8(options[i].value));
             if (current == options[i].value) selected = static_cast<int>(i);
         }
+        // A value the console does not know is shown as the first option but kept until the
+        // owner chooses.
         box->setCurrentIndex(selected);
-        working_[key] = options[static_cast<std::size_t>(selected)].value;
         const std::string name = key;
         connect(box, &QComboBox::currentIndexChanged, this, [this, box, name](int) {
             working_[name] = box->currentData().toString().toStdString();
@@ -357,7 +359,7 @@ UpdateRulesScreen::UpdateRulesScreen(UpdateRulesRequest request, QWidget* parent
     content_ = new QVBoxLayout();
     content_->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(content_, 1);
-    add_ = new QPushButton(QStringLiteral("+  নতুন নিয়ম"), this);
+    add_ = new QPushButton(namedFontIcon("add", Qt::white, 20), QStringLiteral("নতুন নিয়ম"), this);
     framework::setKey(add_, QStringLiteral("rules-add"));
     add_->setMinimumHeight(48);
     add_->setCursor(Qt::PointingHandCursor);
@@ -576,7 +578,7 @@ void UpdateRulesScreen::rebuild() {
         line->addWidget(enabled);
         auto* remove = new QToolButton(card);
         framework::setKey(remove, QStringLiteral("rule-delete-") + n);
-        remove->setText(QStringLiteral("🗑"));
+        remove->setIcon(namedFontIcon("delete_outline", QColor(0x64, 0x74, 0x8B), 20));
         remove->setToolTip(QStringLiteral("মুছুন"));
         remove->setAutoRaise(true);
         remove->setMinimumSize(40, 40);

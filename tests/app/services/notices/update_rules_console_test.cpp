@@ -234,3 +234,23 @@ TEST(UpdateRuleEditorChecks, NumbersByMatchKind) {
     EXPECT_EQ(describeUpdateRule(Json{{"match", "range"}, {"from", 10.7}, {"channel", "store"}}),
               "Android · Microsoft Store কপি · build ১০–০ · সতর্কতা");
 }
+
+TEST_F(UpdateRulesConsoleTest, AValueTheEditorDoesNotOfferIsKeptUntilChosen) {
+    service.route("GET", kRulesPath, ScriptedReply::json(200, R"({"rules":[
+        {"enabled":true,"platform":"ios","channel":"all","match":"below","below":9,
+         "action":"warn"}],"revision":1})"));
+    open();
+    ASSERT_TRUE(waitShown("rule-0"));
+    click("rule-0");
+    ASSERT_TRUE(waitShown("rule-dialog"));
+    EXPECT_EQ(find<QComboBox>("rule-platform")->currentText(), "Android") << "shown as the first";
+    type("rule-url", "https://example.org/get");
+    click("rule-ok");
+    ASSERT_TRUE(pumpUntil([&] { return find("rule-dialog") == nullptr; }));
+    service.route("POST", kRulesPath, ScriptedReply::json(200, R"({"rules":[],"revision":2})"));
+    click("rules-save");
+    ASSERT_TRUE(pumpUntil([&] { return !posts().empty(); }));
+    const Json sent = Json::parse(posts()[0].body);
+    EXPECT_EQ(sent["rules"][0]["platform"], "ios");
+    EXPECT_EQ(sent["rules"][0]["url"], "https://example.org/get");
+}
