@@ -154,8 +154,7 @@ CadToolCard::CadToolCard(CadToolCardSpec spec, QWidget* parent) : QFrame(parent)
     auto* tile = new QLabel(this);
     tile->setFixedSize(32, 32);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(
-        QStringLiteral("background:%1;border-radius:8px;").arg(kPaleGreen.name()));
+    tile->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;").arg(kPaleGreen.name()));
     if (const auto glyph = iconNamed(spec.icon))
         tile->setPixmap(panelIcon(*glyph, kGreen).pixmap(18, 18));
     row->addWidget(tile);
@@ -312,7 +311,8 @@ void PinToggleChip::paintEvent(QPaintEvent*) {
     ring.setAlphaF(0.5);
     painter.setPen(QPen(ticked_ ? ring : kHairline, 1));
     painter.setBrush(ticked_ ? kPaleGreen : QColor(Qt::white));
-    painter.drawRoundedRect(body, std::min(20.0, body.height() / 2), std::min(20.0, body.height() / 2));
+    painter.drawRoundedRect(body, std::min(20.0, body.height() / 2),
+                            std::min(20.0, body.height() / 2));
     // The box, ticked or empty.
     const QRectF box(12, (height() - 15) / 2.0, 15, 15);
     painter.setBrush(Qt::NoBrush);

@@ -396,9 +396,11 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
         const std::string id = pinId;
         auto* toggle = new kit::PinToggleChip(
             QStringLiteral("pin-") + QString::fromLatin1(pinId), QString::fromUtf8(label),
-            pinned(workspace, pinId), [ref, id] {
+            pinned(workspace, pinId),
+            [ref, id] {
                 if (FreeformWorkspace* ws = ref.get()) toggleCadToolPin(*ws, id);
-            }, body);
+            },
+            body);
         pins->addWidget(toggle, n / 4, n % 4);
         ++n;
     }

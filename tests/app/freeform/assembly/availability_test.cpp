@@ -126,7 +126,8 @@ TEST_F(DividerAvailability, TheDivisionPaletteAndTheRoadHintFollowTheTools) {
     ASSERT_TRUE(pumpUntil([&] { return isRoadTool(*ws); }));
     EXPECT_FALSE(roadHintLive(*ws));
     EXPECT_FALSE(partitionPickLive(*ws));
-    EXPECT_TRUE(pumpUntil([&] { return findShown<QWidget>(QStringLiteral("part-road")) == nullptr; }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return findShown<QWidget>(QStringLiteral("part-road")) == nullptr; }));
 }
 
 }  // namespace
