@@ -17,10 +17,10 @@
 #include <optional>
 
 #include "framework/listenable.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/workspace/command_group.h"
 #include "freeform/workspace/workspace_types.h"
 
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -32,52 +32,9 @@ namespace quillmark::freeform {
 
 struct MapUnderlayState;
 
-// What a pill shows and does.
-struct ToolPillSpec {
-    QString key;
-    QString label;
-    // A glyph name: "map", "scale", "target", "layers", "upload"; another name draws a dot.
-    QString icon;
-    QColor accent = QColor(0x0F, 0x76, 0x6E);
-    std::function<void()> onTap;
-    QString tooltip;
-    std::optional<QString> badge;
-    bool busy = false;
-};
-
-// A pill-shaped button on white with a soft shadow, ringed in its accent colour: the icon (or a
-// turning spinner while busy), the bold label and, when given, a small badge in the accent
-// colour. A tap runs the handler, except while busy or disabled; the badge stays while busy.
-class ToolPill : public QAbstractButton {
-    Q_OBJECT
-  public:
-    explicit ToolPill(ToolPillSpec spec, QWidget* parent = nullptr);
-    ~ToolPill() override;
-
-    const ToolPillSpec& spec() const { return spec_; }
-    bool busy() const { return spec_.busy; }
-    std::optional<QString> badge() const { return spec_.badge; }
-    void setBadge(std::optional<QString> badge);
-    void setBusy(bool busy);
-    // Whether the pill may be tapped apart from being busy (no handler behind it: false).
-    void setAvailable(bool available);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    void applyEnabled();
-    QFont labelFont() const;
-    QFont badgeFont() const;
-
-    ToolPillSpec spec_;
-    bool available_ = true;
-    QTimer* spin_ = nullptr;
-    int spinAngle_ = 0;
-};
+// The map tools' pills are the kit's.
+using kit::ToolPill;
+using kit::ToolPillSpec;
 
 // The tools panel is on the canvas now: neither the setup card nor a calibration card shows, and
 // the workflow phase is drawing or result.

@@ -1,5 +1,6 @@
 #include "freeform/panel/panel_kit.h"
 
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,6 +58,85 @@ QAbstractButton* roundCloseButton(const QString& key, std::function<void()> onCl
         if (onClose) onClose();
     });
     return close;
+}
+
+// The pill's inner margin and the room its shadow takes around it.
+constexpr int kPillPadLeft = 10;
+constexpr int kPillPadRight = 12;
+constexpr int kPillPadVertical = 8;
+constexpr int kPillShadowSide = 2;
+constexpr int kPillShadowBelow = 3;
+constexpr int kPillIconSize = 17;
+constexpr int kPillSpinnerSize = 16;
+constexpr int kPillGap = 6;
+
+void paintPillGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor& colour) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(colour, 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const double x = box.x();
+    const double y = box.y();
+    const double s = box.width() / 17.0;
+    auto at = [&](double px, double py) { return QPointF(x + px * s, y + py * s); };
+    if (name == QLatin1String("map")) {
+        QPainterPath fold;
+        fold.moveTo(at(1.5, 4));
+        fold.lineTo(at(6, 2));
+        fold.lineTo(at(11, 4));
+        fold.lineTo(at(15.5, 2));
+        fold.lineTo(at(15.5, 13));
+        fold.lineTo(at(11, 15));
+        fold.lineTo(at(6, 13));
+        fold.lineTo(at(1.5, 15));
+        fold.closeSubpath();
+        p.drawPath(fold);
+        p.drawLine(at(6, 2), at(6, 13));
+        p.drawLine(at(11, 4), at(11, 15));
+    } else if (name == QLatin1String("scale")) {
+        p.drawRoundedRect(QRectF(at(1.5, 5), at(15.5, 12)), 1.5 * s, 1.5 * s);
+        for (int i = 0; i < 5; ++i) {
+            const double tx = 4 + i * 2.5;
+            p.drawLine(at(tx, 5), at(tx, i % 2 == 0 ? 8.5 : 7));
+        }
+    } else if (name == QLatin1String("target")) {
+        p.drawEllipse(QRectF(at(3, 3), at(14, 14)));
+        p.drawLine(at(8.5, 0.5), at(8.5, 5));
+        p.drawLine(at(8.5, 12), at(8.5, 16.5));
+        p.drawLine(at(0.5, 8.5), at(5, 8.5));
+        p.drawLine(at(12, 8.5), at(16.5, 8.5));
+    } else if (name == QLatin1String("layers")) {
+        QPainterPath top;
+        top.moveTo(at(8.5, 2));
+        top.lineTo(at(15.5, 6));
+        top.lineTo(at(8.5, 10));
+        top.lineTo(at(1.5, 6));
+        top.closeSubpath();
+        p.drawPath(top);
+        QPainterPath under;
+        under.moveTo(at(1.5, 9.5));
+        under.lineTo(at(8.5, 13.5));
+        under.lineTo(at(15.5, 9.5));
+        p.drawPath(under);
+    } else if (name == QLatin1String("upload")) {
+        p.drawLine(at(8.5, 2), at(8.5, 11));
+        p.drawLine(at(5, 5.5), at(8.5, 2));
+        p.drawLine(at(12, 5.5), at(8.5, 2));
+        QPainterPath tray;
+        tray.moveTo(at(2, 10.5));
+        tray.lineTo(at(2, 15));
+        tray.lineTo(at(15, 15));
+        tray.lineTo(at(15, 10.5));
+        p.drawPath(tray);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(box.center(), 3 * s, 3 * s);
+    }
+    p.restore();
 }
 
 // A word-wrapped label that shows at most two lines; what does not fit ends in an ellipsis. Its
@@ -154,8 +235,7 @@ CadToolCard::CadToolCard(CadToolCardSpec spec, QWidget* parent) : QFrame(parent)
     auto* tile = new QLabel(this);
     tile->setFixedSize(32, 32);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(
-        QStringLiteral("background:%1;border-radius:8px;").arg(kPaleGreen.name()));
+    tile->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;").arg(kPaleGreen.name()));
     if (const auto glyph = iconNamed(spec.icon))
         tile->setPixmap(panelIcon(*glyph, kGreen).pixmap(18, 18));
     row->addWidget(tile);
@@ -312,7 +392,8 @@ void PinToggleChip::paintEvent(QPaintEvent*) {
     ring.setAlphaF(0.5);
     painter.setPen(QPen(ticked_ ? ring : kHairline, 1));
     painter.setBrush(ticked_ ? kPaleGreen : QColor(Qt::white));
-    painter.drawRoundedRect(body, std::min(20.0, body.height() / 2), std::min(20.0, body.height() / 2));
+    painter.drawRoundedRect(body, std::min(20.0, body.height() / 2),
+                            std::min(20.0, body.height() / 2));
     // The box, ticked or empty.
     const QRectF box(12, (height() - 15) / 2.0, 15, 15);
     painter.setBrush(Qt::NoBrush);
@@ -477,6 +558,142 @@ PanelCard::PanelCard(const QString& key, QWidget* child, QMargins margin, QWidge
 
 void PanelCard::setChild(QWidget* child) {
     if (child) layout()->addWidget(child);
+}
+
+// ---- pills ----
+
+ToolPill::ToolPill(ToolPillSpec spec, QWidget* parent)
+    : QAbstractButton(parent), spec_(std::move(spec)) {
+    framework::setKey(this, spec_.key);
+    setText(spec_.label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (!spec_.tooltip.isEmpty()) setToolTip(spec_.tooltip);
+    spin_ = new QTimer(this);
+    spin_->setInterval(60);
+    connect(spin_, &QTimer::timeout, this, [this] {
+        spinAngle_ = (spinAngle_ + 30) % 360;
+        update();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        // Disabled while busy already; checked again because a tap may be queued behind the
+        // change that made the pill busy.
+        if (spec_.busy || !available_) return;
+        if (spec_.onTap) spec_.onTap();
+    });
+    setBusy(spec_.busy);
+}
+
+ToolPill::~ToolPill() = default;
+
+void ToolPill::setBadge(std::optional<QString> badge) {
+    if (badge == spec_.badge) return;
+    spec_.badge = std::move(badge);
+    updateGeometry();
+    update();
+}
+
+void ToolPill::setBusy(bool busy) {
+    spec_.busy = busy;
+    if (busy) {
+        if (!spin_->isActive()) spin_->start();
+    } else {
+        spin_->stop();
+        spinAngle_ = 0;
+    }
+    applyEnabled();
+    update();
+}
+
+void ToolPill::setAvailable(bool available) {
+    available_ = available;
+    applyEnabled();
+}
+
+void ToolPill::applyEnabled() {
+    setEnabled(available_ && !spec_.busy && spec_.onTap != nullptr);
+}
+
+QFont ToolPill::labelFont() const {
+    QFont font = this->font();
+    font.setPointSizeF(12.5);
+    font.setBold(true);
+    return font;
+}
+
+QFont ToolPill::badgeFont() const {
+    QFont font = this->font();
+    font.setPointSizeF(10.5);
+    font.setWeight(QFont::ExtraBold);
+    return font;
+}
+
+QSize ToolPill::sizeHint() const {
+    const QFontMetrics label(labelFont());
+    int width = kPillPadLeft + kPillIconSize + kPillGap + label.horizontalAdvance(spec_.label) + kPillPadRight;
+    int content = std::max(kPillIconSize, label.height());
+    if (spec_.badge) {
+        const QFontMetrics badge(badgeFont());
+        width += kPillGap + badge.horizontalAdvance(*spec_.badge) + 12;
+        content = std::max(content, badge.height() + 2);
+    }
+    return {width + 2 * kPillShadowSide, content + 2 * kPillPadVertical + kPillShadowSide + kPillShadowBelow};
+}
+
+void ToolPill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill =
+        QRectF(rect()).adjusted(kPillShadowSide, kPillShadowSide, -kPillShadowSide, -kPillShadowBelow);
+    const double radius = pill.height() / 2.0;
+    const bool muted = !isEnabled() && !spec_.busy;
+    const QColor accent = muted ? QColor(0x94, 0xA3, 0xB8) : spec_.accent;
+
+    // A light navy shadow a little below the pill.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(kNavy.red(), kNavy.green(), kNavy.blue(), 28));
+    p.drawRoundedRect(pill.translated(0, 1.5), radius, radius);
+    p.setBrush(isDown() ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+    QColor ring = accent;
+    ring.setAlphaF(0.35);
+    p.setPen(QPen(ring, 1));
+    p.drawRoundedRect(pill, radius, radius);
+
+    double x = pill.left() + kPillPadLeft;
+    const double mid = pill.center().y();
+    if (spec_.busy) {
+        QPen arc(accent, 2);
+        arc.setCapStyle(Qt::RoundCap);
+        p.setPen(arc);
+        p.setBrush(Qt::NoBrush);
+        const QRectF box(x + (kPillIconSize - kPillSpinnerSize) / 2.0 + 1, mid - kPillSpinnerSize / 2.0 + 1,
+                         kPillSpinnerSize - 2, kPillSpinnerSize - 2);
+        p.drawArc(box, -spinAngle_ * 16, 270 * 16);
+    } else {
+        paintPillGlyph(p, spec_.icon, QRectF(x, mid - kPillIconSize / 2.0, kPillIconSize, kPillIconSize), accent);
+    }
+    x += kPillIconSize + kPillGap;
+
+    const QFontMetrics label(labelFont());
+    p.setFont(labelFont());
+    p.setPen(muted ? QColor(0x94, 0xA3, 0xB8) : kNavy);
+    const int labelWidth = label.horizontalAdvance(spec_.label);
+    p.drawText(QRectF(x, pill.top(), labelWidth + 1, pill.height()), Qt::AlignVCenter, spec_.label);
+    x += labelWidth;
+
+    if (spec_.badge) {
+        x += kPillGap;
+        const QFontMetrics badge(badgeFont());
+        const QRectF tag(x, mid - (badge.height() + 2) / 2.0,
+                         badge.horizontalAdvance(*spec_.badge) + 12, badge.height() + 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawRoundedRect(tag, 10, 10);
+        p.setFont(badgeFont());
+        p.setPen(Qt::white);
+        p.drawText(tag, Qt::AlignCenter, *spec_.badge);
+    }
 }
 
 }  // namespace quillmark::freeform::kit

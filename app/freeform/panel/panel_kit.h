@@ -16,6 +16,7 @@
 #include <vector>
 
 class QLabel;
+class QTimer;
 
 namespace quillmark::freeform::kit {
 
@@ -189,6 +190,53 @@ class PanelCard : public QFrame {
   protected:
     // For cards that build their content after the card itself.
     void setChild(QWidget* child);
+};
+
+// What a pill shows and does.
+struct ToolPillSpec {
+    QString key;
+    QString label;
+    // A glyph name: "map", "scale", "target", "layers", "upload"; another name draws a dot.
+    QString icon;
+    QColor accent = QColor(0x0F, 0x76, 0x6E);
+    std::function<void()> onTap;
+    QString tooltip;
+    std::optional<QString> badge;
+    bool busy = false;
+};
+
+// A pill-shaped button on white with a soft shadow, ringed in its accent colour: the icon (or a
+// turning spinner while busy), the bold label and, when given, a small badge in the accent
+// colour. A tap runs the handler, except while busy or disabled; the badge stays while busy.
+class ToolPill : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit ToolPill(ToolPillSpec spec, QWidget* parent = nullptr);
+    ~ToolPill() override;
+
+    const ToolPillSpec& spec() const { return spec_; }
+    bool busy() const { return spec_.busy; }
+    std::optional<QString> badge() const { return spec_.badge; }
+    void setBadge(std::optional<QString> badge);
+    void setBusy(bool busy);
+    // Whether the pill may be tapped apart from being busy (no handler behind it: false).
+    void setAvailable(bool available);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void applyEnabled();
+    QFont labelFont() const;
+    QFont badgeFont() const;
+
+    ToolPillSpec spec_;
+    bool available_ = true;
+    QTimer* spin_ = nullptr;
+    int spinAngle_ = 0;
 };
 
 }  // namespace quillmark::freeform::kit

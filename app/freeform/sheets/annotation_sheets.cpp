@@ -24,15 +24,15 @@
 #include "freeform/geometry/curved_edge.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/panel/panel_kit.h"
 #include "freeform/partition/anchored_endpoints.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/sheets/main_side_sheet.h"
 #include "freeform/sheets/plot_sheets.h"
-#include "freeform/panel/panel_kit.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/canvas_bars.h"
-#include "freeform/tools/draw_canvas_context.h"
 #include "freeform/tools/dimension_tool.h"
+#include "freeform/tools/draw_canvas_context.h"
 #include "freeform/tools/free_text_dialog.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
@@ -165,9 +165,9 @@ std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const Canva
                                     duplicateText(ws, id);
                                 })));
     sheet.actions.push_back(action("একাধিক টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-multi",
-                                onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
-                                    setTextMultiSelect(ws, true);
-                                })));
+                                   onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
+                                       setTextMultiSelect(ws, true);
+                                   })));
     sheet.actions.push_back(action("সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
                                 onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
                                     selectAllTexts(ws);

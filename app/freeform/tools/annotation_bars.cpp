@@ -354,6 +354,9 @@ bool pinned(const FreeformWorkspace& workspace, const char* pinId) {
     return pinId && std::find(pins.begin(), pins.end(), pinId) != pins.end();
 }
 
+// The palette's dialog is at most this wide.
+constexpr int kCadPaletteMaxWidth = 560;
+
 // `opener` asked for the palette; an entry that opens a dialog of its own asks from it, since the
 // palette is gone by then.
 QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
@@ -367,21 +370,29 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
         column->addWidget(new QLabel(QString::fromUtf8(category), body));
         auto* chips = new QGridLayout();
         chips->setSpacing(6);
+        chips->setAlignment(Qt::AlignLeft);
         int n = 0;
         const auto& entries = cadToolEntries();
+        // Four tiles to a row of the dialog.
+        const int windowWidth =
+            parent && parent->window() ? parent->window()->width() : kCadPaletteMaxWidth;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const CadToolEntry& entry = entries[i];
             if (std::string(entry.category) != category || pinned(workspace, entry.pinId)) continue;
-            QString caption = QString::fromUtf8(entry.label);
-            if (entry.badge) caption += QStringLiteral(" · ") + QString::fromUtf8(entry.badge);
-            QPushButton* chip = barButton(
-                caption, QStringLiteral("cad-tool-") + QString::fromLatin1(entry.id), body);
-            QObject::connect(chip, &QPushButton::clicked, body, [body, ref, i, opener] {
-                framework::closeModal(body);
-                if (FreeformWorkspace* ws = ref.get())
-                    cadToolEntries()[i].action(opener.data(), *ws);
-            });
-            chips->addWidget(chip, n / 3, n % 3);
+            kit::CadCommand command;
+            command.id = QString::fromLatin1(entry.id);
+            command.label = QString::fromUtf8(entry.label);
+            if (entry.badge) command.subLabel = QString::fromUtf8(entry.badge);
+            command.icon = QString::fromLatin1(entry.pinId ? entry.pinId : entry.id);
+            auto* tile = new kit::CadCommandCard(
+                std::move(command),
+                [body, ref, i, opener] {
+                    framework::closeModal(body);
+                    if (FreeformWorkspace* ws = ref.get())
+                        cadToolEntries()[i].action(opener.data(), *ws);
+                },
+                windowWidth, body);
+            chips->addWidget(tile, n / 4, n % 4);
             ++n;
         }
         column->addLayout(chips);
@@ -396,9 +407,11 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
         const std::string id = pinId;
         auto* toggle = new kit::PinToggleChip(
             QStringLiteral("pin-") + QString::fromLatin1(pinId), QString::fromUtf8(label),
-            pinned(workspace, pinId), [ref, id] {
+            pinned(workspace, pinId),
+            [ref, id] {
                 if (FreeformWorkspace* ws = ref.get()) toggleCadToolPin(*ws, id);
-            }, body);
+            },
+            body);
         pins->addWidget(toggle, n / 4, n % 4);
         ++n;
     }

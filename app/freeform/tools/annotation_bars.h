@@ -8,7 +8,7 @@
 // Control keys: "line-thickness-control" with "thickness-minus", "thickness-value",
 // "thickness-plus", "thickness-close"; "plan-rotate-bar" with "plan-rotate-angle", "rotate-done",
 // "rotate-m1", "rotate-p1", "rotate-m90", "rotate-180", "rotate-p90", "rotate-reset";
-// "cad-tools-palette" with "cad-tool-" + entry id and "pin-" + pin id.
+// "cad-tools-palette" with "cad-card-" + entry id and "pin-" + pin id.
 
 #include <QPointF>
 #include <optional>

@@ -85,9 +85,9 @@ QWidget* hintBarView(const ToolHintBar& bar, QWidget* context, QWidget* parent) 
     spec.status = text(bar.message);
     const QPointer<QWidget> where(context);
     for (const HintAction& action : bar.actions) {
-        spec.actions.push_back(new kit::CadToolCardButton(
-            text(action.key), text(action.label), text(action.icon),
-            [tap = action.onTap, where] { tap(where.data()); }));
+        spec.actions.push_back(
+            new kit::CadToolCardButton(text(action.key), text(action.label), text(action.icon),
+                                       [tap = action.onTap, where] { tap(where.data()); }));
     }
     for (const HintToggle& toggle : bar.toggles) {
         spec.actions.push_back(new kit::CadModeChip(text(toggle.key), text(toggle.label),

@@ -1,8 +1,8 @@
 #pragma once
 // The live font size bar that the font command of the annotation tools opens over the canvas
-// (in the floating sheet keyed "live-font-bar"): the label scale of the whole drawing on a slider ("live-font-range")
-// and in a number field ("live-font-number", in per cent), the caption size of the roads
-// ("road-font-range") when the project has roads, the dimension text size
+// (in the floating sheet keyed "live-font-bar"): the label scale of the whole drawing on a slider
+// ("live-font-range") and in a number field ("live-font-number", in per cent), the caption size of
+// the roads ("road-font-range") when the project has roads, the dimension text size
 // ("dimension-font-range") when it has dimensions, "Auto" ("live-font-auto") and "ঠিক আছে"
 // ("live-font-ok"); "live-font-close" closes it. The bar follows the workspace by itself, so
 // that what is typed in the number field stays while the canvas repaints.

@@ -126,7 +126,24 @@ TEST_F(DividerAvailability, TheDivisionPaletteAndTheRoadHintFollowTheTools) {
     ASSERT_TRUE(pumpUntil([&] { return isRoadTool(*ws); }));
     EXPECT_FALSE(roadHintLive(*ws));
     EXPECT_FALSE(partitionPickLive(*ws));
-    EXPECT_TRUE(pumpUntil([&] { return findShown<QWidget>(QStringLiteral("part-road")) == nullptr; }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return findShown<QWidget>(QStringLiteral("part-road")) == nullptr; }));
+}
+
+TEST_F(DividerAvailability, OpeningTheFontPanelEndsThePlanRotation) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-plan-rotate")));
+    ASSERT_TRUE(pumpUntil([&] { return planRotationLive(*ws); }));
+    EXPECT_NE(testing::waitShown<QWidget>(QStringLiteral("plan-rotate-bar")), nullptr);
+    EXPECT_FALSE(fontSizePanelLive(*ws));
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-font")));
+    ASSERT_TRUE(pumpUntil([&] { return fontSizePanelLive(*ws); }));
+    EXPECT_FALSE(planRotationLive(*ws));
+    EXPECT_NE(testing::waitShown<QWidget>(QStringLiteral("live-font-bar")), nullptr);
+    EXPECT_TRUE(pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("plan-rotate-bar")) == nullptr; }));
 }
 
 }  // namespace

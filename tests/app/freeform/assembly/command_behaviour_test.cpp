@@ -211,7 +211,7 @@ TEST_F(FreeformDividerBehaviour, TheDimensionToolPlacesAnAttachedDimensionWithTh
     const std::vector<QPoint> corners = {{150, 200}, {450, 200}, {450, 400}, {150, 400}};
     ASSERT_NO_FATAL_FAILURE(drawPlot(corners, QStringLiteral("৭")));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-tool-dimension")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-dimension")));
     ASSERT_TRUE(
         pumpUntil([&] { return ws->activeTool() && ws->activeTool()->id() == "dimension"; }));
 
@@ -316,14 +316,14 @@ TEST_F(FreeformDividerBehaviour, TheLineAndFontBarsSizeTheDrawingAndExcludeEachO
 TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategoryOntoTheRail) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
-    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-tool-arc")), nullptr);
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-card-arc")), nullptr);
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-arc")));
     EXPECT_EQ(ws->settings().pinnedCadTools, (std::vector<std::string>{"line", "arc"}));
     ASSERT_TRUE(
-        pumpUntil([] { return findShown<QWidget>(QStringLiteral("cad-tool-arc")) == nullptr; }));
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("cad-card-arc")) == nullptr; }));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-arc")));
     EXPECT_EQ(ws->settings().pinnedCadTools, (std::vector<std::string>{"line"}));
-    EXPECT_NE(waitShown<QWidget>(QStringLiteral("cad-tool-arc")), nullptr);
+    EXPECT_NE(waitShown<QWidget>(QStringLiteral("cad-card-arc")), nullptr);
 
     // Pinned, the tool runs from its rail button.
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-arc")));

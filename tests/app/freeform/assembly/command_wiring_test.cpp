@@ -165,7 +165,7 @@ TEST_F(FreeformDividerControls, EveryControlOfThePageRunsARegisteredCommand) {
     ASSERT_NE(palette, nullptr);
     std::vector<QString> chips;
     for (auto* chip : palette->findChildren<QAbstractButton*>()) {
-        if (chip->objectName().startsWith(QLatin1String("cad-tool-")))
+        if (chip->objectName().startsWith(QLatin1String("cad-card-")))
             chips.push_back(chip->objectName());
     }
     closeDialogs();

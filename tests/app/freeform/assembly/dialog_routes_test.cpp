@@ -122,9 +122,9 @@ TEST_F(DividerDialogRoutes, TheProjectSheetsDxfButtonOpensTheExportSheet) {
     EXPECT_NE(testing::waitShown<QWidget>(QStringLiteral("survey-export-sheet")), nullptr);
     // The sheet's route was closed before the export sheet opened; it is gone once its closing
     // transition has run.
-    EXPECT_TRUE(pumpUntil(
-        [&] { return findShown<QWidget>(QStringLiteral("project-sheet-dialog")) == nullptr; }))
-        << "the project sheet closed first";
+    EXPECT_TRUE(pumpUntil([&] {
+        return findShown<QWidget>(QStringLiteral("project-sheet-dialog")) == nullptr;
+    })) << "the project sheet closed first";
 }
 
 }  // namespace

@@ -232,6 +232,9 @@ TEST(MapToolsPanel, EachToolRunsItsWorkspaceCommand) {
 }
 
 TEST(MapToolsPanel, CalibrationAndLayersWaitForTheirCommandOrAction) {
+    // The actions are process-wide; a divider assembled by an earlier test installs them.
+    mapSetupActions().calibrateLayer = nullptr;
+    mapSetupActions().openLayers = nullptr;
     MapsHarness h;
     addLayers(h.ws(), 1);
     h.underlay().mapToolsOpen = true;

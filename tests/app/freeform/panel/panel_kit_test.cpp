@@ -88,9 +88,10 @@ TEST_F(PanelKit, CommandTilesFillADialogRowAndFloatingSheetsTheWindow) {
     EXPECT_EQ(FloatingToolSheet::widthFor(400), 376);
 
     int taps = 0;
-    auto* card = shown(new CadCommandCard({QStringLiteral("line"), QStringLiteral("Line"),
-                                           QStringLiteral("LINE"), QStringLiteral("line")},
-                                          [&taps] { ++taps; }, 400));
+    auto* card = shown(new CadCommandCard(
+        {QStringLiteral("line"), QStringLiteral("Line"), QStringLiteral("LINE"),
+         QStringLiteral("line")},
+        [&taps] { ++taps; }, 400));
     EXPECT_EQ(framework::keyOf(card), QStringLiteral("cad-card-line"));
     EXPECT_EQ(card->height(), 62);
     EXPECT_EQ(card->width(), 87);
@@ -116,7 +117,8 @@ TEST_F(PanelKit, ALongStatusKeepsTwoLinesAndTheCloseButtonStaysAtTheRightEnd) {
     spec.key = QStringLiteral("line-tool-bar");
     spec.icon = QStringLiteral("line");
     spec.kicker = QStringLiteral("Line");
-    spec.status = QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা দুই লাইনে ধরে না ")).repeated(6);
+    spec.status =
+        QString(QStringLiteral("অনেক লম্বা একটি অবস্থা বার্তা যা দুই লাইনে ধরে না ")).repeated(6);
     spec.actions.push_back(new CadToolCardButton(QStringLiteral("line-tool-finish"),
                                                  QStringLiteral("শেষ করুন"), QStringLiteral("check"),
                                                  [] {}));

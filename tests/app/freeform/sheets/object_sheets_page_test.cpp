@@ -423,7 +423,8 @@ TEST_F(ObjectSheetsPage, TheTextSheetTurnsOnMultiSelectionAndTheBarWorksTheGroup
 
     // With multi-selection on, a tap on the second text adds it.
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, screenOf(second));
-    ASSERT_TRUE(pumpUntil([&] { return count() == QStringLiteral("২টি টেক্সট"); })) << count().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return count() == QStringLiteral("২টি টেক্সট"); }))
+        << count().toStdString();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("text-sel-plus")));
     EXPECT_EQ(ws->document().customTexts[0].size, std::optional<double>(21));
     EXPECT_EQ(ws->document().customTexts[1].size, std::optional<double>(21));

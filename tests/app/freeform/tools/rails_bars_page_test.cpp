@@ -491,7 +491,7 @@ TEST_F(FreeformCanvasBars, TheBoundaryBarFindsTheAreaAndFinishesIt) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-tool-boundary")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-boundary")));
     closeDialogs();
     ASSERT_TRUE(waitText("boundary-tool-bar-message", QStringLiteral("বন্ধ অংশের ভিতরে tap করুন")));
     EXPECT_EQ(findShown<QPushButton>(QStringLiteral("boundary-finish")), nullptr);
@@ -694,7 +694,7 @@ TEST_F(FreeformCanvasBars, TheTextPanelWritesATextThatTheCanvasPaintsAndEditsItL
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-tool-text")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-text")));
     auto* panel = waitShown<TextAnnotationPanel>(QStringLiteral("text-annotation-panel"), 5000);
     ASSERT_NE(panel, nullptr);
     auto* save = findShown<QAbstractButton>(QStringLiteral("text-save"));
