@@ -145,6 +145,22 @@ TEST_F(ProgramFrameTest, TheLandMeasurementPageDrawsEveryIconAndSymbol) {
     EXPECT_GT(inked, 10);
 }
 
+// The next file dialog answers with a small point file of three survey points.
+void answerTheNextFileDialogWithPoints() {
+    const QString points = Program::instance().home() + "/frame-points.csv";
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+        "3,1100.000,2100.000,10.0,BND\n");
+    file.close();
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(points.toStdString())})}}}));
+}
+
 // Escape until no dialog or sheet of the program is open.
 void closeOpenDialogs() {
     for (int i = 0; i < 4 && QApplication::activeModalWidget(); ++i) {
@@ -174,21 +190,9 @@ TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) 
         {"surveyor-memo", {}, nullptr},
         {"print-desk-v2", {"pd-profile-start"}, "pd-step-header"},
     };
-    const QString points = Program::instance().home() + "/frame-points.csv";
-    {
-        QFile file(points);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
-            "3,1100.000,2100.000,10.0,BND\n");
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slug);
-        Program::instance().callNative(
-            "quillmark/windows", "fileDialogTestMode",
-            EncodableValue(EncodableMap{
-                {"answers", embedding::EncodableList{EncodableValue(embedding::EncodableList{
-                                EncodableValue(points.toStdString())})}}}));
+        ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
         ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
         ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
         pumpTurns(30);
@@ -208,12 +212,12 @@ TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) 
     }
 }
 
-// The program's top-level windows that show besides its own window, by class and key.
+// The program's top-level widgets besides its own window, shown or hidden, by class and key: a
+// widget a closed tool left without a parent stays a window of its own until the program ends.
 QStringList strayWindows() {
     QStringList found;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == programView() || !window->isVisible()) continue;
-        if (window->windowType() == Qt::ToolTip) continue;  // goes by itself
+        if (window == programView()) continue;
         found << QString::fromLatin1(window->metaObject()->className()) + ":" +
                      window->objectName();
     }
@@ -222,6 +226,15 @@ QStringList strayWindows() {
 
 // Every tool of the catalogue, opened and closed again, leaves no window of its own behind.
 TEST_F(ProgramFrameTest, EveryToolClosedLeavesNoWindowBehind) {
+    // Work left in the simple workspace, so that its start page offers it back when it opens.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    click(waitShown(QStringLiteral("easy-survey-place")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-tool-rail")), nullptr);
+    closeOpenDialogs();
+    closeEveryTool();
+
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
     click(waitShown(QStringLiteral("dock-tools")));
     ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
