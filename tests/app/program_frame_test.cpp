@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
@@ -25,6 +27,8 @@ QString shownText(QWidget* widget) {
                    ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
                    : label->text();
     }
+    // A bar whose percentage is not drawn shows no text.
+    if (auto* bar = qobject_cast<QProgressBar*>(widget); bar && !bar->isTextVisible()) return {};
     // Buttons and the program's own painted texts carry a text property.
     return widget->property("text").toString();
 }
@@ -75,12 +79,19 @@ QStringList boxedTexts() {
     return found;
 }
 
-// Every shown text in the window that holds a Latin digit.
+// Every shown text in the window that holds a Latin digit, but those the pages write in Latin
+// digits on purpose: what the user typed into a field, the catalogue's group counts, the area
+// calculator's row numbers, the inline calculator's example of what to type; and names such as
+// "A4" or "d1", whose digit follows a Latin letter.
 QStringList textsWithLatinDigits() {
-    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    static const QRegularExpression digit(QStringLiteral("(?<![A-Za-z])[0-9]"));
+    static const QStringList latinOnPurpose = {QStringLiteral("catalogue-group-count"),
+                                               QStringLiteral("input-badge-text"),
+                                               QStringLiteral("inline-calc-hint")};
     QStringList found;
     for (QWidget* widget : programView()->findChildren<QWidget*>()) {
-        if (!widget->isVisible()) continue;
+        if (!widget->isVisible() || qobject_cast<QLineEdit*>(widget)) continue;
+        if (latinOnPurpose.contains(widget->objectName())) continue;
         const QString text = shownText(widget);
         if (text.contains(digit)) found << widget->objectName() + ": " + text.left(60);
     }
@@ -145,6 +156,22 @@ TEST_F(ProgramFrameTest, TheLandMeasurementPageDrawsEveryIconAndSymbol) {
     EXPECT_GT(inked, 10);
 }
 
+// The next file dialog answers with a small point file of three survey points.
+void answerTheNextFileDialogWithPoints() {
+    const QString points = Program::instance().home() + "/frame-points.csv";
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+        "3,1100.000,2100.000,10.0,BND\n");
+    file.close();
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(points.toStdString())})}}}));
+}
+
 // Escape until no dialog or sheet of the program is open.
 void closeOpenDialogs() {
     for (int i = 0; i < 4 && QApplication::activeModalWidget(); ++i) {
@@ -174,21 +201,9 @@ TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) 
         {"surveyor-memo", {}, nullptr},
         {"print-desk-v2", {"pd-profile-start"}, "pd-step-header"},
     };
-    const QString points = Program::instance().home() + "/frame-points.csv";
-    {
-        QFile file(points);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
-            "3,1100.000,2100.000,10.0,BND\n");
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slug);
-        Program::instance().callNative(
-            "quillmark/windows", "fileDialogTestMode",
-            EncodableValue(EncodableMap{
-                {"answers", embedding::EncodableList{EncodableValue(embedding::EncodableList{
-                                EncodableValue(points.toStdString())})}}}));
+        ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
         ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
         ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
         pumpTurns(30);
@@ -208,12 +223,12 @@ TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) 
     }
 }
 
-// The program's top-level windows that show besides its own window, by class and key.
+// The program's top-level widgets besides its own window, shown or hidden, by class and key: a
+// widget a closed tool left without a parent stays a window of its own until the program ends.
 QStringList strayWindows() {
     QStringList found;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == programView() || !window->isVisible()) continue;
-        if (window->windowType() == Qt::ToolTip) continue;  // goes by itself
+        if (window == programView()) continue;
         found << QString::fromLatin1(window->metaObject()->className()) + ":" +
                      window->objectName();
     }
@@ -222,6 +237,15 @@ QStringList strayWindows() {
 
 // Every tool of the catalogue, opened and closed again, leaves no window of its own behind.
 TEST_F(ProgramFrameTest, EveryToolClosedLeavesNoWindowBehind) {
+    // Work left in the simple workspace, so that its start page offers it back when it opens.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    click(waitShown(QStringLiteral("easy-survey-place")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-tool-rail")), nullptr);
+    closeOpenDialogs();
+    closeEveryTool();
+
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
     click(waitShown(QStringLiteral("dock-tools")));
     ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
@@ -244,6 +268,45 @@ TEST_F(ProgramFrameTest, EveryToolClosedLeavesNoWindowBehind) {
         ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
         pumpTurns(20);
         EXPECT_TRUE(strayWindows().isEmpty()) << strayWindows().join(' ').toStdString();
+    }
+}
+
+// With the default digits every tool's first page writes its numbers in Bengali digits, and so
+// do the results a first typed number brings up.
+TEST_F(ProgramFrameTest, EveryToolPageWritesItsNumbersInBengaliDigits) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
+    pumpTurns(10);
+    EXPECT_TRUE(textsWithLatinDigits().isEmpty())
+        << textsWithLatinDigits().join('\n').toStdString();
+    QStringList slugs;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        const QString key = card->objectName();
+        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
+            slugs << key.mid(11);
+        }
+    }
+    ASSERT_GE(slugs.size(), 20);
+    for (const QString& slug : slugs) {
+        SCOPED_TRACE(slug.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(slug));
+        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+        pumpTurns(30);
+        EXPECT_TRUE(textsWithLatinDigits().isEmpty())
+            << textsWithLatinDigits().join('\n').toStdString();
+        // A number typed in Latin digits into the page's first field.
+        for (QLineEdit* field : programView()->findChildren<QLineEdit*>()) {
+            if (!field->isVisible() || !field->isEnabled()) continue;
+            click(field);
+            QTest::keyClicks(field, QStringLiteral("12"));
+            pumpTurns(30);
+            EXPECT_TRUE(textsWithLatinDigits().isEmpty())
+                << textsWithLatinDigits().join('\n').toStdString();
+            break;
+        }
+        closeOpenDialogs();
+        closeEveryTool();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "storage/files/file_writes.h"
 #include "storage/files/json_bytes.h"
 #include "storage/files/storage_folders.h"
+#include "storage/files/store_saves.h"
 #include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::easy {
@@ -48,11 +49,12 @@ framework::Future<bool> readEasyFirstUseSeen() {
 framework::Future<void> markEasyFirstUseSeen() {
     const nlohmann::ordered_json file{{kSeenKey, true}};
     std::string text = encodeJsonText(file);
-    return storage::appDataFolder()
-        .then([text = std::move(text)](const std::string& appData) {
-            return storage::writeFileReplacing(easyFirstUseFile(appData), text);
-        })
-        .catchError([](std::exception_ptr) {});
+    return processStoreSaves().track(
+        storage::appDataFolder()
+            .then([text = std::move(text)](const std::string& appData) {
+                return storage::writeFileReplacing(easyFirstUseFile(appData), text);
+            })
+            .catchError([](std::exception_ptr) {}));
 }
 
 EasyFirstUseStore appEasyFirstUseStore() {

@@ -13,6 +13,7 @@
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "storage/files/atomic_file.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -138,25 +139,28 @@ framework::Future<void> loadOnce(ListState& state, std::function<void(const std:
 // Writes `text` to the list's file unless a reset came in between; failures are ignored.
 framework::Future<void> writeListFile(ListState& state, const char* file, std::string text) {
     const unsigned generation = state.generation;
-    return appFolder()
-        .then([&state, generation, file, text](const std::optional<std::string>& folder) {
-            if (!folder || state.generation != generation) return;
-            writeFileAtomically(*folder + file, text);
-        })
-        .catchError([](std::exception_ptr) {});
+    // The lists change as tools open and close, so a write may still be on its way when the
+    // program ends: it counts among the store saves the exit waits for.
+    return processStoreSaves().track(
+        appFolder()
+            .then([&state, generation, file, text](const std::optional<std::string>& folder) {
+                if (!folder || state.generation != generation) return;
+                writeFileAtomically(*folder + file, text);
+            })
+            .catchError([](std::exception_ptr) {}));
 }
 
 framework::Future<void> resetList(ListState& state, const char* file) {
     state.loaded = false;
     state.loading = framework::Future<void>();
     ++state.generation;
-    return appFolder()
-        .then([file](const std::optional<std::string>& folder) {
-            if (!folder) return;
-            std::error_code ignored;
-            std::filesystem::remove(*folder + file, ignored);
-        })
-        .catchError([](std::exception_ptr) {});
+    return processStoreSaves().track(appFolder()
+                                         .then([file](const std::optional<std::string>& folder) {
+                                             if (!folder) return;
+                                             std::error_code ignored;
+                                             std::filesystem::remove(*folder + file, ignored);
+                                         })
+                                         .catchError([](std::exception_ptr) {}));
 }
 
 }  // namespace
@@ -216,7 +220,8 @@ framework::Future<void> saveRecentTools() {
 
 framework::Future<void> recordToolOpened(const std::string& slug) {
     if (slug.empty()) return framework::readyFuture();
-    return loadRecentTools().then([slug] {
+    // The list is read first when it has not been yet: the save counts from now.
+    return processStoreSaves().track(loadRecentTools().then([slug] {
         std::vector<RecentTool> next;
         next.push_back(RecentTool{slug, now()});
         for (const RecentTool& tool : recentTools().value()) {
@@ -225,7 +230,7 @@ framework::Future<void> recordToolOpened(const std::string& slug) {
         }
         recentTools().setValue(std::move(next));
         return saveRecentTools();
-    });
+    }));
 }
 
 framework::Future<void> loadToolFavourites() {

@@ -15,6 +15,7 @@
 #include "storage/files/json_bytes.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_folders.h"
+#include "storage/files/store_saves.h"
 #include "storage/map_folders/map_tool_autosave.h"
 
 namespace quillmark::primer {
@@ -180,11 +181,13 @@ Future<void> loadEasyMeasureSettings(EasyMeasureSettings& settings) {
 
 Future<void> saveEasyMeasureSettings(const EasyMeasureSettings& settings) {
     std::string text = encodeJsonText(easySettingsFileJson(settings));
-    return storage::appDataFolder()
-        .then([text = std::move(text)](const std::string& appData) {
-            return storage::writeFileReplacing(easySettingsFile(appData), text);
-        })
-        .catchError([](std::exception_ptr) {});
+    // Counted among the store saves: a change made just before the workspace closes still lands.
+    return processStoreSaves().track(
+        storage::appDataFolder()
+            .then([text = std::move(text)](const std::string& appData) {
+                return storage::writeFileReplacing(easySettingsFile(appData), text);
+            })
+            .catchError([](std::exception_ptr) {}));
 }
 
 double normalizedRotation(double degrees) {

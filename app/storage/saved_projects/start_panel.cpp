@@ -334,6 +334,14 @@ struct DeletionRun : std::enable_shared_from_this<DeletionRun> {
     }
 };
 
+// The panel owns the rows it is given from the start: a panel replaced or closed before it was
+// first built would otherwise leave them as windows of their own, outliving the tool.
+void adoptLeadingRows(QWidget* panel, const std::vector<QWidget*>& rows) {
+    for (QWidget* row : rows) {
+        if (row && !row->parentWidget()) row->setParent(panel);
+    }
+}
+
 }  // namespace
 
 QWidget* makeSavedProjectRow(const SavedProjectItem& entry, bool selectionMode, bool selected,
@@ -352,9 +360,12 @@ QWidget* makeSavedProjectsEmptyState(QWidget* parent, KitGlyph icon, const QStri
 // ---------------------------------------------------------------------------------------------
 
 StartPanel::StartPanel(StartPanelConfig config, QWidget* parent)
-    : framework::Screen(std::make_unique<StartPanelState>(), parent), config_(std::move(config)) {}
+    : framework::Screen(std::make_unique<StartPanelState>(), parent), config_(std::move(config)) {
+    adoptLeadingRows(this, config_.leadingRows);
+}
 
 void StartPanel::setConfig(StartPanelConfig config) {
+    adoptLeadingRows(this, config.leadingRows);
     config_ = std::move(config);
     configurationChanged();
 }

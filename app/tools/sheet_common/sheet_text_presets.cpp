@@ -6,6 +6,7 @@
 #include "shell/common/json_text.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark::sheets {
 
@@ -73,14 +74,14 @@ framework::Future<TextPresets> readTextPresets(SheetToolKind tool) {
 }
 
 framework::Future<void> saveTextPreset(SheetToolKind tool, std::string name, std::string text) {
-    return storage::appDataFolder().then(
+    return processStoreSaves().track(storage::appDataFolder().then(
         [tool, name = std::move(name), text = std::move(text)](const std::string& folder) {
             const std::string path = presetsPath(folder, tool);
             TextPresets presets = readPresetsAt(path);
             setTextPreset(presets, name, text);
             // Written whole through a temporary file, so a failed write never leaves half a file.
             return storage::writeFileAtomically(path, textPresetsJson(presets));
-        });
+        }));
 }
 
 }  // namespace quillmark::sheets

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <set>
 #include <vector>
@@ -572,4 +574,30 @@ TEST_F(StartPanelTest, LeadingRowsStandAboveTheProjectsInAScrollingList) {
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_LT(leading->mapTo(scroll->widget(), QPoint()).y(),
               rows[0]->mapTo(scroll->widget(), QPoint()).y());
+}
+
+TEST_F(StartPanelTest, LeadingRowsGoWithAPanelThatWasNeverShown) {
+    // A start card rebuilt at once, or a tool closed before its panel was first laid out: the
+    // rows it was handed go with the panel instead of staying behind as windows of their own.
+    const auto windows = [] { return QApplication::topLevelWidgets().size(); };
+    const qsizetype before = windows();
+    QPointer<QWidget> first =
+        new StartPanelRecentItem(glyphIcon(KitGlyph::document), QStringLiteral("অসমাপ্ত"), QString(),
+                                 QStringLiteral("চালিয়ে যান"), [] {});
+    QPointer<QWidget> second =
+        new StartPanelRecentItem(glyphIcon(KitGlyph::document), QStringLiteral("আরেকটি"), QString(),
+                                 QStringLiteral("চালিয়ে যান"), [] {});
+    StartPanelConfig config;
+    config.storage = std::make_shared<MemoryProjects>(projectsNamed(2));
+    config.leadingRows = {first};
+    auto* panel = new StartPanel(config);
+    EXPECT_EQ(first->parentWidget(), panel);
+    config.leadingRows = {second};
+    panel->setConfig(config);
+    EXPECT_EQ(second->parentWidget(), panel);
+    EXPECT_FALSE(first->isVisible());
+    delete panel;
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(windows(), before);
 }
