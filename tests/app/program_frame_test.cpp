@@ -115,9 +115,11 @@ class ProgramFrameTest : public ProgramTest {
 };
 
 TEST_F(ProgramFrameTest, TheFontCheckFindsAPictographTheFontsLack) {
-    // The check itself: a pictograph outside every installed font is found, Bengali text is not.
+    // The check itself: a character outside every installed font is found, Bengali text is not.
+    // A private-use code point of plane 15 stands for it: no font the program installs has one,
+    // the emoji font included.
     QFont font(QStringLiteral("SolaimanLipi"));
-    EXPECT_EQ(boxedCharacters(QString::fromUcs4(U"\U0001F4CF", 1), font).size(), 2);
+    EXPECT_EQ(boxedCharacters(QString::fromUcs4(U"\U000F0001", 1), font).size(), 2);
     EXPECT_TRUE(boxedCharacters(QStringLiteral("জমি পরিমাপ 12"), font).isEmpty());
 }
 
