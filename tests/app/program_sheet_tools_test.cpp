@@ -1,0 +1,312 @@
+// The sheet tools, the hand sketch and Print Desk in the assembled program, opened from the
+// catalogue and driven with the mouse and keyboard as a user drives them; what they write is
+// judged by outside readers.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "tests/app/program_fixture.h"
+#include "tests/support/outside_tools.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// Files under the home folder's Downloads with the extension, newest last.
+QStringList downloaded(const QString& extension) {
+    QStringList files;
+    QDirIterator it(Program::instance().home() + "/Downloads", QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (file.endsWith("." + extension)) files << file;
+    }
+    files.sort();
+    return files;
+}
+
+struct ToolOutput {
+    int status = -1;
+    QString output;
+};
+ToolOutput runProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    ToolOutput run;
+    if (!process.waitForFinished(60000)) return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAll());
+    return run;
+}
+bool installed(const char* program) {
+    return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
+}
+
+// The value after "key:" on its own line of pdfinfo's output.
+QString infoField(const QString& output, const QString& key) {
+    for (const QString& line : output.split('\n')) {
+        if (line.startsWith(key + ":")) return line.mid(key.size() + 1).trimmed();
+    }
+    return QString();
+}
+
+// A scanned sheet: a white page with a grid of coloured marks, written as a PNG at 300 DPI.
+QString writeSheet(const QString& name, QColor ink, int width = 600, int height = 400) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(ink, 4));
+        for (int x = 40; x < width; x += 80) painter.drawLine(x, 0, x, height);
+        for (int y = 40; y < height; y += 80) painter.drawLine(0, y, width, y);
+    }
+    image.setDotsPerMeterX(11811);  // 300 DPI
+    image.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+// The next native file dialog answers `path`.
+void answerFileDialog(const QString& path) {
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(path.toStdString())})}}}));
+}
+
+// The app data folder the program's tools keep their work in.
+QString appDataFolder() {
+    const auto files = Program::instance().callNative("quillmark/app_dir", "getFilesDir");
+    return files && files->is<std::string>() ? QString::fromStdString(files->as<std::string>())
+                                             : QString();
+}
+
+void typeInto(const QString& key, const QString& text) {
+    auto* field = qobject_cast<QLineEdit*>(waitShown(key));
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    pumpTurns(2);
+}
+
+// Answers the name prompt of the sheet tools.
+void answerNamePrompt(const QString& name) {
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("name-prompt-field"), name));
+    click(waitShown(QStringLiteral("name-prompt-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
+}
+
+// A drag with the left button held, in steps, on a widget.
+void drag(QWidget* widget, QPoint from, QPoint to) {
+    ASSERT_NE(widget, nullptr);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step) {
+        const QPointF at = from + (to - from) * (step / 8.0);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        pumpTurns(1);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+    pumpTurns(4);
+}
+
+// The keys of the shown widgets, for a failure's message.
+std::string shownKeys() {
+    std::string keys;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) {
+            keys += w->objectName().toStdString() + " ";
+        }
+    }
+    return keys;
+}
+
+// Clicks the keyed button until `shown` appears (a first tap may only select).
+void clickUntilShown(const QString& key, const QString& shown) {
+    for (int i = 0; i < 3 && !findShown(shown); ++i) {
+        click(waitShown(key, 5000));
+        pumpUntil([&] { return findShown(shown) != nullptr; }, 5000);
+    }
+    ASSERT_NE(findShown(shown), nullptr) << shown.toStdString() << " among " << shownKeys();
+}
+
+void chooseEntry(const QString& key, const QString& text) {
+    auto* box = qobject_cast<QComboBox*>(waitShown(key));
+    ASSERT_NE(box, nullptr) << key.toStdString();
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0);
+    box->setFocus();
+    while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+    pumpTurns(4);
+}
+
+class SheetToolsProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        closeEveryTool();
+        EXPECT_FALSE(anyTabCloseButton());
+    }
+};
+
+// ---- the Rescaler ----
+
+TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadScale) {
+    QM_NEED_OUTSIDE_TOOL(installed("pdfinfo") && installed("qpdf"), "pdfinfo and qpdf");
+    const QString sheet = writeSheet(QStringLiteral("sabek.png"), Qt::darkRed);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+
+    // The base map is uploaded into its card and given its scale.
+    answerFileDialog(sheet);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("resc-map-card-1"), QStringLiteral("sheet-scale-dialog")));
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+
+    // "প্রিন্ট / সেভ" → a part: dragged on the canvas and confirmed.
+    click(waitShown(QStringLiteral("sheet-tool-header-print")));
+    click(waitShown(QStringLiteral("export-choice-part")));
+    QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QPoint centre = canvas->rect().center();
+    ASSERT_NO_FATAL_FAILURE(drag(canvas, centre - QPoint(40, 60), centre + QPoint(40, 60)));
+    click(waitShown(QStringLiteral("resc-bar-part-confirm")));
+
+    // The part's own options: PDF on Legal paper, the CAD scale kept.
+    ASSERT_NE(waitShown(QStringLiteral("resc-export-dialog")), nullptr);
+    auto* preserve =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("resc-export-preserve")));
+    ASSERT_NE(preserve, nullptr);
+    EXPECT_TRUE(preserve->isChecked());
+    ASSERT_NO_FATAL_FAILURE(
+        chooseEntry(QStringLiteral("resc-export-paper"), QStringLiteral("Legal")));
+    click(waitShown(QStringLiteral("resc-export-confirm")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("legal-part")));
+
+    ASSERT_TRUE(pumpUntil([] { return !downloaded(QStringLiteral("pdf")).isEmpty(); }, 60000));
+    const QString saved = downloaded(QStringLiteral("pdf")).last();
+    EXPECT_TRUE(saved.endsWith("legal-part.pdf")) << saved.toStdString();
+    EXPECT_EQ(runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).status, 0);
+    const ToolOutput info = runProgram(QStringLiteral("pdfinfo"), {saved});
+    ASSERT_EQ(info.status, 0) << info.output.toStdString();
+    // A part taller than wide lies on an upright Legal page.
+    EXPECT_TRUE(infoField(info.output, QStringLiteral("Page size")).startsWith("612 x 1008 pts"))
+        << info.output.toStdString();
+    EXPECT_EQ(infoField(info.output, QStringLiteral("Producer")),
+              QStringLiteral("Quillmark Comparative Rescaler"));
+    EXPECT_TRUE(infoField(info.output, QStringLiteral("Keywords")).endsWith(";preserveScale=true"))
+        << info.output.toStdString();
+}
+
+// ---- Map Splice ----
+
+class MapSpliceProgramTest : public SheetToolsProgramTest {
+  protected:
+    void TearDown() override {
+        unblockAutosave();
+        SheetToolsProgramTest::TearDown();
+    }
+    QString autosaveFile() const { return appDataFolder() + "/mapsplice/autosave/project.json"; }
+    // A folder where the project file goes: every write of it fails.
+    void blockAutosave() {
+        QFile::remove(autosaveFile());
+        ASSERT_TRUE(QDir().mkpath(autosaveFile() + "/in-the-way"));
+    }
+    void unblockAutosave() {
+        const QString file = autosaveFile();
+        if (QFileInfo(file).isDir()) QDir(file).removeRecursively();
+    }
+
+    // A new project with its reference sheet uploaded and scaled.
+    void startWithASheet(const QString& path) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+        click(waitShown(QStringLiteral("spl-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
+        ASSERT_NO_FATAL_FAILURE(uploadInto(1, path));
+    }
+    void uploadInto(int sheet, const QString& path) {
+        answerFileDialog(path);
+        const QString card = QStringLiteral("splice-sheet-card-%1").arg(sheet);
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(card, QStringLiteral("sheet-scale-dialog")));
+        click(waitShown(QStringLiteral("sheet-scale-confirm")));
+        ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+        pumpTurns(10);
+    }
+    bool spliceShown() const { return findShown(QStringLiteral("splice-screen")) != nullptr; }
+};
+
+void pressEscape(QWidget* view) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && view->isAncestorOf(focus) ? focus : view, Qt::Key_Escape);
+    pumpTurns(2);
+}
+
+QWidget* shownTabCloseButton() {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return w;
+    }
+    return nullptr;
+}
+
+TEST_F(MapSpliceProgramTest, WorkThatCannotBeWrittenIsAskedAboutBeforeEscapeOrTheTabCloses) {
+    ASSERT_NO_FATAL_FAILURE(blockAutosave());
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeSheet(QStringLiteral("sheet-a.png"), Qt::blue)));
+
+    // Escape asks; "থাকুন" keeps the tool with its sheet.
+    for (int i = 0; i < 4 && !findShown(QStringLiteral("unsaved-work-dialog")) && spliceShown();
+         ++i) {
+        pressEscape(view);
+        pumpTurns(20);
+    }
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    auto* text = qobject_cast<QLabel*>(findShown(QStringLiteral("unsaved-work-text")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QString::fromUtf8("এই টুলের শেষ পরিবর্তনগুলো সেভ করা যায়নি।")));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    pumpTurns(10);
+    EXPECT_TRUE(spliceShown());
+
+    // The tab's close button asks too; "তবুও বন্ধ করুন" closes the tool.
+    QWidget* close = shownTabCloseButton();
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    EXPECT_TRUE(spliceShown());
+    click(findShown(QStringLiteral("unsaved-work-leave")));
+    ASSERT_TRUE(pumpUntil([&] { return !spliceShown(); }));
+}
+
+TEST_F(MapSpliceProgramTest, WrittenWorkLeavesWithoutAQuestionAndIsOfferedAgain) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeSheet(QStringLiteral("sheet-b.png"), Qt::blue)));
+    QWidget* close = shownTabCloseButton();
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(pumpUntil([&] { return !spliceShown(); }));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    EXPECT_TRUE(QFileInfo(autosaveFile()).isFile());
+
+    // Opened again, the start panel offers the work just left.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    EXPECT_NE(waitShown(QStringLiteral("splice-last-work")), nullptr);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
