@@ -78,6 +78,56 @@ QString writeSheet(const QString& name, QColor ink, int width = 600, int height 
     return path;
 }
 
+// A sheet with a thick dark frame and a dark block: the sheet tools paint its dark ink in the
+// sheet's own colour and leave the paper clear.
+QString writeFramedSheet(const QString& name, int width = 600, int height = 400) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(0, 0, width, 14, Qt::black);
+        painter.fillRect(0, height - 14, width, 14, Qt::black);
+        painter.fillRect(0, 0, 14, height, Qt::black);
+        painter.fillRect(width - 14, 0, 14, height, Qt::black);
+        painter.fillRect(width / 3, height / 3, width / 6, height / 6, Qt::black);
+    }
+    image.setDotsPerMeterX(11811);  // 300 DPI
+    image.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+// Where pixels of about `colour` lie in the widget's last frame; empty when none do.
+QRect paintedBox(QWidget* widget, QColor colour) {
+    const QImage frame = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = frame.devicePixelRatio();
+    int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb p = row[x];
+            if (std::abs(qRed(p) - colour.red()) < 24 &&
+                std::abs(qGreen(p) - colour.green()) < 24 &&
+                std::abs(qBlue(p) - colour.blue()) < 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) return QRect();
+    return QRect(QPoint(int(left / ratio), int(top / ratio)),
+                 QPoint(int(right / ratio), int(bottom / ratio)));
+}
+
+// The point at (fx, fy) of a box.
+QPoint within(const QRect& box, double fx, double fy) {
+    return QPoint(box.left() + int(std::lround(fx * box.width())),
+                  box.top() + int(std::lround(fy * box.height())));
+}
+
 // The next native file dialog answers `path`.
 void answerFileDialog(const QString& path) {
     Program::instance().callNative(
@@ -159,8 +209,12 @@ void chooseEntry(const QString& key, const QString& text) {
 class SheetToolsProgramTest : public ProgramTest {
   protected:
     void TearDown() override {
-        closeEveryTool();
-        EXPECT_FALSE(anyTabCloseButton());
+        // A tool writes its work before its tab goes, which may take a moment.
+        for (int i = 0; i < 3 && anyTabCloseButton(); ++i) {
+            closeEveryTool();
+            pumpUntil([] { return !anyTabCloseButton(); }, 5000);
+        }
+        EXPECT_FALSE(anyTabCloseButton()) << shownKeys();
     }
 };
 
@@ -306,6 +360,78 @@ TEST_F(MapSpliceProgramTest, WrittenWorkLeavesWithoutAQuestionAndIsOfferedAgain)
     // Opened again, the start panel offers the work just left.
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
     EXPECT_NE(waitShown(QStringLiteral("splice-last-work")), nullptr);
+}
+
+TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage) {
+    QM_NEED_OUTSIDE_TOOL(installed("pngcheck"), "pngcheck");
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+
+    // The joint: two points on the reference sheet, then the same places on sheet 2.
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    click(waitShown(QStringLiteral("point-count-two")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+    pumpTurns(10);
+    const QColor reference(0xEF, 0x44, 0x44);
+    const QColor second(0x3B, 0x82, 0xF6);
+    const QRect one = paintedBox(canvas, reference);
+    ASSERT_TRUE(one.isValid() && one.width() > 40) << one.width();
+    for (const QPoint at : {within(one, 0.2, 0.25), within(one, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    pumpTurns(10);
+    const QRect two = paintedBox(canvas, second);
+    ASSERT_TRUE(two.isValid() && two.width() > 40) << two.width();
+    for (const QPoint at : {within(two, 0.2, 0.25), within(two, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-wizard-card")));
+
+    // The whole map as a PNG.
+    click(waitShown(QStringLiteral("sheet-tool-header-print")));
+    click(waitShown(QStringLiteral("export-choice-full")));
+    click(waitShown(QStringLiteral("sheet-export-format-png")));
+    click(waitShown(QStringLiteral("sheet-export-confirm")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("joined")));
+    ASSERT_TRUE(pumpUntil([] { return !downloaded(QStringLiteral("png")).isEmpty(); }, 60000));
+    const QString saved = downloaded(QStringLiteral("png")).last();
+    EXPECT_TRUE(saved.endsWith("joined.png")) << saved.toStdString();
+    const ToolOutput check = runProgram(QStringLiteral("pngcheck"), {QStringLiteral("-v"), saved});
+    EXPECT_EQ(check.status, 0) << check.output.toStdString();
+
+    // Sheet 2 now lies on sheet 1: the joined map is about one sheet large, at the sheets' 300
+    // DPI, and both sheets' inks are in it.
+    QImage image(saved);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.width(), 600, 20);
+    EXPECT_NEAR(image.height(), 400, 20);
+    EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300, 1);
+    bool hasReference = false;
+    bool hasSecond = false;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - reference.red()) < 30 &&
+                std::abs(c.green() - reference.green()) < 30 &&
+                std::abs(c.blue() - reference.blue()) < 30) {
+                hasReference = true;
+            }
+            if (std::abs(c.red() - second.red()) < 30 &&
+                std::abs(c.green() - second.green()) < 30 &&
+                std::abs(c.blue() - second.blue()) < 30) {
+                hasSecond = true;
+            }
+        }
+    }
+    EXPECT_TRUE(hasReference);
+    EXPECT_TRUE(hasSecond);
 }
 
 }  // namespace
