@@ -6,6 +6,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -267,6 +270,63 @@ TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadSca
               QStringLiteral("Quillmark Comparative Rescaler"));
     EXPECT_TRUE(infoField(info.output, QStringLiteral("Keywords")).endsWith(";preserveScale=true"))
         << info.output.toStdString();
+}
+
+// ---- the hand sketch ----
+
+// The corner count of the first plot of the hand sketch's autosaved document; -1 without one.
+int autosavedCorners() {
+    QDirIterator it(appDataFolder() + "/hand_sketch", {QStringLiteral("autosave.json")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        if (!root.contains("plots") && root.value("document").isObject()) {
+            root = root.value("document").toObject();
+        }
+        const QJsonArray plots = root.value("plots").toArray();
+        if (!plots.isEmpty()) return plots.first().toObject().value("points").toArray().size();
+    }
+    return -1;
+}
+
+TEST_F(SheetToolsProgramTest, TheHandSketchPointsToolAddsAndRemovesACorner) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+
+    // A rectangle drawn with the plot tool and closed on its first corner.
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+    tap(corners[0] + QPoint(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000)) << autosavedCorners();
+
+    // "পয়েন্ট যোগ করুন": the plot is picked, then a corner goes into the middle of its top side.
+    const auto chooseMode = [&](const char* entry) {
+        click(waitShown(QStringLiteral("hs-tool-points")));
+        click(waitShown(QStringLiteral("hs-menu-") + QString::fromUtf8(entry)));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-menu-") + QString::fromUtf8(entry)));
+        pumpTurns(4);
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseMode("পয়েন্ট যোগ করুন"));
+    tap(c);
+    tap(c + QPoint(0, -80));
+    EXPECT_TRUE(pumpUntil([] { return autosavedCorners() == 5; }, 20000)) << autosavedCorners();
+
+    // "পয়েন্ট মুছুন": the corner just added goes again.
+    ASSERT_NO_FATAL_FAILURE(chooseMode("পয়েন্ট মুছুন"));
+    tap(c + QPoint(0, -80));
+    EXPECT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000)) << autosavedCorners();
 }
 
 // ---- Map Splice ----
